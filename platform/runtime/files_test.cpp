@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "runtime/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using rt::SysError;
+
+// A fresh folder per test, removed afterwards.
+class Files : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "tavo-files-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    static std::string contents(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    fs::path dir;
+};
+
+TEST(JoinPath, BackslashSegmentsBecomePathParts) {
+    const fs::path base = "/prog";
+    const struct {
+        const char* relative;
+        fs::path expected;
+    } cases[] = {
+        {"\\data\\proj\\", "/prog/data/proj"},
+        {"helpdocs\\hdoc14.rtf", "/prog/helpdocs/hdoc14.rtf"},
+        {"data\\\\Proj One\\x.dat", "/prog/data/Proj One/x.dat"},
+        {"data/mixed\\sep", "/prog/data/mixed/sep"},
+        {"", "/prog"},
+        {"\\", "/prog"},
+        {"README.TXT", "/prog/README.TXT"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rt::joinPath(base, c.relative), c.expected) << "\"" << c.relative << "\"";
+    EXPECT_EQ(rt::joinPath("", "a\\b"), fs::path("a/b"));
+}
+
+TEST_F(Files, ReplaceFileCreatesAndReplacesWithoutLeavingATemporaryFile) {
+    fs::path f = dir / "site.dat";
+    ASSERT_EQ(rt::replaceFile(f, "first version, longer\r\n"), SysError::None);
+    EXPECT_EQ(contents(f), "first version, longer\r\n");
+    ASSERT_EQ(rt::replaceFile(f, "short"), SysError::None);
+    EXPECT_EQ(contents(f), "short");
+    ASSERT_EQ(rt::replaceFile(f, ""), SysError::None);
+    EXPECT_EQ(contents(f), "");
+    EXPECT_EQ(entries(), std::vector<std::string>{"site.dat"});
+}
+
+TEST_F(Files, ReplaceFileKeepsBytesAndOrdinaryRights) {
+    fs::path f = dir / "bin.dat";
+    const std::string bytes("a\0b\r\n\xff", 6);
+    ASSERT_EQ(rt::replaceFile(f, bytes), SysError::None);
+    EXPECT_EQ(contents(f), bytes);
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(Files, ReplaceFileFailures) {
+    EXPECT_EQ(rt::replaceFile(dir / "no" / "f.dat", "x"), SysError::PathNotFound);
+    fs::create_directory(dir / "sub");
+    EXPECT_EQ(rt::replaceFile(dir / "sub", "x"), SysError::BadFileName);
+    EXPECT_TRUE(fs::is_directory(dir / "sub"));
+    EXPECT_EQ(entries(), std::vector<std::string>{"sub"});
+}
+
+TEST_F(Files, CopyFileReplacesTheTarget) {
+    const std::string bytes("line 1\r\n\0tail", 13);
+    ASSERT_EQ(rt::replaceFile(dir / "from.dat", bytes), SysError::None);
+    ASSERT_EQ(rt::replaceFile(dir / "to.dat", "old contents that are longer than the new"),
+              SysError::None);
+    EXPECT_EQ(rt::copyFile(dir / "from.dat", dir / "to.dat"), SysError::None);
+    EXPECT_EQ(contents(dir / "to.dat"), bytes);
+    EXPECT_EQ(contents(dir / "from.dat"), bytes);
+    EXPECT_EQ(rt::copyFile(dir / "from.dat", dir / "new.dat"), SysError::None);
+    EXPECT_EQ(contents(dir / "new.dat"), bytes);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"from.dat", "new.dat", "to.dat"}));
+}
+
+TEST_F(Files, CopyFileFromAMissingFileChangesNothing) {
+    ASSERT_EQ(rt::replaceFile(dir / "to.dat", "keep"), SysError::None);
+    EXPECT_EQ(rt::copyFile(dir / "missing.dat", dir / "to.dat"), SysError::FileNotFound);
+    EXPECT_EQ(contents(dir / "to.dat"), "keep");
+}
+
+TEST_F(Files, ReadFileErrors) {
+    SysError e = SysError::None;
+    EXPECT_FALSE(rt::readFile(dir / "missing.dat", &e));
+    EXPECT_EQ(e, SysError::FileNotFound);
+    EXPECT_FALSE(rt::readFile(dir / "no" / "x.dat", &e));
+    EXPECT_EQ(e, SysError::PathNotFound);
+    EXPECT_FALSE(rt::readFile(dir, &e));
+    EXPECT_EQ(e, SysError::BadFileName);
+}
+
+TEST_F(Files, FileExistsForFilesAndFolders) {
+    ASSERT_EQ(rt::replaceFile(dir / "a.dat", "x"), SysError::None);
+    EXPECT_TRUE(rt::fileExists(dir / "a.dat"));
+    EXPECT_TRUE(rt::fileExists(dir));
+    EXPECT_FALSE(rt::fileExists(dir / "b.dat"));
+    EXPECT_TRUE(rt::fileDateText(dir / "a.dat"));
+    EXPECT_FALSE(rt::fileDateText(dir / "b.dat"));
+}
+
+TEST_F(Files, SubFoldersInCaseInsensitiveOrder) {
+    for (const char* name : {"beta", "Alpha", "gamma", "alpha2", "B", "Zeta", "_x"})
+        fs::create_directory(dir / name);
+    ASSERT_EQ(rt::replaceFile(dir / "aaa.txt", "a file, not a folder"), SysError::None);
+    EXPECT_EQ(rt::subFolders(dir),
+              (std::vector<std::string>{"_x", "Alpha", "alpha2", "B", "beta", "gamma", "Zeta"}));
+    EXPECT_TRUE(rt::subFolders(dir / "missing").empty());
+}
+
+TEST_F(Files, MakeFolder) {
+    EXPECT_EQ(rt::makeFolder(dir / "new"), SysError::None);
+    EXPECT_TRUE(fs::is_directory(dir / "new"));
+    EXPECT_NE(rt::makeFolder(dir / "new"), SysError::None);
+    EXPECT_EQ(rt::makeFolder(dir / "no" / "new"), SysError::PathNotFound);
+}
+
+TEST(IsSafeProjectName, StaysInsideTheDataFolder) {
+    const struct {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"ok_1.x", true},       {"Site42", true}, {"a.b.c", true}, {"", false},
+        {".", false},           {"..", false},    {"...", false},  {"a/b", false},
+        {"a\\b", false},        {"../x", false},  {"a b", false},  {"a:b", false},
+        {"caf\xc3\xa9", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rt::isSafeProjectName(c.name), c.safe) << "\"" << c.name << "\"";
+}
+
+} // namespace

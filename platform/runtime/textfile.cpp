@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "textfile.h"
+
+#include "convert.h"
+#include "files.h"
+#include "numtext.h"
+
+namespace rt {
+
+namespace {
+
+constexpr std::string_view lineEnd = "\r\n";
+constexpr int zoneWidth = 14;
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isLineEndChar(char c) {
+    return c == '\r' || c == '\n';
+}
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
+// ---- TextWriter ----
+
+void TextWriter::put(std::string_view s) {
+    text_ += s;
+    for (char c : s)
+        column_ = isLineEndChar(c) ? 1 : column_ + 1;
+}
+
+void TextWriter::write(std::initializer_list<Item> items) {
+    std::string line;
+    bool first = true;
+    for (const Item& item : items) {
+        if (!first)
+            line += ',';
+        first = false;
+        if (const double* v = std::get_if<double>(&item))
+            line += generalNumber(*v);
+        else
+            line += '"' + std::get<std::string>(item) + '"';
+    }
+    put(line);
+    endLine();
+}
+
+void TextWriter::printNum(double value) {
+    put(displayNumber(value));
+    put(" ");
+}
+
+void TextWriter::printText(std::string_view text) {
+    put(text);
+}
+
+void TextWriter::zone() {
+    int next = ((column_ - 1) / zoneWidth + 1) * zoneWidth + 1;
+    put(std::string(static_cast<std::size_t>(next - column_), ' '));
+}
+
+void TextWriter::tab(int column) {
+    column = std::max(column, 1);
+    if (column_ > column)
+        endLine();
+    put(std::string(static_cast<std::size_t>(column - column_), ' '));
+}
+
+void TextWriter::endLine() {
+    put(lineEnd);
+}
+
+// The column is left alone: taking the text flushes it, the line being printed goes on.
+std::string TextWriter::take() {
+    std::string out = std::move(text_);
+    text_.clear();
+    return out;
+}
+
+// ---- TextReader ----
+
+TextReader::TextReader(std::string bytes) : bytes_(std::move(bytes)) {}
+
+std::optional<TextReader> TextReader::open(const std::filesystem::path& file, SysError* error) {
+    SysError e = SysError::None;
+    auto bytes = readFile(file, &e);
+    if (!bytes) {
+        if (error)
+            *error = e;
+        return std::nullopt;
+    }
+    return TextReader(std::move(*bytes));
+}
+
+namespace {
+
+// Cursor helpers shared by the item readers; CR LF counts as one line end.
+struct Cursor {
+    const std::string& b;
+    std::size_t& pos;
+
+    bool atData() const { return pos < b.size(); }
+    char peek() const { return b[pos]; }
+    void skipBlanks() {
+        while (atData() && isBlank(peek()))
+            ++pos;
+    }
+    bool atLineEnd() const { return atData() && isLineEndChar(peek()); }
+    void consumeLineEnd() {
+        if (atData() && peek() == '\r') {
+            ++pos;
+            if (atData() && peek() == '\n')
+                ++pos;
+        } else if (atData() && peek() == '\n') {
+            ++pos;
+        }
+    }
+    // After an item: blanks, then one comma or one line end.
+    void finishItem() {
+        skipBlanks();
+        if (atData() && peek() == ',')
+            ++pos;
+        else
+            consumeLineEnd();
+    }
+    // At the opening quote: the text to the next quote, or to the end of the data when
+    // the closing quote is missing.
+    std::string readQuoted() {
+        ++pos;
+        std::size_t close = b.find('"', pos);
+        std::size_t end = close == std::string::npos ? b.size() : close;
+        std::string text = b.substr(pos, end - pos);
+        pos = close == std::string::npos ? b.size() : close + 1;
+        return text;
+    }
+};
+
+} // namespace
+
+std::optional<TextReader::Item> TextReader::readItem() {
+    Cursor c{bytes_, pos_};
+    c.skipBlanks();
+    if (!c.atData())
+        return std::nullopt;
+    Item item;
+    if (c.peek() == '"') {
+        item.text = c.readQuoted();
+        item.quoted = true;
+        c.finishItem();
+        return item;
+    }
+    std::size_t start = pos_;
+    while (c.atData() && c.peek() != ',' && !isLineEndChar(c.peek()))
+        ++pos_;
+    item.text = std::string(trimBlanks(std::string_view(bytes_).substr(start, pos_ - start)));
+    if (c.atData() && c.peek() == ',')
+        ++pos_;
+    else
+        c.consumeLineEnd();
+    return item;
+}
+
+std::optional<TextReader::Item> TextReader::readNumberItem() {
+    Cursor c{bytes_, pos_};
+    while (c.atData() && (isBlank(c.peek()) || isLineEndChar(c.peek())))
+        ++pos_;
+    if (!c.atData())
+        return std::nullopt;
+    Item item;
+    if (c.peek() == '"') {
+        item.text = c.readQuoted();
+        item.quoted = true;
+    } else {
+        std::size_t start = pos_;
+        while (c.atData() && c.peek() != ',' && !isBlank(c.peek()) && !isLineEndChar(c.peek()))
+            ++pos_;
+        item.text = bytes_.substr(start, pos_ - start);
+    }
+    c.finishItem();
+    return item;
+}
+
+std::optional<double> TextReader::readNumber(SysError* error) {
+    auto item = readNumberItem();
+    if (!item) {
+        if (error)
+            *error = SysError::InputPastEnd;
+        return std::nullopt;
+    }
+    auto v = parseNumber(item->text);
+    if (!v && error)
+        *error = SysError::TypeMismatch;
+    return v;
+}
+
+std::optional<std::string> TextReader::readLine() {
+    if (pos_ >= bytes_.size())
+        return std::nullopt;
+    std::size_t end = bytes_.find_first_of("\r\n", pos_);
+    if (end == std::string::npos)
+        end = bytes_.size();
+    std::string line = bytes_.substr(pos_, end - pos_);
+    pos_ = end;
+    Cursor{bytes_, pos_}.consumeLineEnd();
+    return line;
+}
+
+bool TextReader::atEnd() const {
+    for (std::size_t i = pos_; i < bytes_.size(); ++i)
+        if (!isBlank(bytes_[i]) && !isLineEndChar(bytes_[i]))
+            return false;
+    return true;
+}
+
+} // namespace rt

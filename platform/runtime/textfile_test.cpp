@@ -1,0 +1,381 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "runtime/textfile.h"
+
+#include "runtime/convert.h"
+#include "runtime/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using rt::SysError;
+using rt::TextReader;
+using rt::TextWriter;
+
+// ---- writer ----
+
+TEST(TextWriter, WriteJoinsItemsWithCommasAndEndsTheLine) {
+    const struct {
+        std::function<void(TextWriter&)> write;
+        const char* text;
+    } cases[] = {
+        {[](TextWriter& w) {
+             w.write({1234.0, 4.0, std::string("T"), std::string("log")});
+         },
+         "1234,4,\"T\",\"log\"\r\n"},
+        {[](TextWriter& w) {
+             w.write({0.5, -0.5, 1e-5, 0.0});
+         },
+         ".5,-.5,1E-05,0\r\n"},
+        // strings are not escaped, commas inside quotes included
+        {[](TextWriter& w) {
+             w.write({std::string("c:\\a,b"), std::string("")});
+         },
+         "\"c:\\a,b\",\"\"\r\n"},
+        {[](TextWriter& w) { w.write({}); }, "\r\n"},
+        {[](TextWriter& w) {
+             w.write({1.0});
+             w.write({std::string("x")});
+         },
+         "1\r\n\"x\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        TextWriter w;
+        c.write(w);
+        EXPECT_EQ(w.text(), c.text);
+        EXPECT_EQ(w.column(), 1);
+    }
+}
+
+TEST(TextWriter, PrintLayout) {
+    const struct {
+        const char* name;
+        std::function<void(TextWriter&)> print;
+        std::string text;
+        int column;
+    } cases[] = {
+        {"number with sign blank and trailing blank", [](TextWriter& w) { w.printNum(1250); },
+         " 1250 ", 7},
+        {"negative number", [](TextWriter& w) { w.printNum(-0.12346); }, "-.12346 ", 9},
+        {"numbers side by side",
+         [](TextWriter& w) {
+             w.printNum(1);
+             w.printNum(-2);
+         },
+         " 1 -2 ", 7},
+        {"text is bare", [](TextWriter& w) { w.printText("ECe"); }, "ECe", 4},
+        {"zone from column 1", [](TextWriter& w) { w.zone(); }, std::string(14, ' '), 15},
+        {"zone from column 14",
+         [](TextWriter& w) {
+             w.printText(std::string(13, 'a'));
+             w.zone();
+             w.printText("b");
+         },
+         std::string(13, 'a') + " b", 16},
+        {"zone from column 15 goes to 29",
+         [](TextWriter& w) {
+             w.printText(std::string(14, 'a'));
+             w.zone();
+             w.printText("b");
+         },
+         std::string(14, 'a') + std::string(14, ' ') + "b", 30},
+        {"two zones",
+         [](TextWriter& w) {
+             w.printText("a");
+             w.zone();
+             w.printText("b");
+             w.zone();
+             w.printText("c");
+         },
+         "a" + std::string(13, ' ') + "b" + std::string(13, ' ') + "c", 30},
+        {"tab ahead pads",
+         [](TextWriter& w) {
+             w.printText("ab");
+             w.tab(6);
+             w.printText("x");
+         },
+         "ab   x", 7},
+        {"tab at its column writes nothing",
+         [](TextWriter& w) {
+             w.printText("abcde");
+             w.tab(6);
+             w.printText("x");
+         },
+         "abcdex", 7},
+        {"tab behind starts a new line",
+         [](TextWriter& w) {
+             w.printText("abcdef");
+             w.tab(3);
+             w.printText("x");
+         },
+         "abcdef\r\n  x", 4},
+        {"tab(0) counts as tab(1): new line",
+         [](TextWriter& w) {
+             w.printText("ab");
+             w.tab(0);
+             w.printText("x");
+         },
+         "ab\r\nx", 2},
+        {"tab(1) at column 1 writes nothing",
+         [](TextWriter& w) {
+             w.tab(1);
+             w.printText("x");
+         },
+         "x", 2},
+        {"tab(-5) at column 1 writes nothing",
+         [](TextWriter& w) {
+             w.tab(-5);
+             w.printText("x");
+         },
+         "x", 2},
+        {"end of line resets the column",
+         [](TextWriter& w) {
+             w.printText("abc");
+             w.endLine();
+             w.zone();
+             w.printText("x");
+         },
+         "abc\r\n" + std::string(14, ' ') + "x", 16},
+        {"report line",
+         [](TextWriter& w) {
+             w.printText("ECe");
+             w.tab(10);
+             w.printNum(2.25);
+             w.zone();
+             w.printNum(-0.5);
+             w.endLine();
+         },
+         "ECe" + std::string(6, ' ') + " 2.25 " + std::string(13, ' ') + "-.5 \r\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextWriter w;
+        c.print(w);
+        EXPECT_EQ(w.text(), c.text);
+        EXPECT_EQ(w.column(), c.column);
+    }
+}
+
+TEST(TextWriter, TakeEmptiesTheText) {
+    TextWriter w;
+    w.write({1.0});
+    EXPECT_EQ(w.take(), "1\r\n");
+    EXPECT_EQ(w.text(), "");
+    w.printText("x");
+    EXPECT_EQ(w.take(), "x");
+    EXPECT_EQ(w.text(), "");
+}
+
+TEST(TextWriter, NumbersSurviveWriteThenRead) {
+    const double values[] = {0.5, -0.12346, 1e-5, 152.0, 32767.0, 0.0, -1.5e20, 2.25};
+    TextWriter w;
+    for (double v : values)
+        w.write({v, std::string("tag")});
+    TextReader r(w.take());
+    for (double v : values) {
+        auto item = r.readNumberItem();
+        ASSERT_TRUE(item);
+        EXPECT_FALSE(item->quoted);
+        EXPECT_EQ(rt::parseNumber(item->text), v) << item->text;
+        auto tag = r.readItem();
+        ASSERT_TRUE(tag);
+        EXPECT_EQ(tag->text, "tag");
+        EXPECT_TRUE(tag->quoted);
+    }
+    EXPECT_TRUE(r.atEnd());
+    EXPECT_FALSE(r.readNumberItem());
+}
+
+// ---- reader ----
+
+std::vector<std::string> allLines(TextReader& r) {
+    std::vector<std::string> out;
+    while (auto line = r.readLine())
+        out.push_back(*line);
+    return out;
+}
+
+TEST(TextReader, LinesWithEveryLineEnd) {
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* bytes;
+        Lines lines;
+    } cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"", {}},
+        {"\r\n", {""}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        // CR LF is one end, LF CR is two
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"  x , y \t\r\n", {"  x , y \t"}},
+    };
+    for (const auto& c : cases) {
+        TextReader r(c.bytes);
+        EXPECT_EQ(allLines(r), c.lines) << "bytes \"" << c.bytes << "\"";
+    }
+}
+
+std::vector<std::string> allItems(TextReader& r) {
+    std::vector<std::string> out;
+    while (auto item = r.readItem())
+        out.push_back(item->text);
+    return out;
+}
+
+TEST(TextReader, TextItems) {
+    using Items = std::vector<std::string>;
+    const struct {
+        const char* bytes;
+        Items items;
+    } cases[] = {
+        {"1234,4,\"T\",\"log\"\r\n", {"1234", "4", "T", "log"}},
+        {"\"ECe( .6)\",2\r\n", {"ECe( .6)", "2"}},
+        {"\"a,b\"\r\n", {"a,b"}},
+        {"  left  ,\t right\t\r\n", {"left", "right"}},
+        // an empty line is one empty item
+        {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a,,b", {"a", "", "b"}},
+        // blanks after a closing quote, then its comma
+        {"\"x\"   ,\"y\"  \r\nz", {"x", "y", "z"}},
+        // a quoted item may hold a line end
+        {"\"two\r\nlines\",3", {"two\r\nlines", "3"}},
+        // a missing closing quote takes the rest
+        {"\"open, to the end\r\n", {"open, to the end\r\n"}},
+        // settings lines: a comma cuts an unquoted path
+        {"c:\\a,b\r\nd:\\data\\\r\n", {"c:\\a", "b", "d:\\data\\"}},
+        {"", {}},
+        {"   ", {}},
+    };
+    for (const auto& c : cases) {
+        TextReader r(c.bytes);
+        EXPECT_EQ(allItems(r), c.items) << "bytes \"" << c.bytes << "\"";
+    }
+}
+
+TEST(TextReader, QuotedFlag) {
+    TextReader r("\"\",x,\"5\"");
+    auto a = r.readItem(), b = r.readItem(), c = r.readNumberItem();
+    ASSERT_TRUE(a && b && c);
+    EXPECT_TRUE(a->quoted);
+    EXPECT_EQ(a->text, "");
+    EXPECT_FALSE(b->quoted);
+    EXPECT_TRUE(c->quoted);
+    EXPECT_EQ(c->text, "5");
+}
+
+std::vector<std::string> allNumberItems(TextReader& r) {
+    std::vector<std::string> out;
+    while (auto item = r.readNumberItem())
+        out.push_back(item->text);
+    return out;
+}
+
+TEST(TextReader, NumberItems) {
+    using Items = std::vector<std::string>;
+    const struct {
+        const char* bytes;
+        Items items;
+    } cases[] = {
+        {"1,2,3\r\n", {"1", "2", "3"}},
+        // one record spread over lines, with blank lines between
+        {"1,2\r\n3\r\n\r\n\r\n4\r\n", {"1", "2", "3", "4"}},
+        {" .5 -.12346\t1E-05\r\n", {".5", "-.12346", "1E-05"}},
+        // a blank then a comma closes one item only
+        {"1 ,2", {"1", "2"}},
+        {"1,,2", {"1", "", "2"}},
+        {"\"ECe( .6)\",7", {"ECe( .6)", "7"}},
+        {"\r\r\n\n", {}},
+        {"12abc,3", {"12abc", "3"}},
+    };
+    for (const auto& c : cases) {
+        TextReader r(c.bytes);
+        EXPECT_EQ(allNumberItems(r), c.items) << "bytes \"" << c.bytes << "\"";
+    }
+}
+
+TEST(TextReader, ReadNumberReportsPastEndAndMismatch) {
+    TextReader r("152, abc\r\n32767\r\n\r\n");
+    SysError e = SysError::None;
+    EXPECT_EQ(r.readNumber(&e), 152.0);
+    EXPECT_EQ(e, SysError::None);
+    EXPECT_FALSE(r.readNumber(&e));
+    EXPECT_EQ(e, SysError::TypeMismatch);
+    e = SysError::None;
+    EXPECT_EQ(r.readNumber(&e), 32767.0);
+    EXPECT_TRUE(r.atEnd());
+    EXPECT_FALSE(r.readNumber(&e));
+    EXPECT_EQ(e, SysError::InputPastEnd);
+    EXPECT_FALSE(r.readNumber()); // no error place given
+}
+
+TEST(TextReader, AtEndIgnoresTrailingBlanksAndLineEnds) {
+    const struct {
+        const char* bytes;
+        bool atEnd;
+    } cases[] = {
+        {"", true}, {"\r\n\r\n", true}, {" \t\r \n", true}, {"x", false}, {"\r\n\r\nx", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextReader(c.bytes).atEnd(), c.atEnd) << "bytes \"" << c.bytes << "\"";
+}
+
+TEST(TextReader, TrailingBlankLinesAfterTheLastRecord) {
+    TextReader r("1,\"a\"\r\n\r\n  \r\n");
+    EXPECT_FALSE(r.atEnd());
+    EXPECT_EQ(r.readNumber(), 1.0);
+    ASSERT_TRUE(r.readItem());
+    EXPECT_TRUE(r.atEnd());
+    // the reader of lines still sees them, the number reader does not
+    EXPECT_EQ(r.readLine(), "");
+    EXPECT_FALSE(r.readNumberItem());
+    EXPECT_FALSE(r.readLine());
+}
+
+TEST(TextReader, ItemsAndLinesMixed) {
+    TextReader r("3,\"title\"\r\nfree text, with comma\r\n1.5\r\nlast");
+    EXPECT_EQ(r.readNumber(), 3.0);
+    auto title = r.readItem();
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text, "title");
+    EXPECT_EQ(r.readLine(), "free text, with comma");
+    EXPECT_EQ(r.readNumber(), 1.5);
+    EXPECT_EQ(r.readLine(), "last");
+    EXPECT_FALSE(r.readLine());
+    EXPECT_FALSE(r.readItem());
+}
+
+TEST(TextReader, OpenReadsTheFileOrReportsWhy) {
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "tavo-textfile-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    fs::path dir = tmpl;
+    ASSERT_EQ(rt::replaceFile(dir / "f.txt", "7,\"x\"\r\n"), SysError::None);
+
+    SysError e = SysError::None;
+    auto r = TextReader::open(dir / "f.txt", &e);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->readNumber(), 7.0);
+
+    EXPECT_FALSE(TextReader::open(dir / "missing.txt", &e));
+    EXPECT_EQ(e, SysError::FileNotFound);
+    EXPECT_FALSE(TextReader::open(dir / "no" / "f.txt", &e));
+    EXPECT_EQ(e, SysError::PathNotFound);
+    EXPECT_FALSE(TextReader::open(dir / "missing.txt", nullptr));
+
+    fs::remove_all(dir);
+}
+
+} // namespace
