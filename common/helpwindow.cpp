@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "helpwindow.h"
+
+#include "forms/processes.h"
+#include "forms/rtfreader.h"
+#include "runtime/files.h"
+
+#include <QPushButton>
+#include <QTextBrowser>
+
+namespace common {
+
+frmHelp::frmHelp(ProgramContext& ctx) : ctx_(ctx) {
+    setObjectName("frmHelp");
+    setWindowTitle(ctx.helpCaption);
+    RTB1 = place(new QTextBrowser, "RTB1", 120, 120, 10230, 3840);
+    RTB1->setOpenLinks(false);
+    Command1 = place(new QPushButton("Print this Help File"), "Command1", 2400, 4080, 2400, 450);
+    Command2 = place(new QPushButton("Return to TAVO"), "Command2", 5670, 4080, 2400, 450);
+    connect(Command1, &QPushButton::clicked, this, &frmHelp::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmHelp::Command2_Click);
+    setClientSizeTwips(10470, 4680);
+}
+
+void frmHelp::formLoad() {
+    copyBackColour(ctx_.mainWindow);
+    if (ctx_.mainWindow)
+        placeFrom(ctx_.mainWindow, 300, 300);
+}
+
+void frmHelp::showDocument(const QByteArray& rtf) {
+    bytes_ = rtf;
+    QTextDocument* doc = RTB1->document();
+    doc->clear();
+    forms::loadRtf(*doc, rtf);
+}
+
+void frmHelp::Command1_Click() {
+    rt::Path copy = rt::joinPath(ctx_.appDir, "helpdoc.rtf");
+    rt::SysError e = rt::replaceFile(copy, std::string_view(bytes_.constData(), bytes_.size()));
+    if (e != rt::SysError::None) {
+        ctx_.dialogs().msgBox(rt::sysErrorText(e));
+        return;
+    }
+    std::string err;
+    if (!forms::startEditor(ctx_.platform.processes, ctx_.textEditor, copy, &err))
+        ctx_.dialogs().msgBox(err);
+}
+
+void frmHelp::Command2_Click() { close(); }
+
+rt::Path helpDocPath(const rt::Path& appDir, const std::string& nn) {
+    return rt::joinPath(appDir, "\\helpdocs\\hdoc" + nn + ".rtf");
+}
+
+void ShowHelpDoc(ProgramContext& ctx, const std::string& nn) {
+    rt::Path path = helpDocPath(ctx.appDir, nn);
+    auto bytes = rt::fileExists(path) ? rt::readFile(path) : std::nullopt;
+    if (!bytes) {
+        ctx.dialogs().beep();
+        ctx.dialogs().msgBox(
+            "Warning!  File resource error.  TAVO can not find the following file:\n" +
+                path.string(),
+            forms::Buttons::OK, ctx.title);
+        return;
+    }
+    frmHelp* w = ctx.windows.show<frmHelp>([&] { return new frmHelp(ctx); });
+    w->showDocument(QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+}
+
+} // namespace common

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What every program of the suite keeps for its run: the desktop services, its windows,
+// the program folder and the settings it read at start-up.
+#pragma once
+#include "forms/platform.h"
+#include "forms/window.h"
+#include "runtime/files.h"
+
+#include <QPointer>
+#include <QString>
+#include <string>
+
+namespace common {
+
+struct ProgramContext {
+    explicit ProgramContext(forms::Platform& p) : platform(p) {}
+    ProgramContext(const ProgramContext&) = delete;
+    ProgramContext& operator=(const ProgramContext&) = delete;
+
+    forms::Platform& platform;
+    forms::WindowRegistry windows;
+    rt::Path appDir;                 // the program folder
+    std::string textEditor;          // editor command with its trailing blank
+    double dpiFactor = 2;            // printer factor: 1, 2 or 4 for 300, 600, 1200 dpi
+    QPointer<forms::FormWindow> mainWindow;
+
+    // Message-box title of the program ("TAVO-VEDI") and its help window's caption.
+    std::string title;
+    QString helpCaption;
+
+    forms::Dialogs& dialogs() { return platform.dialogs; }
+};
+
+} // namespace common

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/settings.h"
+#include "testing/tempdir.h"
+
+#include <gtest/gtest.h>
+
+using namespace common;
+
+namespace {
+const char* Saved = "TAVO default Text Editor information:\r\n"
+                    "/usr/bin/gedit \r\n"
+                    "TAVO default raw survey Input File path information:\r\n"
+                    "/home/field/raw\r\n"
+                    "Default printer DPI: (1=300, 2=600, 4=1200 dpi)\r\n"
+                    "4\r\n";
+}
+
+TEST(SettingsFile, WritesTheSixLinesByteForByte) {
+    tavotest::TempDir dir;
+    ASSERT_EQ(writeStartupInfo(dir.path(), {"/usr/bin/gedit ", "/home/field/raw", 4}),
+              rt::SysError::None);
+    EXPECT_EQ(dir.read(SettingsFileName), Saved);
+    // Nothing but the file itself is left in the folder.
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+        files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
+TEST(SettingsFile, ReadsBackWhatItWrote) {
+    tavotest::TempDir dir;
+    dir.write(SettingsFileName, Saved);
+    auto info = readStartupInfo(dir.path());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->textEditor, "/usr/bin/gedit ");
+    EXPECT_EQ(info->inputPath, "/home/field/raw");
+    EXPECT_EQ(info->dpiFactor, 4);
+    auto te = readTEinfo(dir.path());
+    EXPECT_EQ(te.textEditor, "/usr/bin/gedit ");
+    EXPECT_EQ(te.dpiFactor, 4);
+    EXPECT_EQ(readEditorOnly(dir.path()), "/usr/bin/gedit ");
+}
+
+TEST(SettingsFile, AnyFaultGivesNothingOrTheDefaults) {
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"five lines", "t\r\ned \r\nt\r\n/p\r\nt, x\r\n"},
+        {"line 6 not a number", "t\r\ned \r\nt\r\n/p\r\nt, x\r\nfour\r\n"},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        tavotest::TempDir dir;
+        dir.write(SettingsFileName, c.content);
+        EXPECT_FALSE(readStartupInfo(dir.path())) << c.name;
+        auto te = readTEinfo(dir.path());
+        EXPECT_EQ(te.textEditor, DefaultTextEditor) << c.name;
+        EXPECT_EQ(te.dpiFactor, 2) << c.name;
+    }
+    tavotest::TempDir none;
+    EXPECT_FALSE(readStartupInfo(none.path()));
+    EXPECT_EQ(readEditorOnly(none.path()), DefaultTextEditor);
+    EXPECT_EQ(defaultStartupInfo(none.path()).inputPath, none.path().string());
+}
+
+TEST(SettingsFile, LinesEndingInLFAndOddFactorsAreAccepted) {
+    tavotest::TempDir dir;
+    dir.write(SettingsFileName, "t\ned\nt\n/p, q\nt, x\n3");
+    auto info = readStartupInfo(dir.path());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->textEditor, "ed ");
+    EXPECT_EQ(info->inputPath, "/p"); // a comma cuts the value
+    EXPECT_EQ(info->dpiFactor, 3);
+}

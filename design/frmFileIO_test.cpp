@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/settings.h"
+#include "design/frmFileIO.h"
+#include "design/frmMain.h"
+#include "forms/controls.h"
+#include "forms/folderlist.h"
+#include "forms/testing/scripted.h"
+#include "testing/tempdir.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace design;
+
+namespace {
+struct Settings : ::testing::Test {
+    tavotest::TempDir dir;
+    forms::testing::TestPlatform tp;
+    VediState st{tp.platform};
+    std::unique_ptr<frmMain> main;
+    frmFileIO* w = nullptr;
+
+    void start(const std::string& content) {
+        if (!content.empty())
+            dir.write(common::SettingsFileName, content);
+        main = std::make_unique<frmMain>(st);
+        st.mainWindow = main.get();
+        main->Form_Load();
+        tp.dialogs.clear();
+        main->mnuEIC_Click();
+        w = st.windows.find<frmFileIO>();
+        ASSERT_NE(w, nullptr);
+    }
+    std::string file(const std::string& editor, const std::string& path, const std::string& dpi) {
+        return "TAVO default Text Editor information:\r\n" + editor +
+               "\r\nTAVO default raw survey Input File path information:\r\n" + path +
+               "\r\nDefault printer DPI: (1=300, 2=600, 4=1200 dpi)\r\n" + dpi + "\r\n";
+    }
+};
+} // namespace
+
+TEST_F(Settings, SaveThenReloadRoundTrips) {
+    std::filesystem::create_directories(dir / "raw");
+    start(file("ed ", (dir / "raw").string(), "2"));
+    EXPECT_EQ(w->windowTitle(), "Default Text Editor & File Input Path Specifications");
+    EXPECT_TRUE(w->opt600->isChecked());
+    EXPECT_EQ(forms::foreColour(w->opt600), QColor(0, 0, 255));
+    EXPECT_EQ(forms::foreColour(w->opt300), QColor(0, 0, 0));
+    EXPECT_EQ(w->txtEditor->text(), "ed ");
+    EXPECT_TRUE(w->txtEditor->isReadOnly());
+
+    w->opt1200->click();
+    EXPECT_EQ(st.dpiFactor, 4);
+    EXPECT_EQ(forms::foreColour(w->opt1200), QColor(0, 0, 255));
+    EXPECT_EQ(forms::foreColour(w->opt600), QColor(0, 0, 0));
+    w->cmdOK->click();
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Your new TAVO start-up information has been updated and saved.");
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-VEDI");
+    EXPECT_EQ(st.windows.find<frmFileIO>(), nullptr);
+    std::string saved = dir.read(common::SettingsFileName);
+    EXPECT_EQ(saved, file("ed ", std::filesystem::canonical(dir / "raw").string(), "4"));
+
+    // A new run reads it back and shows 1200 DPI.
+    st.dpiFactor = 2;
+    main.reset();
+    start("");
+    EXPECT_EQ(st.dpiFactor, 4);
+    EXPECT_TRUE(w->opt1200->isChecked());
+}
+
+TEST_F(Settings, CancelRestoresEverythingAndSaysSo) {
+    start(file("ed ", dir.path().string(), "2"));
+    tp.dialogs.answerFile(dir / "bin" / "vi");
+    w->cmdBrowse->click();
+    EXPECT_EQ(tp.dialogs.shown.back().file.filter, "Text Editor Programs (*.exe)|*.exe");
+    EXPECT_EQ(st.textEditor, (dir / "bin" / "vi").string() + " ");
+    EXPECT_EQ(w->txtEditor->text().toStdString(), st.textEditor);
+    w->opt300->click();
+    std::filesystem::create_directories(dir / "other");
+    w->Dir1->setPath(dir / "other");
+    EXPECT_EQ(st.inputPath, std::filesystem::canonical(dir / "other").string());
+    EXPECT_EQ(w->txtIOpath->text().toStdString(), st.inputPath);
+
+    w->cmdCancel->click();
+    EXPECT_EQ(tp.dialogs.last().text,
+              "The previous default Text Editor and Input file path information has been restored.");
+    EXPECT_EQ(st.textEditor, "ed ");
+    EXPECT_EQ(st.inputPath, dir.path().string());
+    EXPECT_EQ(st.dpiFactor, 2);
+}
+
+TEST_F(Settings, CloseBoxKeepsTheEditedValuesWithoutSaving) {
+    start(file("ed ", dir.path().string(), "2"));
+    tp.dialogs.answerFile(std::nullopt);
+    w->cmdBrowse->click(); // cancelled: nothing changes
+    EXPECT_EQ(st.textEditor, "ed ");
+    tp.dialogs.answerFile(dir / "vi");
+    w->cmdBrowse->click();
+    w->close();
+    EXPECT_EQ(st.textEditor, (dir / "vi").string() + " ");
+    EXPECT_EQ(dir.read(common::SettingsFileName), file("ed ", dir.path().string(), "2"));
+}
+
+TEST_F(Settings, AnUnknownFactorSelectsNoOptionAndAMissingFolderStays) {
+    start(file("ed ", (dir / "gone").string(), "3"));
+    EXPECT_EQ(st.dpiFactor, 3);
+    EXPECT_FALSE(w->opt300->isChecked() || w->opt600->isChecked() || w->opt1200->isChecked());
+    EXPECT_EQ(st.inputPath, (dir / "gone").string());
+    EXPECT_EQ(w->txtIOpath->text().toStdString(), (dir / "gone").string());
+}
+
+TEST_F(Settings, AFailedSaveBeepsAndNamesTheError) {
+    start("");
+    std::filesystem::create_directory(dir / common::SettingsFileName); // a folder in its place
+    w->cmdOK->click();
+    EXPECT_TRUE(tp.dialogs.last().beepBefore);
+    EXPECT_EQ(tp.dialogs.last().text, "Bad file name or number");
+    EXPECT_EQ(tp.dialogs.messages().size(), 1u);
+}

@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/aboutbox.h"
+#include "common/banner.h"
+#include "common/settings.h"
+#include "design/frmMain.h"
+#include "forms/testing/scripted.h"
+#include "testing/tempdir.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace design;
+using forms::Answer;
+
+namespace {
+struct MainWindow : ::testing::Test {
+    tavotest::TempDir dir;
+    forms::testing::TestPlatform tp;
+    VediState st{tp.platform};
+    std::unique_ptr<frmMain> w;
+    void load() {
+        st.title = "TAVO-VEDI";
+        w = std::make_unique<frmMain>(st);
+        st.mainWindow = w.get();
+        w->Form_Load();
+    }
+    void writeSettings() {
+        ASSERT_EQ(common::writeStartupInfo(dir.path(), {"/usr/bin/gedit ", "/srv/raw", 1}),
+                  rt::SysError::None);
+    }
+};
+} // namespace
+
+TEST_F(MainWindow, MissingSettingsFileWarnsAndTakesTheDefaults) {
+    load();
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Warning! TE_FIO read error! Standard default settings employed...");
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-VEDI");
+    EXPECT_FALSE(tp.dialogs.last().beepBefore);
+    EXPECT_EQ(st.textEditor, "xdg-open ");
+    EXPECT_EQ(st.inputPath, std::filesystem::current_path().string());
+    EXPECT_EQ(st.dpiFactor, 2);
+    EXPECT_EQ(st.appDir, std::filesystem::current_path());
+}
+
+TEST_F(MainWindow, StartsWithTheDataMenusLockedAndPanelsHidden) {
+    writeSettings();
+    load();
+    EXPECT_TRUE(tp.dialogs.shown.empty());
+    EXPECT_EQ(st.textEditor, "/usr/bin/gedit ");
+    EXPECT_EQ(st.inputPath, "/srv/raw");
+    EXPECT_EQ(st.dpiFactor, 1);
+    EXPECT_EQ(w->windowTitle(), "TAVO-VEDI Software:   Version  2.35R");
+    for (QAction* a : {w->mnuImport->menuAction(), w->mnuVPOF, w->mnuSG, w->mnuStats,
+                       w->mnuSigD, w->mnuSigV, w->mnuSRS, w->mnuMask, w->mnuSHowMap})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    for (QAction* a : {w->mnuProject, w->mnuExit, w->mnuAbout, w->mnuEIC, w->mnuMH1})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_EQ(w->mnuAbout->text(), "About TAVO-VEDI ");
+    for (QWidget* f : {(QWidget*)w->PSFrame, (QWidget*)w->BSSFrame, (QWidget*)w->DCFrame,
+                       (QWidget*)w->TFrame, (QWidget*)w->SDFrame})
+        EXPECT_TRUE(f->isHidden());
+    EXPECT_TRUE(w->LblFD->text().isEmpty());
+    EXPECT_TRUE(w->banner()->timer()->isActive());
+    EXPECT_EQ(w->banner()->timer()->interval(), 10);
+}
+
+TEST_F(MainWindow, ExitBeforeValidationAsksAndNoKeepsRunning) {
+    writeSettings();
+    load();
+    tp.dialogs.answer(Answer::No);
+    w->mnuExit_Click();
+    EXPECT_EQ(tp.dialogs.last().text, "Do You Really Wish to Exit?");
+    EXPECT_EQ(tp.dialogs.last().buttons, forms::Buttons::YesNo);
+    EXPECT_EQ(tp.ended, 0);
+
+    // The close box runs the same logic and the window stays.
+    tp.dialogs.answer(Answer::No);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(tp.ended, 0);
+    tp.dialogs.answer(Answer::Yes);
+    w->close();
+    EXPECT_EQ(tp.ended, 1);
+    EXPECT_TRUE(tp.dialogs.scriptUsedUp());
+}
+
+TEST_F(MainWindow, ExitAfterValidationWithoutDesignsBeepsAndAsks) {
+    writeSettings();
+    load();
+    w->mnuVPOF->setEnabled(true);
+    tp.dialogs.answer(Answer::No);
+    w->mnuExit_Click();
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Warning!  No sample designs have been created!  Do you still wish to exit?");
+    EXPECT_TRUE(tp.dialogs.last().beepBefore);
+    EXPECT_EQ(tp.ended, 0);
+    tp.dialogs.answer(Answer::Yes);
+    w->mnuExit_Click();
+    EXPECT_EQ(tp.ended, 1);
+
+    // With a saved design the export window takes over: no question.
+    tp.dialogs.clear();
+    st.ManualDesign = 1;
+    w->mnuExit_Click();
+    EXPECT_TRUE(tp.dialogs.shown.empty());
+}
+
+TEST_F(MainWindow, ProjectMenuFinishesTheBannerAtTheNextTick) {
+    writeSettings();
+    load();
+    w->Timer1_Timer();
+    w->mnuProject_Click();
+    w->Timer1_Timer();
+    EXPECT_FALSE(w->banner()->timer()->isActive());
+    for (QLabel* l : {w->Label20, w->Label22, w->Label23}) {
+        EXPECT_FALSE(l->isHidden());
+        EXPECT_FALSE(l->text().isEmpty());
+    }
+    EXPECT_EQ(w->Label20->text(), "TAVO-VEDI");
+}
+
+TEST_F(MainWindow, FileViewOffersTheProjectsFilesAndStartsTheEditor) {
+    writeSettings();
+    load();
+    w->LblPS->setText("farm1");
+    w->LblID->setText("AB12");
+    tp.dialogs.answerFile(dir / "data" / "farm1" / "AB12rsd1.txt");
+    w->mnuVPOF_Click();
+    const auto& spec = tp.dialogs.shown.back().file;
+    EXPECT_EQ(spec.title, "File View");
+    EXPECT_EQ(spec.folder, dir / "data" / "farm1");
+    EXPECT_EQ(spec.filter,
+              "all TAVO output text files (.txt)|*.txt|AB12 TAVO output text files (.txt)|"
+              "AB12*.txt|all TAVO Trimble GPS files (.asc)|*.asc|AB12 TAVO Trimble GPS files "
+              "(.asc)|AB12*.asc|all files (*.*)|*.*");
+    EXPECT_TRUE(spec.mustExist);
+    ASSERT_EQ(tp.processes.started.size(), 1u);
+    EXPECT_EQ(tp.processes.started[0].program, "/usr/bin/gedit");
+    EXPECT_EQ(tp.processes.started[0].args[0], (dir / "data" / "farm1" / "AB12rsd1.txt").string());
+
+    // Cancel does nothing; an empty code leaves the bare patterns.
+    w->LblID->setText("");
+    tp.dialogs.answerFile(std::nullopt);
+    w->mnuVPOF_Click();
+    EXPECT_NE(tp.dialogs.shown.back().file.filter.find("| TAVO output text files (.txt)|*.txt|"),
+              std::string::npos);
+    EXPECT_EQ(tp.processes.started.size(), 1u);
+}
+
+TEST_F(MainWindow, ImportMenusNameTheSurveyType) {
+    writeSettings();
+    load();
+    w->mnuITSF_Click();
+    EXPECT_EQ(w->LblFT->text(), "Transect");
+    w->mnuIGSF_Click();
+    EXPECT_EQ(w->LblFT->text(), "Grid");
+}
+
+TEST_F(MainWindow, HelpMenusOpenTheirDocuments) {
+    writeSettings();
+    load();
+    w->mnuMH3_Click();
+    EXPECT_TRUE(tp.dialogs.last().beepBefore);
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Warning!  File resource error.  TAVO can not find the following file:\n" +
+                  (dir / "helpdocs" / "hdoc16.rtf").string());
+    w->mnuAbout_Click();
+    EXPECT_NE(st.windows.find<common::frmAbout>(), nullptr);
+}

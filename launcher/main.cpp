@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// TAVO235: the suite's launcher.
+#include "TAVO211splash.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName("TAVO235");
+    forms::QtDialogs dialogs;
+    forms::QtProcesses processes;
+    rt::Clock clock;
+    forms::Platform platform{dialogs, processes, clock, [] { forms::quitApplication(); }};
+    common::ProgramContext ctx(platform);
+    ctx.title = "TAVO Software Suite";
+    launcher::TAVO211splash splash(ctx);
+    ctx.mainWindow = &splash;
+    splash.Form_Load();
+    splash.show();
+    splash.centreOnScreen();
+    return app.exec();
+}

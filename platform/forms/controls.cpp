@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "controls.h"
+
+#include "dialogs.h"
+#include "runtime/convert.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+
+namespace forms {
+
+QColor qbColor(int n) {
+    static const QRgb table[16] = {
+        qRgb(0, 0, 0),     qRgb(0, 0, 128),     qRgb(0, 128, 0),   qRgb(0, 128, 128),
+        qRgb(128, 0, 0),   qRgb(128, 0, 128),   qRgb(128, 128, 0), qRgb(192, 192, 192),
+        qRgb(128, 128, 128), qRgb(0, 0, 255),   qRgb(0, 255, 0),   qRgb(0, 255, 255),
+        qRgb(255, 0, 0),   qRgb(255, 0, 255),   qRgb(255, 255, 0), qRgb(255, 255, 255)};
+    return QColor(table[n & 15]);
+}
+
+void setForeColour(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::ButtonText, c);
+    p.setColor(QPalette::Text, c);
+    w->setPalette(p);
+}
+
+QColor foreColour(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
+
+void setBackColour(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void markChosen(QWidget* w, bool chosen) { setForeColour(w, qbColor(chosen ? 9 : 0)); }
+
+void repaintNow(QWidget* w) { w->repaint(); }
+
+std::optional<std::int16_t> captionInt16(const QLabel* l) {
+    std::string t = l->text().trimmed().toStdString();
+    if (!rt::isNumeric(t))
+        return std::nullopt;
+    auto v = rt::parseNumber(t);
+    return v ? rt::toInt16(*v) : std::nullopt;
+}
+
+double captionValue(const QLabel* l) { return rt::leadingValue(l->text().toStdString()); }
+
+OptionButton::OptionButton(const QString& caption, QWidget* parent)
+    : QRadioButton(caption, parent) {
+    connect(this, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            emit Click();
+    });
+}
+
+void OptionButton::select() {
+    if (isChecked())
+        emit Click();
+    else
+        setChecked(true);
+}
+
+void OptionButton::clear() {
+    bool excl = autoExclusive();
+    setAutoExclusive(false);
+    setChecked(false);
+    setAutoExclusive(excl);
+}
+
+CheckBox::CheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {
+    connect(this, &QCheckBox::toggled, this, [this] { emit Click(); });
+}
+
+ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { emit Click(); });
+}
+
+void ComboBox::setListIndex(int index) {
+    if (currentIndex() == index)
+        emit Click();
+    else
+        setCurrentIndex(index);
+}
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, [this] { emit Change(); });
+}
+
+void TextBox::setKeyFilter(std::function<bool(QChar)> accept, Dialogs* dialogs) {
+    accept_ = std::move(accept);
+    dialogs_ = dialogs;
+    // The context menu's paste would pass the filter by.
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void TextBox::makeCountBox(Dialogs* dialogs) {
+    setKeyFilter([](QChar c) { return c >= '0' && c <= '9'; }, dialogs);
+}
+
+void TextBox::keyPressEvent(QKeyEvent* e) {
+    if (!accept_) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        insertFromPaste();
+        return;
+    }
+    const QString t = e->text();
+    bool editing = e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete ||
+                   e->key() == Qt::Key_Left || e->key() == Qt::Key_Right ||
+                   e->key() == Qt::Key_Home || e->key() == Qt::Key_End ||
+                   e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab ||
+                   e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter ||
+                   (e->modifiers() & Qt::ControlModifier) || t.isEmpty();
+    if (editing) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    for (QChar c : t) {
+        if (!accept_(c)) {
+            if (dialogs_)
+                dialogs_->beep();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void TextBox::insertFromPaste() {
+    QString in = QApplication::clipboard()->text();
+    QString kept;
+    bool refused = false;
+    for (QChar c : in) {
+        if (accept_(c))
+            kept += c;
+        else
+            refused = true;
+    }
+    if (refused && dialogs_)
+        dialogs_->beep();
+    if (!kept.isEmpty())
+        insert(kept);
+}
+
+ScrollBar::ScrollBar(Qt::Orientation o, QWidget* parent) : QScrollBar(o, parent) {
+    connect(this, &QScrollBar::valueChanged, this, [this] { emit Change(); });
+    connect(this, &QScrollBar::sliderMoved, this, [this] { emit Scroll(); });
+}
+
+} // namespace forms

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Controls whose events fire as users of the suite expect: a value set from code runs the
+// same handler as a click, synchronously, before the caller's next statement.
+#pragma once
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <functional>
+#include <optional>
+
+namespace forms {
+
+class Dialogs;
+
+// The 16 colours of the classic palette, 0 black ... 9 light blue ... 15 white.
+QColor qbColor(int n);
+constexpr QRgb LightBlue = 0xFF0000FF;
+constexpr QRgb DarkBlue = 0xFF000080;
+constexpr QRgb DarkRed = 0xFF800000;
+
+void setForeColour(QWidget* w, const QColor& c);
+QColor foreColour(const QWidget* w);
+void setBackColour(QWidget* w, const QColor& c);
+// A chosen option's or ticked box's caption is light blue, the others black.
+void markChosen(QWidget* w, bool chosen);
+// Paints a control at once without handling input (progress labels during long handlers).
+void repaintNow(QWidget* w);
+
+// A label read back as a 16-bit count or as the value at the start of its caption.
+std::optional<std::int16_t> captionInt16(const QLabel* l);
+double captionValue(const QLabel* l);
+
+// Option button: Click when it becomes chosen, and when code chooses it again.
+class OptionButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit OptionButton(const QString& caption, QWidget* parent = nullptr);
+    void select();
+    // Leaves the group with none chosen.
+    void clear();
+signals:
+    void Click();
+};
+
+// Check box: Click on every change of its value, by the user or by code.
+class CheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit CheckBox(const QString& caption, QWidget* parent = nullptr);
+signals:
+    void Click();
+};
+
+// Combo or list: Click when an index is chosen, also when code sets the index it already has.
+class ComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ComboBox(QWidget* parent = nullptr);
+    void setListIndex(int index);
+signals:
+    void Click();
+};
+
+// Text box: Change on every change of its text, also from code. An optional key filter
+// drops refused keys with a beep; pasted text passes the same test, character by character.
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+    void setKeyFilter(std::function<bool(QChar)> accept, Dialogs* dialogs);
+    // Digits "0" to "9" only (backspace always works).
+    void makeCountBox(Dialogs* dialogs);
+    void setLocked(bool locked) { setReadOnly(locked); }
+signals:
+    void Change();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void insertFromPaste();
+
+private:
+    std::function<bool(QChar)> accept_;
+    Dialogs* dialogs_ = nullptr;
+    bool filtering_ = false;
+};
+
+// Scroll bar: Change on a change of value (also from code), Scroll while dragged.
+class ScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    explicit ScrollBar(Qt::Orientation o, QWidget* parent = nullptr);
+signals:
+    void Change();
+    void Scroll();
+};
+
+} // namespace forms

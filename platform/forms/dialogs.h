@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every message box, input box, beep and file dialog of the programs goes through Dialogs,
+// so that tests can script the answers and read back what a user would have seen.
+#pragma once
+#include "runtime/files.h"
+
+#include <QColor>
+#include <optional>
+#include <string>
+
+namespace forms {
+
+enum class Buttons { OK, YesNo };
+enum class Answer { OK, Yes, No };
+
+struct FileDialogSpec {
+    std::string title;
+    // "desc|pattern|desc|pattern...", patterns may hold several globs joined by ";".
+    std::string filter;
+    rt::Path folder;
+    std::string proposedName;
+    bool mustExist = true;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // An empty title shows the program's name (recorded as "default" by the scripted form).
+    virtual Answer msgBox(const std::string& text, Buttons buttons = Buttons::OK,
+                          const std::string& title = {}) = 0;
+    // "" on Cancel.
+    virtual std::string inputBox(const std::string& prompt, const std::string& title,
+                                 const std::string& defaultText) = 0;
+    virtual void beep() = 0;
+    virtual std::optional<rt::Path> openFile(const FileDialogSpec& spec) = 0;
+    // Asks before replacing an existing file.
+    virtual std::optional<rt::Path> saveFile(const FileDialogSpec& spec) = 0;
+    // Cancel returns the initial colour.
+    virtual QColor colourDialog(const QColor& initial) = 0;
+};
+
+// The real dialogs, on the desktop.
+class QtDialogs : public Dialogs {
+public:
+    Answer msgBox(const std::string& text, Buttons buttons, const std::string& title) override;
+    std::string inputBox(const std::string& prompt, const std::string& title,
+                         const std::string& defaultText) override;
+    void beep() override;
+    std::optional<rt::Path> openFile(const FileDialogSpec& spec) override;
+    std::optional<rt::Path> saveFile(const FileDialogSpec& spec) override;
+    QColor colourDialog(const QColor& initial) override;
+};
+
+// "desc|*.txt|all files (*.*)|*.*" -> Qt's "desc (*.txt);;all files (*.*) (*)".
+QString toQtFilter(const std::string& filter);
+
+} // namespace forms

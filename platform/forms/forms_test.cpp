@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/controls.h"
+#include "forms/dialogs.h"
+#include "forms/folderlist.h"
+#include "forms/processes.h"
+#include "forms/testing/scripted.h"
+#include "forms/window.h"
+#include "testing/tempdir.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+using namespace forms;
+
+TEST(Twips, PixelsRoundHalvesToEven) {
+    const std::pair<int, int> cases[] = {{0, 0}, {15, 1}, {22, 1}, {23, 2}, {7, 0},
+                                         {8, 1}, {-750, -50}, {3735, 249}, {10470, 698}};
+    for (auto [twips, pixels] : cases)
+        EXPECT_EQ(px(twips), pixels) << twips;
+}
+
+TEST(Palette, SixteenColours) {
+    EXPECT_EQ(qbColor(0), QColor(0, 0, 0));
+    EXPECT_EQ(qbColor(2), QColor(0, 128, 0));
+    EXPECT_EQ(qbColor(8), QColor(128, 128, 128));
+    EXPECT_EQ(qbColor(9), QColor(0, 0, 255));
+    EXPECT_EQ(qbColor(12), QColor(255, 0, 0));
+    EXPECT_EQ(qbColor(15), QColor(255, 255, 255));
+}
+
+// Values set from code run their handlers at once, as a click would.
+TEST(Controls, CodeSetValuesFireTheirHandlers) {
+    QWidget parent;
+    auto* a = new OptionButton("a", &parent);
+    auto* b = new OptionButton("b", &parent);
+    int clicksA = 0, clicksB = 0;
+    QObject::connect(a, &OptionButton::Click, [&] { ++clicksA; });
+    QObject::connect(b, &OptionButton::Click, [&] { ++clicksB; });
+    a->select();
+    EXPECT_EQ(clicksA, 1);
+    a->select(); // chosen again: fires again
+    EXPECT_EQ(clicksA, 2);
+    b->select();
+    EXPECT_EQ(clicksB, 1);
+    EXPECT_FALSE(a->isChecked());
+    EXPECT_EQ(clicksA, 2); // losing the choice is no click
+    b->clear();
+    EXPECT_FALSE(a->isChecked());
+    EXPECT_FALSE(b->isChecked());
+
+    ComboBox combo;
+    combo.addItems({"None", "x", "y"});
+    int comboClicks = 0;
+    QObject::connect(&combo, &ComboBox::Click, [&] { ++comboClicks; });
+    combo.setListIndex(1);
+    combo.setListIndex(1); // the same index fires too
+    EXPECT_EQ(comboClicks, 2);
+
+    CheckBox check("c");
+    int checkClicks = 0;
+    QObject::connect(&check, &CheckBox::Click, [&] { ++checkClicks; });
+    check.setChecked(true);
+    check.setChecked(true); // no change, no click
+    check.setChecked(false);
+    EXPECT_EQ(checkClicks, 2);
+
+    ScrollBar bar(Qt::Horizontal);
+    bar.setRange(0, 100);
+    int changes = 0;
+    QObject::connect(&bar, &ScrollBar::Change, [&] { ++changes; });
+    bar.setValue(10);
+    bar.setValue(10);
+    EXPECT_EQ(changes, 1);
+
+    TextBox text;
+    int textChanges = 0;
+    QObject::connect(&text, &TextBox::Change, [&] { ++textChanges; });
+    text.setText("1");
+    text.setText("");
+    EXPECT_EQ(textChanges, 2);
+}
+
+TEST(Controls, CountBoxTakesDigitsOnlyAndBeepsOnOthers) {
+    forms::testing::ScriptedDialogs d;
+    TextBox box;
+    box.makeCountBox(&d);
+    for (const char* key : {"1", "x", "2", "-", "."}) {
+        QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(key));
+        QApplication::sendEvent(&box, &e);
+    }
+    EXPECT_EQ(box.text(), "12");
+    EXPECT_EQ(d.beeps, 3);
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(&box, &back);
+    EXPECT_EQ(box.text(), "1");
+
+    QApplication::clipboard()->setText("4a5");
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
+    QApplication::sendEvent(&box, &paste);
+    EXPECT_EQ(box.text(), "145");
+    EXPECT_EQ(d.beeps, 4);
+}
+
+TEST(Labels, CaptionsReadBackAsCounts) {
+    QLabel l;
+    l.setText(" 250");
+    EXPECT_EQ(captionInt16(&l), std::optional<std::int16_t>(250));
+    l.setText("40000");
+    EXPECT_FALSE(captionInt16(&l));
+    l.setText("12 sites");
+    EXPECT_FALSE(captionInt16(&l));
+    EXPECT_DOUBLE_EQ(captionValue(&l), 12);
+}
+
+namespace {
+struct Probe : FormWindow {
+    Q_OBJECT
+public:
+    static inline int loads = 0;
+    bool refuse = false;
+    bool cancelClose = false;
+    void formLoad() override {
+        ++loads;
+        if (refuse)
+            unloadDuringLoad();
+    }
+    bool formUnload() override { return cancelClose; }
+};
+} // namespace
+
+TEST(Windows, OneInstancePerClassAndLoadRunsOnce) {
+    Probe::loads = 0;
+    WindowRegistry reg;
+    Probe* first = reg.show<Probe>([] { return new Probe; });
+    Probe* again = reg.show<Probe>([] { return new Probe; });
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(Probe::loads, 1);
+
+    first->cancelClose = true; // an unload step may keep its window
+    first->close();
+    EXPECT_EQ(reg.find<Probe>(), first);
+
+    first->cancelClose = false;
+    first->close();
+    EXPECT_EQ(reg.find<Probe>(), nullptr);
+    Probe* second = reg.show<Probe>([] { return new Probe; });
+    EXPECT_NE(second, nullptr);
+    EXPECT_EQ(Probe::loads, 2);
+}
+
+TEST(Windows, LoadStepThatClosesItsWindowShowsNothing) {
+    WindowRegistry reg;
+    Probe* p = reg.show<Probe>([] {
+        auto* w = new Probe;
+        w->refuse = true;
+        return w;
+    });
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(reg.find<Probe>(), nullptr);
+}
+
+TEST(Windows, PlacedAtAnOffsetFromTheOpener) {
+    FormWindow opener, w;
+    opener.move(300, 200);
+    w.placeFrom(&opener, 750, -150);
+    EXPECT_EQ(w.pos(), QPoint(350, 190));
+    opener.setBackColour(QColor(10, 20, 30));
+    w.copyBackColour(&opener);
+    EXPECT_EQ(w.backColour(), QColor(10, 20, 30));
+}
+
+TEST(Dialogs, FiltersBecomeQtFilters) {
+    EXPECT_EQ(toQtFilter("all TAVO output text files (.txt)|*.txt|all files (*.*)|*.*"),
+              "all TAVO output text files [.txt] (*.txt);;all files [*.*] (*)");
+    EXPECT_EQ(toQtFilter("Text Editor Programs (*.exe)|*.exe"), "Text Editor Programs [*.exe] (*)");
+    EXPECT_EQ(toQtFilter("ab|AB12*.txt"), "ab (AB12*.txt)");
+}
+
+TEST(Processes, CommandLinesSplitWithQuotes) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(splitCommand("xdg-open "), V{"xdg-open"});
+    EXPECT_EQ(splitCommand("  gedit  --new-window "), (V{"gedit", "--new-window"}));
+    EXPECT_EQ(splitCommand("\"/opt/my editor/ed\" -x"), (V{"/opt/my editor/ed", "-x"}));
+    EXPECT_EQ(splitCommand(""), V{});
+}
+
+TEST(Processes, EditorGetsTheFileAsOneArgumentNeverThroughAShell) {
+    tavotest::TempDir dir;
+    forms::testing::RecordingProcesses p;
+    std::string err;
+    ASSERT_TRUE(startEditor(p, "xdg-open ", dir / "a; rm -rf x.txt", &err));
+    ASSERT_EQ(p.started.size(), 1u);
+    EXPECT_EQ(p.started[0].program, "xdg-open");
+    EXPECT_EQ(p.started[0].args, std::vector<std::string>{(dir / "a; rm -rf x.txt").string()});
+
+    // An editor whose path holds blanks is taken whole when it names a file.
+    dir.write("my editor", "#!/bin/sh\n");
+    ASSERT_TRUE(startEditor(p, (dir / "my editor").string() + " ", "r.txt", &err));
+    EXPECT_EQ(p.started[1].program, (dir / "my editor").string());
+    EXPECT_EQ(p.started[1].args, std::vector<std::string>{(dir / "r.txt").string()});
+}
+
+TEST(Processes, AMissingProgramReportsFileNotFound) {
+    QtProcesses p;
+    std::string err;
+    EXPECT_FALSE(p.start("/nonexistent/TAVO-VEDI", {}, &err));
+    EXPECT_EQ(err, "File not found");
+}
+
+TEST(FolderList, MovesAndFiresChangeOnlyOnAnotherFolder) {
+    tavotest::TempDir dir;
+    std::filesystem::create_directories(dir / "b");
+    std::filesystem::create_directories(dir / "A");
+    FolderList list;
+    int changes = 0;
+    QObject::connect(&list, &FolderList::Change, [&] { ++changes; });
+    ASSERT_TRUE(list.setPath(dir.path()));
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(list.setPath(dir.path()));
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(list.setPath(dir / "missing"));
+    EXPECT_EQ(list.path(), std::filesystem::canonical(dir.path()));
+    // Sub-folders follow the chain, in case-insensitive order.
+    ASSERT_GE(list.count(), 2);
+    EXPECT_EQ(list.item(list.count() - 2)->text().trimmed(), "A");
+    EXPECT_EQ(list.item(list.count() - 1)->text().trimmed(), "b");
+    list.itemActivated(list.item(list.count() - 1));
+    EXPECT_EQ(list.path().filename(), "b");
+    EXPECT_EQ(changes, 2);
+}
+
+#include "forms_test.moc"

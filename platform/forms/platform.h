@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The services a program's windows reach the desktop through; tests install recording ones.
+#pragma once
+#include "dialogs.h"
+#include "processes.h"
+#include "runtime/clock.h"
+
+#include <functional>
+
+namespace forms {
+
+struct Platform {
+    Dialogs& dialogs;
+    Processes& processes;
+    const rt::Clock& clock;
+    // Ends the program at once: every window closes, no further handler runs, nothing is written.
+    std::function<void()> endNow;
+};
+
+// Closes every top-level window without asking and leaves the event loop.
+void quitApplication();
+
+} // namespace forms

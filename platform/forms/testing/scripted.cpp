@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "scripted.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace forms::testing {
+
+template <class T> std::optional<T> ScriptedDialogs::next(const char* what) {
+    if (script_.empty()) {
+        ADD_FAILURE() << "unexpected " << what << " without a scripted answer";
+        return std::nullopt;
+    }
+    Reply r = script_.front();
+    script_.pop_front();
+    if (!std::holds_alternative<T>(r)) {
+        ADD_FAILURE() << "scripted answer of the wrong kind for " << what;
+        return std::nullopt;
+    }
+    return std::get<T>(r);
+}
+
+Answer ScriptedDialogs::msgBox(const std::string& text, Buttons buttons, const std::string& title) {
+    shown.push_back({"msg", text, title.empty() ? "default" : title, buttons, pendingBeep_, {}});
+    pendingBeep_ = false;
+    if (buttons == Buttons::OK)
+        return Answer::OK;
+    auto a = next<Answer>(("question \"" + text + "\"").c_str());
+    return a.value_or(Answer::No);
+}
+
+std::string ScriptedDialogs::inputBox(const std::string& prompt, const std::string& title,
+                                      const std::string&) {
+    shown.push_back({"input", prompt, title.empty() ? "default" : title, Buttons::OK, pendingBeep_, {}});
+    pendingBeep_ = false;
+    return next<std::string>("input box").value_or("");
+}
+
+void ScriptedDialogs::beep() {
+    ++beeps;
+    pendingBeep_ = true;
+}
+
+std::optional<rt::Path> ScriptedDialogs::openFile(const FileDialogSpec& spec) {
+    shown.push_back({"open", spec.title, "", Buttons::OK, pendingBeep_, spec});
+    pendingBeep_ = false;
+    auto r = next<std::optional<rt::Path>>("open dialog");
+    return r ? *r : std::nullopt;
+}
+
+std::optional<rt::Path> ScriptedDialogs::saveFile(const FileDialogSpec& spec) {
+    shown.push_back({"save", spec.title, "", Buttons::OK, pendingBeep_, spec});
+    pendingBeep_ = false;
+    auto r = next<std::optional<rt::Path>>("save dialog");
+    return r ? *r : std::nullopt;
+}
+
+QColor ScriptedDialogs::colourDialog(const QColor& initial) {
+    shown.push_back({"colour", "", "", Buttons::OK, pendingBeep_, {}});
+    pendingBeep_ = false;
+    if (!script_.empty() && std::holds_alternative<QColor>(script_.front())) {
+        QColor c = std::get<QColor>(script_.front());
+        script_.pop_front();
+        return c;
+    }
+    return initial;
+}
+
+std::vector<Shown> ScriptedDialogs::messages() const {
+    std::vector<Shown> out;
+    for (const auto& s : shown)
+        if (s.kind == "msg")
+            out.push_back(s);
+    return out;
+}
+
+const Shown& ScriptedDialogs::last() const {
+    static const Shown none{};
+    return shown.empty() ? none : shown.back();
+}
+
+bool RecordingProcesses::start(const std::string& program, const std::vector<std::string>& args,
+                               std::string* error) {
+    if (requireExisting) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(program, ec)) {
+            if (error)
+                *error = "File not found";
+            return false;
+        }
+    }
+    started.push_back({program, args});
+    return true;
+}
+
+bool RecordingProcesses::openUrl(const std::string& url, std::string* error) {
+    if (failUrls) {
+        if (error)
+            *error = "No web browser could be started for " + url;
+        return false;
+    }
+    urls.push_back(url);
+    return true;
+}
+
+} // namespace forms::testing

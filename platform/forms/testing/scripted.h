@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Recording stand-ins of the desktop services for window tests.
+#pragma once
+#include "forms/dialogs.h"
+#include "forms/platform.h"
+#include "forms/processes.h"
+
+#include <deque>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace forms::testing {
+
+struct Shown {
+    std::string kind;   // "msg", "input", "open", "save", "colour"
+    std::string text;   // message text, prompt, or dialog title
+    std::string title;  // "default" when the program's name is shown
+    Buttons buttons = Buttons::OK;
+    bool beepBefore = false; // a beep came right before it
+    FileDialogSpec file;     // for file dialogs
+};
+
+// Answers from a script; OK boxes need no answer. A question or a file dialog without a
+// scripted answer fails the test.
+class ScriptedDialogs : public Dialogs {
+public:
+    using Reply = std::variant<Answer, std::optional<rt::Path>, std::string, QColor>;
+    void answer(Answer a) { script_.push_back(a); }
+    void answerFile(std::optional<rt::Path> p) { script_.push_back(std::move(p)); }
+    void answerText(std::string t) { script_.push_back(std::move(t)); }
+
+    Answer msgBox(const std::string& text, Buttons buttons, const std::string& title) override;
+    std::string inputBox(const std::string& prompt, const std::string& title,
+                         const std::string& defaultText) override;
+    void beep() override;
+    std::optional<rt::Path> openFile(const FileDialogSpec& spec) override;
+    std::optional<rt::Path> saveFile(const FileDialogSpec& spec) override;
+    QColor colourDialog(const QColor& initial) override;
+
+    std::vector<Shown> shown;
+    int beeps = 0;
+    // Messages only, in order.
+    std::vector<Shown> messages() const;
+    const Shown& last() const;
+    bool scriptUsedUp() const { return script_.empty(); }
+    void clear() { shown.clear(); beeps = 0; pendingBeep_ = false; }
+
+private:
+    template <class T> std::optional<T> next(const char* what);
+    std::deque<Reply> script_;
+    bool pendingBeep_ = false;
+};
+
+struct Started {
+    std::string program;
+    std::vector<std::string> args;
+};
+
+// Records programs started and pages opened; a program can be made to fail.
+class RecordingProcesses : public Processes {
+public:
+    bool start(const std::string& program, const std::vector<std::string>& args,
+               std::string* error) override;
+    bool openUrl(const std::string& url, std::string* error) override;
+    std::vector<Started> started;
+    std::vector<std::string> urls;
+    // When set, starting fails unless the program file exists (as a real start would).
+    bool requireExisting = false;
+    bool failUrls = false;
+};
+
+// A ready set of services for one test.
+struct TestPlatform {
+    ScriptedDialogs dialogs;
+    RecordingProcesses processes;
+    rt::FixedClock clock{std::tm{0, 30, 14, 12, 11, 126, 0, 0, 0, 0, nullptr}};
+    int ended = 0;
+    Platform platform{dialogs, processes, clock, [this] { ++ended; }};
+};
+
+} // namespace forms::testing

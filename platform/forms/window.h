@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The base of every window: twips geometry, placement from the opener, back colour,
+// load and unload steps, and one instance per window class.
+#pragma once
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <typeindex>
+#include <vector>
+
+class QMenu;
+class QMenuBar;
+class QAction;
+
+namespace forms {
+
+constexpr int TwipsPerPixel = 15;
+// Twips to logical pixels, halves to even.
+int px(int twips);
+
+class FormWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FormWindow(QWidget* parent = nullptr);
+
+    // The area that holds the controls, placed in twips.
+    QWidget* client() const { return client_; }
+    void setClientSizeTwips(int width, int height);
+    // Left and top at the opener's left and top plus the offsets (which may be negative).
+    void placeFrom(const QWidget* opener, int dxTwips, int dyTwips);
+    void centreOnScreen();
+    void setBackColour(const QColor& c);
+    QColor backColour() const;
+    void copyBackColour(const QWidget* from);
+
+    // Places a control on the client area (or on a frame of it) in twips and names it.
+    template <class W>
+    W* place(W* w, const char* name, int left, int top, int width, int height,
+             QWidget* parent = nullptr) {
+        w->setParent(parent ? parent : client_);
+        w->setObjectName(name);
+        w->setGeometry(px(left), px(top), px(width), px(height));
+        return w;
+    }
+
+    // Menus of the menu bar, named after their handlers; a trailing blank stays in the caption.
+    QMenu* addMenu(const char* name, const QString& caption, QMenu* parent = nullptr);
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption);
+
+    // The load step: run once when the window is first shown from a registry.
+    virtual void formLoad() {}
+    // Asked before the window closes (close box or close() from code); true cancels.
+    virtual bool formUnload() { return false; }
+    // A load step that decides not to show its window calls this: the window is then
+    // neither shown nor kept.
+    void unloadDuringLoad() { unloadDuringLoad_ = true; }
+    bool unloadedDuringLoad() const { return unloadDuringLoad_; }
+    // Closes without the unload step (ending the program).
+    void closeWithoutAsking();
+    // True once the window has closed (its deletion may still be pending).
+    bool isUnloaded() const { return unloaded_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    QWidget* client_;
+    bool force_ = false;
+    bool unloadDuringLoad_ = false;
+    bool unloaded_ = false;
+};
+
+// One instance per window class and program: showing an open window raises it without its
+// load step; showing a closed one builds it, runs its load step and shows it.
+class WindowRegistry {
+public:
+    template <class T>
+    T* show(const std::function<T*()>& make) {
+        if (T* w = find<T>()) {
+            w->show();
+            w->raise();
+            w->activateWindow();
+            return w;
+        }
+        T* w = make();
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        all_.push_back(w);
+        w->formLoad();
+        if (w->unloadedDuringLoad()) {
+            delete w;
+            return nullptr;
+        }
+        windows_[typeid(T)] = w;
+        w->show();
+        return w;
+    }
+    // Loads without showing (a window filled by its opener before it is shown).
+    template <class T>
+    T* load(const std::function<T*()>& make) {
+        if (T* w = find<T>())
+            return w;
+        T* w = make();
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        all_.push_back(w);
+        w->formLoad();
+        windows_[typeid(T)] = w;
+        return w;
+    }
+    template <class T>
+    T* find() const {
+        auto it = windows_.find(typeid(T));
+        if (it == windows_.end() || !it->second || it->second->isUnloaded())
+            return nullptr;
+        return qobject_cast<T*>(it->second.data());
+    }
+    // Closes every window without their unload steps.
+    void closeAll();
+    // Deletes every window it made that still exists.
+    ~WindowRegistry();
+
+private:
+    std::map<std::type_index, QPointer<FormWindow>> windows_;
+    std::vector<QPointer<FormWindow>> all_;
+};
+
+} // namespace forms

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Program-folder paths and the file operations the programs use.
+#pragma once
+#include "syserror.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+using Path = std::filesystem::path;
+
+// The program folder is the working directory at start-up.
+Path currentDir();
+
+// Appends a relative path written with "\" separators ("\data\" + project, "helpdocs\hdoc14.rtf")
+// to base with the platform's separator; empty segments are dropped, names keep their spelling.
+Path joinPath(const Path& base, std::string_view relative);
+
+// A file or folder exists when its date and time can be read.
+bool fileExists(const Path& p);
+// Its modification time in the general date form, nullopt when it cannot be read.
+std::optional<std::string> fileDateText(const Path& p);
+
+// Reads a whole file.
+std::optional<std::string> readFile(const Path& p, SysError* error = nullptr);
+// Replaces (or creates) a file through a temporary file in the same folder and a rename,
+// so a failure never leaves half a file. None on success.
+SysError replaceFile(const Path& p, std::string_view bytes);
+// Copies a file byte for byte over the target, through the same temporary-and-rename step.
+SysError copyFile(const Path& from, const Path& to);
+// Makes a folder (its parent must exist).
+SysError makeFolder(const Path& p);
+// Names of the sub-folders of a folder in case-insensitive name order.
+std::vector<std::string> subFolders(const Path& folder);
+
+// A project name stays inside data/: letters, digits, "_" and "." only, not dots only.
+bool isSafeProjectName(std::string_view name);
+
+// The error the file system reported, in the suite's terms.
+SysError toSysError(const std::error_code& ec);
+
+} // namespace rt

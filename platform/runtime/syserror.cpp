@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "syserror.h"
+
+namespace rt {
+
+std::string sysErrorText(SysError e) {
+    switch (e) {
+    case SysError::None: return "";
+    case SysError::Overflow: return "Overflow";
+    case SysError::TypeMismatch: return "Type mismatch";
+    case SysError::BadFileName: return "Bad file name or number";
+    case SysError::FileNotFound: return "File not found";
+    case SysError::DiskFull: return "Disk full";
+    case SysError::InputPastEnd: return "Input past end of file";
+    case SysError::DeviceUnavailable: return "Device unavailable";
+    case SysError::PermissionDenied: return "Permission denied";
+    case SysError::PathNotFound: return "Path not found";
+    }
+    return "Device unavailable";
+}
+
+} // namespace rt

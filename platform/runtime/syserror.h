@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include <string>
+
+namespace rt {
+
+// The run-time failures that the programs report with the system's own wording.
+// The codes are the ones users of the suite know from its earlier releases.
+enum class SysError {
+    None = 0,
+    Overflow = 6,
+    TypeMismatch = 13,
+    BadFileName = 52,
+    FileNotFound = 53,
+    DiskFull = 61,
+    InputPastEnd = 62,
+    DeviceUnavailable = 68,
+    PermissionDenied = 70,
+    PathNotFound = 76,
+};
+
+// "File not found", "Input past end of file", ...
+std::string sysErrorText(SysError e);
+inline int sysErrorCode(SysError e) { return static_cast<int>(e); }
+
+} // namespace rt

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Text-file records: the write-type and print-type statements of the suite's files and
+// reports, and a reader of items and lines.
+#pragma once
+#include "syserror.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace rt {
+
+// Builds the bytes of a text file; lines end with CR LF. Save them with replaceFile()
+// (files.h) so that a failure never leaves half a file.
+class TextWriter {
+public:
+    using Item = std::variant<double, std::string>;
+
+    // Write-type statement: numbers as generalNumber, strings in double quotes,
+    // items joined by ",", then the line end: 1234,4,"T","log"
+    void write(std::initializer_list<Item> items);
+
+    // Print-type items. A statement is a sequence of these calls closed by endLine();
+    // consecutive items stand side by side (the ";" join).
+    void printNum(double value);             // displayNumber + one blank: " 1250 "
+    void printText(std::string_view text);   // bare
+    void zone();                             // "," : first 14k+1 column after the current one
+    void tab(int column);                    // to column (1-based, < 1 counts as 1); a new
+                                             // line first when the line is already past it
+    void endLine();                          // CR LF
+
+    // Current print column, 1-based.
+    int column() const { return column_; }
+    const std::string& text() const { return text_; }
+    std::string take();
+
+private:
+    void put(std::string_view s);
+    std::string text_;
+    int column_ = 1;
+};
+
+// Reads items and lines, mixed, from the bytes of a text file. Accepts CR LF, lone CR and
+// lone LF line ends, and a last line without an end.
+class TextReader {
+public:
+    explicit TextReader(std::string bytes);
+    // Reads the whole file; nullopt with the error set when it cannot be read.
+    static std::optional<TextReader> open(const std::filesystem::path& file, SysError* error);
+
+    struct Item {
+        std::string text;
+        bool quoted = false;
+    };
+
+    // The next text item: blanks and tabs skipped; a quoted item runs to the next '"'
+    // (quotes dropped); an unquoted one ends at a comma or line end and is trimmed (an empty
+    // line gives ""). Then blanks and one comma or one line end are consumed.
+    // nullopt when nothing is left ("Input past end of file").
+    std::optional<Item> readItem();
+    // The next number item: blanks, tabs and line ends skipped (blank lines are no items);
+    // it ends at a comma, blank or line end; then blanks and one comma or line end are
+    // consumed. The raw text is returned; the caller converts it as its record demands.
+    std::optional<Item> readNumberItem();
+    // readNumberItem() required to be numeric (isNumeric); nullopt past the end or on a
+    // non-number, with the error set to InputPastEnd or TypeMismatch.
+    std::optional<double> readNumber(SysError* error = nullptr);
+    // The rest of the current line without its end; nullopt past the end.
+    std::optional<std::string> readLine();
+    // True when only blanks and line ends remain.
+    bool atEnd() const;
+
+private:
+    std::string bytes_;
+    std::size_t pos_ = 0;
+};
+
+} // namespace rt

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs the Debian packages that building, testing and running the suite need.
+# Usage: scripts/install-deps.sh [run]   ("run" adds what a screen session needs)
+set -euo pipefail
+
+packages=(cmake ninja-build g++ pkg-config ccache
+          qt6-base-dev qt6-charts-dev libgl-dev
+          libgtest-dev libgmock-dev libbenchmark-dev
+          fonts-dejavu-core)
+if [ "${1:-}" = run ]; then
+  packages+=(qt6-qpa-plugins xdg-utils)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Missing packages: ${missing[*]}" >&2
+  echo "Install them with: sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"
