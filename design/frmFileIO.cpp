@@ -37,16 +37,17 @@ frmFileIO::frmFileIO(VediState& state) : st_(state) {
     Dir1 = place(new forms::FolderList, "Dir1", 240, 2730, 3900, 2400);
     Dir1->setAccessibleName(Label4->text());
 
-    QGroupBox* dpi = place(new QGroupBox, "FrameDPI", 4380, 1740, 2380, 1500);
+    QGroupBox* dpi = place(new QGroupBox, "FrameDPI", 4380, 1740, 2380, 2040);
     Label5 = place(new QLabel("Dot per Inch (DPI) resolution of your current, default printer:"),
-                   "Label5", 120, 120, 2160, 500, dpi);
+                   "Label5", 120, 90, 2160, 780, dpi);
     Label5->setWordWrap(true);
-    opt300 = place(new forms::OptionButton("300 DPI"), "opt300", 240, 660, 1800, 255, dpi);
-    opt600 = place(new forms::OptionButton("600 DPI"), "opt600", 240, 930, 1800, 255, dpi);
-    opt1200 = place(new forms::OptionButton("1200 DPI"), "opt1200", 240, 1200, 1800, 255, dpi);
+    Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    opt300 = place(new forms::OptionButton("300 DPI"), "opt300", 240, 960, 1800, 300, dpi);
+    opt600 = place(new forms::OptionButton("600 DPI"), "opt600", 240, 1290, 1800, 300, dpi);
+    opt1200 = place(new forms::OptionButton("1200 DPI"), "opt1200", 240, 1620, 1800, 300, dpi);
 
-    cmdOK = place(new QPushButton("OK"), "cmdOK", 4380, 3480, 1100, 400);
-    cmdCancel = place(new QPushButton("Cancel"), "cmdCancel", 5660, 3480, 1100, 400);
+    cmdOK = place(new QPushButton("OK"), "cmdOK", 4380, 3960, 1100, 400);
+    cmdCancel = place(new QPushButton("Cancel"), "cmdCancel", 5660, 3960, 1100, 400);
     cmdHelp = place(new QPushButton("H"), "cmdHelp", 6290, 4730, 470, 400);
     cmdHelp->setToolTip(" OnLine Help... ");
 

@@ -45,7 +45,7 @@ frmMain::frmMain(VediState& state) : st_(state) {
     setWindowTitle("TAVO-VEDI Software:   Version  2.35R");
     buildMenus();
     buildPanels();
-    setClientSizeTwips(10095, 7560);
+    setClientSizeTwips(11520, 7560);
     banner_ = new common::TitleBanner(Label20, Label22, Label23, this);
 }
 
@@ -101,11 +101,11 @@ void frmMain::buildPanels() {
     serif.setPointSize(14);
     serif.setBold(true);
     serif.setItalic(true);
-    Label20 = label(this, nullptr, "Label20", "TAVO-VEDI", 240, 120, 9615, 420);
+    Label20 = label(this, nullptr, "Label20", "TAVO-VEDI", 240, 120, 11040, 420);
     Label22 = label(this, nullptr, "Label22", "Survey Validation and Sample Site Design", 240,
-                    540, 9615, 420);
+                    540, 11040, 420);
     Label23 = label(this, nullptr, "Label23", "for Field-Scale Soil Salinity Assessment", 240,
-                    960, 9615, 420);
+                    960, 11040, 420);
     for (QLabel* l : {Label20, Label22, Label23}) {
         l->setFont(serif);
         l->setAlignment(Qt::AlignCenter);
@@ -134,8 +134,8 @@ void frmMain::buildPanels() {
         l->setVisible(false);
 
     // Signal statistics.
-    BSSFrame = frame(this, "BSSFrame", "Signal Statistics", 5160, 1500, 4695, 1455);
-    const int cx[6] = {120, 1080, 1680, 2400, 3120, 3840};
+    BSSFrame = frame(this, "BSSFrame", "Signal Statistics", 5160, 1500, 6120, 1455);
+    const int cx[6] = {120, 1320, 2100, 3060, 4020, 4980};
     Label14 = label(this, BSSFrame, "Label14", "N", cx[1], 300, 600);
     Label15 = label(this, BSSFrame, "Label15", "Mean", cx[2], 300, 720);
     Label16 = label(this, BSSFrame, "Label16", "Std", cx[3], 300, 720);
@@ -146,28 +146,28 @@ void frmMain::buildPanels() {
     const char* n1[6] = {"LblNm1", "LblSz1", "LblMu1", "LblStd1", "LblMn1", "LblMx1"};
     const char* n2[6] = {"LblNm2", "LblSz2", "LblMu2", "LblStd2", "LblMn2", "LblMx2"};
     for (int i = 0; i < 6; ++i) {
-        int w = i == 0 ? 900 : (i == 1 ? 560 : 680);
+        int w = i == 0 ? 1140 : (i == 1 ? 720 : 900);
         *row1[i] = value(this, BSSFrame, n1[i], cx[i], 600, w);
         *row2[i] = value(this, BSSFrame, n2[i], cx[i], 900, w);
     }
     Label13 = label(this, BSSFrame, "Label13", "Corr", cx[4], 1170, 600);
-    LblCorr = value(this, BSSFrame, "LblCorr", cx[5], 1170, 680);
+    LblCorr = value(this, BSSFrame, "LblCorr", cx[5], 1170, 900);
     Label13->setVisible(false);
 
     // Decorrelation statistics.
-    DCFrame = frame(this, "DCFrame", "Decorrelation Statistics", 5160, 3060, 4695, 1575);
-    Label8 = label(this, DCFrame, "Label8", "Level", 2880, 270, 720);
-    Label9 = label(this, DCFrame, "Label9", "# Sites >", 3720, 270, 900);
+    DCFrame = frame(this, "DCFrame", "Decorrelation Statistics", 5160, 3060, 6120, 1575);
+    Label8 = label(this, DCFrame, "Label8", "Level", 3960, 270, 900);
+    Label9 = label(this, DCFrame, "Label9", "# Sites >", 5040, 270, 960);
     Label10 = label(this, DCFrame, "Label10", "Masking STD:", 120, 540, 2700);
-    Lblmstd = value(this, DCFrame, "Lblmstd", 2880, 540, 720);
-    Lblmstdcnt = value(this, DCFrame, "Lblmstdcnt", 3720, 540, 840);
+    Lblmstd = value(this, DCFrame, "Lblmstd", 3960, 540, 900);
+    Lblmstdcnt = value(this, DCFrame, "Lblmstdcnt", 5040, 540, 960);
     Label11 = label(this, DCFrame, "Label11", "Outlier STD:", 120, 810, 2700);
-    Lblostd = value(this, DCFrame, "Lblostd", 2880, 810, 720);
-    Lblostdcnt = value(this, DCFrame, "Lblostdcnt", 3720, 810, 840);
+    Lblostd = value(this, DCFrame, "Lblostd", 3960, 810, 900);
+    Lblostdcnt = value(this, DCFrame, "Lblostdcnt", 5040, 810, 960);
     Label12 = label(this, DCFrame, "Label12", "Number of Previously Deleted Sites:", 120, 1080, 3300);
-    LblDcnt = value(this, DCFrame, "LblDcnt", 3720, 1080, 840);
+    LblDcnt = value(this, DCFrame, "LblDcnt", 5040, 1080, 960);
     Label13b = label(this, DCFrame, "Label13b", "Number of Validation Iterations:", 120, 1320, 3300);
-    LblVcnt = value(this, DCFrame, "LblVcnt", 3720, 1320, 840);
+    LblVcnt = value(this, DCFrame, "LblVcnt", 5040, 1320, 960);
 
     // Edge buffering and transition analysis.
     TFrame = frame(this, "TFrame", "EB / TA  Algorithms", 240, 4755, 4800, 975);
@@ -175,7 +175,7 @@ void frmMain::buildPanels() {
     Label21 = value(this, TFrame, "Label21", 120, 630, 4560);
 
     // Sample site designs.
-    SDFrame = frame(this, "SDFrame", "Sample Site Designs", 5160, 4755, 4695, 2565);
+    SDFrame = frame(this, "SDFrame", "Sample Site Designs", 5160, 4755, 6120, 2565);
     Label19 = label(this, SDFrame, "Label19", "Dsgn #", 120, 270, 900);
     Label24 = label(this, SDFrame, "Label24", "# of SS", 1200, 270, 900);
     Label25 = label(this, SDFrame, "Label25", "OptCri", 2280, 270, 900);
@@ -186,12 +186,12 @@ void frmMain::buildPanels() {
         int y = 540 + 270 * k;
         LblDsgn[k] = label(this, SDFrame, dn[k], QString::number(k + 1), 360, y, 600);
         LblDsgn[k]->setVisible(false);
-        LblSSn[k] = label(this, SDFrame, sn[k], QString(), 1200, y, 900);
+        LblSSn[k] = label(this, SDFrame, sn[k], QString(), 1200, y, 1000);
         LblSSoc[k] = label(this, SDFrame, on[k], QString(), 2280, y, 1200);
     }
     Lblssmdc = label(this, SDFrame, "Lblssmdc", "Manual Dsgn Created", 120, 1980, 2400);
-    Lblssmd = label(this, SDFrame, "Lblssmd", "# of SS in MD:", 2520, 1980, 1320);
-    Lblssmdn = label(this, SDFrame, "Lblssmdn", QString(), 3900, 1980, 660);
+    Lblssmd = label(this, SDFrame, "Lblssmd", "# of SS in MD:", 3120, 1980, 1500);
+    Lblssmdn = label(this, SDFrame, "Lblssmdn", QString(), 4680, 1980, 1200);
     Lblssmdc->setVisible(false);
     Lblssmd->setVisible(false);
 }

@@ -15,8 +15,8 @@ QPixmap fieldMapPicture(int size) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             double u = double(x) / size, v = double(y) / size;
-            double s = 0.5 + 0.28 * std::sin(3.1 * u + 0.8) * std::cos(2.3 * v - 0.4) +
-                       0.22 * (u - 0.5) + 0.15 * v;
+            double s = 0.5 + 0.3 * std::sin(4.2 * u + 0.5) * std::cos(3.3 * v - 0.3) +
+                       0.35 * (u - 0.5) + 0.25 * (v - 0.5);
             int k = std::clamp(int(s * 5), 0, 4);
             img.setPixel(x, y, classes[k].rgb());
         }
