@@ -114,7 +114,9 @@ SysError replaceFile(const Path& p, std::string_view bytes) {
         return SysError::PathNotFound;
     if (fs::is_directory(p, ec))
         return SysError::BadFileName;
-    std::string tmpl = (dir / ("." + p.filename().string() + ".XXXXXX")).string();
+    std::string name(1, '.');
+    name.append(p.filename().string()).append(".XXXXXX");
+    std::string tmpl = (dir / name).string();
     int fd = mkstemp(tmpl.data());
     if (fd < 0)
         return errnoError();

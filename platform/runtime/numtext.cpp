@@ -61,7 +61,7 @@ void roundAt(Decimal& d, int decimals) {
             --i;
         }
         if (i == 0) {
-            d.digits = "1";
+            d.digits.assign(1, '1');
             ++d.exp;
         } else {
             ++d.digits[i - 1];
@@ -114,14 +114,20 @@ std::string decimal15(double value) {
         std::string ip = integerDigits(d);
         out += ip.empty() ? "0" : ip;
         int decimals = static_cast<int>(d.digits.size()) - d.exp - 1;
-        if (decimals > 0)
-            out += "." + fractionDigits(d, decimals);
+        if (decimals > 0) {
+            out += '.';
+            out += fractionDigits(d, decimals);
+        }
         return out;
     }
     out += d.digits[0];
-    if (d.digits.size() > 1)
-        out += "." + d.digits.substr(1);
-    return out + "E" + exponentText(d.exp);
+    if (d.digits.size() > 1) {
+        out += '.';
+        out.append(d.digits, 1, std::string::npos);
+    }
+    out += 'E';
+    out += exponentText(d.exp);
+    return out;
 }
 
 std::string generalNumber(double value) {
