@@ -53,19 +53,26 @@ rt::Path helpDocPath(const rt::Path& appDir, const std::string& nn) {
     return rt::joinPath(appDir, "\\helpdocs\\hdoc" + nn + ".rtf");
 }
 
-void ShowHelpDoc(ProgramContext& ctx, const std::string& nn) {
-    rt::Path path = helpDocPath(ctx.appDir, nn);
+std::optional<QByteArray> readHelpDocument(ProgramContext& ctx, const rt::Path& path,
+                                           const std::string& title) {
     auto bytes = rt::fileExists(path) ? rt::readFile(path) : std::nullopt;
     if (!bytes) {
         ctx.dialogs().beep();
         ctx.dialogs().msgBox(
             "Warning!  File resource error.  TAVO can not find the following file:\n" +
                 path.string(),
-            forms::Buttons::OK, ctx.title);
-        return;
+            forms::Buttons::OK, title);
+        return std::nullopt;
     }
+    return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+}
+
+void ShowHelpDoc(ProgramContext& ctx, const std::string& nn) {
+    auto doc = readHelpDocument(ctx, helpDocPath(ctx.appDir, nn), ctx.title);
+    if (!doc)
+        return;
     frmHelp* w = ctx.windows.show<frmHelp>([&] { return new frmHelp(ctx); });
-    w->showDocument(QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+    w->showDocument(*doc);
 }
 
 } // namespace common

@@ -6,6 +6,7 @@
 #include "program.h"
 
 #include <QByteArray>
+#include <optional>
 
 class QPushButton;
 class QTextBrowser;
@@ -35,6 +36,11 @@ private:
 
 // The help document of a number ("14", "11b"): <program folder>/helpdocs/hdoc<NN>.rtf.
 rt::Path helpDocPath(const rt::Path& appDir, const std::string& nn);
+
+// Reads a help document after the existence test; a missing or unreadable one beeps and
+// names its full path in a message titled as given, and gives nothing.
+std::optional<QByteArray> readHelpDocument(ProgramContext& ctx, const rt::Path& path,
+                                           const std::string& title);
 
 // Opens help document NN in the program's help window. A missing or unreadable document
 // beeps and names the full path; the help window is then left as it was.

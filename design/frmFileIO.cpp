@@ -110,11 +110,11 @@ void frmFileIO::Drive1_Change() {
 }
 
 void frmFileIO::cmdBrowse_Click() {
-    forms::FileDialogSpec spec;
-    spec.filter = "Text Editor Programs (*.exe)|*.exe";
-    spec.folder = rt::currentDir();
-    spec.mustExist = true;
-    auto chosen = st_.dialogs().openFile(spec);
+    forms::FileDialogOptions opts;
+    opts.filter = "Text Editor Programs (*.exe)|*.exe";
+    opts.folder = rt::currentDir();
+    opts.mustExist = true;
+    auto chosen = st_.dialogs().openFile(opts);
     if (!chosen)
         return;
     st_.textEditor = chosen->string() + " ";

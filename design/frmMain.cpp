@@ -227,16 +227,16 @@ void frmMain::mnuITSF_Click() { LblFT->setText("Transect"); }
 
 void frmMain::mnuVPOF_Click() {
     const std::string fid = LblID->text().toStdString();
-    forms::FileDialogSpec spec;
-    spec.title = "File View";
-    spec.folder = rt::joinPath(st_.appDir, "\\data\\" + LblPS->text().toStdString());
-    spec.filter = "all TAVO output text files (.txt)|*.txt|" + fid +
+    forms::FileDialogOptions opts;
+    opts.title = "File View";
+    opts.folder = rt::joinPath(st_.appDir, "\\data\\" + LblPS->text().toStdString());
+    opts.filter = "all TAVO output text files (.txt)|*.txt|" + fid +
                   " TAVO output text files (.txt)|" + fid + "*.txt|" +
                   "all TAVO Trimble GPS files (.asc)|*.asc|" + fid +
                   " TAVO Trimble GPS files (.asc)|" + fid + "*.asc|" +
                   "all files (*.*)|*.*";
-    spec.mustExist = true;
-    auto chosen = st_.dialogs().openFile(spec);
+    opts.mustExist = true;
+    auto chosen = st_.dialogs().openFile(opts);
     if (!chosen)
         return;
     std::string err;

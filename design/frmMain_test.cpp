@@ -129,14 +129,14 @@ TEST_F(MainWindow, FileViewOffersTheProjectsFilesAndStartsTheEditor) {
     w->LblID->setText("AB12");
     tp.dialogs.answerFile(dir / "data" / "farm1" / "AB12rsd1.txt");
     w->mnuVPOF_Click();
-    const auto& spec = tp.dialogs.shown.back().file;
-    EXPECT_EQ(spec.title, "File View");
-    EXPECT_EQ(spec.folder, dir / "data" / "farm1");
-    EXPECT_EQ(spec.filter,
+    const auto& opts = tp.dialogs.shown.back().file;
+    EXPECT_EQ(opts.title, "File View");
+    EXPECT_EQ(opts.folder, dir / "data" / "farm1");
+    EXPECT_EQ(opts.filter,
               "all TAVO output text files (.txt)|*.txt|AB12 TAVO output text files (.txt)|"
               "AB12*.txt|all TAVO Trimble GPS files (.asc)|*.asc|AB12 TAVO Trimble GPS files "
               "(.asc)|AB12*.asc|all files (*.*)|*.*");
-    EXPECT_TRUE(spec.mustExist);
+    EXPECT_TRUE(opts.mustExist);
     ASSERT_EQ(tp.processes.started.size(), 1u);
     EXPECT_EQ(tp.processes.started[0].program, "/usr/bin/gedit");
     EXPECT_EQ(tp.processes.started[0].args[0], (dir / "data" / "farm1" / "AB12rsd1.txt").string());

@@ -9,11 +9,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName("TAVO-VEDI");
     std::setlocale(LC_NUMERIC, "C");
-    forms::QtDialogs dialogs;
-    forms::QtProcesses processes;
-    rt::Clock clock;
-    forms::Platform platform{dialogs, processes, clock, [] { forms::quitApplication(); }};
-    design::VediState state(platform);
+    forms::DesktopServices desktop;
+    design::VediState state(desktop.platform);
     state.title = "TAVO-VEDI";
     state.helpCaption = "TAVO-VEDI OnLine Help";
     design::frmMain main(state);

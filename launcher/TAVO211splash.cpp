@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TAVO211splash.h"
 
+#include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/rtfreader.h"
 #include "pictures.h"
@@ -237,18 +238,11 @@ void TAVO211splash::mnuAbout_Click() {
 }
 
 void TAVO211splash::showOverview(const char* document) {
-    rt::Path path = rt::joinPath(ctx_.appDir, document);
-    auto bytes = rt::fileExists(path) ? rt::readFile(path) : std::nullopt;
-    if (!bytes) {
-        ctx_.dialogs().beep();
-        ctx_.dialogs().msgBox(
-            "Warning!  File resource error.  TAVO can not find the following file:\n" +
-                path.string(),
-            forms::Buttons::OK, SuiteTitle);
+    auto doc = common::readHelpDocument(ctx_, rt::joinPath(ctx_.appDir, document), SuiteTitle);
+    if (!doc)
         return;
-    }
     frm211Help* w = ctx_.windows.show<frm211Help>([] { return new frm211Help; });
-    w->showDocument(QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+    w->showDocument(*doc);
 }
 
 void TAVO211splash::openPage(const char* url) {

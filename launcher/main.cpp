@@ -7,11 +7,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName("TAVO235");
-    forms::QtDialogs dialogs;
-    forms::QtProcesses processes;
-    rt::Clock clock;
-    forms::Platform platform{dialogs, processes, clock, [] { forms::quitApplication(); }};
-    common::ProgramContext ctx(platform);
+    forms::DesktopServices desktop;
+    common::ProgramContext ctx(desktop.platform);
     ctx.title = "TAVO Software Suite";
     launcher::TAVO211splash splash(ctx);
     ctx.mainWindow = &splash;

@@ -56,28 +56,28 @@ std::string QtDialogs::inputBox(const std::string& prompt, const std::string& ti
 
 void QtDialogs::beep() { QApplication::beep(); }
 
-static std::optional<rt::Path> runFileDialog(const FileDialogSpec& spec, bool save) {
-    QFileDialog dlg(nullptr, q(spec.title), QString::fromStdString(spec.folder.string()),
-                    toQtFilter(spec.filter));
+static std::optional<rt::Path> runFileDialog(const FileDialogOptions& opts, bool save) {
+    QFileDialog dlg(nullptr, q(opts.title), QString::fromStdString(opts.folder.string()),
+                    toQtFilter(opts.filter));
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(save || !spec.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setFileMode(save || !opts.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dlg.setOption(QFileDialog::DontUseNativeDialog, false);
     // Patterns match whatever the case of the name.
     dlg.setFilter(dlg.filter() | QDir::CaseSensitive);
     dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
-    if (!spec.proposedName.empty())
-        dlg.selectFile(q(spec.proposedName));
+    if (!opts.proposedName.empty())
+        dlg.selectFile(q(opts.proposedName));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return rt::Path(dlg.selectedFiles().first().toStdString());
 }
 
-std::optional<rt::Path> QtDialogs::openFile(const FileDialogSpec& spec) {
-    return runFileDialog(spec, false);
+std::optional<rt::Path> QtDialogs::openFile(const FileDialogOptions& opts) {
+    return runFileDialog(opts, false);
 }
 
-std::optional<rt::Path> QtDialogs::saveFile(const FileDialogSpec& spec) {
-    return runFileDialog(spec, true);
+std::optional<rt::Path> QtDialogs::saveFile(const FileDialogOptions& opts) {
+    return runFileDialog(opts, true);
 }
 
 QColor QtDialogs::colourDialog(const QColor& initial) {

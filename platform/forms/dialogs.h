@@ -13,7 +13,7 @@ namespace forms {
 enum class Buttons { OK, YesNo };
 enum class Answer { OK, Yes, No };
 
-struct FileDialogSpec {
+struct FileDialogOptions {
     std::string title;
     // "desc|pattern|desc|pattern...", patterns may hold several globs joined by ";".
     std::string filter;
@@ -32,9 +32,9 @@ public:
     virtual std::string inputBox(const std::string& prompt, const std::string& title,
                                  const std::string& defaultText) = 0;
     virtual void beep() = 0;
-    virtual std::optional<rt::Path> openFile(const FileDialogSpec& spec) = 0;
+    virtual std::optional<rt::Path> openFile(const FileDialogOptions& opts) = 0;
     // Asks before replacing an existing file.
-    virtual std::optional<rt::Path> saveFile(const FileDialogSpec& spec) = 0;
+    virtual std::optional<rt::Path> saveFile(const FileDialogOptions& opts) = 0;
     // Cancel returns the initial colour.
     virtual QColor colourDialog(const QColor& initial) = 0;
 };
@@ -46,8 +46,8 @@ public:
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override;
     void beep() override;
-    std::optional<rt::Path> openFile(const FileDialogSpec& spec) override;
-    std::optional<rt::Path> saveFile(const FileDialogSpec& spec) override;
+    std::optional<rt::Path> openFile(const FileDialogOptions& opts) override;
+    std::optional<rt::Path> saveFile(const FileDialogOptions& opts) override;
     QColor colourDialog(const QColor& initial) override;
 };
 

@@ -20,4 +20,12 @@ struct Platform {
 // Closes every top-level window without asking and leaves the event loop.
 void quitApplication();
 
+// The real services of a program on the desktop.
+struct DesktopServices {
+    QtDialogs dialogs;
+    QtProcesses processes;
+    rt::Clock clock;
+    Platform platform{dialogs, processes, clock, [] { quitApplication(); }};
+};
+
 } // namespace forms

@@ -41,15 +41,15 @@ void ScriptedDialogs::beep() {
     pendingBeep_ = true;
 }
 
-std::optional<rt::Path> ScriptedDialogs::openFile(const FileDialogSpec& spec) {
-    shown.push_back({"open", spec.title, "", Buttons::OK, pendingBeep_, spec});
+std::optional<rt::Path> ScriptedDialogs::openFile(const FileDialogOptions& opts) {
+    shown.push_back({"open", opts.title, "", Buttons::OK, pendingBeep_, opts});
     pendingBeep_ = false;
     auto r = next<std::optional<rt::Path>>("open dialog");
     return r ? *r : std::nullopt;
 }
 
-std::optional<rt::Path> ScriptedDialogs::saveFile(const FileDialogSpec& spec) {
-    shown.push_back({"save", spec.title, "", Buttons::OK, pendingBeep_, spec});
+std::optional<rt::Path> ScriptedDialogs::saveFile(const FileDialogOptions& opts) {
+    shown.push_back({"save", opts.title, "", Buttons::OK, pendingBeep_, opts});
     pendingBeep_ = false;
     auto r = next<std::optional<rt::Path>>("save dialog");
     return r ? *r : std::nullopt;

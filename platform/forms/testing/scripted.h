@@ -18,7 +18,7 @@ struct Shown {
     std::string title;  // "default" when the program's name is shown
     Buttons buttons = Buttons::OK;
     bool beepBefore = false; // a beep came right before it
-    FileDialogSpec file;     // for file dialogs
+    FileDialogOptions file;     // for file dialogs
 };
 
 // Answers from a script; OK boxes need no answer. A question or a file dialog without a
@@ -34,8 +34,8 @@ public:
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override;
     void beep() override;
-    std::optional<rt::Path> openFile(const FileDialogSpec& spec) override;
-    std::optional<rt::Path> saveFile(const FileDialogSpec& spec) override;
+    std::optional<rt::Path> openFile(const FileDialogOptions& opts) override;
+    std::optional<rt::Path> saveFile(const FileDialogOptions& opts) override;
     QColor colourDialog(const QColor& initial) override;
 
     std::vector<Shown> shown;
