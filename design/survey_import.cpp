@@ -1,0 +1,298 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "survey_import.h"
+
+#include "runtime/convert.h"
+#include "runtime/textfile.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace design {
+
+namespace {
+
+constexpr std::string_view aborted = "Data import process has been aborted!";
+
+std::string fewerColumnsMessage() {
+    return "Error!  There are fewer data columns present in input file\nthan you indicated!  " +
+           std::string(aborted);
+}
+std::string moreColumnsMessage() {
+    return "Error!  There are more data columns present in input file\nthan you indicated!  " +
+           std::string(aborted);
+}
+std::string nonNumericMessage() {
+    return "Error!  Non-numeric data was detected in input file!\n" + std::string(aborted) +
+           "\n \nPlease edit this file before attempting to import it again.";
+}
+std::string nonPositiveMessage() {
+    return "Error!  Non-positive signal data was detected in input file!\n"
+           "This signal data can not be log transformed.\n" +
+           std::string(aborted);
+}
+std::string badRowsMessage() {
+    return "Error!  The row numbers in your file are invalid.\n" + std::string(aborted);
+}
+
+// 30000 -> "30,000": the limits appear in the messages as users read them.
+std::string withThousands(int n) {
+    std::string digits = std::to_string(n < 0 ? -static_cast<long long>(n) : n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return n < 0 ? "-" + out : out;
+}
+
+void report(const std::function<void(int)>& progress, int n) {
+    if (progress)
+        progress(n);
+}
+
+// Closes the descriptor on every way out of the count.
+struct FileDescriptor {
+    int fd = -1;
+    ~FileDescriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+rt::SysError lastError() {
+    return rt::toSysError(std::error_code(errno, std::generic_category()));
+}
+
+struct LineCount {
+    int lines = 0;
+    bool overLimit = false;
+    rt::SysError error = rt::SysError::None;
+};
+
+// Counts lines in fixed-size chunks: the file may be anything the user picked, a huge log
+// included, and must be refused without being held in memory. A CR LF pair may straddle
+// two chunks, hence the carried afterCR state.
+LineCount countLines(const rt::Path& file, int maxLines, const std::function<void(int)>& scanning) {
+    LineCount result;
+    FileDescriptor f;
+    f.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (f.fd < 0) {
+        // A missing folder reads differently to the user than a missing file.
+        const int openErrno = errno;
+        std::error_code ec;
+        const rt::Path parent = file.has_parent_path() ? file.parent_path() : rt::Path(".");
+        result.error = openErrno == ENOENT && !std::filesystem::is_directory(parent, ec)
+                           ? rt::SysError::PathNotFound
+                           : rt::toSysError(std::error_code(openErrno, std::generic_category()));
+        return result;
+    }
+    constexpr std::size_t chunkSize = 1 << 16;
+    auto buffer = std::make_unique<char[]>(chunkSize);
+    bool afterCR = false;  // the last byte seen was a CR
+    bool openLine = false; // bytes seen since the last line end
+    int lines = 0;
+    auto endLine = [&] {
+        ++lines;
+        if (lines % 100 == 0)
+            report(scanning, lines);
+        return lines > maxLines;
+    };
+    auto finish = [&](bool overLimit) {
+        report(scanning, lines);
+        result.lines = lines;
+        result.overLimit = overLimit;
+        return result;
+    };
+    for (;;) {
+        ssize_t got = ::read(f.fd, buffer.get(), chunkSize);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            result.error = lastError();
+            return result;
+        }
+        if (got == 0)
+            break;
+        const char* p = buffer.get();
+        const char* end = p + got;
+        // The next CR and LF are found with memchr and kept until passed, so a chunk costs
+        // two scans however its line ends are mixed.
+        const char* nextCR = nullptr;
+        const char* nextLF = nullptr;
+        auto find = [&](char c) {
+            auto* hit =
+                static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+            return hit ? hit : end;
+        };
+        while (p < end) {
+            if (!nextCR || nextCR < p)
+                nextCR = find('\r');
+            if (!nextLF || nextLF < p)
+                nextLF = find('\n');
+            const char* stop = std::min(nextCR, nextLF);
+            if (stop > p) {
+                afterCR = false;
+                openLine = true;
+            }
+            if (stop == end)
+                break;
+            bool ended = false;
+            if (*stop == '\r') {
+                ended = true;
+                afterCR = true;
+            } else {
+                ended = !afterCR; // the LF of a CR LF pair ends nothing new
+                afterCR = false;
+            }
+            openLine = false;
+            p = stop + 1;
+            if (ended && endLine())
+                return finish(true);
+        }
+    }
+    if (openLine && endLine())
+        return finish(true);
+    return finish(false);
+}
+
+struct Columns {
+    bool transect, hasID, hasS2;
+    int count() const { return 3 + hasID + hasS2 + transect; }
+};
+
+} // namespace
+
+SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& options) {
+    SurveyReadResult result;
+    auto refuse = [&](std::string message) {
+        result.status = SurveyReadResult::Refused;
+        result.message = std::move(message);
+        result.survey = SurveyData{};
+        return result;
+    };
+    auto cannotOpen = [&](rt::SysError e) {
+        result.status = SurveyReadResult::CannotOpen;
+        result.message = rt::sysErrorText(e);
+        result.survey = SurveyData{};
+        return result;
+    };
+
+    const LineCount counted = countLines(file, options.maxLines, options.scanning);
+    if (counted.error != rt::SysError::None)
+        return cannotOpen(counted.error);
+    result.linesCounted = counted.lines;
+    if (counted.overLimit)
+        return refuse("Error!  Your file contains more than " + withThousands(options.maxLines) +
+                      " records.\n" + std::string(aborted));
+    if (counted.lines < options.minLines)
+        return refuse("Error!  Your file contains less than " + withThousands(options.minLines) +
+                      " records.\n" + std::string(aborted));
+
+    rt::SysError openError = rt::SysError::None;
+    auto reader = rt::TextReader::open(file, &openError);
+    if (!reader)
+        return cannotOpen(openError);
+
+    const Columns cols{(options.layout & 4) != 0, (options.layout & 2) != 0,
+                       (options.layout & 1) != 0};
+    const int numSites = counted.lines;
+    const auto n = static_cast<std::size_t>(numSites);
+    SurveyData& s = result.survey;
+    s.NumSites = numSites;
+    s.NumSignals = cols.hasS2 ? 2 : 1;
+    s.SiteID.resize(n);
+    s.SiteStatus.assign(n, StatusActive);
+    s.XCoord.resize(n);
+    s.YCoord.resize(n);
+    s.Sig1.resize(n);
+    if (cols.hasS2)
+        s.Sig2.resize(n);
+    if (cols.transect)
+        s.RowNum.resize(n);
+
+    int k = 0;
+    // A record that cannot be taken as it stands means the user's column choice does not
+    // match the file; which way it is wrong shows in how far the records reached.
+    auto columnMismatch = [&] {
+        return refuse(k < numSites ? fewerColumnsMessage() : moreColumnsMessage());
+    };
+
+    const int items = cols.count();
+    std::string raw[6];
+    double value[6];
+    while (!reader->atEnd()) {
+        for (int i = 0; i < items; ++i) {
+            auto item = reader->readNumberItem();
+            if (!item)
+                return columnMismatch();
+            raw[i] = std::move(item->text);
+        }
+        ++k;
+        if (k % 100 == 0)
+            report(options.importing, k);
+        for (int i = 0; i < items; ++i)
+            if (!rt::isNumeric(raw[i]))
+                return refuse(nonNumericMessage());
+        if (k > numSites)
+            return columnMismatch();
+        for (int i = 0; i < items; ++i) {
+            auto v = rt::parseNumber(raw[i]);
+            if (!v)
+                return columnMismatch();
+            value[i] = *v;
+        }
+
+        const auto at = static_cast<std::size_t>(k - 1);
+        int i = 0;
+        if (cols.hasID) {
+            auto id = rt::toInt16(value[i++]);
+            if (!id)
+                return columnMismatch();
+            s.SiteID[at] = *id;
+        } else {
+            s.SiteID[at] = k;
+        }
+        s.XCoord[at] = value[i++];
+        s.YCoord[at] = value[i++];
+        double s1 = value[i++];
+        double s2 = cols.hasS2 ? value[i++] : 1;
+        if (cols.transect) {
+            auto row = rt::toInt16(value[i++]);
+            if (!row)
+                return columnMismatch();
+            s.RowNum[at] = *row;
+        }
+        if (options.logTransform) {
+            if (s1 <= 0 || s2 <= 0)
+                return refuse(nonPositiveMessage());
+            s1 = std::log(s1);
+            s2 = std::log(s2);
+        }
+        s.Sig1[at] = s1;
+        if (cols.hasS2)
+            s.Sig2[at] = s2;
+    }
+    report(options.importing, k);
+    if (k < numSites)
+        return refuse(fewerColumnsMessage());
+
+    if (cols.transect) {
+        constexpr int maxRow = 250;
+        int previous = 1;
+        for (int row : s.RowNum) {
+            if (row < previous || row > maxRow)
+                return refuse(badRowsMessage());
+            previous = row;
+        }
+    }
+
+    result.status = SurveyReadResult::Ok;
+    return result;
+}
+
+} // namespace design
