@@ -4,8 +4,17 @@
 #include "common/aboutbox.h"
 #include "common/banner.h"
 #include "common/helpwindow.h"
+#include "frmBasicStats.h"
 #include "frmFileIO.h"
+#include "frmProject.h"
+#include "frmSigDecorr.h"
+#include "frmSigVal.h"
+#include "frmStructure.h"
+#include "runtime/convert.h"
+#include "runtime/numtext.h"
 #include "settings_io.h"
+
+#include "forms/controls.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -173,6 +182,8 @@ void frmMain::buildPanels() {
     TFrame = frame(this, "TFrame", "EB / TA  Algorithms", 240, 4755, 4800, 975);
     LblEB = value(this, TFrame, "LblEB", 120, 330, 4560);
     Label21 = value(this, TFrame, "Label21", 120, 630, 4560);
+    LblEB->setText("invoked");
+    Label21->setText("invoked");
 
     // Sample site designs.
     SDFrame = frame(this, "SDFrame", "Sample Site Designs", 5160, 4755, 6120, 2565);
@@ -218,12 +229,70 @@ void frmMain::Timer1_Timer() { banner_->Timer1_Timer(); }
 
 void frmMain::mnuProject_Click() {
     banner_->stop();
-    // The project window opens here once it exists.
+    st_.windows.show<frmProject>([this] { return new frmProject(st_, *this); });
 }
 
-void frmMain::mnuIGSF_Click() { LblFT->setText("Grid"); }
+void frmMain::openImport(bool transect) {
+    frmStructure* w = st_.windows.load<frmStructure>([this] { return new frmStructure(st_, *this); });
+    w->placeFrom(this, 750, 250);
+    w->copyBackColour(this);
+    LblFT->setText(transect ? "Transect" : "Grid");
+    w->show();
+    w->raise();
+    w->setLayoutBase(transect ? 4 : 0);
+    w->Label5->setVisible(transect);
+    w->Label9->setText(
+        transect ? "Required Record Order:  site-ID*,  x-cord,  y-cord,  s1,  s2*,  row-num    (* if present)"
+                 : "Required Record Order:  site-ID*,  x-cord,  y-cord,  s1,  s2*    (* if present)");
+}
 
-void frmMain::mnuITSF_Click() { LblFT->setText("Transect"); }
+void frmMain::mnuIGSF_Click() { openImport(false); }
+
+void frmMain::mnuITSF_Click() { openImport(true); }
+
+void frmMain::ComputeSignalStats() {
+    const SurveyData& s = st_.survey;
+    const common::MeanSD ms1 = common::VectorMeanSD(s.Sig1);
+    const common::MinMax mm1 = common::VectorMinMax(s.Sig1);
+    if (s.NumSignals != 1) {
+        const common::MeanSD ms2 = common::VectorMeanSD(s.Sig2);
+        const common::MinMax mm2 = common::VectorMinMax(s.Sig2);
+        const double r = common::VectorCorrelation(s.Sig1, s.Sig2);
+        ShowSignal1Stats(ms1, mm1);
+        ShowSignal2Stats(ms2, mm2, r);
+    } else {
+        ShowSignal1Stats(ms1, mm1);
+    }
+}
+
+namespace {
+QString statText(double v, const char* pattern) { return QString::fromStdString(rt::format(v, pattern)); }
+QString countText(double n) { return QString::number(rt::toInt16(n).value_or(0)); }
+} // namespace
+
+void frmMain::ShowSignal1Stats(const common::MeanSD& ms, const common::MinMax& mm) {
+    forms::setBackColour(BSSFrame, backColour());
+    BSSFrame->setEnabled(true);
+    BSSFrame->setVisible(true);
+    LblNm1->setText(QString::fromStdString(st_.survey.SigLabel[0]));
+    LblSz1->setText(countText(ms.count));
+    LblSS->setText(LblSz1->text());
+    LblMu1->setText(statText(ms.mean, "##0.000"));
+    LblStd1->setText(statText(ms.sd, "##0.000"));
+    LblMn1->setText(statText(mm.min, "##0.000"));
+    LblMx1->setText(statText(mm.max, "##0.000"));
+}
+
+void frmMain::ShowSignal2Stats(const common::MeanSD& ms, const common::MinMax& mm, double r) {
+    Label13->setVisible(true);
+    LblNm2->setText(QString::fromStdString(st_.survey.SigLabel[1]));
+    LblSz2->setText(countText(ms.count));
+    LblMu2->setText(statText(ms.mean, "##0.000"));
+    LblStd2->setText(statText(ms.sd, "##0.000"));
+    LblMn2->setText(statText(mm.min, "##0.000"));
+    LblMx2->setText(statText(mm.max, "##0.000"));
+    LblCorr->setText(statText(r, "#0.0000"));
+}
 
 void frmMain::mnuVPOF_Click() {
     const std::string fid = LblID->text().toStdString();
@@ -264,9 +333,15 @@ void frmMain::mnuExit_Click() {
 
 // The analysis, graphics and design windows open here as they are built.
 void frmMain::mnuSG_Click() {}
-void frmMain::mnuStats_Click() {}
-void frmMain::mnuSigD_Click() {}
-void frmMain::mnuSigV_Click() {}
+void frmMain::mnuStats_Click() {
+    st_.windows.show<frmBasicStats>([this] { return new frmBasicStats(st_, *this); });
+}
+void frmMain::mnuSigD_Click() {
+    st_.windows.show<frmSigDecorr>([this] { return new frmSigDecorr(st_, *this); });
+}
+void frmMain::mnuSigV_Click() {
+    st_.windows.show<frmSigVal>([this] { return new frmSigVal(st_, *this); });
+}
 void frmMain::mnuSRS_Click() {}
 void frmMain::mnuMask_Click() {}
 void frmMain::mnuSHowMap_Click() {}

@@ -3,6 +3,7 @@
 // and its status panels are the registers the other windows read and write.
 #pragma once
 #include "forms/window.h"
+#include "common/statistics.h"
 #include "state.h"
 
 class QAction;
@@ -42,6 +43,11 @@ public:
     void mnuMH1_Click();
     void mnuMH2_Click();
     void mnuMH3_Click();
+
+    // The signal statistics panel, recomputed after every change of the signal data.
+    void ComputeSignalStats();
+    void ShowSignal1Stats(const common::MeanSD& ms, const common::MinMax& mm);
+    void ShowSignal2Stats(const common::MeanSD& ms, const common::MinMax& mm, double r);
 
     common::TitleBanner* banner() const { return banner_; }
 
@@ -84,6 +90,7 @@ public:
 private:
     void buildMenus();
     void buildPanels();
+    void openImport(bool transect);
     VediState& st_;
     common::TitleBanner* banner_;
 };

@@ -2,6 +2,7 @@
 // The run state of the design program: settings, survey flags and counters.
 #pragma once
 #include "common/program.h"
+#include "survey.h"
 
 #include <string>
 
@@ -11,6 +12,7 @@ struct VediState : common::ProgramContext {
     using ProgramContext::ProgramContext;
 
     std::string inputPath; // default folder of raw survey files
+    SurveyData survey;     // the run's one survey, replaced only by a successful import
 
     // Survey-state flags and counters, cleared at start-up.
     int LogTrans = 0;

@@ -28,6 +28,10 @@ struct SurveyData {
     std::vector<double> XCoord, YCoord;
     std::vector<double> Sig1;
     std::vector<double> Sig2;    // two-signal surveys only
+    // Standardised principal-component scores of the last decorrelation.
+    std::vector<double> Z1, Z2;
+    // Transition standard deviation of z1 per site, once the transition analysis has run.
+    std::vector<double> TransSTD;
 };
 
 } // namespace design

@@ -103,7 +103,22 @@ void TextBox::makeCountBox(Dialogs* dialogs) {
     setKeyFilter([](QChar c) { return c >= '0' && c <= '9'; }, dialogs);
 }
 
+void TextBox::setKeyPress(std::function<bool(QChar)> handler) {
+    keyPress_ = std::move(handler);
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
 void TextBox::keyPressEvent(QKeyEvent* e) {
+    if (keyPress_) {
+        QChar k = e->key() == Qt::Key_Backspace ? QChar('\b')
+                  : e->text().isEmpty()         ? QChar()
+                                                : e->text().at(0);
+        // Cursor and focus keys are no typed characters.
+        if (!k.isNull() && !keyPress_(k))
+            return;
+        if (e->matches(QKeySequence::Paste))
+            return;
+    }
     if (!accept_) {
         QLineEdit::keyPressEvent(e);
         return;

@@ -74,6 +74,8 @@ public:
     // Digits "0" to "9" only (backspace always works).
     void makeCountBox(Dialogs* dialogs);
     void setLocked(bool locked) { setReadOnly(locked); }
+    // A handler that sees every typed key first (backspace as '\b'); false drops the key.
+    void setKeyPress(std::function<bool(QChar)> handler);
 signals:
     void Change();
 
@@ -83,6 +85,7 @@ protected:
 
 private:
     std::function<bool(QChar)> accept_;
+    std::function<bool(QChar)> keyPress_;
     Dialogs* dialogs_ = nullptr;
     bool filtering_ = false;
 };

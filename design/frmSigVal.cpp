@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "frmSigVal.h"
+
+#include "common/helpwindow.h"
+#include "forms/controls.h"
+#include "frmMain.h"
+#include "frmSigDecorr.h"
+#include "infofile.h"
+#include "runtime/convert.h"
+#include "runtime/numtext.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+namespace design {
+
+frmSigVal::frmSigVal(VediState& state, frmMain& main) : st_(state), main_(main) {
+    setObjectName("frmSigVal");
+    setWindowTitle("Signal Validation");
+    Frame1 = place(new QGroupBox("Validation Options"), "Frame1", 120, 120, 6945, 1080);
+    Option1 = place(new forms::OptionButton("delete all outliers and perform new signal decorrelation"),
+                    "Option1", 240, 300, 6600, 300, Frame1);
+    Option1->setToolTip(" indicates that all outlier sites should be deleted and a new signal decorrelation should be performed ");
+    Option2 = place(new forms::OptionButton("mask all outliers and accept current signal data configuration"),
+                    "Option2", 240, 660, 6600, 300, Frame1);
+    Option2->setToolTip(" indicates that all outlier sites should be masked (but not deleted) ");
+
+    Frame3 = place(new QGroupBox("Edge Buffering Option  (applicable only to transect signal data)"),
+                   "Frame3", 120, 1320, 6945, 1320);
+    ChkEB1 = place(new forms::CheckBox("Invoke Edge Buffering Algorithm"), "ChkEB1", 240, 330, 3600, 300, Frame3);
+    ChkEB1->setToolTip(" click here to invoke the edge buffering algorithm ");
+    LblRC = place(new QLabel("Row Count = n/a"), "LblRC", 4320, 360, 2400, 255, Frame3);
+    Label2 = place(new QLabel("mask all sites in 1st and last rows:"), "Label2", 480, 780, 3360, 255, Frame3);
+    OptEB1 = place(new forms::OptionButton("Yes"), "OptEB1", 3960, 750, 900, 300, Frame3);
+    OptEB2 = place(new forms::OptionButton("No"), "OptEB2", 4920, 750, 900, 300, Frame3);
+
+    Frame2 = place(new QGroupBox("Transition Analysis Option  (applicable only to transect signal data)"),
+                   "Frame2", 120, 2760, 6945, 1920);
+    Check2 = place(new forms::CheckBox("perform spatial transition analysis on primary z1 signal component "),
+                   "Check2", 240, 330, 6600, 300, Frame2);
+    Check2->setToolTip(" click here to perform a spatial transition analysis  ");
+    Label1 = place(new QLabel("Note:  The Transition Analysis option should not be invoked unless you "
+                              "understand how this algorithm works (refer to the OnLine Help "
+                              "documentation for details)."),
+                   "Label1", 480, 720, 6240, 900, Frame2);
+    Label1->setWordWrap(true);
+    Label1->setVisible(false);
+
+    Command2 = place(new QPushButton("Invoke Validation"), "Command2", 1200, 5040, 2640, 420);
+    Command2->setToolTip(" perform the validation actions selected above on the decorrelated signal data ");
+    Command1 = place(new QPushButton("Cancel"), "Command1", 4080, 5040, 1440, 420);
+    Command1->setToolTip(" exit without performing any signal validation actions ");
+    CHelp = place(new QPushButton("H"), "CHelp", 6645, 5040, 420, 420);
+    CHelp->setToolTip(" OnLine Help... ");
+
+    for (QWidget* wdg : {(QWidget*)ChkEB1, (QWidget*)Label2, (QWidget*)OptEB1, (QWidget*)OptEB2,
+                         (QWidget*)LblRC, (QWidget*)Check2})
+        wdg->setEnabled(false);
+
+    connect(Option1, &forms::OptionButton::Click, this, &frmSigVal::Option1_Click);
+    connect(Option2, &forms::OptionButton::Click, this, &frmSigVal::Option2_Click);
+    connect(OptEB1, &forms::OptionButton::Click, this, &frmSigVal::OptEB1_Click);
+    connect(OptEB2, &forms::OptionButton::Click, this, &frmSigVal::OptEB2_Click);
+    connect(ChkEB1, &forms::CheckBox::Click, this, &frmSigVal::ChkEB1_Click);
+    connect(Check2, &forms::CheckBox::Click, this, &frmSigVal::Check2_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmSigVal::Command2_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmSigVal::Command1_Click);
+    connect(CHelp, &QPushButton::clicked, this, &frmSigVal::CHelp_Click);
+    setClientSizeTwips(7185, 5850);
+}
+
+bool frmSigVal::transect() const { return main_.LblFT->text() == "Transect"; }
+
+void frmSigVal::formLoad() {
+    placeFrom(&main_, 1000, 750);
+    copyBackColour(&main_);
+    const int n = forms::captionInt16(main_.Lblostdcnt).value_or(0);
+    if (n < 1) {
+        Option1->clear();
+        Option1->setEnabled(false);
+        Option2->select();
+        Option2->setText("no outliers detected:  current signal data configuration can be accepted");
+        Option2->setToolTip("the current data configuration is acceptable");
+        Command2->setText("Accept Configuration");
+        Command2->setToolTip("accept current data configuration and return to main program menu");
+        if (transect()) {
+            Check2->setEnabled(true);
+            InitEBA();
+        }
+    } else {
+        Option1->select();
+        Option2->setText("mask all outliers and accept current signal data configuration");
+        Option2->clear();
+        forms::markChosen(Option2, false);
+        Command2->setText("Invoke Validation");
+        Check2->setEnabled(false);
+    }
+}
+
+void frmSigVal::Option1_Click() {
+    forms::markChosen(Option1, true);
+    forms::markChosen(Option2, false);
+    Check2->setEnabled(false);
+    DeActEBA();
+}
+
+void frmSigVal::Option2_Click() {
+    forms::markChosen(Option2, true);
+    forms::markChosen(Option1, false);
+    if (transect()) {
+        Check2->setEnabled(true);
+        InitEBA();
+    }
+}
+
+void frmSigVal::InitEBA() {
+    rows = buildRowTable(st_.survey);
+    LblRC->setText("Row Count = " +
+                   QString::fromStdString(rt::displayNumber(static_cast<double>(rows.size()))));
+    ChkEB1->setEnabled(true);
+    LblRC->setEnabled(true);
+    Label2->setEnabled(true);
+}
+
+void frmSigVal::DeActEBA() {
+    LblRC->setEnabled(false);
+    ChkEB1->setChecked(false);
+    ChkEB1->setEnabled(false);
+    Label2->setEnabled(false);
+    for (auto* o : {OptEB1, OptEB2}) {
+        o->clear();
+        o->setEnabled(false);
+    }
+}
+
+void frmSigVal::ChkEB1_Click() {
+    if (ChkEB1->isChecked()) {
+        forms::markChosen(ChkEB1, true);
+        OptEB1->setEnabled(true);
+        OptEB2->setEnabled(true);
+        OptEB1->select();
+    } else {
+        forms::markChosen(ChkEB1, false);
+        for (auto* o : {OptEB1, OptEB2}) {
+            o->clear();
+            o->setEnabled(false);
+            forms::markChosen(o, false);
+        }
+    }
+}
+
+void frmSigVal::OptEB1_Click() {
+    forms::markChosen(OptEB1, true);
+    forms::markChosen(OptEB2, false);
+}
+
+void frmSigVal::OptEB2_Click() {
+    forms::markChosen(OptEB2, true);
+    forms::markChosen(OptEB1, false);
+}
+
+void frmSigVal::Check2_Click() {
+    forms::markChosen(Check2, Check2->isChecked());
+    Label1->setVisible(Check2->isChecked());
+}
+
+void frmSigVal::Command2_Click() {
+    if (Option1->isChecked())
+        deleteOutliersAndDecorrelate();
+    else
+        acceptData();
+}
+
+void frmSigVal::acceptData() {
+    auto& d = st_.dialogs();
+    // Work on a copy: if the information file cannot be written nothing changes.
+    SurveyData s = st_.survey;
+    maskOutliers(s);
+    QString eb = transect() ? "none" : "n/a";
+    QString ta = eb;
+    if (ChkEB1->isChecked()) {
+        const int count = edgeBuffer(s, rows, OptEB1->isChecked());
+        d.msgBox("Note:  " + rt::displayNumber(count) + " sites were masked by the edge buffering algorithm.",
+                 forms::Buttons::OK, "TAVO-VEDI");
+        eb = "invoked";
+    }
+    bool ran = false;
+    if (Check2->isChecked()) {
+        rows = buildRowTable(s);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        transitionAnalysis(s, rows);
+        QApplication::restoreOverrideCursor();
+        d.msgBox("Note:  " + rt::displayNumber(countHighTV(s)) +
+                     " sites exceed the global signal variability level.",
+                 forms::Buttons::OK, "TAVO-VEDI");
+        ran = true;
+        ta = "invoked";
+        const std::string fid = main_.LblID->text().toStdString();
+        if (d.msgBox("Would you like an output file of the TA data values created and saved?",
+                     forms::Buttons::YesNo, "TAVO-VEDI") == forms::Answer::Yes) {
+            rt::Path path = rt::joinPath(st_.appDir, "\\data\\" + main_.LblPS->text().toStdString() +
+                                                         "\\" + fid + "tstd.std");
+            if (rt::replaceFile(path, transitionFileText(s, fid)) != rt::SysError::None)
+                d.msgBox("Warning: could not create output TSD file...", forms::Buttons::OK, "TAVO-VEDI");
+        }
+    }
+    if (!MakeInfoFile(s, eb, ta))
+        return;
+    st_.survey = std::move(s);
+    if (ran)
+        st_.TAFlag = 1;
+    main_.LblEB->setText(eb);
+    main_.Label21->setText(ta);
+    forms::setBackColour(main_.TFrame, main_.backColour());
+    main_.TFrame->setVisible(true);
+    main_.mnuVPOF->setEnabled(true);
+    main_.mnuSRS->setEnabled(true);
+    main_.mnuMask->setEnabled(true);
+    main_.mnuSigD->setEnabled(false);
+    main_.mnuSigV->setEnabled(false);
+    close();
+}
+
+bool frmSigVal::MakeInfoFile(const SurveyData& s, const QString& ebText, const QString& taText) {
+    const std::string name = main_.LblID->text().toStdString() + "info.txt";
+    const rt::Path path =
+        rt::joinPath(st_.appDir, "\\data\\" + main_.LblPS->text().toStdString() + "\\" + name);
+    auto t = [](const QLabel* l) { return l->text().toStdString(); };
+    SurveyInfo info;
+    info.importFile = t(main_.LblIF);
+    info.outputPath = path.string();
+    info.project = t(main_.LblPS);
+    info.fileName = name;
+    info.dateTime = rt::generalDate(st_.platform.clock);
+    info.fieldDesc = t(main_.LblFD);
+    info.fieldID = t(main_.LblID);
+    info.fileType = t(main_.LblFT);
+    info.rowCount = static_cast<int>(buildRowTable(s).size());
+    info.numSites = s.NumSites;
+    info.numSignals = s.NumSignals;
+    info.sigUnits = s.SigUnits;
+    info.sigTransform = t(main_.LblST);
+    info.nm1 = t(main_.LblNm1), info.sz1 = t(main_.LblSz1), info.mu1 = t(main_.LblMu1);
+    info.std1 = t(main_.LblStd1), info.mn1 = t(main_.LblMn1), info.mx1 = t(main_.LblMx1);
+    info.nm2 = t(main_.LblNm2), info.sz2 = t(main_.LblSz2), info.mu2 = t(main_.LblMu2);
+    info.std2 = t(main_.LblStd2), info.mn2 = t(main_.LblMn2), info.mx2 = t(main_.LblMx2);
+    info.corr = t(main_.LblCorr);
+    info.mstd = t(main_.Lblmstd), info.mstdcnt = t(main_.Lblmstdcnt);
+    info.ostd = t(main_.Lblostd), info.ostdcnt = t(main_.Lblostdcnt);
+    info.dcnt = t(main_.LblDcnt), info.vcnt = t(main_.LblVcnt);
+    info.edgeBuffering = ebText.toStdString();
+    info.transitionAnalysis = taText.toStdString();
+    rt::SysError e = rt::replaceFile(path, surveyInfoText(info));
+    if (e != rt::SysError::None) {
+        st_.dialogs().beep();
+        st_.dialogs().msgBox("Error!  The survey information file could not be written:\n" +
+                                 path.string() + "\n" + rt::sysErrorText(e) +
+                                 "\nThe signal data have not been changed.",
+                             forms::Buttons::OK, "TAVO-VEDI");
+        return false;
+    }
+    st_.dialogs().msgBox("Data file information & statistics saved to " + name,
+                         forms::Buttons::OK, "TAVO-VEDI");
+    return true;
+}
+
+void frmSigVal::deleteOutliersAndDecorrelate() {
+    const int n = deleteOutliers(st_.survey, transect());
+    st_.DeletedSites += n;
+    st_.ValIterations += 1;
+    main_.LblDcnt->setText(QString::number(st_.DeletedSites));
+    main_.LblVcnt->setText(QString::number(st_.ValIterations));
+    main_.ComputeSignalStats();
+    // The list and the decorrelation window of the last run describe sites that are gone.
+    if (auto* list = st_.windows.find<frmList>())
+        list->close();
+    if (auto* old = st_.windows.find<frmSigDecorr>())
+        old->close();
+    close();
+    st_.windows.show<frmSigDecorr>([this] { return new frmSigDecorr(st_, main_); });
+}
+
+void frmSigVal::Command1_Click() { close(); }
+
+void frmSigVal::CHelp_Click() { common::ShowHelpDoc(st_, "10"); }
+
+} // namespace design

@@ -1,0 +1,233 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/settings.h"
+#include "design/frmBasicStats.h"
+#include "design/frmMain.h"
+#include "design/frmStructure.h"
+#include "forms/controls.h"
+#include "forms/testing/scripted.h"
+#include "testing/tempdir.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace design;
+
+namespace {
+
+// n records of "ID, X, Y, s1, s2, row" with positive signals; rows of 10 sites.
+std::string transectFile(int n) {
+    std::string out;
+    for (int i = 1; i <= n; ++i)
+        out += std::to_string(i) + ", " + std::to_string(100 + i) + ".5, " +
+               std::to_string(200 + i % 7) + ", " + std::to_string(50 + i % 13) + ", " +
+               std::to_string(40 + i % 11) + ", " + std::to_string(1 + (i - 1) / 10) + "\r\n";
+    return out;
+}
+
+struct Import : ::testing::Test {
+    tavotest::TempDir dir;
+    forms::testing::TestPlatform tp;
+    VediState st{tp.platform};
+    std::unique_ptr<frmMain> main;
+    frmStructure* w = nullptr;
+
+    Import() {
+        common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2});
+        main = std::make_unique<frmMain>(st);
+        st.mainWindow = main.get();
+        main->Form_Load();
+        main->mnuImport->menuAction()->setEnabled(true);
+    }
+    void open(bool transect) {
+        transect ? main->mnuITSF_Click() : main->mnuIGSF_Click();
+        w = st.windows.find<frmStructure>();
+        ASSERT_NE(w, nullptr);
+    }
+};
+} // namespace
+
+TEST_F(Import, MenusSetTheLayoutBaseAndTheRecordOrder) {
+    open(true);
+    EXPECT_EQ(w->layoutBase(), 4);
+    EXPECT_FALSE(w->Label5->isHidden());
+    EXPECT_EQ(main->LblFT->text(), "Transect");
+    w->Command2_Click();
+    open(false);
+    EXPECT_EQ(w->layoutBase(), 0);
+    EXPECT_TRUE(w->Label5->isHidden());
+    EXPECT_EQ(main->LblFT->text(), "Grid");
+    EXPECT_EQ(w->Label9->text(),
+              "Required Record Order:  site-ID*,  x-cord,  y-cord,  s1,  s2*    (* if present)");
+    EXPECT_EQ(w->windowTitle(), "File Structure and Import");
+    EXPECT_TRUE(w->Option2->isChecked());
+    EXPECT_TRUE(w->Check3->isChecked());
+    EXPECT_EQ(w->Text1->text(), "EMv");
+}
+
+TEST_F(Import, OptionsAndUnitBoxes) {
+    open(false);
+    w->Text1->setText("mine");
+    w->Option1->click();
+    EXPECT_EQ(st.LogTrans, 1);
+    EXPECT_EQ(w->Text1->text(), "log(EMv)");
+    EXPECT_EQ(w->Text2->text(), "log(EMh)");
+    EXPECT_EQ(forms::foreColour(w->Option1), QColor(0, 0, 255));
+    w->Check4->click();
+    EXPECT_FALSE(w->Check3->isChecked());
+    EXPECT_EQ(st.survey.SigUnits, "dS/m");
+    w->Check4->click(); // unchecking one checks the other
+    EXPECT_TRUE(w->Check3->isChecked());
+    EXPECT_EQ(st.survey.SigUnits, "mS/m");
+    EXPECT_TRUE(w->Text2->isHidden());
+    w->Check2->click();
+    EXPECT_FALSE(w->Text2->isHidden());
+    EXPECT_EQ(forms::foreColour(w->Check2), QColor(0, 0, 255));
+    EXPECT_EQ(forms::foreColour(w->Check1), QColor(0, 128, 0));
+}
+
+TEST_F(Import, AMissingFileKeepsTheWindowOpen) {
+    open(false);
+    for (const char* name : {"", "nothere.txt"}) {
+        w->Text3->setText(name);
+        w->Command1_Click();
+        EXPECT_EQ(tp.dialogs.last().text,
+                  "Error! File not found! Please re-enter filename information...");
+        EXPECT_EQ(tp.dialogs.last().title, "TAVO-VEDI");
+        EXPECT_TRUE(tp.dialogs.last().beepBefore);
+    }
+    EXPECT_NE(st.windows.find<frmStructure>(), nullptr);
+}
+
+TEST_F(Import, ARefusedFileChangesNothing) {
+    open(true);
+    std::string bad = transectFile(60);
+    bad.replace(bad.find("\r\n3, "), 5, "\r\n3x, ");
+    dir.write("bad.txt", bad);
+    w->Text3->setText("bad.txt");
+    w->Check1->click();
+    w->Check2->click();
+    w->Command1_Click();
+    EXPECT_EQ(tp.dialogs.last().text.rfind("Error!  Non-numeric data was detected", 0), 0u);
+    EXPECT_EQ(st.survey.NumSites, 0);
+    EXPECT_TRUE(st.survey.Sig1.empty());
+    EXPECT_TRUE(main->BSSFrame->isHidden());
+    EXPECT_TRUE(main->mnuProject->isEnabled());
+    EXPECT_FALSE(main->mnuStats->isEnabled());
+    EXPECT_NE(st.windows.find<frmStructure>(), nullptr);
+}
+
+TEST_F(Import, ATransectSurveyIsPublishedAndTheMenusMoveOn) {
+    open(true);
+    dir.write("svy.txt", transectFile(120));
+    w->Text3->setText("svy.txt");
+    w->Check1->click();
+    w->Check2->click();
+    w->Text2->setText("EMh2");
+    w->Command1_Click();
+    ASSERT_EQ(st.windows.find<frmStructure>(), nullptr) << tp.dialogs.last().text;
+
+    const SurveyData& s = st.survey;
+    EXPECT_EQ(s.NumSites, 120);
+    EXPECT_EQ(s.NumSignals, 2);
+    EXPECT_EQ(s.RowNum.back(), 12);
+    EXPECT_EQ(s.SigLabel[1], "EMh2");
+    EXPECT_EQ(main->LblIF->text(), "svy.txt");
+    EXPECT_EQ(main->LblSS->text(), "120");
+    EXPECT_EQ(main->LblSC->text(), "2");
+    EXPECT_EQ(main->LblST->text(), "none");
+    EXPECT_FALSE(main->LblFT->isHidden());
+    EXPECT_FALSE(main->BSSFrame->isHidden());
+    EXPECT_EQ(main->LblNm1->text(), "EMv");
+    EXPECT_EQ(main->LblSz1->text(), "120");
+    EXPECT_FALSE(main->Label13->isHidden());
+    EXPECT_FALSE(main->LblCorr->text().isEmpty());
+    EXPECT_FALSE(main->mnuProject->isEnabled());
+    EXPECT_FALSE(main->mnuImport->menuAction()->isEnabled());
+    for (QAction* a : {main->mnuSG, main->mnuStats, main->mnuSigD})
+        EXPECT_TRUE(a->isEnabled());
+}
+
+TEST_F(Import, StatisticsPanelFormats) {
+    st.survey.NumSignals = 1;
+    st.survey.SigLabel[0] = "EMv";
+    main->ShowSignal1Stats({1234.5, 0.25, 60}, {-0.5, 2000});
+    EXPECT_EQ(main->LblMu1->text(), "1234.500");
+    EXPECT_EQ(main->LblStd1->text(), "0.250");
+    EXPECT_EQ(main->LblMn1->text(), "-0.500");
+    EXPECT_EQ(main->LblSz1->text(), "60");
+    EXPECT_EQ(main->LblSS->text(), "60");
+    main->LblCorr->setText("keep");
+    st.survey.Sig1 = {1, 2, 3};
+    main->ComputeSignalStats(); // one signal: the second row and "Corr" stay as they stand
+    EXPECT_EQ(main->LblCorr->text(), "keep");
+    main->ShowSignal2Stats({1, 1, 3}, {0, 2}, -0.123456);
+    EXPECT_EQ(main->LblCorr->text(), "-0.1235");
+}
+
+namespace {
+struct Transform : Import {
+    frmBasicStats* t = nullptr;
+    void survey(std::vector<double> s1, std::vector<double> s2) {
+        st.survey.NumSites = static_cast<int>(s1.size());
+        st.survey.NumSignals = s2.empty() ? 1 : 2;
+        st.survey.Sig1 = std::move(s1);
+        st.survey.Sig2 = std::move(s2);
+        st.survey.SigLabel[0] = "EMv";
+        st.survey.SigLabel[1] = "EMh";
+        st.survey.SigUnits = "mS/m";
+        main->mnuStats_Click();
+        t = st.windows.find<frmBasicStats>();
+        ASSERT_NE(t, nullptr);
+    }
+};
+} // namespace
+
+TEST_F(Transform, LogAndRescaleTogetherGiveTheLogOfTheRescaledValue) {
+    survey({50, 200}, {});
+    EXPECT_TRUE(t->Text2->isHidden());
+    EXPECT_FALSE(t->Check2->isEnabled());
+    EXPECT_FALSE(t->Check3->isEnabled());
+    t->Check1->click();
+    t->Check4->click();
+    EXPECT_EQ(forms::foreColour(t->Check1), QColor(0, 0, 255));
+    t->Command1_Click();
+    EXPECT_NEAR(st.survey.Sig1[0], -0.693147, 1e-6);
+    EXPECT_NEAR(st.survey.Sig1[1], 0.693147, 1e-6);
+    EXPECT_EQ(st.survey.SigUnits, "dS/m");
+    EXPECT_EQ(st.LogTrans, 1);
+    EXPECT_EQ(main->LblST->text(), "natural log");
+    EXPECT_EQ(main->LblMn1->text(), "-0.693");
+    EXPECT_EQ(st.windows.find<frmBasicStats>(), nullptr);
+
+    // Removing it and scaling back restores the raw values.
+    main->mnuStats_Click();
+    t = st.windows.find<frmBasicStats>();
+    EXPECT_TRUE(t->Check2->isEnabled());
+    EXPECT_TRUE(t->Check3->isEnabled());
+    t->Check2->click();
+    t->Check3->click();
+    t->Command1_Click();
+    EXPECT_NEAR(st.survey.Sig1[0], 50, 1e-9);
+    EXPECT_NEAR(st.survey.Sig1[1], 200, 1e-9);
+    EXPECT_EQ(main->LblST->text(), "none");
+    EXPECT_EQ(st.LogTrans, 0);
+}
+
+TEST_F(Transform, ANonPositiveSecondSignalRefusesTheLogForBoth) {
+    survey({50, 60, 70}, {30, 0, 20});
+    EXPECT_FALSE(t->Text2->isHidden());
+    t->Text1->setText("V");
+    t->Check1->click();
+    t->Command1_Click();
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Error!  Non-positive signal data detected!\nThis signal data can not be log transformed.");
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-VEDI");
+    EXPECT_EQ(st.survey.Sig1, (std::vector<double>{50, 60, 70}));
+    EXPECT_EQ(st.survey.SigLabel[0], "V"); // the labels are taken over all the same
+    EXPECT_EQ(st.LogTrans, 0);
+    EXPECT_NE(st.windows.find<frmBasicStats>(), nullptr);
+}

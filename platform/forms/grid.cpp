@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "grid.h"
+
+#include "window.h"
+
+#include <QHeaderView>
+
+namespace forms {
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
+    horizontalHeader()->setVisible(false);
+    verticalHeader()->setVisible(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setDefaultSectionSize(px(240));
+}
+
+void FlexGrid::setRows(int rows) {
+    const int before = rowCount();
+    setRowCount(rows);
+    for (int r = before; r < rows; ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            styleCell(r, c);
+}
+
+void FlexGrid::setCols(int cols) {
+    const int before = columnCount();
+    setColumnCount(cols);
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = before; c < cols; ++c)
+            styleCell(r, c);
+}
+
+void FlexGrid::setFixedRows(int n) { fixedRows_ = n; }
+void FlexGrid::setFixedCols(int n) { fixedCols_ = n; }
+
+void FlexGrid::styleCell(int row, int col) {
+    QTableWidgetItem* it = item(row, col);
+    if (!it) {
+        it = new QTableWidgetItem;
+        setItem(row, col, it);
+    }
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    if (row < fixedRows_ || col < fixedCols_) {
+        it->setBackground(palette().button());
+        it->setTextAlignment(Qt::AlignCenter);
+    } else {
+        it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
+    if (row < 0 || col < 0 || row >= rowCount() || col >= columnCount())
+        return;
+    styleCell(row, col);
+    item(row, col)->setText(text);
+}
+
+QString FlexGrid::textMatrix(int row, int col) const {
+    const QTableWidgetItem* it = item(row, col);
+    return it ? it->text() : QString();
+}
+
+void FlexGrid::setCellBold(int row, int col, bool bold) {
+    styleCell(row, col);
+    QFont f = item(row, col)->font();
+    f.setBold(bold);
+    item(row, col)->setFont(f);
+}
+
+void FlexGrid::setColWidthTwips(int col, int twips) { setColumnWidth(col, px(twips)); }
+
+} // namespace forms
