@@ -164,7 +164,7 @@ void frmMain::buildPanels() {
     Label13->setVisible(false);
 
     // Decorrelation statistics.
-    DCFrame = frame(this, "DCFrame", "Decorrelation Statistics", 5160, 3060, 6120, 1575);
+    DCFrame = frame(this, "DCFrame", "Decorrelation Statistics", 5160, 3060, 6120, 1665);
     Label8 = label(this, DCFrame, "Label8", "Level", 3960, 270, 900);
     Label9 = label(this, DCFrame, "Label9", "# Sites >", 5040, 270, 960);
     Label10 = label(this, DCFrame, "Label10", "Masking STD:", 120, 540, 2700);
@@ -175,8 +175,8 @@ void frmMain::buildPanels() {
     Lblostdcnt = value(this, DCFrame, "Lblostdcnt", 5040, 810, 960);
     Label12 = label(this, DCFrame, "Label12", "Number of Previously Deleted Sites:", 120, 1080, 3300);
     LblDcnt = value(this, DCFrame, "LblDcnt", 5040, 1080, 960);
-    Label13b = label(this, DCFrame, "Label13b", "Number of Validation Iterations:", 120, 1320, 3300);
-    LblVcnt = value(this, DCFrame, "LblVcnt", 5040, 1320, 960);
+    Label13b = label(this, DCFrame, "Label13b", "Number of Validation Iterations:", 120, 1350, 3300);
+    LblVcnt = value(this, DCFrame, "LblVcnt", 5040, 1350, 960);
 
     // Edge buffering and transition analysis.
     TFrame = frame(this, "TFrame", "EB / TA  Algorithms", 240, 4755, 4800, 975);

@@ -170,8 +170,8 @@ frmList::frmList(VediState& state, QWidget* opener) : st_(state), opener_(opener
     mnuDone = addItem(mnuD, "mnuDone", "Return to Signal Decorrelation Window");
     connect(mnuPrint, &QAction::triggered, this, &frmList::mnuPrint_Click);
     connect(mnuDone, &QAction::triggered, this, &frmList::mnuDone_Click);
-    OutGrid = place(new forms::FlexGrid, "OutGrid", 120, 120, 7440, 4200);
-    setClientSizeTwips(7680, 4440);
+    OutGrid = place(new forms::FlexGrid, "OutGrid", 120, 120, 9360, 4200);
+    setClientSizeTwips(9600, 4440);
 }
 
 void frmList::formLoad() {

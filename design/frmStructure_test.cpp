@@ -231,3 +231,18 @@ TEST_F(Transform, ANonPositiveSecondSignalRefusesTheLogForBoth) {
     EXPECT_EQ(st.LogTrans, 0);
     EXPECT_NE(st.windows.find<frmBasicStats>(), nullptr);
 }
+
+TEST_F(Import, TheSampleTransectSurveyImportsThroughTheWindow) {
+    open(true);
+    w->Check1->click();
+    w->Check2->click();
+    w->Option1->click();
+    w->Text3->setText(TAVO_EXAMPLES_DIR "/transect_survey.txt");
+    w->Command1_Click();
+    ASSERT_EQ(st.windows.find<frmStructure>(), nullptr) << tp.dialogs.last().text;
+    EXPECT_EQ(st.survey.NumSites, 2918);
+    EXPECT_EQ(st.survey.RowNum.back(), 25);
+    EXPECT_EQ(main->LblST->text(), "natural log");
+    EXPECT_EQ(main->LblNm1->text(), "log(EMv)");
+    EXPECT_EQ(main->LblSS->text(), "2918");
+}
