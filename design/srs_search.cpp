@@ -1,0 +1,394 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "srs_search.h"
+
+#include "common/statistics.h"
+#include "runtime/numtext.h"
+#include "runtime/textfile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <utility>
+
+namespace design {
+
+namespace {
+
+// The central-composite pattern at design factor 1.00: the one-signal level, then the
+// two-signal point. Rows 10 to 17 of the two-signal columns are derived (half scale).
+constexpr double oneSignalLevels[18] = {0.75,  2.5,  -2.5,  1.5,  -1.5,  2.0,  -2.0,  1.0, -1.0,
+                                        -0.75, 2.25, -2.25, 1.75, -1.75, 1.25, -1.25, 0.5, -0.5};
+constexpr double twoSignalLevels[10][2] = {
+    {0.75, 0}, {1.75, 1.75}, {-1.75, -1.75}, {1.75, -1.75}, {-1.75, 1.75},
+    {2.5, 0},  {-2.5, 0},    {0, 2.5},       {0, -2.5},     {-0.75, 0}};
+
+// Outer levels first, the near-centre levels 0 and 9 last, so that the centre takes
+// what the outer points leave rather than the reverse.
+constexpr int order5[] = {1, 2, 3, 4, 0};
+constexpr int order10[] = {1, 2, 3, 4, 5, 6, 7, 8, 0, 9};
+constexpr int order18[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 0, 9};
+
+constexpr double farAway = 1e24;
+constexpr double coincidentGuard = 0.000001;
+
+const char* const noExtentMessage =
+    "Error!  The survey sites all lie at one point: no sample design can be spread over "
+    "the field.";
+
+std::span<const int> locateOrder(int levels) {
+    if (levels == 5)
+        return order5;
+    if (levels == 10)
+        return order10;
+    return order18;
+}
+
+void say(const SearchObserver& obs, const std::string& text) {
+    if (obs.status)
+        obs.status(text);
+}
+
+double fieldDistance(const Candidate& a, const Candidate& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Distance from slot 0 of level i to the nearest slot 0 of the other levels below n.
+double nearestDesignSite(const CandidateTable& cand, int i, int n) {
+    double d = farAway;
+    const Candidate& me = cand.c[i][0];
+    for (int j = 0; j < n; ++j) {
+        if (j == i)
+            continue;
+        const double dj = fieldDistance(me, cand.c[j][0]);
+        if (dj < d)
+            d = dj;
+    }
+    return d;
+}
+
+// Mean log nearest-neighbour distance of the design sites of levels 0 .. n-1.
+double spreadCriterion(const CandidateTable& cand, int n) {
+    double sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += std::log(nearestDesignSite(cand, i, n) + coincidentGuard);
+    return sum / n;
+}
+
+double displayedRatio(double sepd, double crit) {
+    return rt::roundVia(sepd / std::exp(crit), "0.000");
+}
+
+struct SignalDistance {
+    const SurveyData& s;
+    double t1, t2;
+    bool twoSignals, transitions;
+
+    double operator()(std::size_t j) const {
+        const double d1 = s.Z1[j] - t1;
+        double sq = d1 * d1;
+        if (twoSignals) {
+            const double d2 = s.Z2[j] - t2;
+            sq += d2 * d2;
+        }
+        if (transitions) {
+            const double ts = s.TransSTD[j];
+            sq += ts * ts;
+        } else if (!twoSignals) {
+            return std::fabs(d1);
+        }
+        return std::sqrt(sq);
+    }
+};
+
+// Fills the three slots of one level with the nearest qualifying sites in signal space.
+// The stratum of a site is its running number among the sites active at the moment of the
+// scan, so every candidate taken shifts the strata of the sites after it. Returns false,
+// with the earlier slots already taken, when a slot finds no site.
+bool locateTargetSites(SurveyData& s, CandidateTable& cand, int level, double t1, double t2,
+                       const SearchOptions& o, double bestDistance[3]) {
+    const std::size_t n = static_cast<std::size_t>(std::max(s.NumSites, 0));
+    const int strata = std::max(o.parseStrata, 1);
+    // Without transition values (the analysis never ran) the signals alone decide.
+    const SignalDistance distance{s, t1, t2, s.NumSignals == 2,
+                                  o.useTransitions && s.TransSTD.size() >= n};
+    for (int k = 0; k < 3; ++k) {
+        double best = farAway;
+        std::size_t kept = n;
+        int running = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (s.SiteStatus[j] != StatusActive)
+                continue;
+            ++running;
+            if (running % strata != o.parseStratum)
+                continue;
+            const double d = distance(j);
+            if (d < best) {
+                best = d;
+                kept = j;
+            }
+        }
+        if (kept == n)
+            return false;
+        s.SiteStatus[kept] = StatusTarget;
+        cand.c[level][k] = {s.XCoord[kept], s.YCoord[kept], static_cast<double>(s.SiteID[kept])};
+        bestDistance[k] = best;
+    }
+    return true;
+}
+
+// Puts into slot 0 of `level` the active site in the central signal window that lies
+// farthest in the field from the design sites of levels 0 .. n-1. Returns false, leaving
+// the slot alone, when no such site lies at a positive distance.
+bool findSupportSite(const SurveyData& s, CandidateTable& cand, int level, int n) {
+    const std::size_t count = static_cast<std::size_t>(std::max(s.NumSites, 0));
+    const double t = supportWindow(s.NumSites);
+    const bool twoSignals = s.NumSignals == 2;
+    double best = 0;
+    std::size_t kept = count;
+    for (std::size_t j = 0; j < count; ++j) {
+        if (s.SiteStatus[j] != StatusActive || !(std::fabs(s.Z1[j]) < t))
+            continue;
+        if (twoSignals && !(std::fabs(s.Z2[j]) < t))
+            continue;
+        const Candidate here{s.XCoord[j], s.YCoord[j], 0};
+        double d = farAway;
+        for (int i = 0; i < n; ++i)
+            d = std::min(d, fieldDistance(here, cand.c[i][0]));
+        if (d > best) {
+            best = d;
+            kept = j;
+        }
+    }
+    if (kept == count)
+        return false;
+    cand.c[level][0] = {s.XCoord[kept], s.YCoord[kept], static_cast<double>(s.SiteID[kept])};
+    return true;
+}
+
+void appendNote(std::string& message, const std::string& note) {
+    if (!message.empty())
+        message += '\n';
+    message += note;
+}
+
+} // namespace
+
+DesignLevelTable initDesignLevels(bool sixSites, double designFactor) {
+    DesignLevelTable t;
+    for (int i = 0; i < 18; ++i)
+        t.v[i][0] = oneSignalLevels[i];
+    for (int i = 0; i < 10; ++i) {
+        t.v[i][1] = twoSignalLevels[i][0];
+        t.v[i][2] = twoSignalLevels[i][1];
+    }
+    for (int i = 10; i < 18; ++i) {
+        t.v[i][1] = 0.5 * t.v[i - 9][1];
+        t.v[i][2] = 0.5 * t.v[i - 9][2];
+    }
+    if (sixSites) {
+        t.v[0][0] = 0;
+        t.v[0][1] = 0;
+    }
+    for (int i = 0; i < 18; ++i)
+        for (double& x : t.v[i])
+            x *= designFactor;
+    return t;
+}
+
+int levelCount(int sizeOption) {
+    if (sizeOption == 1)
+        return 5;
+    if (sizeOption == 2)
+        return 10;
+    return 18;
+}
+
+std::string listDesignLevels(const DesignLevelTable& t, int sizeOption, int numSignals) {
+    rt::TextWriter w;
+    const int rows = levelCount(sizeOption);
+    for (int i = 0; i < rows; ++i) {
+        w.tab(5);
+        w.printNum(i + 1);
+        w.tab(15);
+        if (numSignals == 2) {
+            w.printNum(rt::roundVia(t.v[i][1], "0.00"));
+            w.tab(25);
+            w.printNum(rt::roundVia(t.v[i][2], "0.00"));
+        } else {
+            w.printNum(rt::roundVia(t.v[i][0], "0.00"));
+        }
+        w.endLine();
+    }
+    w.endLine();
+    w.tab(5);
+    w.printText(sizeOption == 1 ? "+ 1 spatial support site" : "+ 2 spatial support sites");
+    w.endLine();
+    return w.take();
+}
+
+std::optional<double> targetSepDist(const SurveyData& s, int n) {
+    if (s.NumSites < 1 || n < 1)
+        return std::nullopt;
+    const std::size_t count = static_cast<std::size_t>(s.NumSites);
+    const common::MinMax x = common::VectorMinMax(std::span(s.XCoord.data(), count));
+    const common::MinMax y = common::VectorMinMax(std::span(s.YCoord.data(), count));
+    const double rx = x.max - x.min, ry = y.max - y.min;
+    if (!(rx + ry > 0))
+        return std::nullopt;
+    const double longer = std::max(rx, ry);
+    const double f = longer / (rx + ry);
+    const double sepd = longer / (std::pow(static_cast<double>(n), f) - 0.5);
+    if (!std::isfinite(sepd))
+        return std::nullopt;
+    return sepd;
+}
+
+double supportWindow(int numSites) {
+    if (numSites <= 0)
+        return 1.0;
+    return std::clamp(125.0 / numSites, 0.25, 1.0);
+}
+
+void clearOldTS(SurveyData& s) {
+    const std::size_t n = static_cast<std::size_t>(std::max(s.NumSites, 0));
+    for (std::size_t j = 0; j < n; ++j)
+        if (s.SiteStatus[j] == StatusTarget)
+            s.SiteStatus[j] = StatusActive;
+}
+
+int determineAvSites(const SurveyData& s) {
+    const std::size_t n = static_cast<std::size_t>(std::max(s.NumSites, 0));
+    return static_cast<int>(std::count(s.SiteStatus.begin(),
+                                       s.SiteStatus.begin() + static_cast<long>(n),
+                                       static_cast<int>(StatusActive)));
+}
+
+int markDesignSites(SurveyData& s, const CandidateTable& cand, int n, int k) {
+    const std::size_t count = static_cast<std::size_t>(std::max(s.NumSites, 0));
+    int marked = 0;
+    for (int i = 0; i < std::clamp(n, 0, 20); ++i) {
+        // A cleared slot (a support site that could not be placed) names no site.
+        const long id = std::lround(cand.c[i][0].id);
+        if (id == 0)
+            continue;
+        for (std::size_t j = 0; j < count; ++j) {
+            if (s.SiteID[j] == id && s.SiteStatus[j] != k) {
+                s.SiteStatus[j] = k;
+                ++marked;
+            }
+        }
+    }
+    return marked;
+}
+
+SearchResult runSearch(SurveyData& s, CandidateTable& cand, const DesignLevelTable& levels,
+                       const SearchOptions& o, const SearchObserver& obs) {
+    SearchResult r;
+    const int L = levelCount(o.sizeOption);
+    r.levels = L;
+
+    // Checked before anything changes, so that a refused run leaves the last one intact.
+    const std::optional<double> separation = targetSepDist(s, L);
+    if (!separation) {
+        r.message = noExtentMessage;
+        return r;
+    }
+    const double sepd = *separation;
+
+    clearOldTS(s);
+    say(obs, " loading grid data, one moment please...");
+
+    const bool twoSignals = s.NumSignals == 2;
+    for (int level : locateOrder(L)) {
+        const double t1 = twoSignals ? levels.v[level][1] : levels.v[level][0];
+        const double t2 = twoSignals ? levels.v[level][2] : levels.v[level][0];
+        double d[3] = {farAway, farAway, farAway};
+        if (!locateTargetSites(s, cand, level, t1, t2, o, d)) {
+            clearOldTS(s);
+            r.message = "Error!  Not enough available survey sites in the selected stratum to "
+                        "locate the target sites of design level # " +
+                        rt::displayNumber(level + 1) +
+                        ".  Please choose fewer strata or a smaller design.";
+            return r;
+        }
+        std::string text = " Locating target sites for RSD level # " +
+                           rt::displayNumber(level + 1) + "  Del Vec = ";
+        for (int k = 0; k < 3; ++k) {
+            if (k > 0)
+                text += ' ';
+            text += rt::displayNumber(rt::roundVia(d[k], "0.000"));
+        }
+        say(obs, text);
+        if (obs.targets)
+            obs.targets(level);
+    }
+    if (obs.starters)
+        obs.starters();
+
+    double best = spreadCriterion(cand, L);
+    double ratio = displayedRatio(sepd, best);
+    say(obs, "Initializing Optimization Algorithm:  Opt-Criteria = " + rt::displayNumber(ratio));
+
+    // Steepest ascent: each pass tries every single exchange of a design site with one of its
+    // alternatives and applies only the best, so the criterion rises strictly and the loop
+    // ends.
+    int iteration = 0;
+    for (;;) {
+        ++iteration;
+        int bestLevel = -1, bestSlot = -1;
+        for (int i = 0; i < L; ++i) {
+            for (int k = 1; k < 3; ++k) {
+                std::swap(cand.c[i][0], cand.c[i][k]);
+                const double c = spreadCriterion(cand, L);
+                if (c > best) {
+                    best = c;
+                    bestLevel = i;
+                    bestSlot = k;
+                }
+                std::swap(cand.c[i][0], cand.c[i][k]);
+            }
+        }
+        ratio = displayedRatio(sepd, best);
+        if (bestLevel < 0) {
+            say(obs, "Converged on Itrn # " + rt::displayNumber(iteration) + ":  Opt-Criteria = " +
+                         rt::displayNumber(ratio) + "  Now searching for 1st SS...");
+            break;
+        }
+        say(obs, "Iteration # " + rt::displayNumber(iteration) +
+                     ":  Opt-Criteria = " + rt::displayNumber(ratio));
+        if (obs.switched)
+            obs.switched(bestLevel, 0, bestSlot);
+        std::swap(cand.c[bestLevel][0], cand.c[bestLevel][bestSlot]);
+    }
+
+    // A support level without a site is cleared rather than left as it was: its old content
+    // would otherwise be saved as a support site of this design.
+    auto support = [&](int level, int against, int number) {
+        if (findSupportSite(s, cand, level, against)) {
+            if (obs.support)
+                obs.support(level);
+            return;
+        }
+        cand.c[level][0] = {};
+        appendNote(r.message, "Note:  No central survey site was available for support site # " +
+                                  rt::displayNumber(number) +
+                                  "; the design has no such support site.");
+    };
+    if (o.supportSitesOn)
+        support(L, L, 1);
+    if (L > 6) {
+        say(obs, "Converged on Itrn # " + rt::displayNumber(iteration) + ":  Opt-Criteria = " +
+                     rt::displayNumber(ratio) + "  Now searching for 2st SS...");
+        if (o.supportSitesOn)
+            support(L + 1, L + 1, 2);
+    }
+
+    say(obs, "Algorithm FINISHED:  Final Opt-Criteria = " + rt::displayNumber(ratio));
+    r.ok = true;
+    r.finalOptCriteria = ratio;
+    r.loopCount = iteration;
+    return r;
+}
+
+} // namespace design
