@@ -9,6 +9,7 @@
 #include "frmProject.h"
 #include "frmSigDecorr.h"
 #include "frmSigVal.h"
+#include "frmSRS.h"
 #include "frmStructure.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
@@ -342,7 +343,9 @@ void frmMain::mnuSigD_Click() {
 void frmMain::mnuSigV_Click() {
     st_.windows.show<frmSigVal>([this] { return new frmSigVal(st_, *this); });
 }
-void frmMain::mnuSRS_Click() {}
+void frmMain::mnuSRS_Click() {
+    st_.windows.show<frmSRS>([this] { return new frmSRS(st_, *this); });
+}
 void frmMain::mnuMask_Click() {}
 void frmMain::mnuSHowMap_Click() {}
 

@@ -2,6 +2,7 @@
 // The services a program's windows reach the desktop through; tests install recording ones.
 #pragma once
 #include "dialogs.h"
+#include "printer.h"
 #include "processes.h"
 #include "runtime/clock.h"
 
@@ -13,6 +14,7 @@ struct Platform {
     Dialogs& dialogs;
     Processes& processes;
     const rt::Clock& clock;
+    Printer& printer;
     // Ends the program at once: every window closes, no further handler runs, nothing is written.
     std::function<void()> endNow;
 };
@@ -25,7 +27,8 @@ struct DesktopServices {
     QtDialogs dialogs;
     QtProcesses processes;
     rt::Clock clock;
-    Platform platform{dialogs, processes, clock, [] { quitApplication(); }};
+    QtPrinter printer;
+    Platform platform{dialogs, processes, clock, printer, [] { quitApplication(); }};
 };
 
 } // namespace forms

@@ -70,13 +70,30 @@ public:
     bool failUrls = false;
 };
 
+// Keeps every page printed.
+class RecordingPrinter : public Printer {
+public:
+    struct Page {
+        QImage image;
+        int left, top;
+        std::string name;
+    };
+    std::string printImage(const QImage& image, int leftTwips, int topTwips, const rt::Path&,
+                           const std::string& name) override {
+        pages.push_back({image, leftTwips, topTwips, name});
+        return {};
+    }
+    std::vector<Page> pages;
+};
+
 // A ready set of services for one test.
 struct TestPlatform {
     ScriptedDialogs dialogs;
     RecordingProcesses processes;
     rt::FixedClock clock{std::tm{0, 30, 14, 12, 11, 126, 0, 0, 0, 0, nullptr}};
+    RecordingPrinter printer;
     int ended = 0;
-    Platform platform{dialogs, processes, clock, [this] { ++ended; }};
+    Platform platform{dialogs, processes, clock, printer, [this] { ++ended; }};
 };
 
 } // namespace forms::testing

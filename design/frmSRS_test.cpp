@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/settings.h"
+#include "design/frmMain.h"
+#include "design/frmSRS.h"
+#include "forms/controls.h"
+#include "forms/picturebox.h"
+#include "forms/testing/scripted.h"
+#include "testing/tempdir.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace design;
+
+namespace {
+
+// n sites on a 10 m grid, 25 to a row, with scores spread over the signal space.
+SurveyData gridSurvey(int n, int numSignals = 2) {
+    SurveyData s;
+    s.NumSites = n;
+    s.NumSignals = numSignals;
+    for (int i = 0; i < n; ++i) {
+        s.SiteID.push_back(i + 1);
+        s.XCoord.push_back(10.0 * (i % 25));
+        s.YCoord.push_back(10.0 * (i / 25));
+        // Two low-discrepancy sequences cover the signal square evenly.
+        const double u = std::fmod(0.6180339887 * i, 1.0), v = std::fmod(0.7548776662 * i + 0.3, 1.0);
+        s.Z1.push_back(3.0 * (2 * u - 1));
+        s.Z2.push_back(3.0 * (2 * v - 1));
+        s.Sig1.push_back(1);
+        s.Sig2.push_back(1);
+        s.SiteStatus.push_back(StatusActive);
+    }
+    return s;
+}
+
+int countStatus(const SurveyData& s, int code) {
+    return static_cast<int>(std::count(s.SiteStatus.begin(), s.SiteStatus.end(), code));
+}
+
+struct Design : ::testing::Test {
+    tavotest::TempDir dir;
+    forms::testing::TestPlatform tp;
+    VediState st{tp.platform};
+    std::unique_ptr<frmMain> main;
+    frmSRS* w = nullptr;
+
+    void start(SurveyData s) {
+        common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2});
+        main = std::make_unique<frmMain>(st);
+        st.mainWindow = main.get();
+        main->Form_Load();
+        main->LblSC->setText(QString::number(s.NumSignals));
+        st.survey = std::move(s);
+        st.DecorrDone = 1;
+        main->mnuSRS->setEnabled(true);
+        main->mnuMask->setEnabled(true);
+    }
+    void open() {
+        main->mnuSRS_Click();
+        w = st.windows.find<frmSRS>();
+    }
+};
+} // namespace
+
+TEST_F(Design, OptionsFollowTheAvailableSites) {
+    SurveyData s = gridSurvey(100);
+    for (int i = 0; i < 21; ++i)
+        s.SiteStatus[i] = StatusMasked; // 79 available
+    start(s);
+    open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "SRS Sample Site Selection");
+    EXPECT_FALSE(w->Option3->isEnabled());
+    EXPECT_TRUE(w->Option2->isChecked());
+    EXPECT_EQ(w->LblSS->text(), "12");
+    EXPECT_EQ(w->LblDN->text(), "1");
+    EXPECT_EQ(w->LblMS->text(), "Total Survey size =  100  Active (available) Survey size =  79");
+    EXPECT_FALSE(w->Check2->isEnabled()); // no transition analysis
+    EXPECT_FALSE(w->Check3->isEnabled()); // fewer than 400 sites
+    EXPECT_FALSE(w->mnuSRSReduce->menuAction()->isEnabled());
+    w->Option1->click();
+    EXPECT_EQ(w->LblSS->text(), "6");
+}
+
+TEST_F(Design, TooFewSitesCloseTheWindow) {
+    SurveyData s = gridSurvey(100);
+    for (int i = 0; i < 77; ++i)
+        s.SiteStatus[i] = StatusMasked; // 23 available
+    start(s);
+    open();
+    EXPECT_EQ(w, nullptr);
+    EXPECT_EQ(tp.dialogs.last().text,
+              "There are not enough avaliable survey sites to generate any more Sampling Designs");
+    EXPECT_FALSE(main->mnuSRS->isEnabled());
+}
+
+TEST_F(Design, LargeSurveysOfferTheReductions) {
+    const std::pair<int, std::array<bool, 4>> cases[] = {
+        {5000, {true, false, false, false}},
+        {7500, {true, true, false, false}},
+        {12500, {true, true, true, true}},
+    };
+    for (const auto& [n, on] : cases) {
+        start(gridSurvey(n, 1));
+        open();
+        EXPECT_TRUE(w->mnuSRSReduce->menuAction()->isEnabled()) << n;
+        EXPECT_TRUE(w->Check3->isEnabled());
+        const QAction* items[4] = {w->mnuSRSr50, w->mnuSRSr67, w->mnuSRSr75, w->mnuSRSr80};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(items[k]->isEnabled(), on[k]) << n << " " << k;
+        w->Command3_Click();
+        main.reset();
+    }
+}
+
+TEST_F(Design, SearchThenSaveRecordsTheDesign) {
+    start(gridSurvey(200));
+    open();
+    w->Check1->click();
+    w->HScroll1->setValue(110);
+    EXPECT_EQ(w->Text1->text(), "1.10");
+    w->Command2_Click();
+    ASSERT_FALSE(w->Command4->isHidden()) << tp.dialogs.last().text;
+    EXPECT_EQ(w->Command4->text(), "Save Current Design");
+    EXPECT_EQ(w->Command5->text(), "Generate New Design");
+    EXPECT_EQ(w->Command3->text(), "Finished");
+    EXPECT_TRUE(w->Command2->isHidden());
+    EXPECT_FALSE(w->Frame1->isEnabled());
+    EXPECT_EQ(countStatus(st.survey, StatusTarget), 30);
+    EXPECT_EQ(w->LblMS->text().left(39), "Algorithm FINISHED:  Final Opt-Criteria");
+
+    w->Command4_Click();
+    EXPECT_EQ(st.NumDesigns, 1);
+    EXPECT_EQ(countStatus(st.survey, 1), 12);
+    EXPECT_EQ(countStatus(st.survey, StatusTarget), 0);
+    EXPECT_FALSE(main->SDFrame->isHidden());
+    EXPECT_EQ(main->LblSSn[0]->text(), " 12");
+    EXPECT_FALSE(main->LblDsgn[0]->isHidden());
+    EXPECT_FALSE(main->mnuMask->isEnabled());
+    EXPECT_TRUE(main->mnuSHowMap->isEnabled());
+    EXPECT_EQ(w->LblDN->text(), " 2");
+    EXPECT_FALSE(w->Command2->isHidden());
+}
+
+TEST_F(Design, RejectAndCloseBoxReleaseTheCandidates) {
+    start(gridSurvey(200));
+    open();
+    const int before = determineAvSites(st.survey);
+    w->Command2_Click();
+    w->Command5_Click();
+    EXPECT_EQ(determineAvSites(st.survey), before);
+    EXPECT_EQ(w->Command3->text(), "Finished");
+    w->Command2_Click();
+    EXPECT_GT(countStatus(st.survey, StatusTarget), 0);
+    w->close();
+    EXPECT_EQ(countStatus(st.survey, StatusTarget), 0);
+}
+
+TEST_F(Design, TheFifthDesignEndsTheDesigning) {
+    start(gridSurvey(400));
+    st.NumDesigns = 4;
+    open();
+    w->Option1->click();
+    w->Command2_Click();
+    w->Command4_Click();
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Note: This was your 5th sampling design.  No further designs can be generated...");
+    EXPECT_FALSE(main->mnuSRS->isEnabled());
+    EXPECT_EQ(st.windows.find<frmSRS>(), nullptr);
+    EXPECT_EQ(countStatus(st.survey, 5), 6);
+}
+
+TEST_F(Design, LevelListingShowsTheCurrentSettings) {
+    start(gridSurvey(200));
+    open();
+    w->Option1->click();
+    w->Command1_Click();
+    auto* list = st.windows.find<frmDList>();
+    ASSERT_NE(list, nullptr);
+    const QString text = list->listing();
+    EXPECT_TRUE(text.contains("    CC-RSD: Order 1\r\n"));
+    EXPECT_TRUE(text.contains("    (2 signal data columns used )\r\n"));
+    EXPECT_TRUE(text.contains("    D-Factor Value:     1.00\r\n"));
+    EXPECT_TRUE(text.contains("+ 1 spatial support site"));
+    list->mnuPrint_Click();
+    ASSERT_EQ(tp.printer.pages.size(), 1u);
+    EXPECT_EQ(tp.printer.pages[0].image.width(), forms::px(3750));
+}

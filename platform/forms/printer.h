@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Printing through the default printer without a dialog, as the suite always printed.
+#pragma once
+#include "runtime/files.h"
+
+#include <QImage>
+#include <string>
+#include <vector>
+
+namespace forms {
+
+class Printer {
+public:
+    virtual ~Printer() = default;
+    // Prints a window's picture at its physical size (15 twips a pixel) from the page's top
+    // left plus the offset in twips. Where the system has no printer the page is written as a
+    // PDF into pdfFolder; the result then names the file. An empty result means printed.
+    virtual std::string printImage(const QImage& image, int leftTwips, int topTwips,
+                                   const rt::Path& pdfFolder, const std::string& name) = 0;
+};
+
+class QtPrinter : public Printer {
+public:
+    std::string printImage(const QImage& image, int leftTwips, int topTwips,
+                           const rt::Path& pdfFolder, const std::string& name) override;
+};
+
+} // namespace forms
