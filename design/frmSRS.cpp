@@ -79,7 +79,7 @@ frmSRS::frmSRS(VediState& state, frmMain& main) : st_(state), main_(main) {
     Command1 = place(new QPushButton("Display Current SRS Design Levels"), "Command1", 120, 3300, 3480, 375);
     Command2 = place(new QPushButton("Invoke SRSS Algorithm"), "Command2", 120, 3780, 3480, 375);
     Command2->setToolTip(" invoke the spatial response surface sampling algorithm ");
-    Command3 = place(new QPushButton("Cancel"), "Command3", 120, 4260, 3480, 375);
+    Command3 = place(new QPushButton("Cancel"), "Command3", 3720, 4920, 3720, 375);
     Command3->setToolTip(" exit without invoking SRSS algorithm ");
     Command4 = place(new QPushButton("swap1"), "Command4", 600, 4200, 2895, 375);
     Command4->setToolTip(" save the current sample sites to a [rsd#] output file ");
@@ -95,12 +95,12 @@ frmSRS::frmSRS(VediState& state, frmMain& main) : st_(state), main_(main) {
     auto caption = [this](const char* name, const QString& text, int left, int top, int width) {
         return place(new QLabel(text), name, left, top, width, 255);
     };
-    caption("Label2", "Signal Data Columns used in Design:", 3720, 3960, 2880);
-    LblSC = caption("LblSC", QString(), 6660, 3960, 780);
-    caption("Label3", "Sample Size:", 3720, 4260, 2880);
-    LblSS = caption("LblSS", QString(), 6660, 4260, 780);
-    caption("Label4", "Design #:", 3720, 4560, 2880);
-    LblDN = caption("LblDN", QString(), 6660, 4560, 780);
+    caption("Label2", "Signal Data Columns used in Design:", 3720, 3960, 3360);
+    LblSC = caption("LblSC", QString(), 7110, 3960, 330);
+    caption("Label3", "Sample Size:", 3720, 4260, 3120);
+    LblSS = caption("LblSS", QString(), 6900, 4260, 540);
+    caption("Label4", "Design #:", 3720, 4560, 3120);
+    LblDN = caption("LblDN", QString(), 6900, 4560, 540);
     caption("Label5", "Algorithm Status:", 120, 5460, 7320);
     LblMS = place(new QLabel(" --> the iteration status message will go here..."), "LblMS", 120, 5760, 7320, 510);
     LblMS->setWordWrap(true);
