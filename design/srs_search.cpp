@@ -131,7 +131,7 @@ bool locateTargetSites(SurveyData& s, CandidateTable& cand, int level, double t1
         if (kept == n)
             return false;
         s.SiteStatus[kept] = StatusTarget;
-        cand.c[level][k] = {s.XCoord[kept], s.YCoord[kept], static_cast<double>(s.SiteID[kept])};
+        cand.c[level][k] = {s.XCoord[kept], s.YCoord[kept], static_cast<double>(s.SiteID[kept]), static_cast<int>(kept)};
         bestDistance[k] = best;
     }
     return true;
@@ -162,7 +162,7 @@ bool findSupportSite(const SurveyData& s, CandidateTable& cand, int level, int n
     }
     if (kept == count)
         return false;
-    cand.c[level][0] = {s.XCoord[kept], s.YCoord[kept], static_cast<double>(s.SiteID[kept])};
+    cand.c[level][0] = {s.XCoord[kept], s.YCoord[kept], static_cast<double>(s.SiteID[kept]), static_cast<int>(kept)};
     return true;
 }
 
@@ -269,14 +269,12 @@ int markDesignSites(SurveyData& s, const CandidateTable& cand, int n, int k) {
     int marked = 0;
     for (int i = 0; i < std::clamp(n, 0, 20); ++i) {
         // A cleared slot (a support site that could not be placed) names no site.
-        const long id = std::lround(cand.c[i][0].id);
-        if (id == 0)
+        const int j = cand.c[i][0].index;
+        if (j < 0 || static_cast<std::size_t>(j) >= count)
             continue;
-        for (std::size_t j = 0; j < count; ++j) {
-            if (s.SiteID[j] == id && s.SiteStatus[j] != k) {
-                s.SiteStatus[j] = k;
-                ++marked;
-            }
+        if (s.SiteStatus[j] != k) {
+            s.SiteStatus[j] = k;
+            ++marked;
         }
     }
     return marked;

@@ -31,6 +31,7 @@ std::string listDesignLevels(const DesignLevelTable& t, int sizeOption, int numS
 // slots 1 and 2 its alternatives; levels L and L + 1 hold the support sites in slot 0.
 struct Candidate {
     double x = 0, y = 0, id = 0;
+    int index = -1; // position of the site in the survey arrays, -1 when the slot is empty
 };
 struct CandidateTable {
     Candidate c[20][3];
@@ -79,8 +80,8 @@ double supportWindow(int numSites);
 void clearOldTS(SurveyData& s);
 // Number of StatusActive sites.
 int determineAvSites(const SurveyData& s);
-// Gives the chosen site of levels 1..n (slot 0; support levels included) design code k.
-// Returns the number of sites marked.
+// Gives the chosen site of levels 1..n (slot 0; support levels included) design code k, by
+// its position in the survey (site IDs need not be unique). Returns the number marked.
 int markDesignSites(SurveyData& s, const CandidateTable& cand, int n, int k);
 
 } // namespace design

@@ -282,18 +282,18 @@ TEST(SiteStatus, ReleasingTargetsAndCountingAvailableSites) {
 }
 
 TEST(SiteStatus, MarkingGivesTheChosenSitesOfTheFirstLevelsTheDesignCode) {
-    // Site IDs 101 .. 108; one site carries ID 0.
+    // Sites are named by their position: two sites sharing an ID must not both be marked.
     std::vector<Site> sites(8);
     SurveyData s = survey(sites);
-    s.SiteID[7] = 0;
+    s.SiteID[5] = s.SiteID[2];
     s.SiteStatus[2] = StatusTarget;
     CandidateTable cand;
-    cand.c[0][0].id = 103;      // a target site
-    cand.c[0][1].id = 104;      // an alternative: never marked
-    cand.c[1][0].id = 104.9999; // stored IDs are rounded
-    cand.c[2][0].id = 0;        // a cleared support level names no site
-    cand.c[3][0].id = 103;      // the same site named twice counts once
-    cand.c[4][0].id = 107;      // beyond n
+    cand.c[0][0].index = 2; // a target site
+    cand.c[0][1].index = 3; // an alternative: never marked
+    cand.c[1][0].index = 4;
+    cand.c[2][0] = {};      // a cleared support level names no site
+    cand.c[3][0].index = 2; // the same site named twice counts once
+    cand.c[4][0].index = 6; // beyond n
     EXPECT_EQ(markDesignSites(s, cand, 4, 2), 2);
     EXPECT_EQ(s.SiteStatus, (std::vector<int>{0, 0, 2, 0, 2, 0, 0, 0}));
 }
