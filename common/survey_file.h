@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The survey data file "<FID>data.svy": how the design program hands a designed survey to
+// the calibration and map programs. Header line, label line, then one record per site.
+#pragma once
+#include "runtime/files.h"
+
+#include <string>
+#include <vector>
+
+namespace common {
+
+struct SvyFile {
+    int numSites = 0;
+    int numDataCols = 2;        // signal and score columns: 4 with two signals, 2 with one
+    std::string typeLetter;     // "T" transect, "G" grid
+    std::string scaleTag;       // "log" when the signals are natural logs, else "none"
+    std::vector<std::string> labels; // s1[, s2], "1st-PCS"[, "2nd-PCS"]
+    std::vector<std::vector<double>> records; // fields of each record in file order
+};
+
+// Fields per record for a type letter and column count: G 2 -> 6, G 4 -> 8, T 2 -> 7,
+// T 4 -> 9; 0 for any other combination (no such file is written or read).
+int svyFieldCount(const std::string& typeLetter, int numDataCols);
+
+// The exact bytes of the file: the header as write-type items (1234,4,"T","log"), the
+// quoted labels, each record as print number items with two further blanks between
+// fields, every line ended by CR LF, nothing after the last record.
+std::string svyText(const SvyFile& f);
+
+enum class SvyReadStatus {
+    Loaded = 0,
+    TypeRefused = 1, // the type letter is neither "T" nor "G": a survey already loaded stays
+    ReadFailed = 2,  // anything else: the caller drops any survey it held
+};
+
+struct SvyReadResult {
+    bool ok = false;
+    SvyReadStatus status = SvyReadStatus::ReadFailed;
+    std::string message; // "" when ok; see svyCorruptMessage and the reader's own wording
+    SvyFile file;        // empty unless ok
+};
+
+// The message of a refused type letter.
+inline constexpr const char* svyCorruptMessage = "Fatal Error! Corrupted input survey (*.svy) file!";
+
+// Reads a whole survey data file. Never half-read: on any failure ok is false and file is
+// empty. Each record must stand on its own line with exactly the fields of its layout;
+// data after the last promised record are refused as well.
+SvyReadResult readSvyFile(const rt::Path& file);
+SvyReadResult readSvyText(std::string bytes);
+
+// The field ID code of a survey data file path: the 4 characters in front of the closing
+// "data.svy", i.e. the first 4 of the path's last 12 characters (the first 4 of a shorter
+// path).
+std::string svyFieldId(const std::string& path);
+
+} // namespace common
