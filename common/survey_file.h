@@ -11,9 +11,9 @@ namespace common {
 
 struct SvyFile {
     int numSites = 0;
-    int numDataCols = 2;        // signal and score columns: 4 with two signals, 2 with one
-    std::string typeLetter;     // "T" transect, "G" grid
-    std::string scaleTag;       // "log" when the signals are natural logs, else "none"
+    int numDataCols = 2;             // signal and score columns: 4 with two signals, 2 with one
+    std::string typeLetter;          // "T" transect, "G" grid
+    std::string scaleTag;            // "log" when the signals are natural logs, else "none"
     std::vector<std::string> labels; // s1[, s2], "1st-PCS"[, "2nd-PCS"]
     std::vector<std::vector<double>> records; // fields of each record in file order
 };
@@ -41,7 +41,8 @@ struct SvyReadResult {
 };
 
 // The message of a refused type letter.
-inline constexpr const char* svyCorruptMessage = "Fatal Error! Corrupted input survey (*.svy) file!";
+inline constexpr const char* svyCorruptMessage =
+    "Fatal Error! Corrupted input survey (*.svy) file!";
 
 // Reads a whole survey data file. Never half-read: on any failure ok is false and file is
 // empty. Each record must stand on its own line with exactly the fields of its layout;

@@ -24,16 +24,16 @@ std::vector<int> designSitePositions(const CandidateTable& cand, int n, int numS
 struct DesignFilesInput {
     explicit DesignFilesInput(const SurveyData& s) : survey(s) {}
 
-    std::string fid;              // field ID code
-    std::string project;          // project sub-folder name
-    std::string projectFolder;    // full folder path; the report's first line names
-                                  // projectFolder / reportName
+    std::string fid;           // field ID code
+    std::string project;       // project sub-folder name
+    std::string projectFolder; // full folder path; the report's first line names
+                               // projectFolder / reportName
     std::string fieldDescription;
-    bool transect = false;        // false: grid survey (no row numbers in the lists)
-    std::string dateTime;         // the general date-and-time text of the report head
-    int k = 1;                    // design number 1..5
-    int n = 12;                   // sample size: 6, 12, 20 with support sites; 5, 10, 18 without
-    int parseStrata = 1;          // 1: no stratification
+    bool transect = false; // false: grid survey (no row numbers in the lists)
+    std::string dateTime;  // the general date-and-time text of the report head
+    int k = 1;             // design number 1..5
+    int n = 12;            // sample size: 6, 12, 20 with support sites; 5, 10, 18 without
+    int parseStrata = 1;   // 1: no stratification
     int parseStratum = 0;
     bool transitionsUsed = false; // transition scores took part (TA done, not ignored)
     std::string surveySizeText;   // "(Total Survey Size = ... )"
@@ -57,10 +57,10 @@ struct UserDesignInput {
 
     std::string fid;
     std::string project;
-    std::string projectFolder;    // the file's first line names projectFolder / file name
+    std::string projectFolder; // the file's first line names projectFolder / file name
     std::string fieldDescription;
     std::string dateTime;
-    const SurveyData& survey;     // selected sites: status StatusUserDesign, array order
+    const SurveyData& survey; // selected sites: status StatusUserDesign, array order
 };
 
 // "<FID>ugsd.txt"
