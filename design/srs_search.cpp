@@ -75,8 +75,13 @@ double spreadCriterion(const CandidateTable& cand, int n) {
     return sum / n;
 }
 
-double displayedRatio(double sepd, double crit) {
-    return rt::roundVia(sepd / std::exp(crit), "0.000");
+std::string ratioPattern(int decimals) {
+    const int d = std::clamp(decimals, 0, 10);
+    return d == 0 ? std::string("0") : "0." + std::string(static_cast<std::size_t>(d), '0');
+}
+
+double displayedRatio(double sepd, double crit, const std::string& pattern) {
+    return rt::roundVia(sepd / std::exp(crit), pattern);
 }
 
 struct SignalDistance {
@@ -325,12 +330,13 @@ SearchResult runSearch(SurveyData& s, CandidateTable& cand, const DesignLevelTab
         obs.starters();
 
     double best = spreadCriterion(cand, L);
-    double ratio = displayedRatio(sepd, best);
+    double ratio = displayedRatio(sepd, best, "0.000");
     say(obs, "Initializing Optimization Algorithm:  Opt-Criteria = " + rt::displayNumber(ratio));
 
     // Steepest ascent: each pass tries every single exchange of a design site with one of its
     // alternatives and applies only the best, so the criterion rises strictly and the loop
     // ends.
+    const std::string pattern = ratioPattern(o.ratioDecimals);
     int iteration = 0;
     for (;;) {
         ++iteration;
@@ -347,7 +353,7 @@ SearchResult runSearch(SurveyData& s, CandidateTable& cand, const DesignLevelTab
                 std::swap(cand.c[i][0], cand.c[i][k]);
             }
         }
-        ratio = displayedRatio(sepd, best);
+        ratio = displayedRatio(sepd, best, pattern);
         if (bestLevel < 0) {
             say(obs, "Converged on Itrn # " + rt::displayNumber(iteration) + ":  Opt-Criteria = " +
                          rt::displayNumber(ratio) + "  Now searching for 1st SS...");
@@ -373,18 +379,20 @@ SearchResult runSearch(SurveyData& s, CandidateTable& cand, const DesignLevelTab
                                   rt::displayNumber(number) +
                                   "; the design has no such support site.");
     };
-    if (o.supportSitesOn)
+    const bool withSupport = o.supportSitesOn || o.alwaysSupport;
+    if (withSupport)
         support(L, L, 1);
     if (L > 6) {
         say(obs, "Converged on Itrn # " + rt::displayNumber(iteration) + ":  Opt-Criteria = " +
                      rt::displayNumber(ratio) + "  Now searching for 2st SS...");
-        if (o.supportSitesOn)
+        if (withSupport)
             support(L + 1, L + 1, 2);
     }
 
     say(obs, "Algorithm FINISHED:  Final Opt-Criteria = " + rt::displayNumber(ratio));
     r.ok = true;
-    r.finalOptCriteria = ratio;
+    r.convergedCriteria = ratio;
+    r.finalOptCriteria = displayedRatio(sepd, best, "0.000");
     r.loopCount = iteration;
     return r;
 }

@@ -44,6 +44,8 @@ struct SearchOptions {
     int parseStrata = 1;         // 1: no stratification
     int parseStratum = 0;
     bool supportSitesOn = true;
+    int ratioDecimals = 3;      // decimals of the ratio shown after each exchange pass
+    bool alwaysSupport = false; // search the support sites whatever supportSitesOn says
 };
 
 // What the window shows while the search runs; every callback may be empty.
@@ -59,6 +61,8 @@ struct SearchResult {
     bool ok = false;
     std::string message;        // why the run stopped or what it skipped, "" when nothing
     double finalOptCriteria = 0; // sepd / exp(crit), rounded through "0.000"
+    double convergedCriteria = 0; // the same ratio rounded to ratioDecimals; the support
+                                  // sites, searched afterwards, never change it
     int loopCount = 0;
     int levels = 0;             // L
 };
