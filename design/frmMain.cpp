@@ -4,12 +4,14 @@
 #include "common/aboutbox.h"
 #include "common/banner.h"
 #include "common/helpwindow.h"
+#include "common/sitemap.h"
 #include "frmBasicStats.h"
 #include "frmFileIO.h"
 #include "frmProject.h"
 #include "frmSigDecorr.h"
 #include "frmSigVal.h"
 #include "frmSRS.h"
+#include "frmMask.h"
 #include "frmStructure.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
@@ -323,7 +325,7 @@ void frmMain::mnuExit_Click() {
         return;
     }
     if (st_.NumDesigns > 0 || st_.ManualDesign != 0) {
-        // The survey data file export window takes over here once it exists.
+        st_.windows.show<frmOutFD>([this] { return new frmOutFD(st_, *this); });
         return;
     }
     d.beep();
@@ -333,7 +335,9 @@ void frmMain::mnuExit_Click() {
 }
 
 // The analysis, graphics and design windows open here as they are built.
-void frmMain::mnuSG_Click() {}
+void frmMain::mnuSG_Click() {
+    // The survey graphics window opens here once it exists.
+}
 void frmMain::mnuStats_Click() {
     st_.windows.show<frmBasicStats>([this] { return new frmBasicStats(st_, *this); });
 }
@@ -346,8 +350,22 @@ void frmMain::mnuSigV_Click() {
 void frmMain::mnuSRS_Click() {
     st_.windows.show<frmSRS>([this] { return new frmSRS(st_, *this); });
 }
-void frmMain::mnuMask_Click() {}
-void frmMain::mnuSHowMap_Click() {}
+void frmMain::mnuMask_Click() {
+    st_.windows.show<frmMask>([this] { return new frmMask(st_, *this); });
+}
+void frmMain::mnuSHowMap_Click() {
+    st_.windows.show<common::frmSiteMap>([this] {
+        const SurveyData& s = st_.survey;
+        common::SiteMapSites sites;
+        sites.x.assign(s.XCoord.begin(), s.XCoord.begin() + s.NumSites);
+        sites.y.assign(s.YCoord.begin(), s.YCoord.begin() + s.NumSites);
+        sites.id.assign(s.SiteID.begin(), s.SiteID.begin() + s.NumSites);
+        sites.code.assign(s.SiteStatus.begin(), s.SiteStatus.begin() + s.NumSites);
+        sites.highestDesign = st_.NumDesigns;
+        sites.userDesign = st_.ManualDesign > 0;
+        return new common::frmSiteMap(st_, std::move(sites), false);
+    });
+}
 
 void frmMain::mnuAbout_Click() {
     st_.windows.show<common::frmAbout>([this] {

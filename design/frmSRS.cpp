@@ -3,6 +3,8 @@
 
 #include "common/helpwindow.h"
 #include "common/statistics.h"
+#include "design_files.h"
+#include "frmParse.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
 #include "frmMain.h"
@@ -45,6 +47,14 @@ frmSRS::frmSRS(VediState& state, frmMain& main) : st_(state), main_(main) {
     mnuSRSH1 = addItem(mnuSRSH, "mnuSRSH1", "What is an SRS sampling desing");
     mnuSRSH2 = addItem(mnuSRSH, "mnuSRSH2", "Rules for generating SRS designs");
     mnuSRSH3 = addItem(mnuSRSH, "mnuSRSH3", "Using the advanced SRS design features");
+    connect(mnuSRSAutoFull, &QAction::triggered, this, [this] { runAutoSelection(false); });
+    connect(mnuSRSAutoLimited, &QAction::triggered, this, [this] { runAutoSelection(true); });
+    const std::pair<QAction*, int> reductions[] = {{mnuSRSr50, 2}, {mnuSRSr67, 3}, {mnuSRSr75, 4}, {mnuSRSr80, 5}};
+    for (auto [action, m] : reductions)
+        connect(action, &QAction::triggered, this, [this, m = m] { ReduceGridSize(m); });
+    connect(mnuSRSRecover, &QAction::triggered, this, &frmSRS::RecoverGridSites);
+    connect(mnuSSinclude, &QAction::triggered, this, [this] { setSupportSites(true); });
+    connect(mnuSSexclude, &QAction::triggered, this, [this] { setSupportSites(false); });
     connect(mnuSRSH1, &QAction::triggered, this, [this] { common::ShowHelpDoc(st_, "11"); });
     connect(mnuSRSH2, &QAction::triggered, this, [this] { common::ShowHelpDoc(st_, "11b"); });
     connect(mnuSRSH3, &QAction::triggered, this, [this] { common::ShowHelpDoc(st_, "11c"); });
@@ -140,7 +150,10 @@ void frmSRS::formLoad() {
     ParseStrata = 1;
     ParseStratum = 0;
     mnuSRSReduce->menuAction()->setEnabled(false);
-    mnuSRSRecover->setEnabled(false);
+    // Sites reduced in an earlier opening of the window can still be recovered.
+    const auto& codes = st_.survey.SiteStatus;
+    mnuSRSRecover->setEnabled(std::find(codes.begin(), codes.begin() + st_.survey.NumSites,
+                                        static_cast<int>(StatusRemoved)) != codes.begin() + st_.survey.NumSites);
     const int n = st_.survey.NumSites;
     if (n > 4999) {
         mnuSRSReduce->menuAction()->setEnabled(true);
@@ -157,6 +170,8 @@ bool frmSRS::formUnload() {
 }
 
 void frmSRS::Option_Click() {
+    for (auto* o : {Option1, Option2, Option3})
+        forms::markChosen(o, o->isChecked());
     static const int sizes[4] = {0, 6, 12, 20};
     const int n = sizes[sizeOption()] - (SupportSitesOn ? 0 : (sizeOption() == 1 ? 1 : 2));
     LblSS->setText(QString::number(n));
@@ -173,12 +188,20 @@ void frmSRS::Check2_Click() { forms::markChosen(Check2, Check2->isChecked()); }
 
 void frmSRS::Check3_Click() {
     forms::markChosen(Check3, Check3->isChecked());
-    // The parsing window that sets the strata opens here once it exists.
-    if (!Check3->isChecked())
+    if (Check3->isChecked()) {
+        if (auto* old = st_.windows.find<frmParse>())
+            old->close();
+        st_.windows.show<frmParse>([this] { return new frmParse(st_, *this); });
+    } else {
         SetParseValues(1, 0);
+    }
 }
 
 void frmSRS::SetParseValues(int strata, int stratum) {
+    if (!validParseValues(strata, stratum)) {
+        st_.dialogs().msgBox("Error!  Invalid Parsing Values!");
+        return;
+    }
     ParseStrata = strata;
     ParseStratum = stratum;
 }
@@ -252,24 +275,8 @@ void frmSRS::Command2_Click() {
     o.parseStrata = ParseStrata;
     o.parseStratum = ParseStratum;
     o.supportSitesOn = SupportSitesOn;
-    const int L = levelCount(o.sizeOption);
-    SearchObserver obs;
-    obs.status = [this](const std::string& m) { UpdateStatus(m); };
-    obs.targets = [this](int level) {
-        for (int k = 0; k < 3; ++k)
-            plotSlot(level, k, 3, 2);
-    };
-    obs.starters = [this, L] {
-        for (int i = 0; i < L; ++i)
-            plotSlot(i, 0, 12, 3);
-    };
-    obs.switched = [this](int level, int a, int b) {
-        plotSlot(level, a, 15, 3);
-        plotSlot(level, a, 3, 2);
-        plotSlot(level, b, 12, 3);
-    };
-    obs.support = [this](int level) { plotSlot(level, 0, 4, 3); };
-    SearchResult r = runSearch(st_.survey, CandidateSites, DesignLevels, o, obs);
+    SearchResult r = runSearch(st_.survey, CandidateSites, DesignLevels, o,
+                               drawingObserver(levelCount(o.sizeOption)));
     PictGW->refreshNow();
     if (!r.ok) {
         st_.dialogs().beep();
@@ -296,6 +303,102 @@ void frmSRS::Command2_Click() {
     Command5->setVisible(true);
 }
 
+SearchObserver frmSRS::drawingObserver(int L) {
+    SearchObserver obs;
+    obs.status = [this](const std::string& m) { UpdateStatus(m); };
+    obs.targets = [this](int level) {
+        for (int k = 0; k < 3; ++k)
+            plotSlot(level, k, 3, 2);
+    };
+    obs.starters = [this, L] {
+        for (int i = 0; i < L; ++i)
+            plotSlot(i, 0, 12, 3);
+    };
+    obs.switched = [this](int level, int a, int b) {
+        plotSlot(level, a, 15, 3);
+        plotSlot(level, a, 3, 2);
+        plotSlot(level, b, 12, 3);
+    };
+    obs.support = [this](int level) { plotSlot(level, 0, 4, 3); };
+    return obs;
+}
+
+void frmSRS::runAutoSelection(bool limited) {
+    AutoFullRun = !limited;
+    AutoLimitedRun = limited;
+    const int S = offeredStrata(st_.survey.NumSites);
+    AutoStrataCount = S;
+    const int runs = (limited ? 3 : 7) * S;
+    // Declining leaves the stratification of the next search as it was.
+    if (st_.dialogs().msgBox("Note: there are " + rt::displayNumber(runs) +
+                                 " designs to analyze.\nDo you still wish to invoke the ADS algorithm?",
+                             forms::Buttons::YesNo, "TAVO-VEDI") != forms::Answer::Yes)
+        return;
+    Check1->setChecked(true);
+    AutoRunObserver obs;
+    obs.starting = [this](int, int f) {
+        HScroll1->setValue(scrollValueOf(f));
+        UpdateStatus(" loading grid data, one moment please...");
+        clearMap();
+        InitGridMap();
+    };
+    obs.search = drawingObserver(levelCount(sizeOption()));
+    obs.finished = [this](int, int, double c) {
+        UpdateStatus("Algorithm FINISHED:  Final Opt-Criteria = " + rt::displayNumber(c));
+    };
+    const AutoSelectionResult r =
+        design::runAutoSelection(st_.survey, CandidateSites, sizeOption(),
+                                 st_.TAFlag == 1 && !Check2->isChecked(), limited, AutoOptGrid, obs);
+    clearOldTS(st_.survey);
+    InitPossSP(determineAvSites(st_.survey));
+    if (isUnloaded())
+        return;
+    clearMap();
+    HScroll1->setValue(100);
+    HScroll1_Change();
+    InitDLevels();
+    if (!r.ok) {
+        SetParseValues(1, 0);
+        st_.dialogs().beep();
+        st_.dialogs().msgBox(r.message, forms::Buttons::OK, "TAVO-VEDI");
+        return;
+    }
+    // The last run's stratum stays in force for the next search.
+    SetParseValues(S, S - 1);
+    if (auto* old = st_.windows.find<frmSRSOpt>())
+        old->close();
+    st_.windows.show<frmSRSOpt>([this, S, limited] { return new frmSRSOpt(st_, this, AutoOptGrid, S, limited); });
+}
+
+void frmSRS::ReduceGridSize(int m) {
+    m = std::clamp(m, 2, 5);
+    reduceGridSize(st_.survey, m);
+    st_.dialogs().beep();
+    st_.dialogs().msgBox(reductionMessage(m), forms::Buttons::OK, "TAVO-VEDI");
+    mnuSRSReduce->menuAction()->setEnabled(false);
+    mnuSRSRecover->setEnabled(true);
+    InitPossSP(determineAvSites(st_.survey));
+}
+
+void frmSRS::RecoverGridSites() {
+    recoverGridSites(st_.survey);
+    st_.dialogs().beep();
+    st_.dialogs().msgBox("All previously removed survey sites have been recovered.", forms::Buttons::OK, "TAVO-VEDI");
+    mnuSRSReduce->menuAction()->setEnabled(true);
+    mnuSRSRecover->setEnabled(false);
+    InitPossSP(determineAvSites(st_.survey));
+}
+
+void frmSRS::setSupportSites(bool on) {
+    SupportSitesOn = on;
+    Option1->setText(on ? "n=6 (limited design)" : "n=5 (limited design)");
+    Option2->setText(on ? "n=12 (standard design)" : "n=10 (standard design)");
+    Option3->setText(on ? "n=20 (full design)" : "n=18 (full design)");
+    Option_Click();
+    st_.dialogs().msgBox(on ? "Support sites will be included in all sample designs."
+                            : "Support sites will be excluded from all sample designs.");
+}
+
 void frmSRS::Command3_Click() {
     clearOldTS(st_.survey);
     close();
@@ -313,9 +416,11 @@ void frmSRS::setUpState() {
 
 void frmSRS::Command4_Click() {
     const int n = rt::toInt16(rt::leadingValue(LblSS->text().toStdString())).value_or(0);
+    // The files are written before anything is recorded, so a failed save changes nothing.
+    if (!SaveSamInfo(st_.NumDesigns + 1, n))
+        return;
     st_.NumDesigns += 1;
     UpdateSSDInfo(st_.NumDesigns, n);
-    markDesignSites(st_.survey, CandidateSites, n, st_.NumDesigns);
     main_.mnuMask->setEnabled(false);
     clearOldTS(st_.survey);
     SetParseValues(1, 0);
@@ -347,6 +452,50 @@ void frmSRS::Command5_Click() {
     if (isUnloaded())
         return;
     clearMap();
+}
+
+bool frmSRS::SaveSamInfo(int k, int n) {
+    const rt::Path folder = rt::joinPath(st_.appDir, "\\data\\" + main_.LblPS->text().toStdString());
+    // The files list the design's sites by their new code: mark a copy, and keep it only once
+    // every file is written.
+    SurveyData marked = st_.survey;
+    markDesignSites(marked, CandidateSites, n, k);
+    DesignFilesInput in(marked);
+    in.fid = main_.LblID->text().toStdString();
+    in.project = main_.LblPS->text().toStdString();
+    in.projectFolder = folder.string();
+    in.fieldDescription = main_.LblFD->text().toStdString();
+    in.transect = main_.LblFT->text() == "Transect";
+    in.dateTime = rt::generalDate(st_.platform.clock);
+    in.k = k;
+    in.n = n;
+    in.parseStrata = ParseStrata;
+    in.parseStratum = ParseStratum;
+    in.transitionsUsed = st_.TAFlag == 1 && !Check2->isChecked();
+    in.surveySizeText = SurveySizeText;
+    in.finalOptCriteria = FinalOptCriteria;
+    in.finalLoopCount = FinalLoopCount;
+    in.designFactorText = Text1->text().toStdString();
+    in.levels = DesignLevels;
+    in.candidates = CandidateSites;
+    const DesignFiles files = designFilesText(in);
+    for (const auto& [name, text] : {std::pair{files.reportName, files.report},
+                                     std::pair{files.coordinatesName, files.coordinates},
+                                     std::pair{files.waypointsName, files.waypoints}}) {
+        const rt::SysError e = rt::replaceFile(folder / name, text);
+        if (e != rt::SysError::None) {
+            st_.dialogs().beep();
+            st_.dialogs().msgBox("Error!  The design file could not be written:\n" +
+                                     (folder / name).string() + "\n" + rt::sysErrorText(e) +
+                                     "\nThe design has not been saved.",
+                                 forms::Buttons::OK, "TAVO-VEDI");
+            return false;
+        }
+    }
+    st_.survey.SiteStatus = std::move(marked.SiteStatus);
+    st_.dialogs().msgBox("SRSD sampling design information has been saved to " + files.reportName,
+                         forms::Buttons::OK, "TAVO-VEDI");
+    return true;
 }
 
 void frmSRS::clearMap() {

@@ -3,6 +3,7 @@
 // a map of the field, and saving or rejecting its design.
 #pragma once
 #include "forms/window.h"
+#include "auto_select.h"
 #include "srs_search.h"
 #include "state.h"
 
@@ -47,7 +48,14 @@ public:
     void InitPossSP(int count);
     void UpdateSSDInfo(int k, int n);
     void SetParseValues(int strata, int stratum);
+    // Marks design k's sites and writes its three files; false (nothing marked) on failure.
+    bool SaveSamInfo(int k, int n);
     void clearMap();
+
+    void runAutoSelection(bool limited);
+    void ReduceGridSize(int m);
+    void RecoverGridSites();
+    void setSupportSites(bool on);
 
     QPushButton *Command1, *Command2, *Command3, *Command4, *Command5;
     forms::PictureBox* PictGW;
@@ -70,11 +78,15 @@ public:
     int FinalLoopCount = 0;
     std::string SurveySizeText;
     double MapXRange[2] = {0, 0}, MapYRange[2] = {0, 0};
+    AutoGrid AutoOptGrid;
+    int AutoStrataCount = 0;
+    bool AutoFullRun = false, AutoLimitedRun = false;
 
 private:
     int sizeOption() const;
     void plotSite(double x, double y, int colour, int width);
     void plotSlot(int level, int slot, int colour, int width);
+    SearchObserver drawingObserver(int levels);
     void setUpState();
     void UpdateStatus(const std::string& message);
     VediState& st_;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/settings.h"
 #include "design/frmMain.h"
+#include "design/frmParse.h"
 #include "design/frmSRS.h"
+#include "forms/grid.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
 #include "forms/testing/scripted.h"
@@ -55,6 +57,10 @@ struct Design : ::testing::Test {
         st.mainWindow = main.get();
         main->Form_Load();
         main->LblSC->setText(QString::number(s.NumSignals));
+        main->LblPS->setText("farm");
+        main->LblID->setText("AB12");
+        main->LblFT->setText("Grid");
+        std::filesystem::create_directories(dir / "data" / "farm");
         st.survey = std::move(s);
         st.DecorrDone = 1;
         main->mnuSRS->setEnabled(true);
@@ -135,6 +141,9 @@ TEST_F(Design, SearchThenSaveRecordsTheDesign) {
     EXPECT_EQ(w->LblMS->text().left(39), "Algorithm FINISHED:  Final Opt-Criteria");
 
     w->Command4_Click();
+    EXPECT_EQ(tp.dialogs.last().text, "SRSD sampling design information has been saved to AB12rsd1.txt");
+    for (const char* f : {"AB12rsd1.txt", "AB12gps1.txt", "AB12xrs1.asc"})
+        EXPECT_TRUE(std::filesystem::exists(dir / "data" / "farm" / f)) << f;
     EXPECT_EQ(st.NumDesigns, 1);
     EXPECT_EQ(countStatus(st.survey, 1), 12);
     EXPECT_EQ(countStatus(st.survey, StatusTarget), 0);
@@ -190,4 +199,102 @@ TEST_F(Design, LevelListingShowsTheCurrentSettings) {
     list->mnuPrint_Click();
     ASSERT_EQ(tp.printer.pages.size(), 1u);
     EXPECT_EQ(tp.printer.pages[0].image.width(), forms::px(3750));
+}
+
+TEST_F(Design, ParsingWindowOffersTheStrataOfTheSurveySize) {
+    start(gridSurvey(1001));
+    open();
+    w->Check3->click();
+    auto* p = st.windows.find<frmParse>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Label2->text(), " 4 distinct strata");
+    EXPECT_TRUE(p->Option[3]->isEnabled());
+    EXPECT_FALSE(p->Option[4]->isEnabled());
+    p->Option[2]->click();
+    p->Command1_Click();
+    EXPECT_EQ(w->ParseStrata, 4);
+    EXPECT_EQ(w->ParseStratum, 2);
+    EXPECT_EQ(tp.dialogs.last().text, "Note: Parsing will be in effect for the next SRS design only.");
+    w->SetParseValues(3, 3);
+    EXPECT_EQ(tp.dialogs.last().text, "Error!  Invalid Parsing Values!");
+    EXPECT_EQ(w->ParseStrata, 4);
+    w->Check3->click(); // unticked: no stratification
+    EXPECT_EQ(w->ParseStrata, 1);
+}
+
+TEST_F(Design, DecliningTheAutomaticSelectionLeavesTheStrataAlone) {
+    start(gridSurvey(1000));
+    open();
+    tp.dialogs.answer(forms::Answer::No);
+    w->mnuSRSAutoLimited->trigger();
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Note: there are  9 designs to analyze.\nDo you still wish to invoke the ADS algorithm?");
+    EXPECT_EQ(w->ParseStrata, 1);
+    EXPECT_EQ(w->ParseStratum, 0);
+    EXPECT_EQ(st.windows.find<frmSRSOpt>(), nullptr);
+}
+
+TEST_F(Design, TheAutomaticSelectionShowsItsScores) {
+    start(gridSurvey(400));
+    open();
+    tp.dialogs.answer(forms::Answer::Yes);
+    w->mnuSRSAutoLimited->trigger();
+    auto* r = st.windows.find<frmSRSOpt>();
+    ASSERT_NE(r, nullptr) << tp.dialogs.last().text;
+    EXPECT_EQ(r->FGopt->textMatrix(0, 2), "F= 0.90");
+    EXPECT_EQ(r->FGopt->textMatrix(2, 0), "Strata 2");
+    EXPECT_FALSE(r->FGopt->textMatrix(1, 2).isEmpty());
+    EXPECT_TRUE(r->FGopt->textMatrix(1, 1).isEmpty()); // limited: only 0.90, 1.00, 1.10
+    EXPECT_EQ(r->lblBest->text().left(43), "The best design was generated using strata ");
+    EXPECT_EQ(w->ParseStrata, 2);
+    EXPECT_EQ(w->ParseStratum, 1);
+    EXPECT_EQ(w->Text1->text(), "1.00");
+    EXPECT_TRUE(w->Check1->isChecked());
+    EXPECT_EQ(countStatus(st.survey, StatusTarget), 0);
+}
+
+TEST_F(Design, ReduceRecoverAndSupportSiteOptions) {
+    SurveyData s = gridSurvey(5000, 1);
+    s.SiteStatus[3] = StatusMasked;
+    start(s);
+    open();
+    w->mnuSRSr50->trigger();
+    EXPECT_EQ(tp.dialogs.last().text, "The active # of survey sites have been reduced by 50%");
+    EXPECT_TRUE(tp.dialogs.last().beepBefore);
+    EXPECT_EQ(st.survey.SiteStatus[0], StatusRemoved);
+    EXPECT_EQ(st.survey.SiteStatus[1], StatusActive);
+    EXPECT_EQ(st.survey.SiteStatus[3], StatusMasked);
+    EXPECT_FALSE(w->mnuSRSReduce->menuAction()->isEnabled());
+    EXPECT_TRUE(w->mnuSRSRecover->isEnabled());
+
+    // Reopened with reduced sites, the window still offers the recovery.
+    w->Command3_Click();
+    open();
+    EXPECT_TRUE(w->mnuSRSRecover->isEnabled());
+    w->mnuSRSRecover->trigger();
+    EXPECT_EQ(tp.dialogs.last().text, "All previously removed survey sites have been recovered.");
+    EXPECT_EQ(st.survey.SiteStatus[0], StatusActive);
+    EXPECT_EQ(st.survey.SiteStatus[3], StatusMasked);
+
+    w->mnuSSexclude->trigger();
+    EXPECT_EQ(w->LblSS->text(), "10");
+    EXPECT_EQ(w->Option3->text(), "n=18 (full design)");
+    EXPECT_EQ(tp.dialogs.last().text, "Support sites will be excluded from all sample designs.");
+    w->Option3->click();
+    EXPECT_EQ(w->LblSS->text(), "18");
+    w->mnuSSinclude->trigger();
+    EXPECT_EQ(w->LblSS->text(), "20");
+}
+
+TEST_F(Design, AFailedSaveRecordsNothing) {
+    start(gridSurvey(200));
+    open();
+    w->Command2_Click();
+    std::filesystem::remove_all(dir / "data" / "farm");
+    w->Command4_Click();
+    EXPECT_EQ(tp.dialogs.last().text.rfind("Error!  The design file could not be written", 0), 0u);
+    EXPECT_EQ(st.NumDesigns, 0);
+    EXPECT_EQ(countStatus(st.survey, 1), 0);
+    EXPECT_TRUE(main->SDFrame->isHidden());
+    EXPECT_FALSE(w->Command4->isHidden()); // still in review: the user can try again
 }

@@ -7,17 +7,43 @@
 
 namespace forms {
 
+namespace {
+// The default printer, or a PDF file in pdfFolder where the system has none.
+std::string choosePrinter(QPrinter& printer, const rt::Path& pdfFolder, const std::string& name) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        return {};
+    std::error_code ec;
+    std::filesystem::create_directories(pdfFolder, ec);
+    std::string pdf = (pdfFolder / (name + ".pdf")).string();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    return pdf;
+}
+} // namespace
+
+std::string QtPrinter::printTitledImage(const std::string& title, const QImage& image,
+                                        const rt::Path& pdfFolder, const std::string& name) {
+    QPrinter printer(QPrinter::HighResolution);
+    const std::string pdf = choosePrinter(printer, pdfFolder, name);
+    QPainter p;
+    if (!p.begin(&printer))
+        return "Error!  The printer could not be started.";
+    const double w = printer.pageLayout().paintRectPixels(printer.resolution()).width();
+    QFont f("sans");
+    f.setPointSize(16);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QPointF(0.05 * w, 0.05 * w + QFontMetricsF(f, &printer).ascent()),
+               QString::fromStdString(title));
+    p.drawImage(QRectF(0.05 * w, 0.1 * w, 0.8 * w, 0.8 * w), image);
+    p.end();
+    return pdf.empty() ? std::string() : "No printer is installed: the page was saved as " + pdf;
+}
+
 std::string QtPrinter::printImage(const QImage& image, int leftTwips, int topTwips,
                                   const rt::Path& pdfFolder, const std::string& name) {
     QPrinter printer(QPrinter::HighResolution);
-    std::string pdf;
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(pdfFolder, ec);
-        pdf = (pdfFolder / (name + ".pdf")).string();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(pdf));
-    }
+    const std::string pdf = choosePrinter(printer, pdfFolder, name);
     QPainter p;
     if (!p.begin(&printer))
         return "Error!  The printer could not be started.";

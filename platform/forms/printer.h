@@ -17,12 +17,18 @@ public:
     // PDF into pdfFolder; the result then names the file. An empty result means printed.
     virtual std::string printImage(const QImage& image, int leftTwips, int topTwips,
                                    const rt::Path& pdfFolder, const std::string& name) = 0;
+    // A page with a 16 point bold title at (0.05 W, 0.05 W) and the picture at (0.05 W, 0.1 W)
+    // sized 0.8 W square, W being the page width.
+    virtual std::string printTitledImage(const std::string& title, const QImage& image,
+                                         const rt::Path& pdfFolder, const std::string& name) = 0;
 };
 
 class QtPrinter : public Printer {
 public:
     std::string printImage(const QImage& image, int leftTwips, int topTwips,
                            const rt::Path& pdfFolder, const std::string& name) override;
+    std::string printTitledImage(const std::string& title, const QImage& image,
+                                 const rt::Path& pdfFolder, const std::string& name) override;
 };
 
 } // namespace forms

@@ -77,10 +77,16 @@ public:
         QImage image;
         int left, top;
         std::string name;
+        std::string title;
     };
     std::string printImage(const QImage& image, int leftTwips, int topTwips, const rt::Path&,
                            const std::string& name) override {
-        pages.push_back({image, leftTwips, topTwips, name});
+        pages.push_back({image, leftTwips, topTwips, name, {}});
+        return {};
+    }
+    std::string printTitledImage(const std::string& title, const QImage& image, const rt::Path&,
+                                 const std::string& name) override {
+        pages.push_back({image, 0, 0, name, title});
         return {};
     }
     std::vector<Page> pages;

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/survey_file.h"
+#include "forms/controls.h"
+#include "frmMain.h"
+#include "frmMask.h"
+#include "runtime/numtext.h"
+#include "svy_export.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace design {
+
+frmOutFD::frmOutFD(VediState& state, frmMain& main) : st_(state), main_(main) {
+    setObjectName("frmOutFD");
+    setWindowTitle("Data File Export");
+    Label2 = place(new QLabel("Creating output data file, one moment please..."), "Label2", 240, 240, 5400, 255);
+    Label1 = place(new QLabel("Writing Line # XXX to output data file"), "Label1", 240, 600, 5400, 255);
+    Label2->setVisible(false);
+    Label1->setVisible(false);
+    auto* frame = place(new QGroupBox("Confirm Program Exit"), "Frame1", 1080, 1080, 3720, 900);
+    Frame1 = frame;
+    Command1 = place(new QPushButton("Yes"), "Command1", 360, 360, 1200, 375, frame);
+    Command2 = place(new QPushButton("No"), "Command2", 2160, 360, 1200, 375, frame);
+    Frame1->setVisible(false);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &frmOutFD::Timer1_Timer);
+    connect(Command1, &QPushButton::clicked, this, &frmOutFD::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmOutFD::Command2_Click);
+    setClientSizeTwips(5880, 2220);
+}
+
+void frmOutFD::formLoad() {
+    copyBackColour(&main_);
+    placeFrom(&main_, 1000, 750);
+    ticks = 0;
+    done = false;
+    Timer1->start();
+}
+
+void frmOutFD::Timer1_Timer() {
+    ++ticks;
+    if (ticks == 2 && !done) {
+        ticks = 0;
+        done = true;
+        Timer1->stop();
+        Label2->setVisible(true);
+        MakeOutF();
+    }
+}
+
+void frmOutFD::LblUpdate(int record) {
+    Label1->setText(QString::fromStdString("exporting line # " + rt::displayNumber(record)));
+    Label1->setVisible(true);
+    forms::repaintNow(Label1);
+}
+
+bool frmOutFD::MakeOutF() {
+    const std::string name = main_.LblID->text().toStdString() + "data.svy";
+    const rt::Path path =
+        rt::joinPath(st_.appDir, "\\data\\" + main_.LblPS->text().toStdString() + "\\" + name);
+    const bool logged = main_.LblST->text() == "natural log";
+    const bool transect = main_.LblFT->text() == "Transect";
+    const SurveyData& s = st_.survey;
+    const std::string text = common::svyText(makeSvyFile(
+        s, transect, logged, main_.LblNm1->text().toStdString(), main_.LblNm2->text().toStdString()));
+    if (s.NumSites >= 20)
+        LblUpdate(s.NumSites - s.NumSites % 20);
+    const rt::SysError e = rt::replaceFile(path, text);
+    if (e != rt::SysError::None) {
+        st_.dialogs().beep();
+        st_.dialogs().msgBox("Error!  The survey data file could not be written:\n" + path.string() +
+                                 "\n" + rt::sysErrorText(e) +
+                                 "\nChoose No to return to the program and keep your designs.",
+                             forms::Buttons::OK, "TAVO-VEDI");
+        Label2->setText("The survey data file could not be written.");
+        Frame1->setVisible(true);
+        return false;
+    }
+    Label2->setText(QString::fromStdString(name + " output signal data file created"));
+    forms::repaintNow(Label2);
+    Label1->setText(QString::fromStdString(rt::displayNumber(s.NumSites) + " lines were successfully exported"));
+    forms::repaintNow(Label1);
+    Frame1->setVisible(true);
+    return true;
+}
+
+void frmOutFD::Command1_Click() {
+    close();
+    st_.platform.endNow();
+}
+
+void frmOutFD::Command2_Click() { close(); }
+
+} // namespace design
