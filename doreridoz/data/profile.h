@@ -10,6 +10,22 @@ namespace doreridoz {
 inline constexpr int MaxProfileColumns = 12;
 inline constexpr int MaxProfileDepths = 6;
 
+// The kind of profile data: the VUZE column layout, a Generic one, or nothing usable loaded.
+enum class ProfileType { None, Vuze, Generic };
+
+// The type as a profile data file and the program state spell it: "vuze", "genc", "none".
+inline const char* profileTypeTag(ProfileType t) {
+    switch (t) {
+    case ProfileType::Vuze:
+        return "vuze";
+    case ProfileType::Generic:
+        return "genc";
+    case ProfileType::None:
+        break;
+    }
+    return "none";
+}
+
 // The four format flags of a profile.
 struct ProfileFlags {
     int TextureKind = 1; // 1 SP, 2 % clay, -1 SP with values from 20 to under 25

@@ -1,0 +1,434 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "profile_files.h"
+
+#include "runtime/convert.h"
+#include "runtime/numtext.h"
+#include "runtime/syserror.h"
+#include "runtime/textfile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+namespace doreridoz {
+
+namespace {
+
+constexpr double depthTolerance = 1e-6;
+constexpr std::string_view valuePattern = "0.0####";
+constexpr std::string_view valueGap = "   ";
+
+void report(const RowProgress& progress, int row) {
+    if (progress)
+        progress(row);
+}
+
+std::string cannotOpenMessage(rt::SysError e) {
+    return "Error! " + rt::sysErrorText(e);
+}
+
+// A whole number within lo..hi; a fraction is no count, whatever rounding would make of it.
+std::optional<int> wholeNumber(const rt::TextReader::Item& item, int lo, int hi) {
+    if (item.quoted)
+        return std::nullopt;
+    auto v = rt::parseNumber(item.text);
+    if (!v || *v != std::floor(*v) || *v < lo || *v > hi)
+        return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+std::optional<double> number(const rt::TextReader::Item& item) {
+    if (item.quoted)
+        return std::nullopt;
+    return rt::parseNumber(item.text);
+}
+
+// ---- .pro reading ----
+
+// The next line that holds anything; nullopt at the end of the file.
+std::optional<std::string> nextFilledLine(rt::TextReader& in) {
+    while (auto line = in.readLine())
+        if (!rt::TextReader(*line).atEnd())
+            return line;
+    return std::nullopt;
+}
+
+// The items of one header line, as comma-separated quoted texts and numbers. nullopt when
+// a quote is left open: its text would run on into the next lines.
+std::optional<std::vector<rt::TextReader::Item>> headerItems(const std::string& line) {
+    if (std::count(line.begin(), line.end(), '"') % 2 != 0)
+        return std::nullopt;
+    std::vector<rt::TextReader::Item> items;
+    rt::TextReader r(line);
+    while (!r.atEnd()) {
+        auto item = r.readItem();
+        if (!item)
+            break;
+        items.push_back(std::move(*item));
+    }
+    // A trailing comma stands before one more, empty, item.
+    const auto last = line.find_last_not_of(" \t");
+    if (last != std::string::npos && line[last] == ',')
+        items.push_back({});
+    return items;
+}
+
+ProReadResult proFailure(ProReadStatus status, std::string message) {
+    ProReadResult r;
+    r.status = status;
+    r.message = std::move(message);
+    return r;
+}
+
+ProReadResult corrupted() {
+    return proFailure(ProReadStatus::Corrupted, proCorruptedMessage);
+}
+
+// A header line of exactly n items.
+std::optional<std::vector<rt::TextReader::Item>> headerLine(rt::TextReader& in, std::size_t n) {
+    auto line = nextFilledLine(in);
+    if (!line)
+        return std::nullopt;
+    auto items = headerItems(*line);
+    if (!items || items->size() != n)
+        return std::nullopt;
+    return items;
+}
+
+std::optional<std::vector<std::string>> textLine(rt::TextReader& in, int n) {
+    auto items = headerLine(in, static_cast<std::size_t>(n));
+    if (!items)
+        return std::nullopt;
+    std::vector<std::string> texts;
+    texts.reserve(items->size());
+    for (auto& item : *items)
+        texts.push_back(std::move(item.text));
+    return texts;
+}
+
+// ---- .pro writing ----
+
+bool fitsInt16(int v) {
+    return v >= std::numeric_limits<std::int16_t>::min() &&
+           v <= std::numeric_limits<std::int16_t>::max();
+}
+
+bool quotable(const std::string& text) {
+    return text.find_first_of("\"\r\n") == std::string::npos;
+}
+
+std::string quotedList(const std::vector<std::string>& texts) {
+    std::string line;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i)
+            line += ',';
+        line += '"' + texts[i] + '"';
+    }
+    return line;
+}
+
+// ---- raw reading ----
+
+RawReadResult rawFailure(std::string message) {
+    RawReadResult r;
+    r.beep = true;
+    r.message = std::move(message);
+    return r;
+}
+
+std::string rawFormatProblem(const RawProfileFormat& f) {
+    const std::string lead = "Error! The input file format gives ";
+    if (f.type == ProfileType::None)
+        return rawFormatUndefinedMessage;
+    if (f.columns < 2 || f.columns > MaxRawColumns)
+        return lead + std::to_string(f.columns) +
+               " input columns; a profile data file holds 2 to " + std::to_string(MaxRawColumns) +
+               ".";
+    if (f.depths < 1 || f.depths > MaxProfileDepths)
+        return lead + std::to_string(f.depths) + " sample depths per site; 1 to " +
+               std::to_string(MaxProfileDepths) + " can be read.";
+    if (f.sites < 1 || f.sites > MaxProfileRows / f.depths)
+        return lead + std::to_string(f.sites) + " sample sites of " + std::to_string(f.depths) +
+               " depths; 1 to " + std::to_string(MaxProfileRows) + " records can be read.";
+    return {};
+}
+
+} // namespace
+
+// ---- .pro ----
+
+ProReadResult readProText(std::string bytes, const RowProgress& progress) {
+    rt::TextReader in(std::move(bytes));
+
+    // The type decides first: a file that is not a profile data file at all is told apart
+    // from one that is damaged.
+    auto first = nextFilledLine(in);
+    auto header = first ? headerItems(*first) : std::nullopt;
+    if (!header || header->empty())
+        return proFailure(ProReadStatus::BadHeader, proBadHeaderMessage);
+    const std::string& tag = (*header)[0].text;
+    ProfileFile f;
+    if (tag == profileTypeTag(ProfileType::Vuze))
+        f.type = ProfileType::Vuze;
+    else if (tag == profileTypeTag(ProfileType::Generic))
+        f.type = ProfileType::Generic;
+    else
+        return proFailure(ProReadStatus::BadHeader, proBadHeaderMessage);
+
+    if (header->size() != 4)
+        return corrupted();
+    auto sites = wholeNumber((*header)[1], 1, MaxProfileRows);
+    auto depths = wholeNumber((*header)[2], 1, MaxProfileDepths);
+    auto columns = wholeNumber((*header)[3], 2, MaxProfileColumns);
+    if (!sites || !depths || !columns || *sites > MaxProfileRows / *depths)
+        return corrupted();
+    f.sites = *sites;
+    f.depths = *depths;
+    const int cols = *columns;
+    const int rows = f.sites * f.depths;
+
+    auto labels = textLine(in, cols);
+    if (!labels)
+        return corrupted();
+    auto units = textLine(in, cols);
+    if (!units)
+        return corrupted();
+    auto flags = headerLine(in, 4);
+    if (!flags)
+        return corrupted();
+    int flagValue[4];
+    for (int i = 0; i < 4; ++i) {
+        auto v = wholeNumber((*flags)[static_cast<std::size_t>(i)],
+                             std::numeric_limits<std::int16_t>::min(),
+                             std::numeric_limits<std::int16_t>::max());
+        if (!v)
+            return corrupted();
+        flagValue[i] = *v;
+    }
+
+    ProfileData& d = f.data;
+    d.ProLabel = std::move(*labels);
+    d.ProUnits = std::move(*units);
+    d.ProFlags = {flagValue[0], flagValue[1], flagValue[2], flagValue[3]};
+    d.ProData.reserve(static_cast<std::size_t>(rows));
+    for (int row = 1; row <= rows; ++row) {
+        report(progress, row);
+        auto line = nextFilledLine(in);
+        if (!line)
+            return corrupted();
+        rt::TextReader r(*line);
+        std::vector<double> values;
+        values.reserve(static_cast<std::size_t>(cols));
+        while (auto item = r.readNumberItem()) {
+            auto v = number(*item);
+            if (!v || static_cast<int>(values.size()) == cols)
+                return corrupted();
+            values.push_back(*v);
+        }
+        if (static_cast<int>(values.size()) != cols)
+            return corrupted();
+        d.ProData.push_back(std::move(values));
+    }
+    // Rows beyond the header's count mean the header and the data disagree; taking only the
+    // first ones would hide that.
+    if (!in.atEnd())
+        return corrupted();
+
+    ProReadResult r;
+    r.ok = true;
+    r.status = ProReadStatus::Loaded;
+    r.file = std::move(f);
+    return r;
+}
+
+ProReadResult readProFile(const rt::Path& path, const RowProgress& progress) {
+    rt::SysError e = rt::SysError::None;
+    auto bytes = rt::readFile(path, &e);
+    if (!bytes)
+        return proFailure(ProReadStatus::CannotOpen, cannotOpenMessage(e));
+    return readProText(std::move(*bytes), progress);
+}
+
+std::string proSaveProblem(const ProfileFile& f) {
+    const std::string lead = "Error! The profile data can not be saved: ";
+    const ProfileData& d = f.data;
+    const int cols = d.columns();
+    if (f.type == ProfileType::None)
+        return lead + "they are neither VUZE nor Generic data.";
+    if (f.sites < 1 || f.depths < 1 || f.depths > MaxProfileDepths ||
+        f.sites > MaxProfileRows / f.depths)
+        return lead + std::to_string(f.sites) + " sites of " + std::to_string(f.depths) +
+               " depths are beyond the file's limits.";
+    if (cols < 2 || cols > MaxProfileColumns)
+        return lead + std::to_string(cols) + " columns are beyond the file's limits.";
+    if (static_cast<int>(d.ProUnits.size()) != cols)
+        return lead + "the columns have " + std::to_string(d.ProUnits.size()) + " units for " +
+               std::to_string(cols) + " labels.";
+    if (d.rows() != f.sites * f.depths)
+        return lead + "there are " + std::to_string(d.rows()) + " rows for " +
+               std::to_string(f.sites * f.depths) + " site depths.";
+    for (int c = 0; c < cols; ++c) {
+        const auto i = static_cast<std::size_t>(c);
+        if (!quotable(d.ProLabel[i]) || !quotable(d.ProUnits[i]))
+            return lead + "the label or units of column " + std::to_string(c + 1) +
+                   " hold a double quote or a line break.";
+    }
+    const ProfileFlags& fl = d.ProFlags;
+    if (!fitsInt16(fl.TextureKind) || !fitsInt16(fl.WaterKind) || !fitsInt16(fl.BulkDenKind) ||
+        !fitsInt16(fl.TSaltCode))
+        return lead + "a format flag is out of range.";
+    for (int r = 0; r < d.rows(); ++r) {
+        const auto& row = d.ProData[static_cast<std::size_t>(r)];
+        if (static_cast<int>(row.size()) != cols)
+            return lead + "row " + std::to_string(r + 1) + " holds " + std::to_string(row.size()) +
+                   " values for " + std::to_string(cols) + " columns.";
+        for (int c = 0; c < cols; ++c)
+            if (!std::isfinite(row[static_cast<std::size_t>(c)]))
+                return lead + "the value in row " + std::to_string(r + 1) + ", column " +
+                       std::to_string(c + 1) + " is not a number.";
+    }
+    return {};
+}
+
+std::optional<std::string> proFileText(const ProfileFile& f, const RowProgress& progress) {
+    if (!proSaveProblem(f).empty())
+        return std::nullopt;
+    const ProfileData& d = f.data;
+    rt::TextWriter w;
+    w.write({std::string(profileTypeTag(f.type)), static_cast<double>(f.sites),
+             static_cast<double>(f.depths), static_cast<double>(d.columns())});
+    w.printText(quotedList(d.ProLabel));
+    w.endLine();
+    w.printText(quotedList(d.ProUnits));
+    w.endLine();
+    const ProfileFlags& fl = d.ProFlags;
+    w.write({static_cast<double>(fl.TextureKind), static_cast<double>(fl.WaterKind),
+             static_cast<double>(fl.BulkDenKind), static_cast<double>(fl.TSaltCode)});
+    for (int r = 0; r < d.rows(); ++r) {
+        report(progress, r + 1);
+        const auto& row = d.ProData[static_cast<std::size_t>(r)];
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c)
+                w.printText(valueGap);
+            w.printNum(rt::roundVia(row[c], valuePattern));
+        }
+        w.endLine();
+    }
+    return w.take();
+}
+
+ProWriteResult writeProFile(const rt::Path& path, const ProfileFile& f,
+                            const RowProgress& progress) {
+    ProWriteResult result;
+    auto text = proFileText(f, progress);
+    if (!text) {
+        result.message = proSaveProblem(f);
+        return result;
+    }
+    const rt::SysError e = rt::replaceFile(path, *text);
+    if (e != rt::SysError::None) {
+        result.message = cannotOpenMessage(e);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+// ---- raw ----
+
+RawReadResult readRawProfileText(std::string bytes, const RawProfileFormat& format,
+                                 const RowProgress& progress) {
+    if (auto problem = rawFormatProblem(format); !problem.empty())
+        return rawFailure(std::move(problem));
+
+    rt::TextReader in(std::move(bytes));
+    const int cols = format.columns;
+    const int rows = format.sites * format.depths;
+    ProfileFile f;
+    f.type = format.type;
+    f.sites = format.sites;
+    f.depths = format.depths;
+    ProfileData& d = f.data;
+    d.ProData.reserve(static_cast<std::size_t>(rows));
+    for (int row = 1; row <= rows; ++row) {
+        report(progress, row);
+        std::vector<double> values;
+        values.reserve(static_cast<std::size_t>(cols));
+        for (int c = 0; c < cols; ++c) {
+            auto item = in.readNumberItem();
+            if (!item)
+                return rawFailure(rawPrematureEndMessage);
+            if (!item->quoted && item->text.empty()) {
+                values.push_back(0.0);
+                continue;
+            }
+            auto v = number(*item);
+            if (!v)
+                return rawFailure(rawNonNumericMessage);
+            values.push_back(*v);
+        }
+        d.ProData.push_back(std::move(values));
+    }
+    if (!in.atEnd())
+        return rawFailure(rawExtraRecordsMessage);
+
+    d.ProLabel = format.labels;
+    d.ProUnits = format.units;
+    d.ProLabel.resize(static_cast<std::size_t>(cols));
+    d.ProUnits.resize(static_cast<std::size_t>(cols));
+    d.ProFlags = format.flags;
+
+    RawReadResult r;
+    r.ok = true;
+    r.file = std::move(f);
+    return r;
+}
+
+RawReadResult readRawProfileFile(const rt::Path& path, const RawProfileFormat& format,
+                                 const RowProgress& progress) {
+    // A format that cannot be read is told before the file is touched.
+    if (auto problem = rawFormatProblem(format); !problem.empty())
+        return rawFailure(std::move(problem));
+    rt::SysError e = rt::SysError::None;
+    auto bytes = rt::readFile(path, &e);
+    if (!bytes)
+        return rawFailure(cannotOpenMessage(e));
+    return readRawProfileText(std::move(*bytes), format, progress);
+}
+
+ProfileRuleCheck checkProfileRules(const ProfileData& data, int sites, int depths) {
+    ProfileRuleCheck check;
+    auto finish = [&] {
+        check.ok = !check.notSorted && !check.inconsistentDepths;
+        check.message = check.notSorted            ? notSortedMessage
+                        : check.inconsistentDepths ? inconsistentDepthsMessage
+                                                   : "";
+        return check;
+    };
+
+    const bool shaped = sites >= 1 && depths >= 1 &&
+                        static_cast<long long>(sites) * depths == data.rows() &&
+                        std::all_of(data.ProData.begin(), data.ProData.end(),
+                                    [](const std::vector<double>& row) { return row.size() >= 2; });
+    if (!shaped) {
+        check.notSorted = true;
+        return finish();
+    }
+
+    auto id = [&](int r) { return std::nearbyint(data.ProData[static_cast<std::size_t>(r)][0]); };
+    auto depth = [&](int r) { return data.ProData[static_cast<std::size_t>(r)][1]; };
+    for (int s = 0; s < sites; ++s) {
+        const int first = s * depths;
+        for (int j = first; j + 1 < first + depths; ++j)
+            if (id(j) != id(j + 1) || !(std::fabs(depth(j + 1)) > std::fabs(depth(j))))
+                check.notSorted = true;
+    }
+    for (int r = 0; r < data.rows(); ++r)
+        if (std::fabs(depth(r) - depth(r % depths)) > depthTolerance)
+            check.inconsistentDepths = true;
+    return finish();
+}
+
+} // namespace doreridoz
