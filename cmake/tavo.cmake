@@ -19,10 +19,15 @@ function(tavo_tests name)
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   endif()
+  # One precompiled header per kind, shared by every test program: building a separate one
+  # for each folder cost more than it saved on a two-core machine.
   if(T_QT)
-    target_precompile_headers(${name} PRIVATE ${TAVO_STD_PCH} ${TAVO_QT_PCH} <gtest/gtest.h>)
+    target_precompile_headers(${name} REUSE_FROM tavo_forms)
   else()
-    target_precompile_headers(${name} PRIVATE ${TAVO_STD_PCH} <gtest/gtest.h>)
+    target_precompile_headers(${name} REUSE_FROM tavo_runtime)
+  endif()
+  if(NOT T_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
