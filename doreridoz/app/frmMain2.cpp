@@ -1,0 +1,567 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "frmMain2.h"
+
+#include "common/banner.h"
+#include "common/helpwindow.h"
+#include "common/settings.h"
+#include "common/sitemap.h"
+#include "forms/controls.h"
+#include "forms/dialogs.h"
+#include "frmAboutCal.h"
+#include "frmSvyFile.h"
+#include "runtime/convert.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QToolTip>
+
+namespace doreridoz {
+
+namespace {
+
+constexpr const char* Title = "TAVO-Doreridoz";
+
+constexpr const char* NoSurvey =
+    "Please load a Survey data file before attempting to use this option.";
+constexpr const char* NoProfile =
+    "Please load a Profile data file before attempting to use this option.";
+constexpr const char* NoProfileInvoke =
+    "Please load a Profile data file before attempting to invoke this option.";
+constexpr const char* NotReady =
+    "Please summarize/validate your Profile data file before attempting to invoke this option.";
+
+QLabel* label(forms::FormWindow* w, QWidget* parent, const char* name, const QString& text,
+              int left, int top, int width, int height = 255) {
+    return w->place(new QLabel(text), name, left, top, width, height, parent);
+}
+
+// A register: empty at start, sunken so that an empty one still shows its place.
+template <class L = QLabel>
+QLabel* value(forms::FormWindow* w, QWidget* parent, const char* name, int left, int top, int width,
+              int height = 255) {
+    QLabel* l = w->place(new L(QString()), name, left, top, width, height, parent);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return l;
+}
+
+} // namespace
+
+bool ElidingLabel::elided() const {
+    return fontMetrics().horizontalAdvance(text()) > contentsRect().width() - 2 * margin();
+}
+
+void ElidingLabel::paintEvent(QPaintEvent* e) {
+    if (!elided()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QFrame::paintEvent(e);
+    QPainter p(this);
+    const QRect r = contentsRect().adjusted(margin(), 0, -margin(), 0);
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width());
+    style()->drawItemText(&p, r, static_cast<int>(alignment()), palette(), isEnabled(), shown,
+                          foregroundRole());
+}
+
+bool ElidingLabel::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip && elided()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+        return true;
+    }
+    return QLabel::event(e);
+}
+
+frmMain2::frmMain2(CalState& state) : st_(state) {
+    setObjectName("frmMain2");
+    setWindowTitle("TAVO-Doreridoz Software:   Version  2.35R");
+    buildMenus();
+    buildFrames();
+    setClientSizeTwips(11520, 5700);
+    banner_ = new common::TitleBanner(Label1, Label2, Label3, this);
+}
+
+void frmMain2::buildMenus() {
+    mnuFIle = addMenu("mnuFIle", "File");
+    mnuImport = addMenu("mnuImport", "Import Data File", mnuFIle);
+    mnuISurvey = addItem(mnuImport, "mnuISurvey", "Import a Survey Data File");
+    mnuIProfile = addItem(mnuImport, "mnuIProfile", "Import a Profile Data File");
+    mnuValidatePro = addItem(mnuFIle, "mnuValidatePro", "Edit or Validate Profile Data");
+    mnuReviewSig = addMenu("mnuReviewSig", "Review or Modify Signal Data", mnuFIle);
+    mnuCSDStats = addItem(mnuReviewSig, "mnuCSDStats", "Calculate signal data statistics");
+    mnuCSDCorr = addItem(mnuReviewSig, "mnuCSDCorr", "Display signal correlation structure");
+    mnuSLCStats =
+        addItem(mnuReviewSig, "mnuSLCStats", "Calculate survey location coordinate statistics");
+    mnuSigMapShow = addItem(mnuReviewSig, "mnuSigMapShow", "Display sample site map(s)");
+    mnusigHistShow = addItem(mnuReviewSig, "mnusigHistShow", "Display signal data histogram(s)");
+    mnuChangeSDScale = addItem(mnuReviewSig, "mnuChangeSDScale",
+                               "Change signal data scale / recalculate PC vectors");
+    mnuRMPD = addMenu("mnuRMPD", "Review or Modify Profile Data", mnuFIle);
+    mnuProDS = addItem(mnuRMPD, "mnuProDS", "Calculate profile data statistics");
+    mnuProDelete =
+        addItem(mnuRMPD, "mnuProDelete", "Delete one or more sites from profile data file");
+    mnuProCompress =
+        addItem(mnuRMPD, "mnuProCompress", "Compress profile data file (data averaging)");
+    mnuVP = addItem(mnuFIle, "mnuVP", "View / Print Project Output Files");
+    mnuFIle->addSeparator();
+    mnuExit = addItem(mnuFIle, "mnuExit", "Exit");
+
+    mnuMC = addMenu("mnuMC", "Doreridoz");
+    mnuStoc = addMenu("mnuStoc", "Stochastic (Statistical) Methods", mnuMC);
+    mnuProSM = addItem(mnuStoc, "mnuProSM", "Profile Shape / Magnitude Analysis");
+    mnuSCA = addItem(mnuStoc, "mnuSCA", "Standard Correlation Analysis");
+    mnuVUZE = addItem(mnuStoc, "mnuVUZE", "VUZE Correlation Analysis");
+    mnuSMLR = addItem(mnuStoc, "mnuSMLR", "Spatial MLR Analysis (Regression Modeling)");
+    mnuDet = addMenu("mnuDet", "Deterministic (Functional) Methods", mnuMC);
+    mnuGuess = addItem(mnuDet, "mnuGuess", "Conductivity --> Salinity");
+
+    mnuH = addMenu("mnuH", "Help");
+    mnuAbout = addItem(mnuH, "mnuAbout", "About TAVO-Doreridoz");
+    mnuEIC = addMenu("mnuEIC", "TAVO Interface Controls", mnuH);
+    mnusetDTE = addItem(mnuEIC, "mnusetDTE", "Temporarily reset default Text Editor");
+    mnuRPDPI = addMenu("mnuRPDPI", "Redefine Printer DPI Value", mnuEIC);
+    mnuDPI300 = addItem(mnuRPDPI, "mnuDPI300", "300 DPI");
+    mnuDPI600 = addItem(mnuRPDPI, "mnuDPI600", "600 DPI");
+    mnuDPI1200 = addItem(mnuRPDPI, "mnuDPI1200", "1200 DPI");
+    mnuHelp = addMenu("mnuHelp", "OnLine Help", mnuH);
+    mnuH1 = addItem(mnuHelp, "mnuH1", "What is TAVO-Doreridoz");
+    mnuH2 = addItem(mnuHelp, "mnuH2", "Navigating the Main Menu");
+    mnuH3 = addItem(mnuHelp, "mnuH3", "Frequently asked Questions");
+
+    const std::pair<QAction*, void (frmMain2::*)()> handlers[] = {
+        {mnuISurvey, &frmMain2::mnuISurvey_Click},
+        {mnuIProfile, &frmMain2::mnuIProfile_Click},
+        {mnuValidatePro, &frmMain2::mnuValidatePro_Click},
+        {mnuCSDStats, &frmMain2::mnuCSDStats_Click},
+        {mnuCSDCorr, &frmMain2::mnuCSDCorr_Click},
+        {mnuSLCStats, &frmMain2::mnuSLCStats_Click},
+        {mnuSigMapShow, &frmMain2::mnuSigMapShow_Click},
+        {mnusigHistShow, &frmMain2::mnusigHistShow_Click},
+        {mnuChangeSDScale, &frmMain2::mnuChangeSDScale_Click},
+        {mnuProDS, &frmMain2::mnuProDS_Click},
+        {mnuProDelete, &frmMain2::mnuProDelete_Click},
+        {mnuProCompress, &frmMain2::mnuProCompress_Click},
+        {mnuVP, &frmMain2::mnuVP_Click},
+        {mnuExit, &frmMain2::mnuExit_Click},
+        {mnuProSM, &frmMain2::mnuProSM_Click},
+        {mnuSCA, &frmMain2::mnuSCA_Click},
+        {mnuVUZE, &frmMain2::mnuVUZE_Click},
+        {mnuSMLR, &frmMain2::mnuSMLR_Click},
+        {mnuGuess, &frmMain2::mnuGuess_Click},
+        {mnuAbout, &frmMain2::mnuAbout_Click},
+        {mnusetDTE, &frmMain2::mnusetDTE_Click},
+        {mnuDPI300, &frmMain2::mnuDPI300_Click},
+        {mnuDPI600, &frmMain2::mnuDPI600_Click},
+        {mnuDPI1200, &frmMain2::mnuDPI1200_Click},
+        {mnuH1, &frmMain2::mnuH1_Click},
+        {mnuH2, &frmMain2::mnuH2_Click},
+        {mnuH3, &frmMain2::mnuH3_Click}};
+    for (const auto& [action, handler] : handlers)
+        connect(action, &QAction::triggered, this, handler);
+}
+
+void frmMain2::buildFrames() {
+    QFont serif("serif");
+    serif.setStyleHint(QFont::Serif);
+    serif.setPointSize(14);
+    serif.setBold(true);
+    serif.setItalic(true);
+    Label1 = label(this, nullptr, "Label1", "TAVO-Doreridoz", 240, 120, 11040, 420);
+    Label2 = label(this, nullptr, "Label2", "Calibration of Soil Salinity from Survey Signals", 240,
+                   540, 11040, 420);
+    Label3 = label(this, nullptr, "Label3", "Profile Data Analysis and Calibration Modelling", 240,
+                   960, 11040, 420);
+    for (QLabel* l : {Label1, Label2, Label3}) {
+        l->setFont(serif);
+        l->setAlignment(Qt::AlignCenter);
+    }
+
+    // Loaded files: a small grid of row and column titles.
+    Frame1 = place(new QGroupBox("Input Survey / Profile File Information"), "Frame1", 240, 1500,
+                   11040, 1440);
+    const int cx[4] = {120, 1920, 3840, 8700}, cw[4] = {1740, 1800, 4740, 2220};
+    Label7 = label(this, Frame1, "Label7", "Project", cx[1], 300, cw[1]);
+    Label8 = label(this, Frame1, "Label8", "Input source file path / filename", cx[2], 300, cw[2]);
+    Label9 = label(this, Frame1, "Label9", "Output file", cx[3], 300, cw[3]);
+    Label4 = label(this, Frame1, "Label4", "Survey Data File:", cx[0], 630, cw[0], 285);
+    LblSP = value<ElidingLabel>(this, Frame1, "LblSP", cx[1], 630, cw[1], 285);
+    LblSPF = value<ElidingLabel>(this, Frame1, "LblSPF", cx[2], 630, cw[2], 285);
+    Label20 = label(this, Frame1, "Label20", "n/a (file already exists)", cx[3], 630, cw[3], 285);
+    Label5 = label(this, Frame1, "Label5", "Profile Data File:", cx[0], 990, cw[0], 285);
+    LblPP = value<ElidingLabel>(this, Frame1, "LblPP", cx[1], 990, cw[1], 285);
+    LblPPF = value<ElidingLabel>(this, Frame1, "LblPPF", cx[2], 990, cw[2], 285);
+    LblPsave = value(this, Frame1, "LblPsave", cx[3], 990, cw[3], 285);
+
+    // Survey file details.
+    Frame2 = place(new QGroupBox("Survey File Details"), "Frame2", 240, 3060, 5400, 2460);
+    const char* surveyRows[6][2] = {
+        {"Label10", "Field ID Code:"},    {"Label11", "File Type:"},
+        {"Label12", "Sig Trans:"},        {"Label13", "# of Survey Sites:"},
+        {"Label14", "# of Sig Columns:"}, {"Label15", "Sig Labels:"}};
+    QLabel** surveyValues[6] = {&LblSFID, &LblSFT, &LblStrans, &LblSSS, &LblSSC, &LblSSL};
+    const char* surveyNames[6] = {"LblSFID", "LblSFT", "LblStrans", "LblSSS", "LblSSC", "LblSSL"};
+    for (int i = 0; i < 6; ++i) {
+        const int y = 330 + 345 * i;
+        label(this, Frame2, surveyRows[i][0], surveyRows[i][1], 120, y, 2040, 285);
+        *surveyValues[i] = value(this, Frame2, surveyNames[i], 2280, y, 2940, 285);
+    }
+
+    // Profile file details.
+    Frame3 = place(new QGroupBox("Profile Data File Details"), "Frame3", 5880, 3060, 5400, 2460);
+    const char* profileRows[3][2] = {{"Label16", "# of Sample Sites:"},
+                                     {"Label17", "# of Sample Depths:"},
+                                     {"Label18", "# of data Columns:"}};
+    QLabel** profileValues[3] = {&LblPSS, &LblPSD, &LblPDC};
+    const char* profileNames[3] = {"LblPSS", "LblPSD", "LblPDC"};
+    for (int i = 0; i < 3; ++i) {
+        const int y = 330 + 345 * i;
+        label(this, Frame3, profileRows[i][0], profileRows[i][1], 120, y, 2040, 285);
+        *profileValues[i] = value(this, Frame3, profileNames[i], 2280, y, 1200, 285);
+    }
+    Command1 = place(new QPushButton("Column Info"), "Command1", 2280, 1500, 1560, 405, Frame3);
+    Command1->setToolTip(" display detailed profile data file info ");
+    connect(Command1, &QPushButton::clicked, this, &frmMain2::Command1_Click);
+
+    for (QGroupBox* f : {Frame1, Frame2, Frame3})
+        f->setVisible(false);
+}
+
+void frmMain2::Form_Load() {
+    st_.dpiFactor = common::DefaultDPIFactor;
+    banner_->start();
+    st_.appDir = rt::currentDir();
+    const common::EditorAndDPI settings = common::readTEinfo(st_.appDir);
+    st_.textEditor = settings.textEditor;
+    st_.dpiFactor = settings.dpiFactor;
+    InitFrame1();
+    forms::setBackColour(Frame2, backColour());
+    InitFrame3();
+    st_.ProLoaded = st_.SvyLoaded = st_.ProValidated = st_.ProSummarized = false;
+}
+
+void frmMain2::InitFrame1() {
+    forms::setBackColour(Frame1, backColour());
+    for (QLabel* l : {LblSP, LblPP, LblSPF, LblPPF, LblPsave})
+        l->clear();
+    Label20->setVisible(false);
+}
+
+void frmMain2::InitFrame3() {
+    forms::setBackColour(Frame3, backColour());
+    Command1->setVisible(false);
+    for (QLabel* l : {LblPSS, LblPSD, LblPDC})
+        l->clear();
+}
+
+bool frmMain2::formUnload() {
+    if (st_.dialogs().msgBox("Do you really wish to Exit?", forms::Buttons::YesNo, Title) !=
+        forms::Answer::Yes)
+        return true;
+    st_.platform.endNow();
+    return false;
+}
+
+int frmMain2::count(const QLabel* l) {
+    auto v = rt::parseNumber(l->text().trimmed().toStdString());
+    return v ? rt::toInt32(*v).value_or(0) : 0;
+}
+
+void frmMain2::refuse(const std::string& text) {
+    st_.dialogs().beep();
+    st_.dialogs().msgBox(text, forms::Buttons::OK, Title);
+}
+
+bool frmMain2::surveyLoaded(const char* refusal) {
+    if (st_.SvyLoaded)
+        return true;
+    refuse(refusal);
+    return false;
+}
+
+bool frmMain2::profileLoaded(const char* refusal) {
+    if (st_.ProLoaded)
+        return true;
+    refuse(refusal);
+    return false;
+}
+
+// An import or viewer window left open in the other mode would do the other job: it is
+// closed and opened afresh in the mode just chosen.
+void frmMain2::openSvyFile() {
+    if (frmSvyFile* open = st_.windows.find<frmSvyFile>(); open && open->mode() != ViewMode)
+        open->closeWithoutAsking();
+    st_.windows.show<frmSvyFile>([this] { return new frmSvyFile(st_, *this); });
+}
+
+void frmMain2::mnuISurvey_Click() {
+    ViewMode = "svy";
+    openSvyFile();
+}
+
+void frmMain2::mnuVP_Click() {
+    ViewMode = "txt";
+    openSvyFile();
+}
+
+void frmMain2::mnuIProfile_Click() {
+    st_.ImportKind = "Profile";
+    // The profile import window opens here once it exists.
+}
+
+void frmMain2::mnuValidatePro_Click() {
+    if (!profileLoaded(NoProfile))
+        return;
+    const bool ready = (st_.ProType == ProfileType::Vuze && st_.ProValidated) ||
+                       (st_.ProType == ProfileType::Generic && st_.ProSummarized);
+    if (ready && st_.dialogs().msgBox("Note: this profile data file has already been validated.  "
+                                      "Do you still wish to continue?",
+                                      forms::Buttons::YesNo, Title) != forms::Answer::Yes)
+        return;
+    st_.SumSource = "pro";
+    // The profile summary window opens here once it exists.
+}
+
+void frmMain2::mnuCSDStats_Click() {
+    if (!surveyLoaded(NoSurvey))
+        return;
+    // The signal statistics window opens here once it exists.
+}
+
+void frmMain2::mnuCSDCorr_Click() {
+    if (!surveyLoaded(NoSurvey))
+        return;
+    if (count(LblSSC) == 1) {
+        refuse("The current survey data file only contains 1 signal column: this plot can not "
+               "be created.");
+        return;
+    }
+    // The signal correlation chart opens here once it exists.
+}
+
+void frmMain2::mnuSLCStats_Click() {
+    if (!surveyLoaded(NoSurvey))
+        return;
+    // The coordinate statistics window opens here once it exists.
+}
+
+bool frmMain2::LoadSiteMapSites(common::SiteMapSites& sites) {
+    const QString type = LblSFT->text();
+    if (type != "Grid" && type != "Transect") {
+        st_.dialogs().msgBox("Error! Corrupted Survey data file!", forms::Buttons::OK, Title);
+        return false;
+    }
+    // Transect records carry their row number in front of the status code.
+    const std::size_t codeCol = type == "Grid" ? 1 : 2;
+    common::SiteMapSites s;
+    for (const std::vector<double>& row : st_.SvyData) {
+        auto id = row.size() > codeCol + 2 ? rt::toInt32(row[0]) : std::nullopt;
+        auto code = row.size() > codeCol + 2 ? rt::toInt32(row[codeCol]) : std::nullopt;
+        if (!id || !code) {
+            st_.dialogs().msgBox("Error! Corrupted Survey data file!", forms::Buttons::OK, Title);
+            return false;
+        }
+        s.id.push_back(*id);
+        s.code.push_back(*code);
+        s.x.push_back(row[codeCol + 1]);
+        s.y.push_back(row[codeCol + 2]);
+        if (*code >= 1 && *code <= 5)
+            s.highestDesign = std::max(s.highestDesign, *code);
+        if (*code == 6)
+            s.userDesign = true;
+    }
+    sites = std::move(s);
+    return true;
+}
+
+void frmMain2::mnuSigMapShow_Click() {
+    if (!surveyLoaded(NoSurvey))
+        return;
+    // An open map is only raised; its sites are read when it is built.
+    common::SiteMapSites sites;
+    if (!st_.windows.find<common::frmSiteMap>() && !LoadSiteMapSites(sites))
+        return;
+    st_.windows.show<common::frmSiteMap>(
+        [&] { return new common::frmSiteMap(st_, std::move(sites), true); });
+}
+
+void frmMain2::mnusigHistShow_Click() {
+    if (!surveyLoaded(NoSurvey))
+        return;
+    // The signal histogram window opens here once it exists.
+}
+
+void frmMain2::mnuChangeSDScale_Click() {
+    if (!surveyLoaded(NoSurvey))
+        return;
+    // The signal rescaling window opens here once it exists.
+}
+
+void frmMain2::mnuProDS_Click() {
+    if (!profileLoaded(NoProfile))
+        return;
+    ViewMode = "1Dstats";
+    // The profile statistics report is written, and its viewer opens, here once they exist.
+}
+
+void frmMain2::mnuProDelete_Click() {
+    if (!profileLoaded(NoProfile))
+        return;
+    if (count(LblPSS) <= 5) {
+        refuse("Note: This procedure can only be invoked on Profile data files with more than 5 "
+               "sites.");
+        return;
+    }
+    // The site removal window opens here once it exists.
+}
+
+void frmMain2::mnuProCompress_Click() {
+    if (!profileLoaded(NoProfile))
+        return;
+    if (count(LblPSD) <= 1) {
+        refuse("Note: This procedure can only be invoked on Profile data files with more than 1 "
+               "sampling depth.");
+        return;
+    }
+    // The depth compression window opens here once it exists.
+}
+
+void frmMain2::mnuExit_Click() {
+    close();
+}
+
+void frmMain2::mnuProSM_Click() {
+    if (!profileLoaded(NoProfileInvoke))
+        return;
+    if (!st_.profileReady()) {
+        refuse(NotReady);
+        return;
+    }
+    if (count(LblPSD) < 2) {
+        refuse("A profile analysis can only be performed on calibration\n"
+               "data files which contain 2 or more sample depths per site.");
+        return;
+    }
+    // The profile plot window opens here once it exists.
+}
+
+void frmMain2::mnuSCA_Click() {
+    if (!profileLoaded(NoProfileInvoke))
+        return;
+    if (!st_.profileReady()) {
+        refuse(NotReady);
+        return;
+    }
+    if (count(LblPDC) < 4) {
+        refuse("You can not perform a General Correlation Analysis\n"
+               "unless your profile data file contains at least\n"
+               "2 unique columns of profile data.");
+        return;
+    }
+    // The standard correlation analysis window opens here once it exists.
+}
+
+void frmMain2::mnuVUZE_Click() {
+    if (!profileLoaded("Please load a VUZE type Profile data file before attempting to invoke "
+                       "this option."))
+        return;
+    if (st_.ProType != ProfileType::Vuze) {
+        refuse("A VUZE correlation analysis can not be performed on Generic type Profile data.");
+        return;
+    }
+    if (!st_.ProValidated) {
+        refuse(NotReady);
+        return;
+    }
+    // The VUZE correlation analysis window opens here once it exists.
+}
+
+void frmMain2::mnuSMLR_Click() {
+    if (!st_.ProLoaded || !st_.SvyLoaded) {
+        refuse("Please load your Profile and Survey data files before attempting to invoke this "
+               "option.");
+        return;
+    }
+    if (!st_.profileReady()) {
+        refuse(NotReady);
+        return;
+    }
+    if (count(LblPSS) < 5) {
+        refuse("Your current Profile data file does not contain enough samples to estimate any "
+               "Calibration Eqns.");
+        return;
+    }
+    ViewMode = "null";
+    // The regression calibration window opens here once it exists.
+}
+
+void frmMain2::mnuGuess_Click() {
+    if (!surveyLoaded("Please load a Survey data file before attempting to invoke this option."))
+        return;
+    // The conductivity to salinity conversion window opens here once it exists.
+}
+
+void frmMain2::mnuAbout_Click() {
+    st_.windows.show<frmAboutCal>([this] { return new frmAboutCal(st_); });
+}
+
+void frmMain2::mnusetDTE_Click() {
+    auto& d = st_.dialogs();
+    if (d.msgBox("Note: you should use the VEDI program if you wish to perminantly\n"
+                 "change the default text editor used by all TAVO programs.\n"
+                 "\n"
+                 "However, you can temporarily reset the text editor now (for this session "
+                 "only).\n"
+                 "\n"
+                 "Would you like to temporarily reset the current, default text editor?",
+                 forms::Buttons::YesNo, Title) != forms::Answer::Yes)
+        return;
+    forms::FileDialogOptions opts;
+    opts.filter = "Text Editor Programs (*.exe)|*.exe";
+    opts.folder = rt::currentDir();
+    opts.mustExist = true;
+    // A cancelled dialog names no program: the editor in use stays.
+    auto chosen = d.openFile(opts);
+    if (!chosen || chosen->empty())
+        return;
+    st_.textEditor = chosen->string() + " ";
+    d.msgBox("Note: the new selected text editor is " + st_.textEditor, forms::Buttons::OK, Title);
+}
+
+void frmMain2::setDPI(double factor, const char* dpi) {
+    st_.dpiFactor = factor;
+    st_.dialogs().msgBox(
+        std::string("The printer resolution has been temporarily redefined to be ") + dpi + " DPI",
+        forms::Buttons::OK, Title);
+}
+
+void frmMain2::mnuDPI300_Click() {
+    setDPI(1, "300");
+}
+void frmMain2::mnuDPI600_Click() {
+    setDPI(2, "600");
+}
+void frmMain2::mnuDPI1200_Click() {
+    setDPI(4, "1200");
+}
+
+void frmMain2::mnuH1_Click() {
+    common::ShowHelpDoc(st_, "41");
+}
+void frmMain2::mnuH2_Click() {
+    common::ShowHelpDoc(st_, "42");
+}
+void frmMain2::mnuH3_Click() {
+    common::ShowHelpDoc(st_, "43");
+}
+
+void frmMain2::Command1_Click() {
+    st_.ColFmtCaller = "m-pro";
+    // The profile format display opens here once it exists.
+}
+
+} // namespace doreridoz

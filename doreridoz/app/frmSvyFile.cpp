@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "frmSvyFile.h"
+
+#include "common/helpwindow.h"
+#include "common/survey_file.h"
+#include "forms/controls.h"
+#include "forms/folderlist.h"
+#include "forms/processes.h"
+#include "frmMain2.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace doreridoz {
+
+namespace {
+
+constexpr const char* Title = "TAVO-Doreridoz";
+constexpr std::string_view SvyNameEnd = "data.svy";
+
+// The field ID code stands in the file name itself: four characters, then "data.svy".
+bool namedAfterFieldId(const std::string& path) {
+    const std::string name = rt::Path(path).filename().string();
+    return name.size() >= 4 + SvyNameEnd.size() &&
+           name.compare(name.size() - SvyNameEnd.size(), SvyNameEnd.size(), SvyNameEnd) == 0;
+}
+
+} // namespace
+
+frmSvyFile::frmSvyFile(CalState& state, frmMain2& main) : st_(state), main_(main) {
+    setObjectName("frmSvyFile");
+
+    Frame1 = place(new QGroupBox("Set Current Project Directory"), "Frame1", 120, 120, 3120, 2460);
+    Dir1 = place(new forms::FolderList, "Dir1", 120, 300, 2880, 300, Frame1);
+    Dir1->setVisible(false);
+    List1 = place(new QListWidget, "List1", 120, 300, 2880, 2010, Frame1);
+    List1->setToolTip(" select a project name from list to set the current project ");
+    List1->setAccessibleName(Frame1->title());
+
+    Label2 = place(new QLabel("Active Project"), "Label2", 3480, 240, 2160, 255);
+    LblAP = place(new QLabel("not yet specified"), "LblAP", 3480, 540, 3240, 285);
+    LblAP->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    CHelp = place(new QPushButton("H"), "CHelp", 6300, 120, 420, 375);
+    CHelp->setToolTip(" OnLine Help... ");
+    Label3 = place(new QLabel("Importing Line #"), "Label3", 3480, 1200, 1680, 255);
+    Label4 = place(new QLabel("000"), "Label4", 5220, 1200, 1140, 255);
+    forms::setForeColour(Label4, forms::qbColor(12));
+    Label3->setVisible(false);
+    Label4->setVisible(false);
+
+    Label1 = place(new QLabel("Path / Filename:"), "Label1", 120, 2760, 2400, 255);
+    Text1 = place(new forms::TextBox, "Text1", 120, 3030, 5340, 315);
+    Text1->setToolTip(" enter path and filename info here, or use the Browse button to browse "
+                      "for input file ");
+    Text1->setAccessibleName(Label1->text());
+    Command1 = place(new QPushButton("Browse"), "Command1", 5580, 3000, 1140, 375);
+    Command1->setToolTip(" open the file browser window ");
+    Command1->setEnabled(false);
+    Command2 = place(new QPushButton("OK"), "Command2", 1800, 3600, 1380, 420);
+    Command2->setToolTip(" open and import the data file specified above ");
+    Command3 = place(new QPushButton("Cancel"), "Command3", 3540, 3600, 1380, 420);
+    Command3->setToolTip(" exit without importing any data ");
+
+    connect(List1, &QListWidget::itemClicked, this, &frmSvyFile::List1_Click);
+    connect(List1, &QListWidget::currentRowChanged, this, &frmSvyFile::List1_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmSvyFile::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmSvyFile::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &frmSvyFile::Command3_Click);
+    connect(CHelp, &QPushButton::clicked, this, &frmSvyFile::CHelp_Click);
+}
+
+void frmSvyFile::formLoad() {
+    placeFrom(&main_, 1000, 750);
+    copyBackColour(&main_);
+    setClientSizeTwips(6885, 4230);
+    // Without a data folder the list simply stays empty.
+    if (Dir1->setPath(rt::joinPath(st_.appDir, "\\data")))
+        for (const std::string& name : rt::subFolders(Dir1->path()))
+            List1->addItem(QString::fromStdString(name));
+    projectChosen_ = fileExists_ = false;
+    mode_ = main_.ViewMode;
+    if (importing()) {
+        setWindowTitle("Survey Data File Import Window");
+        Command3->setText("Cancel");
+    } else {
+        setWindowTitle("View / Print Project Output Files");
+        Command3->setText("Finished");
+    }
+}
+
+void frmSvyFile::List1_Click() {
+    QListWidgetItem* it = List1->currentItem();
+    if (!it)
+        return;
+    LblAP->setText(it->text());
+    Command1->setEnabled(true);
+    projectChosen_ = true;
+}
+
+void frmSvyFile::Command1_Click() {
+    forms::FileDialogOptions opts;
+    opts.filter = importing() ? "Survey Files (*.svy)|*.svy" : "TAVO Output Files (*.txt)|*.txt";
+    opts.folder = rt::joinPath(st_.appDir, "\\data\\" + LblAP->text().toStdString());
+    opts.mustExist = true;
+    auto chosen = st_.dialogs().openFile(opts);
+    Text1->setText(chosen ? QString::fromStdString(chosen->string()) : QString());
+}
+
+void frmSvyFile::Command2_Click() {
+    auto& d = st_.dialogs();
+    Status status = NotLoaded;
+    const std::string path = Text1->text().toStdString();
+    fileExists_ = !path.empty() && rt::fileExists(path);
+    if (projectChosen_ && fileExists_) {
+        if (importing()) {
+            Label3->setVisible(true);
+            Label4->setVisible(true);
+            status = LoadSurveyFile();
+        } else {
+            std::string err;
+            if (!forms::startEditor(st_.platform.processes, st_.textEditor, path, &err))
+                d.msgBox(err, forms::Buttons::OK, Title);
+        }
+    } else if (projectChosen_) {
+        d.beep();
+        d.msgBox("Error. Specified input file does not exist.", forms::Buttons::OK, Title);
+    } else {
+        d.beep();
+        d.msgBox("Error. You have not yet selected an active project.", forms::Buttons::OK, Title);
+    }
+    if (importing() && status == Loaded) {
+        st_.SvyLoaded = true;
+        close();
+    }
+}
+
+void frmSvyFile::Command3_Click() {
+    close();
+}
+
+void frmSvyFile::CHelp_Click() {
+    common::ShowHelpDoc(st_, "77");
+}
+
+void frmSvyFile::ResetSurveyInfo() {
+    main_.LblSP->clear();
+    main_.LblSPF->clear();
+    main_.Label20->setVisible(false);
+    main_.Frame2->setVisible(false);
+    st_.SvyLoaded = false;
+}
+
+frmSvyFile::Status frmSvyFile::LoadSurveyFile() {
+    auto& d = st_.dialogs();
+    const std::string path = Text1->text().toStdString();
+    // The field ID code is read from the file name; a file named otherwise would give the
+    // survey a code made of whatever characters stand there.
+    if (!namedAfterFieldId(path)) {
+        d.beep();
+        d.msgBox("Error!  A survey data file is named after its field ID code: the 4-character "
+                 "code followed by \"data.svy\" (for example AB12data.svy).\n"
+                 "This file is not named that way, and was not imported:\n" +
+                     path,
+                 forms::Buttons::OK, Title);
+        return NotLoaded;
+    }
+
+    common::SvyReadResult r = common::readSvyFile(path);
+    if (r.status == common::SvyReadStatus::TypeRefused) {
+        d.msgBox(common::svyCorruptMessage, forms::Buttons::OK, Title);
+        return TypeRefused;
+    }
+    if (!r.ok) {
+        d.beep();
+        d.msgBox("Error!  The survey data file could not be imported:\n" + path + "\n" + r.message,
+                 forms::Buttons::OK, Title);
+        return NotLoaded;
+    }
+
+    // The whole file was read: only now does it replace the survey held before.
+    common::SvyFile& f = r.file;
+    ResetSurveyInfo();
+    st_.SvyData = std::move(f.records);
+    const int n = static_cast<int>(st_.SvyData.size());
+    Label4->setText(QString::number(n));
+    forms::repaintNow(Label4);
+
+    main_.LblSP->setText(LblAP->text());
+    main_.LblSPF->setText(Text1->text());
+    main_.LblSFID->setText(QString::fromStdString(common::svyFieldId(path)));
+    main_.LblSFT->setText(f.typeLetter == "G" ? "Grid" : "Transect");
+    main_.LblStrans->setText(QString::fromStdString(f.scaleTag));
+    main_.LblSSS->setText(QString::number(n));
+    main_.LblSSC->setText(QString::number(f.numDataCols / 2));
+    QString labels = QString::fromStdString(f.labels.at(0));
+    if (f.numDataCols == 4)
+        labels += ", " + QString::fromStdString(f.labels.at(1));
+    main_.LblSSL->setText(labels);
+    main_.Frame1->setVisible(true);
+    main_.Frame2->setVisible(true);
+    forms::setForeColour(main_.Label20, forms::qbColor(9));
+    main_.Label20->setVisible(true);
+    return Loaded;
+}
+
+} // namespace doreridoz

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One window for two jobs, chosen by the main window's ViewMode when it loads: "svy"
+// imports a survey data file of a project, any other mode shows a project's output file in
+// the text editor.
+#pragma once
+#include "forms/window.h"
+#include "state.h"
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace forms {
+class FolderList;
+class TextBox;
+} // namespace forms
+
+namespace doreridoz {
+
+class frmMain2;
+
+class frmSvyFile : public forms::FormWindow {
+    Q_OBJECT
+public:
+    frmSvyFile(CalState& state, frmMain2& main);
+    void formLoad() override;
+    // The mode the window was loaded in.
+    const QString& mode() const { return mode_; }
+    bool importing() const { return mode_ == "svy"; }
+
+    void List1_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void CHelp_Click();
+
+    enum Status { Loaded = 0, TypeRefused = 1, NotLoaded = 2 };
+    // Reads the file named in Text1. Only a complete, valid file replaces the survey and the
+    // main window's survey labels; on any refusal the survey loaded before stays as it was.
+    Status LoadSurveyFile();
+    // Clears the main window's record of a loaded survey.
+    void ResetSurveyInfo();
+
+    QGroupBox* Frame1;
+    forms::FolderList* Dir1;
+    QListWidget* List1;
+    QLabel *Label1, *Label2, *Label3, *Label4, *LblAP;
+    forms::TextBox* Text1;
+    QPushButton *Command1, *Command2, *Command3, *CHelp;
+
+private:
+    CalState& st_;
+    frmMain2& main_;
+    QString mode_;
+    bool projectChosen_ = false;
+    bool fileExists_ = false;
+};
+
+} // namespace doreridoz

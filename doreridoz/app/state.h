@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The run state of the calibration program: the loaded survey and profile data and the
+// flags every window checks before it works on them.
+#pragma once
+#include "common/program.h"
+#include "doreridoz/data/profile.h"
+
+#include <string>
+#include <vector>
+
+namespace doreridoz {
+
+struct CalState : common::ProgramContext {
+    using ProgramContext::ProgramContext;
+
+    // The survey data file's records: SvyData[site][column], both 0-based. The column layout
+    // follows the survey type shown in the main window (Grid: ID, status, X, Y, signals,
+    // scores; Transect: ID, row, status, X, Y, signals, scores).
+    std::vector<std::vector<double>> SvyData;
+    ProfileData profile;
+
+    bool SvyLoaded = false;
+    bool ProLoaded = false;
+    bool ProValidated = false;  // VUZE data validated, or loaded from a saved VUZE file
+    bool ProSummarized = false; // Generic data summarised, or loaded from a saved Generic file
+
+    ProfileType ProType = ProfileType::None; // None also after a failed load
+    std::string SumSource;                   // what the summary window works on: "pro"
+    std::string ImportKind;                  // what the profile import window imports: "Profile"
+    std::string ColFmtCaller; // who opened the format display: "m-pro" from the main window
+
+    // Validated or summarised, whichever: what most profile analyses ask for.
+    bool profileReady() const { return ProValidated || ProSummarized; }
+};
+
+} // namespace doreridoz

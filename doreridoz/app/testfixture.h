@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The calibration program started in a temporary program folder with recording services.
+#pragma once
+#include "common/settings.h"
+#include "doreridoz/app/frmMain2.h"
+#include "forms/testing/scripted.h"
+#include "testing/tempdir.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace doreridoz::testing {
+
+struct Program : ::testing::Test {
+    tavotest::TempDir dir;
+    forms::testing::TestPlatform tp;
+    CalState st{tp.platform};
+    std::unique_ptr<frmMain2> main;
+
+    // Starts the program; the settings file names the editor "ed" and the factor 1.
+    void start(bool withSettings = true) {
+        if (withSettings) {
+            ASSERT_EQ(common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 1}),
+                      rt::SysError::None);
+        }
+        st.title = "TAVO-Doreridoz";
+        st.helpCaption = "TAVO-Doreridoz:  OnLine Help Documentation";
+        main = std::make_unique<frmMain2>(st);
+        st.mainWindow = main.get();
+        main->Form_Load();
+    }
+    ~Program() override {
+        // Windows built from the registry go first: they hold the main window.
+        st.windows.closeAll();
+    }
+
+    // The one message shown since the last clear, checked whole.
+    void expectOnlyMessage(const std::string& text, bool beep) {
+        const auto msgs = tp.dialogs.messages();
+        ASSERT_EQ(msgs.size(), 1u) << "expected: " << text;
+        EXPECT_EQ(msgs[0].text, text);
+        EXPECT_EQ(msgs[0].title, "TAVO-Doreridoz");
+        EXPECT_EQ(msgs[0].buttons, forms::Buttons::OK);
+        EXPECT_EQ(msgs[0].beepBefore, beep) << text;
+    }
+};
+
+} // namespace doreridoz::testing
