@@ -359,14 +359,15 @@ bool frmMain2::LoadSiteMapSites(common::SiteMapSites& sites) {
     const std::size_t codeCol = type == "Grid" ? 1 : 2;
     common::SiteMapSites s;
     for (const std::vector<double>& row : st_.SvyData) {
-        auto id = row.size() > codeCol + 2 ? rt::toInt32(row[0]) : std::nullopt;
-        auto code = row.size() > codeCol + 2 ? rt::toInt32(row[codeCol]) : std::nullopt;
-        if (!id || !code) {
+        const bool wide = row.size() > codeCol + 2;
+        const std::optional<std::int32_t> id = wide ? rt::toInt32(row[0]) : std::nullopt;
+        const std::optional<std::int32_t> code = wide ? rt::toInt32(row[codeCol]) : std::nullopt;
+        if (!id.has_value() || !code.has_value()) {
             st_.dialogs().msgBox("Error! Corrupted Survey data file!", forms::Buttons::OK, Title);
             return false;
         }
-        s.id.push_back(*id);
-        s.code.push_back(*code);
+        s.id.push_back(id.value());
+        s.code.push_back(code.value());
         s.x.push_back(row[codeCol + 1]);
         s.y.push_back(row[codeCol + 2]);
         if (*code >= 1 && *code <= 5)
