@@ -8,6 +8,8 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "frmAboutCal.h"
+#include "frmColFormat.h"
+#include "frmProCompFile.h"
 #include "frmSvyFile.h"
 #include "runtime/convert.h"
 
@@ -310,7 +312,7 @@ void frmMain2::mnuVP_Click() {
 
 void frmMain2::mnuIProfile_Click() {
     st_.ImportKind = "Profile";
-    // The profile import window opens here once it exists.
+    st_.windows.show<frmProCompFile>([this] { return new frmProCompFile(st_, *this); });
 }
 
 void frmMain2::mnuValidatePro_Click() {
@@ -562,7 +564,7 @@ void frmMain2::mnuH3_Click() {
 
 void frmMain2::Command1_Click() {
     st_.ColFmtCaller = "m-pro";
-    // The profile format display opens here once it exists.
+    st_.windows.show<frmColFormat>([this] { return new frmColFormat(st_, *this); });
 }
 
 } // namespace doreridoz
