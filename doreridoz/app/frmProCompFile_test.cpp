@@ -390,3 +390,31 @@ TEST_F(ImportWindow, TheExampleVuzeFileImportsWithTheSheetFilledAsDocumented) {
     EXPECT_EQ(main->LblPSD->text(), "4");
     EXPECT_EQ(main->LblPDC->text(), "6");
 }
+
+TEST_F(ImportWindow, BrowseLooksForSavedFilesInTheProjectAndRawFilesAnywhere) {
+    struct Case {
+        bool raw;
+        const char* filter;
+        rt::Path folder;
+    };
+    const Case cases[] = {{false, "Profile Files (*.pro)|*.pro", dir / "data" / "Farm1"},
+                          {true, "all file types (*.*)|*.*", dir / "data"}};
+    for (const Case& c : cases) {
+        open();
+        chooseProject();
+        if (c.raw)
+            w->Option2->select();
+        const rt::Path chosen = dir / "data" / "Farm1" / "notes.txt";
+        tp.dialogs.answerFile(chosen);
+        w->ComBrowse->click();
+        const auto& opts = tp.dialogs.last().file;
+        EXPECT_EQ(opts.filter, c.filter);
+        EXPECT_EQ(opts.folder, c.folder);
+        EXPECT_TRUE(opts.mustExist);
+        EXPECT_EQ(w->Text2->text().toStdString(), chosen.string());
+        tp.dialogs.answerFile(std::nullopt);
+        w->ComBrowse->click();
+        EXPECT_TRUE(w->Text2->text().isEmpty());
+        w->Command7_Click();
+    }
+}
