@@ -125,6 +125,14 @@ void frmProCompFile::formLoad() {
             List1->addItem(QString::fromStdString(name));
 }
 
+bool frmProCompFile::formUnload() {
+    if (frmVUZEInput* v = st_.windows.find<frmVUZEInput>())
+        v->Command2_Click();
+    if (frmGenInput* g = st_.windows.find<frmGenInput>())
+        g->Command2_Click();
+    return false;
+}
+
 void frmProCompFile::Option1_Click() {
     forms::markChosen(Option1, true);
     forms::markChosen(Option2, false);

@@ -27,6 +27,8 @@ class frmProCompFile : public forms::FormWindow {
   public:
     frmProCompFile(CalState& state, frmMain2& main);
     void formLoad() override;
+    // The format sheets and their display belong to this window and close with it.
+    bool formUnload() override;
 
     // A format sheet's OK: keeps its layout pending until the import. False (after its
     // message) when the layout has more columns than a raw file may hold.

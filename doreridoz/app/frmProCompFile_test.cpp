@@ -418,3 +418,19 @@ TEST_F(ImportWindow, BrowseLooksForSavedFilesInTheProjectAndRawFilesAnywhere) {
         w->Command7_Click();
     }
 }
+
+TEST_F(ImportWindow, ClosingTheWindowClosesItsOpenSheet) {
+    for (bool vuze : {true, false}) {
+        open();
+        chooseProject();
+        if (vuze)
+            vuzeSheet()->Command3_Click();
+        else
+            genericSheet()->Command3_Click();
+        ASSERT_NE(st.windows.find<frmColFormat>(), nullptr);
+        w->Command7_Click();
+        EXPECT_EQ(st.windows.find<frmVUZEInput>(), nullptr);
+        EXPECT_EQ(st.windows.find<frmGenInput>(), nullptr);
+        EXPECT_EQ(st.windows.find<frmColFormat>(), nullptr);
+    }
+}
