@@ -351,8 +351,9 @@ TEST_F(ImportWindow, CreatesProjectsButNotOverExistingOnes) {
         } else {
             ASSERT_EQ(tp.dialogs.messages().size(), 1u);
             EXPECT_FALSE(tp.dialogs.messages()[0].beepBefore);
-            if (c.message)
+            if (c.message) {
                 EXPECT_EQ(tp.dialogs.messages()[0].text, c.message);
+            }
         }
     }
 }
