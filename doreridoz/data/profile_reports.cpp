@@ -154,8 +154,7 @@ std::string profileSummaryText(const ProfileFile& profile, const std::string& pr
     return w.take();
 }
 
-std::string profileStatisticsText(const ProfileFile& profile,
-                                  const std::string& profileFileCaption,
+std::string profileStatisticsText(const ProfileFile& profile, const std::string& profileFileCaption,
                                   const std::string& dateText) {
     const ProfileData& d = profile.data;
     const std::size_t rows = rowCount(profile);

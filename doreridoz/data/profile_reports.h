@@ -26,8 +26,7 @@ std::string profileSummaryText(const ProfileFile& profile, const std::string& pr
 
 // basics.tmp: the same four figures for every variable at every sample depth, over the
 // sites; `dateText` is the analysis date and time as the caller wants it shown.
-std::string profileStatisticsText(const ProfileFile& profile,
-                                  const std::string& profileFileCaption,
+std::string profileStatisticsText(const ProfileFile& profile, const std::string& profileFileCaption,
                                   const std::string& dateText);
 
 } // namespace doreridoz

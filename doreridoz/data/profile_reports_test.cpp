@@ -23,8 +23,8 @@ ProfileFile threeSites(ProfileType type = ProfileType::Vuze) {
     f.depths = 2;
     f.data.ProLabel = {"Site ID", "Depth", "ECe", "SP", "Temp"};
     f.data.ProUnits = {"#", "m", "dS/m", "%", "C"};
-    f.data.ProData = {{1, 0.3, 2, 40, -1},   {1, 0.6, 4, 50, -2}, {2, 0.3, 4, 44, -1.5},
-                      {2, 0.6, 6, 50, -2},   {3, 0.3, 6, 48, -2}, {3, 0.6, 8, 50, -2}};
+    f.data.ProData = {{1, 0.3, 2, 40, -1}, {1, 0.6, 4, 50, -2}, {2, 0.3, 4, 44, -1.5},
+                      {2, 0.6, 6, 50, -2}, {3, 0.3, 6, 48, -2}, {3, 0.6, 8, 50, -2}};
     return f;
 }
 
@@ -84,9 +84,10 @@ TEST(StatisticsReport, OneSiteHasNoStandardDeviation) {
     f.data.ProUnits = {"", "ft", ""};
     f.data.ProData = {{5, 1, 7.25}, {5, 2, -8}};
     const std::string report = profileStatisticsText(f, "p.pro", dateText);
-    const std::string tail = "  \r\n"
-                             "   pH             1.00        7.250        n/a        7.250       7.250\r\n"
-                             "                  2.00       -8.000        n/a       -8.000      -8.000\r\n";
+    const std::string tail =
+        "  \r\n"
+        "   pH             1.00        7.250        n/a        7.250       7.250\r\n"
+        "                  2.00       -8.000        n/a       -8.000      -8.000\r\n";
     ASSERT_GE(report.size(), tail.size());
     EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
 }
@@ -158,10 +159,12 @@ TEST(SummaryReport, OneValueHasNoStandardDeviation) {
     f.data.ProUnits = {"", "ft", ""};
     f.data.ProData = {{12, 0.15, 7.5}};
     const std::string report = profileSummaryText(f, "p.pro", {});
-    EXPECT_NE(report.find("\r\n    pH                     7.500        n/a        7.500       7.500\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        report.find("\r\n    pH                     7.500        n/a        7.500       7.500\r\n"),
+        std::string::npos)
         << report;
-    EXPECT_NE(report.find("\r\n    Sample Site ID Codes:                 12\r\n"), std::string::npos);
+    EXPECT_NE(report.find("\r\n    Sample Site ID Codes:                 12\r\n"),
+              std::string::npos);
 }
 
 TEST(SummaryReport, CarriesTheValidationLinesAndAddedColumns) {

@@ -36,7 +36,7 @@ double rowBulkDensity(const std::vector<double>& row, const ProfileFlags& f) {
 // Collects report lines with the print semantics of the report file, so that a label that
 // runs past the message column moves the message to a line of its own as the file would.
 class Lines {
-public:
+  public:
     void line(std::string_view text) {
         w_.tab(indentColumn);
         w_.printText(text);
@@ -65,7 +65,7 @@ public:
         return out;
     }
 
-private:
+  private:
     rt::TextWriter w_;
 };
 
@@ -185,8 +185,9 @@ VuzeValidation validateVuzeProfile(const ProfileData& data, int depths,
     VuzeValidation r;
     r.data = data;
     Lines out;
-    if (!hasVuzeShape(data) || depths < 1) {
-        // Nothing to check against: the rows do not have the VUZE columns.
+    if (!hasVuzeShape(data) || depths < 1 || depths > MaxProfileDepths) {
+        // Nothing to check against: the rows do not have the VUZE columns, or the depth
+        // count has no scale factors.
         out.line("error:  the profile data do not have the VUZE columns.");
         r.lines = out.take();
         return r;
@@ -242,10 +243,9 @@ VuzeValidation validateVuzeProfile(const ProfileData& data, int depths,
         if (appendColumn(d, "%H2o | FC", "%")) {
             for (auto& row : d.ProData) {
                 const double sp = rowSP(row, f);
-                row[c] = f.WaterKind == 2
-                             ? fieldCapacityPercentFromGravimetric(row[colWater], sp)
-                             : fieldCapacityPercentFromVolumetric(row[colWater],
-                                                                  rowBulkDensity(row, f), sp);
+                row[c] = f.WaterKind == 2 ? fieldCapacityPercentFromGravimetric(row[colWater], sp)
+                                          : fieldCapacityPercentFromVolumetric(
+                                                row[colWater], rowBulkDensity(row, f), sp);
             }
             f.TSaltCode = 1;
             out.line("% H2o relative to FC calculated and saved in column " + columnNumber(c));
@@ -272,8 +272,7 @@ VuzeValidation validateVuzeProfile(const ProfileData& data, int depths,
                 out.line("% TS/TDS converted into Tons of Salt and saved in column " +
                          columnNumber(c));
             } else {
-                out.line("% TS/TDS not converted: the profile has no column " +
-                         columnNumber(c));
+                out.line("% TS/TDS not converted: the profile has no column " + columnNumber(c));
             }
         } else {
             const std::size_t c = static_cast<std::size_t>(d.columns());

@@ -12,8 +12,8 @@
 namespace doreridoz {
 
 // Bounds a VUZE row must keep; the accepted side includes the bound itself.
-inline constexpr double MinSP = 20;        // below: an error
-inline constexpr double LowSPLimit = 25;   // from MinSP to under this: marked as low SP
+inline constexpr double MinSP = 20;      // below: an error
+inline constexpr double LowSPLimit = 25; // from MinSP to under this: marked as low SP
 inline constexpr double MaxSP = 115;
 inline constexpr double MinClay = 0;
 inline constexpr double MaxClay = 100;
@@ -45,8 +45,8 @@ inline constexpr const char* boundaryErrorsMessage =
     "Warning! Data boundary errors detected! Please view summary statistics...";
 
 // Soil relations the checks and conversions share.
-double spFromClay(double clayPercent);           // 0.76 clay + 27.25
-double estimatedBulkDensity(double sp);          // 1.73 - 0.0067 SP
+double spFromClay(double clayPercent);  // 0.76 clay + 27.25
+double estimatedBulkDensity(double sp); // 1.73 - 0.0067 SP
 double volumetricWater(double bulkDensity, double gravimetricPercent);
 // Water content as a percentage of field capacity (half the SP, gravimetric %).
 double fieldCapacityPercentFromGravimetric(double gravimetricPercent, double sp);

@@ -22,8 +22,9 @@ ProfileData vuze(ProfileFlags flags, std::vector<std::vector<double>> rows, int 
     d.ProUnits = {"#", "m", "dS/m", "%", "ratio", "g/cm3"};
     d.ProFlags = flags;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::vector<double> row = {static_cast<double>(101 + i / static_cast<std::size_t>(depths)),
-                                   0.15 + 0.3 * static_cast<double>(i % static_cast<std::size_t>(depths))};
+        std::vector<double> row = {
+            static_cast<double>(101 + i / static_cast<std::size_t>(depths)),
+            0.15 + 0.3 * static_cast<double>(i % static_cast<std::size_t>(depths))};
         row.insert(row.end(), rows[i].begin(), rows[i].end());
         d.ProData.push_back(row);
     }
@@ -187,10 +188,10 @@ TEST(VuzeValidation, ClayToSPThenVolumetricWater) {
     EXPECT_EQ(v.data.ProUnits[4], "ratio");
     EXPECT_EQ(v.data.ProFlags.TextureKind, 1);
     EXPECT_EQ(v.data.ProFlags.WaterKind, 1);
-    EXPECT_EQ(v.lines, (std::vector<std::string>{
-                           "    Data validated... no boundary violations detected.", "    ",
-                           "    % Clay data converted to SP",
-                           "    Gravimetric H2o data converted to Volumetric H2o"}));
+    EXPECT_EQ(v.lines,
+              (std::vector<std::string>{"    Data validated... no boundary violations detected.",
+                                        "    ", "    % Clay data converted to SP",
+                                        "    Gravimetric H2o data converted to Volumetric H2o"}));
 }
 
 TEST(VuzeValidation, FieldCapacityColumn) {
@@ -224,7 +225,8 @@ TEST(VuzeValidation, EstimatedTonsOfSaltUsesDepthScale) {
     VuzeConversions w;
     w.tonsOfSalt = true;
     w.depthScale = {0.5, 1.0, 1, 1, 1, 1};
-    const ProfileData in = vuze(spVolEstimated, {{4, 50, 0.3}, {4, 50, 0.3}, {4, 50, 0.3}, {4, 50, 0.3}}, 2);
+    const ProfileData in =
+        vuze(spVolEstimated, {{4, 50, 0.3}, {4, 50, 0.3}, {4, 50, 0.3}, {4, 50, 0.3}}, 2);
     const VuzeValidation v = validateVuzeProfile(in, 2, w);
     ASSERT_TRUE(v.validated);
     ASSERT_EQ(v.data.columns(), 6);
@@ -237,8 +239,7 @@ TEST(VuzeValidation, EstimatedTonsOfSaltUsesDepthScale) {
     EXPECT_NEAR(v.data.ProData[3][5], full, 1e-9);
     EXPECT_NEAR(full, 2.73141, 1e-5);
     EXPECT_EQ(v.data.ProFlags.TSaltCode, 2);
-    EXPECT_EQ(v.lines.back(),
-              "    % Estimated Tons of Salt calculated and saved in column  6");
+    EXPECT_EQ(v.lines.back(), "    % Estimated Tons of Salt calculated and saved in column  6");
 }
 
 TEST(VuzeValidation, FactorInMilliSiemens) {
@@ -278,8 +279,7 @@ TEST(VuzeValidation, TotalSaltColumnConvertedInPlace) {
     EXPECT_EQ(v.data.ProUnits[6], "tons/ac_ft");
     EXPECT_EQ(v.data.ProLabel[7], "%H2o | FC");
     EXPECT_EQ(v.data.ProFlags.TSaltCode, 3);
-    EXPECT_EQ(v.lines.back(),
-              "    % TS/TDS converted into Tons of Salt and saved in column  7");
+    EXPECT_EQ(v.lines.back(), "    % TS/TDS converted into Tons of Salt and saved in column  7");
 }
 
 TEST(VuzeValidation, LowSPMarksTheTexture) {
@@ -304,6 +304,12 @@ TEST(VuzeValidation, NoThirteenthColumn) {
     EXPECT_EQ(v.data.columns(), 12);
     EXPECT_EQ(v.data.ProData[0].size(), 12u);
     EXPECT_EQ(v.data.ProFlags.TSaltCode, 0);
+    EXPECT_EQ(v.lines, (std::vector<std::string>{
+                           "    Data validated... no boundary violations detected.", "    ",
+                           "    % H2o relative to FC not calculated: the profile already holds "
+                           "12 columns",
+                           "    % Estimated Tons of Salt not calculated: the profile already "
+                           "holds 12 columns"}));
 }
 
 TEST(VuzeValidation, RefusesRowsWithoutTheVuzeColumns) {
@@ -312,6 +318,15 @@ TEST(VuzeValidation, RefusesRowsWithoutTheVuzeColumns) {
     const VuzeValidation v = validateVuzeProfile(in, 1, {});
     EXPECT_FALSE(v.validated);
     EXPECT_EQ(v.data.ProData, in.ProData);
+
+    // Seven depths per site would have no scale factor for the seventh.
+    VuzeConversions w;
+    w.tonsOfSalt = true;
+    const ProfileData seven =
+        vuze(spVolMeasured, std::vector<std::vector<double>>(7, {4, 50, 0.3, 1.4}), 7);
+    const VuzeValidation v7 = validateVuzeProfile(seven, 7, w);
+    EXPECT_FALSE(v7.validated);
+    EXPECT_EQ(v7.data.columns(), 6);
 }
 
 TEST(VuzeValidation, ExampleProfilePasses) {
