@@ -9,6 +9,7 @@
 #include "forms/dialogs.h"
 #include "frmAboutCal.h"
 #include "frmColFormat.h"
+#include "frmMLRShow.h"
 #include "frmProCompFile.h"
 #include "frmSvyFile.h"
 #include "runtime/convert.h"
@@ -408,7 +409,9 @@ void frmMain2::mnuProDS_Click() {
     if (!profileLoaded(NoProfile))
         return;
     ViewMode = "1Dstats";
-    // The profile statistics report is written, and its viewer opens, here once they exist.
+    // The profile statistics report (basics.tmp) is written here once its writer exists; until
+    // then the viewer serves whatever report the project folder holds.
+    st_.windows.show<frmMLRShow>([this] { return new frmMLRShow(st_, *this); });
 }
 
 void frmMain2::mnuProDelete_Click() {

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "frmMLRShow.h"
+
+#include "common/helpwindow.h"
+#include "forms/controls.h"
+#include "forms/dialogs.h"
+#include "forms/processes.h"
+#include "frmMain2.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace doreridoz {
+
+namespace {
+constexpr const char* Title = "TAVO-Doreridoz";
+constexpr const char* HandlingError = "Warning: Unknown file handling error encountered.";
+} // namespace
+
+frmMLRShow::frmMLRShow(CalState& state, frmMain2& main, RegressionReports* hub)
+    : st_(state), main_(main), hub_(hub) {
+    setObjectName("frmMLRShow");
+    setWindowTitle("View / Print / Save Output");
+
+    Frame1 =
+        place(new QGroupBox("Save Results to ASCII text file"), "Frame1", 360, 240, 5895, 1215);
+    Option1 = place(new forms::OptionButton("no"), "Option1", 480, 360, 855, 255, Frame1);
+    Option2 = place(new forms::OptionButton("yes"), "Option2", 480, 720, 855, 255, Frame1);
+    Command1 = place(new QPushButton("Specify Output File Name"), "Command1", 1800, 480, 2175, 375,
+                     Frame1);
+    Command1->setToolTip(" specify the output file name for the output text file ");
+    Command1->setVisible(false);
+    Command2 = place(new QPushButton("Save File"), "Command2", 4200, 480, 1335, 375, Frame1);
+    Command2->setToolTip(" save the output text file ");
+    Command2->setVisible(false);
+    Command4 = place(new QPushButton("View Output"), "Command4", 1200, 1800, 1935, 375);
+    Command4->setToolTip(" view the output text file ");
+    Command5 = place(new QPushButton("Finished"), "Command5", 3480, 1800, 1935, 375);
+    Command5->setToolTip(" exit the output file view / save process ");
+    CHelp = place(new QPushButton("?"), "CHelp", 6300, 2160, 255, 255);
+    CHelp->setToolTip(" OnLine Help... ");
+
+    // Selecting an option in code runs its handler too, as a click would.
+    connect(Option1, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on)
+            Option1_Click();
+    });
+    connect(Option2, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on)
+            Option2_Click();
+    });
+    connect(Command1, &QPushButton::clicked, this, &frmMLRShow::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmMLRShow::Command2_Click);
+    connect(Command4, &QPushButton::clicked, this, &frmMLRShow::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &frmMLRShow::Command5_Click);
+    connect(CHelp, &QPushButton::clicked, this, &frmMLRShow::CHelp_Click);
+}
+
+frmMLRShow::Kind frmMLRShow::kind() const {
+    if (main_.ViewMode == "1Dstats")
+        return Kind::ProfileStats;
+    if (main_.ViewMode == "2D-Corr")
+        return Kind::Correlation;
+    if (!hub_)
+        return Kind::None;
+    const QString mode = hub_->showMode();
+    if (mode == "mlr")
+        return Kind::Regression;
+    if (mode == "res")
+        return Kind::Residuals;
+    if (mode == "sum")
+        return Kind::Predictions;
+    return Kind::None;
+}
+
+rt::Path frmMLRShow::projectFolder() const {
+    return rt::joinPath(st_.appDir, "\\data\\" + main_.LblPP->text().toStdString());
+}
+
+rt::Path frmMLRShow::reportFile(Kind k) const {
+    switch (k) {
+    case Kind::ProfileStats:
+        return projectFolder() / "basics.tmp";
+    case Kind::Correlation:
+        return projectFolder() / "sca_cstats.tmp";
+    case Kind::Regression:
+        return hub_->outDir() / "regout.tmp";
+    case Kind::Residuals:
+        return hub_->outDir() / "resout.tmp";
+    case Kind::Predictions:
+        return hub_->outDir() / "regprd.tmp";
+    case Kind::None:
+        break;
+    }
+    return {};
+}
+
+void frmMLRShow::formLoad() {
+    setClientSizeTwips(6630, 2460);
+    OutFileName.clear();
+    const Kind k = kind();
+    if (k == Kind::ProfileStats || k == Kind::Correlation) {
+        placeFrom(&main_, 1500, 750);
+        Option1->setChecked(true);
+        setWindowTitle(k == Kind::Correlation ? "View Profile Correlation Estimates"
+                                              : "View Basic Profile Statistics");
+        return;
+    }
+    if (hub_)
+        placeFrom(hub_->hubWindow(), 1000, 500);
+    Option1->setChecked(true);
+    switch (k) {
+    case Kind::Regression:
+        setWindowTitle("View Model Summary Statistics");
+        hub_->writeReport("mlr");
+        break;
+    case Kind::Residuals:
+        setWindowTitle("View Residual Diagnostics");
+        hub_->writeReport("res");
+        break;
+    case Kind::Predictions:
+        setWindowTitle("Save Output Predictions (for TAVO-Lorvane Program)");
+        Command4->setEnabled(false);
+        Command1->setVisible(true);
+        Option2->setChecked(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMLRShow::Option1_Click() {
+    const bool no = Option1->isChecked();
+    forms::markChosen(Option1, no);
+    forms::markChosen(Option2, !no);
+    if (no) {
+        Command1->setVisible(false);
+        Command2->setVisible(false);
+    } else {
+        Command1->setVisible(true);
+    }
+}
+
+void frmMLRShow::Option2_Click() {
+    const bool yes = Option2->isChecked();
+    forms::markChosen(Option1, !yes);
+    forms::markChosen(Option2, yes);
+    if (yes) {
+        Command1->setVisible(true);
+    } else {
+        Command1->setVisible(false);
+        Command2->setVisible(false);
+    }
+}
+
+void frmMLRShow::Command1_Click() {
+    const Kind k = kind();
+    forms::FileDialogOptions opts;
+    opts.filter = "ASCII text files (*.txt)|*.txt";
+    opts.mustExist = false;
+    if (k == Kind::ProfileStats || k == Kind::Correlation) {
+        opts.folder = projectFolder();
+    } else if (hub_) {
+        opts.folder = hub_->outDir();
+        if (k == Kind::Predictions)
+            opts.filter = "TAVO-Lorvane prd file (*.prd)|*.prd";
+    }
+    opts.proposedName = OutFileName.filename().string();
+    // A cancelled dialog leaves no name behind, so Save cannot write to an earlier one.
+    const std::optional<rt::Path> chosen = st_.dialogs().saveFile(opts);
+    OutFileName = chosen ? *chosen : rt::Path{};
+    Command2->setVisible(true);
+}
+
+void frmMLRShow::warnFileHandling() {
+    st_.dialogs().beep();
+    st_.dialogs().msgBox(HandlingError, forms::Buttons::OK, Title);
+}
+
+bool frmMLRShow::reportExists(const rt::Path& p, bool beep) {
+    if (rt::fileExists(p))
+        return true;
+    if (beep)
+        st_.dialogs().beep();
+    st_.dialogs().msgBox("Error!  The report file " + p.string() + " was not found.",
+                         forms::Buttons::OK, Title);
+    return false;
+}
+
+void frmMLRShow::Command2_Click() {
+    const Kind k = kind();
+    if (k == Kind::None || OutFileName.empty()) {
+        warnFileHandling();
+        return;
+    }
+    const rt::Path source = reportFile(k);
+    if (!reportExists(source, true))
+        return;
+    if (k == Kind::Predictions) {
+        // The variance file travels beside the predictions: north.prd gives north.var.
+        const std::string name = OutFileName.string();
+        const rt::Path variance = hub_->outDir() / "regvar.tmp";
+        if (name.size() < 3) {
+            warnFileHandling();
+            return;
+        }
+        if (!reportExists(variance, true))
+            return;
+        if (rt::copyFile(variance, name.substr(0, name.size() - 3) + "var") != rt::SysError::None) {
+            warnFileHandling();
+            return;
+        }
+    }
+    if (rt::copyFile(source, OutFileName) != rt::SysError::None) {
+        warnFileHandling();
+        return;
+    }
+    // The hub shows "YES" only for a copy that exists.
+    if (k == Kind::Regression)
+        hub_->markSaved(0);
+    else if (k == Kind::Residuals)
+        hub_->markSaved(1);
+    else if (k == Kind::Predictions)
+        hub_->markSaved(3);
+    st_.dialogs().beep();
+    st_.dialogs().msgBox(OutFileName.string() + " output file saved.", forms::Buttons::OK, Title);
+    close();
+}
+
+void frmMLRShow::Command4_Click() {
+    const Kind k = kind();
+    if (k == Kind::Predictions || k == Kind::None)
+        return;
+    const rt::Path report = reportFile(k);
+    if (!reportExists(report, false))
+        return;
+    std::string error;
+    if (!forms::startEditor(st_.platform.processes, st_.textEditor, report, &error))
+        st_.dialogs().msgBox(error, forms::Buttons::OK, Title);
+}
+
+void frmMLRShow::Command5_Click() {
+    close();
+}
+
+void frmMLRShow::CHelp_Click() {
+    common::ShowHelpDoc(st_, "70");
+}
+
+} // namespace doreridoz

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The report viewer: shows one temporary text report in the text editor and saves a copy of
+// it under a name the user picks. The report kind follows the main window's ViewMode and,
+// for the regression reports, the hub's ShowMode, read at each click.
+#pragma once
+#include "forms/window.h"
+#include "runtime/files.h"
+#include "state.h"
+
+#include <QString>
+
+class QGroupBox;
+class QPushButton;
+
+namespace forms {
+class OptionButton;
+}
+
+namespace doreridoz {
+
+class frmMain2;
+
+// What the viewer needs of the regression hub. The hub implements it and hands itself to
+// the viewer; without a hub only the main window's reports are served.
+class RegressionReports {
+  public:
+    virtual ~RegressionReports() = default;
+    // "mlr", "res", "sum" or anything else.
+    virtual QString showMode() const = 0;
+    virtual rt::Path outDir() const = 0;
+    // The window the viewer is placed against.
+    virtual const QWidget* hubWindow() const = 0;
+    // Writes regout.tmp ("mlr") or resout.tmp ("res") for the last estimation.
+    virtual void writeReport(const QString& mode) = 0;
+    // Marks the hub's Saved row (0 model summary, 1 residuals, 3 predictions) "YES".
+    virtual void markSaved(int row) = 0;
+};
+
+class frmMLRShow : public forms::FormWindow {
+    Q_OBJECT
+  public:
+    frmMLRShow(CalState& state, frmMain2& main, RegressionReports* hub = nullptr);
+    void formLoad() override;
+
+    void Option1_Click();
+    void Option2_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void CHelp_Click();
+
+    // The name chosen with Specify Output File Name; empty until one is chosen.
+    const rt::Path& outFileName() const { return OutFileName; }
+
+    QGroupBox* Frame1;
+    forms::OptionButton *Option1, *Option2;
+    QPushButton *Command1, *Command2, *Command4, *Command5, *CHelp;
+
+  private:
+    enum class Kind { ProfileStats, Correlation, Regression, Residuals, Predictions, None };
+    Kind kind() const;
+    rt::Path projectFolder() const;
+    rt::Path reportFile(Kind k) const;
+    void warnFileHandling();
+    bool reportExists(const rt::Path& p, bool beep);
+
+    CalState& st_;
+    frmMain2& main_;
+    RegressionReports* hub_;
+    rt::Path OutFileName;
+};
+
+} // namespace doreridoz

@@ -1,0 +1,389 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "doreridoz/app/frmMLRShow.h"
+#include "forms/controls.h"
+#include "runtime/files.h"
+#include "testfixture.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <filesystem>
+#include <vector>
+
+using namespace doreridoz;
+namespace fs = std::filesystem;
+
+namespace {
+
+const QColor LightBlue(0, 0, 255);
+const QColor Black(0, 0, 0);
+constexpr const char* HandlingError = "Warning: Unknown file handling error encountered.";
+
+// Stands in for the regression hub: its mode, its output folder, the reports it was asked
+// for and the Saved rows it was told to mark.
+struct FakeHub : RegressionReports {
+    QString mode;
+    rt::Path out;
+    const QWidget* window = nullptr;
+    std::vector<QString> written;
+    std::vector<int> marked;
+    QString showMode() const override { return mode; }
+    rt::Path outDir() const override { return out; }
+    const QWidget* hubWindow() const override { return window; }
+    void writeReport(const QString& m) override { written.push_back(m); }
+    void markSaved(int row) override { marked.push_back(row); }
+};
+
+struct Viewer : doreridoz::testing::Program {
+    FakeHub hub;
+
+    void SetUp() override {
+        start();
+        main->LblPP->setText("north");
+        st.ProLoaded = true;
+        hub.out = dir.path() / "out";
+        hub.window = main.get();
+        fs::create_directories(hub.out);
+    }
+    rt::Path project() const { return dir.path() / "data" / "north"; }
+    // The main window's statistics entry opens the viewer.
+    frmMLRShow* openStatistics() {
+        main->mnuProDS_Click();
+        return st.windows.find<frmMLRShow>();
+    }
+    // The hub opens it with ViewMode left at "null".
+    frmMLRShow* openFromHub(const char* mode) {
+        main->ViewMode = "null";
+        hub.mode = mode;
+        return st.windows.show<frmMLRShow>([this] { return new frmMLRShow(st, *main, &hub); });
+    }
+    static std::string read(const rt::Path& p) { return rt::readFile(p).value_or("<missing>"); }
+};
+
+TEST_F(Viewer, StatisticsEntryOpensTheProfileReportBesideTheMainWindow) {
+    dir.write("data/north/basics.tmp", "stats\r\n");
+    // A mode left over from a regression run does not change what the main window asked for.
+    hub.mode = "sum";
+    frmMLRShow* w = openStatistics();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "View Basic Profile Statistics");
+    EXPECT_EQ(w->pos(), main->pos() + QPoint(forms::px(1500), forms::px(750)));
+    EXPECT_TRUE(w->Option1->isChecked());
+    EXPECT_EQ(forms::foreColour(w->Option1), LightBlue);
+    EXPECT_EQ(forms::foreColour(w->Option2), Black);
+    EXPECT_FALSE(w->Command1->isVisibleTo(w));
+    EXPECT_FALSE(w->Command2->isVisibleTo(w));
+    EXPECT_TRUE(w->Command4->isEnabled());
+
+    w->Command4_Click();
+    ASSERT_EQ(tp.processes.started.size(), 1u);
+    EXPECT_EQ(tp.processes.started[0].program, "ed");
+    EXPECT_EQ(tp.processes.started[0].args,
+              std::vector<std::string>{(project() / "basics.tmp").string()});
+    EXPECT_TRUE(tp.dialogs.shown.empty());
+}
+
+TEST_F(Viewer, EachKindHasItsCaptionPlacementAndReport) {
+    struct Case {
+        const char* viewMode;
+        const char* showMode;
+        const char* caption;
+        QPoint offsetTwips;
+        rt::Path report; // relative to the program folder; empty: View does nothing
+        std::vector<QString> written;
+    };
+    const Case cases[] = {
+        {"1Dstats",
+         "mlr",
+         "View Basic Profile Statistics",
+         {1500, 750},
+         "data/north/basics.tmp",
+         {}},
+        {"2D-Corr",
+         "res",
+         "View Profile Correlation Estimates",
+         {1500, 750},
+         "data/north/sca_cstats.tmp",
+         {}},
+        {"null", "mlr", "View Model Summary Statistics", {1000, 500}, "out/regout.tmp", {"mlr"}},
+        {"null", "res", "View Residual Diagnostics", {1000, 500}, "out/resout.tmp", {"res"}},
+        {"null", "sum", "Save Output Predictions (for TAVO-Lorvane Program)", {1000, 500}, {}, {}},
+        {"null", "other", "View / Print / Save Output", {1000, 500}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.viewMode) + "/" + c.showMode);
+        main->ViewMode = c.viewMode;
+        hub.mode = c.showMode;
+        hub.written.clear();
+        tp.processes.started.clear();
+        if (!c.report.empty())
+            dir.write(c.report.string(), "report");
+        auto* w = st.windows.show<frmMLRShow>([this] { return new frmMLRShow(st, *main, &hub); });
+        EXPECT_EQ(w->windowTitle(), c.caption);
+        EXPECT_EQ(w->pos(),
+                  main->pos() + QPoint(forms::px(c.offsetTwips.x()), forms::px(c.offsetTwips.y())));
+        EXPECT_EQ(hub.written, c.written);
+        w->Command4_Click();
+        if (c.report.empty()) {
+            EXPECT_TRUE(tp.processes.started.empty());
+        } else {
+            ASSERT_EQ(tp.processes.started.size(), 1u);
+            EXPECT_EQ(tp.processes.started[0].args,
+                      std::vector<std::string>{(dir.path() / c.report).string()});
+        }
+        EXPECT_TRUE(tp.dialogs.shown.empty());
+        w->Command5_Click();
+        EXPECT_EQ(st.windows.find<frmMLRShow>(), nullptr);
+    }
+}
+
+TEST_F(Viewer, PredictionsOpenReadyToSaveWithViewDisabled) {
+    frmMLRShow* w = openFromHub("sum");
+    EXPECT_TRUE(w->Option2->isChecked());
+    EXPECT_EQ(forms::foreColour(w->Option2), LightBlue);
+    EXPECT_EQ(forms::foreColour(w->Option1), Black);
+    EXPECT_TRUE(w->Command1->isVisibleTo(w));
+    EXPECT_FALSE(w->Command2->isVisibleTo(w));
+    EXPECT_FALSE(w->Command4->isEnabled());
+}
+
+TEST_F(Viewer, ShowingAgainKeepsTheOpenWindowAsItIs) {
+    frmMLRShow* w = openFromHub("mlr");
+    w->Option2->setChecked(true);
+    frmMLRShow* again = openFromHub("res");
+    EXPECT_EQ(again, w);
+    EXPECT_EQ(hub.written, std::vector<QString>{"mlr"});
+    EXPECT_EQ(w->windowTitle(), "View Model Summary Statistics");
+    EXPECT_TRUE(w->Option2->isChecked());
+}
+
+TEST_F(Viewer, SaveOptionsShowAndHideTheSaveButtons) {
+    dir.write("data/north/basics.tmp", "stats");
+    frmMLRShow* w = openStatistics();
+    w->Option2->setChecked(true);
+    EXPECT_EQ(forms::foreColour(w->Option2), LightBlue);
+    EXPECT_EQ(forms::foreColour(w->Option1), Black);
+    EXPECT_TRUE(w->Command1->isVisibleTo(w));
+    EXPECT_FALSE(w->Command2->isVisibleTo(w));
+    tp.dialogs.answerFile(dir.path() / "a.txt");
+    w->Command1_Click();
+    EXPECT_TRUE(w->Command2->isVisibleTo(w));
+    // "no" after a name was chosen hides both; "yes" again brings back only the name button.
+    w->Option1->setChecked(true);
+    EXPECT_EQ(forms::foreColour(w->Option1), LightBlue);
+    EXPECT_FALSE(w->Command1->isVisibleTo(w));
+    EXPECT_FALSE(w->Command2->isVisibleTo(w));
+    w->Option2->setChecked(true);
+    EXPECT_TRUE(w->Command1->isVisibleTo(w));
+    EXPECT_FALSE(w->Command2->isVisibleTo(w));
+}
+
+TEST_F(Viewer, NameDialogAsksForATextOrPredictionFileInTheReportsFolder) {
+    struct Case {
+        const char* viewMode;
+        const char* showMode;
+        const char* filter;
+        rt::Path folder; // relative to the program folder
+    };
+    const Case cases[] = {
+        {"1Dstats", "sum", "ASCII text files (*.txt)|*.txt", "data/north"},
+        {"2D-Corr", "", "ASCII text files (*.txt)|*.txt", "data/north"},
+        {"null", "mlr", "ASCII text files (*.txt)|*.txt", "out"},
+        {"null", "res", "ASCII text files (*.txt)|*.txt", "out"},
+        {"null", "sum", "TAVO-Lorvane prd file (*.prd)|*.prd", "out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.viewMode) + "/" + c.showMode);
+        main->ViewMode = c.viewMode;
+        hub.mode = c.showMode;
+        tp.dialogs.clear();
+        auto* w = st.windows.show<frmMLRShow>([this] { return new frmMLRShow(st, *main, &hub); });
+        tp.dialogs.answerFile(dir.path() / "chosen.txt");
+        w->Command1_Click();
+        ASSERT_EQ(tp.dialogs.shown.size(), 1u);
+        // A save dialog, which asks before replacing a file.
+        EXPECT_EQ(tp.dialogs.shown[0].kind, "save");
+        EXPECT_EQ(tp.dialogs.shown[0].file.filter, c.filter);
+        EXPECT_EQ(tp.dialogs.shown[0].file.folder, dir.path() / c.folder);
+        EXPECT_EQ(w->outFileName(), dir.path() / "chosen.txt");
+        w->Command5_Click();
+    }
+}
+
+TEST_F(Viewer, SaveCopiesTheReportConfirmsAndCloses) {
+    dir.write("data/north/basics.tmp", "depth 1\r\ndepth 2\r\n");
+    dir.write("old.txt", "to be replaced");
+    frmMLRShow* w = openStatistics();
+    w->Option2->setChecked(true);
+    tp.dialogs.answerFile(dir.path() / "old.txt");
+    w->Command1_Click();
+    tp.dialogs.clear();
+    w->Command2_Click();
+    EXPECT_EQ(read(dir.path() / "old.txt"), "depth 1\r\ndepth 2\r\n");
+    expectOnlyMessage((dir.path() / "old.txt").string() + " output file saved.", true);
+    EXPECT_EQ(st.windows.find<frmMLRShow>(), nullptr);
+}
+
+TEST_F(Viewer, SaveWritesNothingWithoutAUsableName) {
+    struct Case {
+        const char* what;
+        std::vector<std::optional<rt::Path>> answers; // one name dialog per answer
+    };
+    const rt::Path unwritable = dir.path() / "no-such-folder" / "x.txt";
+    const Case cases[] = {
+        {"no name chosen", {}},
+        {"first dialog cancelled", {std::nullopt}},
+        {"earlier name, then cancelled", {dir.path() / "earlier.txt", std::nullopt}},
+        {"a folder that does not exist", {unwritable}},
+        {"a name the system refuses", {dir.path() / "data"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("data/north/basics.tmp", "stats");
+        main->ViewMode = "null";
+        hub.mode = "mlr";
+        hub.marked.clear();
+        hub.out = project();
+        dir.write("data/north/regout.tmp", "model");
+        auto* w = st.windows.show<frmMLRShow>([this] { return new frmMLRShow(st, *main, &hub); });
+        w->Option2->setChecked(true);
+        for (const auto& a : c.answers) {
+            tp.dialogs.answerFile(a);
+            w->Command1_Click();
+        }
+        tp.dialogs.clear();
+        w->Command2_Click();
+        expectOnlyMessage(HandlingError, true);
+        EXPECT_FALSE(fs::exists(dir.path() / "earlier.txt"));
+        EXPECT_FALSE(fs::exists(unwritable));
+        EXPECT_TRUE(fs::is_directory(dir.path() / "data"));
+        // No "YES" for a copy that was never made, and the window stays for another try.
+        EXPECT_TRUE(hub.marked.empty());
+        ASSERT_NE(st.windows.find<frmMLRShow>(), nullptr);
+        w->Command5_Click();
+    }
+}
+
+TEST_F(Viewer, RegressionSavesMarkTheirRowOnlyAfterTheCopy) {
+    struct Case {
+        const char* mode;
+        const char* report;
+        int row;
+    };
+    const Case cases[] = {{"mlr", "regout.tmp", 0}, {"res", "resout.tmp", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        hub.marked.clear();
+        fs::remove(dir.path() / "copy.txt");
+        dir.write(("out/" + std::string(c.report)), c.report);
+        frmMLRShow* w = openFromHub(c.mode);
+        w->Option2->setChecked(true);
+        tp.dialogs.answerFile(dir.path() / "copy.txt");
+        w->Command1_Click();
+        tp.dialogs.clear();
+        w->Command2_Click();
+        EXPECT_EQ(read(dir.path() / "copy.txt"), c.report);
+        EXPECT_EQ(hub.marked, std::vector<int>{c.row});
+        expectOnlyMessage((dir.path() / "copy.txt").string() + " output file saved.", true);
+    }
+}
+
+TEST_F(Viewer, PredictionsTakeTheirVarianceFileAlong) {
+    struct Case {
+        const char* chosen;
+        const char* varianceCopy;
+    };
+    // The variance name replaces the last three characters, extension or not.
+    const Case cases[] = {{"north.prd", "north.var"}, {"north", "novar"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        hub.marked.clear();
+        dir.write("out/regprd.tmp", "predictions");
+        dir.write("out/regvar.tmp", "variances");
+        frmMLRShow* w = openFromHub("sum");
+        tp.dialogs.answerFile(dir.path() / c.chosen);
+        w->Command1_Click();
+        tp.dialogs.clear();
+        w->Command2_Click();
+        EXPECT_EQ(read(dir.path() / c.chosen), "predictions");
+        EXPECT_EQ(read(dir.path() / c.varianceCopy), "variances");
+        EXPECT_EQ(hub.marked, std::vector<int>{3});
+        expectOnlyMessage((dir.path() / c.chosen).string() + " output file saved.", true);
+    }
+}
+
+TEST_F(Viewer, MissingReportIsNamedByViewAndSave) {
+    struct Case {
+        const char* showMode;
+        std::vector<const char*> present; // files of the output folder that exist
+        const char* missing;
+        bool viewable;
+    };
+    const Case cases[] = {
+        {"mlr", {}, "out/regout.tmp", true},
+        {"res", {}, "out/resout.tmp", true},
+        {"sum", {"regvar.tmp"}, "out/regprd.tmp", false},
+        {"sum", {"regprd.tmp"}, "out/regvar.tmp", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        fs::remove_all(hub.out);
+        fs::create_directories(hub.out);
+        for (const char* f : c.present)
+            dir.write("out/" + std::string(f), "x");
+        hub.marked.clear();
+        frmMLRShow* w = openFromHub(c.showMode);
+        const std::string text =
+            "Error!  The report file " + (dir.path() / c.missing).string() + " was not found.";
+        tp.dialogs.clear();
+        if (c.viewable) {
+            w->Command4_Click();
+            expectOnlyMessage(text, false);
+            EXPECT_TRUE(tp.processes.started.empty());
+            tp.dialogs.clear();
+        }
+        w->Option2->setChecked(true);
+        tp.dialogs.answerFile(dir.path() / "copy.prd");
+        w->Command1_Click();
+        tp.dialogs.clear();
+        w->Command2_Click();
+        expectOnlyMessage(text, true);
+        EXPECT_FALSE(fs::exists(dir.path() / "copy.prd"));
+        EXPECT_FALSE(fs::exists(dir.path() / "copy.var"));
+        EXPECT_TRUE(hub.marked.empty());
+        w->Command5_Click();
+    }
+}
+
+TEST_F(Viewer, MissingProfileStatisticsAreNamedToo) {
+    frmMLRShow* w = openStatistics();
+    const std::string text =
+        "Error!  The report file " + (project() / "basics.tmp").string() + " was not found.";
+    w->Command4_Click();
+    expectOnlyMessage(text, false);
+    EXPECT_TRUE(tp.processes.started.empty());
+}
+
+TEST_F(Viewer, EditorThatCannotStartShowsTheSystemText) {
+    dir.write("data/north/basics.tmp", "stats");
+    st.textEditor = "missing-editor ";
+    tp.processes.requireExisting = true;
+    frmMLRShow* w = openStatistics();
+    w->Command4_Click();
+    const auto msgs = tp.dialogs.messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_FALSE(msgs[0].text.empty());
+    EXPECT_EQ(msgs[0].title, "TAVO-Doreridoz");
+}
+
+TEST_F(Viewer, HelpOpensItsDocument) {
+    frmMLRShow* w = openStatistics();
+    w->CHelp->click();
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Warning!  File resource error.  TAVO can not find the following file:\n" +
+                  (dir.path() / "helpdocs" / "hdoc70.rtf").string());
+}
+
+} // namespace
