@@ -38,7 +38,7 @@ frmMLRShow::frmMLRShow(CalState& state, frmMain2& main, RegressionReports* hub)
     Command4->setToolTip(" view the output text file ");
     Command5 = place(new QPushButton("Finished"), "Command5", 3480, 1800, 1935, 375);
     Command5->setToolTip(" exit the output file view / save process ");
-    CHelp = place(new QPushButton("?"), "CHelp", 6300, 2160, 255, 255);
+    CHelp = place(new QPushButton("H"), "CHelp", 6300, 2160, 255, 255);
     CHelp->setToolTip(" OnLine Help... ");
 
     // Selecting an option in code runs its handler too, as a click would.

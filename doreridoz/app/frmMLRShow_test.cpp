@@ -378,6 +378,36 @@ TEST_F(Viewer, EditorThatCannotStartShowsTheSystemText) {
     EXPECT_EQ(msgs[0].title, "TAVO-Doreridoz");
 }
 
+TEST_F(Viewer, ButtonsFollowTheModeCurrentAtTheClick) {
+    dir.write("data/north/basics.tmp", "stats");
+    dir.write("data/north/sca_cstats.tmp", "sets");
+    frmMLRShow* w = openStatistics();
+    main->ViewMode = "2D-Corr";
+    w->Command4_Click();
+    ASSERT_EQ(tp.processes.started.size(), 1u);
+    EXPECT_EQ(tp.processes.started[0].args,
+              std::vector<std::string>{(project() / "sca_cstats.tmp").string()});
+    // The caption stays what the opening made it.
+    EXPECT_EQ(w->windowTitle(), "View Basic Profile Statistics");
+}
+
+TEST_F(Viewer, PredictionsThatCannotBeWrittenLeaveTheRowUnmarked) {
+    dir.write("out/regprd.tmp", "predictions");
+    dir.write("out/regvar.tmp", "variances");
+    // A folder of the chosen name: the variance copy beside it succeeds, the main copy fails.
+    fs::create_directories(dir.path() / "north.prd");
+    frmMLRShow* w = openFromHub("sum");
+    tp.dialogs.answerFile(dir.path() / "north.prd");
+    w->Command1_Click();
+    tp.dialogs.clear();
+    w->Command2_Click();
+    expectOnlyMessage(HandlingError, true);
+    EXPECT_EQ(read(dir.path() / "north.var"), "variances");
+    EXPECT_TRUE(fs::is_directory(dir.path() / "north.prd"));
+    EXPECT_TRUE(hub.marked.empty());
+    EXPECT_NE(st.windows.find<frmMLRShow>(), nullptr);
+}
+
 TEST_F(Viewer, HelpOpensItsDocument) {
     frmMLRShow* w = openStatistics();
     w->CHelp->click();
