@@ -11,6 +11,7 @@
 #include "frmColFormat.h"
 #include "frmMLRShow.h"
 #include "frmProCompFile.h"
+#include "frmSummarize.h"
 #include "frmSvyFile.h"
 #include "runtime/convert.h"
 
@@ -326,7 +327,7 @@ void frmMain2::mnuValidatePro_Click() {
                                       forms::Buttons::YesNo, Title) != forms::Answer::Yes)
         return;
     st_.SumSource = "pro";
-    // The profile summary window opens here once it exists.
+    st_.windows.show<frmSummarize>([this] { return new frmSummarize(st_, *this); });
 }
 
 void frmMain2::mnuCSDStats_Click() {
