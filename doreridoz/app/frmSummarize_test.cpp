@@ -115,6 +115,9 @@ TEST_F(Summary, CleanValidationConvertsWritesTheReportAndSavesThroughTheDialog) 
     // The report opens in the editor from the project folder.
     w->Command2_Click();
     ASSERT_EQ(tp.processes.started.size(), 1u);
+    EXPECT_EQ(tp.processes.started[0].program, "ed");
+    EXPECT_EQ(tp.processes.started[0].args,
+              std::vector<std::string>{(project() / "summary.tmp").string()});
 
     const rt::Path out = project() / "cores.pro";
     tp.dialogs.answerFile(out);
@@ -359,6 +362,62 @@ TEST_F(Summary, ASecondRunConvertsNothingTwice) {
         st.windows.closeAll();
         start();
     }
+}
+
+TEST_F(Summary, TheProfileFlagsDecideWhichConversionsAreOffered) {
+    struct Case {
+        ProfileFlags flags;
+        bool clay, water, fieldCapacity, tons, tonsTicked, frameShown;
+        const char* waterCaption;
+    };
+    constexpr const char* Estimated = "convert gravimetric H2o to estimated volumetric H2o";
+    constexpr const char* Measured = "convert gravimetric H2o to volumetric H2o";
+    const Case cases[] = {
+        {{2, 1, 1, 200}, true, false, true, true, false, true, Estimated},
+        {{1, 2, 1, 0}, false, true, true, true, false, false, Measured},
+        {{1, 2, 2, 1}, false, true, false, true, false, false, Estimated},
+        {{1, 1, 1, 2}, false, false, true, false, false, false, Estimated},
+        {{1, 1, 1, 3}, false, false, false, false, false, false, Estimated},
+        {{1, 1, 1, 108}, false, false, true, true, true, true, Estimated},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags.TSaltCode);
+        ProfileData d = cleanVuze();
+        d.ProFlags = c.flags;
+        frmSummarize* w = openWith(d, ProfileType::Vuze, 1, 2);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Check1->isEnabled(), c.clay);
+        EXPECT_EQ(w->Check2->isEnabled(), c.water);
+        EXPECT_EQ(w->Check2->text(), c.waterCaption);
+        EXPECT_EQ(w->Check3->isEnabled(), c.fieldCapacity);
+        EXPECT_EQ(w->chkTonsSalt->isEnabled(), c.tons);
+        EXPECT_EQ(w->chkTonsSalt->isChecked(), c.tonsTicked);
+        EXPECT_EQ(shown(w->frameTofS, w), c.frameShown);
+        EXPECT_EQ(w->pos(), main->pos() + QPoint(forms::px(500), forms::px(1000)));
+        st.windows.closeAll();
+        start();
+    }
+}
+
+TEST_F(Summary, TickedConversionsChangeTheColumns) {
+    ProfileData d = cleanVuze();
+    d.ProLabel[3] = "Clay";
+    d.ProData = {{7, 15, 2.5, 30, 20, 1.4}, {7, 45, 4, 40, 25, 1.5}};
+    d.ProFlags = {2, 2, 1, 200};
+    frmSummarize* w = openWith(d, ProfileType::Vuze, 1, 2);
+    ASSERT_NE(w, nullptr);
+    w->Check1->setChecked(true);
+    EXPECT_EQ(forms::foreColour(w->Check1), forms::qbColor(9));
+    w->Check2->setChecked(true);
+    w->Command1_Click();
+    ASSERT_TRUE(st.ProValidated);
+    EXPECT_DOUBLE_EQ(st.profile.ProData[0][3], spFromClay(30));
+    EXPECT_DOUBLE_EQ(st.profile.ProData[0][4], volumetricWater(1.4, 20));
+    EXPECT_EQ(st.profile.ProFlags.TextureKind, 1);
+    EXPECT_EQ(st.profile.ProFlags.WaterKind, 1);
+    // Done once: the boxes are no longer offered.
+    EXPECT_FALSE(w->Check1->isEnabled());
+    EXPECT_FALSE(w->Check2->isEnabled());
 }
 
 TEST_F(Summary, TheExampleProfileImportsValidatesAndSaves) {
