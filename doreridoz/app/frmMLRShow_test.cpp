@@ -46,12 +46,18 @@ struct Viewer : doreridoz::testing::Program {
         hub.out = dir.path() / "out";
         hub.window = main.get();
         fs::create_directories(hub.out);
+        fs::create_directories(project());
     }
     rt::Path project() const { return dir.path() / "data" / "north"; }
     // The main window's statistics entry opens the viewer.
     frmMLRShow* openStatistics() {
         main->mnuProDS_Click();
         return st.windows.find<frmMLRShow>();
+    }
+    // The viewer on its own, without the statistics entry writing a fresh report first.
+    frmMLRShow* openViewerOnly() {
+        main->ViewMode = "1Dstats";
+        return st.windows.show<frmMLRShow>([this] { return new frmMLRShow(st, *main); });
     }
     // The hub opens it with ViewMode left at "null".
     frmMLRShow* openFromHub(const char* mode) {
@@ -221,7 +227,9 @@ TEST_F(Viewer, SaveCopiesTheReportConfirmsAndCloses) {
     w->Command1_Click();
     tp.dialogs.clear();
     w->Command2_Click();
-    EXPECT_EQ(read(dir.path() / "old.txt"), "depth 1\r\ndepth 2\r\n");
+    // The statistics entry writes a fresh report before the viewer opens: that is what is saved.
+    EXPECT_EQ(read(dir.path() / "old.txt"), read(project() / "basics.tmp"));
+    EXPECT_NE(read(dir.path() / "old.txt").find("Basic Univariate Profile Statistics"), std::string::npos);
     expectOnlyMessage((dir.path() / "old.txt").string() + " output file saved.", true);
     EXPECT_EQ(st.windows.find<frmMLRShow>(), nullptr);
 }
@@ -358,7 +366,7 @@ TEST_F(Viewer, MissingReportIsNamedByViewAndSave) {
 }
 
 TEST_F(Viewer, MissingProfileStatisticsAreNamedToo) {
-    frmMLRShow* w = openStatistics();
+    frmMLRShow* w = openViewerOnly();
     const std::string text =
         "Error!  The report file " + (project() / "basics.tmp").string() + " was not found.";
     w->Command4_Click();
@@ -417,3 +425,23 @@ TEST_F(Viewer, HelpOpensItsDocument) {
 }
 
 } // namespace
+
+TEST_F(Viewer, TheStatisticsEntryWritesItsReportIntoTheProjectFolder) {
+    st.profile.ProLabel = {"Site ID", "Depth", "ECe"};
+    st.profile.ProUnits = {"#", "cm", "dS/m"};
+    st.profile.ProData = {{1, 15, 0.3}, {2, 15, -1.5}};
+    main->LblPSS->setText("2");
+    main->LblPSD->setText("1");
+    ASSERT_NE(openStatistics(), nullptr);
+    const std::string report = read(project() / "basics.tmp");
+    EXPECT_NE(report.find("Basic Univariate Profile Statistics"), std::string::npos);
+    EXPECT_NE(report.find("# of Sample Sites:   2 "), std::string::npos);
+
+    // Without the project folder the report cannot be written: a message, no viewer.
+    st.windows.find<frmMLRShow>()->close();
+    fs::remove_all(project());
+    tp.dialogs.clear();
+    main->mnuProDS_Click();
+    EXPECT_EQ(tp.dialogs.last().text.rfind("Error!  The profile statistics report could not be written", 0), 0u);
+    EXPECT_EQ(st.windows.find<frmMLRShow>(), nullptr);
+}

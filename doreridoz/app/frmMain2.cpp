@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmMain2.h"
 
+#include "doreridoz/data/profile_reports.h"
+
 #include "common/banner.h"
 #include "common/helpwindow.h"
 #include "common/settings.h"
@@ -410,9 +412,31 @@ void frmMain2::mnuProDS_Click() {
     if (!profileLoaded(NoProfile))
         return;
     ViewMode = "1Dstats";
-    // The profile statistics report (basics.tmp) is written here once its writer exists; until
-    // then the viewer serves whatever report the project folder holds.
+    if (!CrunchStats())
+        return;
+    if (auto* old = st_.windows.find<frmMLRShow>())
+        old->close();
     st_.windows.show<frmMLRShow>([this] { return new frmMLRShow(st_, *this); });
+}
+
+bool frmMain2::CrunchStats() {
+    ProfileFile f;
+    f.type = st_.ProType;
+    f.sites = count(LblPSS);
+    f.depths = count(LblPSD);
+    f.data = st_.profile;
+    const rt::Path path =
+        rt::joinPath(st_.appDir, "\\data\\" + LblPP->text().toStdString() + "\\basics.tmp");
+    const rt::SysError e = rt::replaceFile(
+        path, profileStatisticsText(f, LblPPF->text().toStdString(), rt::generalDate(st_.platform.clock)));
+    if (e != rt::SysError::None) {
+        st_.dialogs().beep();
+        st_.dialogs().msgBox("Error!  The profile statistics report could not be written:\n" +
+                                 path.string() + "\n" + rt::sysErrorText(e),
+                             forms::Buttons::OK, Title);
+        return false;
+    }
+    return true;
 }
 
 void frmMain2::mnuProDelete_Click() {

@@ -83,6 +83,9 @@ public:
 
     // A count label read back as a whole number (0 when it holds none).
     static int count(const QLabel* l);
+    // Writes the per-depth profile statistics report basics.tmp into the profile's project
+    // folder; false (with a message) when it cannot be written.
+    bool CrunchStats();
 
     common::TitleBanner* banner() const { return banner_; }
 

@@ -185,6 +185,8 @@ const Guard guards[] = {
 
 TEST_F(MainWindow, EveryGuardRefusesWithItsTextAndBeepOrPasses) {
     start();
+    // The statistics entry writes its report into the data folder before the viewer opens.
+    std::filesystem::create_directories(dir.path() / "data");
     int row = 0;
     for (const Guard& g : guards) {
         SCOPED_TRACE(std::string(g.entry) + ", row " + std::to_string(row++));
