@@ -75,35 +75,26 @@ int frmMask::findTypedSite(int& number) {
     return found;
 }
 
-void frmMask::Command1_Click() {
-    int n = 0;
-    const int i = findTypedSite(n);
-    const std::string shown = rt::displayNumber(rt::leadingValue(Text1->text().toStdString()));
-    if (i < 0) {
-        forms::setForeColour(Label2, forms::qbColor(12));
-        Label2->setText(QString::fromStdString(" Warning! Site " + shown + " does not exist."));
-    } else if (st_.survey.SiteStatus[i] != StatusUserDesign) {
-        st_.survey.SiteStatus[i] = StatusUserDesign;
-        Label2->setText(QString::fromStdString(" Action: Site " + shown + " successfully selected."));
-    } else {
-        Label2->setText(" Attention: This site is already selected!");
-    }
-    Text1->clear();
-    Text1->setFocus();
-}
+void frmMask::Command1_Click() { selectTyped(true); }
 
-void frmMask::Command2_Click() {
+void frmMask::Command2_Click() { selectTyped(false); }
+
+// Select and Unselect differ only in the status they give and the words they report.
+void frmMask::selectTyped(bool select) {
     int n = 0;
     const int i = findTypedSite(n);
     const std::string shown = rt::displayNumber(rt::leadingValue(Text1->text().toStdString()));
     if (i < 0) {
         forms::setForeColour(Label2, forms::qbColor(12));
         Label2->setText(QString::fromStdString(" Warning! Site " + shown + " does not exist."));
-    } else if (st_.survey.SiteStatus[i] != StatusActive) {
-        st_.survey.SiteStatus[i] = StatusActive;
-        Label2->setText(QString::fromStdString(" Action: Site " + shown + " successfully unselected."));
+    } else if (select ? st_.survey.SiteStatus[i] != StatusUserDesign
+                      : st_.survey.SiteStatus[i] != StatusActive) {
+        st_.survey.SiteStatus[i] = select ? StatusUserDesign : StatusActive;
+        Label2->setText(QString::fromStdString(" Action: Site " + shown + " successfully " +
+                                               (select ? "selected." : "unselected.")));
     } else {
-        Label2->setText(" Attention: This site is not currently selected!");
+        Label2->setText(select ? " Attention: This site is already selected!"
+                               : " Attention: This site is not currently selected!");
     }
     Text1->clear();
     Text1->setFocus();

@@ -41,6 +41,7 @@ public:
 private:
     // Position of the first site with the typed number, -1 when none.
     int findTypedSite(int& number);
+    void selectTyped(bool select);
     VediState& st_;
     frmMain& main_;
 };
