@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading a fixed-column sensor logger file: each line one record, each field at fixed
+// character columns; rejected lines go to the reject log with their reason.
+#pragma once
+#include "runtime/files.h"
+#include "runtime/syserror.h"
+#include "store.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quendle {
+
+inline constexpr const char* ErrorLogName = "error_log.dat";
+inline constexpr int PreviewLineCount = 5;
+
+struct FixedImportOptions {
+    double emCutoff = -10;  // lowest reading accepted, after sign change and rescaling
+    bool negateEM = false;  // readings change sign
+    bool rescaleEM = false; // readings divided by 10
+    int minLineLength = 1;  // lines not longer than this are skipped silently
+};
+
+struct FixedLayout {
+    bool hasSiteNum = false;
+    bool hasEM2 = false;
+    FieldPosition site, x, y, em1, em2;
+};
+
+// The first lines longer than minLineLength, for the preview under the column ruler;
+// nullopt when the file cannot be read or has fewer than PreviewLineCount such lines.
+std::optional<std::vector<std::string>> previewLines(const rt::Path& file, int minLineLength);
+
+// The field text of a line: from column start (1-based), at most length characters; what the
+// line has when it is shorter; empty when the field starts beyond the line.
+std::string fieldText(const std::string& line, const FieldPosition& f);
+
+struct FixedImportResult {
+    // CannotOpen: the input could not be read; LogFailed: the reject log could not be
+    // written. Either way nothing was imported and error holds the platform's text.
+    enum Status { Ok, CannotOpen, LogFailed };
+    Status status = CannotOpen;
+    std::string error;
+    int lineCount = 0;   // every line read, short ones included
+    int rejectCount = 0; // lines written to the reject log
+    std::vector<SiteRecord> sites; // accepted records, row column 0
+    std::vector<double> siteNum;   // as long as sites; 0 without a site-number field
+    bool ok() const { return status == Ok; }
+};
+
+// Parses the whole file into the result and writes the reject log (created anew). The store
+// is not touched: the caller commits with SignalStore::replaceSites on success.
+FixedImportResult readFixedColumnFile(const rt::Path& input, const rt::Path& errorLog,
+                                      const FixedImportOptions& options,
+                                      const FixedLayout& layout);
+
+// The import report's text (lines joined by "\n").
+std::string importReportText(int validRecords, int rejected);
+
+} // namespace quendle

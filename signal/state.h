@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The run state of the signal program: the desktop services, settings and the one store.
+#pragma once
+#include "common/program.h"
+#include "store.h"
+
+namespace quendle {
+
+struct QuendleState : common::ProgramContext {
+    using ProgramContext::ProgramContext;
+    SignalStore store;
+};
+
+} // namespace quendle
