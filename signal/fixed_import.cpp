@@ -1,1 +1,159 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "fixed_import.h"
+
+#include "runtime/convert.h"
+#include "runtime/textfile.h"
+
+#include <sstream>
+
+namespace quendle {
+
+namespace {
+
+// The reasons of the reject log, each with its two leading blanks.
+constexpr const char* ReasonSiteID = "  -> non-numeric site ID";
+constexpr const char* ReasonEM2 = "  -> non-numeric 2nd EM reading";
+constexpr const char* ReasonEM2Cutoff = "  -> 2nd EM reading below cut-off";
+constexpr const char* ReasonX = "  -> non-numeric X-coord data";
+constexpr const char* ReasonY = "  -> non-numeric Y-coord data";
+constexpr const char* ReasonEM1 = "  -> non-numeric 1st EM reading";
+constexpr const char* ReasonEM1Cutoff = "  -> 1st EM reading below cut-off";
+
+std::optional<double> fieldValue(const std::string& line, const FieldPosition& f) {
+    return rt::parseNumber(fieldText(line, f));
+}
+
+// A reading as the logger's options turn it into the stored value.
+double correctedReading(double raw, const FixedImportOptions& options) {
+    double v = options.negateEM ? -raw : raw;
+    if (options.rescaleEM)
+        v /= 10;
+    return v;
+}
+
+// Checks one record in the order the log promises (site number, second reading, X, Y,
+// first reading) and fills site and number; the reason of the first failing check, or
+// nullptr when the record is accepted.
+const char* parseRecord(const std::string& line, const FixedImportOptions& options,
+                        const FixedLayout& layout, SiteRecord& site, double& number) {
+    site = {0, 0, 0, 0, 0};
+    number = 0;
+    if (layout.hasSiteNum) {
+        const auto v = fieldValue(line, layout.site);
+        if (!v)
+            return ReasonSiteID;
+        number = *v;
+    }
+    if (layout.hasEM2) {
+        const auto v = fieldValue(line, layout.em2);
+        if (!v)
+            return ReasonEM2;
+        const double em2 = correctedReading(*v, options);
+        if (em2 < options.emCutoff)
+            return ReasonEM2Cutoff;
+        site[ColEM2] = em2;
+    }
+    const auto x = fieldValue(line, layout.x);
+    if (!x)
+        return ReasonX;
+    site[ColX] = *x;
+    const auto y = fieldValue(line, layout.y);
+    if (!y)
+        return ReasonY;
+    site[ColY] = *y;
+    const auto em1 = fieldValue(line, layout.em1);
+    if (!em1)
+        return ReasonEM1;
+    const double v = correctedReading(*em1, options);
+    if (v < options.emCutoff)
+        return ReasonEM1Cutoff;
+    site[ColEM1] = v;
+    return nullptr;
+}
+
+bool longEnough(const std::string& line, int minLineLength) {
+    return static_cast<long long>(line.size()) > minLineLength;
+}
+
+} // namespace
+
+std::string fieldText(const std::string& line, const FieldPosition& f) {
+    if (f.start < 1 || f.length() < 1)
+        return {};
+    const std::size_t from = static_cast<std::size_t>(f.start) - 1;
+    if (from >= line.size())
+        return {};
+    return line.substr(from, static_cast<std::size_t>(f.length()));
+}
+
+std::optional<std::vector<std::string>> previewLines(const rt::Path& file, int minLineLength) {
+    auto reader = rt::TextReader::open(file, nullptr);
+    if (!reader)
+        return std::nullopt;
+    std::vector<std::string> lines;
+    while (static_cast<int>(lines.size()) < PreviewLineCount) {
+        auto line = reader->readLine();
+        if (!line)
+            return std::nullopt; // too few records to show: the import cannot go on
+        if (longEnough(*line, minLineLength))
+            lines.push_back(std::move(*line));
+    }
+    return lines;
+}
+
+FixedImportResult readFixedColumnFile(const rt::Path& input, const rt::Path& errorLog,
+                                      const FixedImportOptions& options,
+                                      const FixedLayout& layout) {
+    FixedImportResult result;
+    rt::SysError openError = rt::SysError::None;
+    auto reader = rt::TextReader::open(input, &openError);
+    if (!reader) {
+        result.status = FixedImportResult::CannotOpen;
+        result.error = rt::sysErrorText(openError);
+        return result;
+    }
+
+    rt::TextWriter log;
+    SiteRecord site{};
+    double number = 0;
+    while (auto line = reader->readLine()) {
+        ++result.lineCount;
+        if (!longEnough(*line, options.minLineLength))
+            continue;
+        if (const char* reason = parseRecord(*line, options, layout, site, number)) {
+            log.printText("Line #");
+            log.printNum(result.lineCount);
+            log.printText(*line);
+            log.printText(reason);
+            log.endLine();
+            ++result.rejectCount;
+            continue;
+        }
+        result.sites.push_back(site);
+        result.siteNum.push_back(number);
+    }
+
+    // The log is written whole once the file is read, so a log that cannot be written
+    // leaves neither a half log nor a half import behind.
+    if (const rt::SysError e = rt::replaceFile(errorLog, log.text()); e != rt::SysError::None) {
+        result.status = FixedImportResult::LogFailed;
+        result.error = rt::sysErrorText(e);
+        result.sites.clear();
+        result.siteNum.clear();
+        return result;
+    }
+    result.status = FixedImportResult::Ok;
+    return result;
+}
+
+std::string importReportText(int validRecords, int rejected) {
+    std::ostringstream text;
+    text << "There are " << validRecords << " valid records in this file.\n\n"
+         << "There are " << rejected << " records in this file\n"
+         << "containing non-numeric or invalid numeric values.";
+    if (rejected > 0)
+        text << "\n\nPlease refer to the error_log.dat text file for more details.";
+    return text.str();
+}
+
+} // namespace quendle

@@ -1,1 +1,207 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "signal/fixed_import.h"
+#include "signal/rows.h"
+
+#include "testing/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace quendle;
+
+// The logger layout of these tests: site 1-4, X 6-15, Y 17-26, EM1 28-33, EM2 35-40.
+FixedLayout fullLayout() {
+    FixedLayout l;
+    l.hasSiteNum = true;
+    l.hasEM2 = true;
+    l.site = {1, 4};
+    l.x = {6, 15};
+    l.y = {17, 26};
+    l.em1 = {28, 33};
+    l.em2 = {35, 40};
+    return l;
+}
+
+std::string rec(const char* site, const char* x, const char* y, const char* em1,
+                const char* em2) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%4s %10s %10s %6s %6s", site, x, y, em1, em2);
+    return buf;
+}
+
+TEST(FieldText, CutsByColumnAndCopesWithShortLines) {
+    struct Case {
+        const char* line;
+        FieldPosition f;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"abcdefgh", {3, 5}, "cde"},     {"abcdefgh", {1, 1}, "a"},
+        {"abcdefgh", {6, 12}, "fgh"},    {"abcdefgh", {8, 8}, "h"},
+        {"abcdefgh", {9, 12}, ""},       {"abcdefgh", {40000, 40010}, ""},
+        {"abcdefgh", {0, 3}, ""},        {"abcdefgh", {5, 4}, ""},
+        {"", {1, 3}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fieldText(c.line, c.f), c.text) << c.line << " " << c.f.start << "-" << c.f.end;
+}
+
+TEST(FixedImport, RejectLogLinesReasonsAndReport) {
+    tavotest::TempDir dir;
+    const std::string header = "SITE    X_COORD    Y_COORD    EMV    EMH";
+    const std::string good1 = rec("1", "100.5", "200.25", "-412", "-380");
+    const std::string badX = rec("2", "10O.5", "200", "-400", "-390");
+    const std::string lowEM1 = rec("3", "101", "201", "250", "-300");
+    // Fails the second reading's cut-off and X: the first check in the order is logged.
+    const std::string lowEM2badX = rec("4", "abc", "202", "-400", "300");
+    const std::string atCutoff = rec("5", "102", "203", "100", "-50");
+    const std::string noEM2 = rec("6", "103", "204", "-400", "").substr(0, 33);
+    const std::string negative = rec("7", "-5.5", "-6", "-420", "-410");
+    // Line 2 has one character and line 8 none: skipped, but counted. Line 7 ends with a
+    // lone CR; the last line has no line end.
+    dir.write("logger.txt", header + "\r\nx\r\n" + good1 + "\r\n" + badX + "\r\n" + lowEM1 +
+                                "\r\n" + lowEM2badX + "\r\n" + atCutoff + "\r\r\n" + noEM2 +
+                                "\r\n" + negative);
+    dir.write(ErrorLogName, "an older log that must go\r\n");
+
+    FixedImportOptions options;
+    options.negateEM = true;
+    options.rescaleEM = true;
+    const FixedImportResult r =
+        readFixedColumnFile(dir / "logger.txt", dir / ErrorLogName, options, fullLayout());
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.lineCount, 10);
+    EXPECT_EQ(r.rejectCount, 5);
+    EXPECT_EQ(dir.read(ErrorLogName),
+              "Line # 1 " + header + "  -> non-numeric site ID\r\n" + //
+                  "Line # 4 " + badX + "  -> non-numeric X-coord data\r\n" +
+                  "Line # 5 " + lowEM1 + "  -> 1st EM reading below cut-off\r\n" +
+                  "Line # 6 " + lowEM2badX + "  -> 2nd EM reading below cut-off\r\n" +
+                  "Line # 9 " + noEM2 + "  -> non-numeric 2nd EM reading\r\n");
+
+    ASSERT_EQ(r.sites.size(), 3u);
+    // Readings change sign and are divided by 10; a reading equal to the cut-off is kept.
+    EXPECT_EQ(r.sites[0], (SiteRecord{100.5, 200.25, 41.2, 38, 0}));
+    EXPECT_EQ(r.sites[1], (SiteRecord{102, 203, -10, 5, 0}));
+    EXPECT_EQ(r.sites[2], (SiteRecord{-5.5, -6, 42, 41, 0}));
+    EXPECT_EQ(r.siteNum, (std::vector<double>{1, 5, 7}));
+
+    EXPECT_EQ(importReportText(static_cast<int>(r.sites.size()), r.rejectCount),
+              "There are 3 valid records in this file.\n"
+              "\n"
+              "There are 5 records in this file\n"
+              "containing non-numeric or invalid numeric values.\n"
+              "\n"
+              "Please refer to the error_log.dat text file for more details.");
+}
+
+TEST(FixedImport, ChecksInOrderWithEachOptionalField) {
+    // Without the site number and the second reading their columns are never looked at;
+    // the readings keep their sign and scale.
+    tavotest::TempDir dir;
+    dir.write("f.txt", rec("A", "1", "2", "-250", "xx") + "\r\n" + rec("B", "1", "Y?", "3", "") +
+                           "\r\n" + rec("C", "1", "2", "", "") + "\r\n" +
+                           rec("D", "1", "2", "-10.5", "") + "\r\n");
+    FixedLayout layout = fullLayout();
+    layout.hasSiteNum = false;
+    layout.hasEM2 = false;
+    const FixedImportResult r = readFixedColumnFile(dir / "f.txt", dir / "log.dat", {}, layout);
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(r.sites.size(), 0u);
+    EXPECT_EQ(r.rejectCount, 4);
+    const std::string log = dir.read("log.dat");
+    EXPECT_NE(log.find("Line # 1 " + rec("A", "1", "2", "-250", "xx") +
+                       "  -> 1st EM reading below cut-off\r\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("Line # 2 " + rec("B", "1", "Y?", "3", "") +
+                       "  -> non-numeric Y-coord data\r\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("  -> non-numeric 1st EM reading\r\nLine # 4 "), std::string::npos);
+
+    // The same records with a usable reading: site number 0, second reading 0.
+    dir.write("g.txt", rec("A", "1", "2", "3.5", "xx") + "\r\n");
+    const FixedImportResult g = readFixedColumnFile(dir / "g.txt", dir / "log.dat", {}, layout);
+    ASSERT_EQ(g.sites.size(), 1u);
+    EXPECT_EQ(g.sites[0], (SiteRecord{1, 2, 3.5, 0, 0}));
+    EXPECT_EQ(g.siteNum, std::vector<double>{0});
+    EXPECT_EQ(dir.read("log.dat"), ""); // created anew, empty without rejects
+
+    EXPECT_EQ(importReportText(1, 0), "There are 1 valid records in this file.\n\n"
+                                      "There are 0 records in this file\n"
+                                      "containing non-numeric or invalid numeric values.");
+}
+
+TEST(FixedImport, FailuresImportNothing) {
+    tavotest::TempDir dir;
+    const FixedImportResult missing =
+        readFixedColumnFile(dir / "absent.txt", dir / "log.dat", {}, fullLayout());
+    EXPECT_EQ(missing.status, FixedImportResult::CannotOpen);
+    EXPECT_EQ(missing.error, "File not found");
+    EXPECT_FALSE(dir.read("log.dat").size());
+
+    // A reject log that cannot be written used to leave the store half replaced; now the
+    // reader reports it with nothing imported, and the caller keeps its sites.
+    dir.write("f.txt", rec("1", "1", "2", "-300", "-300") + "\r\nheader line\r\n");
+    const FixedImportResult noLog =
+        readFixedColumnFile(dir / "f.txt", dir / "no_folder" / "log.dat", {}, fullLayout());
+    EXPECT_EQ(noLog.status, FixedImportResult::LogFailed);
+    EXPECT_EQ(noLog.error, "Path not found");
+    EXPECT_TRUE(noLog.sites.empty());
+    EXPECT_TRUE(noLog.siteNum.empty());
+}
+
+TEST(PreviewLines, FirstFiveRecordsOrNothing) {
+    tavotest::TempDir dir;
+    dir.write("five.txt", "header\r\n\r\nx\r\nr2\r\nr3\r\n\r\nr4\r\nr5\r\nr6\r\n");
+    const auto five = previewLines(dir / "five.txt", 1);
+    ASSERT_TRUE(five);
+    EXPECT_EQ(*five, (std::vector<std::string>{"header", "r2", "r3", "r4", "r5"}));
+
+    dir.write("four.txt", "r1\r\nr2\r\nr3\r\nr4\r\nx\r\n\r\n");
+    EXPECT_FALSE(previewLines(dir / "four.txt", 1));
+    EXPECT_FALSE(previewLines(dir / "absent.txt", 1));
+}
+
+TEST(FixedImport, ThirtyThousandRecordsWithRowsWellUnderASecond) {
+    tavotest::TempDir dir;
+    std::string file = "SITE    X_COORD    Y_COORD    EMV    EMH\r\n";
+    char buf[128];
+    for (int i = 0; i < 30000; ++i) {
+        const int row = i / 300, along = i % 300;
+        std::snprintf(buf, sizeof buf, "%4d %10.2f %10.2f %6d %6d\r\n", i % 10000,
+                      634000 + 12.0 * row, 4078000 + 3.0 * (row % 2 ? 299 - along : along),
+                      -(200 + i % 1000), -(150 + i % 700));
+        file += buf;
+    }
+    dir.write("big.txt", file);
+    FixedImportOptions options;
+    options.negateEM = true;
+    options.rescaleEM = true;
+
+    const auto start = std::chrono::steady_clock::now();
+    FixedImportResult r = readFixedColumnFile(dir / "big.txt", dir / "log.dat", options,
+                                              fullLayout());
+    SignalStore s;
+    s.replaceSites(std::move(r.sites), std::move(r.siteNum));
+    s.MinRowDist = 10;
+    s.chooseDistance(DistanceKind::True);
+    calculateCurrentDistance(s);
+    const RowAssignment rows = Assign_Row(s);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    EXPECT_EQ(s.SiteCount(), 30000);
+    EXPECT_EQ(rows, RowAssignment::Assigned);
+    EXPECT_EQ(s.NumRows, 100);
+    EXPECT_TRUE(s.rowsValid());
+    // Generous for sanitizer builds; the release benchmark is far below this.
+    EXPECT_LT(seconds, 1.0);
+}
+
+} // namespace
