@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Writes the example sensor logger file of the sample field.
+
+    python3 make_logger.py [output folder]      (default: this script's folder)
+
+transect_survey.txt (read from this script's folder) as the logger recorded it, before
+cleaning: fixed-column records in the logger's own scale (the readings negated and ten times
+the mS/m value), a header line, records with no position fix, a record cut short by a power
+dip, and readings taken with the sensor lifted at some turnarounds. Importing the file with
+the options of README.md gives back exactly the sites, readings and rows of the survey.
+The output is the same on every run and every platform: all randomness comes from a seeded
+generator.
+"""
+import os
+import random
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Character columns, 1-based and inclusive: record number 1-5, easting 7-16, northing 18-28,
+# EMv 30-37, EMh 39-46, time of day 49-56 (not imported).
+RECORD = "%5s %10s %11s %8s %8s  %8s"
+HEADER = RECORD % ("Rec", "Easting", "Northing", "EMv", "EMh", "Time")
+
+
+def read_survey(path):
+    """Site ID, X and Y texts, EMv and EMh in hundredths of mS/m, row of each survey line."""
+    sites = []
+    with open(path, encoding="ascii") as f:
+        for line in f:
+            k, x, y, v, h, row = line.strip().split(",")
+            sites.append((int(k), x, y, hundredths(v), hundredths(h), int(row)))
+    return sites
+
+
+def hundredths(text):
+    whole, _, frac = text.partition(".")
+    return int(whole) * 100 + int((frac + "00")[:2])
+
+
+def logger_reading(h):
+    """A reading of h hundredths of mS/m as the logger writes it: negated, ten times the value,
+    one decimal. Integer arithmetic, so that the import gives back the survey's decimals."""
+    sign = "-" if h > 0 else ""
+    return "%s%d.%d" % (sign, abs(h) // 10, abs(h) % 10)
+
+
+def lifted_reading(rng):
+    """The sensor in the air at a turnaround: a positive logger value that the import turns
+    into -15 to -60 mS/m, below the cut-off."""
+    return "%d.%d" % (rng.randint(150, 600), rng.randint(0, 9))
+
+
+def midpoint(a, b):
+    return "%.2f" % ((float(a) + float(b)) / 2)
+
+
+def logger_lines(sites):
+    rng = random.Random(20240612)
+    turnarounds = [i for i in range(1, len(sites)) if sites[i][5] != sites[i - 1][5]]
+    lifted_both = set(rng.sample(turnarounds, 6))
+    lifted_emv = set(rng.sample(sorted(set(turnarounds) - lifted_both), 2))
+    no_fix = set(rng.sample(range(100, len(sites) - 100), 3))
+    no_northing = rng.randrange(100, len(sites) - 100)
+    power_dip = rng.randrange(1000, 2000)
+
+    lines = [HEADER]
+    clock = 9 * 3600 + 12 * 60
+    number = 0
+
+    def record(x, y, v, h):
+        nonlocal clock, number
+        number += 1
+        clock += 1
+        stamp = "%02d:%02d:%02d" % (clock // 3600, clock // 60 % 60, clock % 60)
+        lines.append(RECORD % (number, x, y, v, h, stamp))
+
+    for i, (_, x, y, v, h, _) in enumerate(sites):
+        if i in lifted_both or i in lifted_emv:
+            px, py = sites[i - 1][1], sites[i - 1][2]
+            for _ in range(2):
+                h_text = lifted_reading(rng) if i in lifted_both else logger_reading(h)
+                record(midpoint(px, x), midpoint(py, y), lifted_reading(rng), h_text)
+        if i in no_fix:
+            record("*********", "**********", logger_reading(v), logger_reading(h))
+        if i == no_northing:
+            record(x, "", logger_reading(v), logger_reading(h))
+        if i == power_dip:
+            # The record is cut after the northing; the logger restarts with an empty line
+            # and its header.
+            record(x, y, logger_reading(v), logger_reading(h))
+            lines[-1] = lines[-1][:28]
+            lines.append("")
+            lines.append(HEADER)
+        record(x, y, logger_reading(v), logger_reading(h))
+    return lines
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else HERE
+    sites = read_survey(os.path.join(HERE, "transect_survey.txt"))
+    lines = logger_lines(sites)
+    with open(os.path.join(out, "transect_logger.txt"), "w", newline="", encoding="ascii") as f:
+        f.write("".join(line + "\r\n" for line in lines))
+    print("transect_logger.txt: %d lines for %d survey sites" % (len(lines), len(sites)))
+
+
+if __name__ == "__main__":
+    main()
