@@ -11,8 +11,11 @@
 #include "forms/dialogs.h"
 #include "frmAboutCal.h"
 #include "frmColFormat.h"
+#include "frmCompressPro.h"
+#include "frmDataEdit.h"
 #include "frmMLRShow.h"
 #include "frmProCompFile.h"
+#include "frmRemoveSite.h"
 #include "frmSummarize.h"
 #include "frmSvyFile.h"
 #include "runtime/convert.h"
@@ -447,7 +450,7 @@ void frmMain2::mnuProDelete_Click() {
                "sites.");
         return;
     }
-    // The site removal window opens here once it exists.
+    st_.windows.show<frmRemoveSite>([this] { return new frmRemoveSite(st_, *this); });
 }
 
 void frmMain2::mnuProCompress_Click() {
@@ -458,7 +461,30 @@ void frmMain2::mnuProCompress_Click() {
                "sampling depth.");
         return;
     }
-    // The depth compression window opens here once it exists.
+    st_.windows.show<frmCompressPro>([this] { return new frmCompressPro(st_, *this); });
+}
+
+void frmMain2::ShowProModified() {
+    LblPsave->setText("<modified>");
+    forms::setForeColour(LblPsave, forms::qbColor(1));
+}
+
+void frmMain2::ShowProSaved() {
+    LblPsave->setText(">> saved <<");
+    forms::setForeColour(LblPsave, forms::qbColor(1));
+}
+
+void frmMain2::ProfileReshaped(const forms::FormWindow* by) {
+    // The editing window pages by the old row count. The removal window lists sites by the
+    // old depth count, so a compression closes it. The compression window reads the site
+    // count only when it compresses, and a removal leaves the depth count it holds as it
+    // was: it stays open.
+    std::vector<forms::FormWindow*> stale{st_.windows.find<frmDataEdit>()};
+    if (dynamic_cast<const frmCompressPro*>(by))
+        stale.push_back(st_.windows.find<frmRemoveSite>());
+    for (forms::FormWindow* w : stale)
+        if (w && w != by)
+            w->close();
 }
 
 void frmMain2::mnuExit_Click() {

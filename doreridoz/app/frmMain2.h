@@ -89,6 +89,14 @@ public:
 
     common::TitleBanner* banner() const { return banner_; }
 
+    // The save state of the profile data as the profile tools set it, in dark blue:
+    // "<modified>" once the data in memory differ from any file, ">> saved <<" once written.
+    void ShowProModified();
+    void ShowProSaved();
+    // The profile data were reshaped (sites removed, depths compressed) by `by`: the other
+    // open windows that hold the old counts are closed before they read past the new end.
+    void ProfileReshaped(const forms::FormWindow* by);
+
     // Mode for the next window to open: "svy", "txt", "1Dstats", "2D-Corr", "null".
     QString ViewMode;
 

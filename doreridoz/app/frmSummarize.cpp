@@ -8,6 +8,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
+#include "frmDataEdit.h"
 #include "frmMain2.h"
 #include "runtime/convert.h"
 
@@ -379,7 +380,7 @@ void frmSummarize::Command3_Click() {
     st_.ProValidated = false;
     st_.ProSummarized = false;
     st_.SumSource = "pro";
-    // The data editing window opens here once it exists.
+    st_.windows.show<frmDataEdit>([this] { return new frmDataEdit(st_, main_); });
 }
 
 void frmSummarize::Command4_Click() {
