@@ -28,8 +28,7 @@ FixedLayout fullLayout() {
     return l;
 }
 
-std::string rec(const char* site, const char* x, const char* y, const char* em1,
-                const char* em2) {
+std::string rec(const char* site, const char* x, const char* y, const char* em1, const char* em2) {
     char buf[128];
     std::snprintf(buf, sizeof buf, "%4s %10s %10s %6s %6s", site, x, y, em1, em2);
     return buf;
@@ -42,11 +41,9 @@ TEST(FieldText, CutsByColumnAndCopesWithShortLines) {
         const char* text;
     };
     const Case cases[] = {
-        {"abcdefgh", {3, 5}, "cde"},     {"abcdefgh", {1, 1}, "a"},
-        {"abcdefgh", {6, 12}, "fgh"},    {"abcdefgh", {8, 8}, "h"},
-        {"abcdefgh", {9, 12}, ""},       {"abcdefgh", {40000, 40010}, ""},
-        {"abcdefgh", {0, 3}, ""},        {"abcdefgh", {5, 4}, ""},
-        {"", {1, 3}, ""},
+        {"abcdefgh", {3, 5}, "cde"}, {"abcdefgh", {1, 1}, "a"}, {"abcdefgh", {6, 12}, "fgh"},
+        {"abcdefgh", {8, 8}, "h"},   {"abcdefgh", {9, 12}, ""}, {"abcdefgh", {40000, 40010}, ""},
+        {"abcdefgh", {0, 3}, ""},    {"abcdefgh", {5, 4}, ""},  {"", {1, 3}, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fieldText(c.line, c.f), c.text) << c.line << " " << c.f.start << "-" << c.f.end;
@@ -80,10 +77,10 @@ TEST(FixedImport, RejectLogLinesReasonsAndReport) {
     EXPECT_EQ(r.rejectCount, 5);
     EXPECT_EQ(dir.read(ErrorLogName),
               "Line # 1 " + header + "  -> non-numeric site ID\r\n" + //
-                  "Line # 4 " + badX + "  -> non-numeric X-coord data\r\n" +
-                  "Line # 5 " + lowEM1 + "  -> 1st EM reading below cut-off\r\n" +
-                  "Line # 6 " + lowEM2badX + "  -> 2nd EM reading below cut-off\r\n" +
-                  "Line # 9 " + noEM2 + "  -> non-numeric 2nd EM reading\r\n");
+                  "Line # 4 " + badX + "  -> non-numeric X-coord data\r\n" + "Line # 5 " + lowEM1 +
+                  "  -> 1st EM reading below cut-off\r\n" + "Line # 6 " + lowEM2badX +
+                  "  -> 2nd EM reading below cut-off\r\n" + "Line # 9 " + noEM2 +
+                  "  -> non-numeric 2nd EM reading\r\n");
 
     ASSERT_EQ(r.sites.size(), 3u);
     // Readings change sign and are divided by 10; a reading equal to the cut-off is kept.
@@ -119,9 +116,9 @@ TEST(FixedImport, ChecksInOrderWithEachOptionalField) {
     EXPECT_NE(log.find("Line # 1 " + rec("A", "1", "2", "-250", "xx") +
                        "  -> 1st EM reading below cut-off\r\n"),
               std::string::npos);
-    EXPECT_NE(log.find("Line # 2 " + rec("B", "1", "Y?", "3", "") +
-                       "  -> non-numeric Y-coord data\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find("Line # 2 " + rec("B", "1", "Y?", "3", "") + "  -> non-numeric Y-coord data\r\n"),
+        std::string::npos);
     EXPECT_NE(log.find("  -> non-numeric 1st EM reading\r\nLine # 4 "), std::string::npos);
 
     // The same records with a usable reading: site number 0, second reading 0.
@@ -185,8 +182,8 @@ TEST(FixedImport, ThirtyThousandRecordsWithRowsWellUnderASecond) {
     options.rescaleEM = true;
 
     const auto start = std::chrono::steady_clock::now();
-    FixedImportResult r = readFixedColumnFile(dir / "big.txt", dir / "log.dat", options,
-                                              fullLayout());
+    FixedImportResult r =
+        readFixedColumnFile(dir / "big.txt", dir / "log.dat", options, fullLayout());
     SignalStore s;
     s.replaceSites(std::move(r.sites), std::move(r.siteNum));
     s.MinRowDist = 10;

@@ -36,8 +36,7 @@ TEST(RecordFormatText, EveryLayout) {
         {false, false, true, "X_coord  Y_coord  EM1"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(recordFormatText(c.site, c.em2, c.grid), c.text)
-            << c.site << c.em2 << c.grid;
+        EXPECT_EQ(recordFormatText(c.site, c.em2, c.grid), c.text) << c.site << c.em2 << c.grid;
 }
 
 TEST(SurveyText, PrintZonesRowOffsetAndSigns) {

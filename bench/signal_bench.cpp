@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The signal program's import of a 30,000-record logger file: reading the fixed columns
+// with the reject log, the lag distances and the row assignment, and the survey text export.
+#include "signal/fixed_import.h"
+#include "signal/rows.h"
+#include "signal/survey_text.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int Records = 30000;
+
+// A logger file in the columns of examples/transect_logger.txt: 100 passes of 300 sites,
+// 3 m apart along a pass and 12 m between passes, driven back and forth; a header line and
+// one record in a hundred with its sensor lifted, below the cut-off.
+class LoggerFile {
+  public:
+    LoggerFile() {
+        std::string tmpl = (fs::temp_directory_path() / "tavo-bench-XXXXXX").string();
+        if (mkdtemp(tmpl.data()))
+            folder_ = tmpl;
+        std::ofstream out(file(), std::ios::binary);
+        out << "  Rec    Easting    Northing      EMv      EMh      Time\r\n";
+        char line[128];
+        for (int i = 0; i < Records; ++i) {
+            const int pass = i / 300, along = i % 300;
+            const double x = 634000 + 3.0 * (pass % 2 ? 299 - along : along);
+            const double y = 4078000 + 12.0 * pass;
+            const double emv = i % 100 == 50 ? 250.0 : -(300 + i % 900) - 0.1 * (i % 10);
+            const double emh = -(250 + i % 700) - 0.1 * (i % 7);
+            const int n = std::snprintf(line, sizeof line,
+                                        "%5d %10.2f %11.2f %8.1f %8.1f  %02d:%02d:%02d\r\n", i + 1,
+                                        x, y, emv, emh, 9 + i / 3600, i / 60 % 60, i % 60);
+            out.write(line, n);
+        }
+    }
+    ~LoggerFile() {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    fs::path file() const { return folder_ / "logger.txt"; }
+    fs::path log() const { return folder_ / quendle::ErrorLogName; }
+    fs::path output() const { return folder_ / "survey.txt"; }
+
+  private:
+    fs::path folder_;
+};
+
+const LoggerFile& loggerFile() {
+    static const LoggerFile f;
+    return f;
+}
+
+quendle::FixedLayout layout() {
+    quendle::FixedLayout l;
+    l.hasSiteNum = l.hasEM2 = true;
+    l.site = {1, 5};
+    l.x = {7, 16};
+    l.y = {18, 28};
+    l.em1 = {30, 37};
+    l.em2 = {39, 46};
+    return l;
+}
+
+quendle::FixedImportOptions options() {
+    quendle::FixedImportOptions o;
+    o.negateEM = o.rescaleEM = true;
+    return o;
+}
+
+quendle::SignalStore importedStore() {
+    const LoggerFile& f = loggerFile();
+    quendle::FixedImportResult r =
+        quendle::readFixedColumnFile(f.file(), f.log(), options(), layout());
+    quendle::SignalStore s;
+    s.HasSiteNum = s.HasEM2 = true;
+    s.MinRowDist = 8;
+    s.chooseDistance(quendle::DistanceKind::True);
+    s.replaceSites(std::move(r.sites), std::move(r.siteNum));
+    return s;
+}
+
+void BM_ReadLoggerFile(benchmark::State& state) {
+    const LoggerFile& f = loggerFile();
+    for (auto _ : state) {
+        auto r = quendle::readFixedColumnFile(f.file(), f.log(), options(), layout());
+        if (r.sites.size() != 29700)
+            state.SkipWithError("unexpected record count");
+        benchmark::DoNotOptimize(r.sites.data());
+    }
+    state.SetItemsProcessed(state.iterations() * Records);
+}
+BENCHMARK(BM_ReadLoggerFile)->Unit(benchmark::kMillisecond);
+
+void BM_LagsAndRows(benchmark::State& state) {
+    quendle::SignalStore s = importedStore();
+    for (auto _ : state) {
+        quendle::calculateCurrentDistance(s);
+        quendle::Assign_Row(s);
+        quendle::Calculate_NumPoints(s);
+        if (s.NumRows != 100)
+            state.SkipWithError("unexpected row count");
+        benchmark::DoNotOptimize(s.RowPoints.data());
+    }
+    state.SetItemsProcessed(state.iterations() * s.SiteCount());
+}
+BENCHMARK(BM_LagsAndRows)->Unit(benchmark::kMicrosecond);
+
+// What the import window does end to end: read, commit, lags of the mode, rows.
+void BM_ImportWithRows(benchmark::State& state) {
+    for (auto _ : state) {
+        quendle::SignalStore s = importedStore();
+        quendle::calculateCurrentDistance(s);
+        quendle::Assign_Row(s);
+        if (s.NumRows != 100)
+            state.SkipWithError("unexpected row count");
+        benchmark::DoNotOptimize(s.SiteData.data());
+    }
+    state.SetItemsProcessed(state.iterations() * Records);
+}
+BENCHMARK(BM_ImportWithRows)->Unit(benchmark::kMillisecond);
+
+void BM_WriteSurveyText(benchmark::State& state) {
+    quendle::SignalStore s = importedStore();
+    quendle::calculateCurrentDistance(s);
+    quendle::Assign_Row(s);
+    for (auto _ : state) {
+        if (quendle::writeSurveyText(loggerFile().output(), s, false, 0) != rt::SysError::None)
+            state.SkipWithError("write failed");
+    }
+    state.SetItemsProcessed(state.iterations() * s.SiteCount());
+}
+BENCHMARK(BM_WriteSurveyText)->Unit(benchmark::kMillisecond);
+
+} // namespace
