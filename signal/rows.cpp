@@ -28,7 +28,7 @@ void rebuildLags(const SignalStore& s, std::vector<double>& lags, double& maxLag
 
 void Calculate_Distance(SignalStore& s) {
     rebuildLags(s, s.LagDist, s.MaxLagDist,
-                [](double dx, double dy) { return std::sqrt(dx * dx + dy * dy); });
+                [](double dx, double dy) { return std::hypot(dx, dy); });
 }
 
 void Calculate_X_Distance(SignalStore& s) {

@@ -52,6 +52,11 @@ TEST(LagDistances, VectorsHoldStepsWithZeroEndsAndTheirMaximum) {
     Calculate_Distance(s);
     EXPECT_EQ(s.LagDist, (std::vector<double>{0, 0, 0}));
     EXPECT_EQ(s.MaxLagDist, 0);
+
+    // Squaring huge coordinate steps overflowed to an infinite lag.
+    s.replaceSites({{0, 0, 1, 0, 0}, {3e200, 4e200, 1, 0, 0}}, {});
+    Calculate_Distance(s);
+    EXPECT_DOUBLE_EQ(s.LagDist[1], 5e200);
 }
 
 TEST(AssignRow, NewRowWhereTheLagExceedsTheDistance) {
