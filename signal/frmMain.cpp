@@ -1,1 +1,496 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "frmMain.h"
+
+#include "common/aboutbox.h"
+#include "common/helpwindow.h"
+#include "common/settings.h"
+#include "fixed_import.h"
+#include "forms/controls.h"
+#include "forms/processes.h"
+#include "frmDataControl.h"
+#include "frmIniDisplay.h"
+#include "frmOutput.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+namespace quendle {
+
+namespace {
+
+constexpr const char* Title = "TAVO-Quendle";
+
+// The hourglass while a handler reads a file; the normal pointer comes back on every path.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { restore(); }
+    void restore() {
+        if (active) {
+            QApplication::restoreOverrideCursor();
+            active = false;
+        }
+    }
+    bool active = true;
+};
+
+} // namespace
+
+QString frmMain::bannerText() {
+    return "The TAVO Project  -  TAVO Software Suite for Field-Scale Soil Salinity Assessment";
+}
+
+frmMain::frmMain(QuendleState& state) : st_(state) {
+    setObjectName("frmMain");
+    setWindowTitle("TAVO-Quendle  (Survey Signal Preparation)   Version 2.35R");
+    buildMenus();
+    buildPlotAreas();
+    setClientSizeTwips(11520, 7680);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(50);
+    connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+}
+
+void frmMain::buildMenus() {
+    mnuFile = addMenu("mnuFile", "File");
+    mnuOpen = addItem(mnuFile, "mnuOpen", "Import a Trimble/EM-38 Sensor file");
+    mnuOpen2 = addItem(mnuFile, "mnuOpen2", "Inport a generic Sensor file");
+    sep6 = mnuFile->addSeparator();
+    sep6->setObjectName("sep6");
+    mnuSave = addItem(mnuFile, "mnuSave", "Export an TAVO-95 Transect file");
+    sep2 = mnuFile->addSeparator();
+    sep2->setObjectName("sep2");
+    mnuExit = addItem(mnuFile, "mnuExit", "Exit");
+
+    mnuEdit = addMenu("mnuEdit", "Edit");
+    mnuInvokeIDE = addMenu("mnuInvokeIDE", "Interactive Data Editing", mnuEdit);
+    mnuIDEW = addItem(mnuInvokeIDE, "mnuIDEW", "Edit the full survey grid");
+    mnuRow = addMenu("mnuRow", "Edit individual row plots", mnuInvokeIDE);
+    mnuX = addItem(mnuRow, "mnuX", "plot by X coordinate (use for E-W runs)");
+    mnuY = addItem(mnuRow, "mnuY", "plot by Y coordinate (use for N-S runs)");
+    mnuData = addItem(mnuEdit, "mnuData", "Delete / Join / Re-calculate Rows");
+    sep5 = mnuEdit->addSeparator();
+    sep5->setObjectName("sep5");
+    mnuAdjust = addItem(mnuEdit, "mnuAdjust", "Adjust EM Data (advanced)");
+
+    mnuRv = addMenu("mnuRv", "Review");
+    mnuStat = addItem(mnuRv, "mnuStat", "Review Row Statistics");
+    mnuEL = addItem(mnuRv, "mnuEL", "Display the Error_log.dat file");
+
+    mnuPlot = addMenu("mnuPlot", "Plot");
+    mnuDistance = addMenu("mnuDistance", "Lag Distance Plots", mnuPlot);
+    mnuTrue_Dis = addItem(mnuDistance, "mnuTrue_Dis", "plot by True Distance");
+    mnuX_Dis = addItem(mnuDistance, "mnuX_Dis", "plot by X Coordinate (use for N-S runs)");
+    mnuY_Dis = addItem(mnuDistance, "mnuY_Dis", "plot by Y Coordinate (use for E-W runs)");
+    mnuGrid = addItem(mnuPlot, "mnuGrid", "Survey Grid");
+    mnuSigCorr = addItem(mnuPlot, "mnuSigCorr", "Signal Correlation Structure");
+    mnuHist = addItem(mnuPlot, "mnuHist", "Histogram(s)");
+    sep4 = mnuPlot->addSeparator();
+    sep4->setObjectName("sep4");
+    mnuPlotHelp = addItem(mnuPlot, "mnuPlotHelp", "Info (about each plot)");
+    sep1 = mnuPlot->addSeparator();
+    sep1->setObjectName("sep1");
+    mnuClear = addItem(mnuPlot, "mnuClear", "Clear Screen");
+
+    mnuHelp = addMenu("mnuHelp", "Help");
+    mnuHelpAbout = addItem(mnuHelp, "mnuHelpAbout", "About TAVO-Quendle");
+    mnuEIC = addMenu("mnuEIC", "TAVO Interface Controls", mnuHelp);
+    mnusetDTE = addItem(mnuEIC, "mnusetDTE", "Temporarily reset default Text Editor");
+    mnuresetDPI = addMenu("mnuresetDPI", "Redefine printer DPI value", mnuEIC);
+    mnuDPI300 = addItem(mnuresetDPI, "mnuDPI300", "300 DPI");
+    mnuDPI600 = addItem(mnuresetDPI, "mnuDPI600", "600 DPI");
+    mnuDPI1200 = addItem(mnuresetDPI, "mnuDPI1200", "1200 DPI");
+    mnuHelpOnLine = addMenu("mnuHelpOnLine", "OnLine Help", mnuHelp);
+    mnuHmain1 = addItem(mnuHelpOnLine, "mnuHmain1", "What is TAVO-Quendle");
+    mnuHmain2 = addItem(mnuHelpOnLine, "mnuHmain2", "Navigating the Main Menu");
+
+    const std::pair<QAction*, void (frmMain::*)()> handlers[] = {
+        {mnuOpen, &frmMain::mnuOpen_Click},     {mnuOpen2, &frmMain::mnuOpen2_Click},
+        {mnuSave, &frmMain::mnuSave_Click},     {mnuExit, &frmMain::mnuExit_Click},
+        {mnuIDEW, &frmMain::mnuIDEW_Click},     {mnuX, &frmMain::mnuX_Click},
+        {mnuY, &frmMain::mnuY_Click},           {mnuData, &frmMain::mnuData_Click},
+        {mnuAdjust, &frmMain::mnuAdjust_Click}, {mnuStat, &frmMain::mnuStat_Click},
+        {mnuEL, &frmMain::mnuEL_Click},         {mnuTrue_Dis, &frmMain::mnuTrue_Dis_Click},
+        {mnuX_Dis, &frmMain::mnuX_Dis_Click},   {mnuY_Dis, &frmMain::mnuY_Dis_Click},
+        {mnuGrid, &frmMain::mnuGrid_Click},     {mnuSigCorr, &frmMain::mnuSigCorr_Click},
+        {mnuHist, &frmMain::mnuHist_Click},     {mnuPlotHelp, &frmMain::mnuPlotHelp_Click},
+        {mnuClear, &frmMain::mnuClear_Click},   {mnuHelpAbout, &frmMain::mnuHelpAbout_Click},
+        {mnusetDTE, &frmMain::mnusetDTE_Click}, {mnuDPI300, &frmMain::mnuDPI300_Click},
+        {mnuDPI600, &frmMain::mnuDPI600_Click}, {mnuDPI1200, &frmMain::mnuDPI1200_Click},
+        {mnuHmain1, &frmMain::mnuHmain1_Click}, {mnuHmain2, &frmMain::mnuHmain2_Click}};
+    for (const auto& [action, handler] : handlers)
+        connect(action, &QAction::triggered, this, handler);
+}
+
+void frmMain::buildPlotAreas() {
+    Line1 = place(new QFrame, "Line1", 0, 30, 11520, 30);
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setFrameShadow(QFrame::Plain);
+
+    Label20 = place(new QLabel(bannerText()), "Label20", 120, 150, 11280, 420);
+    QFont serif("Times New Roman");
+    serif.setStyleHint(QFont::Serif);
+    serif.setPointSizeF(14.25);
+    serif.setBold(true);
+    Label20->setFont(serif);
+    Label20->setAlignment(Qt::AlignCenter);
+    Label20->setText(QString());
+
+    // The charts of later steps take these places; until then they are plain areas.
+    auto area = [this](const char* name, int l, int t, int w, int h) {
+        QWidget* a = place(new QWidget, name, l, t, w, h);
+        a->setAutoFillBackground(true);
+        forms::setBackColour(a, Qt::white);
+        a->setVisible(false);
+        return a;
+    };
+    Chart2D1 = area("Chart2D1", 240, 720, 11040, 6720);
+    Chart2D2 = area("Chart2D2", 240, 720, 11040, 6720);
+    Chart2D3 = area("Chart2D3", 240, 720, 8280, 3300);
+    Chart2D4 = area("Chart2D4", 240, 4140, 8280, 3300);
+
+    Frame1 = place(new QGroupBox("Plotting Options"), "Frame1", 8640, 720, 2640, 6720);
+    Option1 = place(new forms::OptionButton("Increment or Decrement Row Number"), "Option1", 120,
+                    300, 2400, 480, Frame1);
+    Option2 = place(new forms::OptionButton("Specify a Row Number"), "Option2", 120, 840, 2400, 300,
+                    Frame1);
+    Text1 = place(new QLineEdit, "Text1", 960, 1260, 720, 315, Frame1);
+    Text1->setAccessibleName("Row Number");
+    Command1 = place(new QPushButton("<<"), "Command1", 240, 1260, 600, 315, Frame1);
+    Command2 = place(new QPushButton(">>"), "Command2", 1800, 1260, 600, 315, Frame1);
+    Command3 = place(new QPushButton("Plot Row"), "Command3", 240, 1800, 2160, 420, Frame1);
+    Command4 = place(new QPushButton("Finished"), "Command4", 240, 2340, 2160, 420, Frame1);
+    Command5 = place(new QPushButton("Delete Site(s)"), "Command5", 240, 2880, 2160, 420, Frame1);
+    Command6 = place(new QPushButton("Print"), "Command6", 240, 3420, 2160, 420, Frame1);
+    cmdHelp = place(new QPushButton("Help"), "cmdHelp", 240, 3960, 2160, 420, Frame1);
+    Frame1->setVisible(false);
+}
+
+std::vector<QAction*> frmMain::dataMenus() const {
+    return {mnuSave,
+            mnuSigCorr,
+            mnuHist,
+            mnuClear,
+            mnuData,
+            mnuInvokeIDE->menuAction(),
+            mnuIDEW,
+            mnuDistance->menuAction(),
+            mnuGrid,
+            mnuStat,
+            mnuRow->menuAction(),
+            mnuAdjust};
+}
+
+std::vector<QAction*> frmMain::rowMenus() const {
+    return {mnuStat, mnuDistance->menuAction(), mnuGrid, mnuRow->menuAction()};
+}
+
+void frmMain::Form_Load() {
+    PickCount = 0;
+    st_.store.OutputSaved = false;
+    SetMenuStates();
+    HidePlots();
+    Command3->setEnabled(false);
+    BannerTyping = 1;
+    Timer1->start();
+    st_.appDir = rt::currentDir();
+    const common::EditorAndDPI settings = common::readTEinfo(st_.appDir);
+    st_.textEditor = settings.textEditor;
+    st_.dpiFactor = settings.dpiFactor;
+}
+
+void frmMain::SetMenuStates() {
+    const SignalStore& s = st_.store;
+    const bool sites = s.SiteCount() >= 1;
+    // A row assignment that stopped at the row limit leaves numbers that the row views
+    // cannot show; they wait until the rows are renumbered.
+    const bool rows = sites && s.rowsValid();
+    for (QAction* a : dataMenus())
+        a->setEnabled(sites);
+    for (QAction* a : rowMenus())
+        a->setEnabled(rows);
+    mnuDistance->menuAction()->setEnabled(rows && s.SiteCount() >= 2);
+    mnuEL->setEnabled(st_.imported);
+}
+
+void frmMain::HidePlots() {
+    for (QWidget* w : {Chart2D1, Chart2D2, Chart2D3, Chart2D4, static_cast<QWidget*>(Frame1)})
+        w->setVisible(false);
+}
+
+bool frmMain::formUnload() {
+    if (st_.store.OutputSaved)
+        return false;
+    return st_.dialogs().msgBox("Attention: you have not exported an output TAVO data file yet!\n"
+                                "Are you sure that you wish to exit the program?",
+                                forms::Buttons::YesNo, Title) != forms::Answer::Yes;
+}
+
+void frmMain::Timer1_Timer() {
+    const QString banner = bannerText();
+    if (BannerTyping == 1) {
+        ++BannerChars;
+        forms::setForeColour(Label20, forms::qbColor(1));
+        if (BannerChars <= banner.size()) {
+            Label20->setText(banner.left(BannerChars));
+            Label20->setVisible(true);
+        } else {
+            BannerTyping = 0;
+        }
+        return;
+    }
+    Label20->setText(banner);
+    Label20->setVisible(true);
+    BannerTyping = 0;
+    Timer1->stop();
+}
+
+void frmMain::mnuOpen_Click() {
+    st_.windows.show<frmDataControl>([this] { return new frmDataControl(st_, *this); });
+}
+
+void frmMain::mnuOpen2_Click() {
+    // The generic sensor file import window opens here once it exists.
+}
+
+void frmMain::mnuSave_Click() {
+    st_.windows.show<frmOutput>([this] { return new frmOutput(st_, *this); });
+}
+
+void frmMain::mnuExit_Click() {
+    close();
+}
+
+void frmMain::mnuIDEW_Click() {
+    // The full-grid clip window opens here once it exists.
+}
+
+void frmMain::mnuX_Click() {
+    // The row plot panel (by X coordinate) opens here once it exists.
+}
+
+void frmMain::mnuY_Click() {
+    // The row plot panel (by Y coordinate) opens here once it exists.
+}
+
+void frmMain::mnuData_Click() {
+    HidePlots();
+    // The row editing window opens here once it exists.
+}
+
+void frmMain::mnuAdjust_Click() {
+    // The signal adjustment window opens here once it exists.
+}
+
+void frmMain::mnuStat_Click() {
+    // The row statistics window opens here once it exists.
+}
+
+void frmMain::mnuEL_Click() {
+    std::string err;
+    if (!forms::startEditor(st_.platform.processes, st_.textEditor,
+                            rt::joinPath(st_.appDir, ErrorLogName), &err))
+        st_.dialogs().msgBox(err, forms::Buttons::OK, Title);
+}
+
+void frmMain::mnuTrue_Dis_Click() {
+    // The true-distance lag plot opens here once it exists.
+}
+
+void frmMain::mnuX_Dis_Click() {
+    // The X-distance lag plot opens here once it exists.
+}
+
+void frmMain::mnuY_Dis_Click() {
+    // The Y-distance lag plot opens here once it exists.
+}
+
+void frmMain::mnuGrid_Click() {
+    // The survey grid plot opens here once it exists.
+}
+
+void frmMain::mnuSigCorr_Click() {
+    if (!st_.store.HasEM2) {
+        st_.dialogs().msgBox(
+            "This option is only available when 2 signal data columns are present.",
+            forms::Buttons::OK, Title);
+        return;
+    }
+    // The signal correlation chart opens here once it exists.
+}
+
+void frmMain::mnuHist_Click() {
+    // The histogram window opens here once it exists.
+}
+
+void frmMain::mnuPlotHelp_Click() {
+    common::ShowHelpDoc(st_, "111");
+}
+
+void frmMain::mnuClear_Click() {
+    // Nothing is drawn on the window itself; the row plot panel and its charts stay.
+    Chart2D1->setVisible(false);
+    Chart2D2->setVisible(false);
+    client()->update();
+}
+
+void frmMain::mnuHelpAbout_Click() {
+    st_.windows.show<common::frmAbout>([this] {
+        return new common::frmAbout(
+            st_, {"About TAVO-Quendle", "TAVO-Quendle", "Release Version 2.35R",
+                  "TAVO-Quendle is the survey signal preparation program of the TAVO Software "
+                  "Suite.\n\n"
+                  "It reads the raw files of a conductivity sensor logger, rejects bad records "
+                  "into a reject log, splits the survey sites into transect rows by the distance "
+                  "between consecutive sites, and exports a clean survey text file for the "
+                  "sample design program.\n\n"
+                  "The TAVO Software Suite is free software under the GNU General Public "
+                  "License, version 3 or later."});
+    });
+}
+
+void frmMain::mnusetDTE_Click() {
+    auto& d = st_.dialogs();
+    if (d.msgBox("Note: you should use the VEDI program if you wish to perminantly\n"
+                 "change the default text editor used by all TAVO programs.\n"
+                 "\n"
+                 "However, you can temporarily reset the text editor now (for this session "
+                 "only).\n"
+                 "\n"
+                 "Would you like to temporarily reset the current, default text editor?",
+                 forms::Buttons::YesNo, Title) != forms::Answer::Yes)
+        return;
+    forms::FileDialogOptions opts;
+    opts.filter = "Text Editor Programs (*.exe)|*.exe";
+    opts.mustExist = true;
+    auto chosen = d.openFile(opts);
+    if (!chosen || chosen->empty()) {
+        // No program chosen: back to the platform's default opener, whatever was in use.
+        st_.textEditor = common::DefaultTextEditor;
+        d.msgBox("Note: the text editor has been reset to the default program " + st_.textEditor,
+                 forms::Buttons::OK, Title);
+        return;
+    }
+    st_.textEditor = chosen->string() + " ";
+    d.msgBox("Note: the new selected text editor is " + st_.textEditor, forms::Buttons::OK, Title);
+}
+
+void frmMain::setDPI(double factor, const char* dpi) {
+    st_.dpiFactor = factor;
+    st_.dialogs().msgBox(
+        std::string("The printer resolution has been temporarily redefined to be ") + dpi + " DPI.",
+        forms::Buttons::OK, Title);
+}
+
+void frmMain::mnuDPI300_Click() {
+    setDPI(1, "300");
+}
+void frmMain::mnuDPI600_Click() {
+    setDPI(2, "600");
+}
+void frmMain::mnuDPI1200_Click() {
+    setDPI(4, "1200");
+}
+
+void frmMain::mnuHmain1_Click() {
+    common::ShowHelpDoc(st_, "101");
+}
+void frmMain::mnuHmain2_Click() {
+    common::ShowHelpDoc(st_, "102");
+}
+
+void frmMain::Import() {
+    forms::FileDialogOptions opts;
+    opts.filter = "All Files (*.*)|*";
+    opts.mustExist = true;
+    auto chosen = st_.dialogs().openFile(opts);
+    if (!chosen || chosen->empty())
+        return;
+    st_.store.InputFile = chosen->string();
+    // A position window still open from an earlier choice previews the old file: it goes.
+    if (frmIniDisplay* open = st_.windows.find<frmIniDisplay>())
+        open->closeWithoutAsking();
+    st_.windows.show<frmIniDisplay>([this] { return new frmIniDisplay(st_, *this); });
+}
+
+void frmMain::Import2() {
+    SignalStore& s = st_.store;
+    WaitCursor wait;
+    client()->update();
+
+    FixedImportOptions options;
+    options.emCutoff = s.EMCutoff;
+    options.negateEM = s.NegateEM;
+    options.rescaleEM = s.RescaleEM;
+    options.minLineLength = s.MinLineLength;
+    FixedLayout layout;
+    layout.hasSiteNum = s.HasSiteNum;
+    layout.hasEM2 = s.HasEM2;
+    layout.site = s.Site;
+    layout.x = s.X;
+    layout.y = s.Y;
+    layout.em1 = s.EM1;
+    layout.em2 = s.EM2;
+
+    const rt::Path input = s.InputFile;
+    const rt::Path log = rt::joinPath(st_.appDir, ErrorLogName);
+    FixedImportResult r = readFixedColumnFile(input, log, options, layout);
+    if (!r.ok()) {
+        // Nothing was read into the store: the sites loaded before stay as they were.
+        wait.restore();
+        const bool logFailed = r.status == FixedImportResult::LogFailed;
+        st_.dialogs().beep();
+        st_.dialogs().msgBox(std::string(logFailed
+                                             ? "Error!  The reject log could not be written:\n"
+                                             : "Error!  The input file could not be read:\n") +
+                                 (logFailed ? log : input).string() + "\n" + r.error,
+                             forms::Buttons::OK, Title);
+        return;
+    }
+
+    s.replaceSites(std::move(r.sites), std::move(r.siteNum));
+    st_.imported = true;
+    wait.restore();
+    st_.dialogs().msgBox(importReportText(s.SiteCount(), r.rejectCount), forms::Buttons::OK,
+                         "TAVO-Quendle File Import Message");
+    s.OutputSaved = false;
+    if (s.SiteCount() >= 1) {
+        calculateCurrentDistance(s);
+        Assign_Row();
+    }
+    SetMenuStates();
+    if (frmOutput* out = st_.windows.find<frmOutput>())
+        out->ShowRecordFormat();
+}
+
+void frmMain::Calculate_Distance() {
+    quendle::Calculate_Distance(st_.store);
+}
+void frmMain::Calculate_X_Distance() {
+    quendle::Calculate_X_Distance(st_.store);
+}
+void frmMain::Calculate_Y_Distance() {
+    quendle::Calculate_Y_Distance(st_.store);
+}
+void frmMain::Calculate_NumPoints() {
+    quendle::Calculate_NumPoints(st_.store);
+}
+
+RowAssignment frmMain::Assign_Row() {
+    const RowAssignment r = quendle::Assign_Row(st_.store);
+    if (r == RowAssignment::TooManyRows) {
+        st_.dialogs().msgBox("Too many rows: Please specify a larger distance value");
+        // The row editing window opens here once it exists.
+    }
+    SetMenuStates();
+    return r;
+}
+
+} // namespace quendle

@@ -1,1 +1,369 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/aboutbox.h"
+#include "common/helpwindow.h"
+#include "window_fixture.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+
+using namespace quendle;
+using forms::Answer;
+using forms::Buttons;
+using quendle::testing::Program;
+using quendle::testing::record;
+
+namespace {
+
+using MainWindow = Program;
+
+// Switchable entries as the user sees them: on (true) or off.
+std::map<std::string, bool> menuStates(const frmMain& w) {
+    std::map<std::string, bool> out;
+    for (QAction* a : w.dataMenus())
+        out[a->objectName().toStdString()] = a->isEnabled();
+    out["mnuEL"] = w.mnuEL->isEnabled();
+    return out;
+}
+
+std::map<std::string, bool> allData(bool on, bool el) {
+    std::map<std::string, bool> m;
+    for (const char* n : {"mnuSave", "mnuSigCorr", "mnuHist", "mnuClear", "mnuData", "mnuInvokeIDE",
+                          "mnuIDEW", "mnuDistance", "mnuGrid", "mnuStat", "mnuRow", "mnuAdjust"})
+        m[n] = on;
+    m["mnuEL"] = el;
+    return m;
+}
+
+} // namespace
+
+TEST_F(MainWindow, StartsWithCaptionSettingsAndEveryDataMenuOff) {
+    start();
+    EXPECT_EQ(main->windowTitle(), "TAVO-Quendle  (Survey Signal Preparation)   Version 2.35R");
+    EXPECT_TRUE(tp.dialogs.shown.empty());
+    EXPECT_EQ(st.appDir, std::filesystem::current_path());
+    EXPECT_EQ(st.textEditor, "ed ");
+    EXPECT_EQ(st.dpiFactor, 1);
+    EXPECT_FALSE(st.store.OutputSaved);
+    EXPECT_EQ(menuStates(*main), allData(false, false));
+    for (QAction* a :
+         {main->mnuOpen, main->mnuOpen2, main->mnuExit, main->mnuPlotHelp, main->mnuHelpAbout,
+          main->mnuEIC->menuAction(), main->mnuHelpOnLine->menuAction()})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    for (QWidget* w : {main->Chart2D1, main->Chart2D2, main->Chart2D3, main->Chart2D4,
+                       static_cast<QWidget*>(main->Frame1)})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_FALSE(main->Command3->isEnabled());
+    EXPECT_TRUE(main->Timer1->isActive());
+    EXPECT_EQ(main->Timer1->interval(), 50);
+
+    // Without a settings file the defaults hold, silently.
+    std::filesystem::remove(dir / "TAVO_te_fio_info.dat");
+    main->Form_Load();
+    EXPECT_EQ(st.textEditor, "xdg-open ");
+    EXPECT_EQ(st.dpiFactor, 2);
+    EXPECT_TRUE(tp.dialogs.shown.empty());
+}
+
+TEST_F(MainWindow, EveryMenuEntryCarriesItsNameAndCaption) {
+    start();
+    const std::pair<const char*, const char*> entries[] = {
+        {"mnuFile", "File"},
+        {"mnuOpen", "Import a Trimble/EM-38 Sensor file"},
+        {"mnuOpen2", "Inport a generic Sensor file"},
+        {"mnuSave", "Export an TAVO-95 Transect file"},
+        {"mnuExit", "Exit"},
+        {"mnuEdit", "Edit"},
+        {"mnuInvokeIDE", "Interactive Data Editing"},
+        {"mnuIDEW", "Edit the full survey grid"},
+        {"mnuRow", "Edit individual row plots"},
+        {"mnuX", "plot by X coordinate (use for E-W runs)"},
+        {"mnuY", "plot by Y coordinate (use for N-S runs)"},
+        {"mnuData", "Delete / Join / Re-calculate Rows"},
+        {"mnuAdjust", "Adjust EM Data (advanced)"},
+        {"mnuRv", "Review"},
+        {"mnuStat", "Review Row Statistics"},
+        {"mnuEL", "Display the Error_log.dat file"},
+        {"mnuPlot", "Plot"},
+        {"mnuDistance", "Lag Distance Plots"},
+        {"mnuTrue_Dis", "plot by True Distance"},
+        {"mnuX_Dis", "plot by X Coordinate (use for N-S runs)"},
+        {"mnuY_Dis", "plot by Y Coordinate (use for E-W runs)"},
+        {"mnuGrid", "Survey Grid"},
+        {"mnuSigCorr", "Signal Correlation Structure"},
+        {"mnuHist", "Histogram(s)"},
+        {"mnuPlotHelp", "Info (about each plot)"},
+        {"mnuClear", "Clear Screen"},
+        {"mnuHelp", "Help"},
+        {"mnuHelpAbout", "About TAVO-Quendle"},
+        {"mnuEIC", "TAVO Interface Controls"},
+        {"mnusetDTE", "Temporarily reset default Text Editor"},
+        {"mnuresetDPI", "Redefine printer DPI value"},
+        {"mnuDPI300", "300 DPI"},
+        {"mnuDPI600", "600 DPI"},
+        {"mnuDPI1200", "1200 DPI"},
+        {"mnuHelpOnLine", "OnLine Help"},
+        {"mnuHmain1", "What is TAVO-Quendle"},
+        {"mnuHmain2", "Navigating the Main Menu"}};
+    for (const auto& [name, caption] : entries) {
+        QAction* a = main->findChild<QAction*>(name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->text().toStdString(), caption) << name;
+    }
+    // The separators sit where the menus group their entries.
+    const QList<QAction*> file = main->mnuFile->actions();
+    ASSERT_EQ(file.size(), 6);
+    EXPECT_EQ(file[2]->objectName(), "sep6");
+    EXPECT_TRUE(file[2]->isSeparator());
+    EXPECT_EQ(file[4]->objectName(), "sep2");
+    for (const char* sep : {"sep5", "sep4", "sep1"})
+        EXPECT_TRUE(main->findChild<QAction*>(sep)->isSeparator()) << sep;
+}
+
+// Menu states follow the store after each import: no site, one, two, and a row assignment
+// that stopped at the row limit. Before the mend the row menus stayed on after a stop.
+TEST_F(MainWindow, MenuStatesFollowTheStoreAfterEachImport) {
+    start();
+    importFile("none.txt", record("SITE", "X", "Y", "EMV", "EMH") + "\r\n");
+    EXPECT_EQ(st.store.SiteCount(), 0);
+    EXPECT_EQ(st.store.NumRows, 0);
+    EXPECT_EQ(menuStates(*main), allData(false, true));
+
+    importFile("one.txt", record("1", "100", "200", "45", "30") + "\r\n");
+    EXPECT_EQ(st.store.NumRows, 1);
+    auto one = allData(true, true);
+    one["mnuDistance"] = false;
+    EXPECT_EQ(menuStates(*main), one);
+
+    importFile("two.txt", record("1", "100", "200", "45", "30") + "\r\n" +
+                              record("2", "105", "200", "45", "30") + "\r\n");
+    EXPECT_EQ(menuStates(*main), allData(true, true));
+
+    // Every step is longer than the row distance: the 251st row stops the assignment.
+    std::string far;
+    for (int i = 0; i < 260; ++i)
+        far += record(std::to_string(i + 1), std::to_string(100 * i), "0", "40", "30") + "\r\n";
+    tp.dialogs.clear();
+    importFile("far.txt", far);
+    const auto msgs = tp.dialogs.messages();
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_EQ(msgs[0].title, "TAVO-Quendle File Import Message");
+    EXPECT_EQ(msgs[1].text, "Too many rows: Please specify a larger distance value");
+    EXPECT_EQ(msgs[1].title, "default");
+    EXPECT_EQ(msgs[1].buttons, Buttons::OK);
+    EXPECT_EQ(st.store.SiteCount(), 260);
+    EXPECT_EQ(st.store.NumRows, 0);
+    EXPECT_EQ(st.store.RowCounter, 251);
+    auto stopped = allData(true, true);
+    for (const char* n : {"mnuStat", "mnuDistance", "mnuGrid", "mnuRow"})
+        stopped[n] = false;
+    EXPECT_EQ(menuStates(*main), stopped);
+}
+
+// A read that fails reports the file and the reason and keeps the sites read before; the
+// original had already emptied the store when the open failed.
+TEST_F(MainWindow, FailedReadNamesTheFileAndKeepsTheStore) {
+    start();
+    importFile("two.txt", record("1", "100", "200", "45", "30") + "\r\n" +
+                              record("2", "105", "200", "45", "30") + "\r\n");
+    st.store.OutputSaved = true;
+    tp.dialogs.clear();
+    std::filesystem::remove(dir / "two.txt");
+    main->Import2();
+    const auto msgs = tp.dialogs.messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].text, "Error!  The input file could not be read:\n" +
+                                (dir / "two.txt").string() + "\n" +
+                                rt::sysErrorText(rt::SysError::FileNotFound));
+    EXPECT_EQ(msgs[0].title, "TAVO-Quendle");
+    EXPECT_TRUE(msgs[0].beepBefore);
+    EXPECT_EQ(st.store.SiteCount(), 2);
+    EXPECT_EQ(st.store.NumRows, 1);
+    EXPECT_TRUE(st.store.OutputSaved);
+    EXPECT_EQ(menuStates(*main), allData(true, true));
+
+    // A reject log that cannot be written is named as such.
+    importFile("two.txt", record("1", "100", "200", "45", "30") + "\r\n");
+    st.appDir = dir / "missing-folder";
+    tp.dialogs.clear();
+    main->Import2();
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.last().text.rfind("Error!  The reject log could not be written:\n" +
+                                               (dir / "missing-folder" / "error_log.dat").string(),
+                                           0),
+              0u)
+        << tp.dialogs.last().text;
+    EXPECT_EQ(st.store.SiteCount(), 1);
+}
+
+TEST_F(MainWindow, ExitAsksUntilAnExportAndNoKeepsTheWindow) {
+    start();
+    main->show();
+    tp.dialogs.answer(Answer::No);
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Attention: you have not exported an output TAVO data file yet!\n"
+              "Are you sure that you wish to exit the program?");
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Quendle");
+    EXPECT_EQ(tp.dialogs.last().buttons, Buttons::YesNo);
+    EXPECT_FALSE(main->isUnloaded());
+
+    // Exit runs the same question.
+    tp.dialogs.answer(Answer::No);
+    main->mnuExit_Click();
+    EXPECT_EQ(tp.dialogs.messages().size(), 2u);
+    EXPECT_FALSE(main->isUnloaded());
+
+    // Closing the main window leaves the other windows open.
+    main->mnuOpen_Click();
+    tp.dialogs.answer(Answer::Yes);
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(main->isUnloaded());
+    EXPECT_NE(st.windows.find<frmDataControl>(), nullptr);
+    EXPECT_EQ(tp.ended, 0);
+}
+
+TEST_F(MainWindow, BannerOfNCharactersTakesNPlusTwoTicks) {
+    start();
+    const QString banner = frmMain::bannerText();
+    int ticks = 0;
+    while (main->Timer1->isActive() && ticks < 1000) {
+        main->Timer1_Timer();
+        ++ticks;
+        if (ticks <= banner.size()) {
+            EXPECT_EQ(main->Label20->text(), banner.left(ticks));
+        }
+    }
+    EXPECT_EQ(ticks, banner.size() + 2);
+    EXPECT_EQ(main->Label20->text(), banner);
+    EXPECT_FALSE(main->Label20->isHidden());
+    EXPECT_EQ(main->Label20->palette().color(QPalette::WindowText), forms::qbColor(1));
+    EXPECT_TRUE(main->Label20->font().bold());
+    EXPECT_EQ(main->BannerTyping, 0);
+}
+
+TEST_F(MainWindow, EditorResetTakesTheChosenProgramOrFallsBackToTheDefault) {
+    start();
+    const auto settingsBefore = rt::readFile(dir / "TAVO_te_fio_info.dat");
+    // Any answer but Yes leaves the editor alone.
+    tp.dialogs.answer(Answer::No);
+    main->mnusetDTE_Click();
+    EXPECT_EQ(st.textEditor, "ed ");
+    EXPECT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Note: you should use the VEDI program if you wish to perminantly\n"
+              "change the default text editor used by all TAVO programs.\n\n"
+              "However, you can temporarily reset the text editor now (for this session only).\n\n"
+              "Would you like to temporarily reset the current, default text editor?");
+
+    tp.dialogs.answer(Answer::Yes);
+    tp.dialogs.answerFile(rt::Path("/usr/bin/gedit"));
+    main->mnusetDTE_Click();
+    EXPECT_EQ(st.textEditor, "/usr/bin/gedit ");
+    EXPECT_EQ(tp.dialogs.last().text, "Note: the new selected text editor is /usr/bin/gedit ");
+    const forms::testing::Shown& open = tp.dialogs.shown[tp.dialogs.shown.size() - 2];
+    EXPECT_EQ(open.kind, "open");
+    EXPECT_EQ(open.file.filter, "Text Editor Programs (*.exe)|*.exe");
+
+    // Cancelling the dialog resets to the default even though another editor was in use.
+    tp.dialogs.answer(Answer::Yes);
+    tp.dialogs.answerFile(std::nullopt);
+    main->mnusetDTE_Click();
+    EXPECT_EQ(st.textEditor, "xdg-open ");
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Note: the text editor has been reset to the default program xdg-open ");
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Quendle");
+    // The settings file is the design program's to write.
+    EXPECT_EQ(rt::readFile(dir / "TAVO_te_fio_info.dat"), settingsBefore);
+}
+
+TEST_F(MainWindow, PrinterResolutionEntriesSetTheFactorForTheRun) {
+    start();
+    const std::tuple<QAction*, double, const char*> cases[] = {
+        {main->mnuDPI300, 1, "300"}, {main->mnuDPI1200, 4, "1200"}, {main->mnuDPI600, 2, "600"}};
+    for (const auto& [entry, factor, dpi] : cases) {
+        entry->trigger();
+        EXPECT_EQ(st.dpiFactor, factor);
+        EXPECT_EQ(tp.dialogs.last().text,
+                  std::string("The printer resolution has been temporarily redefined to be ") +
+                      dpi + " DPI.");
+        EXPECT_EQ(tp.dialogs.last().title, "TAVO-Quendle");
+    }
+}
+
+TEST_F(MainWindow, RejectLogOpensInTheEditorWithoutAShell) {
+    start();
+    st.textEditor = "\"/opt/my editor/ed\" -n ";
+    main->mnuEL_Click();
+    ASSERT_EQ(tp.processes.started.size(), 1u);
+    EXPECT_EQ(tp.processes.started[0].program, "/opt/my editor/ed");
+    EXPECT_EQ(tp.processes.started[0].args,
+              (std::vector<std::string>{"-n", (dir / "error_log.dat").string()}));
+
+    // A program that cannot start shows the platform's text.
+    tp.processes.requireExisting = true;
+    main->mnuEL_Click();
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_FALSE(tp.dialogs.last().text.empty());
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Quendle");
+}
+
+TEST_F(MainWindow, SignalCorrelationNeedsASecondReading) {
+    start();
+    importFile("one.txt", record("1", "100", "200", "45", "30") + "\r\n", true, false);
+    tp.dialogs.clear();
+    main->mnuSigCorr_Click();
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.last().text,
+              "This option is only available when 2 signal data columns are present.");
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Quendle");
+    EXPECT_FALSE(tp.dialogs.last().beepBefore);
+
+    st.store.HasEM2 = true;
+    tp.dialogs.clear();
+    main->mnuSigCorr_Click();
+    EXPECT_TRUE(tp.dialogs.shown.empty());
+}
+
+TEST_F(MainWindow, ClearScreenHidesTheTwoPlotsButNotTheRowPanel) {
+    start();
+    for (QWidget* w : {main->Chart2D1, main->Chart2D2, main->Chart2D3, main->Chart2D4,
+                       static_cast<QWidget*>(main->Frame1)})
+        w->setVisible(true);
+    main->mnuClear_Click();
+    EXPECT_TRUE(main->Chart2D1->isHidden());
+    EXPECT_TRUE(main->Chart2D2->isHidden());
+    EXPECT_FALSE(main->Chart2D3->isHidden());
+    EXPECT_FALSE(main->Chart2D4->isHidden());
+    EXPECT_FALSE(main->Frame1->isHidden());
+
+    // The row editing entry hides every plot and the panel.
+    main->mnuData_Click();
+    EXPECT_TRUE(main->Chart2D3->isHidden());
+    EXPECT_TRUE(main->Frame1->isHidden());
+}
+
+TEST_F(MainWindow, HelpEntriesOpenTheirDocumentsAndAboutShowsTheBox) {
+    start();
+    const std::pair<QAction*, const char*> docs[] = {
+        {main->mnuHmain1, "101"}, {main->mnuHmain2, "102"}, {main->mnuPlotHelp, "111"}};
+    for (const auto& [entry, nn] : docs) {
+        tp.dialogs.clear();
+        entry->trigger();
+        ASSERT_EQ(tp.dialogs.messages().size(), 1u) << nn;
+        EXPECT_EQ(tp.dialogs.last().text,
+                  "Warning!  File resource error.  TAVO can not find the following file:\n" +
+                      (dir / "helpdocs" / (std::string("hdoc") + nn + ".rtf")).string());
+        EXPECT_EQ(tp.dialogs.last().title, "TAVO-Quendle");
+    }
+    dir.write("helpdocs/hdoc101.rtf", "{\\rtf1 What it is\\par}");
+    main->mnuHmain1_Click();
+    auto* help = st.windows.find<common::frmHelp>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->windowTitle(), "TAVO-Quendle:  OnLine Help Documentation");
+
+    main->mnuHelpAbout_Click();
+    auto* about = st.windows.find<common::frmAbout>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->windowTitle(), "About TAVO-Quendle");
+}

@@ -9,6 +9,8 @@ namespace quendle {
 struct QuendleState : common::ProgramContext {
     using ProgramContext::ProgramContext;
     SignalStore store;
+    // A logger file was read in this run, so the reject log of that read exists.
+    bool imported = false;
 };
 
 } // namespace quendle
