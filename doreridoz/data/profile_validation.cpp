@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/data/profile_validation.h"
 
+#include "common/soil_relations.h"
 #include "runtime/numtext.h"
 #include "runtime/textfile.h"
 
@@ -157,11 +158,11 @@ std::string columnNumber(std::size_t c) {
 } // namespace
 
 double spFromClay(double clayPercent) {
-    return 0.76 * clayPercent + 27.25;
+    return common::saturationPercentFromClay(clayPercent);
 }
 
 double estimatedBulkDensity(double sp) {
-    return 1.73 - 0.0067 * sp;
+    return common::bulkDensityFromSP(sp);
 }
 
 double volumetricWater(double bulkDensity, double gravimetricPercent) {
