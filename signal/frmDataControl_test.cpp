@@ -127,8 +127,8 @@ TEST_F(ImportWindows, PositionWindowPreviewsFiveRecordsUnderTheRuler) {
 
     // The second reading is ticked, the site number not; the required captions are blue.
     EXPECT_TRUE(w->Check2->isChecked());
-    EXPECT_TRUE(st.store.HasEM2);
-    EXPECT_FALSE(st.store.HasSiteNum);
+    EXPECT_TRUE(w->HasEM2);
+    EXPECT_FALSE(w->HasSiteNum);
     EXPECT_FALSE(w->Text5[0]->isHidden());
     EXPECT_TRUE(w->Text1[0]->isHidden() && w->Text1[1]->isHidden());
     for (QLabel* l : {w->Label3, w->Label4, w->Label5})
@@ -137,11 +137,11 @@ TEST_F(ImportWindows, PositionWindowPreviewsFiveRecordsUnderTheRuler) {
     EXPECT_EQ(w->Text2[0]->accessibleName(), "X Starting Position");
 
     w->Check1->setChecked(true);
-    EXPECT_TRUE(st.store.HasSiteNum);
+    EXPECT_TRUE(w->HasSiteNum);
     EXPECT_FALSE(w->Text1[1]->isHidden());
     EXPECT_EQ(fore(w->Check1), forms::qbColor(9));
     w->Check2->setChecked(false);
-    EXPECT_FALSE(st.store.HasEM2);
+    EXPECT_FALSE(w->HasEM2);
     EXPECT_TRUE(w->Text5[0]->isHidden());
     EXPECT_EQ(fore(w->Check2), forms::qbColor(0));
 
@@ -264,15 +264,36 @@ TEST_F(ImportWindows, WholeImportThroughTheWindowsFillsTheStoreAndReports) {
               (std::vector<std::string>{(dir / "error_log.dat").string()}));
 }
 
-TEST_F(ImportWindows, CancelOrCloseOfThePositionWindowImportsNothing) {
+// The layout flags describe the loaded sites: the original set them as the boxes were ticked,
+// so a cancelled or failed import left the old sites exported with the new columns (zero site
+// numbers, or the second reading dropped).
+TEST_F(ImportWindows, CancelledOrFailedImportKeepsTheLoadedLayout) {
     start();
-    importFile("one.txt", record("1", "100", "200", "45", "30") + "\r\n");
+    importFile("one.txt", record("1", "100", "200", "45", "30") + "\r\n", false, true);
     dir.write("log.txt", loggerFixture());
     frmIniDisplay* w = openPositions(dir / "log.txt");
     ASSERT_NE(w, nullptr);
+    w->Check1->setChecked(true);
+    w->Check2->setChecked(false);
     tp.dialogs.clear();
     w->Command2_Click();
     EXPECT_EQ(st.windows.find<frmIniDisplay>(), nullptr);
     EXPECT_TRUE(tp.dialogs.shown.empty());
     EXPECT_EQ(st.store.SiteCount(), 1);
+    EXPECT_FALSE(st.store.HasSiteNum);
+    EXPECT_TRUE(st.store.HasEM2);
+
+    // The file vanishes between the preview and the read.
+    w = openPositions(dir / "log.txt");
+    ASSERT_NE(w, nullptr);
+    typePositions(w);
+    w->Check2->setChecked(false);
+    std::filesystem::remove(dir / "log.txt");
+    tp.dialogs.clear();
+    w->Command1_Click();
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.last().text.rfind("Error!  The input file could not be read:\n", 0), 0u);
+    EXPECT_EQ(st.store.SiteCount(), 1);
+    EXPECT_FALSE(st.store.HasSiteNum);
+    EXPECT_TRUE(st.store.HasEM2);
 }

@@ -133,8 +133,8 @@ void frmIniDisplay::formLoad() {
     for (forms::TextBox** field : {Text1, Text2, Text3, Text4, Text5})
         for (int i = 0; i < 2; ++i)
             field[i]->clear();
-    st_.store.HasSiteNum = false;
-    st_.store.HasEM2 = false;
+    HasSiteNum = false;
+    HasEM2 = false;
     for (forms::TextBox** field : {Text1, Text5})
         for (int i = 0; i < 2; ++i)
             field[i]->setVisible(false);
@@ -150,7 +150,7 @@ void frmIniDisplay::ShowFocus() {
 
 void frmIniDisplay::Check1_Click() {
     const bool on = Check1->isChecked();
-    st_.store.HasSiteNum = on;
+    HasSiteNum = on;
     for (forms::TextBox* b : Text1)
         b->setVisible(on);
     forms::markChosen(Check1, on);
@@ -160,7 +160,7 @@ void frmIniDisplay::Check1_Click() {
 
 void frmIniDisplay::Check2_Click() {
     const bool on = Check2->isChecked();
-    st_.store.HasEM2 = on;
+    HasEM2 = on;
     for (forms::TextBox* b : Text5)
         b->setVisible(on);
     forms::markChosen(Check2, on);
@@ -200,11 +200,11 @@ void frmIniDisplay::Command1_Click() {
         FieldPosition* position;
         bool present;
     };
-    const Field fields[5] = {{Text1, &s.Site, s.HasSiteNum},
+    const Field fields[5] = {{Text1, &s.Site, HasSiteNum},
                              {Text2, &s.X, true},
                              {Text3, &s.Y, true},
                              {Text4, &s.EM1, true},
-                             {Text5, &s.EM2, s.HasEM2}};
+                             {Text5, &s.EM2, HasEM2}};
     // A position is a whole column number from 1 to 32,767; anything else is refused
     // before the store is touched.
     auto position = [](forms::TextBox* box) -> std::optional<int> {
@@ -244,8 +244,15 @@ void frmIniDisplay::Command1_Click() {
     for (int f = 0; f < 5; ++f)
         if (fields[f].present)
             *fields[f].position = read[f];
+    // The two flags describe the loaded sites too: a read that fails leaves them as they were.
+    const bool oldSiteNum = s.HasSiteNum, oldEM2 = s.HasEM2;
+    s.HasSiteNum = HasSiteNum;
+    s.HasEM2 = HasEM2;
     close();
-    main_.Import2();
+    if (!main_.Import2()) {
+        s.HasSiteNum = oldSiteNum;
+        s.HasEM2 = oldEM2;
+    }
 }
 
 void frmIniDisplay::Command2_Click() {

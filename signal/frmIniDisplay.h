@@ -56,6 +56,11 @@ class frmIniDisplay : public forms::FormWindow {
     static const char* const RulerTens;
     static const char* const RulerUnits;
 
+    // The layout chosen here; it becomes the store's with the OK, not before, so that a
+    // cancelled import leaves the loaded sites described as they were.
+    bool HasSiteNum = false;
+    bool HasEM2 = false;
+
     PreviewArea* Preview;
     QGroupBox* Frame1;
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5;

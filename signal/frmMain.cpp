@@ -42,7 +42,7 @@ struct WaitCursor {
 } // namespace
 
 QString frmMain::bannerText() {
-    return "The TAVO Project  -  TAVO Software Suite for Field-Scale Soil Salinity Assessment";
+    return "The TAVO Project  -  TAVO Software Suite for Soil Salinity";
 }
 
 frmMain::frmMain(QuendleState& state) : st_(state) {
@@ -420,7 +420,7 @@ void frmMain::Import() {
     st_.windows.show<frmIniDisplay>([this] { return new frmIniDisplay(st_, *this); });
 }
 
-void frmMain::Import2() {
+bool frmMain::Import2() {
     SignalStore& s = st_.store;
     WaitCursor wait;
     client()->update();
@@ -452,7 +452,7 @@ void frmMain::Import2() {
                                              : "Error!  The input file could not be read:\n") +
                                  (logFailed ? log : input).string() + "\n" + r.error,
                              forms::Buttons::OK, Title);
-        return;
+        return false;
     }
 
     s.replaceSites(std::move(r.sites), std::move(r.siteNum));
@@ -468,6 +468,7 @@ void frmMain::Import2() {
     SetMenuStates();
     if (frmOutput* out = st_.windows.find<frmOutput>())
         out->ShowRecordFormat();
+    return true;
 }
 
 void frmMain::Calculate_Distance() {

@@ -62,7 +62,8 @@ class frmMain : public forms::FormWindow {
 
     // The fixed-column import: the file choice, then the read of the chosen file.
     void Import();
-    void Import2();
+    // True when the file was read into the store (a failure leaves the store as it was).
+    bool Import2();
     // Lags and rows over the store; Assign_Row shows the row-limit message.
     void Calculate_Distance();
     void Calculate_X_Distance();

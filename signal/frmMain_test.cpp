@@ -367,3 +367,38 @@ TEST_F(MainWindow, HelpEntriesOpenTheirDocumentsAndAboutShowsTheBox) {
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->windowTitle(), "About TAVO-Quendle");
 }
+
+// Offscreen pictures of the windows for a look at their layout (run on request).
+TEST_F(MainWindow, DISABLED_SaveScreenshots) {
+    start();
+    std::filesystem::create_directories("/tmp/shots");
+    while (main->Timer1->isActive())
+        main->Timer1_Timer();
+    main->show();
+    dir.write("log.txt", quendle::testing::loggerFixture());
+    main->mnuOpen_Click();
+    auto* dc = st.windows.find<frmDataControl>();
+    ASSERT_NE(dc, nullptr);
+    dc->Text2->setText("10");
+    dc->Check1->setChecked(true);
+    dc->grab().save("/tmp/shots/quendle_frmDataControl.png");
+    tp.dialogs.answerFile(dir / "log.txt");
+    dc->Command1_Click();
+    auto* ini = st.windows.find<frmIniDisplay>();
+    ASSERT_NE(ini, nullptr);
+    ini->Check1->setChecked(true);
+    const char* pos[5][2] = {{"1", "4"}, {"6", "13"}, {"15", "22"}, {"24", "29"}, {"31", "36"}};
+    forms::TextBox** boxes[5] = {ini->Text1, ini->Text2, ini->Text3, ini->Text4, ini->Text5};
+    for (int f = 0; f < 5; ++f)
+        for (int i = 0; i < 2; ++i)
+            boxes[f][i]->setText(pos[f][i]);
+    ini->grab().save("/tmp/shots/quendle_frmIniDisplay.png");
+    ini->Command1_Click();
+    main->grab().save("/tmp/shots/quendle_frmMain.png");
+    main->mnuSave_Click();
+    auto* out = st.windows.find<frmOutput>();
+    ASSERT_NE(out, nullptr);
+    tp.dialogs.answerFile(dir / "survey.txt");
+    out->Command1_Click();
+    out->grab().save("/tmp/shots/quendle_frmOutput.png");
+}
