@@ -237,9 +237,10 @@ bool frmCompressPro::CompressProData() {
     const int depths = frmMain2::count(main_.LblPSD);
     const int columns = frmMain2::count(main_.LblPDC);
     std::vector<double> midpoints;
-    for (const forms::TextBox* box : Option1->isChecked()
-                                         ? std::initializer_list<forms::TextBox*>{txtMP1}
-                                         : std::initializer_list<forms::TextBox*>{txtMP2a, txtMP2b})
+    const std::vector<forms::TextBox*> boxes = Option1->isChecked()
+                                                   ? std::vector<forms::TextBox*>{txtMP1}
+                                                   : std::vector<forms::TextBox*>{txtMP2a, txtMP2b};
+    for (const forms::TextBox* box : boxes)
         midpoints.push_back(midpointValue(box->text().toStdString()).value_or(0));
     const CompressResult r =
         compressDepths(st_.profile.ProData, sites, depths, columns, DWght, midpoints);
