@@ -141,7 +141,7 @@ void frmEccupmth::buildPanel() {
     frameOut =
         place(new QGroupBox("Norvik Output: "), "frameOut", 4740, 2760, 4500, 2820, frameCalc);
     auto out = [this](const char* name, QLabel* caption, int l, int t) {
-        auto* b = place(new QLineEdit, name, l, t, 960, 315, frameOut);
+        auto* b = place(new QLineEdit, name, l, t, 900, 315, frameOut);
         b->setReadOnly(true);
         b->setAccessibleName(caption->text());
         forms::setForeColour(b, forms::qbColor(9));
@@ -153,12 +153,12 @@ void frmEccupmth::buildPanel() {
     txtOut2 = out("txtOut2", Label7, 1260, 735);
     Label8 = label("Label8", "Depth:", 120, 1140, 1140, frameOut);
     txtOut3 = out("txtOut3", Label8, 1260, 1140);
-    Label9 = label("Label9", "ECe (dS/m):", 2340, 330, 1080, frameOut);
-    txtOut4 = out("txtOut4", Label9, 3420, 330);
-    Label10 = label("Label10", "SP (%):", 2340, 735, 1080, frameOut);
-    txtOut5 = out("txtOut5", Label10, 3420, 735);
-    Label11 = label("Label11", "Tw (ratio):", 2340, 1140, 1080, frameOut);
-    txtOut6 = out("txtOut6", Label11, 3420, 1140);
+    Label9 = label("Label9", "ECe (dS/m):", 2220, 330, 1200, frameOut);
+    txtOut4 = out("txtOut4", Label9, 3480, 330);
+    Label10 = label("Label10", "SP (%):", 2220, 735, 1200, frameOut);
+    txtOut5 = out("txtOut5", Label10, 3480, 735);
+    Label11 = label("Label11", "Tw (ratio):", 2220, 1140, 1200, frameOut);
+    txtOut6 = out("txtOut6", Label11, 3480, 1140);
     Label12 = label("Label12", "Warning Message(s):", 120, 1530, 4200, frameOut);
     txtError = place(new QPlainTextEdit, "txtError", 120, 1830, 4260, 870, frameOut);
     txtError->setReadOnly(true);

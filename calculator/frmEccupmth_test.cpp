@@ -459,6 +459,17 @@ TEST_F(Calculator, ChoosingTheLogAsksBeforeReplacingAndCancelLeavesTheFileAlone)
     EXPECT_FALSE(main->LogEnabled);
     EXPECT_FALSE(main->mnuFileClose->isEnabled());
 
+    // So does a file that opens but takes no bytes: logging is never said to be on when
+    // nothing reaches the file.
+    if (std::filesystem::exists("/dev/full")) {
+        tp.dialogs.clear();
+        tp.dialogs.answerFile(rt::Path("/dev/full"));
+        main->mnuFileOpen_Click();
+        EXPECT_EQ(messageTexts(),
+                  std::vector<std::string>{"Note: logging file not initialized..."});
+        EXPECT_FALSE(main->LogEnabled);
+    }
+
     // Once the dialog's question was answered, the chosen file is started afresh.
     tp.dialogs.clear();
     tp.dialogs.answerFile(dir / "old.txt");
