@@ -153,23 +153,23 @@ void frmMain::buildPlotAreas() {
     };
     Chart2D1 = area("Chart2D1", 240, 720, 11040, 6720);
     Chart2D2 = area("Chart2D2", 240, 720, 11040, 6720);
-    Chart2D3 = area("Chart2D3", 240, 720, 8280, 3300);
-    Chart2D4 = area("Chart2D4", 240, 4140, 8280, 3300);
+    Chart2D3 = area("Chart2D3", 240, 720, 7080, 3300);
+    Chart2D4 = area("Chart2D4", 240, 4140, 7080, 3300);
 
-    Frame1 = place(new QGroupBox("Plotting Options"), "Frame1", 8640, 720, 2640, 6720);
-    Option1 = place(new forms::OptionButton("Increment or Decrement Row Number"), "Option1", 120,
-                    300, 2400, 480, Frame1);
-    Option2 = place(new forms::OptionButton("Specify a Row Number"), "Option2", 120, 840, 2400, 300,
+    Frame1 = place(new QGroupBox("Plotting Options"), "Frame1", 7440, 720, 3840, 6720);
+    Option1 = place(new forms::OptionButton("Increment or Decrement Row Number"), "Option1", 60,
+                    300, 3720, 300, Frame1);
+    Option2 = place(new forms::OptionButton("Specify a Row Number"), "Option2", 60, 660, 3720, 300,
                     Frame1);
-    Text1 = place(new QLineEdit, "Text1", 960, 1260, 720, 315, Frame1);
+    Command1 = place(new QPushButton("<<"), "Command1", 540, 1080, 720, 360, Frame1);
+    Text1 = place(new QLineEdit, "Text1", 1560, 1080, 720, 360, Frame1);
     Text1->setAccessibleName("Row Number");
-    Command1 = place(new QPushButton("<<"), "Command1", 240, 1260, 600, 315, Frame1);
-    Command2 = place(new QPushButton(">>"), "Command2", 1800, 1260, 600, 315, Frame1);
-    Command3 = place(new QPushButton("Plot Row"), "Command3", 240, 1800, 2160, 420, Frame1);
-    Command4 = place(new QPushButton("Finished"), "Command4", 240, 2340, 2160, 420, Frame1);
-    Command5 = place(new QPushButton("Delete Site(s)"), "Command5", 240, 2880, 2160, 420, Frame1);
-    Command6 = place(new QPushButton("Print"), "Command6", 240, 3420, 2160, 420, Frame1);
-    cmdHelp = place(new QPushButton("Help"), "cmdHelp", 240, 3960, 2160, 420, Frame1);
+    Command2 = place(new QPushButton(">>"), "Command2", 2580, 1080, 720, 360, Frame1);
+    Command3 = place(new QPushButton("Plot Row"), "Command3", 540, 1680, 2760, 420, Frame1);
+    Command4 = place(new QPushButton("Finished"), "Command4", 540, 2220, 2760, 420, Frame1);
+    Command5 = place(new QPushButton("Delete Site(s)"), "Command5", 540, 2760, 2760, 420, Frame1);
+    Command6 = place(new QPushButton("Print"), "Command6", 540, 3300, 2760, 420, Frame1);
+    cmdHelp = place(new QPushButton("Help"), "cmdHelp", 540, 3840, 2760, 420, Frame1);
     Frame1->setVisible(false);
 }
 

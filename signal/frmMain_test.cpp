@@ -395,6 +395,10 @@ TEST_F(MainWindow, DISABLED_SaveScreenshots) {
     ini->grab().save("/tmp/shots/quendle_frmIniDisplay.png");
     ini->Command1_Click();
     main->grab().save("/tmp/shots/quendle_frmMain.png");
+    for (QWidget* w : {main->Chart2D3, main->Chart2D4, static_cast<QWidget*>(main->Frame1)})
+        w->setVisible(true);
+    main->grab().save("/tmp/shots/quendle_frmMain_rowpanel.png");
+    main->HidePlots();
     main->mnuSave_Click();
     auto* out = st.windows.find<frmOutput>();
     ASSERT_NE(out, nullptr);
