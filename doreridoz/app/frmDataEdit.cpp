@@ -45,10 +45,10 @@ frmDataEdit::frmDataEdit(CalState& state, frmMain2& main) : st_(state), main_(ma
     Label6 = place(new QLabel("Currently on Row #:"), "Label6", 120, 4545, 2055, 255, Frame1);
     Label7 = place(new QLabel("1"), "Label7", 2280, 4545, 855, 255, Frame1);
     Label8 =
-        place(new QLabel("Increment / Decrement Row #:"), "Label8", 120, 4935, 2535, 255, Frame1);
-    Command1 = place(new QPushButton("<<"), "Command1", 2760, 4860, 615, 375, Frame1);
+        place(new QLabel("Increment / Decrement Row #:"), "Label8", 120, 4935, 2895, 255, Frame1);
+    Command1 = place(new QPushButton("<<"), "Command1", 3120, 4860, 615, 375, Frame1);
     Command1->setToolTip(" display the previous row of data ");
-    Command2 = place(new QPushButton(">>"), "Command2", 3480, 4860, 615, 375, Frame1);
+    Command2 = place(new QPushButton(">>"), "Command2", 3840, 4860, 615, 375, Frame1);
     Command2->setToolTip(" display the next row of data ");
     Label2 = place(new QLabel("Jump to Row #:"), "Label2", 120, 5415, 1455, 255, Frame1);
     Text2 = place(new forms::TextBox, "Text2", 1680, 5370, 975, 285, Frame1);
