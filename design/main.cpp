@@ -2,20 +2,9 @@
 // TAVO-VEDI: survey validation and response-surface sample design.
 #include "frmMain.h"
 
-#include <QApplication>
-#include <clocale>
+#include "common/program_main.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("TAVO-VEDI");
-    std::setlocale(LC_NUMERIC, "C");
-    forms::DesktopServices desktop;
-    design::VediState state(desktop.platform);
-    state.title = "TAVO-VEDI";
-    state.helpCaption = "TAVO-VEDI OnLine Help";
-    design::frmMain main(state);
-    state.mainWindow = &main;
-    main.Form_Load();
-    main.show();
-    return app.exec();
+    return common::runProgram<design::VediState, design::frmMain>(argc, argv, "TAVO-VEDI",
+                                                                  "TAVO-VEDI OnLine Help");
 }

@@ -2,20 +2,9 @@
 // TAVO-Quendle: raw sensor logger files to a clean survey text file.
 #include "frmMain.h"
 
-#include <QApplication>
-#include <clocale>
+#include "common/program_main.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("TAVO-Quendle");
-    std::setlocale(LC_NUMERIC, "C");
-    forms::DesktopServices desktop;
-    quendle::QuendleState state(desktop.platform);
-    state.title = "TAVO-Quendle";
-    state.helpCaption = "TAVO-Quendle:  OnLine Help Documentation";
-    quendle::frmMain main(state);
-    state.mainWindow = &main;
-    main.Form_Load();
-    main.show();
-    return app.exec();
+    return common::runProgram<quendle::QuendleState, quendle::frmMain>(
+        argc, argv, "TAVO-Quendle", "TAVO-Quendle:  OnLine Help Documentation");
 }

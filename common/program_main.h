@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The start of every program: the application object, numbers with "." whatever the
+// machine's locale, the desktop services, the run state and the main window loaded.
+#pragma once
+#include "forms/platform.h"
+
+#include <QApplication>
+#include <clocale>
+
+namespace common {
+
+template <class State, class MainWindow>
+int runProgram(int argc, char** argv, const char* title, const char* helpCaption) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(title);
+    std::setlocale(LC_NUMERIC, "C");
+    forms::DesktopServices desktop;
+    State state(desktop.platform);
+    state.title = title;
+    state.helpCaption = helpCaption;
+    MainWindow main(state);
+    state.mainWindow = &main;
+    main.Form_Load();
+    main.show();
+    return app.exec();
+}
+
+} // namespace common
