@@ -202,6 +202,8 @@ void frmCompressPro::Compress_2(int n, int mode) {
 }
 
 bool frmCompressPro::refuse(const char* message) {
+    // Error boxes of the program are preceded by a beep.
+    st_.dialogs().beep();
     st_.dialogs().msgBox(message, forms::Buttons::OK, Title);
     return false;
 }

@@ -40,15 +40,7 @@ struct CompressPro : doreridoz::testing::Program {
         start();
     }
     void load(const ProfileData& d, int sites, int depths) {
-        st.profile = d;
-        st.ProType = ProfileType::Generic;
-        st.ProLoaded = true;
-        main->LblPP->setText("Farm1");
-        main->LblPPF->setText("C:\\data\\Farm1\\cores.pro");
-        main->LblPSS->setText(QString::number(sites));
-        main->LblPSD->setText(QString::number(depths));
-        main->LblPDC->setText(QString::number(d.columns()));
-        main->LblPsave->setText("n/a (file already exists)");
+        loadProfile(d, sites, depths, ProfileType::Generic);
     }
     void open(int sites, int depths) {
         load(profile(sites, depths), sites, depths);
@@ -220,7 +212,7 @@ TEST_F(CompressPro, ChecksRefuseInOrderAndLeaveEverythingAsItWas) {
             w->txtAveD[k]->setText(c.weights[k]);
         w->txtMP1->setText(c.midpoint);
         compress();
-        expectOnlyMessage(c.message, false);
+        expectOnlyMessage(c.message, true);
         EXPECT_EQ(st.profile.ProData, before.ProData);
         EXPECT_EQ(main->LblPSD->text(), "6");
         EXPECT_EQ(main->LblPPF->text(), "C:\\data\\Farm1\\cores.pro");
@@ -232,11 +224,11 @@ TEST_F(CompressPro, ChecksRefuseInOrderAndLeaveEverythingAsItWas) {
     w->Option2->select();
     w->txtMP2b->setText("deep");
     compress();
-    expectOnlyMessage(midpointNonNumericMessage, false);
+    expectOnlyMessage(midpointNonNumericMessage, true);
     w->txtMP2b->setText("2");
     w->txtLD[5]->setText("0.2");
     compress();
-    expectOnlyMessage(weightSumMessage, false);
+    expectOnlyMessage(weightSumMessage, true);
 
     w->optD1equal->select();
     w->Option1->select();

@@ -242,6 +242,7 @@ void frmDataEdit::Command3_Click() {
         CurRow = rt::toInt32(r).value_or(CurRow);
         showRowNumber();
     } else {
+        st_.dialogs().beep();
         st_.dialogs().msgBox("Error! Invalid row number!  Please re-enter number between 1 and " +
                                  rt::displayNumber(NumRows),
                              forms::Buttons::OK, Title);

@@ -32,15 +32,7 @@ struct DataEdit : doreridoz::testing::Program {
 
     void SetUp() override { start(); }
     void load(const ProfileData& d, int sites, int depths) {
-        st.profile = d;
-        st.ProType = ProfileType::Vuze;
-        st.ProLoaded = true;
-        main->LblPP->setText("Farm1");
-        main->LblPPF->setText("C:\\data\\Farm1\\cores.pro");
-        main->LblPSS->setText(QString::number(sites));
-        main->LblPSD->setText(QString::number(depths));
-        main->LblPDC->setText(QString::number(d.columns()));
-        main->LblPsave->setText("n/a (file already exists)");
+        loadProfile(d, sites, depths, ProfileType::Vuze);
     }
     void open(int sites, int depths) {
         load(profile(sites, depths), sites, depths);
@@ -208,9 +200,10 @@ TEST_F(DataEdit, JumpRoundsHalvesToEvenAndRefusesRowsOutsideTheData) {
             EXPECT_TRUE(tp.dialogs.shown.empty());
             EXPECT_EQ(w->Text2->text(), c.typed);
         } else {
-            // The message, then the emptied jump box refuses its empty text with a beep.
-            expectOnlyMessage(refusal, false);
-            EXPECT_EQ(tp.dialogs.beeps, 1);
+            // The error's beep and message, then the emptied jump box refuses its empty
+            // text with a beep of its own.
+            expectOnlyMessage(refusal, true);
+            EXPECT_EQ(tp.dialogs.beeps, 2);
             EXPECT_EQ(w->Text2->text(), "");
         }
         EXPECT_EQ(w->currentRow(), row);

@@ -44,15 +44,7 @@ struct RemoveSite : doreridoz::testing::Program {
         start();
     }
     void load(const ProfileData& d, int sites, int depths) {
-        st.profile = d;
-        st.ProType = ProfileType::Vuze;
-        st.ProLoaded = true;
-        main->LblPP->setText("Farm1");
-        main->LblPPF->setText("C:\\data\\Farm1\\cores.pro");
-        main->LblPSS->setText(QString::number(sites));
-        main->LblPSD->setText(QString::number(depths));
-        main->LblPDC->setText(QString::number(d.columns()));
-        main->LblPsave->setText("n/a (file already exists)");
+        loadProfile(d, sites, depths, ProfileType::Vuze);
     }
     // Loads the profile and opens the window from the main window's menu entry.
     void open(int sites, int depths) {

@@ -34,6 +34,20 @@ struct Program : ::testing::Test {
         st.windows.closeAll();
     }
 
+    // Profile data loaded as an import leaves it: the labels of project Farm1, the counts
+    // given (which the tests may set apart from the data), and a file not yet saved.
+    void loadProfile(const ProfileData& d, int sites, int depths, ProfileType type) {
+        st.profile = d;
+        st.ProType = type;
+        st.ProLoaded = true;
+        main->LblPP->setText("Farm1");
+        main->LblPPF->setText("C:\\data\\Farm1\\cores.pro");
+        main->LblPSS->setText(QString::number(sites));
+        main->LblPSD->setText(QString::number(depths));
+        main->LblPDC->setText(QString::number(d.columns()));
+        main->LblPsave->setText("n/a (file already exists)");
+    }
+
     // The one message shown since the last clear, checked whole.
     void expectOnlyMessage(const std::string& text, bool beep) {
         const auto msgs = tp.dialogs.messages();
