@@ -478,10 +478,12 @@ void frmMain2::ProfileReshaped(const forms::FormWindow* by) {
     // The editing window pages by the old row count. The removal window lists sites by the
     // old depth count, so a compression closes it. The compression window reads the site
     // count only when it compresses, and a removal leaves the depth count it holds as it
-    // was: it stays open.
+    // was: it stays open. A new import (by nothing) replaces every count: all three close.
     std::vector<forms::FormWindow*> stale{st_.windows.find<frmDataEdit>()};
-    if (dynamic_cast<const frmCompressPro*>(by))
+    if (!by || dynamic_cast<const frmCompressPro*>(by))
         stale.push_back(st_.windows.find<frmRemoveSite>());
+    if (!by)
+        stale.push_back(st_.windows.find<frmCompressPro>());
     for (forms::FormWindow* w : stale)
         if (w && w != by)
             w->close();

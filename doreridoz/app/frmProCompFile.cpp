@@ -306,6 +306,7 @@ void frmProCompFile::publishCounts(int sites, int depths, int columns) {
         w->setVisible(true);
     st_.ProLoaded = true;
     st_.SumSource = "pro";
+    main_.ProfileReshaped(nullptr);
 }
 
 bool frmProCompFile::LoadPGInputFile() {

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmColFormat.h"
+#include "doreridoz/app/frmCompressPro.h"
+#include "doreridoz/app/frmDataEdit.h"
+#include "doreridoz/app/frmRemoveSite.h"
 #include "doreridoz/data/profile_files.h"
 #include "proimport_fixture.h"
 
@@ -130,6 +133,32 @@ TEST_F(ImportWindow, SavedFilesComeInReviewedByType) {
         EXPECT_FALSE(main->Frame3->isHidden());
         EXPECT_FALSE(main->Command1->isHidden());
     }
+}
+
+// The profile tools read the old counts when they opened; a new import left them paging and
+// listing past the end of the new data. It closes them.
+TEST_F(ImportWindow, ANewImportClosesTheProfileToolsHoldingOldCounts) {
+    ProfileData big;
+    for (int s = 1; s <= 8; ++s)
+        for (int k = 1; k <= 3; ++k)
+            big.ProData.push_back({1.0 * s, 0.3 * k, 2.0});
+    big.ProLabel = {"Site ID", "Sample Depth", "ECe"};
+    big.ProUnits = {"#", "m", "dS/m"};
+    loadProfile(big, 8, 3, ProfileType::Generic);
+    main->mnuProDelete_Click();
+    main->mnuProCompress_Click();
+    st.windows.show<frmDataEdit>([this] { return new frmDataEdit(st, *main); });
+    ASSERT_NE(st.windows.find<frmRemoveSite>(), nullptr);
+    ASSERT_NE(st.windows.find<frmCompressPro>(), nullptr);
+
+    const rt::Path p = writeSaved("saved.pro", ProfileType::Generic);
+    open();
+    chooseProject();
+    importPath(p);
+    EXPECT_TRUE(st.ProLoaded);
+    EXPECT_EQ(st.windows.find<frmDataEdit>(), nullptr);
+    EXPECT_EQ(st.windows.find<frmRemoveSite>(), nullptr);
+    EXPECT_EQ(st.windows.find<frmCompressPro>(), nullptr);
 }
 
 TEST_F(ImportWindow, RefusedSavedFilesMarkTheProfileCorrupted) {
