@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The signal program's import of a 30,000-record logger file: reading the fixed columns
 // with the reject log, the lag distances and the row assignment, and the survey text export.
+#include "signal/example_logger.h"
 #include "signal/fixed_import.h"
 #include "signal/rows.h"
 #include "signal/survey_text.h"
@@ -60,27 +61,10 @@ const LoggerFile& loggerFile() {
     return f;
 }
 
-quendle::FixedLayout layout() {
-    quendle::FixedLayout l;
-    l.hasSiteNum = l.hasEM2 = true;
-    l.site = {1, 5};
-    l.x = {7, 16};
-    l.y = {18, 28};
-    l.em1 = {30, 37};
-    l.em2 = {39, 46};
-    return l;
-}
-
-quendle::FixedImportOptions options() {
-    quendle::FixedImportOptions o;
-    o.negateEM = o.rescaleEM = true;
-    return o;
-}
-
 quendle::SignalStore importedStore() {
     const LoggerFile& f = loggerFile();
-    quendle::FixedImportResult r =
-        quendle::readFixedColumnFile(f.file(), f.log(), options(), layout());
+    quendle::FixedImportResult r = quendle::readFixedColumnFile(
+        f.file(), f.log(), quendle::exampleLoggerOptions(), quendle::exampleLoggerLayout());
     quendle::SignalStore s;
     s.HasSiteNum = s.HasEM2 = true;
     s.MinRowDist = 8;
@@ -92,7 +76,8 @@ quendle::SignalStore importedStore() {
 void BM_ReadLoggerFile(benchmark::State& state) {
     const LoggerFile& f = loggerFile();
     for (auto _ : state) {
-        auto r = quendle::readFixedColumnFile(f.file(), f.log(), options(), layout());
+        auto r = quendle::readFixedColumnFile(f.file(), f.log(), quendle::exampleLoggerOptions(),
+                                              quendle::exampleLoggerLayout());
         if (r.sites.size() != 29700)
             state.SkipWithError("unexpected record count");
         benchmark::DoNotOptimize(r.sites.data());

@@ -2,8 +2,8 @@
 #include "calculator/frmEccupmth.h"
 
 #include "calculator/frmAboutVUZE.h"
-#include "calculator/frmHelp.h"
 #include "calculator/frmPara.h"
+#include "common/helpwindow.h"
 #include "common/settings.h"
 #include "runtime/convert.h"
 #include "runtime/files.h"
@@ -556,7 +556,7 @@ void frmEccupmth::mnuDirections_Click() {
             path.string());
         return;
     }
-    frmHelp* help = st_.windows.show<frmHelp>([this] { return new frmHelp(st_); });
+    auto* help = st_.windows.show<common::frmHelp>([this] { return new common::frmHelp(st_); });
     help->showDocument(rtf);
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculator/frmAboutVUZE.h"
-#include "calculator/frmHelp.h"
 #include "calculator/testfixture.h"
+#include "common/helpwindow.h"
 #include "forms/controls.h"
 
 #include <QLabel>
@@ -21,14 +21,14 @@ TEST_F(HelpAndAbout, MissingHelpDocumentBeepsAndNamesThePath) {
                   (dir / "helpdocs" / "hdoc_norvik.rtf").string());
     EXPECT_TRUE(msgs[0].beepBefore);
     EXPECT_EQ(msgs[0].title, "default");
-    EXPECT_EQ(st.windows.find<frmHelp>(), nullptr);
+    EXPECT_EQ(st.windows.find<common::frmHelp>(), nullptr);
 
     // A file that is no rich text cannot be loaded either.
     tp.dialogs.clear();
     dir.write("helpdocs/hdoc_norvik.rtf", "plain words");
     main->mnuDirections_Click();
     EXPECT_EQ(tp.dialogs.messages().size(), 1u);
-    EXPECT_EQ(st.windows.find<frmHelp>(), nullptr);
+    EXPECT_EQ(st.windows.find<common::frmHelp>(), nullptr);
 }
 
 TEST_F(HelpAndAbout, HelpShowsTheDocumentAndPrintsACopyThroughTheEditor) {
@@ -37,7 +37,7 @@ TEST_F(HelpAndAbout, HelpShowsTheDocumentAndPrintsACopyThroughTheEditor) {
     const std::string doc = "{\\rtf1\\ansi {\\b Norvik} converts ECa to ECe.\\par}";
     dir.write("helpdocs/hdoc_norvik.rtf", doc);
     main->mnuDirections_Click();
-    auto* w = st.windows.find<frmHelp>();
+    auto* w = st.windows.find<common::frmHelp>();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(tp.dialogs.shown.empty());
     EXPECT_EQ(w->windowTitle(), "Norvik:  OnLine Help Documentation");
@@ -64,10 +64,10 @@ TEST_F(HelpAndAbout, HelpShowsTheDocumentAndPrintsACopyThroughTheEditor) {
     w->Command1_Click();
     ASSERT_EQ(tp.dialogs.messages().size(), 1u);
     EXPECT_FALSE(tp.dialogs.messages()[0].text.empty());
-    EXPECT_EQ(st.windows.find<frmHelp>(), w);
+    EXPECT_EQ(st.windows.find<common::frmHelp>(), w);
 
     w->Command2_Click();
-    EXPECT_EQ(st.windows.find<frmHelp>(), nullptr);
+    EXPECT_EQ(st.windows.find<common::frmHelp>(), nullptr);
 }
 
 TEST_F(HelpAndAbout, AboutBoxNamesTheVersionAndCloses) {

@@ -8,7 +8,14 @@
 namespace calculator {
 
 struct CalcState : common::ProgramContext {
-    using ProgramContext::ProgramContext;
+    explicit CalcState(forms::Platform& p) : ProgramContext(p) {
+        // The calculator's help window has buttons and a print copy of its own.
+        helpText.closeCaption = "Finished";
+        helpText.printTip = " use the current default text editor to print help documentation ";
+        helpText.closeTip = " exit OnLine Help ";
+        helpText.emptyText = "No Help Documentation is currently available for this subject...";
+        helpText.copyName = "hdoc_temp.rtf";
+    }
     ModelParameters model;
 };
 

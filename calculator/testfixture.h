@@ -26,6 +26,7 @@ struct Program : ::testing::Test {
                       rt::SysError::None);
         }
         st.title = "Norvik";
+        st.helpCaption = "Norvik:  OnLine Help Documentation";
         main = std::make_unique<frmEccupmth>(st);
         st.mainWindow = main.get();
         main->Form_Load();

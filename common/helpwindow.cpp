@@ -15,8 +15,15 @@ frmHelp::frmHelp(ProgramContext& ctx) : ctx_(ctx) {
     setWindowTitle(ctx.helpCaption);
     RTB1 = place(new QTextBrowser, "RTB1", 120, 120, 10230, 3840);
     RTB1->setOpenLinks(false);
+    const HelpWindowText& text = ctx.helpText;
+    if (!text.emptyText.isEmpty()) {
+        RTB1->setPlainText(text.emptyText);
+        bytes_ = "{\\rtf1 " + text.emptyText.toUtf8() + "\\par}";
+    }
     Command1 = place(new QPushButton("Print this Help File"), "Command1", 2400, 4080, 2400, 450);
-    Command2 = place(new QPushButton("Return to TAVO"), "Command2", 5670, 4080, 2400, 450);
+    Command1->setToolTip(text.printTip);
+    Command2 = place(new QPushButton(text.closeCaption), "Command2", 5670, 4080, 2400, 450);
+    Command2->setToolTip(text.closeTip);
     connect(Command1, &QPushButton::clicked, this, &frmHelp::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmHelp::Command2_Click);
     setClientSizeTwips(10470, 4680);
@@ -36,7 +43,7 @@ void frmHelp::showDocument(const QByteArray& rtf) {
 }
 
 void frmHelp::Command1_Click() {
-    rt::Path copy = rt::joinPath(ctx_.appDir, "helpdoc.rtf");
+    rt::Path copy = rt::joinPath(ctx_.appDir, ctx_.helpText.copyName);
     rt::SysError e = rt::replaceFile(copy, std::string_view(bytes_.constData(), bytes_.size()));
     if (e != rt::SysError::None) {
         ctx_.dialogs().msgBox(rt::sysErrorText(e));
@@ -47,7 +54,9 @@ void frmHelp::Command1_Click() {
         ctx_.dialogs().msgBox(err);
 }
 
-void frmHelp::Command2_Click() { close(); }
+void frmHelp::Command2_Click() {
+    close();
+}
 
 rt::Path helpDocPath(const rt::Path& appDir, const std::string& nn) {
     return rt::joinPath(appDir, "\\helpdocs\\hdoc" + nn + ".rtf");

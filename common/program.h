@@ -12,6 +12,16 @@
 
 namespace common {
 
+// What a program's help window says on its buttons and before any document, and the name of
+// the copy it hands to the text editor for printing.
+struct HelpWindowText {
+    QString closeCaption = "Return to TAVO";
+    QString printTip;
+    QString closeTip;
+    QString emptyText;
+    std::string copyName = "helpdoc.rtf";
+};
+
 struct ProgramContext {
     explicit ProgramContext(forms::Platform& p) : platform(p) {}
     ProgramContext(const ProgramContext&) = delete;
@@ -19,14 +29,15 @@ struct ProgramContext {
 
     forms::Platform& platform;
     forms::WindowRegistry windows;
-    rt::Path appDir;                 // the program folder
-    std::string textEditor;          // editor command with its trailing blank
-    double dpiFactor = 2;            // printer factor: 1, 2 or 4 for 300, 600, 1200 dpi
+    rt::Path appDir;        // the program folder
+    std::string textEditor; // editor command with its trailing blank
+    double dpiFactor = 2;   // printer factor: 1, 2 or 4 for 300, 600, 1200 dpi
     QPointer<forms::FormWindow> mainWindow;
 
     // Message-box title of the program ("TAVO-VEDI") and its help window's caption.
     std::string title;
     QString helpCaption;
+    HelpWindowText helpText;
 
     forms::Dialogs& dialogs() { return platform.dialogs; }
 };

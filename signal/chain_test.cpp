@@ -2,6 +2,7 @@
 // The suite's chain from the raw logger file to the design program's survey import: the
 // example logger file of the sample field, imported, split into rows and exported, must
 // give the design program the very survey that examples/transect_survey.txt holds.
+#include "signal/example_logger.h"
 #include "signal/fixed_import.h"
 #include "signal/rows.h"
 #include "signal/survey_text.h"
@@ -20,32 +21,12 @@ using namespace quendle;
 
 const rt::Path examples = TAVO_EXAMPLES_DIR;
 
-// The positions and options that examples/README.md gives for the logger file.
-FixedLayout loggerLayout() {
-    FixedLayout l;
-    l.hasSiteNum = true;
-    l.hasEM2 = true;
-    l.site = {1, 5};
-    l.x = {7, 16};
-    l.y = {18, 28};
-    l.em1 = {30, 37};
-    l.em2 = {39, 46};
-    return l;
-}
-
-FixedImportOptions loggerOptions() {
-    FixedImportOptions o;
-    o.emCutoff = -10;
-    o.negateEM = true;
-    o.rescaleEM = true;
-    return o;
-}
-
 TEST(Chain, ExampleLoggerFileToTheDesignProgramsSurveyImport) {
     tavotest::TempDir dir;
 
-    FixedImportResult imported = readFixedColumnFile(
-        examples / "transect_logger.txt", dir / ErrorLogName, loggerOptions(), loggerLayout());
+    FixedImportResult imported =
+        readFixedColumnFile(examples / "transect_logger.txt", dir / ErrorLogName,
+                            exampleLoggerOptions(), exampleLoggerLayout());
     ASSERT_TRUE(imported.ok()) << imported.error;
     EXPECT_EQ(imported.lineCount, 2942);
     EXPECT_EQ(imported.rejectCount, 23);

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 
 using namespace quendle;
@@ -361,6 +362,8 @@ TEST_F(MainWindow, HelpEntriesOpenTheirDocumentsAndAboutShowsTheBox) {
     auto* help = st.windows.find<common::frmHelp>();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->windowTitle(), "TAVO-Quendle:  OnLine Help Documentation");
+    EXPECT_EQ(help->Command2->text(), "Return to TAVO");
+    EXPECT_EQ(help->Command2->toolTip(), " exit OnLine Help ");
 
     main->mnuHelpAbout_Click();
     auto* about = st.windows.find<common::frmAbout>();

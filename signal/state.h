@@ -7,7 +7,12 @@
 namespace quendle {
 
 struct QuendleState : common::ProgramContext {
-    using ProgramContext::ProgramContext;
+    explicit QuendleState(forms::Platform& p) : ProgramContext(p) {
+        helpText.printTip =
+            " use the current default text editor to print this help documentation ";
+        helpText.closeTip = " exit OnLine Help ";
+        helpText.emptyText = "No Help Documentation is currently available for this subject...";
+    }
     SignalStore store;
     // A logger file was read in this run, so the reject log of that read exists.
     bool imported = false;
