@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picturebox.h"
+#include "imagefile.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -110,7 +111,7 @@ void PictureBox::refreshNow() {
 }
 
 bool PictureBox::saveBmp(const rt::Path& file) const {
-    return image_.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(file.string()), "BMP");
+    return saveBmpFile(image_, file) == rt::SysError::None;
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {
