@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "doreridoz/regression/least_squares.h"
+
+#include "common/fprob.h"
+#include "runtime/numtext.h"
+
+#include <cmath>
+
+namespace doreridoz::regression {
+
+namespace {
+
+FitStatus fromInv(InvStatus s) {
+    switch (s) {
+    case InvStatus::Ok:
+        return FitStatus::Ok;
+    case InvStatus::Singular:
+        return FitStatus::CannotInvert;
+    case InvStatus::TooLarge:
+    case InvStatus::Overflow:
+        break;
+    }
+    return FitStatus::InverseFailed;
+}
+
+// The diagonal of T X' where T = X (X'X)^-1, each element summed in the order of the full
+// product and rounded at every partial sum.
+Matrix hatDiagonal(const Matrix& X, const Matrix& XI) {
+    const Matrix T = MatMult(X, XI);
+    Matrix H(X.rows(), 1);
+    for (int i = 1; i <= X.rows(); ++i) {
+        double h = 0;
+        for (int k = 1; k <= X.cols(); ++k)
+            h = round6(T(i, k) * X(i, k) + h);
+        H(i, 1) = h;
+    }
+    return H;
+}
+
+// What every depth of one model shares: (X'X)^-1 X' and the leverages depend on X only.
+struct Design {
+    const Matrix& X;
+    const Matrix& XI;
+    Matrix T; // XI X', p x n
+    Matrix H; // leverages, n x 1
+};
+
+Design makeDesign(const Matrix& X, const Matrix& XI) {
+    return Design{X, XI, MatMult(XI, MatTrans(X)), hatDiagonal(X, XI)};
+}
+
+FitStatus fitDepth(MLRTables& t, const Design& g, const Matrix& y, int d) {
+    const Matrix& X = g.X;
+    const int n = X.rows(), p = X.cols();
+    if (y.rows() != n || y.cols() != 1 || g.XI.rows() != p || g.XI.cols() != p ||
+        t.MLRResTab.size1() != n || t.MLRParTab.size1() != p || d < 1 || d > t.MLRAovTab.depths())
+        return FitStatus::ShapeMismatch;
+    // Both mean squares divide by their degrees of freedom; a model that leaves none (a
+    // custom model with as many terms as sites) has no fit to report.
+    if (n <= p || p < 2)
+        return FitStatus::DegreesOfFreedom;
+
+    const Matrix b = MatMult(g.T, y);
+    const Matrix yhat = MatMult(X, b);
+    const Matrix e = MatSub(y, yhat);
+
+    const double ssTotal = CalcSS(y, 2);
+    const double ssError = CalcSS(e, 1);
+    const double mse = ssError / (n - p);
+    const Matrix var = MatScalar(MatDiag(g.XI, p), mse);
+    for (int j = 1; j <= p; ++j)
+        if (var(j, 1) < 0)
+            return FitStatus::NegativeVariance;
+
+    for (int j = 1; j <= p; ++j) {
+        t.MLRParTab(j, 1, d) = b(j, 1);
+        t.MLRParTab(j, 2, d) = std::sqrt(var(j, 1));
+    }
+    for (int i = 1; i <= n; ++i) {
+        t.MLRResTab(i, 1, d) = yhat(i, 1);
+        t.MLRResTab(i, 2, d) = e(i, 1);
+        t.MLRResTab(i, 3, d) = g.H(i, 1);
+    }
+    auto& aov = t.MLRAovTab;
+    aov(1, 1, d) = p - 1;
+    aov(2, 1, d) = n - p;
+    aov(3, 1, d) = n - 1;
+    aov(3, 2, d) = ssTotal;
+    aov(2, 2, d) = ssError;
+    aov(1, 2, d) = ssTotal - ssError;
+    aov(1, 3, d) = (ssTotal - ssError) / (p - 1);
+    aov(2, 3, d) = mse;
+    aov(3, 3, d) = 0;
+    return FitStatus::Ok;
+}
+
+Matrix column(const Matrix& Y, int k) {
+    Matrix y(Y.rows(), 1);
+    for (int i = 1; i <= Y.rows(); ++i)
+        y(i, 1) = Y(i, k);
+    return y;
+}
+
+} // namespace
+
+std::vector<std::string> driverFailureMessages(FitStatus status) {
+    if (status == FitStatus::Ok)
+        return {};
+    if (status == FitStatus::CannotInvert)
+        return {CannotInvertMessage, EstimationWarning};
+    return {EstimationWarning};
+}
+
+void InitMLRArrays(MLRTables& t, int n, int p, int D) {
+    t.MLRAovTab = Table3(3, 3, D + 1);
+    t.MLRParTab = Table3(p, 4, D + 1);
+    t.MLRResTab = Table3(n, 4, D + 1);
+}
+
+double CalcSS(const Matrix& y, int mode) {
+    const int n = y.rows();
+    if (mode == 2) {
+        if (n == 0)
+            return 0;
+        double sum = 0;
+        for (int i = 1; i <= n; ++i)
+            sum += y(i, 1);
+        const double mean = sum / n;
+        double ss = 0;
+        for (int i = 1; i <= n; ++i)
+            ss += (y(i, 1) - mean) * (y(i, 1) - mean);
+        return ss;
+    }
+    double ss = 0;
+    for (int i = 1; i <= n; ++i)
+        ss += y(i, 1) * y(i, 1);
+    return ss;
+}
+
+FitStatus CalcXtXInv(const Matrix& X, Matrix& XI) {
+    return fromInv(MatInv(MatMult(MatTrans(X), X), XI));
+}
+
+FitStatus CalcHatDiag(const Matrix& X, Matrix& H) {
+    Matrix XI;
+    if (FitStatus s = CalcXtXInv(X, XI); s != FitStatus::Ok)
+        return s;
+    H = hatDiagonal(X, XI);
+    return FitStatus::Ok;
+}
+
+FitStatus EstMLRDepth(MLRTables& t, const Matrix& y, const Matrix& XI, const Matrix& X, int d) {
+    if (XI.rows() != X.cols() || XI.cols() != X.cols())
+        return FitStatus::ShapeMismatch;
+    return fitDepth(t, makeDesign(X, XI), y, d);
+}
+
+FitStatus EstMLRModel(MLRTables& t, const Matrix& Y, const Matrix& X, int D, bool bulk,
+                      std::span<const double> depths, const Progress& progress) {
+    const int n = X.rows(), p = X.cols();
+    const int last = bulk ? D + 1 : D;
+    if (D < 1 || Y.rows() != n || Y.cols() < last || static_cast<int>(depths.size()) < D)
+        return FitStatus::ShapeMismatch;
+    InitMLRArrays(t, n, p, D);
+    Matrix XI;
+    if (FitStatus s = CalcXtXInv(X, XI); s != FitStatus::Ok)
+        return s;
+    const Design g = makeDesign(X, XI);
+    for (int k = 1; k <= last; ++k) {
+        if (progress)
+            progress(k <= D ? "Estimating MLR model for " + rt::displayNumber(depths[k - 1]) +
+                                  " depth level..."
+                            : std::string("Estimating MLR model for bulk average depth level..."));
+        if (FitStatus s = fitDepth(t, g, column(Y, k), k); s != FitStatus::Ok)
+            return s;
+    }
+    return FitStatus::Ok;
+}
+
+FitStatus EstMLRPress(MLRTables& t, const Matrix& Y, const Matrix& X, int D, double& totalPress,
+                      const Progress& progress) {
+    const int n = X.rows(), p = X.cols();
+    if (D < 1 || Y.rows() != n || Y.cols() < D)
+        return FitStatus::ShapeMismatch;
+    InitMLRArrays(t, n, p, D);
+    Matrix XI;
+    if (FitStatus s = CalcXtXInv(X, XI); s != FitStatus::Ok)
+        return s;
+    const Design g = makeDesign(X, XI);
+    for (int k = 1; k <= D; ++k) {
+        if (progress)
+            progress(" D=" + rt::displayNumber(k));
+        if (FitStatus s = fitDepth(t, g, column(Y, k), k); s != FitStatus::Ok)
+            return s;
+    }
+    double total = 0;
+    if (FitStatus s = CalcTotPress(t, total); s != FitStatus::Ok)
+        return s;
+    totalPress = total;
+    return FitStatus::Ok;
+}
+
+FitStatus CalcRStudent(MLRTables& t, bool bulk) {
+    const int n = t.MLRResTab.size1(), p = t.MLRParTab.size1();
+    const int D = t.MLRResTab.depths() - 1;
+    const double a = n - p;
+    // The left-out variance divides by a - 1: with one error degree of freedom no site can
+    // be left out.
+    if (a - 1 <= 0)
+        return n - p == 1 ? FitStatus::NoLeftOutDf : FitStatus::DegreesOfFreedom;
+    for (int k = 1; k <= (bulk ? D + 1 : D); ++k) {
+        const double mse = t.MLRAovTab(2, 3, k);
+        for (int i = 1; i <= n; ++i) {
+            const double e = t.MLRResTab(i, 2, k), h = t.MLRResTab(i, 3, k);
+            if (h == 1)
+                return FitStatus::LeverageOne;
+            const double s2 = (a * mse - e * e / (1 - h)) / (a - 1);
+            // A leverage above 1 (the rounded products can push one there) also makes the
+            // product negative.
+            if (!((1 - h) * s2 > 0))
+                return FitStatus::LeftOutVariance;
+            t.MLRResTab(i, 4, k) = e / std::sqrt((1 - h) * s2);
+        }
+    }
+    return FitStatus::Ok;
+}
+
+FitStatus CalcPress(const MLRTables& t, int d, double& press) {
+    double sum = 0;
+    for (int i = 1; i <= t.MLRResTab.size1(); ++i) {
+        const double e = t.MLRResTab(i, 2, d), h = t.MLRResTab(i, 3, d);
+        if (h == 1)
+            return FitStatus::LeverageOne;
+        sum += (e / (1 - h)) * (e / (1 - h));
+    }
+    press = sum;
+    return FitStatus::Ok;
+}
+
+FitStatus CalcTotPress(const MLRTables& t, double& total) {
+    double sum = 0;
+    for (int d = 1; d <= t.MLRResTab.depths() - 1; ++d) {
+        double press = 0;
+        if (FitStatus s = CalcPress(t, d, press); s != FitStatus::Ok)
+            return s;
+        sum += press;
+    }
+    total = sum;
+    return FitStatus::Ok;
+}
+
+ParaTestsResult CalcParaTests(MLRTables& t, bool bulk) {
+    ParaTestsResult r;
+    const int p = t.MLRParTab.size1(), D = t.MLRParTab.depths() - 1;
+    // Every depth has the same n - p, so depth 1 speaks for all.
+    const int dfE = static_cast<int>(std::nearbyint(t.MLRAovTab(2, 1, 1)));
+    for (int k = 1; k <= (bulk ? D + 1 : D); ++k)
+        for (int j = 1; j <= p; ++j) {
+            const double se = t.MLRParTab(j, 2, k);
+            if (se == 0) {
+                r.status = FitStatus::ZeroStandardError;
+                return r;
+            }
+            const double tv = t.MLRParTab(j, 1, k) / se;
+            t.MLRParTab(j, 3, k) = tv;
+            const double sign = tv < 0 ? -1 : 1;
+            const common::FProbResult f = common::FProb(1, dfE, tv * tv);
+            if (f.err != 0)
+                ++r.fprobWarnings;
+            const double c = sign * 0.5 * f.prob + 0.5;
+            double prob = sign > 0 ? 2 * (1 - c) : 2 * c;
+            if (prob < 0.0001)
+                prob = 0.0001;
+            t.MLRParTab(j, 4, k) = prob;
+        }
+    return r;
+}
+
+} // namespace doreridoz::regression

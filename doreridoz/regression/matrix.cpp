@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "doreridoz/regression/matrix.h"
+
+#include "runtime/numtext.h"
+
+#include <array>
+#include <cmath>
+
+namespace doreridoz::regression {
+
+Matrix Matrix::fromRows(std::initializer_list<std::initializer_list<double>> rows) {
+    const int r = static_cast<int>(rows.size());
+    const int c = r > 0 ? static_cast<int>(rows.begin()->size()) : 0;
+    std::vector<double> v;
+    v.reserve(size(r, c));
+    for (const auto& row : rows) {
+        assert(static_cast<int>(row.size()) == c);
+        v.insert(v.end(), row.begin(), row.end());
+    }
+    return Matrix(r, c, std::move(v));
+}
+
+double round6(double v) {
+    // The text route first cuts the value to 15 significant digits, which can move it across
+    // a rounding boundary only when it lies within half a unit of the 15th digit of one; the
+    // scaled product itself is off by far less. Away from such halves, and for magnitudes
+    // whose 15 digits still reach the sixth decimal, rounding the scaled value gives the same
+    // integer count of millionths, and dividing that exact count by 1E6 yields the same
+    // double as reading its decimal text.
+    const double a = std::fabs(v);
+    if (a < 1E8) {
+        const double s = v * 1E6;
+        const double frac = std::fabs(s - std::trunc(s));
+        if (std::fabs(frac - 0.5) > 1E-8 * (a > 1 ? a : 1))
+            return std::round(s) / 1E6;
+    }
+    return rt::roundVia(v, "0.000000");
+}
+
+Matrix MatMult(const Matrix& A, const Matrix& B) {
+    assert(A.cols() == B.rows());
+    const int n = A.rows(), m = B.cols(), p = A.cols();
+    Matrix C(n, m);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= m; ++j) {
+            double c = 0;
+            for (int k = 1; k <= p; ++k)
+                c = round6(A(i, k) * B(k, j) + c);
+            C(i, j) = c;
+        }
+    return C;
+}
+
+Matrix MatTrans(const Matrix& A) {
+    Matrix B(A.cols(), A.rows());
+    for (int i = 1; i <= A.cols(); ++i)
+        for (int j = 1; j <= A.rows(); ++j)
+            B(i, j) = A(j, i);
+    return B;
+}
+
+Matrix MatSub(const Matrix& A, const Matrix& B) {
+    assert(A.rows() == B.rows() && A.cols() == B.cols());
+    Matrix C(A.rows(), A.cols());
+    for (int i = 1; i <= A.rows(); ++i)
+        for (int j = 1; j <= A.cols(); ++j)
+            C(i, j) = A(i, j) - B(i, j);
+    return C;
+}
+
+Matrix MatScalar(const Matrix& A, double s) {
+    Matrix B(A.rows(), A.cols());
+    for (int i = 1; i <= A.rows(); ++i)
+        for (int j = 1; j <= A.cols(); ++j)
+            B(i, j) = s * A(i, j);
+    return B;
+}
+
+double MatTrace(const Matrix& A, int n) {
+    double t = 0;
+    for (int i = 1; i <= n; ++i)
+        t += A(i, i);
+    return t;
+}
+
+Matrix MatDiag(const Matrix& A, int n) {
+    Matrix D(n, 1);
+    for (int i = 1; i <= n; ++i)
+        D(i, 1) = A(i, i);
+    return D;
+}
+
+InvStatus MatInv(const Matrix& A, Matrix& B) {
+    B = Matrix();
+    const int n = A.rows();
+    if (n != A.cols() || n > MaxInvOrder)
+        return InvStatus::TooLarge;
+    constexpr double tol = InvTolerance;
+    // The elimination runs in a fixed work area of the largest order, so the order limit
+    // is a property of the routine and not of the caller's arrays.
+    std::array<std::array<double, MaxInvOrder + 1>, MaxInvOrder + 1> W{};
+    Matrix I(n, n);
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j)
+            W[i][j] = A(i, j);
+        I(i, i) = 1;
+    }
+    auto swapRows = [&](int r1, int r2) {
+        for (int m = 1; m <= n; ++m) {
+            std::swap(W[r1][m], W[r2][m]);
+            std::swap(I(r1, m), I(r2, m));
+        }
+    };
+
+    // Forward: the first later row whose entry reaches the tolerance is swapped in, and only
+    // when the pivot is below it; no row is chosen for being the largest.
+    for (int i = 1; i <= n; ++i) {
+        if (std::fabs(W[i][i]) < tol) {
+            int k = i + 1;
+            while (k <= n && std::fabs(W[k][i]) < tol)
+                ++k;
+            if (k > n)
+                return InvStatus::Singular;
+            swapRows(i, k);
+        }
+        for (int k = i + 1; k <= n; ++k) {
+            if (!(std::fabs(W[k][i]) > tol))
+                continue;
+            const double f = W[k][i] / W[i][i];
+            for (int m = i; m <= n; ++m)
+                W[k][m] -= f * W[i][m];
+            for (int m = 1; m <= n; ++m)
+                I(k, m) -= f * I(i, m);
+        }
+    }
+    // Backward, column by column upward: W is upper triangular now, so clearing column i
+    // touches only the columns after it in the rows above.
+    for (int i = 2; i <= n; ++i)
+        for (int k = 1; k <= i - 1; ++k) {
+            if (W[k][i] == 0)
+                continue;
+            const double f = W[k][i] / W[i][i];
+            for (int m = k; m <= n; ++m)
+                W[k][m] -= f * W[i][m];
+            for (int m = 1; m <= n; ++m)
+                I(k, m) -= f * I(i, m);
+        }
+    for (int i = 1; i <= n; ++i) {
+        const double d = W[i][i];
+        for (int j = 1; j <= n; ++j) {
+            W[i][j] /= d;
+            I(i, j) /= d;
+            if (!std::isfinite(I(i, j)) || !std::isfinite(W[i][j]))
+                return InvStatus::Overflow;
+        }
+    }
+    B = std::move(I);
+    return InvStatus::Ok;
+}
+
+} // namespace doreridoz::regression
