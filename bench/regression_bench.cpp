@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The regression calibration's numerical core at the calibration sizes: the full model of nine
+// parameters fitted to six depths and the depth average (estimate, R-student residuals,
+// parameter tests), the rounded cross-product against a plain one, and the fitted model
+// evaluated at 30,000 survey sites.
+//
+// With TAVO_REGRESSION_DUMP=<folder> set, the program first writes the n = 30 and n = 200
+// data sets and its results as CSV files there, for a side-by-side run of other least-squares
+// code on the same numbers.
+#include "doreridoz/regression/least_squares.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace doreridoz::regression;
+
+constexpr int P = 9;
+constexpr int D = 6;
+constexpr int SurveySites = 30000;
+
+// One site's candidate regressors as the merge builds them: 1, z1, z2, z1 squared, xs, ys,
+// xs ys, xs squared, ys squared, with scaled coordinates in 0..1.
+std::vector<double> regressors(std::mt19937_64& gen) {
+    std::uniform_real_distribution<double> u(0, 1);
+    std::normal_distribution<double> nz(0, 1);
+    const double xs = u(gen), ys = u(gen);
+    const double z1 = nz(gen) + 0.5 * xs, z2 = 0.6 * z1 + 0.8 * nz(gen);
+    return {1, z1, z2, z1 * z1, xs, ys, xs * ys, xs * xs, ys * ys};
+}
+
+struct DataSet {
+    Matrix X; // n x 9
+    Matrix Y; // n x (D + 1), the last column the depth average
+    std::vector<double> depths = {15, 45, 75, 105, 135, 165};
+};
+
+DataSet dataSet(int n) {
+    std::mt19937_64 gen(20261212 + n);
+    std::normal_distribution<double> noise(0, 0.3);
+    DataSet s{Matrix(n, P), Matrix(n, D + 1), {}};
+    s.depths = {15, 45, 75, 105, 135, 165};
+    for (int i = 1; i <= n; ++i) {
+        const std::vector<double> x = regressors(gen);
+        for (int j = 1; j <= P; ++j)
+            s.X(i, j) = x[j - 1];
+        double mean = 0;
+        for (int k = 1; k <= D; ++k) {
+            // A salinity-like response in log units that grows with depth and with z1.
+            const double y = 1.0 + 0.15 * k + (0.9 - 0.05 * k) * x[1] + 0.2 * x[2] - 0.1 * x[3] +
+                             0.3 * x[4] - 0.2 * x[5] + noise(gen);
+            s.Y(i, k) = y;
+            mean += y / D;
+        }
+        s.Y(i, D + 1) = mean;
+    }
+    return s;
+}
+
+Matrix surveySites() {
+    std::mt19937_64 gen(7);
+    Matrix x0(SurveySites, P);
+    for (int i = 1; i <= SurveySites; ++i) {
+        const std::vector<double> x = regressors(gen);
+        for (int j = 1; j <= P; ++j)
+            x0(i, j) = x[j - 1];
+    }
+    return x0;
+}
+
+bool estimate(MLRTables& t, const DataSet& s) {
+    return EstMLRModel(t, s.Y, s.X, D, true, s.depths, {}) == FitStatus::Ok &&
+           CalcRStudent(t, true) == FitStatus::Ok && CalcParaTests(t, true).status == FitStatus::Ok;
+}
+
+void BM_EstimateAllDepths(benchmark::State& state) {
+    const DataSet s = dataSet(static_cast<int>(state.range(0)));
+    MLRTables t;
+    for (auto _ : state) {
+        if (!estimate(t, s))
+            state.SkipWithError("estimation failed");
+        benchmark::DoNotOptimize(t.MLRResTab(1, 4, D + 1));
+    }
+}
+BENCHMARK(BM_EstimateAllDepths)
+    ->Arg(12)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMicrosecond);
+
+// X'X of the n = 200 model, rounded at every partial sum, and the same product plainly.
+void BM_CrossProductRounded(benchmark::State& state) {
+    const DataSet s = dataSet(200);
+    const Matrix xt = MatTrans(s.X);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MatMult(xt, s.X)(1, 1));
+}
+BENCHMARK(BM_CrossProductRounded)->Unit(benchmark::kMicrosecond);
+
+void BM_CrossProductPlain(benchmark::State& state) {
+    const DataSet s = dataSet(200);
+    for (auto _ : state) {
+        std::vector<double> c(P * P, 0.0);
+        for (int i = 1; i <= P; ++i)
+            for (int j = 1; j <= P; ++j) {
+                double sum = 0;
+                for (int k = 1; k <= s.X.rows(); ++k)
+                    sum += s.X(k, i) * s.X(k, j);
+                c[(i - 1) * P + (j - 1)] = sum;
+            }
+        benchmark::DoNotOptimize(c.data());
+    }
+}
+BENCHMARK(BM_CrossProductPlain)->Unit(benchmark::kMicrosecond);
+
+// Prediction and variance factor 1 + x0' (X'X)^-1 x0 at every survey site, in plain arithmetic.
+void predict(const Matrix& x0, const Matrix& b, const Matrix& xi, std::vector<double>& yhat,
+             std::vector<double>& factor) {
+    for (int i = 1; i <= x0.rows(); ++i) {
+        double y = 0, q = 0;
+        for (int j = 1; j <= P; ++j) {
+            y += x0(i, j) * b(j, 1);
+            double row = 0;
+            for (int k = 1; k <= P; ++k)
+                row += xi(j, k) * x0(i, k);
+            q += x0(i, j) * row;
+        }
+        yhat[i - 1] = y;
+        factor[i - 1] = 1 + q;
+    }
+}
+
+void BM_PredictSurveySites(benchmark::State& state) {
+    const DataSet s = dataSet(30);
+    MLRTables t;
+    Matrix xi;
+    if (!estimate(t, s) || CalcXtXInv(s.X, xi) != FitStatus::Ok) {
+        state.SkipWithError("estimation failed");
+        return;
+    }
+    Matrix b(P, 1);
+    for (int j = 1; j <= P; ++j)
+        b(j, 1) = t.MLRParTab(j, 1, 1);
+    const Matrix x0 = surveySites();
+    std::vector<double> yhat(SurveySites), factor(SurveySites);
+    for (auto _ : state) {
+        predict(x0, b, xi, yhat, factor);
+        benchmark::DoNotOptimize(factor.data());
+    }
+    state.SetItemsProcessed(state.iterations() * SurveySites);
+}
+BENCHMARK(BM_PredictSurveySites)->Unit(benchmark::kMicrosecond);
+
+void writeCsv(const std::string& path, const Matrix& m) {
+    std::ofstream out(path);
+    out.precision(17);
+    for (int i = 1; i <= m.rows(); ++i)
+        for (int j = 1; j <= m.cols(); ++j)
+            out << m(i, j) << (j == m.cols() ? "\n" : ",");
+}
+
+// X, Y, then per depth (1..D + 1) the estimates, standard errors and probabilities, and the
+// leverages, R-student residuals and the predictions with their variance factors at the first
+// 1000 survey sites.
+void dump(const std::string& folder) {
+    for (int n : {30, 200}) {
+        const DataSet s = dataSet(n);
+        MLRTables t;
+        Matrix xi;
+        if (!estimate(t, s) || CalcXtXInv(s.X, xi) != FitStatus::Ok)
+            std::abort();
+        const std::string base = folder + "/n" + std::to_string(n) + "_";
+        writeCsv(base + "x.csv", s.X);
+        writeCsv(base + "y.csv", s.Y);
+        Matrix par(P, 3 * (D + 1)), res(n, 2 * (D + 1));
+        for (int k = 1; k <= D + 1; ++k) {
+            for (int j = 1; j <= P; ++j)
+                for (int c = 0; c < 3; ++c)
+                    par(j, 3 * (k - 1) + c + 1) = t.MLRParTab(j, c < 2 ? c + 1 : 4, k);
+            for (int i = 1; i <= n; ++i) {
+                res(i, 2 * k - 1) = t.MLRResTab(i, 3, k);
+                res(i, 2 * k) = t.MLRResTab(i, 4, k);
+            }
+        }
+        writeCsv(base + "par.csv", par);
+        writeCsv(base + "res.csv", res);
+        Matrix x0 = surveySites(), b(P, 1);
+        for (int j = 1; j <= P; ++j)
+            b(j, 1) = t.MLRParTab(j, 1, 1);
+        std::vector<double> yhat(SurveySites), factor(SurveySites);
+        predict(x0, b, xi, yhat, factor);
+        Matrix pred(1000, P + 2);
+        for (int i = 1; i <= 1000; ++i) {
+            for (int j = 1; j <= P; ++j)
+                pred(i, j) = x0(i, j);
+            pred(i, P + 1) = yhat[i - 1];
+            pred(i, P + 2) = factor[i - 1];
+        }
+        writeCsv(base + "pred.csv", pred);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const char* folder = std::getenv("TAVO_REGRESSION_DUMP"))
+        dump(folder);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,91 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The data sets of regression_bench (run it with TAVO_REGRESSION_DUMP=<folder>) through numpy
+# and statsmodels: the same fits, leverages, R-student residuals, parameter probabilities and
+# survey-site variance factors, their largest differences from the rounded fit, and timings of
+# the same work for a ratio with the benchmark's figures.
+#   /usr/bin/python3 bench/regression_peer.py <folder>
+import sys
+import timeit
+
+import numpy as np
+import statsmodels.api as sm
+
+folder = sys.argv[1]
+D = 6
+
+
+def load(n, name):
+    return np.loadtxt(f"{folder}/n{n}_{name}.csv", delimiter=",", ndmin=2)
+
+
+def numpy_fit(X, Y):
+    b = np.linalg.lstsq(X, Y, rcond=None)[0]
+    q, _ = np.linalg.qr(X)
+    h = np.sum(q * q, axis=1)
+    return b, h
+
+
+def statsmodels_fit(X, Y, x0):
+    out = []
+    for k in range(D + 1):
+        r = sm.OLS(Y[:, k], X).fit()
+        inf = r.get_influence()
+        out.append((r.params, r.bse, r.pvalues, inf.hat_matrix_diag,
+                    inf.resid_studentized_external))
+    pred = r.get_prediction(x0)
+    return out, pred
+
+
+for n in (30, 200):
+    X, Y, par, res, pred = (load(n, s) for s in ("x", "y", "par", "res", "pred"))
+    x0 = pred[:, :9]
+    b, h = numpy_fit(X, Y)
+    fits, _ = statsmodels_fit(X, Y, x0)
+    diff = {"estimate (numpy lstsq)": 0, "leverage (numpy QR)": 0, "estimate (statsmodels)": 0,
+            "standard error": 0, "probability": 0, "leverage (statsmodels)": 0,
+            "R-student": 0}
+    for k in range(D + 1):
+        params, bse, pvalues, hat, rstud = fits[k]
+        ours = par[:, 3 * k:3 * k + 3]
+        diff["estimate (numpy lstsq)"] = max(diff["estimate (numpy lstsq)"],
+                                             np.max(np.abs(ours[:, 0] - b[:, k])))
+        diff["estimate (statsmodels)"] = max(diff["estimate (statsmodels)"],
+                                             np.max(np.abs(ours[:, 0] - params)))
+        diff["standard error"] = max(diff["standard error"], np.max(np.abs(ours[:, 1] - bse)))
+        # Probabilities below 0.0001 are stored as 0.0001.
+        diff["probability"] = max(diff["probability"],
+                                  np.max(np.abs(ours[:, 2] - np.maximum(pvalues, 1e-4))))
+        diff["leverage (numpy QR)"] = max(diff["leverage (numpy QR)"],
+                                          np.max(np.abs(res[:, 2 * k] - h)))
+        diff["leverage (statsmodels)"] = max(diff["leverage (statsmodels)"],
+                                             np.max(np.abs(res[:, 2 * k] - hat)))
+        diff["R-student"] = max(diff["R-student"], np.max(np.abs(res[:, 2 * k + 1] - rstud)))
+    # Depth 1's prediction and variance factor at 1000 survey sites.
+    r1 = sm.OLS(Y[:, 0], X).fit()
+    p1 = r1.get_prediction(x0)
+    factor = 1 + p1.se_mean ** 2 / r1.scale
+    print(f"n = {n}")
+    for key, v in diff.items():
+        print(f"  largest difference, {key}: {v:.3g}")
+    print(f"  largest difference, prediction: {np.max(np.abs(pred[:, 9] - p1.predicted_mean)):.3g}")
+    print(f"  largest difference, variance factor: {np.max(np.abs(pred[:, 10] - factor)):.3g}")
+
+    reps = 50
+    t_np = min(timeit.repeat(lambda: numpy_fit(X, Y), number=reps, repeat=3)) / reps
+    t_sm = min(timeit.repeat(lambda: statsmodels_fit(X, Y, x0[:1]), number=5, repeat=3)) / 5
+    print(f"  numpy lstsq + leverages, 7 columns: {t_np * 1e6:.0f} us")
+    print(f"  statsmodels OLS fit + influence + prediction, 7 columns: {t_sm * 1e6:.0f} us")
+
+# The survey-site step: 30,000 predictions with their variance factors.
+X = load(30, "x")
+Y = load(30, "y")
+xi = np.linalg.inv(X.T @ X)
+bb = np.linalg.lstsq(X, Y[:, 0], rcond=None)[0]
+rng = np.random.default_rng(1)
+x0 = np.c_[np.ones(30000), rng.random((30000, 8))]
+t_pred = min(timeit.repeat(lambda: (x0 @ bb, 1 + np.einsum("ij,jk,ik->i", x0, xi, x0)),
+                           number=10, repeat=3)) / 10
+r1 = sm.OLS(Y[:, 0], X).fit()
+t_smp = min(timeit.repeat(lambda: r1.get_prediction(x0), number=3, repeat=3)) / 3
+print(f"30,000 survey sites: numpy {t_pred * 1e6:.0f} us, statsmodels get_prediction "
+      f"{t_smp * 1e6:.0f} us")
