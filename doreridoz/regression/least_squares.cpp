@@ -155,49 +155,51 @@ FitStatus EstMLRDepth(MLRTables& t, const Matrix& y, const Matrix& XI, const Mat
     return fitDepth(t, makeDesign(X, XI), y, d);
 }
 
-FitStatus EstMLRModel(MLRTables& t, const Matrix& Y, const Matrix& X, int D, bool bulk,
-                      std::span<const double> depths, const Progress& progress) {
-    const int n = X.rows(), p = X.cols();
-    const int last = bulk ? D + 1 : D;
-    if (D < 1 || Y.rows() != n || Y.cols() < last || static_cast<int>(depths.size()) < D)
+namespace {
+
+// The part both drivers share: fresh tables, one inverse for all depths, then depths 1..last
+// with the progress text of each before its fit.
+FitStatus fitDepths(MLRTables& t, const Matrix& Y, const Matrix& X, int D, int last,
+                    const Progress& progress, const std::function<std::string(int)>& text) {
+    if (D < 1 || Y.rows() != X.rows() || Y.cols() < last)
         return FitStatus::ShapeMismatch;
-    InitMLRArrays(t, n, p, D);
+    InitMLRArrays(t, X.rows(), X.cols(), D);
     Matrix XI;
     if (FitStatus s = CalcXtXInv(X, XI); s != FitStatus::Ok)
         return s;
     const Design g = makeDesign(X, XI);
     for (int k = 1; k <= last; ++k) {
         if (progress)
-            progress(k <= D ? "Estimating MLR model for " + rt::displayNumber(depths[k - 1]) +
-                                  " depth level..."
-                            : std::string("Estimating MLR model for bulk average depth level..."));
+            progress(text(k));
         if (FitStatus s = fitDepth(t, g, column(Y, k), k); s != FitStatus::Ok)
             return s;
     }
     return FitStatus::Ok;
 }
 
+} // namespace
+
+FitStatus EstMLRModel(MLRTables& t, const Matrix& Y, const Matrix& X, int D, bool bulk,
+                      std::span<const double> depths, const Progress& progress) {
+    if (static_cast<int>(depths.size()) < D)
+        return FitStatus::ShapeMismatch;
+    return fitDepths(t, Y, X, D, bulk ? D + 1 : D, progress, [&](int k) {
+        return k <= D ? "Estimating MLR model for " + rt::displayNumber(depths[k - 1]) +
+                            " depth level..."
+                      : std::string("Estimating MLR model for bulk average depth level...");
+    });
+}
+
 FitStatus EstMLRPress(MLRTables& t, const Matrix& Y, const Matrix& X, int D, double& totalPress,
                       const Progress& progress) {
-    const int n = X.rows(), p = X.cols();
-    if (D < 1 || Y.rows() != n || Y.cols() < D)
-        return FitStatus::ShapeMismatch;
-    InitMLRArrays(t, n, p, D);
-    Matrix XI;
-    if (FitStatus s = CalcXtXInv(X, XI); s != FitStatus::Ok)
-        return s;
-    const Design g = makeDesign(X, XI);
-    for (int k = 1; k <= D; ++k) {
-        if (progress)
-            progress(" D=" + rt::displayNumber(k));
-        if (FitStatus s = fitDepth(t, g, column(Y, k), k); s != FitStatus::Ok)
-            return s;
-    }
+    FitStatus s =
+        fitDepths(t, Y, X, D, D, progress, [](int k) { return " D=" + rt::displayNumber(k); });
     double total = 0;
-    if (FitStatus s = CalcTotPress(t, total); s != FitStatus::Ok)
-        return s;
-    totalPress = total;
-    return FitStatus::Ok;
+    if (s == FitStatus::Ok)
+        s = CalcTotPress(t, total);
+    if (s == FitStatus::Ok)
+        totalPress = total;
+    return s;
 }
 
 FitStatus CalcRStudent(MLRTables& t, bool bulk) {

@@ -111,6 +111,15 @@ InvStatus MatInv(const Matrix& A, Matrix& B) {
             std::swap(I(r1, m), I(r2, m));
         }
     };
+    // Row k minus W(k, i) / W(i, i) times row i: in W from column `from` on, in the inverse in
+    // every column.
+    auto eliminate = [&](int k, int i, int from) {
+        const double f = W[k][i] / W[i][i];
+        for (int m = from; m <= n; ++m)
+            W[k][m] -= f * W[i][m];
+        for (int m = 1; m <= n; ++m)
+            I(k, m) -= f * I(i, m);
+    };
 
     // Forward: the first later row whose entry reaches the tolerance is swapped in, and only
     // when the pivot is below it; no row is chosen for being the largest.
@@ -124,26 +133,16 @@ InvStatus MatInv(const Matrix& A, Matrix& B) {
             swapRows(i, k);
         }
         for (int k = i + 1; k <= n; ++k) {
-            if (!(std::fabs(W[k][i]) > tol))
-                continue;
-            const double f = W[k][i] / W[i][i];
-            for (int m = i; m <= n; ++m)
-                W[k][m] -= f * W[i][m];
-            for (int m = 1; m <= n; ++m)
-                I(k, m) -= f * I(i, m);
+            if (std::fabs(W[k][i]) > tol)
+                eliminate(k, i, i);
         }
     }
     // Backward, column by column upward: W is upper triangular now, so clearing column i
     // touches only the columns after it in the rows above.
     for (int i = 2; i <= n; ++i)
         for (int k = 1; k <= i - 1; ++k) {
-            if (W[k][i] == 0)
-                continue;
-            const double f = W[k][i] / W[i][i];
-            for (int m = k; m <= n; ++m)
-                W[k][m] -= f * W[i][m];
-            for (int m = 1; m <= n; ++m)
-                I(k, m) -= f * I(i, m);
+            if (W[k][i] != 0)
+                eliminate(k, i, k);
         }
     for (int i = 1; i <= n; ++i) {
         const double d = W[i][i];
