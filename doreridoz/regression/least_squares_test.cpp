@@ -146,6 +146,14 @@ TEST(LeastSquares, HatDiagonalWithoutTheFullProduct) {
         trace += h(i, 1);
     }
     EXPECT_NEAR(trace, 2, 1e-5); // the number of parameters
+
+    // Exactly the diagonal of the full rounded product X ((X'X)^-1) X'.
+    const Matrix X = modelMatrix(Z1);
+    Matrix xi;
+    ASSERT_EQ(CalcXtXInv(X, xi), FitStatus::Ok);
+    const Matrix full = MatMult(MatMult(X, xi), MatTrans(X));
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(h(i, 1), full(i, i)) << i;
 }
 
 TEST(LeastSquares, ParameterTests) {
