@@ -92,7 +92,7 @@ bool XYScale(RegressionTables& t, const std::string& surveyType, const DataRows&
 
 MergeOutcome MergeSigPro(RegressionTables& t, const MergeInput& in) {
     MergeOutcome out;
-    const SurveyColumns c = surveyColumns(in.surveyType, in.signals);
+    const SurveyColumns c = surveyColumns(in.surveyType, in.signalCount);
     const int needSvy = std::max({c.status, c.x, c.y, c.z1, c.z2});
     if (in.n < 0 || in.d < 1 || in.respCol < 3 || !rowsHold(in.pro, in.n * in.d, in.respCol) ||
         (c.layout != NoMerge && !rowsHold(in.svy, in.N, needSvy))) {

@@ -16,7 +16,7 @@ using DataRows = std::vector<std::vector<double>>;
 
 struct MergeInput {
     std::string surveyType; // "Grid" or "Transect", as the main window shows it
-    int signals = 1;        // survey signals, 1 or 2
+    int signalCount = 1;    // survey signals, 1 or 2
     int n = 0;              // profile sample sites
     int d = 0;              // sample depths per site (1 to 6)
     int N = 0;              // survey sites
