@@ -515,7 +515,8 @@ TEST_F(Hub, SurveyOfFortyThousandSitesMatchesProfileId40000) {
     EXPECT_EQ(st.regression.MLRSiteTab(0, 0), 40000);
 }
 
-TEST_F(Hub, ScreenshotsOfTheHubAndTheMergeWindow) {
+// Writes the pictures of both windows under /tmp/shots for a look; run on demand.
+TEST_F(Hub, DISABLED_ScreenshotsOfTheHubAndTheMergeWindow) {
     open();
     acceptMerge(true);
     hub->markCreated(0);

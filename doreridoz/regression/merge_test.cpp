@@ -47,6 +47,9 @@ std::vector<double> row(const RegTable& m, int r) {
 
 TEST(Merge, MatchesSitesByRoundedIdAndBuildsScaledRegressors) {
     RegressionTables t;
+    // Depths 3 and 4 of an earlier merge with more depths stay behind the two of this one.
+    t.MLRInfo[10] = 75;
+    t.MLRInfo[11] = 105;
     const DataRows svy = gridSurvey(), pro = profile();
     const MergeOutcome r = merge(t, svy, pro);
     ASSERT_EQ(r.status, MergeStatus::Merged);
@@ -57,6 +60,8 @@ TEST(Merge, MatchesSitesByRoundedIdAndBuildsScaledRegressors) {
     EXPECT_EQ(t.MLRInfo[3], 3);
     EXPECT_EQ((std::vector<double>(t.MLRInfo.begin() + 4, t.MLRInfo.begin() + 10)),
               (std::vector<double>{100, 150, 0, 100, 15, 45}));
+    EXPECT_EQ(t.MLRInfo[10], 75);
+    EXPECT_EQ(t.MLRInfo[11], 105);
 
     // 12.5 (a half, to even) and 12.4 both take the first survey site 12: x 125, y 40.
     const std::vector<double> site12 = {1, -2, 3, 4, 0.25, 0.4, 0.1, 0.0625, 0.16};
