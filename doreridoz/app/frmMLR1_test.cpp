@@ -207,7 +207,7 @@ TEST_F(Hub, ResponseWarningAsksOnlyOnceAMergeWasAccepted) {
 
 TEST_F(Hub, MergeWindowLoadsWithTheFirstColumnAndNothingMerged) {
     open();
-    st.regression.MLRInfo[0] = GridTwoSignals;
+    st.regression.MLRInfo[0] = regression::GridTwoSignals;
     frmMLRMerge* m = openMerge();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->windowTitle(), "Response Variable Specification");
@@ -267,7 +267,7 @@ TEST_F(Hub, MergeAndAcceptFillTheHub) {
     EXPECT_NE(log().find("     12            matches RSD Design #  3\r\n"), std::string::npos);
 
     // Logged after the depth average: ln 2, ln 8, ln 5.
-    const RegTable& y = st.regression.MLRYMat;
+    const regression::RegTable& y = st.regression.MLRYMat;
     EXPECT_NEAR(y(0, 0), 0.693147, 5e-7);
     EXPECT_NEAR(y(0, 1), 2.079442, 5e-7);
     EXPECT_NEAR(y(0, 2), 1.609438, 5e-7);
@@ -289,7 +289,7 @@ TEST_F(Hub, MergeAndAcceptFillTheHub) {
     EXPECT_EQ(hub->Lblssd->text(), "2");
     EXPECT_EQ(hub->LblNtotal->text(), "7");
     EXPECT_EQ(st.regression.MLRTerms[0], 1);
-    EXPECT_EQ(st.regression.layout(), GridTwoSignals);
+    EXPECT_EQ(st.regression.layout(), regression::GridTwoSignals);
     EXPECT_TRUE(shown(hub->Frame1, hub));
     EXPECT_FALSE(shown(hub->Frame4, hub));
     EXPECT_EQ(menuStates(), "10000000000");

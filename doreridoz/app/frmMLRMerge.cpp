@@ -126,8 +126,9 @@ void frmMLRMerge::formLoad() {
     hideResults();
 
     const int columns = frmMain2::count(main_.LblPDC);
-    LogAllowed = logAllowed(st_.profile.ProData,
-                            frmMain2::count(main_.LblPSS) * frmMain2::count(main_.LblPSD), columns);
+    LogAllowed = regression::logAllowed(
+        st_.profile.ProData, frmMain2::count(main_.LblPSS) * frmMain2::count(main_.LblPSD),
+        columns);
     Combo1->clear();
     for (int c = 3; c <= columns && c <= static_cast<int>(st_.profile.ProLabel.size()); ++c)
         Combo1->addItem(
@@ -183,29 +184,29 @@ void frmMLRMerge::Command1_Click() {
     SampleCount = frmMain2::count(main_.LblPSS);
     DepthCount = frmMain2::count(main_.LblPSD);
     SurveyCount = frmMain2::count(main_.LblSSS);
-    RegressionTables& t = st_.regression;
-    const MergeOutcome r = MergeSigPro(t, {main_.LblSFT->text().toStdString(),
-                                           frmMain2::count(main_.LblSSC), SampleCount, DepthCount,
-                                           SurveyCount, RespCol, st_.SvyData, st_.profile.ProData});
+    regression::RegressionTables& t = st_.regression;
+    const regression::MergeOutcome r = regression::MergeSigPro(
+        t, {main_.LblSFT->text().toStdString(), frmMain2::count(main_.LblSSC), SampleCount,
+            DepthCount, SurveyCount, RespCol, st_.SvyData, st_.profile.ProData});
     switch (r.status) {
-    case MergeStatus::UnknownSurveyType:
+    case regression::MergeStatus::UnknownSurveyType:
         hideResults();
         message("Error!  Unknown x/y loc: Survey data file mis-specified.", false);
         return;
-    case MergeStatus::NoSpread:
+    case regression::MergeStatus::NoSpread:
         hideResults();
         message("Error!  All survey sites share one location: their coordinates can not be "
                 "scaled, and the data files can not be merged.",
                 true);
         return;
-    case MergeStatus::ShortData:
+    case regression::MergeStatus::ShortData:
         hideResults();
         message("Error!  The survey or profile data hold fewer sites, depths or columns than "
                 "their counts: the data files can not be merged.",
                 true);
         return;
-    case MergeStatus::Merged:
-    case MergeStatus::Unmatched:
+    case regression::MergeStatus::Merged:
+    case regression::MergeStatus::Unmatched:
         break;
     }
     DesignCounts = r.counts;
@@ -217,15 +218,15 @@ void frmMLRMerge::Command1_Click() {
     Command3->setVisible(true);
     ShowMergeFileInfo();
 
-    if (r.status != MergeStatus::Merged) {
+    if (r.status != regression::MergeStatus::Merged) {
         message("FileMerge Error!  1 or more INVALID Profile site ID numbers were detected!  "
                 "Please view Log File!",
                 true);
         Command4->setVisible(false);
         return;
     }
-    CalcAveVal(t, SampleCount, DepthCount);
-    if (Check1->isChecked() && !logTransformResponse(t)) {
+    regression::CalcAveVal(t, SampleCount, DepthCount);
+    if (Check1->isChecked() && !regression::logTransformResponse(t)) {
         // The data were edited since the log box was offered.
         t.markUnusable();
         Command4->setVisible(false);
@@ -254,7 +255,8 @@ rt::Path frmMLRMerge::logFile() const {
 
 void frmMLRMerge::ShowMergeFileInfo() {
     const rt::Path path = logFile();
-    const rt::SysError e = rt::replaceFile(path, mergeLogText(st_.regression.MLRSiteTab));
+    const rt::SysError e =
+        rt::replaceFile(path, regression::mergeLogText(st_.regression.MLRSiteTab));
     if (e != rt::SysError::None)
         message("Error!  The merge log file could not be written:\n" + path.string() + "\n" +
                     rt::sysErrorText(e),

@@ -327,7 +327,7 @@ TEST_F(SurveyImport, HelpButtonOpensDocument77) {
 TEST_F(SurveyImport, OnlyASuccessfulImportRaisesTheChangeHook) {
     int told = 0;
     st.dataChanges.add([&told] { ++told; });
-    st.regression.MLRInfo[0] = GridOneSignal;
+    st.regression.MLRInfo[0] = regression::GridOneSignal;
     dir.write("data/Farm1/CD34data.svy", "");
     importFile("CD34data.svy");
     EXPECT_EQ(told, 0);

@@ -35,7 +35,7 @@ struct CalState : common::ProgramContext {
     bool profileReady() const { return ProValidated || ProSummarized; }
 
     // The regression calibration's tables: they outlive the hub window.
-    RegressionTables regression;
+    regression::RegressionTables regression;
     // Raised by a survey import and a profile import, site removal or depth compression; a
     // merge made from the old data no longer describes the data loaded.
     ChangeHook dataChanges;

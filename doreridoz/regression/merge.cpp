@@ -12,7 +12,7 @@
 #include <optional>
 #include <unordered_map>
 
-namespace doreridoz {
+namespace doreridoz::regression {
 
 namespace {
 
@@ -248,4 +248,4 @@ std::vector<int> logAllowed(const DataRows& pro, int rows, int columns) {
     return allowed;
 }
 
-} // namespace doreridoz
+} // namespace doreridoz::regression

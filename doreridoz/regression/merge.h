@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace doreridoz {
+namespace doreridoz::regression {
 
 using DataRows = std::vector<std::vector<double>>;
 
@@ -66,4 +66,4 @@ std::string mergeLogText(const RegTable& siteTab);
 // 1E-6 (it can be log-transformed), else 0; entry k for column k + 3 counted from 1.
 std::vector<int> logAllowed(const DataRows& pro, int rows, int columns);
 
-} // namespace doreridoz
+} // namespace doreridoz::regression

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-using namespace doreridoz;
+using namespace doreridoz::regression;
 
 namespace {
 

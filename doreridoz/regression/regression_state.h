@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace doreridoz {
+namespace doreridoz::regression {
 
 // A small row-major table of doubles, indexed (row, column) from 0.
 struct RegTable {
@@ -63,4 +63,4 @@ struct RegressionTables {
     void markUnusable() { MLRInfo[0] = NoMerge; }
 };
 
-} // namespace doreridoz
+} // namespace doreridoz::regression
