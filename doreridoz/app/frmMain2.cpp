@@ -13,6 +13,7 @@
 #include "frmColFormat.h"
 #include "frmCompressPro.h"
 #include "frmDataEdit.h"
+#include "frmMLR1.h"
 #include "frmMLRShow.h"
 #include "frmProCompFile.h"
 #include "frmRemoveSite.h"
@@ -487,6 +488,8 @@ void frmMain2::ProfileReshaped(const forms::FormWindow* by) {
     for (forms::FormWindow* w : stale)
         if (w && w != by)
             w->close();
+    // The regression hub and the windows that hang on it go, whatever reshaped the data.
+    st_.dataChanged();
 }
 
 void frmMain2::mnuExit_Click() {
@@ -555,7 +558,7 @@ void frmMain2::mnuSMLR_Click() {
         return;
     }
     ViewMode = "null";
-    // The regression calibration window opens here once it exists.
+    st_.windows.show<frmMLR1>([this] { return new frmMLR1(st_, *this); });
 }
 
 void frmMain2::mnuGuess_Click() {

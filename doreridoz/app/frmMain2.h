@@ -94,7 +94,8 @@ public:
     void ShowProModified();
     void ShowProSaved();
     // The profile data were reshaped (sites removed, depths compressed) by `by`: the other
-    // open windows that hold the old counts are closed before they read past the new end.
+    // open windows that hold the old counts are closed before they read past the new end,
+    // and the program state's change hook closes the regression hub and its windows.
     void ProfileReshaped(const forms::FormWindow* by);
 
     // Mode for the next window to open: "svy", "txt", "1Dstats", "2D-Corr", "null".

@@ -183,6 +183,7 @@ frmSvyFile::Status frmSvyFile::LoadSurveyFile() {
     common::SvyFile& f = r.file;
     ResetSurveyInfo();
     st_.SvyData = std::move(f.records);
+    st_.dataChanged();
     const int n = static_cast<int>(st_.SvyData.size());
     Label4->setText(QString::number(n));
     forms::repaintNow(Label4);

@@ -321,3 +321,19 @@ TEST_F(SurveyImport, HelpButtonOpensDocument77) {
                   (dir / "helpdocs" / "hdoc77.rtf").string());
     EXPECT_EQ(w->CHelp->toolTip(), " OnLine Help... ");
 }
+
+// Windows holding copies of the survey (the regression hub and its windows) are told only
+// when a survey really replaced the one loaded.
+TEST_F(SurveyImport, OnlyASuccessfulImportRaisesTheChangeHook) {
+    int told = 0;
+    st.dataChanges.add([&told] { ++told; });
+    st.regression.MLRInfo[0] = regression::GridOneSignal;
+    dir.write("data/Farm1/CD34data.svy", "");
+    importFile("CD34data.svy");
+    EXPECT_EQ(told, 0);
+    EXPECT_TRUE(st.regression.usable());
+    w->Command3_Click();
+    importFile("AB12data.svy");
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(st.regression.usable());
+}

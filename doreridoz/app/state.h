@@ -3,7 +3,9 @@
 // flags every window checks before it works on them.
 #pragma once
 #include "common/program.h"
+#include "doreridoz/app/change_hook.h"
 #include "doreridoz/data/profile.h"
+#include "doreridoz/regression/regression_state.h"
 
 #include <string>
 #include <vector>
@@ -31,6 +33,16 @@ struct CalState : common::ProgramContext {
 
     // Validated or summarised, whichever: what most profile analyses ask for.
     bool profileReady() const { return ProValidated || ProSummarized; }
+
+    // The regression calibration's tables: they outlive the hub window.
+    regression::RegressionTables regression;
+    // Raised by a survey import and a profile import, site removal or depth compression; a
+    // merge made from the old data no longer describes the data loaded.
+    ChangeHook dataChanges;
+    void dataChanged() {
+        regression.markUnusable();
+        dataChanges.raise();
+    }
 };
 
 } // namespace doreridoz
