@@ -18,7 +18,7 @@ check() {
   rc=$?
   got=$(sed -n -e 's/^missing: \([^ ]*\).*/\1/p' -e 's/^unowned: //p' <<< "$out" | sort | xargs)
   if [ "$rc" != "$want_rc" ] || [ "$got" != "$want" ]; then
-    echo "FAIL: $* on $dir: status $rc (wanted $want_rc), named \"$got\" (wanted \"$want\")"
+    echo "FAIL: check-deps.sh $* $dir: status $rc (wanted $want_rc), named \"$got\" (wanted \"$want\")"
     echo "$out" | sed 's/^/    /'
     failed=1
   fi
