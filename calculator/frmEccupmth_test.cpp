@@ -303,7 +303,7 @@ TEST_F(Calculator, TemperatureClaySPAndBulkDensityEstimates) {
     EXPECT_EQ(out(main->txtOut3), "1.25");
     EXPECT_EQ(out(main->txtOut5), "50.1");
     EXPECT_EQ(out(main->txtOut6), rt::format(theta, "0.000"));
-    EXPECT_EQ(out(main->txtOut4), rt::format(SolveVUZE(sp, bd, theta, 1.604248).ECe, "0.00"));
+    EXPECT_EQ(out(main->txtOut4), "4.57"); // ECa25 1.604248: ECe 4.5671 by hand from the model
 
     // The second SP equation, chosen in the options window, is used at once.
     st.model.SPEquation = 2;
@@ -314,7 +314,7 @@ TEST_F(Calculator, TemperatureClaySPAndBulkDensityEstimates) {
     st.model.SPEquation = 1;
     main->chkTemp->setChecked(false);
     main->cmdCalculate_Click();
-    EXPECT_EQ(out(main->txtOut4), rt::format(SolveVUZE(sp, bd, theta, 1.0).ECe, "0.00"));
+    EXPECT_EQ(out(main->txtOut4), "2.01"); // ECa25 1: ECe 2.0125 by hand from the model
 }
 
 TEST_F(Calculator, DerivedWaterContentOutOfRangeStopsWithoutCounting) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculator/frmPara.h"
 #include "calculator/testfixture.h"
-#include "runtime/numtext.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -155,7 +154,8 @@ TEST_F(ModelOptions, StoredParametersDriveTheDynamicModel) {
     w->cmdOK_Click();
     workedExample();
     main->cmdCalculate_Click();
-    EXPECT_EQ(out(main->txtOut4),
-              rt::format(SolveDyVUZE(40, 1.462, 0.2924, 100, 2.0, -10, 20).ECe, "0.00"));
+    // By hand from the model: the partition fraction at H2o|FC 100 is 0.99995, so ECe is
+    // 8.8322, next to the ordinary model's 8.8318; the start-up parameters give 9.25.
+    EXPECT_EQ(out(main->txtOut4), "8.83");
     EXPECT_NE(out(main->txtOut4), "9.25");
 }

@@ -32,13 +32,6 @@ void line(rt::TextWriter& w, const std::string& text) {
     w.endLine();
 }
 
-// A table column. An earlier value too wide for its column pushes this one to the right
-// instead of breaking the row over two lines.
-void column(rt::TextWriter& w, int c) {
-    if (w.column() <= c)
-        w.tab(c);
-}
-
 std::string fullPath(const std::string& folder, const std::string& name) {
     return (rt::Path(folder) / name).string();
 }
@@ -115,26 +108,26 @@ DesignFiles designFilesText(const DesignFilesInput& in) {
             continue;
         const double* target = in.levels.v[i - 1];
         const bool support = isSupportLevel(i, in.n);
-        column(rep, 3);
+        rep.tab(3);
         rep.printNum(at(s.SiteID, j));
-        column(rep, 15);
+        rep.tab(15);
         if (support)
             rep.printText("support site");
         else
             rep.printNum(round2(two ? target[1] : target[0]));
         if (two && !support) {
-            column(rep, 23);
+            rep.tab(23);
             rep.printNum(round2(target[2]));
         }
-        column(rep, 31);
+        rep.tab(31);
         rep.printNum(round2(at(s.Z1, j)));
         if (two) {
-            column(rep, 40);
+            rep.tab(40);
             rep.printNum(round2(at(s.Z2, j)));
         }
-        column(rep, 50);
+        rep.tab(50);
         rep.printNum(rt::roundVia(c.x, reportPattern));
-        column(rep, 65);
+        rep.tab(65);
         rep.printNum(rt::roundVia(c.y, reportPattern));
         rep.endLine();
     }
@@ -150,12 +143,12 @@ DesignFiles designFilesText(const DesignFilesInput& in) {
     int m = 0;
     for (int j : designSitePositions(in.candidates, n, numSites)) {
         ++m;
-        column(rep, 5);
+        rep.tab(5);
         rep.printNum(m);
-        column(rep, 15);
+        rep.tab(15);
         rep.printNum(at(s.SiteID, j));
         if (in.transect) {
-            column(rep, 25);
+            rep.tab(25);
             rep.printNum(at(s.RowNum, j));
         }
         rep.endLine();
@@ -215,23 +208,23 @@ std::string userDesignText(const UserDesignInput& in) {
         if (static_cast<std::size_t>(j) >= s.SiteStatus.size() ||
             s.SiteStatus[static_cast<std::size_t>(j)] != StatusUserDesign)
             continue;
-        column(w, 3);
+        w.tab(3);
         w.printNum(at(s.SiteID, j));
-        column(w, 15);
+        w.tab(15);
         w.printNum(round2(at(s.Sig1, j)));
         if (two) {
-            column(w, 23);
+            w.tab(23);
             w.printNum(round2(at(s.Sig2, j)));
         }
-        column(w, 31);
+        w.tab(31);
         w.printNum(round2(at(s.Z1, j)));
         if (two) {
-            column(w, 40);
+            w.tab(40);
             w.printNum(round2(at(s.Z2, j)));
         }
-        column(w, 50);
+        w.tab(50);
         w.printNum(rt::roundVia(at(s.XCoord, j), userPattern));
-        column(w, 65);
+        w.tab(65);
         w.printNum(rt::roundVia(at(s.YCoord, j), userPattern));
         w.endLine();
     }

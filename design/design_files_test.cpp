@@ -287,6 +287,24 @@ TEST(DesignFiles, EmptySlotGivesNoRowOrListEntry) {
     EXPECT_EQ(f.waypoints, " 3.0, 4.0, \"ZZ01-6\"\r\n");
 }
 
+// An X of seven whole digits and six decimals runs into the Y column: Y goes to its column
+// of a new line.
+TEST(DesignFiles, WideXPutsYOnANewLine) {
+    const SurveyData s = surveyOf({{5, 0, 1234567.123456, 4, 0.5, 0}}, 1, false);
+    DesignFilesInput in(s);
+    in.fid = "W1";
+    in.n = 6;
+    in.k = 1;
+    choose(in.candidates, s, 1, 0);
+    const DesignFiles f = designFilesText(in);
+    EXPECT_NE(f.report.find("\r\n   5           0               .5                 "
+                            "1234567.123456 \r\n" +
+                            std::string(64, ' ') + " 4 \r\n   \r\n"),
+              std::string::npos)
+        << f.report;
+    EXPECT_EQ(f.coordinates, " 1234567.123456, 4.0, 5\r\n");
+}
+
 TEST(DesignFiles, SupportLevels) {
     struct Case {
         int i, n;
@@ -373,8 +391,8 @@ TEST(UserDesignFile, OneSignal) {
             "   3           1234.57         .5                 1234567.1235   4000000 \r\n");
 }
 
-// The signal of the last site is too wide for its eight columns: the row goes on, one
-// blank further, instead of breaking over two lines.
+// The first signal of the last site reaches past the column of the second: the second
+// signal goes to its own column of a new line, and the row goes on from there.
 TEST(UserDesignFile, TwoSignals) {
     const SurveyData s = userSurvey(2);
     EXPECT_EQ(
@@ -384,7 +402,8 @@ TEST(UserDesignFile, TwoSignals) {
             "   \r\n"
             "   40          2      -1.5    -.13      .99       12.3457        0 \r\n"
             "   7           35.56   .1      1       -2        -5.5            7 \r\n"
-            "   3           1234.57  5.5    .5       0         1234567.1235   4000000 \r\n");
+            "   3           1234.57 \r\n"
+            "                       5.5     .5       0         1234567.1235   4000000 \r\n");
 }
 
 TEST(UserDesignFile, NoSelectedSite) {

@@ -201,9 +201,12 @@ bool frmStructure::DataLoad(int layout) {
         forms::repaintNow(Label15);
     };
     SurveyReadResult r = readSurveyFile(Text3->text().toStdString(), opts);
+    // The file was there a moment ago: the system's reason (a lock, a permission, a device)
+    // tells the user more than "not found" would.
     if (r.status == SurveyReadResult::CannotOpen) {
         st_.dialogs().beep();
-        st_.dialogs().msgBox("Error! File not found! Please re-enter filename information...",
+        st_.dialogs().msgBox("Error! File could not be read: " + r.message + "\n" +
+                                 Text3->text().toStdString(),
                              forms::Buttons::OK, "TAVO-VEDI");
         return false;
     }

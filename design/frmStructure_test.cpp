@@ -12,7 +12,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace design;
 
@@ -100,6 +102,34 @@ TEST_F(Import, AMissingFileKeepsTheWindowOpen) {
         EXPECT_TRUE(tp.dialogs.last().beepBefore);
     }
     EXPECT_NE(st.windows.find<frmStructure>(), nullptr);
+}
+
+// A file that is there but cannot be read is reported with the system's reason.
+TEST_F(Import, AnUnreadableFileIsReportedWithTheSystemsReason) {
+    dir.write("locked.txt", transectFile(60));
+    std::filesystem::permissions(dir / "locked.txt", std::filesystem::perms::none);
+    struct Case {
+        std::string file;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        // Opens for anyone, but no byte at its start can be read.
+        {"/proc/self/mem", "Device unavailable"},
+    };
+    if (geteuid() != 0) // permissions do not bind the superuser
+        cases.push_back({(dir / "locked.txt").string(), "Permission denied"});
+    open(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        w->Text3->setText(QString::fromStdString(c.file));
+        w->Command1_Click();
+        EXPECT_EQ(tp.dialogs.last().text,
+                  "Error! File could not be read: " + std::string(c.reason) + "\n" + c.file);
+        EXPECT_EQ(tp.dialogs.last().title, "TAVO-VEDI");
+        EXPECT_TRUE(tp.dialogs.last().beepBefore);
+        EXPECT_EQ(st.survey.NumSites, 0);
+        EXPECT_NE(st.windows.find<frmStructure>(), nullptr);
+    }
 }
 
 TEST_F(Import, ARefusedFileChangesNothing) {

@@ -580,20 +580,26 @@ TEST(ExchangeLoop, AWholeRunEndsLocallyOptimalAndRepeatsExactly) {
         EXPECT_EQ(sw[1], 0);
         EXPECT_TRUE(sw[2] == 1 || sw[2] == 2);
     }
+    // The progress lines report what the test sees for itself: one iteration per switch, and
+    // the final design's own spacing against the field's target separation. The box is
+    // 435 x 228: f = 435 / 663, sepd = 435 / (18^f - 0.5) = 70.5956 (worked out by hand).
+    const int iterations = static_cast<int>(rec.switches.size()) + 1;
+    const double ratio = std::round(70.59564 / std::exp(crit) * 1000) / 1000;
+    const std::string shown = rt::displayNumber(ratio);
+    const std::string itrn = rt::displayNumber(iterations);
     const std::vector<std::string> tail = rec.after("Initializing Optimization Algorithm:");
-    ASSERT_EQ(tail.size(), static_cast<std::size_t>(r.loopCount) + 2);
-    for (int it = 1; it < r.loopCount; ++it)
+    ASSERT_EQ(tail.size(), static_cast<std::size_t>(iterations) + 2);
+    for (int it = 1; it < iterations; ++it)
         EXPECT_EQ(tail[static_cast<std::size_t>(it - 1)].rfind(
                       "Iteration # " + rt::displayNumber(it) + ":  Opt-Criteria = ", 0),
                   0u);
-    const std::string ratio = rt::displayNumber(r.finalOptCriteria);
-    EXPECT_EQ(tail[tail.size() - 3], "Converged on Itrn # " + rt::displayNumber(r.loopCount) +
-                                         ":  Opt-Criteria = " + ratio +
+    EXPECT_EQ(tail[tail.size() - 3], "Converged on Itrn # " + itrn + ":  Opt-Criteria = " + shown +
                                          "  Now searching for 1st SS...");
-    EXPECT_EQ(tail[tail.size() - 2], "Converged on Itrn # " + rt::displayNumber(r.loopCount) +
-                                         ":  Opt-Criteria = " + ratio +
+    EXPECT_EQ(tail[tail.size() - 2], "Converged on Itrn # " + itrn + ":  Opt-Criteria = " + shown +
                                          "  Now searching for 2st SS...");
-    EXPECT_EQ(tail.back(), "Algorithm FINISHED:  Final Opt-Criteria = " + ratio);
+    EXPECT_EQ(tail.back(), "Algorithm FINISHED:  Final Opt-Criteria = " + shown);
+    EXPECT_EQ(r.loopCount, iterations);
+    EXPECT_DOUBLE_EQ(r.finalOptCriteria, ratio);
 
     // Support sites: central (t = 125 / 600), still active, and reported.
     EXPECT_EQ(rec.supports, (std::vector<int>{18, 19}));

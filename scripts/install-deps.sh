@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, testing and running the suite need.
-# Usage: scripts/install-deps.sh [run]   ("run" adds what a screen session needs)
+# Usage: scripts/install-deps.sh [--list] [run]   ("run" adds what a screen session needs;
+#        "--list" prints the packages, one a line, and installs nothing)
 set -euo pipefail
+
+list_only=false
+if [ "${1:-}" = --list ]; then
+  list_only=true
+  shift
+fi
 
 packages=(cmake ninja-build g++ pkg-config ccache
           qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
@@ -10,6 +17,10 @@ packages=(cmake ninja-build g++ pkg-config ccache
           fonts-dejavu-core)
 if [ "${1:-}" = run ]; then
   packages+=(qt6-qpa-plugins xdg-utils)
+fi
+if $list_only; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
 fi
 
 missing=()

@@ -264,8 +264,8 @@ TEST_F(ImportWindows, WholeImportThroughTheWindowsFillsTheStoreAndReports) {
               (std::vector<std::string>{(dir / "error_log.dat").string()}));
 }
 
-// The layout flags describe the loaded sites: the original set them as the boxes were ticked,
-// so a cancelled or failed import left the old sites exported with the new columns (zero site
+// The layout flags describe the loaded sites, not the boxes ticked for the next import: a
+// cancelled or failed import must not export the old sites with the new columns (zero site
 // numbers, or the second reading dropped).
 TEST_F(ImportWindows, CancelledOrFailedImportKeepsTheLoadedLayout) {
     start();

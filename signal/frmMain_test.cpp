@@ -161,8 +161,8 @@ TEST_F(MainWindow, MenuStatesFollowTheStoreAfterEachImport) {
     EXPECT_EQ(menuStates(*main), stopped);
 }
 
-// A read that fails reports the file and the reason and keeps the sites read before; the
-// original had already emptied the store when the open failed.
+// A read that fails reports the file and the reason; a file that cannot be opened leaves the
+// sites read before in the store.
 TEST_F(MainWindow, FailedReadNamesTheFileAndKeepsTheStore) {
     start();
     importFile("two.txt", record("1", "100", "200", "45", "30") + "\r\n" +

@@ -62,7 +62,7 @@ frmAboutCal::frmAboutCal(common::ProgramContext& ctx) : ctx_(ctx) {
 
     Picture1 = place(new QLabel, "Picture1", 360, 360, 1200, 1200);
     Picture1->setPixmap(corePicture(forms::px(1200)));
-    Label1 = place(new QLabel("TAVO-Doreridoz  Ver 2.35 R"), "Label1", 1740, 600, 4155, 420);
+    Label1 = place(new QLabel("TAVO-Doreridoz  Ver 2.30 R"), "Label1", 1740, 600, 4155, 420);
     QFont big("serif");
     big.setStyleHint(QFont::Serif);
     big.setPointSize(12);

@@ -22,9 +22,8 @@ TEST_F(AboutBox, ShowsTheProgramInTheMainWindowsColourAndCloses) {
     EXPECT_EQ(w->Text1->palette().color(QPalette::Base), QColor(200, 210, 220));
     EXPECT_EQ(forms::foreColour(w->Text1), QColor(0, 0, 128));
     EXPECT_EQ(forms::foreColour(w->Label1), QColor(0, 128, 0));
-    // The version line names the version the caption names.
-    EXPECT_TRUE(w->windowTitle().contains("2.35R"));
-    EXPECT_EQ(w->Label1->text(), "TAVO-Doreridoz  Ver 2.35 R");
+    // The version line is a text of its own, not derived from the caption.
+    EXPECT_EQ(w->Label1->text(), "TAVO-Doreridoz  Ver 2.30 R");
     EXPECT_FALSE(w->Picture1->pixmap().isNull());
     EXPECT_EQ(w->Command1->toolTip(), " return to main program menu ");
     EXPECT_EQ(w->client()->minimumSize(), QSize(forms::px(6255), forms::px(5235)));

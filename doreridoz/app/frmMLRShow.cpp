@@ -178,11 +178,9 @@ void frmMLRShow::warnFileHandling() {
     st_.dialogs().msgBox(HandlingError, forms::Buttons::OK, Title);
 }
 
-bool frmMLRShow::reportExists(const rt::Path& p, bool beep) {
+bool frmMLRShow::reportExists(const rt::Path& p) {
     if (rt::fileExists(p))
         return true;
-    if (beep)
-        st_.dialogs().beep();
     st_.dialogs().msgBox("Error!  The report file " + p.string() + " was not found.",
                          forms::Buttons::OK, Title);
     return false;
@@ -194,9 +192,13 @@ void frmMLRShow::Command2_Click() {
         warnFileHandling();
         return;
     }
+    // A missing report is a failed copy like any other; it is looked for first so that no
+    // variance file is left behind for predictions that were never saved.
     const rt::Path source = reportFile(k);
-    if (!reportExists(source, true))
+    if (!rt::fileExists(source)) {
+        warnFileHandling();
         return;
+    }
     if (k == Kind::Predictions) {
         // The variance file travels beside the predictions: north.prd gives north.var.
         const std::string name = OutFileName.string();
@@ -205,8 +207,10 @@ void frmMLRShow::Command2_Click() {
             warnFileHandling();
             return;
         }
-        if (!reportExists(variance, true))
+        if (!rt::fileExists(variance)) {
+            warnFileHandling();
             return;
+        }
         if (rt::copyFile(variance, name.substr(0, name.size() - 3) + "var") != rt::SysError::None) {
             warnFileHandling();
             return;
@@ -233,7 +237,7 @@ void frmMLRShow::Command4_Click() {
     if (k == Kind::Predictions || k == Kind::None)
         return;
     const rt::Path report = reportFile(k);
-    if (!reportExists(report, false))
+    if (!reportExists(report))
         return;
     std::string error;
     if (!forms::startEditor(st_.platform.processes, st_.textEditor, report, &error))

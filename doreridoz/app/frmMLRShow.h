@@ -63,7 +63,7 @@ class frmMLRShow : public forms::FormWindow {
     rt::Path projectFolder() const;
     rt::Path reportFile(Kind k) const;
     void warnFileHandling();
-    bool reportExists(const rt::Path& p, bool beep);
+    bool reportExists(const rt::Path& p);
 
     CalState& st_;
     frmMain2& main_;

@@ -165,6 +165,24 @@ TEST_F(Viewer, ShowingAgainKeepsTheOpenWindowAsItIs) {
     EXPECT_TRUE(w->Option2->isChecked());
 }
 
+// The statistics entry brings an open viewer forward as it is: its chosen name stays, and
+// Save copies the report the entry has just written.
+TEST_F(Viewer, TheStatisticsEntryKeepsAnOpenViewerAndItsChosenName) {
+    frmMLRShow* w = openStatistics();
+    ASSERT_NE(w, nullptr);
+    w->Option2->setChecked(true);
+    tp.dialogs.answerFile(dir.path() / "stats.txt");
+    w->Command1_Click();
+    fs::remove(project() / "basics.tmp");
+    EXPECT_EQ(openStatistics(), w);
+    EXPECT_TRUE(w->Option2->isChecked());
+    EXPECT_TRUE(w->Command2->isVisibleTo(w));
+    tp.dialogs.clear();
+    w->Command2_Click();
+    expectOnlyMessage((dir.path() / "stats.txt").string() + " output file saved.", true);
+    EXPECT_EQ(read(dir.path() / "stats.txt"), read(project() / "basics.tmp"));
+}
+
 TEST_F(Viewer, SaveOptionsShowAndHideTheSaveButtons) {
     dir.write("data/north/basics.tmp", "stats");
     frmMLRShow* w = openStatistics();
@@ -322,7 +340,8 @@ TEST_F(Viewer, PredictionsTakeTheirVarianceFileAlong) {
     }
 }
 
-TEST_F(Viewer, MissingReportIsNamedByViewAndSave) {
+// View names the missing report; Save reports it as the failed copy it is.
+TEST_F(Viewer, MissingReportIsNamedByViewAndFailsSave) {
     struct Case {
         const char* showMode;
         std::vector<const char*> present; // files of the output folder that exist
@@ -357,7 +376,8 @@ TEST_F(Viewer, MissingReportIsNamedByViewAndSave) {
         w->Command1_Click();
         tp.dialogs.clear();
         w->Command2_Click();
-        expectOnlyMessage(text, true);
+        expectOnlyMessage(HandlingError, true);
+        EXPECT_NE(st.windows.find<frmMLRShow>(), nullptr);
         EXPECT_FALSE(fs::exists(dir.path() / "copy.prd"));
         EXPECT_FALSE(fs::exists(dir.path() / "copy.var"));
         EXPECT_TRUE(hub.marked.empty());

@@ -418,8 +418,8 @@ void frmMain2::mnuProDS_Click() {
     ViewMode = "1Dstats";
     if (!CrunchStats())
         return;
-    if (auto* old = st_.windows.find<frmMLRShow>())
-        old->close();
+    // An open viewer is brought forward as it is, with the name chosen in it; it reads the
+    // fresh report when its buttons are pressed.
     st_.windows.show<frmMLRShow>([this] { return new frmMLRShow(st_, *this); });
 }
 

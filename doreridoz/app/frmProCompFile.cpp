@@ -380,6 +380,8 @@ bool frmProCompFile::ImportRawFile() {
     main_.LblPsave->setText("not yet saved");
     forms::setForeColour(main_.LblPsave, forms::qbColor(12));
     st_.ProType = pending_.type;
+    if (r.ignoredItems > 0)
+        st_.dialogs().msgBox(rawIgnoredItemsMessage(r.ignoredItems), forms::Buttons::OK, Title);
     return true;
 }
 

@@ -237,6 +237,27 @@ TEST_F(ImportWindow, RawImportLoadsUnreviewedData) {
     EXPECT_FALSE(main->Frame3->isHidden());
 }
 
+TEST_F(ImportWindow, ARawFileWithItemsAfterItsLastRecordImportsWithAWarning) {
+    open();
+    chooseProject();
+    frmGenInput* g = genericSheet();
+    fillGeneric(g, 5, 2, 3);
+    g->Command1_Click();
+    dir.write("data/Farm1/raw.txt", "1,10,1.5 1,20,2.5 2,10,1 2,20,1 3,10,1 3,20,1 4,10,1 4,20,1 "
+                                    "5,10,1 5,20,3.25\r\n6,10,9\r\n");
+    importPath(dir / "data" / "Farm1" / "raw.txt");
+    const auto msgs = tp.dialogs.messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].text, "Warning! The input file holds 3 items more than the format sheet "
+                            "specifies; the extra items were ignored.");
+    EXPECT_FALSE(msgs[0].beepBefore);
+    EXPECT_EQ(msgs[0].title, "TAVO-Doreridoz");
+    EXPECT_TRUE(st.ProLoaded);
+    EXPECT_FALSE(windowOpen());
+    ASSERT_EQ(st.profile.rows(), 10);
+    EXPECT_EQ(st.profile.ProData.back(), (std::vector<double>{5, 20, 3.25}));
+}
+
 TEST_F(ImportWindow, RawFilesBreakingARuleAreRejectedAndNothingStaysLoaded) {
     struct Case {
         const char* bytes;

@@ -155,18 +155,6 @@ void frmSvyFile::ResetSurveyInfo() {
 frmSvyFile::Status frmSvyFile::LoadSurveyFile() {
     auto& d = st_.dialogs();
     const std::string path = Text1->text().toStdString();
-    // The field ID code is read from the file name; a file named otherwise would give the
-    // survey a code made of whatever characters stand there.
-    if (!namedAfterFieldId(path)) {
-        d.beep();
-        d.msgBox("Error!  A survey data file is named after its field ID code: the 4-character "
-                 "code followed by \"data.svy\" (for example AB12data.svy).\n"
-                 "This file is not named that way, and was not imported:\n" +
-                     path,
-                 forms::Buttons::OK, Title);
-        return NotLoaded;
-    }
-
     common::SvyReadResult r = common::readSvyFile(path);
     if (r.status == common::SvyReadStatus::TypeRefused) {
         d.msgBox(common::svyCorruptMessage, forms::Buttons::OK, Title);
@@ -203,6 +191,14 @@ frmSvyFile::Status frmSvyFile::LoadSurveyFile() {
     main_.Frame2->setVisible(true);
     forms::setForeColour(main_.Label20, forms::qbColor(9));
     main_.Label20->setVisible(true);
+    // A renamed file is still the user's survey, so it is imported; its field ID code then
+    // comes from characters that need not be one, and the user is told which code was taken.
+    if (!namedAfterFieldId(path))
+        d.msgBox("Warning!  This survey data file is not named after its field ID code (the "
+                 "4-character code followed by \"data.svy\", for example AB12data.svy):\n" +
+                     path + "\nIt was imported with the field ID code \"" +
+                     main_.LblSFID->text().toStdString() + "\".",
+                 forms::Buttons::OK, Title);
     return Loaded;
 }
 

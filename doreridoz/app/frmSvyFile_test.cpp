@@ -187,24 +187,34 @@ TEST_F(SurveyImport, AFileThatCannotBeReadLeavesTheEarlierSurveyLoaded) {
     }
 }
 
-// The field ID code is read from the file name, so a file named otherwise is not taken: the
-// code would be made of whatever characters stood there.
-TEST_F(SurveyImport, OnlyFilesNamedAfterAFieldIdAreImported) {
-    for (const char* name : {"AB12.svy", "survey.svy", "abcdata.svy", "data.svy", "AB12DATA.svy",
-                             "AB12data.svy.txt"}) {
-        SCOPED_TRACE(name);
-        dir.write(std::string("data/Farm1/") + name, common::svyText(gridOneSignal()));
-        importFile(name);
+// A file not named <FID>data.svy is still imported; its field ID code is the first 4 of the
+// path's last 12 characters, and a warning names the code taken.
+TEST_F(SurveyImport, FilesNotNamedAfterAFieldIdAreImportedWithAWarning) {
+    const struct {
+        const char* name;
+        const char* fid; // the path ends in ".../Farm1/<name>"
+    } cases[] = {
+        {"field.svy", "m1/f"}, {"AB12.svy", "rm1/"},     {"abcdata.svy", "/abc"},
+        {"data.svy", "rm1/"},  {"AB12DATA.svy", "AB12"}, {"AB12data.svy.txt", "data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write(std::string("data/Farm1/") + c.name, common::svyText(gridOneSignal()));
+        importFile(c.name);
         const auto msgs = tp.dialogs.messages();
         ASSERT_EQ(msgs.size(), 1u);
-        EXPECT_EQ(msgs[0].text.rfind("Error!", 0), 0u);
+        EXPECT_EQ(msgs[0].text.rfind("Warning!", 0), 0u) << msgs[0].text;
         EXPECT_NE(msgs[0].text.find("\"data.svy\""), std::string::npos) << "names the rule";
-        EXPECT_NE(msgs[0].text.find(name), std::string::npos) << "names the file";
-        EXPECT_TRUE(msgs[0].beepBefore);
-        EXPECT_FALSE(st.SvyLoaded);
-        EXPECT_TRUE(st.SvyData.empty());
-        EXPECT_TRUE(main->LblSFID->text().isEmpty());
-        w->Command3_Click();
+        EXPECT_NE(msgs[0].text.find(c.name), std::string::npos) << "names the file";
+        EXPECT_NE(msgs[0].text.find("field ID code \"" + std::string(c.fid) + "\""),
+                  std::string::npos)
+            << "names the code taken";
+        EXPECT_FALSE(msgs[0].beepBefore);
+        EXPECT_EQ(msgs[0].title, "TAVO-Doreridoz");
+        EXPECT_TRUE(st.SvyLoaded);
+        EXPECT_EQ(st.SvyData, gridOneSignal().records);
+        EXPECT_EQ(main->LblSFID->text().toStdString(), c.fid);
+        EXPECT_EQ(st.windows.find<frmSvyFile>(), nullptr) << "closes after the import";
     }
 }
 

@@ -371,8 +371,11 @@ RawReadResult readRawProfileText(std::string bytes, const RawProfileFormat& form
         }
         d.ProData.push_back(std::move(values));
     }
-    if (!in.atEnd())
-        return rawFailure(rawExtraRecordsMessage);
+    // The sheet says how much is data; what follows is not read as data, but the user hears
+    // of it, since it may mean that the sheet's counts are not the file's.
+    int ignored = 0;
+    while (!in.atEnd() && in.readNumberItem())
+        ++ignored;
 
     d.ProLabel = format.labels;
     d.ProUnits = format.units;
@@ -383,7 +386,14 @@ RawReadResult readRawProfileText(std::string bytes, const RawProfileFormat& form
     RawReadResult r;
     r.ok = true;
     r.file = std::move(f);
+    r.ignoredItems = ignored;
     return r;
+}
+
+std::string rawIgnoredItemsMessage(int count) {
+    return "Warning! The input file holds " + std::to_string(count) +
+           (count == 1 ? " item" : " items") +
+           " more than the format sheet specifies; the extra items were ignored.";
 }
 
 RawReadResult readRawProfileFile(const rt::Path& path, const RawProfileFormat& format,

@@ -38,8 +38,6 @@ inline constexpr const char* rawNonNumericMessage =
     "Fatal Error! Non-numeric input data detected in input file.";
 inline constexpr const char* rawPrematureEndMessage =
     "Fatal Error! Premature end to input records encountered.";
-inline constexpr const char* rawExtraRecordsMessage =
-    "Fatal Error! More input records present than the format sheet specifies.";
 inline constexpr const char* notSortedMessage =
     "Error! The input profile data file is not properly sorted.";
 inline constexpr const char* inconsistentDepthsMessage =
@@ -69,7 +67,11 @@ struct ProReadResult {
     ProReadStatus status = ProReadStatus::Corrupted;
     std::string message; // "" when ok
     ProfileFile file;    // empty unless ok
+    int ignoredItems = 0; // items after the last record, read past
 };
+
+// The warning for a file read with items left over after its last record.
+std::string rawIgnoredItemsMessage(int count);
 
 // Reads a saved profile data file. Line 1 holds the type and S, D, C; lines 2 and 3 C
 // labels and C units; line 4 the four flags; then S x D lines of C numbers. Blank lines are
@@ -121,12 +123,16 @@ struct RawReadResult {
     bool beep = false;   // every failure of a raw read is announced with a beep
     std::string message; // "" when ok
     ProfileFile file;    // empty unless ok
+    int ignoredItems = 0; // items after the last record, read past
 };
+
+// The warning for a file read with items left over after its last record.
+std::string rawIgnoredItemsMessage(int count);
 
 // Reads S x D records of C numbers item by item: items are separated by commas, blanks or
 // line ends, and line breaks carry no meaning. An empty item between two commas reads as
-// 0. Items after the last record are refused (rawExtraRecordsMessage): the sheet's counts
-// do not match the file. The sort and depth rules are not applied here.
+// 0. Items after the last record are ignored and counted in ignoredItems. The sort and depth
+// rules are not applied here.
 RawReadResult readRawProfileFile(const rt::Path& path, const RawProfileFormat& format,
                                  const RowProgress& progress = {});
 RawReadResult readRawProfileText(std::string bytes, const RawProfileFormat& format,

@@ -480,12 +480,6 @@ TEST(RawProfile, RefusesWithTheReadersMessages) {
         {"a site short", "5,0.15,1.5\r\n5,.45,2\r\n5,0.9,0\r\n", rawPrematureEndMessage},
         {"empty file", "", rawPrematureEndMessage},
         {"blank lines only", "\r\n\r\n   \r\n", rawPrematureEndMessage},
-        {"a column more than the sheet says",
-         "5,0.15,1.5,1\r\n5,.45,2,1\r\n5,0.9,0,1\r\n6,0.15,-4.25,1\r\n6,0.45,1,1\r\n6,0.9,7,1\r\n",
-         rawExtraRecordsMessage},
-        {"a site more than the sheet says",
-         "5,0.15,1.5,5,.45,2,5,0.9,0,6,0.15,-4.25,6,0.45,1,6,0.9,7,7,0.15,1",
-         rawExtraRecordsMessage},
     };
     for (const Case& c : cases) {
         const RawReadResult r = readRawProfileText(c.text, rawFormat(2, 3, 3));
@@ -494,6 +488,43 @@ TEST(RawProfile, RefusesWithTheReadersMessages) {
         EXPECT_EQ(r.message, c.message) << c.what;
         expectEmpty(r.file);
     }
+}
+
+// The sheet's counts say how much is data: the items after the last record are not read as
+// data, only counted.
+TEST(RawProfile, ItemsAfterTheLastRecordAreIgnoredAndCounted) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::vector<double>> data;
+        int ignored;
+    };
+    const std::vector<std::vector<double>> sixRows = {{5, 0.15, 1.5},   {5, 0.45, 2}, {5, 0.9, 0},
+                                                      {6, 0.15, -4.25}, {6, 0.45, 1}, {6, 0.9, 7}};
+    const Case cases[] = {
+        {"a site more than the sheet says",
+         "5,0.15,1.5,5,.45,2,5,0.9,0,6,0.15,-4.25,6,0.45,1,6,0.9,7,7,0.15,1\r\n", sixRows, 3},
+        {"one trailing item, not a number",
+         "5 .15 1.5 5 .45 2 5 .9 0 6 .15 -4.25 6 .45 1 6 .9 7 end", sixRows, 1},
+        // Line breaks carry no meaning: a fourth column shifts the records.
+        {"a column more than the sheet says",
+         "5,0.15,1.5,1\r\n5,.45,2,1\r\n5,0.9,0,1\r\n6,0.15,-4.25,1\r\n6,0.45,1,1\r\n6,0.9,7,1\r\n",
+         {{5, 0.15, 1.5}, {1, 5, 0.45}, {2, 1, 5}, {0.9, 0, 1}, {6, 0.15, -4.25}, {1, 6, 0.45}},
+         6},
+        {"nothing but blank lines after the data",
+         "5,0.15,1.5,5,.45,2,5,0.9,0,6,0.15,-4.25,6,0.45,1,6,0.9,7\r\n\r\n  \r\n", sixRows, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RawReadResult r = readRawProfileText(c.text, rawFormat(2, 3, 3));
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(r.file.data.ProData, c.data);
+        EXPECT_EQ(r.ignoredItems, c.ignored);
+    }
+    EXPECT_EQ(rawIgnoredItemsMessage(1), "Warning! The input file holds 1 item more than the "
+                                         "format sheet specifies; the extra items were ignored.");
+    EXPECT_EQ(rawIgnoredItemsMessage(6), "Warning! The input file holds 6 items more than the "
+                                         "format sheet specifies; the extra items were ignored.");
 }
 
 TEST(RawProfile, RefusesFormatsItCannotHold) {

@@ -168,7 +168,7 @@ SysError makeFolder(const Path& p) {
     if (fs::create_directory(p, ec))
         return SysError::None;
     if (!ec && fs::is_directory(p, ec))
-        return SysError::PermissionDenied; // already there: the original refused it too
+        return SysError::PermissionDenied; // already there: refused, so no caller takes it for new
     // A missing parent is a missing path, not a missing file.
     if (ec == std::errc::no_such_file_or_directory)
         return SysError::PathNotFound;
