@@ -73,6 +73,16 @@ std::string readEditorOnly(const rt::Path& appDir) {
     return item((*lines)[1]) + " ";
 }
 
+std::string unsavableSetting(const StartupInfo& info) {
+    // The file holds each value as one unquoted line read back as one item: anything the item
+    // reader would change does not survive a save.
+    if (item(info.textEditor) + " " != info.textEditor)
+        return "text editor";
+    if (item(info.inputPath) != info.inputPath)
+        return "raw survey input path";
+    return {};
+}
+
 rt::SysError writeStartupInfo(const rt::Path& appDir, const StartupInfo& info) {
     rt::TextWriter w;
     for (const std::string& line :
