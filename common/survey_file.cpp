@@ -51,26 +51,6 @@ SvyReadResult failed(std::string message) {
     return r;
 }
 
-// All items of one line, or nullopt when a quote is left open (it would run on into the
-// following lines).
-std::optional<std::vector<rt::TextReader::Item>> lineItems(const std::string& line) {
-    std::vector<rt::TextReader::Item> items;
-    rt::TextReader r(line);
-    while (!r.atEnd()) {
-        auto item = r.readItem();
-        if (!item)
-            break;
-        items.push_back(std::move(*item));
-    }
-    // An empty item after a trailing comma counts as an item, as a reader of items sees it.
-    const auto last = line.find_last_not_of(" \t");
-    if (last != std::string::npos && line[last] == ',')
-        items.push_back({});
-    if (std::count(line.begin(), line.end(), '"') % 2 != 0)
-        return std::nullopt;
-    return items;
-}
-
 // A count of the header: a whole number within lo..hi.
 std::optional<int> headerCount(const std::string& text, int lo, int hi) {
     auto v = rt::parseNumber(text);
@@ -87,7 +67,7 @@ SvyReadResult readSvyText(std::string bytes) {
     auto headerLine = in.readLine();
     if (!headerLine)
         return failed("The survey file is empty.");
-    auto header = lineItems(*headerLine);
+    auto header = rt::lineItems(*headerLine);
     if (!header || header->size() != 4)
         return failed("The first line of the survey file does not hold the four header items.");
     const std::string& sitesText = (*header)[0].text;
@@ -116,7 +96,7 @@ SvyReadResult readSvyText(std::string bytes) {
     const int fields = svyFieldCount(f.typeLetter, f.numDataCols);
 
     auto labelLine = in.readLine();
-    auto labels = labelLine ? lineItems(*labelLine) : std::nullopt;
+    auto labels = labelLine ? rt::lineItems(*labelLine) : std::nullopt;
     if (!labels || labels->size() != static_cast<std::size_t>(f.numDataCols))
         return failed("The second line of the survey file does not hold " +
                       std::to_string(f.numDataCols) + " column labels.");

@@ -55,26 +55,6 @@ std::optional<std::string> nextFilledLine(rt::TextReader& in) {
     return std::nullopt;
 }
 
-// The items of one header line, as comma-separated quoted texts and numbers. nullopt when
-// a quote is left open: its text would run on into the next lines.
-std::optional<std::vector<rt::TextReader::Item>> headerItems(const std::string& line) {
-    if (std::count(line.begin(), line.end(), '"') % 2 != 0)
-        return std::nullopt;
-    std::vector<rt::TextReader::Item> items;
-    rt::TextReader r(line);
-    while (!r.atEnd()) {
-        auto item = r.readItem();
-        if (!item)
-            break;
-        items.push_back(std::move(*item));
-    }
-    // A trailing comma stands before one more, empty, item.
-    const auto last = line.find_last_not_of(" \t");
-    if (last != std::string::npos && line[last] == ',')
-        items.push_back({});
-    return items;
-}
-
 ProReadResult proFailure(ProReadStatus status, std::string message) {
     ProReadResult r;
     r.status = status;
@@ -91,7 +71,7 @@ std::optional<std::vector<rt::TextReader::Item>> headerLine(rt::TextReader& in, 
     auto line = nextFilledLine(in);
     if (!line)
         return std::nullopt;
-    auto items = headerItems(*line);
+    auto items = rt::lineItems(*line);
     if (!items || items->size() != n)
         return std::nullopt;
     return items;
@@ -165,7 +145,7 @@ ProReadResult readProText(std::string bytes, const RowProgress& progress) {
     // The type decides first: a file that is not a profile data file at all is told apart
     // from one that is damaged.
     auto first = nextFilledLine(in);
-    auto header = first ? headerItems(*first) : std::nullopt;
+    auto header = first ? rt::lineItems(*first) : std::nullopt;
     if (!header || header->empty())
         return proFailure(ProReadStatus::BadHeader, proBadHeaderMessage);
     const std::string& tag = (*header)[0].text;
