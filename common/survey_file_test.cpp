@@ -169,6 +169,25 @@ TEST(SvyReader, Refusals) {
     }
 }
 
+TEST(SvyReader, TextAfterAClosingQuoteMakesALineCorrupted) {
+    // What a label typed with a double quote would have written, and other lines not written
+    // as items: read on, they would give labels that could never be saved again.
+    const std::string rec = " 1    0    1250    20.5    35   -.12346 \r\n";
+    const std::string header = "The first line of the survey file does not hold the four header items.";
+    const std::string labels = "The second line of the survey file does not hold 2 column labels.";
+    const std::pair<std::string, std::string> cases[] = {
+        {"1,2,\"G\",\"none\"\r\n\"E\"C\"a\",\"1st-PCS\"\r\n" + rec, labels},
+        {"1,2,\"G\",\"none\"\r\n\"ECa\" x,\"1st-PCS\"\r\n" + rec, labels},
+        {"1,2,\"G\",\"none\"\r\n\"ECa\"\"1st-PCS\"\r\n" + rec, labels},
+        {"1,2,\"G\"G,\"none\"\r\n\"ECa\",\"1st-PCS\"\r\n" + rec, header},
+    };
+    for (const auto& [text, message] : cases) {
+        const SvyReadResult r = readSvyText(text);
+        EXPECT_FALSE(r.ok) << text;
+        EXPECT_EQ(r.message, message) << text;
+    }
+}
+
 TEST(SvyReader, FromDisk) {
     tavotest::TempDir dir;
     const rt::Path p = dir / "AB12data.svy";
