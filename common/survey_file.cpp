@@ -12,6 +12,11 @@
 
 namespace common {
 
+namespace {
+// The header line the suite writes is a few dozen bytes; a longer first line is no header.
+constexpr std::size_t svyHeaderProbeBytes = 1 << 16;
+} // namespace
+
 int svyFieldCount(const std::string& typeLetter, int numDataCols) {
     if (numDataCols != 2 && numDataCols != 4)
         return 0;
@@ -65,10 +70,9 @@ std::optional<int> headerCount(const std::string& text, int lo, int hi) {
 
 } // namespace
 
-SvyReadResult readSvyText(std::string bytes) {
-    rt::TextReader in(std::move(bytes));
-
-    auto headerLine = in.readLine();
+namespace {
+// Reads the header line into f (counts, type letter, scale tag); the refusal when it is none.
+std::optional<SvyReadResult> readSvyHeader(const std::optional<std::string>& headerLine, SvyFile& f) {
     if (!headerLine)
         return failed("The survey file is empty.");
     auto header = rt::lineItems(*headerLine);
@@ -79,7 +83,6 @@ SvyReadResult readSvyText(std::string bytes) {
     if (!rt::isNumeric(sitesText) || !rt::isNumeric(colsText))
         return failed("The header of the survey file holds a count that is not a number.");
 
-    SvyFile f;
     f.typeLetter = (*header)[2].text;
     f.scaleTag = (*header)[3].text;
     if (f.typeLetter != "T" && f.typeLetter != "G") {
@@ -97,6 +100,15 @@ SvyReadResult readSvyText(std::string bytes) {
         return failed("The header of the survey file gives a column count other than 2 or 4.");
     f.numSites = *sites;
     f.numDataCols = *cols;
+    return std::nullopt;
+}
+} // namespace
+
+SvyReadResult readSvyText(std::string bytes) {
+    rt::TextReader in(std::move(bytes));
+    SvyFile f;
+    if (auto refused = readSvyHeader(in.readLine(), f))
+        return std::move(*refused);
     const int fields = svyFieldCount(f.typeLetter, f.numDataCols);
 
     auto labelLine = in.readLine();
@@ -148,6 +160,14 @@ SvyReadResult readSvyText(std::string bytes) {
 
 SvyReadResult readSvyFile(const rt::Path& file) {
     rt::SysError e = rt::SysError::None;
+    // The header decides before the rest is read, so a large file picked by mistake is refused
+    // at once instead of after it has been taken into memory.
+    auto head = rt::readLeadingLines(file, svyHeaderProbeBytes, &e);
+    if (!head)
+        return failed("The survey file cannot be read: " + rt::sysErrorText(e) + ".");
+    SvyFile probe;
+    if (auto refused = readSvyHeader(rt::TextReader(std::move(*head)).readLine(), probe))
+        return std::move(*refused);
     auto bytes = rt::readFile(file, &e);
     if (!bytes)
         return failed("The survey file cannot be read: " + rt::sysErrorText(e) + ".");

@@ -139,9 +139,10 @@ std::string rawFormatProblem(const RawProfileFormat& f) {
 
 // ---- .pro ----
 
-ProReadResult readProText(std::string bytes, const RowProgress& progress) {
-    rt::TextReader in(std::move(bytes));
-
+namespace {
+// Reads the first filled line (type, sites, depths, columns) into f and cols; the refusal
+// when it is no header of a profile data file.
+std::optional<ProReadResult> readProHeader(rt::TextReader& in, ProfileFile& f, int& cols) {
     // The type decides first: a file that is not a profile data file at all is told apart
     // from one that is damaged.
     auto first = nextFilledLine(in);
@@ -149,7 +150,6 @@ ProReadResult readProText(std::string bytes, const RowProgress& progress) {
     if (!header || header->empty())
         return proFailure(ProReadStatus::BadHeader, proBadHeaderMessage);
     const std::string& tag = (*header)[0].text;
-    ProfileFile f;
     if (tag == profileTypeTag(ProfileType::Vuze))
         f.type = ProfileType::Vuze;
     else if (tag == profileTypeTag(ProfileType::Generic))
@@ -166,7 +166,20 @@ ProReadResult readProText(std::string bytes, const RowProgress& progress) {
         return corrupted();
     f.sites = *sites;
     f.depths = *depths;
-    const int cols = *columns;
+    cols = *columns;
+    return std::nullopt;
+}
+
+// The header line the suite writes is a few dozen bytes; a longer first line is no header.
+constexpr std::size_t proHeaderProbeBytes = 1 << 16;
+} // namespace
+
+ProReadResult readProText(std::string bytes, const RowProgress& progress) {
+    rt::TextReader in(std::move(bytes));
+    ProfileFile f;
+    int cols = 0;
+    if (auto refused = readProHeader(in, f, cols))
+        return std::move(*refused);
     const int rows = f.sites * f.depths;
 
     auto labels = textLine(in, cols);
@@ -225,6 +238,18 @@ ProReadResult readProText(std::string bytes, const RowProgress& progress) {
 
 ProReadResult readProFile(const rt::Path& path, const RowProgress& progress) {
     rt::SysError e = rt::SysError::None;
+    // The header decides before the rest is read, so a large file picked by mistake is refused
+    // at once instead of after it has been taken into memory. Blank lines filling the whole
+    // probe leave the decision to the full read.
+    auto head = rt::readLeadingLines(path, proHeaderProbeBytes, &e);
+    if (!head)
+        return proFailure(ProReadStatus::CannotOpen, cannotOpenMessage(e));
+    if (rt::TextReader probe(std::move(*head)); !probe.atEnd()) {
+        ProfileFile f;
+        int cols = 0;
+        if (auto refused = readProHeader(probe, f, cols))
+            return std::move(*refused);
+    }
     auto bytes = rt::readFile(path, &e);
     if (!bytes)
         return proFailure(ProReadStatus::CannotOpen, cannotOpenMessage(e));

@@ -108,6 +108,33 @@ std::optional<std::string> readFile(const Path& p, SysError* error) {
     return std::move(ss).str();
 }
 
+std::optional<std::string> readLeadingLines(const Path& p, std::size_t maxBytes, SysError* error) {
+    std::error_code ec;
+    if (fs::is_directory(p, ec)) {
+        if (error)
+            *error = SysError::BadFileName;
+        return std::nullopt;
+    }
+    std::ifstream in(p, std::ios::binary);
+    if (!in)
+        return readFile(p, error); // the same account of why it cannot be opened
+    std::string head(maxBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(maxBytes));
+    if (in.bad()) {
+        if (error)
+            *error = SysError::DeviceUnavailable;
+        return std::nullopt;
+    }
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    // A line cut at the limit is left out unless it is the only one.
+    if (head.size() == maxBytes) {
+        const std::size_t lastEnd = head.find_last_of("\r\n");
+        if (lastEnd != std::string::npos)
+            head.resize(lastEnd + 1);
+    }
+    return head;
+}
+
 namespace {
 // Writes the test hook lets through before it fails one, and the error it fails with.
 std::atomic<int> writesBeforeFailure{-1};

@@ -28,6 +28,10 @@ std::optional<std::string> fileDateText(const Path& p);
 
 // Reads a whole file.
 std::optional<std::string> readFile(const Path& p, SysError* error = nullptr);
+// The whole lines among a file's first maxBytes bytes (all of them when the first line is
+// longer), for a reader that judges a file by its first lines before taking it all in.
+std::optional<std::string> readLeadingLines(const Path& p, std::size_t maxBytes,
+                                            SysError* error = nullptr);
 // Replaces (or creates) a file through a temporary file in the same folder and a rename,
 // so a failure never leaves half a file. None on success. The new contents keep the old file's
 // rights; a file without any write right is refused (PermissionDenied) and left alone; a symbolic

@@ -168,6 +168,26 @@ TEST_F(Files, ReadFileErrors) {
     EXPECT_EQ(e, SysError::BadFileName);
 }
 
+TEST_F(Files, ReadLeadingLinesStopsAtTheLastWholeLineWithinTheLimit) {
+    ASSERT_EQ(rt::replaceFile(dir / "a.txt", "head\r\nsecond line\r\nthird"), SysError::None);
+    const struct {
+        std::size_t limit;
+        std::string expected;
+    } cases[] = {
+        {100, "head\r\nsecond line\r\nthird"}, // the whole of a short file
+        {12, "head\r\n"},
+        {18, "head\r\nsecond line\r"},         // a CR LF cut at the limit keeps its line
+        {3, "hea"},                              // a first line longer than the limit
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rt::readLeadingLines(dir / "a.txt", c.limit), c.expected) << c.limit;
+    SysError e = SysError::None;
+    EXPECT_FALSE(rt::readLeadingLines(dir / "missing.txt", 10, &e));
+    EXPECT_EQ(e, SysError::FileNotFound);
+    EXPECT_FALSE(rt::readLeadingLines(dir, 10, &e));
+    EXPECT_EQ(e, SysError::BadFileName);
+}
+
 TEST_F(Files, FileExistsForFilesAndFolders) {
     ASSERT_EQ(rt::replaceFile(dir / "a.dat", "x"), SysError::None);
     EXPECT_TRUE(rt::fileExists(dir / "a.dat"));
