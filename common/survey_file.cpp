@@ -72,7 +72,8 @@ std::optional<int> headerCount(const std::string& text, int lo, int hi) {
 
 namespace {
 // Reads the header line into f (counts, type letter, scale tag); the refusal when it is none.
-std::optional<SvyReadResult> readSvyHeader(const std::optional<std::string>& headerLine, SvyFile& f) {
+std::optional<SvyReadResult> readSvyHeader(const std::optional<std::string>& headerLine,
+                                           SvyFile& f) {
     if (!headerLine)
         return failed("The survey file is empty.");
     auto header = rt::lineItems(*headerLine);

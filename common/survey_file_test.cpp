@@ -175,7 +175,8 @@ TEST(SvyReader, TextAfterAClosingQuoteMakesALineCorrupted) {
     // What a label typed with a double quote would have written, and other lines not written
     // as items: read on, they would give labels that could never be saved again.
     const std::string rec = " 1    0    1250    20.5    35   -.12346 \r\n";
-    const std::string header = "The first line of the survey file does not hold the four header items.";
+    const std::string header =
+        "The first line of the survey file does not hold the four header items.";
     const std::string labels = "The second line of the survey file does not hold 2 column labels.";
     const std::pair<std::string, std::string> cases[] = {
         {"1,2,\"G\",\"none\"\r\n\"E\"C\"a\",\"1st-PCS\"\r\n" + rec, labels},

@@ -323,7 +323,8 @@ TEST_F(Design, ADesignIsSavedWholeOrNotAtAll) {
     }
     // Once the disk has room again, the same design is saved in full.
     w->Command4_Click();
-    EXPECT_EQ(tp.dialogs.last().text, "SRSD sampling design information has been saved to AB12rsd1.txt");
+    EXPECT_EQ(tp.dialogs.last().text,
+              "SRSD sampling design information has been saved to AB12rsd1.txt");
     for (const char* n : names)
         EXPECT_NE(dir.read(std::string("data/farm/") + n), earlier(n)) << n;
     EXPECT_EQ(st.NumDesigns, 1);

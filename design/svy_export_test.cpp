@@ -119,8 +119,11 @@ TEST(SvyExport, RoundTripThroughTheReader) {
 }
 
 TEST(SvyExport, EveryLabelTheWindowsAcceptReadsBack) {
-    std::vector<std::pair<std::string, std::string>> pairs = {
-        {"", "          "}, {" lead", "trail "}, {"log(EMv)", "\xC2\xB5S/m"}, {",", ",,"}, {"\t", "a\tb"}};
+    std::vector<std::pair<std::string, std::string>> pairs = {{"", "          "},
+                                                              {" lead", "trail "},
+                                                              {"log(EMv)", "\xC2\xB5S/m"},
+                                                              {",", ",,"},
+                                                              {"\t", "a\tb"}};
     for (char c = ' '; c <= '~'; ++c)
         if (c != '"')
             pairs.push_back({std::string(1, c) + "EM" + c, std::string(" ") + c + ","});
@@ -135,7 +138,9 @@ TEST(SvyExport, EveryLabelTheWindowsAcceptReadsBack) {
     // cannot take.
     for (const std::string bad : {"E\"Mv", "\"", "EMv\""}) {
         EXPECT_FALSE(common::svyLabelFits(bad)) << bad;
-        EXPECT_FALSE(common::readSvyText(common::svyText(makeSvyFile(twoSites(2), true, false, bad, "EMh"))).ok)
+        EXPECT_FALSE(
+            common::readSvyText(common::svyText(makeSvyFile(twoSites(2), true, false, bad, "EMh")))
+                .ok)
             << bad;
     }
     EXPECT_FALSE(common::svyLabelFits("two\nlines"));

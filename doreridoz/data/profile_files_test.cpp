@@ -290,8 +290,8 @@ TEST(ProFile, RefusesDamagedFiles) {
 TEST(ProFile, TextAfterAClosingQuoteMakesAHeaderLineCorrupted) {
     const std::string units = "\"#\",\"none\",\"none\"\r\n";
     const std::string rest = "1,1,1,200\r\n 1     15     3 \r\n 1     30     3 \r\n";
-    for (const std::string& labels : {std::string("\"c\"1\",\"c2\",\"c3\"\r\n"),
-                                      std::string("\"c1\",\"c2\" b,\"c3\"\r\n")}) {
+    for (const std::string& labels :
+         {std::string("\"c\"1\",\"c2\",\"c3\"\r\n"), std::string("\"c1\",\"c2\" b,\"c3\"\r\n")}) {
         const ProReadResult r = readProText("\"genc\",1,2,3\r\n" + labels + units + rest);
         EXPECT_EQ(r.status, ProReadStatus::Corrupted) << labels;
         EXPECT_EQ(r.message, proCorruptedMessage) << labels;

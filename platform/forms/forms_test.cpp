@@ -252,8 +252,8 @@ TEST(Printer, WithoutAPrinterAFailedPdfKeepsTheOldOneAndSaysSo) {
 
     rt::failWriteAfter(0, rt::SysError::DiskFull);
     result = printer.printImage(image, 0, 0, dir / "print", "map");
-    EXPECT_EQ(result, "No printer is installed, and the page could not be saved as " + pdf.string() +
-                          ": Disk full");
+    EXPECT_EQ(result, "No printer is installed, and the page could not be saved as " +
+                          pdf.string() + ": Disk full");
     EXPECT_EQ(dir.read("print/map.pdf"), first);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "print"), {}), 1);
 

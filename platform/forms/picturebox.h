@@ -47,7 +47,7 @@ public:
     // Saves the picture as a 24-bit bitmap under exactly the given name; None or the cause.
     rt::SysError saveBmp(const rt::Path& file) const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
 

@@ -49,8 +49,8 @@ std::string printPage(const rt::Path& pdfFolder, const std::string& name, const 
     std::error_code ec;
     std::filesystem::create_directories(pdfFolder, ec);
     const rt::Path pdf = pdfFolder / (name + ".pdf");
-    const rt::SysError e =
-        rt::replaceFile(pdf, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    const rt::SysError e = rt::replaceFile(
+        pdf, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     if (e != rt::SysError::None)
         return "No printer is installed, and the page could not be saved as " + pdf.string() +
                ": " + rt::sysErrorText(e);

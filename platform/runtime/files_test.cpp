@@ -91,7 +91,8 @@ TEST_F(Files, ReplaceFileFailures) {
 }
 
 TEST_F(Files, ReplaceFileKeepsRightsRefusesReadOnlyAndFollowsLinks) {
-    const fs::path priv = dir / "private.ini", locked = dir / "locked.dat", target = dir / "real.dat";
+    const fs::path priv = dir / "private.ini", locked = dir / "locked.dat",
+                   target = dir / "real.dat";
     ASSERT_EQ(rt::replaceFile(priv, "old"), SysError::None);
     ASSERT_EQ(::chmod(priv.c_str(), 0600), 0);
     ASSERT_EQ(rt::replaceFile(priv, "new"), SysError::None);
@@ -119,9 +120,9 @@ TEST_F(Files, ReplaceFileKeepsRightsRefusesReadOnlyAndFollowsLinks) {
     ASSERT_EQ(rt::replaceFile(dir / "dangling.dat", "made"), SysError::None);
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.dat"));
     EXPECT_EQ(contents(dir / "later.dat"), "made");
-    EXPECT_EQ(entries(), (std::vector<std::string>{"dangling.dat", "later.dat", "link.dat",
-                                                   "link2.dat", "locked.dat", "private.ini",
-                                                   "real.dat"}));
+    EXPECT_EQ(entries(),
+              (std::vector<std::string>{"dangling.dat", "later.dat", "link.dat", "link2.dat",
+                                        "locked.dat", "private.ini", "real.dat"}));
 }
 
 TEST_F(Files, AnInjectedFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
@@ -176,8 +177,8 @@ TEST_F(Files, ReadLeadingLinesStopsAtTheLastWholeLineWithinTheLimit) {
     } cases[] = {
         {100, "head\r\nsecond line\r\nthird"}, // the whole of a short file
         {12, "head\r\n"},
-        {18, "head\r\nsecond line\r"},         // a CR LF cut at the limit keeps its line
-        {3, "hea"},                              // a first line longer than the limit
+        {18, "head\r\nsecond line\r"}, // a CR LF cut at the limit keeps its line
+        {3, "hea"},                    // a first line longer than the limit
     };
     for (const auto& c : cases)
         EXPECT_EQ(rt::readLeadingLines(dir / "a.txt", c.limit), c.expected) << c.limit;
