@@ -26,10 +26,14 @@ std::optional<std::vector<std::string>> readLines(const rt::Path& appDir) {
     return lines;
 }
 
-// A line read as one item: up to its first comma (or its closing quote), trimmed.
-std::string item(const std::string& line) {
+// A line read as one item: up to its first comma (or its closing quote), trimmed; nullopt
+// when text follows its closing quote.
+std::optional<std::string> item(const std::string& line) {
     rt::TextReader r(line);
-    auto it = r.readItem();
+    rt::SysError e = rt::SysError::None;
+    auto it = r.readItem(&e);
+    if (!it && e != rt::SysError::InputPastEnd)
+        return std::nullopt;
     return it ? it->text : std::string();
 }
 
@@ -51,9 +55,10 @@ std::optional<StartupInfo> readStartupInfo(const rt::Path& appDir) {
     if (!lines || lines->size() < 6)
         return std::nullopt;
     auto dpi = numberItem((*lines)[5]);
-    if (!dpi)
+    auto editor = item((*lines)[1]), path = item((*lines)[3]);
+    if (!dpi || !editor || !path)
         return std::nullopt;
-    return StartupInfo{item((*lines)[1]) + " ", item((*lines)[3]), *dpi};
+    return StartupInfo{*editor + " ", *path, *dpi};
 }
 
 EditorAndDPI readTEinfo(const rt::Path& appDir) {
@@ -61,16 +66,28 @@ EditorAndDPI readTEinfo(const rt::Path& appDir) {
     if (!lines || lines->size() < 6)
         return {};
     auto dpi = numberItem((*lines)[5]);
-    if (!dpi)
+    auto editor = item((*lines)[1]);
+    if (!dpi || !editor)
         return {};
-    return {item((*lines)[1]) + " ", *dpi};
+    return {*editor + " ", *dpi};
 }
 
 std::string readEditorOnly(const rt::Path& appDir) {
     auto lines = readLines(appDir);
     if (!lines || lines->size() < 2)
         return DefaultTextEditor;
-    return item((*lines)[1]) + " ";
+    auto editor = item((*lines)[1]);
+    return editor ? *editor + " " : DefaultTextEditor;
+}
+
+std::string unsavableSetting(const StartupInfo& info) {
+    // The file holds each value as one unquoted line read back as one item: anything the item
+    // reader would change does not survive a save.
+    if (item(info.textEditor).value_or("") + " " != info.textEditor)
+        return "text editor";
+    if (item(info.inputPath) != info.inputPath)
+        return "raw survey input path";
+    return {};
 }
 
 rt::SysError writeStartupInfo(const rt::Path& appDir, const StartupInfo& info) {

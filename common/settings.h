@@ -39,6 +39,11 @@ EditorAndDPI readTEinfo(const rt::Path& appDir);
 // The calculator reads the editor alone.
 std::string readEditorOnly(const rt::Path& appDir);
 
+// The first value the file cannot hold as it is (a comma or quote cuts it short on reading, a
+// blank at either end is trimmed): "text editor" or "raw survey input path", empty when both
+// read back unchanged.
+std::string unsavableSetting(const StartupInfo& info);
+
 // Writes the six lines (CR LF ends, the factor through "0"); replaces the file in one step.
 rt::SysError writeStartupInfo(const rt::Path& appDir, const StartupInfo& info);
 

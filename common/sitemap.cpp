@@ -123,12 +123,8 @@ void frmSiteMap::mnusubSaveAsBit_Click() {
     if (!chosen)
         return;
     lastBitmap_ = chosen->filename().string();
-    if (!MGrid->saveBmp(*chosen)) {
-        const rt::Path folder = chosen->parent_path();
-        ctx_.dialogs().msgBox(rt::sysErrorText(rt::fileExists(folder) ? rt::SysError::PermissionDenied
-                                                                        : rt::SysError::PathNotFound),
-                              forms::Buttons::OK, ctx_.title);
-    }
+    if (const rt::SysError e = MGrid->saveBmp(*chosen); e != rt::SysError::None)
+        ctx_.dialogs().msgBox(rt::sysErrorText(e), forms::Buttons::OK, ctx_.title);
 }
 
 } // namespace common

@@ -94,4 +94,25 @@ TEST_F(SiteMap, PrintAndSaveAsBitmap) {
     w->mnusubSaveAsBit_Click();
     EXPECT_EQ(tp.dialogs.last().title, "TAVO-VEDI");
     EXPECT_EQ(tp.dialogs.last().kind, "msg");
+    EXPECT_EQ(tp.dialogs.last().text, "Path not found");
+}
+
+TEST_F(SiteMap, AFailedBitmapSaveKeepsTheOldPictureAndNamesTheCause) {
+    auto* w = ctx.windows.show<frmSiteMap>([&] { return new frmSiteMap(ctx, sites(), false); });
+    w->mnusubRS[0]->trigger();
+    const std::string old = "an earlier picture the user keeps";
+    dir.write("bitmap/map.bmp", old);
+    rt::failWriteAfter(0, rt::SysError::DiskFull);
+    tp.dialogs.answerFile(dir / "bitmap" / "map.bmp");
+    w->mnusubSaveAsBit_Click();
+    EXPECT_EQ(tp.dialogs.last().text, "Disk full");
+    EXPECT_EQ(dir.read("bitmap/map.bmp"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "bitmap"), {}), 1);
+
+    // A picture the user made read-only is refused by name and stays as it was.
+    std::filesystem::permissions(dir / "bitmap" / "map.bmp", std::filesystem::perms::owner_read);
+    tp.dialogs.answerFile(dir / "bitmap" / "map.bmp");
+    w->mnusubSaveAsBit_Click();
+    EXPECT_EQ(tp.dialogs.last().text, "Permission denied");
+    EXPECT_EQ(dir.read("bitmap/map.bmp"), old);
 }

@@ -12,6 +12,11 @@
 
 namespace common {
 
+namespace {
+// The header line the suite writes is a few dozen bytes; a longer first line is no header.
+constexpr std::size_t svyHeaderProbeBytes = 1 << 16;
+} // namespace
+
 int svyFieldCount(const std::string& typeLetter, int numDataCols) {
     if (numDataCols != 2 && numDataCols != 4)
         return 0;
@@ -20,6 +25,10 @@ int svyFieldCount(const std::string& typeLetter, int numDataCols) {
     if (typeLetter == "T")
         return numDataCols == 2 ? 7 : 9;
     return 0;
+}
+
+bool svyLabelFits(const std::string& label) {
+    return label.find_first_of("\"\r\n") == std::string::npos;
 }
 
 std::string svyText(const SvyFile& f) {
@@ -51,26 +60,6 @@ SvyReadResult failed(std::string message) {
     return r;
 }
 
-// All items of one line, or nullopt when a quote is left open (it would run on into the
-// following lines).
-std::optional<std::vector<rt::TextReader::Item>> lineItems(const std::string& line) {
-    std::vector<rt::TextReader::Item> items;
-    rt::TextReader r(line);
-    while (!r.atEnd()) {
-        auto item = r.readItem();
-        if (!item)
-            break;
-        items.push_back(std::move(*item));
-    }
-    // An empty item after a trailing comma counts as an item, as a reader of items sees it.
-    const auto last = line.find_last_not_of(" \t");
-    if (last != std::string::npos && line[last] == ',')
-        items.push_back({});
-    if (std::count(line.begin(), line.end(), '"') % 2 != 0)
-        return std::nullopt;
-    return items;
-}
-
 // A count of the header: a whole number within lo..hi.
 std::optional<int> headerCount(const std::string& text, int lo, int hi) {
     auto v = rt::parseNumber(text);
@@ -81,13 +70,13 @@ std::optional<int> headerCount(const std::string& text, int lo, int hi) {
 
 } // namespace
 
-SvyReadResult readSvyText(std::string bytes) {
-    rt::TextReader in(std::move(bytes));
-
-    auto headerLine = in.readLine();
+namespace {
+// Reads the header line into f (counts, type letter, scale tag); the refusal when it is none.
+std::optional<SvyReadResult> readSvyHeader(const std::optional<std::string>& headerLine,
+                                           SvyFile& f) {
     if (!headerLine)
         return failed("The survey file is empty.");
-    auto header = lineItems(*headerLine);
+    auto header = rt::lineItems(*headerLine);
     if (!header || header->size() != 4)
         return failed("The first line of the survey file does not hold the four header items.");
     const std::string& sitesText = (*header)[0].text;
@@ -95,7 +84,6 @@ SvyReadResult readSvyText(std::string bytes) {
     if (!rt::isNumeric(sitesText) || !rt::isNumeric(colsText))
         return failed("The header of the survey file holds a count that is not a number.");
 
-    SvyFile f;
     f.typeLetter = (*header)[2].text;
     f.scaleTag = (*header)[3].text;
     if (f.typeLetter != "T" && f.typeLetter != "G") {
@@ -113,10 +101,19 @@ SvyReadResult readSvyText(std::string bytes) {
         return failed("The header of the survey file gives a column count other than 2 or 4.");
     f.numSites = *sites;
     f.numDataCols = *cols;
+    return std::nullopt;
+}
+} // namespace
+
+SvyReadResult readSvyText(std::string bytes) {
+    rt::TextReader in(std::move(bytes));
+    SvyFile f;
+    if (auto refused = readSvyHeader(in.readLine(), f))
+        return std::move(*refused);
     const int fields = svyFieldCount(f.typeLetter, f.numDataCols);
 
     auto labelLine = in.readLine();
-    auto labels = labelLine ? lineItems(*labelLine) : std::nullopt;
+    auto labels = labelLine ? rt::lineItems(*labelLine) : std::nullopt;
     if (!labels || labels->size() != static_cast<std::size_t>(f.numDataCols))
         return failed("The second line of the survey file does not hold " +
                       std::to_string(f.numDataCols) + " column labels.");
@@ -164,6 +161,14 @@ SvyReadResult readSvyText(std::string bytes) {
 
 SvyReadResult readSvyFile(const rt::Path& file) {
     rt::SysError e = rt::SysError::None;
+    // The header decides before the rest is read, so a large file picked by mistake is refused
+    // at once instead of after it has been taken into memory.
+    auto head = rt::readLeadingLines(file, svyHeaderProbeBytes, &e);
+    if (!head)
+        return failed("The survey file cannot be read: " + rt::sysErrorText(e) + ".");
+    SvyFile probe;
+    if (auto refused = readSvyHeader(rt::TextReader(std::move(*head)).readLine(), probe))
+        return std::move(*refused);
     auto bytes = rt::readFile(file, &e);
     if (!bytes)
         return failed("The survey file cannot be read: " + rt::sysErrorText(e) + ".");

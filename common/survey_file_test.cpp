@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -169,6 +171,26 @@ TEST(SvyReader, Refusals) {
     }
 }
 
+TEST(SvyReader, TextAfterAClosingQuoteMakesALineCorrupted) {
+    // What a label typed with a double quote would have written, and other lines not written
+    // as items: read on, they would give labels that could never be saved again.
+    const std::string rec = " 1    0    1250    20.5    35   -.12346 \r\n";
+    const std::string header =
+        "The first line of the survey file does not hold the four header items.";
+    const std::string labels = "The second line of the survey file does not hold 2 column labels.";
+    const std::pair<std::string, std::string> cases[] = {
+        {"1,2,\"G\",\"none\"\r\n\"E\"C\"a\",\"1st-PCS\"\r\n" + rec, labels},
+        {"1,2,\"G\",\"none\"\r\n\"ECa\" x,\"1st-PCS\"\r\n" + rec, labels},
+        {"1,2,\"G\",\"none\"\r\n\"ECa\"\"1st-PCS\"\r\n" + rec, labels},
+        {"1,2,\"G\"G,\"none\"\r\n\"ECa\",\"1st-PCS\"\r\n" + rec, header},
+    };
+    for (const auto& [text, message] : cases) {
+        const SvyReadResult r = readSvyText(text);
+        EXPECT_FALSE(r.ok) << text;
+        EXPECT_EQ(r.message, message) << text;
+    }
+}
+
 TEST(SvyReader, FromDisk) {
     tavotest::TempDir dir;
     const rt::Path p = dir / "AB12data.svy";
@@ -201,3 +223,21 @@ TEST(SvyReader, FieldIdFromThePath) {
 }
 
 } // namespace
+
+TEST(SvyReader, AHugeFileWithoutAHeaderIsRefusedBeforeItIsRead) {
+    tavotest::TempDir dir;
+    const rt::Path p = dir / "picked by mistake.svy";
+    // 512 MiB, almost all of it a hole that takes no disk space but would take memory.
+    ASSERT_EQ(rt::replaceFile(p, "PK\x03\x04 not a survey\r\n"), rt::SysError::None);
+    ASSERT_EQ(::truncate(p.c_str(), off_t{512} << 20), 0);
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    const SvyReadResult r = readSvyFile(p);
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(r.message, "The first line of the survey file does not hold the four header items.");
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB of peak memory added";
+    // A good header over a bad rest is still read to the end and judged there.
+    ASSERT_EQ(rt::replaceFile(p, "1,2,\"G\",\"none\"\r\n\"ECa\",\"1st-PCS\"\r\n1 2\r\n"),
+              rt::SysError::None);
+    EXPECT_EQ(readSvyFile(p).message, "Record 1 of the survey file holds 2 fields instead of 6.");
+}

@@ -4,6 +4,7 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "frmMain.h"
+#include "frmStructure.h"
 #include "signal_transform.h"
 
 #include <QGroupBox>
@@ -72,6 +73,8 @@ void frmBasicStats::formLoad() {
 }
 
 void frmBasicStats::Command1_Click() {
+    if (!acceptSignalLabels(st_, {Text1, Text2}))
+        return;
     SurveyData& s = st_.survey;
     s.SigLabel[0] = Text1->text().toStdString();
     s.SigLabel[1] = Text2->text().toStdString();

@@ -118,3 +118,46 @@ TEST_F(Settings, AFailedSaveBeepsAndNamesTheError) {
     EXPECT_EQ(tp.dialogs.last().text, "Bad file name or number");
     EXPECT_EQ(tp.dialogs.messages().size(), 1u);
 }
+
+TEST_F(Settings, AValueTheFileCannotHoldIsRefusedAndTheFileKept) {
+    const std::string old = file("ed ", dir.path().string(), "2");
+    const struct {
+        const char* editor; // picked through Browse, or none
+        const char* folder; // picked in the folder list, or none
+        std::string message;
+    } cases[] = {
+        {nullptr, "raw,2024", "raw survey input path \"" + (dir / "raw,2024").string() + "\""},
+        {"bin,old/ed", nullptr, "text editor \"" + (dir / "bin,old/ed").string() + " \""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        start(old);
+        if (c.editor) {
+            tp.dialogs.answerFile(dir / c.editor);
+            w->cmdBrowse->click();
+        }
+        if (c.folder) {
+            std::filesystem::create_directories(dir / c.folder);
+            ASSERT_TRUE(w->Dir1->setPath(dir / c.folder));
+        }
+        w->cmdOK->click();
+        EXPECT_TRUE(tp.dialogs.last().beepBefore);
+        EXPECT_EQ(tp.dialogs.last().text,
+                  "Error!  The " + c.message +
+                      " cannot be kept in the settings file: commas, quotes and blanks at either "
+                      "end do not read back.\nThe settings have not been saved.");
+        EXPECT_EQ(dir.read(common::SettingsFileName), old);
+        main.reset();
+    }
+}
+
+TEST_F(Settings, AFullDiskKeepsTheOldSettings) {
+    const std::string old = file("ed ", dir.path().string(), "2");
+    start(old);
+    w->opt1200->click();
+    rt::failWriteAfter(0, rt::SysError::DiskFull);
+    w->cmdOK->click();
+    EXPECT_EQ(tp.dialogs.last().text, "Disk full");
+    EXPECT_EQ(dir.read(common::SettingsFileName), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}

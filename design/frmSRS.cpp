@@ -479,18 +479,19 @@ bool frmSRS::SaveSamInfo(int k, int n) {
     in.levels = DesignLevels;
     in.candidates = CandidateSites;
     const DesignFiles files = designFilesText(in);
-    for (const auto& [name, text] : {std::pair{files.reportName, files.report},
-                                     std::pair{files.coordinatesName, files.coordinates},
-                                     std::pair{files.waypointsName, files.waypoints}}) {
-        const rt::SysError e = rt::replaceFile(folder / name, text);
-        if (e != rt::SysError::None) {
-            st_.dialogs().beep();
-            st_.dialogs().msgBox("Error!  The design file could not be written:\n" +
-                                     (folder / name).string() + "\n" + rt::sysErrorText(e) +
-                                     "\nThe design has not been saved.",
-                                 forms::Buttons::OK, "TAVO-VEDI");
-            return false;
-        }
+    // The three files describe one design: all are written, or none is changed.
+    const std::vector<std::pair<rt::Path, std::string>> out = {
+        {folder / files.reportName, files.report},
+        {folder / files.coordinatesName, files.coordinates},
+        {folder / files.waypointsName, files.waypoints}};
+    std::size_t failed = 0;
+    if (const rt::SysError e = rt::replaceFiles(out, &failed); e != rt::SysError::None) {
+        st_.dialogs().beep();
+        st_.dialogs().msgBox("Error!  The design file could not be written:\n" +
+                                 out[failed].first.string() + "\n" + rt::sysErrorText(e) +
+                                 "\nThe design has not been saved.",
+                             forms::Buttons::OK, "TAVO-VEDI");
+        return false;
     }
     st_.survey.SiteStatus = std::move(marked.SiteStatus);
     st_.dialogs().msgBox("SRSD sampling design information has been saved to " + files.reportName,

@@ -298,3 +298,34 @@ TEST_F(Design, AFailedSaveRecordsNothing) {
     EXPECT_TRUE(main->SDFrame->isHidden());
     EXPECT_FALSE(w->Command4->isHidden()); // still in review: the user can try again
 }
+
+TEST_F(Design, ADesignIsSavedWholeOrNotAtAll) {
+    const char* names[] = {"AB12rsd1.txt", "AB12gps1.txt", "AB12xrs1.asc"};
+    auto earlier = [](const char* n) { return std::string("earlier ") + n + "\r\n"; };
+    start(gridSurvey(200));
+    // Files of an earlier design of the same number, which a failed save must not touch.
+    for (const char* n : names)
+        dir.write(std::string("data/farm/") + n, earlier(n));
+    open();
+    w->Command2_Click();
+    for (int failing : {1, 2, 0}) {
+        SCOPED_TRACE(failing);
+        rt::failWriteAfter(failing, rt::SysError::DiskFull);
+        w->Command4_Click();
+        EXPECT_EQ(tp.dialogs.last().text, "Error!  The design file could not be written:\n" +
+                                              (dir / "data" / "farm" / names[failing]).string() +
+                                              "\nDisk full\nThe design has not been saved.");
+        for (const char* n : names)
+            EXPECT_EQ(dir.read(std::string("data/farm/") + n), earlier(n));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "data" / "farm"), {}), 3);
+        EXPECT_EQ(st.NumDesigns, 0);
+        EXPECT_EQ(countStatus(st.survey, 1), 0);
+    }
+    // Once the disk has room again, the same design is saved in full.
+    w->Command4_Click();
+    EXPECT_EQ(tp.dialogs.last().text,
+              "SRSD sampling design information has been saved to AB12rsd1.txt");
+    for (const char* n : names)
+        EXPECT_NE(dir.read(std::string("data/farm/") + n), earlier(n)) << n;
+    EXPECT_EQ(st.NumDesigns, 1);
+}

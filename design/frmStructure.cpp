@@ -2,6 +2,7 @@
 #include "frmStructure.h"
 
 #include "common/helpwindow.h"
+#include "common/survey_file.h"
 #include "forms/controls.h"
 #include "frmMain.h"
 #include "survey_import.h"
@@ -221,7 +222,24 @@ bool frmStructure::DataLoad(int layout) {
     return true;
 }
 
+bool acceptSignalLabels(VediState& st, std::initializer_list<forms::TextBox*> boxes) {
+    for (forms::TextBox* box : boxes) {
+        if (box->isHidden() || common::svyLabelFits(box->text().toStdString()))
+            continue;
+        st.dialogs().beep();
+        st.dialogs().msgBox("Error!  A signal label can not hold a double quote (\").\n"
+                            "Please re-enter this label...",
+                            forms::Buttons::OK, "TAVO-VEDI");
+        box->setFocus();
+        box->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void frmStructure::Command1_Click() {
+    if (!acceptSignalLabels(st_, {Text1, Text2}))
+        return;
     const std::string file = Text3->text().toStdString();
     if (file.empty() || !rt::fileExists(file) || std::filesystem::is_directory(file)) {
         st_.dialogs().beep();

@@ -5,6 +5,8 @@
 #include "forms/window.h"
 #include "state.h"
 
+#include <initializer_list>
+
 class QLabel;
 class QPushButton;
 
@@ -17,6 +19,10 @@ class TextBox;
 namespace design {
 
 class frmMain;
+
+// The signal labels of the boxes shown, when the survey data file can hold them all; otherwise
+// beeps, says why, puts the focus on the first refused box and returns false.
+bool acceptSignalLabels(VediState& st, std::initializer_list<forms::TextBox*> boxes);
 
 class frmStructure : public forms::FormWindow {
     Q_OBJECT

@@ -262,6 +262,40 @@ TEST_F(Transform, ANonPositiveSecondSignalRefusesTheLogForBoth) {
     EXPECT_NE(st.windows.find<frmBasicStats>(), nullptr);
 }
 
+TEST_F(Import, ALabelWithADoubleQuoteIsRefusedWhereItIsTyped) {
+    const std::string refused =
+        "Error!  A signal label can not hold a double quote (\").\nPlease re-enter this label...";
+    open(true);
+    dir.write("svy.txt", transectFile(120));
+    w->Text3->setText("svy.txt");
+    w->Check1->click();
+    w->Check2->click();
+    w->Text2->setText("EM\"h");
+    w->Command1_Click();
+    EXPECT_TRUE(tp.dialogs.last().beepBefore);
+    EXPECT_EQ(tp.dialogs.last().text, refused);
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-VEDI");
+    ASSERT_NE(st.windows.find<frmStructure>(), nullptr);
+    EXPECT_EQ(st.survey.NumSites, 0);
+    w->Text2->setText("EM'h");
+    w->Command1_Click();
+    ASSERT_EQ(st.windows.find<frmStructure>(), nullptr) << tp.dialogs.last().text;
+    EXPECT_EQ(st.survey.SigLabel[1], "EM'h");
+
+    main->mnuStats_Click();
+    auto* t = st.windows.find<frmBasicStats>();
+    ASSERT_NE(t, nullptr);
+    t->Text1->setText("\"EMv\"");
+    t->Command1_Click();
+    EXPECT_EQ(tp.dialogs.last().text, refused);
+    EXPECT_EQ(st.survey.SigLabel[0], "EMv");
+    EXPECT_NE(st.windows.find<frmBasicStats>(), nullptr);
+    t->Text1->setText("EMv'");
+    t->Command1_Click();
+    EXPECT_EQ(st.survey.SigLabel[0], "EMv'");
+    EXPECT_EQ(st.windows.find<frmBasicStats>(), nullptr);
+}
+
 TEST_F(Import, TheSampleTransectSurveyImportsThroughTheWindow) {
     open(true);
     w->Check1->click();

@@ -18,8 +18,18 @@ void ReadTEandFIOinfo(VediState& st) {
 }
 
 bool SaveTEandFIOinfo(VediState& st) {
-    rt::SysError e =
-        common::writeStartupInfo(st.appDir, {st.textEditor, st.inputPath, st.dpiFactor});
+    const common::StartupInfo info{st.textEditor, st.inputPath, st.dpiFactor};
+    if (const std::string bad = common::unsavableSetting(info); !bad.empty()) {
+        const std::string& value = bad == "text editor" ? st.textEditor : st.inputPath;
+        st.dialogs().beep();
+        st.dialogs().msgBox(
+            "Error!  The " + bad + " \"" + value +
+                "\" cannot be kept in the settings file: commas, quotes and blanks "
+                "at either end do not read back.\nThe settings have not been saved.",
+            forms::Buttons::OK, "TAVO-VEDI");
+        return false;
+    }
+    const rt::SysError e = common::writeStartupInfo(st.appDir, info);
     if (e != rt::SysError::None) {
         st.dialogs().beep();
         st.dialogs().msgBox(rt::sysErrorText(e), forms::Buttons::OK, "TAVO-VEDI");

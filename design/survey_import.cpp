@@ -70,6 +70,8 @@ rt::SysError lastError() {
 
 struct LineCount {
     int lines = 0;
+    int records = 0;   // lines up to the last one holding more than blanks
+    int blankLine = 0; // the first blank line before a record, 0 when none
     bool overLimit = false;
     rt::SysError error = rt::SysError::None;
 };
@@ -95,16 +97,29 @@ LineCount countLines(const rt::Path& file, int maxLines, const std::function<voi
     auto buffer = std::make_unique<char[]>(chunkSize);
     bool afterCR = false;  // the last byte seen was a CR
     bool openLine = false; // bytes seen since the last line end
-    int lines = 0;
+    bool lineHasData = false; // more than blanks since the last line end
+    int lines = 0, records = 0, pendingBlank = 0;
+    // Blank lines after the last record are no records (hand-edited files often end so); one
+    // before a record would shift every record after it, so the first is remembered.
     auto endLine = [&] {
         ++lines;
+        if (lineHasData) {
+            if (pendingBlank && !result.blankLine)
+                result.blankLine = pendingBlank;
+            pendingBlank = 0;
+            records = lines;
+        } else if (!pendingBlank) {
+            pendingBlank = lines;
+        }
+        lineHasData = false;
         if (lines % 100 == 0)
             report(scanning, lines);
-        return lines > maxLines;
+        return records > maxLines;
     };
     auto finish = [&](bool overLimit) {
         report(scanning, lines);
         result.lines = lines;
+        result.records = records;
         result.overLimit = overLimit;
         return result;
     };
@@ -138,6 +153,8 @@ LineCount countLines(const rt::Path& file, int maxLines, const std::function<voi
             if (stop > p) {
                 afterCR = false;
                 openLine = true;
+                for (const char* q = p; !lineHasData && q < stop; ++q)
+                    lineHasData = *q != ' ' && *q != '\t';
             }
             if (stop == end)
                 break;
@@ -189,7 +206,10 @@ SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& o
     if (counted.overLimit)
         return refuse("Error!  Your file contains more than " + withThousands(options.maxLines) +
                       " records.\n" + std::string(aborted));
-    if (counted.lines < options.minLines)
+    if (counted.blankLine)
+        return refuse("Error!  Line " + std::to_string(counted.blankLine) +
+                      " of your file is blank.\n" + std::string(aborted));
+    if (counted.records < options.minLines)
         return refuse("Error!  Your file contains less than " + withThousands(options.minLines) +
                       " records.\n" + std::string(aborted));
 
@@ -200,7 +220,7 @@ SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& o
 
     const Columns cols{(options.layout & 4) != 0, (options.layout & 2) != 0,
                        (options.layout & 1) != 0};
-    const int numSites = counted.lines;
+    const int numSites = counted.records;
     const auto n = static_cast<std::size_t>(numSites);
     SurveyData& s = result.survey;
     s.NumSites = numSites;

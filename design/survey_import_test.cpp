@@ -182,6 +182,34 @@ TEST_F(SurveyImport, LineCounting) {
     }
 }
 
+TEST_F(SurveyImport, BlankLinesEndAFileButDoNotSplitIt) {
+    const std::string body = lines(50, gridLine);
+    // Blank lines after the last record, as hand editing leaves them: 50 records either way.
+    for (const std::string& tail : {std::string("\r\n"), std::string("\r\n\r\n   \r\n\t\r\n"),
+                                    std::string("\n\n"), std::string("\r\r"), std::string("  ")}) {
+        auto r = read(body + tail);
+        ASSERT_TRUE(r.ok()) << r.message;
+        EXPECT_EQ(r.survey.NumSites, 50);
+        EXPECT_EQ(r.survey.XCoord.back(), 60);
+    }
+    // Before a record a blank line would shift every record after it: it is named.
+    const struct {
+        std::string bytes;
+        int line;
+    } refused[] = {
+        {lines(20, gridLine) + "\r\n" + lines(30, gridLine), 21},
+        {lines(20, gridLine) + "  \t \r\n\r\n" + lines(30, gridLine) + "\r\n", 21},
+        {"\n" + body, 1},
+        {gridWith(50, "") + "1,2,3\r\n", 50},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(read(c.bytes).message, "Error!  Line " + std::to_string(c.line) +
+                                             " of your file is blank.\nData import process has "
+                                             "been aborted!");
+    // A file of blank lines holds no records.
+    EXPECT_EQ(read(lines(60, [](int) { return " "; })).message, tooFew);
+}
+
 TEST_F(SurveyImport, LineEndSplitAcrossReadBlocks) {
     // The file is counted in blocks; put a CR LF pair, and a lone CR, across every likely
     // block boundary.

@@ -118,6 +118,34 @@ TEST(SvyExport, RoundTripThroughTheReader) {
         }
 }
 
+TEST(SvyExport, EveryLabelTheWindowsAcceptReadsBack) {
+    std::vector<std::pair<std::string, std::string>> pairs = {{"", "          "},
+                                                              {" lead", "trail "},
+                                                              {"log(EMv)", "\xC2\xB5S/m"},
+                                                              {",", ",,"},
+                                                              {"\t", "a\tb"}};
+    for (char c = ' '; c <= '~'; ++c)
+        if (c != '"')
+            pairs.push_back({std::string(1, c) + "EM" + c, std::string(" ") + c + ","});
+    for (const auto& [a, b] : pairs) {
+        ASSERT_TRUE(common::svyLabelFits(a) && common::svyLabelFits(b)) << a << "|" << b;
+        const common::SvyFile f = makeSvyFile(twoSites(2), true, false, a, b);
+        const common::SvyReadResult r = common::readSvyText(common::svyText(f));
+        ASSERT_TRUE(r.ok) << a << "|" << b << ": " << r.message;
+        EXPECT_EQ(r.file.labels, f.labels);
+    }
+    // A label with a double quote, which the windows refuse, would make a file the reader
+    // cannot take.
+    for (const std::string bad : {"E\"Mv", "\"", "EMv\""}) {
+        EXPECT_FALSE(common::svyLabelFits(bad)) << bad;
+        EXPECT_FALSE(
+            common::readSvyText(common::svyText(makeSvyFile(twoSites(2), true, false, bad, "EMh")))
+                .ok)
+            << bad;
+    }
+    EXPECT_FALSE(common::svyLabelFits("two\nlines"));
+}
+
 // Arrays shorter than the site count (scores of a survey never decorrelated) give zeros
 // rather than reading past their end.
 TEST(SvyExport, ShortArraysGiveZeros) {

@@ -55,26 +55,6 @@ std::optional<std::string> nextFilledLine(rt::TextReader& in) {
     return std::nullopt;
 }
 
-// The items of one header line, as comma-separated quoted texts and numbers. nullopt when
-// a quote is left open: its text would run on into the next lines.
-std::optional<std::vector<rt::TextReader::Item>> headerItems(const std::string& line) {
-    if (std::count(line.begin(), line.end(), '"') % 2 != 0)
-        return std::nullopt;
-    std::vector<rt::TextReader::Item> items;
-    rt::TextReader r(line);
-    while (!r.atEnd()) {
-        auto item = r.readItem();
-        if (!item)
-            break;
-        items.push_back(std::move(*item));
-    }
-    // A trailing comma stands before one more, empty, item.
-    const auto last = line.find_last_not_of(" \t");
-    if (last != std::string::npos && line[last] == ',')
-        items.push_back({});
-    return items;
-}
-
 ProReadResult proFailure(ProReadStatus status, std::string message) {
     ProReadResult r;
     r.status = status;
@@ -91,7 +71,7 @@ std::optional<std::vector<rt::TextReader::Item>> headerLine(rt::TextReader& in, 
     auto line = nextFilledLine(in);
     if (!line)
         return std::nullopt;
-    auto items = headerItems(*line);
+    auto items = rt::lineItems(*line);
     if (!items || items->size() != n)
         return std::nullopt;
     return items;
@@ -159,17 +139,17 @@ std::string rawFormatProblem(const RawProfileFormat& f) {
 
 // ---- .pro ----
 
-ProReadResult readProText(std::string bytes, const RowProgress& progress) {
-    rt::TextReader in(std::move(bytes));
-
+namespace {
+// Reads the first filled line (type, sites, depths, columns) into f and cols; the refusal
+// when it is no header of a profile data file.
+std::optional<ProReadResult> readProHeader(rt::TextReader& in, ProfileFile& f, int& cols) {
     // The type decides first: a file that is not a profile data file at all is told apart
     // from one that is damaged.
     auto first = nextFilledLine(in);
-    auto header = first ? headerItems(*first) : std::nullopt;
+    auto header = first ? rt::lineItems(*first) : std::nullopt;
     if (!header || header->empty())
         return proFailure(ProReadStatus::BadHeader, proBadHeaderMessage);
     const std::string& tag = (*header)[0].text;
-    ProfileFile f;
     if (tag == profileTypeTag(ProfileType::Vuze))
         f.type = ProfileType::Vuze;
     else if (tag == profileTypeTag(ProfileType::Generic))
@@ -186,7 +166,20 @@ ProReadResult readProText(std::string bytes, const RowProgress& progress) {
         return corrupted();
     f.sites = *sites;
     f.depths = *depths;
-    const int cols = *columns;
+    cols = *columns;
+    return std::nullopt;
+}
+
+// The header line the suite writes is a few dozen bytes; a longer first line is no header.
+constexpr std::size_t proHeaderProbeBytes = 1 << 16;
+} // namespace
+
+ProReadResult readProText(std::string bytes, const RowProgress& progress) {
+    rt::TextReader in(std::move(bytes));
+    ProfileFile f;
+    int cols = 0;
+    if (auto refused = readProHeader(in, f, cols))
+        return std::move(*refused);
     const int rows = f.sites * f.depths;
 
     auto labels = textLine(in, cols);
@@ -245,6 +238,18 @@ ProReadResult readProText(std::string bytes, const RowProgress& progress) {
 
 ProReadResult readProFile(const rt::Path& path, const RowProgress& progress) {
     rt::SysError e = rt::SysError::None;
+    // The header decides before the rest is read, so a large file picked by mistake is refused
+    // at once instead of after it has been taken into memory. Blank lines filling the whole
+    // probe leave the decision to the full read.
+    auto head = rt::readLeadingLines(path, proHeaderProbeBytes, &e);
+    if (!head)
+        return proFailure(ProReadStatus::CannotOpen, cannotOpenMessage(e));
+    if (rt::TextReader probe(std::move(*head)); !probe.atEnd()) {
+        ProfileFile f;
+        int cols = 0;
+        if (auto refused = readProHeader(probe, f, cols))
+            return std::move(*refused);
+    }
     auto bytes = rt::readFile(path, &e);
     if (!bytes)
         return proFailure(ProReadStatus::CannotOpen, cannotOpenMessage(e));

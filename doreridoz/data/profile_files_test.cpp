@@ -12,6 +12,8 @@
 #include <map>
 #include <numeric>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -283,6 +285,19 @@ TEST(ProFile, RefusesDamagedFiles) {
         expectEmpty(r.file);
     }
     EXPECT_TRUE(readProText(good).ok);
+}
+
+TEST(ProFile, TextAfterAClosingQuoteMakesAHeaderLineCorrupted) {
+    const std::string units = "\"#\",\"none\",\"none\"\r\n";
+    const std::string rest = "1,1,1,200\r\n 1     15     3 \r\n 1     30     3 \r\n";
+    for (const std::string& labels :
+         {std::string("\"c\"1\",\"c2\",\"c3\"\r\n"), std::string("\"c1\",\"c2\" b,\"c3\"\r\n")}) {
+        const ProReadResult r = readProText("\"genc\",1,2,3\r\n" + labels + units + rest);
+        EXPECT_EQ(r.status, ProReadStatus::Corrupted) << labels;
+        EXPECT_EQ(r.message, proCorruptedMessage) << labels;
+    }
+    // The same lines written as items read.
+    EXPECT_TRUE(readProText("\"genc\",1,2,3\r\n\"c 1\" , \"c2\",\"c3\"\r\n" + units + rest).ok);
 }
 
 TEST(ProFile, ReportsEveryRow) {
@@ -805,3 +820,26 @@ TEST(ExampleProfile, ReadsWithItsFormatAndFitsTheSurvey) {
 }
 
 } // namespace
+
+TEST(ProFile, AHugeFileWithoutAHeaderIsRefusedBeforeItIsRead) {
+    tavotest::TempDir dir;
+    const rt::Path p = dir / "picked by mistake.pro";
+    const struct {
+        std::string head;
+        ProReadStatus status;
+    } cases[] = {
+        {"\r\n\r\nPK\x03\x04 not a profile\r\n", ProReadStatus::BadHeader},
+        {"\"genc\",0,2,3\r\n", ProReadStatus::Corrupted},
+    };
+    for (const auto& c : cases) {
+        // 512 MiB, almost all of it a hole that takes no disk space but would take memory.
+        ASSERT_EQ(rt::replaceFile(p, c.head), rt::SysError::None);
+        ASSERT_EQ(::truncate(p.c_str(), off_t{512} << 20), 0);
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        const ProReadResult r = readProFile(p);
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_EQ(r.status, c.status) << c.head;
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB of peak memory added";
+    }
+}

@@ -2,6 +2,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/folderlist.h"
+#include "forms/printer.h"
 #include "forms/processes.h"
 #include "forms/testing/scripted.h"
 #include "forms/window.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QPrinterInfo>
 #include <gtest/gtest.h>
 
 using namespace forms;
@@ -232,3 +234,30 @@ TEST(FolderList, MovesAndFiresChangeOnlyOnAnotherFolder) {
 }
 
 #include "forms_test.moc"
+
+TEST(Printer, WithoutAPrinterAFailedPdfKeepsTheOldOneAndSaysSo) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed, so no PDF is written";
+    tavotest::TempDir dir;
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QtPrinter printer;
+    const std::filesystem::path pdf = dir / "print" / "map.pdf";
+
+    std::string result = printer.printTitledImage("Title", image, dir / "print", "map");
+    EXPECT_EQ(result, "No printer is installed: the page was saved as " + pdf.string());
+    const std::string first = dir.read("print/map.pdf");
+    EXPECT_EQ(first.substr(0, 5), "%PDF-");
+    EXPECT_NE(first.find("%%EOF"), std::string::npos);
+
+    rt::failWriteAfter(0, rt::SysError::DiskFull);
+    result = printer.printImage(image, 0, 0, dir / "print", "map");
+    EXPECT_EQ(result, "No printer is installed, and the page could not be saved as " +
+                          pdf.string() + ": Disk full");
+    EXPECT_EQ(dir.read("print/map.pdf"), first);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "print"), {}), 1);
+
+    result = printer.printImage(image, 0, 0, dir / "print", "map");
+    EXPECT_EQ(result, "No printer is installed: the page was saved as " + pdf.string());
+    EXPECT_NE(dir.read("print/map.pdf"), first);
+}

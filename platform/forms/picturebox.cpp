@@ -110,8 +110,8 @@ void PictureBox::refreshNow() {
     sinceRepaint_.restart();
 }
 
-bool PictureBox::saveBmp(const rt::Path& file) const {
-    return saveBmpFile(image_, file) == rt::SysError::None;
+rt::SysError PictureBox::saveBmp(const rt::Path& file) const {
+    return saveBmpFile(image_, file);
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {

@@ -44,10 +44,10 @@ public:
     void refreshNow();
 
     const QImage& image() const { return image_; }
-    // Saves the picture as a 24-bit bitmap under exactly the given name.
-    bool saveBmp(const rt::Path& file) const;
+    // Saves the picture as a 24-bit bitmap under exactly the given name; None or the cause.
+    rt::SysError saveBmp(const rt::Path& file) const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
 

@@ -4,6 +4,7 @@
 #include "clock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -107,13 +108,87 @@ std::optional<std::string> readFile(const Path& p, SysError* error) {
     return std::move(ss).str();
 }
 
-SysError replaceFile(const Path& p, std::string_view bytes) {
+std::optional<std::string> readLeadingLines(const Path& p, std::size_t maxBytes, SysError* error) {
+    std::error_code ec;
+    if (fs::is_directory(p, ec)) {
+        if (error)
+            *error = SysError::BadFileName;
+        return std::nullopt;
+    }
+    std::ifstream in(p, std::ios::binary);
+    if (!in)
+        return readFile(p, error); // the same account of why it cannot be opened
+    std::string head(maxBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(maxBytes));
+    if (in.bad()) {
+        if (error)
+            *error = SysError::DeviceUnavailable;
+        return std::nullopt;
+    }
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    // A line cut at the limit is left out unless it is the only one.
+    if (head.size() == maxBytes) {
+        const std::size_t lastEnd = head.find_last_of("\r\n");
+        if (lastEnd != std::string::npos)
+            head.resize(lastEnd + 1);
+    }
+    return head;
+}
+
+namespace {
+// Writes the test hook lets through before it fails one, and the error it fails with.
+std::atomic<int> writesBeforeFailure{-1};
+std::atomic<SysError> injectedFailure{SysError::None};
+
+// A failure the test hook asked for, or None.
+SysError injectedWriteFailure() {
+    int left = writesBeforeFailure.load();
+    while (left >= 0) {
+        if (writesBeforeFailure.compare_exchange_weak(left, left - 1))
+            return left == 0 ? injectedFailure.load() : SysError::None;
+    }
+    return SysError::None;
+}
+
+// The file a name finally stands for: a link is followed to its target, so saving through a link
+// the user made updates the file it points at instead of replacing the link by a plain file.
+Path followLinks(Path p) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec)))
+            return p;
+        Path target = fs::read_symlink(p, ec);
+        if (ec)
+            return p;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return p;
+}
+} // namespace
+
+void failWriteAfter(int successfulWrites, SysError error) {
+    injectedFailure = error;
+    writesBeforeFailure = error == SysError::None ? -1 : successfulWrites;
+}
+
+namespace {
+// Writes bytes into a new temporary file beside the file a name stands for, with the rights the
+// replaced file has (or ordinary ones), synced to the disk. On success final names the file to
+// rename it to and temporary the file written; on failure nothing is left behind.
+SysError writeTemporary(const Path& target, std::string_view bytes, Path& final, Path& temporary) {
+    const Path p = followLinks(target);
     Path dir = p.parent_path().empty() ? Path(".") : p.parent_path();
     std::error_code ec;
     if (!fs::is_directory(dir, ec))
         return SysError::PathNotFound;
     if (fs::is_directory(p, ec))
         return SysError::BadFileName;
+    // A file the user marked read-only is kept as it is, even by an owner the system would let
+    // replace it; an existing file's rights carry over to its new contents.
+    struct stat old {};
+    const bool replacing = ::stat(p.c_str(), &old) == 0;
+    if (replacing && (old.st_mode & 0222) == 0)
+        return SysError::PermissionDenied;
     std::string name(1, '.');
     name.append(p.filename().string()).append(".XXXXXX");
     std::string tmpl = (dir / name).string();
@@ -122,35 +197,91 @@ SysError replaceFile(const Path& p, std::string_view bytes) {
         return errnoError();
     const char* data = bytes.data();
     std::size_t left = bytes.size();
-    while (left > 0) {
+    SysError e = injectedWriteFailure();
+    while (left > 0 && e == SysError::None) {
         ssize_t n = ::write(fd, data, left);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            SysError e = errnoError();
-            ::close(fd);
-            ::unlink(tmpl.c_str());
-            return e;
+            e = errnoError();
+            break;
         }
         data += n;
         left -= static_cast<std::size_t>(n);
     }
+    if (e != SysError::None) {
+        ::close(fd);
+        ::unlink(tmpl.c_str());
+        return e;
+    }
     // The descriptor is closed whether or not the sync worked, or each failure leaks one.
-    SysError e = ::fsync(fd) != 0 ? errnoError() : SysError::None;
+    e = ::fsync(fd) != 0 ? errnoError() : SysError::None;
+    if (e == SysError::None) {
+        // mkstemp creates the file private to its owner; a new data file gets ordinary rights.
+        mode_t mode = old.st_mode & 07777;
+        if (!replacing) {
+            mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        if (::fchmod(fd, mode) != 0)
+            e = errnoError();
+    }
     if (::close(fd) != 0 && e == SysError::None)
         e = errnoError();
     if (e != SysError::None) {
         ::unlink(tmpl.c_str());
         return e;
     }
-    // mkstemp creates the file private to its owner; a data file keeps ordinary rights.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    fs::permissions(tmpl, static_cast<fs::perms>(0666 & ~mask), ec);
-    fs::rename(tmpl, p, ec);
+    final = p;
+    temporary = tmpl;
+    return SysError::None;
+}
+} // namespace
+
+SysError replaceFile(const Path& target, std::string_view bytes) {
+    Path final, temporary;
+    if (SysError e = writeTemporary(target, bytes, final, temporary); e != SysError::None)
+        return e;
+    std::error_code ec;
+    fs::rename(temporary, final, ec);
     if (ec) {
-        fs::remove(tmpl, ec);
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
         return toSysError(ec);
+    }
+    return SysError::None;
+}
+
+SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files, std::size_t* failed) {
+    std::vector<std::pair<Path, Path>> written; // final name, temporary
+    auto dropTemporaries = [&] {
+        std::error_code ignored;
+        for (const auto& w : written)
+            fs::remove(w.second, ignored);
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Path final, temporary;
+        if (SysError e = writeTemporary(files[i].first, files[i].second, final, temporary);
+            e != SysError::None) {
+            dropTemporaries();
+            if (failed)
+                *failed = i;
+            return e;
+        }
+        written.emplace_back(final, temporary);
+    }
+    // Every file is complete on the disk; only renames within their folders remain.
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        std::error_code ec;
+        fs::rename(written[i].second, written[i].first, ec);
+        if (ec) {
+            written.erase(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(i));
+            dropTemporaries();
+            if (failed)
+                *failed = i;
+            return toSysError(ec);
+        }
     }
     return SysError::None;
 }

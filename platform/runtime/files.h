@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -27,9 +28,23 @@ std::optional<std::string> fileDateText(const Path& p);
 
 // Reads a whole file.
 std::optional<std::string> readFile(const Path& p, SysError* error = nullptr);
+// The whole lines among a file's first maxBytes bytes (all of them when the first line is
+// longer), for a reader that judges a file by its first lines before taking it all in.
+std::optional<std::string> readLeadingLines(const Path& p, std::size_t maxBytes,
+                                            SysError* error = nullptr);
 // Replaces (or creates) a file through a temporary file in the same folder and a rename,
-// so a failure never leaves half a file. None on success.
+// so a failure never leaves half a file. None on success. The new contents keep the old file's
+// rights; a file without any write right is refused (PermissionDenied) and left alone; a symbolic
+// link is written through to its target.
 SysError replaceFile(const Path& p, std::string_view bytes);
+// Replaces several files as one: each is written to a temporary file first, and the files are
+// renamed into place only when all are complete, so a failure (full disk, read-only file) leaves
+// every old file as it was. On failure *failed is the index of the file that could not be written.
+SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files,
+                      std::size_t* failed = nullptr);
+// For tests: the next successfulWrites files written (replaceFile, replaceFiles) are written as
+// usual, the one after fails with error once its temporary file exists, as a full disk would.
+void failWriteAfter(int successfulWrites, SysError error);
 // Copies a file byte for byte over the target, through the same temporary-and-rename step.
 SysError copyFile(const Path& from, const Path& to);
 // Makes a folder (its parent must exist).

@@ -90,6 +90,56 @@ TEST_F(Files, ReplaceFileFailures) {
     EXPECT_EQ(entries(), std::vector<std::string>{"sub"});
 }
 
+TEST_F(Files, ReplaceFileKeepsRightsRefusesReadOnlyAndFollowsLinks) {
+    const fs::path priv = dir / "private.ini", locked = dir / "locked.dat",
+                   target = dir / "real.dat";
+    ASSERT_EQ(rt::replaceFile(priv, "old"), SysError::None);
+    ASSERT_EQ(::chmod(priv.c_str(), 0600), 0);
+    ASSERT_EQ(rt::replaceFile(priv, "new"), SysError::None);
+    struct stat st {};
+    ASSERT_EQ(::stat(priv.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(contents(priv), "new");
+
+    ASSERT_EQ(rt::replaceFile(locked, "keep me"), SysError::None);
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    EXPECT_EQ(rt::replaceFile(locked, "lost"), SysError::PermissionDenied);
+    EXPECT_EQ(contents(locked), "keep me");
+    ASSERT_EQ(::stat(locked.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+
+    ASSERT_EQ(rt::replaceFile(target, "before"), SysError::None);
+    fs::create_symlink("real.dat", dir / "link.dat");
+    fs::create_symlink(dir / "link.dat", dir / "link2.dat");
+    ASSERT_EQ(rt::replaceFile(dir / "link2.dat", "through two links"), SysError::None);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.dat"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link2.dat"));
+    EXPECT_EQ(contents(target), "through two links");
+    // A link to a file not yet there creates the file it names.
+    fs::create_symlink("later.dat", dir / "dangling.dat");
+    ASSERT_EQ(rt::replaceFile(dir / "dangling.dat", "made"), SysError::None);
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.dat"));
+    EXPECT_EQ(contents(dir / "later.dat"), "made");
+    EXPECT_EQ(entries(),
+              (std::vector<std::string>{"dangling.dat", "later.dat", "link.dat", "link2.dat",
+                                        "locked.dat", "private.ini", "real.dat"}));
+}
+
+TEST_F(Files, AnInjectedFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
+    const fs::path f = dir / "site.dat";
+    ASSERT_EQ(rt::replaceFile(f, "old contents"), SysError::None);
+    rt::failWriteAfter(1, SysError::DiskFull);
+    EXPECT_EQ(rt::replaceFile(dir / "other.dat", "written"), SysError::None);
+    EXPECT_EQ(rt::replaceFile(f, "new contents"), SysError::DiskFull);
+    EXPECT_EQ(contents(f), "old contents");
+    // One failure only: the next write goes through again.
+    EXPECT_EQ(rt::replaceFile(dir / "third.dat", "x"), SysError::None);
+    rt::failWriteAfter(0, SysError::DiskFull);
+    rt::failWriteAfter(0, SysError::None);
+    EXPECT_EQ(rt::replaceFile(f, "after switching off"), SysError::None);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"other.dat", "site.dat", "third.dat"}));
+}
+
 TEST_F(Files, CopyFileReplacesTheTarget) {
     const std::string bytes("line 1\r\n\0tail", 13);
     ASSERT_EQ(rt::replaceFile(dir / "from.dat", bytes), SysError::None);
@@ -116,6 +166,26 @@ TEST_F(Files, ReadFileErrors) {
     EXPECT_FALSE(rt::readFile(dir / "no" / "x.dat", &e));
     EXPECT_EQ(e, SysError::PathNotFound);
     EXPECT_FALSE(rt::readFile(dir, &e));
+    EXPECT_EQ(e, SysError::BadFileName);
+}
+
+TEST_F(Files, ReadLeadingLinesStopsAtTheLastWholeLineWithinTheLimit) {
+    ASSERT_EQ(rt::replaceFile(dir / "a.txt", "head\r\nsecond line\r\nthird"), SysError::None);
+    const struct {
+        std::size_t limit;
+        std::string expected;
+    } cases[] = {
+        {100, "head\r\nsecond line\r\nthird"}, // the whole of a short file
+        {12, "head\r\n"},
+        {18, "head\r\nsecond line\r"}, // a CR LF cut at the limit keeps its line
+        {3, "hea"},                    // a first line longer than the limit
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rt::readLeadingLines(dir / "a.txt", c.limit), c.expected) << c.limit;
+    SysError e = SysError::None;
+    EXPECT_FALSE(rt::readLeadingLines(dir / "missing.txt", 10, &e));
+    EXPECT_EQ(e, SysError::FileNotFound);
+    EXPECT_FALSE(rt::readLeadingLines(dir, 10, &e));
     EXPECT_EQ(e, SysError::BadFileName);
 }
 

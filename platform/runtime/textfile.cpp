@@ -5,6 +5,8 @@
 #include "files.h"
 #include "numtext.h"
 
+#include <algorithm>
+
 namespace rt {
 
 namespace {
@@ -145,15 +147,28 @@ struct Cursor {
 
 } // namespace
 
-std::optional<TextReader::Item> TextReader::readItem() {
+std::optional<TextReader::Item> TextReader::readItem(SysError* error) {
     Cursor c{bytes_, pos_};
     c.skipBlanks();
-    if (!c.atData())
+    if (!c.atData()) {
+        if (error)
+            *error = SysError::InputPastEnd;
         return std::nullopt;
+    }
     Item item;
     if (c.peek() == '"') {
+        const std::size_t start = pos_;
         item.text = c.readQuoted();
         item.quoted = true;
+        // Text between a closing quote and the next separator belongs to no item: a line
+        // like that was not written as items, and reading on would make up texts from it.
+        c.skipBlanks();
+        if (c.atData() && c.peek() != ',' && !isLineEndChar(c.peek())) {
+            pos_ = start;
+            if (error)
+                *error = SysError::TypeMismatch;
+            return std::nullopt;
+        }
         c.finishItem();
         return item;
     }
@@ -218,6 +233,23 @@ bool TextReader::atEnd() const {
         if (!isBlank(bytes_[i]) && !isLineEndChar(bytes_[i]))
             return false;
     return true;
+}
+
+std::optional<std::vector<TextReader::Item>> lineItems(const std::string& line) {
+    if (std::count(line.begin(), line.end(), '"') % 2 != 0)
+        return std::nullopt;
+    std::vector<TextReader::Item> items;
+    TextReader r(line);
+    while (!r.atEnd()) {
+        auto item = r.readItem();
+        if (!item)
+            return std::nullopt;
+        items.push_back(std::move(*item));
+    }
+    const auto last = line.find_last_not_of(" \t");
+    if (last != std::string::npos && line[last] == ',')
+        items.push_back({});
+    return items;
 }
 
 } // namespace rt

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace rt {
 
@@ -59,8 +60,9 @@ public:
     // The next text item: blanks and tabs skipped; a quoted item runs to the next '"'
     // (quotes dropped); an unquoted one ends at a comma or line end and is trimmed (an empty
     // line gives ""). Then blanks and one comma or one line end are consumed.
-    // nullopt when nothing is left ("Input past end of file").
-    std::optional<Item> readItem();
+    // nullopt when nothing is left (error InputPastEnd), or when text other than blanks follows
+    // a closing quote before the next comma or line end (error TypeMismatch; nothing consumed).
+    std::optional<Item> readItem(SysError* error = nullptr);
     // The next number item: blanks, tabs and line ends skipped (blank lines are no items);
     // it ends at a comma, blank or line end; then blanks and one comma or line end are
     // consumed. The raw text is returned; the caller converts it as its record demands.
@@ -77,5 +79,10 @@ private:
     std::string bytes_;
     std::size_t pos_ = 0;
 };
+
+// All items of one header line, as a reader of items sees them (a trailing comma stands before
+// one more, empty, item). nullopt when a quote is left open (its text would run on into the
+// next lines) or text follows a closing quote: such a line was not written as items.
+std::optional<std::vector<TextReader::Item>> lineItems(const std::string& line);
 
 } // namespace rt

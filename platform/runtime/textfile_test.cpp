@@ -265,6 +265,31 @@ TEST(TextReader, TextItems) {
     }
 }
 
+TEST(TextReader, TextAfterAClosingQuoteIsRefused) {
+    const struct {
+        const char* bytes;
+        std::size_t goodItems; // read before the refused one
+    } cases[] = {
+        {"\"E\"Mv\",\"EMh\"\r\n", 0},
+        {"\"EMv\",\"EM\"h\"\r\n", 1},
+        {"1,2,\"G\" x,\"none\"\r\n", 2},
+        {"\"a\"\"b\"", 0},
+    };
+    for (const auto& c : cases) {
+        TextReader r(c.bytes);
+        for (std::size_t i = 0; i < c.goodItems; ++i)
+            ASSERT_TRUE(r.readItem()) << c.bytes;
+        SysError e = SysError::None;
+        EXPECT_FALSE(r.readItem(&e)) << c.bytes;
+        EXPECT_EQ(e, SysError::TypeMismatch) << c.bytes;
+        EXPECT_FALSE(r.atEnd()) << c.bytes;
+    }
+    SysError e = SysError::None;
+    TextReader empty("   ");
+    EXPECT_EQ(empty.readItem(&e), std::nullopt);
+    EXPECT_EQ(e, SysError::InputPastEnd);
+}
+
 TEST(TextReader, QuotedFlag) {
     TextReader r("\"\",x,\"5\"");
     auto a = r.readItem(), b = r.readItem(), c = r.readNumberItem();
