@@ -56,4 +56,51 @@ std::string QtPrinter::printImage(const QImage& image, int leftTwips, int topTwi
     return pdf.empty() ? std::string() : "No printer is installed: the page was saved as " + pdf;
 }
 
+std::string QtPrinter::printPage(const PrintPage& page, const rt::Path& pdfFolder,
+                                 const std::string& name) {
+    QPrinter printer(QPrinter::HighResolution);
+    const std::string pdf = choosePrinter(printer, pdfFolder, name);
+    QPainter p;
+    if (!p.begin(&printer))
+        return "Error!  The printer could not be started.";
+    const double dotsPerInch = printer.resolution();
+    const double twip = dotsPerInch / 1440.0;
+    const double unit = dotsPerInch / (300.0 * page.dpiFactor);
+    for (const PrintPage::Item& item : page.items) {
+        switch (item.kind) {
+        case PrintPage::Kind::Text: {
+            QFont f(item.fontFamily.empty() ? QString("sans") : QString::fromStdString(item.fontFamily));
+            f.setPointSize(item.pointSize);
+            f.setBold(item.bold);
+            p.setFont(f);
+            p.drawText(QPointF(item.rect.left() * twip,
+                               item.rect.top() * twip + QFontMetricsF(f, &printer).ascent()),
+                       QString::fromStdString(item.text));
+            break;
+        }
+        case PrintPage::Kind::Image:
+            p.drawImage(QRectF(item.rect.left() * twip, item.rect.top() * twip,
+                               item.rect.width() * twip, item.rect.height() * twip),
+                        item.image);
+            break;
+        case PrintPage::Kind::Drawing:
+            p.save();
+            item.drawing->drawInto(p,
+                                   QRectF(item.rect.left() * unit, item.rect.top() * unit,
+                                          item.rect.width() * unit, item.rect.height() * unit),
+                                   dotsPerInch);
+            p.restore();
+            break;
+        }
+    }
+    p.end();
+    return pdf.empty() ? std::string() : "No printer is installed: the page was saved as " + pdf;
+}
+
+double QtPrinter::pageWidthTwips() {
+    QPrinter printer(QPrinter::HighResolution);
+    // 20 twips a point.
+    return printer.pageLayout().paintRect(QPageLayout::Point).width() * 20.0;
+}
+
 } // namespace forms
