@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/chart.h"
+#include "testing/tempdir.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -300,4 +302,26 @@ TEST(Chart, DISABLED_SaveStyleScreenshot) {
     // As printed: 6 2/3 inches square.
     chart.drawInto(p, QRectF(50, 50, 900, 900), 900 / (20.0 / 3));
     page.save("/tmp/shots/chart_styles_print.png");
+}
+
+// Without a printer the page, text, picture and chart, is written as a PDF and the message
+// names it.
+TEST(Chart, PageWithAChartPrintsToPdfWithoutAPrinter) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    tavotest::TempDir dir;
+    Fixture f;
+    f.put(1, 1, 1, 5, 50);
+    PrintPage page(2);
+    page.setFont(14, true, "Univers");
+    page.text(500, 400, "Salinity");
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    page.image(img, QRectF(500, 600, 1000, 1000));
+    page.drawing(f.chart, QRectF(200, 500, 4000, 4000));
+    QtPrinter printer;
+    EXPECT_GT(printer.pageWidthTwips(), 7 * 1440);
+    const std::string result = printer.printPage(page, dir / "print", "page");
+    EXPECT_EQ(result, "No printer is installed: the page was saved as " + (dir / "print" / "page.pdf").string());
+    EXPECT_EQ(dir.read("print/page.pdf").substr(0, 4), "%PDF");
 }
