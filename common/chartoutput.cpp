@@ -12,7 +12,7 @@ namespace {
 
 // The hourglass over a window; its own pointer comes back on every path.
 class BusyPointer {
-public:
+  public:
     explicit BusyPointer(QWidget& w)
         : w_(w), had_(w.testAttribute(Qt::WA_SetCursor)), old_(w.cursor()) {
         w_.setCursor(Qt::WaitCursor);
@@ -28,7 +28,7 @@ public:
             w_.unsetCursor();
     }
 
-private:
+  private:
     QWidget& w_;
     bool had_;
     QCursor old_;

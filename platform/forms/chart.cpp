@@ -45,16 +45,23 @@ struct AxisState {
     bool reversed = false;
 };
 
-bool isHole(double y) { return !std::isfinite(y) || y >= ChartHole; }
+bool isHole(double y) {
+    return !std::isfinite(y) || y >= ChartHole;
+}
 
 Qt::PenStyle penStyle(int code) {
     switch (code) {
-    case line::None: return Qt::NoPen;
-    case line::Dotted: return Qt::DotLine;
-    case line::Broken: return Qt::DashDotLine;
+    case line::None:
+        return Qt::NoPen;
+    case line::Dotted:
+        return Qt::DotLine;
+    case line::Broken:
+        return Qt::DashDotLine;
     case line::LongDash:
-    case line::ShortDash: return Qt::CustomDashLine;
-    default: return Qt::SolidLine;
+    case line::ShortDash:
+        return Qt::CustomDashLine;
+    default:
+        return Qt::SolidLine;
     }
 }
 
@@ -70,20 +77,41 @@ QPen linePen(const SeriesStyle& st) {
 }
 
 // The seven marker sizes, in pixels across.
-double markerPixels(int size) { return 2.0 + 2.0 * std::clamp(size, 1, 7); }
+double markerPixels(int size) {
+    return 2.0 + 2.0 * std::clamp(size, 1, 7);
+}
 
-void styleMarkers(QScatterSeries* s, const SeriesStyle& st) {
-    s->setMarkerSize(markerPixels(st.symbolSize));
-    bool hollow = false;
+// The picture stamped at every point of a series. Stamping one picture keeps 30,000 markers
+// quick to build and draw, where a scene item for each would not. It is made at four times
+// the screen resolution so that printed markers stay sharp.
+QImage markerImage(const SeriesStyle& st) {
+    constexpr int Fine = 4;
+    const double size = markerPixels(st.symbolSize);
+    const int side = static_cast<int>(std::ceil(size)) + 2;
+    QImage img(side * Fine, side * Fine, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(Fine, Fine);
+    const QRectF box(1, 1, size, size);
+    const bool hollow = st.symbol == symbol::Box || st.symbol == symbol::Circle;
+    p.setPen(QPen(st.symbolColour, hollow ? 1.5 : 0.5));
+    p.setBrush(hollow ? QBrush(Qt::NoBrush) : QBrush(st.symbolColour));
+    const QRectF inner = hollow ? box.adjusted(0.75, 0.75, -0.75, -0.75) : box;
     switch (st.symbol) {
-    case symbol::Box: s->setMarkerShape(QScatterSeries::MarkerShapeRectangle), hollow = true; break;
-    case symbol::Square: s->setMarkerShape(QScatterSeries::MarkerShapeRectangle); break;
-    case symbol::Triangle: s->setMarkerShape(QScatterSeries::MarkerShapeTriangle); break;
-    case symbol::Circle: s->setMarkerShape(QScatterSeries::MarkerShapeCircle), hollow = true; break;
-    default: s->setMarkerShape(QScatterSeries::MarkerShapeCircle); break;
+    case symbol::Box:
+    case symbol::Square:
+        p.drawRect(inner);
+        break;
+    case symbol::Triangle:
+        p.drawPolygon(
+            QPolygonF({QPointF(box.center().x(), box.top()), box.bottomRight(), box.bottomLeft()}));
+        break;
+    default:
+        p.drawEllipse(inner);
+        break;
     }
-    s->setPen(QPen(st.symbolColour, hollow ? 1.5 : 0.5));
-    s->setBrush(hollow ? QBrush(Qt::NoBrush) : QBrush(st.symbolColour));
+    return img;
 }
 
 // A range with width, so that pixels and values convert both ways.
@@ -169,7 +197,6 @@ struct Chart::Impl {
         }
     }
 
-
     void rebuild() {
         dirty = false;
         chart->removeAllSeries();
@@ -213,8 +240,14 @@ struct Chart::Impl {
                     for (int i = 0; i < n; ++i)
                         if (!isHole(sd.y[i]))
                             pts.append(QPointF(sd.x[i], sd.y[i]));
-                    auto* sc = new QScatterSeries;
-                    styleMarkers(sc, sd.style);
+                    // Markers alone, stamped by a line series without its line: a scatter
+                    // series makes a scene item of every point, which is slow past a few
+                    // thousand.
+                    auto* sc = new QLineSeries;
+                    sc->setPen(Qt::NoPen);
+                    sc->setMarkerSize(std::ceil(markerPixels(sd.style.symbolSize)) + 2);
+                    sc->setColor(sd.style.symbolColour);
+                    sc->setLightMarker(markerImage(sd.style));
                     sc->replace(pts);
                     parts.push_back(sc);
                     carrier = sc;
@@ -328,6 +361,9 @@ Chart::Chart(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
 
     d->view = new QChartView(d->chart, this);
     d->view->setFrameShape(QFrame::NoFrame);
+    // Every marker is an item of the scene; indexing tens of thousands of them costs more
+    // than it ever saves in a chart that is redrawn whole.
+    d->view->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     d->view->setRenderHint(QPainter::Antialiasing);
     d->view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     d->view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -363,7 +399,7 @@ void Chart::setSeriesCount(int group, int n) {
     const size_t before = series.size();
     series.resize(static_cast<size_t>(n));
     // New series get a colour of their own until a window styles them.
-    static const QColor cycle[] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 128, 0),
+    static const QColor cycle[] = {QColor(255, 0, 0),   QColor(0, 0, 255),   QColor(0, 128, 0),
                                    QColor(255, 0, 255), QColor(0, 128, 128), QColor(128, 0, 0)};
     for (size_t s = before; s < series.size(); ++s)
         series[s].style.lineColour = series[s].style.symbolColour = cycle[s % std::size(cycle)];
@@ -502,7 +538,9 @@ void Chart::setHeader(const std::string& text) {
     changed();
 }
 
-std::string Chart::header() const { return d->header; }
+std::string Chart::header() const {
+    return d->header;
+}
 
 void Chart::setHeaderVisible(bool shown) {
     d->headerVisible = shown;
@@ -522,7 +560,9 @@ void Chart::setFooter(const std::string& text) {
     d->placeFooter();
 }
 
-std::string Chart::footer() const { return d->footer; }
+std::string Chart::footer() const {
+    return d->footer;
+}
 
 void Chart::setLegendVisible(bool shown) {
     d->legendVisible = shown;
@@ -579,8 +619,8 @@ ChartPosition Chart::pixelToData(int group, int px, int py) const {
     pos.x = (px - bx) / ax;
     pos.y = (py - by) / ay;
     const QRectF plot = d->chart->plotArea();
-    const bool inside = px >= plot.left() && px <= plot.right() && py >= plot.top() &&
-                        py <= plot.bottom();
+    const bool inside =
+        px >= plot.left() && px <= plot.right() && py >= plot.top() && py <= plot.bottom();
     pos.region = inside ? RegionPlotArea : RegionOutside;
     return pos;
 }
@@ -666,7 +706,9 @@ QImage Chart::image() const {
     return img;
 }
 
-rt::SysError Chart::saveBmp(const rt::Path& file) const { return saveBmpFile(image(), file); }
+rt::SysError Chart::saveBmp(const rt::Path& file) const {
+    return saveBmpFile(image(), file);
+}
 
 void Chart::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);

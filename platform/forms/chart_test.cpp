@@ -109,7 +109,7 @@ TEST(Chart, NearestPointPicksWithinThreePixels) {
         int distance;
         bool picked;
     } cases[] = {
-        {200, 150, 0, true}, {203, 150, 3, true}, {200, 147, 3, true},  {202, 152, 3, true},
+        {200, 150, 0, true},  {203, 150, 3, true},  {200, 147, 3, true},  {202, 152, 3, true},
         {204, 150, 4, false}, {200, 154, 4, false}, {203, 152, 4, false}, // 3.6 pixels
     };
     for (const auto& c : cases) {
@@ -184,10 +184,10 @@ TEST(Chart, ModelCountsFromOneAndIgnoresWritesOutsideIt) {
     chart.setPointCount(1, 2, 3);
     EXPECT_EQ(chart.shownCount(1, 2), 3);
     chart.setX(1, 2, 3, 7.5);
-    chart.setY(1, 2, 0, 1);  // point 0: nothing
-    chart.setY(1, 3, 1, 1);  // no series 3
-    chart.setY(3, 1, 1, 1);  // no group 3
-    chart.setX(1, 2, 4, 1);  // past the end
+    chart.setY(1, 2, 0, 1); // point 0: nothing
+    chart.setY(1, 3, 1, 1); // no series 3
+    chart.setY(3, 1, 1, 1); // no group 3
+    chart.setX(1, 2, 4, 1); // past the end
     EXPECT_EQ(chart.x(1, 2, 3), 7.5);
     EXPECT_EQ(chart.y(1, 2, 0), 0);
     EXPECT_EQ(chart.pointCount(1, 3), 0);
@@ -210,8 +210,10 @@ TEST(Chart, PressAndMoveGiveChartPixels) {
     Fixture f;
     f.chart.show();
     std::vector<ChartMouse> pressed, moved;
-    QObject::connect(&f.chart, &Chart::mousePressed, [&](const ChartMouse& m) { pressed.push_back(m); });
-    QObject::connect(&f.chart, &Chart::mouseMoved, [&](const ChartMouse& m) { moved.push_back(m); });
+    QObject::connect(&f.chart, &Chart::mousePressed,
+                     [&](const ChartMouse& m) { pressed.push_back(m); });
+    QObject::connect(&f.chart, &Chart::mouseMoved,
+                     [&](const ChartMouse& m) { moved.push_back(m); });
     QWidget* target = f.chart.childAt(50, 60);
     ASSERT_NE(target, nullptr);
     const QPointF local = target->mapFrom(&f.chart, QPointF(50, 60));
@@ -261,10 +263,10 @@ TEST(Chart, DrawIntoFillsTheRectangle) {
 TEST(Chart, DISABLED_SaveStyleScreenshot) {
     Chart chart;
     chart.resize(640, 480);
-    const int lines[] = {line::None, line::Solid, line::LongDash, line::Dotted, line::ShortDash,
-                         line::Broken};
-    const int symbols[] = {symbol::None, symbol::Dot, symbol::Box, symbol::Triangle,
-                           symbol::Circle, symbol::Square};
+    const int lines[] = {line::None,   line::Solid,     line::LongDash,
+                         line::Dotted, line::ShortDash, line::Broken};
+    const int symbols[] = {symbol::None,     symbol::Dot,    symbol::Box,
+                           symbol::Triangle, symbol::Circle, symbol::Square};
     chart.setSeriesCount(1, 6);
     for (int s = 1; s <= 6; ++s) {
         SeriesStyle st;
@@ -322,6 +324,7 @@ TEST(Chart, PageWithAChartPrintsToPdfWithoutAPrinter) {
     QtPrinter printer;
     EXPECT_GT(printer.pageWidthTwips(), 7 * 1440);
     const std::string result = printer.printPage(page, dir / "print", "page");
-    EXPECT_EQ(result, "No printer is installed: the page was saved as " + (dir / "print" / "page.pdf").string());
+    EXPECT_EQ(result, "No printer is installed: the page was saved as " +
+                          (dir / "print" / "page.pdf").string());
     EXPECT_EQ(dir.read("print/page.pdf").substr(0, 4), "%PDF");
 }
