@@ -63,7 +63,7 @@ struct ChartMouse {
 
 class Chart : public QWidget, public PageDrawing {
     Q_OBJECT
-  public:
+public:
     explicit Chart(QWidget* parent = nullptr);
     ~Chart() override;
 
@@ -141,11 +141,11 @@ class Chart : public QWidget, public PageDrawing {
     void mousePressed(const forms::ChartMouse& m);
     void mouseMoved(const forms::ChartMouse& m);
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> d;
     void changed();

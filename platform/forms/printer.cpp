@@ -69,7 +69,8 @@ std::string QtPrinter::printPage(const PrintPage& page, const rt::Path& pdfFolde
     for (const PrintPage::Item& item : page.items) {
         switch (item.kind) {
         case PrintPage::Kind::Text: {
-            QFont f(item.fontFamily.empty() ? QString("sans") : QString::fromStdString(item.fontFamily));
+            QFont f(item.fontFamily.empty() ? QString("sans")
+                                            : QString::fromStdString(item.fontFamily));
             f.setPointSize(item.pointSize);
             f.setBold(item.bold);
             p.setFont(f);

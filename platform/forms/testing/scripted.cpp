@@ -120,8 +120,8 @@ std::string RecordingPrinter::printPage(const PrintPage& page, const rt::Path&,
             continue;
         // A picture 600 pixels wide of the rectangle, drawn as on a page.
         const double scale = 600.0 / item.rect.width();
-        layout.firstDrawing = QImage(600, static_cast<int>(item.rect.height() * scale + 0.5),
-                                     QImage::Format_RGB32);
+        layout.firstDrawing =
+            QImage(600, static_cast<int>(item.rect.height() * scale + 0.5), QImage::Format_RGB32);
         layout.firstDrawing.fill(Qt::white);
         QPainter p(&layout.firstDrawing);
         p.scale(scale, scale);
