@@ -43,33 +43,23 @@ void NearestPoint30000(benchmark::State& state) {
 }
 BENCHMARK(NearestPoint30000)->Arg(1)->Arg(250)->Unit(benchmark::kMicrosecond);
 
-// Filling the model and building the drawn chart from it (lines and markers).
+// Filling the model and building the drawn chart from it (lines and markers), then, with
+// range 1, the first picture of it. Deleting the chart is not timed.
 void Fill32000In250Series(benchmark::State& state) {
     for (auto _ : state) {
         auto* chart = new forms::Chart;
         chart->resize(800, 600);
         fill(*chart, 250, 128, true);
-        benchmark::DoNotOptimize(chart->plotArea());
+        if (state.range(0))
+            benchmark::DoNotOptimize(chart->image());
+        else
+            benchmark::DoNotOptimize(chart->plotArea());
         state.PauseTiming();
         delete chart;
         state.ResumeTiming();
     }
 }
-BENCHMARK(Fill32000In250Series)->Unit(benchmark::kMillisecond);
-
-// The same, then the first picture of it.
-void FirstPaint32000In250Series(benchmark::State& state) {
-    for (auto _ : state) {
-        auto* chart = new forms::Chart;
-        chart->resize(800, 600);
-        fill(*chart, 250, 128, true);
-        benchmark::DoNotOptimize(chart->image());
-        state.PauseTiming();
-        delete chart;
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(FirstPaint32000In250Series)->Unit(benchmark::kMillisecond);
+BENCHMARK(Fill32000In250Series)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

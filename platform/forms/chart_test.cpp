@@ -178,6 +178,28 @@ TEST(Chart, HoleBreaksTheLine) {
     EXPECT_EQ(f.chart.y(1, 1, 3), ChartHole);
 }
 
+// What the screen shows follows the model by itself, except while suspended: then it waits
+// for resume().
+TEST(Chart, SuspendHoldsTheScreenUntilResume) {
+    Fixture f;
+    f.chart.setStyle(1, 1, markers(Red));
+    f.chart.show();
+    f.chart.suspend();
+    f.put(1, 1, 1, 5, 50);
+    QApplication::processEvents();
+    const QImage held = f.chart.grab().toImage();
+    f.chart.resume();
+    const QImage resumed = f.chart.grab().toImage();
+    f.chart.setX(1, 1, 1, 2);
+    QApplication::processEvents();
+    const QImage moved = f.chart.grab().toImage();
+    const QPoint p = f.chart.dataToPixel(1, 5, 50).toPoint();
+    EXPECT_FALSE(near(held.pixelColor(p), Red));
+    EXPECT_TRUE(near(resumed.pixelColor(p), Red));
+    EXPECT_FALSE(near(moved.pixelColor(p), Red));
+    EXPECT_TRUE(near(moved.pixelColor(f.chart.dataToPixel(1, 2, 50).toPoint()), Red));
+}
+
 TEST(Chart, ModelCountsFromOneAndIgnoresWritesOutsideIt) {
     Chart chart;
     chart.setSeriesCount(1, 2);
