@@ -13,7 +13,6 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
 #include <array>

@@ -75,6 +75,8 @@ TEST(Chart, MarkersAreDrawnWhereThePixelTransformPutsThem) {
             const QPoint p = f.chart.dataToPixel(1, x, y).toPoint();
             EXPECT_TRUE(near(img.pixelColor(p), Red)) << reversed << " " << x;
         }
+        // Markers alone are not joined.
+        EXPECT_FALSE(near(img.pixelColor(f.chart.dataToPixel(1, 5, 55).toPoint()), Red));
         const QPoint p2 = f.chart.dataToPixel(2, 5, 60).toPoint();
         EXPECT_TRUE(near(img.pixelColor(p2), Blue)) << reversed;
         // The area reaches from the axes' limits; pixelToData inverts dataToPixel.
