@@ -22,7 +22,7 @@ const char* const kNotStarted = "Error!  The printer could not be started.";
 // Prints the page on the default printer, or, where the system has none, writes it as a PDF
 // into pdfFolder. The PDF is made in memory and written through rt::replaceFile, so a full disk
 // leaves an earlier PDF of that name whole and is reported as the failure it is.
-std::string printPage(const rt::Path& pdfFolder, const std::string& name, const PageDrawer& draw) {
+std::string printOnePage(const rt::Path& pdfFolder, const std::string& name, const PageDrawer& draw) {
     QPrinter printer(QPrinter::HighResolution);
     QPainter p;
     if (!QPrinterInfo::availablePrinters().isEmpty()) {
@@ -60,7 +60,7 @@ std::string printPage(const rt::Path& pdfFolder, const std::string& name, const 
 
 std::string QtPrinter::printTitledImage(const std::string& title, const QImage& image,
                                         const rt::Path& pdfFolder, const std::string& name) {
-    return printPage(pdfFolder, name, [&](QPainter& p, QPaintDevice& device, double w, int) {
+    return printOnePage(pdfFolder, name, [&](QPainter& p, QPaintDevice& device, double w, int) {
         QFont f("sans");
         f.setPointSize(16);
         f.setBold(true);
@@ -73,13 +73,56 @@ std::string QtPrinter::printTitledImage(const std::string& title, const QImage& 
 
 std::string QtPrinter::printImage(const QImage& image, int leftTwips, int topTwips,
                                   const rt::Path& pdfFolder, const std::string& name) {
-    return printPage(pdfFolder, name, [&](QPainter& p, QPaintDevice&, double, int dpi) {
+    return printOnePage(pdfFolder, name, [&](QPainter& p, QPaintDevice&, double, int dpi) {
         // 1440 twips an inch.
         const double dots = dpi / 1440.0;
         const QRectF target(leftTwips * dots, topTwips * dots, image.width() * 15 * dots,
                             image.height() * 15 * dots);
         p.drawImage(target, image);
     });
+}
+
+std::string QtPrinter::printPage(const PrintPage& page, const rt::Path& pdfFolder,
+                                 const std::string& name) {
+    return printOnePage(pdfFolder, name, [&](QPainter& p, QPaintDevice& device, double, int dpi) {
+        const double dotsPerInch = dpi;
+        const double twip = dotsPerInch / 1440.0;
+        const double unit = dotsPerInch / (300.0 * page.dpiFactor);
+        for (const PrintPage::Item& item : page.items) {
+            switch (item.kind) {
+            case PrintPage::Kind::Text: {
+                QFont f(item.fontFamily.empty() ? QString("sans")
+                                                : QString::fromStdString(item.fontFamily));
+                f.setPointSize(item.pointSize);
+                f.setBold(item.bold);
+                p.setFont(f);
+                p.drawText(QPointF(item.rect.left() * twip,
+                                   item.rect.top() * twip + QFontMetricsF(f, &device).ascent()),
+                           QString::fromStdString(item.text));
+                break;
+            }
+            case PrintPage::Kind::Image:
+                p.drawImage(QRectF(item.rect.left() * twip, item.rect.top() * twip,
+                                   item.rect.width() * twip, item.rect.height() * twip),
+                            item.image);
+                break;
+            case PrintPage::Kind::Drawing:
+                p.save();
+                item.drawing->drawInto(p,
+                                       QRectF(item.rect.left() * unit, item.rect.top() * unit,
+                                              item.rect.width() * unit, item.rect.height() * unit),
+                                       dotsPerInch);
+                p.restore();
+                break;
+            }
+        }
+    });
+}
+
+double QtPrinter::pageWidthTwips() {
+    QPrinter printer(QPrinter::HighResolution);
+    // 20 twips a point.
+    return printer.pageLayout().paintRect(QPageLayout::Point).width() * 20.0;
 }
 
 } // namespace forms

@@ -4,10 +4,60 @@
 #include "runtime/files.h"
 
 #include <QImage>
+#include <QRectF>
 #include <string>
 #include <vector>
 
+class QPainter;
+
 namespace forms {
+
+// Something that draws itself into a rectangle of a page (a chart).
+class PageDrawing {
+public:
+    virtual ~PageDrawing() = default;
+    // The target is in the painter's units, unitsPerInch of them to the inch.
+    virtual void drawInto(QPainter& painter, const QRectF& target, double unitsPerInch) const = 0;
+};
+
+// One printed page of texts, pictures and charts. Texts and pictures are placed in twips;
+// charts in device units of 1/(300 x dpiFactor) inch, so a chart of 2000 x dpiFactor units
+// has the same size on printers of 300, 600 and 1200 dots per inch.
+struct PrintPage {
+    enum class Kind { Text, Image, Drawing };
+    struct Item {
+        Kind kind;
+        QRectF rect; // text: its position only
+        std::string text;
+        std::string fontFamily;
+        int pointSize = 10;
+        bool bold = false;
+        QImage image;
+        const PageDrawing* drawing = nullptr;
+    };
+    explicit PrintPage(double dpiFactor = 1) : dpiFactor(dpiFactor) {}
+    void setFont(int pointSize, bool bold, const std::string& family = {}) {
+        pointSize_ = pointSize, bold_ = bold, family_ = family;
+    }
+    void text(double leftTwips, double topTwips, const std::string& s) {
+        items.push_back({Kind::Text, QRectF(leftTwips, topTwips, 0, 0), s, family_, pointSize_,
+                         bold_, {}, nullptr});
+    }
+    void image(const QImage& img, const QRectF& twips) {
+        items.push_back({Kind::Image, twips, {}, {}, 0, false, img, nullptr});
+    }
+    void drawing(const PageDrawing& d, const QRectF& deviceUnits) {
+        items.push_back({Kind::Drawing, deviceUnits, {}, {}, 0, false, {}, &d});
+    }
+
+    double dpiFactor;
+    std::vector<Item> items;
+
+private:
+    int pointSize_ = 10;
+    bool bold_ = false;
+    std::string family_;
+};
 
 class Printer {
 public:
@@ -21,6 +71,11 @@ public:
     // sized 0.8 W square, W being the page width.
     virtual std::string printTitledImage(const std::string& title, const QImage& image,
                                          const rt::Path& pdfFolder, const std::string& name) = 0;
+    // Prints one page as it was put together; the result as for printImage.
+    virtual std::string printPage(const PrintPage& page, const rt::Path& pdfFolder,
+                                  const std::string& name) = 0;
+    // The width W of the printable page in twips.
+    virtual double pageWidthTwips() = 0;
 };
 
 class QtPrinter : public Printer {
@@ -29,6 +84,9 @@ public:
                            const rt::Path& pdfFolder, const std::string& name) override;
     std::string printTitledImage(const std::string& title, const QImage& image,
                                  const rt::Path& pdfFolder, const std::string& name) override;
+    std::string printPage(const PrintPage& page, const rt::Path& pdfFolder,
+                          const std::string& name) override;
+    double pageWidthTwips() override;
 };
 
 } // namespace forms

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripted.h"
 
+#include <QPainter>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -101,6 +102,34 @@ bool RecordingProcesses::openUrl(const std::string& url, std::string* error) {
     }
     urls.push_back(url);
     return true;
+}
+
+} // namespace forms::testing
+
+namespace forms::testing {
+
+std::string RecordingPrinter::printPage(const PrintPage& page, const rt::Path&,
+                                        const std::string& name) {
+    if (whilePrinting)
+        whilePrinting();
+    if (!failure.empty())
+        return failure;
+    Layout layout{page, name, {}};
+    for (const PrintPage::Item& item : page.items) {
+        if (item.kind != PrintPage::Kind::Drawing || item.rect.width() <= 0)
+            continue;
+        // A picture 600 pixels wide of the rectangle, drawn as on a page.
+        const double scale = 600.0 / item.rect.width();
+        layout.firstDrawing =
+            QImage(600, static_cast<int>(item.rect.height() * scale + 0.5), QImage::Format_RGB32);
+        layout.firstDrawing.fill(Qt::white);
+        QPainter p(&layout.firstDrawing);
+        p.scale(scale, scale);
+        item.drawing->drawInto(p, QRectF(QPointF(0, 0), item.rect.size()), 300.0 * page.dpiFactor);
+        break;
+    }
+    layouts.push_back(std::move(layout));
+    return {};
 }
 
 } // namespace forms::testing

@@ -6,6 +6,7 @@
 #include "forms/processes.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -89,7 +90,21 @@ public:
         pages.push_back({image, 0, 0, name, title});
         return {};
     }
+    // Keeps the page with its rectangles; the drawings it names are drawn into a picture
+    // of the page's first drawing rectangle, so a test can look at what would be printed.
+    std::string printPage(const PrintPage& page, const rt::Path&, const std::string& name) override;
+    double pageWidthTwips() override { return 11520; } // 8 inches
     std::vector<Page> pages;
+    struct Layout {
+        PrintPage page;
+        std::string name;
+        QImage firstDrawing;
+    };
+    std::vector<Layout> layouts;
+    // Runs while a page is printed (to see the window as it is meanwhile).
+    std::function<void()> whilePrinting;
+    // When not empty, printing a page fails with this message.
+    std::string failure;
 };
 
 // A ready set of services for one test.

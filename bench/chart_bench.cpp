@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The chart adapter at the sizes the largest chart windows reach: picking the point under the
+// pointer among 30,000 shown points, filling 32,000 points in 250 series, and the first paint.
+#include "forms/chart.h"
+
+#include <QApplication>
+#include <QImage>
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+// Points along noisy lines, one series after another, as a profile or transect chart has them.
+void fill(forms::Chart& chart, int series, int points, bool lines) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> noise(-1, 1);
+    chart.setSeriesCount(1, series);
+    for (int s = 1; s <= series; ++s) {
+        forms::SeriesStyle st;
+        st.line = lines ? forms::line::Solid : forms::line::None;
+        st.symbol = forms::symbol::Dot;
+        chart.setStyle(1, s, st);
+        chart.setPointCount(1, s, points);
+        for (int i = 1; i <= points; ++i) {
+            chart.setX(1, s, i, i);
+            chart.setY(1, s, i, s + noise(rng));
+        }
+    }
+}
+
+void NearestPoint30000(benchmark::State& state) {
+    forms::Chart chart;
+    chart.resize(800, 600);
+    fill(chart, static_cast<int>(state.range(0)), 30000 / static_cast<int>(state.range(0)), false);
+    const QRectF plot = chart.plotArea();
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> px(static_cast<int>(plot.left()),
+                                          static_cast<int>(plot.right()));
+    std::uniform_int_distribution<int> py(static_cast<int>(plot.top()),
+                                          static_cast<int>(plot.bottom()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(chart.nearestPoint(1, px(rng), py(rng)));
+}
+BENCHMARK(NearestPoint30000)->Arg(1)->Arg(250)->Unit(benchmark::kMicrosecond);
+
+// Filling the model and building the drawn chart from it (lines and markers), then, with
+// range 1, the first picture of it. Deleting the chart is not timed.
+void Fill32000In250Series(benchmark::State& state) {
+    for (auto _ : state) {
+        auto* chart = new forms::Chart;
+        chart->resize(800, 600);
+        fill(*chart, 250, 128, true);
+        if (state.range(0))
+            benchmark::DoNotOptimize(chart->image());
+        else
+            benchmark::DoNotOptimize(chart->plotArea());
+        state.PauseTiming();
+        delete chart;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(Fill32000In250Series)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chartoutput.h"
+
+#include "forms/chart.h"
+
+#include <QWidget>
+#include <cmath>
+
+namespace common {
+
+namespace {
+
+// The hourglass over a window; its own pointer comes back on every path.
+class BusyPointer {
+  public:
+    explicit BusyPointer(QWidget& w)
+        : w_(w), had_(w.testAttribute(Qt::WA_SetCursor)), old_(w.cursor()) {
+        w_.setCursor(Qt::WaitCursor);
+    }
+    ~BusyPointer() { restore(); }
+    void restore() {
+        if (done_)
+            return;
+        done_ = true;
+        if (had_)
+            w_.setCursor(old_);
+        else
+            w_.unsetCursor();
+    }
+
+  private:
+    QWidget& w_;
+    bool had_;
+    QCursor old_;
+    bool done_ = false;
+};
+
+} // namespace
+
+void PrintChart(ProgramContext& ctx, QWidget& window, const forms::Chart& chart) {
+    BusyPointer busy(window);
+    // The same physical size, 6 2/3 inches, on printers of 300, 600 and 1200 dots per inch.
+    const double side = std::nearbyint(ctx.dpiFactor * 2000);
+    forms::PrintPage page(ctx.dpiFactor);
+    page.drawing(chart, QRectF(200, 200, side, side));
+    const std::string result =
+        ctx.platform.printer.printPage(page, rt::joinPath(ctx.appDir, "print"), "chart");
+    busy.restore();
+    if (!result.empty())
+        ctx.dialogs().msgBox(result, forms::Buttons::OK, ctx.title);
+}
+
+void SaveChartBitmap(ProgramContext& ctx, BitmapDialog& dialog, const forms::Chart& chart,
+                     const std::optional<std::string>& failureText) {
+    forms::FileDialogOptions opts;
+    opts.filter = "Bitmap Files (*.bmp)|*.bmp";
+    opts.folder = rt::joinPath(ctx.appDir, "bitmap");
+    opts.proposedName = dialog.lastChosen.string();
+    opts.mustExist = false;
+    const std::optional<rt::Path> chosen = ctx.dialogs().saveFile(opts);
+    // A cancelled dialog writes nothing, not even under the name chosen before.
+    if (!chosen)
+        return;
+    dialog.lastChosen = *chosen;
+    const rt::SysError e = chart.saveBmp(*chosen);
+    if (e != rt::SysError::None)
+        ctx.dialogs().msgBox(failureText ? *failureText : rt::sysErrorText(e), forms::Buttons::OK,
+                             ctx.title);
+}
+
+} // namespace common

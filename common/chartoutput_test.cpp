@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/chartoutput.h"
+#include "forms/chart.h"
+#include "forms/testing/scripted.h"
+#include "testing/tempdir.h"
+
+#include <QImage>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace common;
+
+namespace {
+
+struct ChartOutput : ::testing::Test {
+    tavotest::TempDir dir;
+    forms::testing::TestPlatform tp;
+    ProgramContext ctx{tp.platform};
+    QWidget window;
+    forms::Chart* chart = new forms::Chart(&window);
+    ChartOutput() {
+        ctx.appDir = dir.path();
+        ctx.title = "TAVO-Doreridoz";
+        chart->resize(300, 200);
+        chart->setSeriesCount(1, 1);
+        chart->setPointCount(1, 1, 2);
+        chart->setX(1, 1, 2, 1);
+        chart->setY(1, 1, 2, 1);
+        chart->setHeader("VUZE");
+    }
+    // Little-endian 16 and 32-bit fields of a file's bytes.
+    static unsigned field(const std::string& b, size_t at, int size) {
+        unsigned v = 0;
+        for (int i = size - 1; i >= 0; --i)
+            v = v * 256 + static_cast<unsigned char>(b[at + i]);
+        return v;
+    }
+};
+
+} // namespace
+
+TEST_F(ChartOutput, PrintsASquareOf2000TimesTheFactorAt200) {
+    const struct {
+        double factor;
+        double side;
+    } cases[] = {{1, 2000}, {2, 4000}, {4, 8000}};
+    for (const auto& c : cases) {
+        ctx.dpiFactor = c.factor;
+        tp.printer.layouts.clear();
+        PrintChart(ctx, window, *chart);
+        ASSERT_EQ(tp.printer.layouts.size(), 1u);
+        const forms::PrintPage& page = tp.printer.layouts[0].page;
+        EXPECT_EQ(page.dpiFactor, c.factor);
+        ASSERT_EQ(page.items.size(), 1u); // the chart alone, no text
+        EXPECT_EQ(page.items[0].kind, forms::PrintPage::Kind::Drawing);
+        EXPECT_EQ(page.items[0].rect, QRectF(200, 200, c.side, c.side)) << c.factor;
+        EXPECT_EQ(page.items[0].drawing, chart);
+        // The chart was drawn: its header, axes, grid and line.
+        const QImage& img = tp.printer.layouts[0].firstDrawing;
+        ASSERT_FALSE(img.isNull());
+        int drawn = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                drawn += qGray(img.pixel(x, y)) < 250;
+        EXPECT_GT(drawn, 3000) << c.factor;
+    }
+    EXPECT_TRUE(tp.dialogs.messages().empty());
+}
+
+// The hourglass shows while the page is made, and the window's own pointer comes back
+// whether printing worked or failed; a failure is reported.
+TEST_F(ChartOutput, PrintingRestoresThePointerOnEveryPath) {
+    window.setCursor(Qt::CrossCursor);
+    Qt::CursorShape during = Qt::ArrowCursor;
+    tp.printer.whilePrinting = [&] { during = window.cursor().shape(); };
+    PrintChart(ctx, window, *chart);
+    EXPECT_EQ(during, Qt::WaitCursor);
+    EXPECT_EQ(window.cursor().shape(), Qt::CrossCursor);
+
+    window.unsetCursor();
+    tp.printer.failure = "Error!  The printer could not be started.";
+    during = Qt::ArrowCursor;
+    PrintChart(ctx, window, *chart);
+    EXPECT_EQ(during, Qt::WaitCursor);
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.last().text, "Error!  The printer could not be started.");
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Doreridoz");
+}
+
+TEST_F(ChartOutput, SavesA24BitBitmapUnderExactlyTheNameChosen) {
+    BitmapDialog dialog;
+    std::filesystem::create_directories(dir / "bitmap");
+    tp.dialogs.answerFile(dir / "bitmap" / "vuze plot");
+    SaveChartBitmap(ctx, dialog, *chart);
+    const forms::testing::Shown& shown = tp.dialogs.shown.back();
+    EXPECT_EQ(shown.kind, "save");
+    EXPECT_EQ(shown.file.filter, "Bitmap Files (*.bmp)|*.bmp");
+    EXPECT_EQ(shown.file.folder, dir / "bitmap");
+    EXPECT_EQ(shown.file.proposedName, "");
+    EXPECT_FALSE(shown.file.mustExist);
+    EXPECT_FALSE(std::filesystem::exists(dir / "bitmap" / "vuze plot.bmp"));
+    const std::string bytes = dir.read("bitmap/vuze plot");
+    ASSERT_GT(bytes.size(), 54u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(field(bytes, 18, 4), 300u); // width
+    EXPECT_EQ(field(bytes, 22, 4), 200u); // height
+    EXPECT_EQ(field(bytes, 28, 2), 24u);  // bits a pixel
+    EXPECT_TRUE(tp.dialogs.messages().empty());
+
+    // A cancel writes and shows nothing; the dialog still proposes the name chosen first.
+    std::filesystem::remove(dir / "bitmap" / "vuze plot");
+    tp.dialogs.answerFile(std::nullopt);
+    SaveChartBitmap(ctx, dialog, *chart);
+    EXPECT_EQ(tp.dialogs.shown.back().file.proposedName, (dir / "bitmap" / "vuze plot").string());
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "bitmap"));
+    EXPECT_TRUE(tp.dialogs.messages().empty());
+    tp.dialogs.answerFile(dir / "bitmap" / "second.bmp");
+    SaveChartBitmap(ctx, dialog, *chart);
+    EXPECT_EQ(tp.dialogs.shown.back().file.proposedName, (dir / "bitmap" / "vuze plot").string());
+    EXPECT_TRUE(std::filesystem::exists(dir / "bitmap" / "second.bmp"));
+}
+
+// A failed write shows the caller's text, or the system's description of the failure.
+TEST_F(ChartOutput, AFailedSaveShowsTheCallersText) {
+    BitmapDialog dialog;
+    tp.dialogs.answerFile(dir / "no such folder" / "p.bmp");
+    SaveChartBitmap(ctx, dialog, *chart, "Error!  Specified plot does not exist.");
+    tp.dialogs.answerFile(dir / "no such folder" / "p.bmp");
+    SaveChartBitmap(ctx, dialog, *chart);
+    const auto msgs = tp.dialogs.messages();
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_EQ(msgs[0].text, "Error!  Specified plot does not exist.");
+    EXPECT_EQ(msgs[1].text, "Path not found");
+    for (const auto& m : msgs) {
+        EXPECT_EQ(m.title, "TAVO-Doreridoz");
+        EXPECT_FALSE(m.beepBefore);
+    }
+    EXPECT_EQ(tp.dialogs.beeps, 0);
+}

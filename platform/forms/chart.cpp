@@ -1,0 +1,731 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chart.h"
+
+#include "imagefile.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCoreApplication>
+#include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QValueAxis>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace forms {
+
+namespace {
+
+// Windows lay charts out in logical pixels of 1/96 inch (15 twips).
+constexpr double LogicalDpi = 96.0;
+
+struct SeriesData {
+    std::vector<double> x, y;
+    int shown = 0;
+    bool visible = true;
+    SeriesStyle style;
+};
+
+struct GroupData {
+    std::vector<SeriesData> series;
+    std::vector<std::string> labels;
+};
+
+struct AxisState {
+    bool fixed = false;
+    double min = 0, max = 1;
+    std::string title;
+    bool reversed = false;
+};
+
+bool isHole(double y) {
+    return !std::isfinite(y) || y >= ChartHole;
+}
+
+Qt::PenStyle penStyle(int code) {
+    switch (code) {
+    case line::None:
+        return Qt::NoPen;
+    case line::Dotted:
+        return Qt::DotLine;
+    case line::Broken:
+        return Qt::DashDotLine;
+    case line::LongDash:
+    case line::ShortDash:
+        return Qt::CustomDashLine;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+QPen linePen(const SeriesStyle& st) {
+    QPen pen(st.lineColour, std::max(1, st.lineWidth));
+    pen.setStyle(penStyle(st.line));
+    // Dash lengths are in line widths.
+    if (st.line == line::LongDash)
+        pen.setDashPattern({8, 4});
+    else if (st.line == line::ShortDash)
+        pen.setDashPattern({3, 3});
+    return pen;
+}
+
+// The seven marker sizes, in pixels across.
+double markerPixels(int size) {
+    return 2.0 + 2.0 * std::clamp(size, 1, 7);
+}
+
+// The picture stamped at every point of a series. Stamping one picture keeps 30,000 markers
+// quick to build and draw, where a scene item for each would not. It is made at four times
+// the screen resolution so that printed markers stay sharp.
+QImage markerImage(const SeriesStyle& st) {
+    constexpr int Fine = 4;
+    const double size = markerPixels(st.symbolSize);
+    const int side = static_cast<int>(std::ceil(size)) + 2;
+    QImage img(side * Fine, side * Fine, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(Fine, Fine);
+    const QRectF box(1, 1, size, size);
+    const bool hollow = st.symbol == symbol::Box || st.symbol == symbol::Circle;
+    p.setPen(QPen(st.symbolColour, hollow ? 1.5 : 0.5));
+    p.setBrush(hollow ? QBrush(Qt::NoBrush) : QBrush(st.symbolColour));
+    const QRectF inner = hollow ? box.adjusted(0.75, 0.75, -0.75, -0.75) : box;
+    switch (st.symbol) {
+    case symbol::Box:
+    case symbol::Square:
+        p.drawRect(inner);
+        break;
+    case symbol::Triangle:
+        p.drawPolygon(
+            QPolygonF({QPointF(box.center().x(), box.top()), box.bottomRight(), box.bottomLeft()}));
+        break;
+    default:
+        p.drawEllipse(inner);
+        break;
+    }
+    return img;
+}
+
+// A range with width, so that pixels and values convert both ways.
+std::pair<double, double> usable(double a, double b) {
+    if (b < a)
+        std::swap(a, b);
+    if (!(b - a > 0) || !std::isfinite(b - a)) {
+        const double pad = a == 0 ? 1 : std::abs(a) * 0.1;
+        a -= pad, b += pad;
+    }
+    return {a, b};
+}
+
+} // namespace
+
+struct Chart::Impl {
+    QChartView* view = nullptr;
+    QChart* chart = nullptr;
+    std::array<QValueAxis*, 3> axis{};
+    QGraphicsSimpleTextItem* footerItem = nullptr;
+
+    std::array<GroupData, 2> groups;
+    std::array<AxisState, 3> axes;
+    // The ranges the chart is drawn with, after the last rebuild.
+    std::array<std::pair<double, double>, 3> drawn{{{0, 1}, {0, 1}, {0, 1}}};
+    std::string header, footer;
+    bool headerVisible = true;
+    int headerPoints = 11;
+    bool headerBold = false;
+    bool legendVisible = false, legendBorder = false;
+    int suspended = 0;
+    bool dirty = true;
+    bool queued = false;
+
+    SeriesData* find(int g, int s) {
+        if (g < 1 || g > 2 || s < 1 || s > static_cast<int>(groups[g - 1].series.size()))
+            return nullptr;
+        return &groups[g - 1].series[s - 1];
+    }
+    const SeriesData* find(int g, int s) const { return const_cast<Impl*>(this)->find(g, s); }
+
+    static int shownPoints(const SeriesData& sd) {
+        return std::min<int>(sd.shown, static_cast<int>(sd.y.size()));
+    }
+
+    std::pair<double, double> dataSpan(bool xAxis, int group) const {
+        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        for (int g = 0; g < 2; ++g) {
+            if (!xAxis && g != group)
+                continue;
+            for (const SeriesData& sd : groups[g].series) {
+                if (!sd.visible)
+                    continue;
+                for (int i = 0; i < shownPoints(sd); ++i) {
+                    if (isHole(sd.y[i]) || !std::isfinite(sd.x[i]))
+                        continue;
+                    const double v = xAxis ? sd.x[i] : sd.y[i];
+                    lo = std::min(lo, v), hi = std::max(hi, v);
+                }
+            }
+        }
+        if (lo > hi)
+            return {0, 1};
+        const double pad = 0.05 * (hi - lo);
+        return {lo - pad, hi + pad};
+    }
+
+    void computeRanges() {
+        for (int a = 0; a < 3; ++a) {
+            const AxisState& st = axes[a];
+            if (st.fixed) {
+                drawn[a] = usable(st.min, st.max);
+            } else if (a < 2) {
+                const auto span = dataSpan(a == 0, 0);
+                // Automatic axes end on round numbers.
+                QValueAxis probe;
+                probe.setRange(usable(span.first, span.second).first,
+                               usable(span.first, span.second).second);
+                probe.applyNiceNumbers();
+                drawn[a] = {probe.min(), probe.max()};
+            } else
+                drawn[a] = drawn[1]; // the highlight group follows the data's scale
+        }
+    }
+
+    void rebuild() {
+        dirty = false;
+        chart->removeAllSeries();
+        computeRanges();
+        for (int a = 0; a < 3; ++a) {
+            axis[a]->setRange(drawn[a].first, drawn[a].second);
+            axis[a]->setReverse(axes[a].reversed);
+            axis[a]->setTitleText(a == 2 ? QString() : QString::fromStdString(axes[a].title));
+        }
+        for (int g = 0; g < 2; ++g) {
+            const GroupData& gd = groups[g];
+            for (size_t s = 0; s < gd.series.size(); ++s) {
+                const SeriesData& sd = gd.series[s];
+                if (!sd.visible)
+                    continue;
+                const int n = shownPoints(sd);
+                std::vector<QAbstractSeries*> parts;
+                if (sd.style.line != line::None) {
+                    QList<QPointF> run;
+                    auto flush = [&] {
+                        if (run.size() >= 2) {
+                            auto* ls = new QLineSeries;
+                            ls->setPen(linePen(sd.style));
+                            ls->replace(run);
+                            parts.push_back(ls);
+                        }
+                        run.clear();
+                    };
+                    for (int i = 0; i < n; ++i) {
+                        if (isHole(sd.y[i]))
+                            flush();
+                        else
+                            run.append(QPointF(sd.x[i], sd.y[i]));
+                    }
+                    flush();
+                }
+                QAbstractSeries* carrier = parts.empty() ? nullptr : parts.front();
+                if (sd.style.symbol != symbol::None) {
+                    QList<QPointF> pts;
+                    pts.reserve(n);
+                    for (int i = 0; i < n; ++i)
+                        if (!isHole(sd.y[i]))
+                            pts.append(QPointF(sd.x[i], sd.y[i]));
+                    // Markers alone, stamped by a line series without its line: a scatter
+                    // series makes a scene item of every point, which is slow past a few
+                    // thousand.
+                    auto* sc = new QLineSeries;
+                    sc->setPen(Qt::NoPen);
+                    sc->setMarkerSize(std::ceil(markerPixels(sd.style.symbolSize)) + 2);
+                    sc->setColor(sd.style.symbolColour);
+                    sc->setLightMarker(markerImage(sd.style));
+                    sc->replace(pts);
+                    parts.push_back(sc);
+                    carrier = sc;
+                }
+                const bool labelled = s < gd.labels.size();
+                if (!carrier && labelled) {
+                    auto* empty = new QLineSeries;
+                    empty->setPen(linePen(sd.style));
+                    empty->setColor(sd.style.lineColour);
+                    parts.push_back(empty);
+                    carrier = empty;
+                }
+                for (QAbstractSeries* part : parts) {
+                    if (part == carrier && labelled)
+                        part->setName(QString::fromStdString(gd.labels[s]));
+                    chart->addSeries(part);
+                    part->attachAxis(axis[0]);
+                    part->attachAxis(axis[g == 0 ? 1 : 2]);
+                    const bool inLegend = part == carrier && labelled;
+                    for (QLegendMarker* m : chart->legend()->markers(part))
+                        m->setVisible(inLegend);
+                }
+            }
+        }
+        applyHeader();
+        chart->legend()->setVisible(legendVisible);
+        chart->legend()->setBackgroundVisible(legendBorder);
+        chart->legend()->setBorderColor(legendBorder ? QColor(Qt::black) : QColor(Qt::transparent));
+    }
+
+    void applyHeader() {
+        QFont f = chart->titleFont();
+        f.setPointSize(headerPoints);
+        f.setBold(headerBold);
+        chart->setTitleFont(f);
+        chart->setTitle(headerVisible ? QString::fromStdString(header) : QString());
+    }
+
+    void placeFooter() {
+        const QRectF box = footerItem->boundingRect();
+        const QSizeF size = chart->size();
+        footerItem->setPos((size.width() - box.width()) / 2, size.height() - box.height() - 4);
+    }
+
+    // Brings the drawn chart up to the model and lays it out at the widget's size, so that
+    // the plotting area used for picking is the one on the screen.
+    void ensure(const QSize& widgetSize) {
+        if (dirty)
+            rebuild();
+        if (view->size() != widgetSize)
+            view->setGeometry(QRect(QPoint(0, 0), widgetSize));
+        const QSizeF target(widgetSize);
+        if (chart->size() != target) {
+            chart->resize(target);
+            view->scene()->setSceneRect(QRectF(QPointF(0, 0), target));
+        }
+        layOut();
+    }
+
+    void layOut() {
+        QCoreApplication::sendPostedEvents(chart, QEvent::LayoutRequest);
+        if (chart->layout())
+            chart->layout()->activate();
+        placeFooter();
+    }
+
+    void transform(int group, double& ax, double& bx, double& ay, double& by) const {
+        // pixel = a * value + b on each axis.
+        const QRectF plot = chart->plotArea();
+        const auto [x0, x1] = drawn[0];
+        const auto [y0, y1] = drawn[group == 2 ? 2 : 1];
+        ax = plot.width() / (x1 - x0);
+        bx = plot.left() - ax * x0;
+        if (axes[0].reversed) {
+            ax = -ax;
+            bx = plot.right() - ax * x0;
+        }
+        ay = -plot.height() / (y1 - y0);
+        by = plot.bottom() - ay * y0;
+        const bool yReversed = axes[group == 2 ? 2 : 1].reversed;
+        if (yReversed) {
+            ay = -ay;
+            by = plot.top() - ay * y0;
+        }
+    }
+};
+
+Chart::Chart(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
+    d->chart = new QChart;
+    d->chart->setBackgroundRoundness(0);
+    d->chart->setDropShadowEnabled(false);
+    // The background reaches the edges, so a printed chart fills its whole rectangle.
+    d->chart->layout()->setContentsMargins(0, 0, 0, 0);
+    d->chart->legend()->setAlignment(Qt::AlignRight);
+    d->chart->legend()->setVisible(false);
+    // Room for the footer line under the plot, kept whether a footer shows or not so the
+    // plotting area does not move when the first read-out appears.
+    QMargins m = d->chart->margins();
+    m.setBottom(m.bottom() + QFontMetrics(font()).height() + 4);
+    d->chart->setMargins(m);
+    const Qt::Alignment sides[3] = {Qt::AlignBottom, Qt::AlignLeft, Qt::AlignRight};
+    for (int a = 0; a < 3; ++a) {
+        d->axis[a] = new QValueAxis;
+        d->axis[a]->setLabelFormat("%g");
+        d->chart->addAxis(d->axis[a], sides[a]);
+    }
+    // The second Y axis carries the data's limits for the highlight group; it is not drawn.
+    d->axis[2]->setVisible(false);
+    d->footerItem = new QGraphicsSimpleTextItem(d->chart);
+    d->footerItem->setFont(font());
+
+    d->view = new QChartView(d->chart, this);
+    d->view->setFrameShape(QFrame::NoFrame);
+    // Every marker is an item of the scene; indexing tens of thousands of them costs more
+    // than it ever saves in a chart that is redrawn whole.
+    d->view->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
+    d->view->setRenderHint(QPainter::Antialiasing);
+    d->view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    d->view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    d->view->setMouseTracking(true);
+    d->view->viewport()->setMouseTracking(true);
+    d->view->viewport()->installEventFilter(this);
+    connect(d->chart, &QChart::geometryChanged, this, [this] { d->placeFooter(); });
+}
+
+Chart::~Chart() = default;
+
+void Chart::changed() {
+    d->dirty = true;
+    if (d->suspended || d->queued)
+        return;
+    d->queued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            d->queued = false;
+            if (d->dirty && !d->suspended) {
+                d->ensure(size());
+                d->view->viewport()->update();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void Chart::setSeriesCount(int group, int n) {
+    if (group < 1 || group > 2 || n < 0)
+        return;
+    auto& series = d->groups[group - 1].series;
+    const size_t before = series.size();
+    series.resize(static_cast<size_t>(n));
+    // New series get a colour of their own until a window styles them.
+    static const QColor cycle[] = {QColor(255, 0, 0),   QColor(0, 0, 255),   QColor(0, 128, 0),
+                                   QColor(255, 0, 255), QColor(0, 128, 128), QColor(128, 0, 0)};
+    for (size_t s = before; s < series.size(); ++s)
+        series[s].style.lineColour = series[s].style.symbolColour = cycle[s % std::size(cycle)];
+    changed();
+}
+
+int Chart::seriesCount(int group) const {
+    return group < 1 || group > 2 ? 0 : static_cast<int>(d->groups[group - 1].series.size());
+}
+
+void Chart::setPointCount(int group, int series, int n) {
+    SeriesData* sd = d->find(group, series);
+    if (!sd || n < 0)
+        return;
+    sd->x.resize(static_cast<size_t>(n));
+    sd->y.resize(static_cast<size_t>(n));
+    sd->shown = n;
+    changed();
+}
+
+int Chart::pointCount(int group, int series) const {
+    const SeriesData* sd = d->find(group, series);
+    return sd ? static_cast<int>(sd->y.size()) : 0;
+}
+
+void Chart::setX(int group, int series, int point, double x) {
+    SeriesData* sd = d->find(group, series);
+    if (!sd || point < 1 || point > static_cast<int>(sd->x.size()))
+        return;
+    sd->x[point - 1] = x;
+    changed();
+}
+
+void Chart::setY(int group, int series, int point, double y) {
+    SeriesData* sd = d->find(group, series);
+    if (!sd || point < 1 || point > static_cast<int>(sd->y.size()))
+        return;
+    sd->y[point - 1] = y;
+    changed();
+}
+
+double Chart::x(int group, int series, int point) const {
+    const SeriesData* sd = d->find(group, series);
+    return sd && point >= 1 && point <= static_cast<int>(sd->x.size()) ? sd->x[point - 1] : 0;
+}
+
+double Chart::y(int group, int series, int point) const {
+    const SeriesData* sd = d->find(group, series);
+    return sd && point >= 1 && point <= static_cast<int>(sd->y.size()) ? sd->y[point - 1] : 0;
+}
+
+void Chart::setShownCount(int group, int series, int n) {
+    if (SeriesData* sd = d->find(group, series)) {
+        sd->shown = std::max(0, n);
+        changed();
+    }
+}
+
+int Chart::shownCount(int group, int series) const {
+    const SeriesData* sd = d->find(group, series);
+    return sd ? sd->shown : 0;
+}
+
+void Chart::setSeriesVisible(int group, int series, bool shown) {
+    if (SeriesData* sd = d->find(group, series)) {
+        sd->visible = shown;
+        changed();
+    }
+}
+
+bool Chart::seriesVisible(int group, int series) const {
+    const SeriesData* sd = d->find(group, series);
+    return sd && sd->visible;
+}
+
+void Chart::setStyle(int group, int series, const SeriesStyle& style) {
+    if (SeriesData* sd = d->find(group, series)) {
+        sd->style = style;
+        changed();
+    }
+}
+
+SeriesStyle Chart::style(int group, int series) const {
+    const SeriesData* sd = d->find(group, series);
+    return sd ? sd->style : SeriesStyle{};
+}
+
+void Chart::setSymbol(int group, int series, int code) {
+    if (SeriesData* sd = d->find(group, series)) {
+        sd->style.symbol = code;
+        changed();
+    }
+}
+
+void Chart::setAxisRange(ChartAxis axis, double min, double max) {
+    AxisState& a = d->axes[static_cast<int>(axis)];
+    a.fixed = true, a.min = min, a.max = max;
+    changed();
+}
+
+void Chart::setAxisAutomatic(ChartAxis axis) {
+    d->axes[static_cast<int>(axis)].fixed = false;
+    changed();
+}
+
+void Chart::setAxisTitle(ChartAxis axis, const std::string& title) {
+    d->axes[static_cast<int>(axis)].title = title;
+    changed();
+}
+
+void Chart::setAxisReversed(ChartAxis axis, bool reversed) {
+    d->axes[static_cast<int>(axis)].reversed = reversed;
+    changed();
+}
+
+double Chart::axisMin(ChartAxis axis) const {
+    const AxisState& a = d->axes[static_cast<int>(axis)];
+    if (a.fixed)
+        return a.min;
+    if (d->dirty)
+        d->computeRanges();
+    return d->drawn[static_cast<int>(axis)].first;
+}
+
+double Chart::axisMax(ChartAxis axis) const {
+    const AxisState& a = d->axes[static_cast<int>(axis)];
+    if (a.fixed)
+        return a.max;
+    if (d->dirty)
+        d->computeRanges();
+    return d->drawn[static_cast<int>(axis)].second;
+}
+
+void Chart::setHeader(const std::string& text) {
+    d->header = text;
+    changed();
+}
+
+std::string Chart::header() const {
+    return d->header;
+}
+
+void Chart::setHeaderVisible(bool shown) {
+    d->headerVisible = shown;
+    changed();
+}
+
+void Chart::setHeaderFont(int pointSize, bool bold) {
+    d->headerPoints = pointSize;
+    d->headerBold = bold;
+    changed();
+}
+
+void Chart::setFooter(const std::string& text) {
+    // The read-out changes with every pointer move: it is set at once, without a rebuild.
+    d->footer = text;
+    d->footerItem->setText(QString::fromStdString(text));
+    d->placeFooter();
+}
+
+std::string Chart::footer() const {
+    return d->footer;
+}
+
+void Chart::setLegendVisible(bool shown) {
+    d->legendVisible = shown;
+    changed();
+}
+
+void Chart::setLegendBorder(bool border) {
+    d->legendBorder = border;
+    changed();
+}
+
+int Chart::legendLabelCount(int group) const {
+    return group < 1 || group > 2 ? 0 : static_cast<int>(d->groups[group - 1].labels.size());
+}
+
+void Chart::appendLegendLabel(int group, const std::string& label) {
+    if (group < 1 || group > 2)
+        return;
+    d->groups[group - 1].labels.push_back(label);
+    changed();
+}
+
+void Chart::clearLegendLabels(int group) {
+    if (group < 1 || group > 2)
+        return;
+    d->groups[group - 1].labels.clear();
+    changed();
+}
+
+void Chart::suspend() {
+    if (d->suspended++ == 0)
+        d->view->setUpdatesEnabled(false);
+}
+
+void Chart::resume() {
+    if (d->suspended == 0 || --d->suspended > 0)
+        return;
+    if (d->dirty)
+        d->ensure(size());
+    d->view->setUpdatesEnabled(true);
+    d->view->viewport()->update();
+}
+
+QRectF Chart::plotArea() const {
+    d->ensure(size());
+    return d->chart->plotArea();
+}
+
+ChartPosition Chart::pixelToData(int group, int px, int py) const {
+    d->ensure(size());
+    double ax, bx, ay, by;
+    d->transform(group, ax, bx, ay, by);
+    ChartPosition pos;
+    pos.x = (px - bx) / ax;
+    pos.y = (py - by) / ay;
+    const QRectF plot = d->chart->plotArea();
+    const bool inside =
+        px >= plot.left() && px <= plot.right() && py >= plot.top() && py <= plot.bottom();
+    pos.region = inside ? RegionPlotArea : RegionOutside;
+    return pos;
+}
+
+QPointF Chart::dataToPixel(int group, double x, double y) const {
+    d->ensure(size());
+    double ax, bx, ay, by;
+    d->transform(group, ax, bx, ay, by);
+    return {ax * x + bx, ay * y + by};
+}
+
+NearestPoint Chart::nearestPoint(int group, int px, int py) const {
+    NearestPoint best;
+    if (group < 1 || group > 2)
+        return best;
+    d->ensure(size());
+    double ax, bx, ay, by;
+    d->transform(group, ax, bx, ay, by);
+    // One pass over the model through the plotting area's transform, instead of asking the
+    // drawn chart for each point's position: 30,000 points stay well under a millisecond.
+    double bestSq = HUGE_VAL;
+    const auto& series = d->groups[group - 1].series;
+    for (size_t s = 0; s < series.size(); ++s) {
+        const SeriesData& sd = series[s];
+        if (!sd.visible)
+            continue;
+        const int n = Impl::shownPoints(sd);
+        for (int i = 0; i < n; ++i) {
+            if (isHole(sd.y[i]))
+                continue;
+            const double dx = ax * sd.x[i] + bx - px;
+            const double dy = ay * sd.y[i] + by - py;
+            const double sq = dx * dx + dy * dy;
+            if (sq < bestSq) {
+                bestSq = sq;
+                best.series = static_cast<int>(s) + 1;
+                best.point = i + 1;
+            }
+        }
+    }
+    if (best.series > 0) {
+        const double dist = std::nearbyint(std::sqrt(bestSq));
+        best.distance = dist > 1e9 ? 1000000000 : static_cast<int>(dist);
+    }
+    return best;
+}
+
+void Chart::setCrossHair(bool on) {
+    if (on)
+        setCursor(Qt::CrossCursor);
+    else
+        unsetCursor();
+}
+
+void Chart::drawInto(QPainter& painter, const QRectF& target, double unitsPerInch) const {
+    d->ensure(size());
+    // Lay the chart out at the target's size in logical pixels, so that its text is drawn at
+    // the size it has on the screen, then scale that onto the target.
+    const QSizeF logical(target.width() * LogicalDpi / unitsPerInch,
+                         target.height() * LogicalDpi / unitsPerInch);
+    const QSizeF screen = d->chart->size();
+    d->chart->resize(logical);
+    d->layOut();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    d->view->scene()->render(&painter, target, QRectF(QPointF(0, 0), logical),
+                             Qt::IgnoreAspectRatio);
+    painter.restore();
+    d->chart->resize(screen);
+    d->layOut();
+}
+
+QImage Chart::image() const {
+    d->ensure(size());
+    QImage img(size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    if (img.isNull())
+        return img;
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    d->view->scene()->render(&p, QRectF(img.rect()), QRectF(QPointF(0, 0), QSizeF(size())),
+                             Qt::IgnoreAspectRatio);
+    return img;
+}
+
+rt::SysError Chart::saveBmp(const rt::Path& file) const {
+    return saveBmpFile(image(), file);
+}
+
+void Chart::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    d->view->setGeometry(rect());
+}
+
+bool Chart::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == d->view->viewport() &&
+        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove)) {
+        const auto* me = static_cast<QMouseEvent*>(e);
+        const QPoint p = me->position().toPoint();
+        ChartMouse m{me->buttons(), me->modifiers(), p.x(), p.y()};
+        if (e->type() == QEvent::MouseButtonPress)
+            emit mousePressed(m);
+        else
+            emit mouseMoved(m);
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+} // namespace forms

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The chart every chart window of the suite is written against. It keeps its own data model
+// (groups, series and points counted from 1) and builds the drawn chart from it, adding what
+// the windows need beyond a plain plotting component: holes that break a line, a shown-point
+// count, a footer read-out, legend labels kept apart from the series, style codes, picking the
+// nearest point in pixels, and drawing into any rectangle of a page.
+#pragma once
+#include "forms/printer.h"
+#include "runtime/files.h"
+
+#include <QColor>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace forms {
+
+// The style codes the chart windows pass.
+namespace line {
+constexpr int None = 1, Solid = 2, LongDash = 3, Dotted = 4, ShortDash = 5, Broken = 7;
+}
+namespace symbol {
+constexpr int None = 1, Dot = 2, Box = 3, Triangle = 9, Circle = 10, Square = 11;
+}
+
+// A Y value that marks a missing point: it is not drawn and it breaks the line.
+constexpr double ChartHole = 1e308;
+// The region code of a position inside the plotting area.
+constexpr int RegionPlotArea = -100;
+// Any other position.
+constexpr int RegionOutside = 0;
+
+struct SeriesStyle {
+    int line = line::Solid;
+    int lineWidth = 1;
+    QColor lineColour = Qt::black;
+    int symbol = symbol::Dot;
+    int symbolSize = 3; // 1 to 7
+    QColor symbolColour = Qt::black;
+};
+
+enum class ChartAxis { X, Y, Y2 };
+
+struct ChartPosition {
+    double x = 0, y = 0;
+    int region = RegionOutside;
+};
+
+struct NearestPoint {
+    int series = -1, point = -1;
+    int distance = 0; // whole pixels
+    // A point lies under the pointer within three pixels.
+    static constexpr int PickPixels = 3;
+    bool picked() const { return series > 0 && distance <= PickPixels; }
+};
+
+struct ChartMouse {
+    Qt::MouseButtons buttons;
+    Qt::KeyboardModifiers modifiers;
+    int x = 0, y = 0; // the chart's logical pixels
+};
+
+class Chart : public QWidget, public PageDrawing {
+    Q_OBJECT
+public:
+    explicit Chart(QWidget* parent = nullptr);
+    ~Chart() override;
+
+    // Data. Group 1 holds the data, group 2 highlights and marks (drawn against "Y2").
+    // Writes outside the model are ignored and reads there give 0.
+    void setSeriesCount(int group, int n);
+    int seriesCount(int group) const;
+    // Also shows all n points.
+    void setPointCount(int group, int series, int n);
+    int pointCount(int group, int series) const;
+    void setX(int group, int series, int point, double x);
+    void setY(int group, int series, int point, double y);
+    double x(int group, int series, int point) const;
+    double y(int group, int series, int point) const;
+    // Only the first n points are drawn and picked; 0 hides the series' points.
+    void setShownCount(int group, int series, int n);
+    int shownCount(int group, int series) const;
+    // A hidden series is neither drawn nor picked.
+    void setSeriesVisible(int group, int series, bool shown);
+    bool seriesVisible(int group, int series) const;
+
+    void setStyle(int group, int series, const SeriesStyle& style);
+    SeriesStyle style(int group, int series) const;
+    // The marker of a series alone, switched as a highlight is hidden and shown.
+    void setSymbol(int group, int series, int code);
+
+    // Axes. Explicit limits hold until cleared; otherwise the axis spans the shown data.
+    void setAxisRange(ChartAxis axis, double min, double max);
+    void setAxisAutomatic(ChartAxis axis);
+    void setAxisTitle(ChartAxis axis, const std::string& title);
+    void setAxisReversed(ChartAxis axis, bool reversed);
+    double axisMin(ChartAxis axis) const;
+    double axisMax(ChartAxis axis) const;
+
+    void setHeader(const std::string& text);
+    std::string header() const;
+    void setHeaderVisible(bool shown);
+    void setHeaderFont(int pointSize, bool bold);
+    void setFooter(const std::string& text);
+    std::string footer() const;
+
+    void setLegendVisible(bool shown);
+    void setLegendBorder(bool border);
+    // Series s of a group shows label s of that group's list.
+    int legendLabelCount(int group) const;
+    void appendLegendLabel(int group, const std::string& label);
+    void clearLegendLabels(int group);
+
+    // Holds repainting while a window rebuilds one chart or several; calls nest.
+    void suspend();
+    void resume();
+
+    // Data coordinates of a pixel of the chart against the axes of a group, and the region.
+    ChartPosition pixelToData(int group, int px, int py) const;
+    // Pixel position of a data point against the axes of a group.
+    QPointF dataToPixel(int group, double x, double y) const;
+    // The shown point of a group nearest to the pixel (holes and hidden series never count);
+    // ties keep the lower series, then the lower point. Series and point are -1 when the group
+    // shows no point.
+    NearestPoint nearestPoint(int group, int px, int py) const;
+    // The plotting area in the chart's pixels.
+    QRectF plotArea() const;
+
+    void setCrossHair(bool on);
+
+    // Draws the chart as it stands, highlight and footer included, to fill a rectangle given
+    // in the painter's units, of which there are unitsPerInch to the inch (text keeps its size).
+    void drawInto(QPainter& painter, const QRectF& target, double unitsPerInch) const override;
+    // The chart as it is drawn on the screen.
+    QImage image() const;
+    // Writes that image as a 24-bit bitmap under exactly the given name.
+    rt::SysError saveBmp(const rt::Path& file) const;
+
+  signals:
+    void mousePressed(const forms::ChartMouse& m);
+    void mouseMoved(const forms::ChartMouse& m);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    void changed();
+};
+
+} // namespace forms

@@ -1,0 +1,354 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/chart.h"
+#include "testing/tempdir.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinterInfo>
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace forms;
+
+namespace {
+
+const QColor Red(255, 0, 0), Blue(0, 0, 255);
+
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+           std::abs(a.blue() - b.blue()) < 40;
+}
+
+SeriesStyle markers(const QColor& c, int size = 5, int code = symbol::Square) {
+    SeriesStyle st;
+    st.line = line::None;
+    st.symbol = code;
+    st.symbolSize = size;
+    st.symbolColour = c;
+    return st;
+}
+
+// A chart of 400 x 300 pixels with explicit axes, group 1 and group 2 with one series each.
+struct Fixture {
+    Chart chart;
+    Fixture() {
+        chart.resize(400, 300);
+        chart.setSeriesCount(1, 1);
+        chart.setSeriesCount(2, 1);
+        chart.setAxisRange(ChartAxis::X, 0, 10);
+        chart.setAxisRange(ChartAxis::Y, 0, 100);
+        chart.setAxisRange(ChartAxis::Y2, 0, 100);
+    }
+    void put(int group, int series, int point, double x, double y) {
+        if (chart.pointCount(group, series) < point)
+            chart.setPointCount(group, series, point);
+        chart.setX(group, series, point, x);
+        chart.setY(group, series, point, y);
+    }
+    // Places a point exactly on a pixel.
+    void putAt(int group, int series, int point, int px, int py) {
+        const ChartPosition p = chart.pixelToData(group, px, py);
+        put(group, series, point, p.x, p.y);
+    }
+};
+
+} // namespace
+
+// The transform used for picking must be the one the chart is drawn with: a marker lies
+// where dataToPixel says, on normal and reversed axes and against "Y2".
+TEST(Chart, MarkersAreDrawnWhereThePixelTransformPutsThem) {
+    for (bool reversed : {false, true}) {
+        Fixture f;
+        f.chart.setAxisReversed(ChartAxis::Y, reversed);
+        f.chart.setAxisReversed(ChartAxis::Y2, reversed);
+        f.chart.setAxisRange(ChartAxis::Y2, 50, 150); // its own limits, to see which is used
+        f.chart.setStyle(1, 1, markers(Red));
+        f.chart.setStyle(2, 1, markers(Blue));
+        f.put(1, 1, 1, 2, 20);
+        f.put(1, 1, 2, 8, 90);
+        f.put(2, 1, 1, 5, 60);
+        const QImage img = f.chart.image();
+        for (auto [x, y] : {std::pair{2.0, 20.0}, {8.0, 90.0}}) {
+            const QPoint p = f.chart.dataToPixel(1, x, y).toPoint();
+            EXPECT_TRUE(near(img.pixelColor(p), Red)) << reversed << " " << x;
+        }
+        // Markers alone are not joined.
+        EXPECT_FALSE(near(img.pixelColor(f.chart.dataToPixel(1, 5, 55).toPoint()), Red));
+        const QPoint p2 = f.chart.dataToPixel(2, 5, 60).toPoint();
+        EXPECT_TRUE(near(img.pixelColor(p2), Blue)) << reversed;
+        // The area reaches from the axes' limits; pixelToData inverts dataToPixel.
+        const QRectF plot = f.chart.plotArea();
+        const QPointF corner = f.chart.dataToPixel(1, 0, 0);
+        EXPECT_NEAR(corner.x(), plot.left(), 1e-9);
+        EXPECT_NEAR(corner.y(), reversed ? plot.top() : plot.bottom(), 1e-9);
+        const ChartPosition back = f.chart.pixelToData(2, p2.x(), p2.y());
+        EXPECT_NEAR(back.x, 5, 10.0 / plot.width());
+        EXPECT_NEAR(back.y, 60, 100.0 / plot.height());
+    }
+}
+
+TEST(Chart, RegionIsMinus100InsideThePlotArea) {
+    Fixture f;
+    const QRectF plot = f.chart.plotArea();
+    ASSERT_GT(plot.width(), 100);
+    const QPoint mid = plot.center().toPoint();
+    EXPECT_EQ(f.chart.pixelToData(1, mid.x(), mid.y()).region, RegionPlotArea);
+    EXPECT_NE(f.chart.pixelToData(1, 1, 1).region, RegionPlotArea);
+    EXPECT_NE(f.chart.pixelToData(1, mid.x(), 299).region, RegionPlotArea); // the footer line
+    EXPECT_NE(f.chart.pixelToData(1, static_cast<int>(plot.right()) + 2, mid.y()).region,
+              RegionPlotArea);
+}
+
+TEST(Chart, NearestPointPicksWithinThreePixels) {
+    Fixture f;
+    f.putAt(1, 1, 1, 200, 150);
+    f.putAt(1, 1, 2, 100, 100);
+    const struct {
+        int px, py;
+        int distance;
+        bool picked;
+    } cases[] = {
+        {200, 150, 0, true},  {203, 150, 3, true},  {200, 147, 3, true},  {202, 152, 3, true},
+        {204, 150, 4, false}, {200, 154, 4, false}, {203, 152, 4, false}, // 3.6 pixels
+    };
+    for (const auto& c : cases) {
+        const NearestPoint n = f.chart.nearestPoint(1, c.px, c.py);
+        EXPECT_EQ(n.series, 1) << c.px << "," << c.py;
+        EXPECT_EQ(n.point, 1) << c.px << "," << c.py;
+        EXPECT_EQ(n.distance, c.distance) << c.px << "," << c.py;
+        EXPECT_EQ(n.picked(), c.picked) << c.px << "," << c.py;
+    }
+    EXPECT_EQ(f.chart.nearestPoint(1, 101, 99).point, 2);
+}
+
+// Holes, points past the shown count and hidden series are never picked; a tie keeps the
+// lower series, then the lower point; a group that shows nothing gives -1, -1.
+TEST(Chart, NearestPointSkipsWhatIsNotShown) {
+    Fixture f;
+    f.chart.setSeriesCount(1, 4);
+    f.putAt(1, 1, 1, 100, 100); // far away, the only pickable point of series 1
+    f.putAt(1, 1, 2, 200, 150);
+    f.chart.setY(1, 1, 2, ChartHole);
+    f.putAt(1, 2, 1, 200, 150);
+    f.chart.setShownCount(1, 2, 0);
+    f.putAt(1, 3, 1, 200, 150);
+    f.chart.setSeriesVisible(1, 3, false);
+    f.putAt(1, 4, 1, 300, 200);
+    f.putAt(1, 4, 2, 201, 150);
+    f.putAt(1, 4, 3, 201, 150); // same place as point 2
+    NearestPoint n = f.chart.nearestPoint(1, 200, 150);
+    EXPECT_EQ(n.series, 4);
+    EXPECT_EQ(n.point, 2);
+    EXPECT_EQ(n.distance, 1);
+    f.putAt(1, 1, 1, 201, 150); // now series 1 ties with series 4
+    n = f.chart.nearestPoint(1, 200, 150);
+    EXPECT_EQ(n.series, 1);
+    EXPECT_EQ(n.point, 1);
+    // The highlight group is searched only when asked for, and shows nothing yet.
+    f.putAt(2, 1, 1, 200, 150);
+    f.chart.setShownCount(2, 1, 0);
+    n = f.chart.nearestPoint(2, 200, 150);
+    EXPECT_EQ(n.series, -1);
+    EXPECT_EQ(n.point, -1);
+    EXPECT_FALSE(n.picked());
+    f.chart.setShownCount(2, 1, 1);
+    EXPECT_EQ(f.chart.nearestPoint(2, 200, 150).point, 1);
+}
+
+// A hole breaks the line: no segment joins the points on either side of it.
+TEST(Chart, HoleBreaksTheLine) {
+    Fixture f;
+    SeriesStyle st;
+    st.line = line::Solid;
+    st.lineWidth = 3;
+    st.lineColour = Red;
+    st.symbol = symbol::None;
+    f.chart.setStyle(1, 1, st);
+    const double ys[] = {10, 20, ChartHole, 40, 50};
+    for (int i = 0; i < 5; ++i)
+        f.put(1, 1, i + 1, 2 * i + 1, ys[i]);
+    const QImage img = f.chart.image();
+    auto at = [&](double x, double y) {
+        return img.pixelColor(f.chart.dataToPixel(1, x, y).toPoint());
+    };
+    EXPECT_TRUE(near(at(2, 15), Red));  // between points 1 and 2
+    EXPECT_TRUE(near(at(8, 45), Red));  // between points 4 and 5
+    EXPECT_FALSE(near(at(5, 30), Red)); // where points 2 and 4 would have been joined
+    EXPECT_EQ(f.chart.y(1, 1, 3), ChartHole);
+}
+
+// What the screen shows follows the model by itself, except while suspended: then it waits
+// for resume().
+TEST(Chart, SuspendHoldsTheScreenUntilResume) {
+    Fixture f;
+    f.chart.setStyle(1, 1, markers(Red));
+    f.chart.show();
+    f.chart.suspend();
+    f.put(1, 1, 1, 5, 50);
+    QApplication::processEvents();
+    const QImage held = f.chart.grab().toImage();
+    f.chart.resume();
+    const QImage resumed = f.chart.grab().toImage();
+    f.chart.setX(1, 1, 1, 2);
+    QApplication::processEvents();
+    const QImage moved = f.chart.grab().toImage();
+    const QPoint p = f.chart.dataToPixel(1, 5, 50).toPoint();
+    EXPECT_FALSE(near(held.pixelColor(p), Red));
+    EXPECT_TRUE(near(resumed.pixelColor(p), Red));
+    EXPECT_FALSE(near(moved.pixelColor(p), Red));
+    EXPECT_TRUE(near(moved.pixelColor(f.chart.dataToPixel(1, 2, 50).toPoint()), Red));
+}
+
+TEST(Chart, ModelCountsFromOneAndIgnoresWritesOutsideIt) {
+    Chart chart;
+    chart.setSeriesCount(1, 2);
+    chart.setPointCount(1, 2, 3);
+    EXPECT_EQ(chart.shownCount(1, 2), 3);
+    chart.setX(1, 2, 3, 7.5);
+    chart.setY(1, 2, 0, 1); // point 0: nothing
+    chart.setY(1, 3, 1, 1); // no series 3
+    chart.setY(3, 1, 1, 1); // no group 3
+    chart.setX(1, 2, 4, 1); // past the end
+    EXPECT_EQ(chart.x(1, 2, 3), 7.5);
+    EXPECT_EQ(chart.y(1, 2, 0), 0);
+    EXPECT_EQ(chart.pointCount(1, 3), 0);
+    EXPECT_EQ(chart.seriesCount(2), 0);
+    // Automatic axes span the shown data without its holes.
+    chart.setSeriesCount(1, 1);
+    chart.setPointCount(1, 1, 3);
+    const double xs[] = {1, 2, 3}, ys[] = {10, ChartHole, 30};
+    for (int i = 0; i < 3; ++i)
+        chart.setX(1, 1, i + 1, xs[i]), chart.setY(1, 1, i + 1, ys[i]);
+    EXPECT_LE(chart.axisMin(ChartAxis::Y), 10);
+    EXPECT_GE(chart.axisMax(ChartAxis::Y), 30);
+    EXPECT_LT(chart.axisMax(ChartAxis::Y), 100);
+    chart.setAxisRange(ChartAxis::Y, -5, 5);
+    EXPECT_EQ(chart.axisMin(ChartAxis::Y), -5);
+    EXPECT_EQ(chart.axisMax(ChartAxis::Y), 5);
+}
+
+TEST(Chart, PressAndMoveGiveChartPixels) {
+    Fixture f;
+    f.chart.show();
+    std::vector<ChartMouse> pressed, moved;
+    QObject::connect(&f.chart, &Chart::mousePressed,
+                     [&](const ChartMouse& m) { pressed.push_back(m); });
+    QObject::connect(&f.chart, &Chart::mouseMoved,
+                     [&](const ChartMouse& m) { moved.push_back(m); });
+    QWidget* target = f.chart.childAt(50, 60);
+    ASSERT_NE(target, nullptr);
+    const QPointF local = target->mapFrom(&f.chart, QPointF(50, 60));
+    QMouseEvent press(QEvent::MouseButtonPress, local, target->mapToGlobal(local), Qt::RightButton,
+                      Qt::RightButton, Qt::ShiftModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent move(QEvent::MouseMove, local + QPointF(3, 4), target->mapToGlobal(local),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    ASSERT_EQ(pressed.size(), 1u);
+    EXPECT_EQ(pressed[0].x, 50);
+    EXPECT_EQ(pressed[0].y, 60);
+    EXPECT_EQ(pressed[0].buttons, Qt::RightButton);
+    EXPECT_EQ(pressed[0].modifiers, Qt::ShiftModifier);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].x, 53);
+    EXPECT_EQ(moved[0].y, 64);
+}
+
+// Drawn into a page rectangle, the chart fills it: its plot reaches most of the rectangle and
+// nothing is drawn outside it.
+TEST(Chart, DrawIntoFillsTheRectangle) {
+    Fixture f;
+    f.chart.setStyle(1, 1, markers(Red));
+    f.put(1, 1, 1, 5, 50);
+    f.chart.setFooter("No Point Selected");
+    QImage page(1000, 1000, QImage::Format_RGB32);
+    page.fill(Qt::green);
+    {
+        QPainter p(&page);
+        f.chart.drawInto(p, QRectF(100, 100, 600, 600), 300);
+    }
+    EXPECT_EQ(page.pixelColor(50, 50), QColor(Qt::green));
+    EXPECT_EQ(page.pixelColor(750, 750), QColor(Qt::green));
+    int red = 0;
+    for (int y = 300; y < 500; ++y)
+        for (int x = 300; x < 500; ++x)
+            red += near(page.pixelColor(x, y), Red);
+    EXPECT_GT(red, 20); // the marker, near the middle
+    EXPECT_NE(page.pixelColor(110, 110), QColor(Qt::green));
+    // The chart on the screen is laid out as before.
+    EXPECT_EQ(f.chart.image().size(), QSize(400, 300));
+    EXPECT_EQ(f.chart.dataToPixel(1, 0, 0), f.chart.plotArea().bottomLeft());
+}
+
+// Every style code side by side, with a hole, a footer, a header and a legend, to look at.
+TEST(Chart, DISABLED_SaveStyleScreenshot) {
+    Chart chart;
+    chart.resize(640, 480);
+    const int lines[] = {line::None,   line::Solid,     line::LongDash,
+                         line::Dotted, line::ShortDash, line::Broken};
+    const int symbols[] = {symbol::None,     symbol::Dot,    symbol::Box,
+                           symbol::Triangle, symbol::Circle, symbol::Square};
+    chart.setSeriesCount(1, 6);
+    for (int s = 1; s <= 6; ++s) {
+        SeriesStyle st;
+        st.line = lines[s - 1];
+        st.lineWidth = 2;
+        st.symbol = symbols[s - 1];
+        st.symbolSize = s + 1;
+        st.lineColour = st.symbolColour = QColor::fromHsv(50 * s, 255, 200);
+        chart.setStyle(1, s, st);
+        chart.setPointCount(1, s, 8);
+        for (int i = 1; i <= 8; ++i) {
+            chart.setX(1, s, i, i);
+            chart.setY(1, s, i, i == 5 ? ChartHole : 10 * s + (i % 2) * 4);
+        }
+        chart.appendLegendLabel(1, "line " + std::to_string(lines[s - 1]) + ", symbol " +
+                                       std::to_string(symbols[s - 1]));
+    }
+    chart.setSeriesCount(2, 1);
+    chart.setStyle(2, 1, markers(Blue, 5, symbol::Dot));
+    chart.setPointCount(2, 1, 1);
+    chart.setX(2, 1, 1, 3);
+    chart.setY(2, 1, 1, 30);
+    chart.setHeader("Every style code");
+    chart.setHeaderFont(12, true);
+    chart.setAxisTitle(ChartAxis::X, "X title");
+    chart.setAxisTitle(ChartAxis::Y, "Y title");
+    chart.setLegendVisible(true);
+    chart.setLegendBorder(true);
+    chart.setFooter("X = 3.00, Y = 30.00");
+    std::filesystem::create_directories("/tmp/shots");
+    chart.image().save("/tmp/shots/chart_styles.png");
+    QImage page(1000, 1000, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    // As printed: 6 2/3 inches square.
+    chart.drawInto(p, QRectF(50, 50, 900, 900), 900 / (20.0 / 3));
+    page.save("/tmp/shots/chart_styles_print.png");
+}
+
+// Without a printer the page, text, picture and chart, is written as a PDF and the message
+// names it.
+TEST(Chart, PageWithAChartPrintsToPdfWithoutAPrinter) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    tavotest::TempDir dir;
+    Fixture f;
+    f.put(1, 1, 1, 5, 50);
+    PrintPage page(2);
+    page.setFont(14, true, "Univers");
+    page.text(500, 400, "Salinity");
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    page.image(img, QRectF(500, 600, 1000, 1000));
+    page.drawing(f.chart, QRectF(200, 500, 4000, 4000));
+    QtPrinter printer;
+    EXPECT_GT(printer.pageWidthTwips(), 7 * 1440);
+    const std::string result = printer.printPage(page, dir / "print", "page");
+    EXPECT_EQ(result, "No printer is installed: the page was saved as " +
+                          (dir / "print" / "page.pdf").string());
+    EXPECT_EQ(dir.read("print/page.pdf").substr(0, 4), "%PDF");
+}
