@@ -30,7 +30,8 @@ bool isTransectLetter(const std::string& letter) {
     return letter == "T" || letter == "t";
 }
 
-ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout) {
+ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
+                              const ReadProgress& progress) {
     rt::TextReader in(std::move(bytes));
     rt::SysError e = rt::SysError::None;
 
@@ -95,6 +96,8 @@ ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout) 
             }
         }
         t.records.push_back(std::move(record));
+        if (progress && (r + 1) % 100 == 0)
+            progress(r + 1);
     }
 
     ItemTableResult result;

@@ -5,6 +5,7 @@
 #pragma once
 #include "runtime/syserror.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct ItemTableLayout {
     int headerStrings = 2; // string items after the two counts (type letter first)
     int leadInts = 2;      // 16-bit integer fields of a grid record before X and Y
 };
+
+// Told the number of records read after every hundredth record.
+using ReadProgress = std::function<void(int)>;
 
 struct ItemTable {
     int numSites = 0;
@@ -40,6 +44,7 @@ bool isTransectLetter(const std::string& letter);
 // Reads the whole table or nothing. The counts must be 16-bit whole numbers, the sites at
 // least 1 and the columns 1 to 10 (the map program's ten column places); the integer fields
 // must fit 16 bits; items after the last record are ignored.
-ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout);
+ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
+                              const ReadProgress& progress = {});
 
 } // namespace common

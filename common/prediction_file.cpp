@@ -35,9 +35,9 @@ std::string prdText(const PrdFile& f) {
     return w.take();
 }
 
-PrdReadResult readPrdText(std::string bytes) {
+PrdReadResult readPrdText(std::string bytes, const ReadProgress& progress) {
     PrdReadResult result;
-    ItemTableResult t = readItemTable(std::move(bytes), {3, 1});
+    ItemTableResult t = readItemTable(std::move(bytes), {3, 1}, progress);
     if (!t.ok) {
         result.error = std::move(t.error);
         return result;
@@ -65,7 +65,7 @@ PrdReadResult readPrdText(std::string bytes) {
     return result;
 }
 
-PrdReadResult readPrdFile(const rt::Path& file) {
+PrdReadResult readPrdFile(const rt::Path& file, const ReadProgress& progress) {
     rt::SysError e = rt::SysError::None;
     auto bytes = rt::readFile(file, &e);
     if (!bytes) {
@@ -73,7 +73,7 @@ PrdReadResult readPrdFile(const rt::Path& file) {
         r.error = rt::sysErrorText(e);
         return r;
     }
-    return readPrdText(std::move(*bytes));
+    return readPrdText(std::move(*bytes), progress);
 }
 
 } // namespace common

@@ -38,7 +38,7 @@ struct PrdReadResult {
 };
 
 // Reads a whole prediction file item by item (line ends play no part), or nothing.
-PrdReadResult readPrdText(std::string bytes);
-PrdReadResult readPrdFile(const rt::Path& file);
+PrdReadResult readPrdText(std::string bytes, const ReadProgress& progress = {});
+PrdReadResult readPrdFile(const rt::Path& file, const ReadProgress& progress = {});
 
 } // namespace common

@@ -170,7 +170,7 @@ SvyReadResult readSvyFile(const rt::Path& file) {
     return readSvyText(std::move(*bytes));
 }
 
-ItemTableResult readSvyItems(const rt::Path& file) {
+ItemTableResult readSvyItems(const rt::Path& file, const ReadProgress& progress) {
     rt::SysError e = rt::SysError::None;
     auto bytes = rt::readFile(file, &e);
     if (!bytes) {
@@ -178,7 +178,7 @@ ItemTableResult readSvyItems(const rt::Path& file) {
         r.error = rt::sysErrorText(e);
         return r;
     }
-    return readItemTable(std::move(*bytes), {2, 2});
+    return readItemTable(std::move(*bytes), {2, 2}, progress);
 }
 
 std::string svyFieldId(const std::string& path) {

@@ -54,7 +54,7 @@ SvyReadResult readSvyText(std::string bytes);
 // The map program's reading of a survey data file: item by item, line ends playing no part,
 // "g" and "t" taken as "G" and "T", 1 to 10 columns. Each record's fields are the site ID,
 // for a transect file the line number, the status code, X, Y and the values.
-ItemTableResult readSvyItems(const rt::Path& file);
+ItemTableResult readSvyItems(const rt::Path& file, const ReadProgress& progress = {});
 
 // The field ID code of a survey data file path: the 4 characters in front of the closing
 // "data.svy", i.e. the first 4 of the path's last 12 characters (the first 4 of a shorter

@@ -182,12 +182,14 @@ void frmProject::Command1_Click() {
     Label4->setVisible(true);
     Label5->setVisible(true);
     forms::repaintNow(Label5);
-    ImportResult r = readImportFile(kind, ImportPath, BackTransform);
+    ImportResult r = readImportFile(kind, ImportPath, BackTransform, [this](int records) {
+        Label5->setText(QString::number(records));
+        forms::repaintNow(Label5);
+    });
     if (!r.ok) {
         importFailed(r.error);
         return;
     }
-    Label5->setText(QString::number(r.file.rows / 100 * 100));
     Label4->setVisible(false);
     Label5->setVisible(false);
 

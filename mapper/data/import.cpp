@@ -59,14 +59,15 @@ ImportResult failed(std::string error) {
 
 } // namespace
 
-ImportResult readImportFile(InputKind kind, const rt::Path& path, bool backTransform) {
+ImportResult readImportFile(InputKind kind, const rt::Path& path, bool backTransform,
+                            const std::function<void(int)>& progress) {
     const bool survey = kind == InputKind::Survey;
     common::ItemTableResult read;
     if (survey) {
-        read = common::readSvyItems(path);
+        read = common::readSvyItems(path, progress);
     } else {
         // The prediction reader gives its records as fields, like the survey reader.
-        common::PrdReadResult p = common::readPrdFile(path);
+        common::PrdReadResult p = common::readPrdFile(path, progress);
         if (!p.ok)
             return failed(p.error);
         read.ok = true;

@@ -5,6 +5,7 @@
 #include "mapper/data/table.h"
 #include "runtime/files.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,9 @@ struct ImportResult {
 };
 
 // Reads the whole file; on any failure nothing is returned but the error.
-ImportResult readImportFile(InputKind kind, const rt::Path& path, bool backTransform);
+// progress is told the records read after every hundredth.
+ImportResult readImportFile(InputKind kind, const rt::Path& path, bool backTransform,
+                            const std::function<void(int)>& progress = {});
 
 // Puts a read file into the shared table: what a file of its kind does not carry stays
 // (a prediction file keeps the design codes and signal count, a grid file the line count).

@@ -73,6 +73,18 @@ TEST_F(Import, PredictionFilesBackTransformEveryValue) {
     EXPECT_TRUE(r.file.designCodes.empty());
 }
 
+TEST_F(Import, TellsProgressEveryHundredRecords) {
+    std::string text = "250,1,\"T\",\"none\"\n\"EM\"\n";
+    for (int i = 1; i <= 250; ++i)
+        text += std::to_string(i) + " 1 0 " + std::to_string(i) + " 0 1\n";
+    dir.write("l.svy", text);
+    std::vector<int> told;
+    auto r =
+        readImportFile(InputKind::Survey, dir / "l.svy", false, [&](int n) { told.push_back(n); });
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(told, (std::vector<int>{100, 200}));
+}
+
 TEST_F(Import, FailedFilesReturnOnlyTheError) {
     std::string short10 = "20,1,\"G\",\"none\"\n\"EM\"\n";
     for (int i = 1; i <= 10; ++i)
