@@ -196,6 +196,31 @@ TEST_F(Raster, BadBoundaryFilesChangeNothing) {
     EXPECT_EQ(g->ClipMask.clippedNodes(), 0);
 }
 
+TEST_F(Raster, RejectedGridStartsOver) {
+    loadSurvey();
+    throughKernel(0, 0);
+    g->Command4_Click();
+    // Half-widths 0: a node over an occupied cell is that cell's mean. Site (11, 22) has
+    // EM 33 and lies at u = 11.99/100.98, v = 22.99/100.98: cell (6, 12).
+    EXPECT_EQ(g->Grid.flag(6, 12), 1);
+    EXPECT_EQ(g->Grid.value(6, 12, 1), 33);
+    EXPECT_EQ(g->Grid.flag(6, 13), 0);
+    g->Option2->select();
+    g->Command9_Click();
+    EXPECT_EQ(tp.dialogs.last().text, "Please re-initialize the grid and begin again.");
+    EXPECT_TRUE(tp.dialogs.last().beepBefore);
+    EXPECT_FALSE(g->Frame1->isVisibleTo(g));
+    EXPECT_FALSE(g->Label5->isVisibleTo(g));
+    EXPECT_TRUE(g->Command1->isVisibleTo(g));
+    EXPECT_FALSE(g->mnuSpecs->isEnabled());
+    EXPECT_EQ(g->windowTitle(), "Raster Map Initialization");
+
+    // Help entries name the raster window's documents.
+    g->mnuOS_Click();
+    EXPECT_NE(tp.dialogs.last().text.find("hdoc33.rtf"), std::string::npos);
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Lorvane");
+}
+
 TEST_F(Raster, SitesAtOnePositionAreRefused) {
     import(projectFile("one.svy", "2,2,\"G\",\"none\"\n\"EM\",\"PC\"\n1 0 5 5 1 1\n2 0 5 5 2 2\n"));
     main->mnu3D_Click();

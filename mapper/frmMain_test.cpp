@@ -39,6 +39,13 @@ TEST_F(Program, StartsWithDefaultsAndOnlyTheEntriesThatNeedNoData) {
     EXPECT_EQ(main->Label22->text(), "Salinity Maps and Tile Line Identification");
 }
 
+TEST_F(Program, MissingHelpDocumentIsNamed) {
+    main->mnuMH2_Click();
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_NE(tp.dialogs.last().text.find("hdoc22.rtf"), std::string::npos);
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Lorvane");
+}
+
 TEST_F(Program, ReadsTheSettingsFile) {
     ASSERT_EQ(common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 4}),
               rt::SysError::None);
