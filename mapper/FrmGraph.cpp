@@ -38,6 +38,12 @@ FrmGraph::FrmGraph(MapState& state, frmMain& main) : st_(state), main_(main) {
     connect(&st_.dataSignal, &DataSignal::changed, this, [this] { closeWithoutAsking(); });
 }
 
+FrmGraph::~FrmGraph() {
+    // Closed while a boundary file waited to be loaded: the hourglass goes with the window.
+    if (Timer1->isActive())
+        QApplication::restoreOverrideCursor();
+}
+
 void FrmGraph::buildControls() {
     PictGW = place(new forms::PictureBox, "PictGW", 120, 120, 5000, 5000);
     PictGW->setScale(-0.05, -0.05, 1.1, 1.1);

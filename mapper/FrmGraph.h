@@ -34,6 +34,7 @@ class FrmGraph : public forms::FormWindow {
     Q_OBJECT
   public:
     FrmGraph(MapState& state, frmMain& main);
+    ~FrmGraph() override;
     void formLoad() override;
 
     void Command1_Click(); // step 1: initialize

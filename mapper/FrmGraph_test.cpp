@@ -6,6 +6,7 @@
 #include "mapper/testfixture.h"
 #include "runtime/files.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -194,6 +195,14 @@ TEST_F(Raster, BadBoundaryFilesChangeNothing) {
     EXPECT_TRUE(g->Command2->isEnabled());
     EXPECT_FALSE(g->Command8->isVisibleTo(g));
     EXPECT_EQ(g->ClipMask.clippedNodes(), 0);
+
+    // A window closed while the load waits leaves no hourglass behind.
+    tp.dialogs.answerFile(rt::Path(bad));
+    g->Command6_Click();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    g->mnuReturn_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(Raster, RejectedGridStartsOver) {
