@@ -83,7 +83,6 @@ TEST_F(Raster, StepsOneToSix) {
     EXPECT_EQ(g->Grid.flag(1, 1), 1);
     // Sites lie 11 apart, about 5.4 cells: a node half-way between sites has none within 1.
     EXPECT_EQ(g->Grid.flag(4, 4), 0);
-    g->grab().save("/tmp/s33_FrmGraph.png");
 
     // OK without a choice: the attention message and the frame stays.
     g->Command9_Click();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "mapper/FrmGraph.h"
 #include "mapper/testfixture.h"
 
 #include "common/banner.h"
@@ -7,7 +8,9 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 
 namespace {
 
@@ -104,16 +107,44 @@ TEST_F(Program, ExitAsksFirst) {
     EXPECT_FALSE(main->isVisible());
 }
 
-TEST_F(Program, Screenshot) {
-    const std::string path =
-        projectFile("shot.svy", "3,2,\"G\",\"log\"\r\n\"ln(EM)\",\"1st-PCS\"\r\n"
-                                "1,0,10,20,.5,-1.2\r\n2,0,11,21,0,0.3\r\n"
-                                "3,0,12,22,-1,2\r\n");
-    import(path, true, true);
+// Run by hand (--gtest_also_run_disabled_tests) to look at the windows.
+TEST_F(Program, DISABLED_Screenshots) {
+    std::string text = "400,2,\"G\",\"log\"\r\n\"ln(EM)\",\"1st-PCS\"\r\n";
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
+            text += std::to_string(i * 20 + j + 1) + ",0," + std::to_string(i * 7) + "," +
+                    std::to_string(j * 7) + "," + std::to_string((i + j) / 20.0) + ",0\r\n";
+    import(projectFile("shot.svy", text), true, true);
     main->banner()->stop();
     main->Timer1_Timer();
     main->show();
     main->grab().save("/tmp/s33_frmMain.png");
+
+    main->mnuProject_Click();
+    mapper::frmProject* p = st.windows.find<mapper::frmProject>();
+    p->List1->setCurrentRow(0);
+    p->List1_Click();
+    p->Option1->select();
+    p->Check1->setChecked(true);
+    p->Text1->setText(QString::fromStdString(projectFile("shot.svy", text)));
+    p->grab().save("/tmp/s33_frmProject.png");
+    p->close();
+
+    main->mnu3D_Click();
+    mapper::FrmGraph* g = st.windows.find<mapper::FrmGraph>();
+    g->Command1_Click();
+    g->Command3_Click();
+    g->Command2_Click();
+    g->PictGW_MouseDown(0.6, 0.05);
+    g->PictGW_MouseMove(0.95, 0.3);
+    g->PictGW_MouseDown(0.95, 0.3);
+    g->Command7_Click();
+    g->Command5_Click();
+    g->HScroll1->setValue(2);
+    g->HScroll2->setValue(2);
+    g->Command8_Click();
+    g->Command4_Click();
+    g->grab().save("/tmp/s33_FrmGraph.png");
 }
 
 } // namespace

@@ -179,9 +179,6 @@ TEST_F(Program, ImportWindowControlsAndCancel) {
     EXPECT_EQ(tp.dialogs.shown.back().file.folder, dir.path() / "data" / "proj");
     EXPECT_EQ(w->Text1->text(), "/x/b.svy");
 
-    w->resize(w->size());
-    w->grab().save("/tmp/s33_frmProject.png");
-
     w->Command2_Click();
     for (QAction* a :
          {main->mnu2DLine, main->mnu3D, main->mnuColumnManip->menuAction(), main->mnuOutput})
