@@ -8,8 +8,8 @@
 
 namespace common {
 
-TitleBanner::TitleBanner(QLabel* l1, QLabel* l2, QLabel* l3, QObject* parent)
-    : QObject(parent), labels_{l1, l2, l3}, timer_(new QTimer(this)) {
+TitleBanner::TitleBanner(QLabel* l1, QLabel* l2, QLabel* l3, QObject* parent, bool allDarkBlue)
+    : QObject(parent), labels_{l1, l2, l3}, timer_(new QTimer(this)), allDarkBlue_(allDarkBlue) {
     for (int i = 0; i < 3; ++i)
         texts_[i] = labels_[i]->text();
     timer_->setInterval(10);
@@ -23,7 +23,9 @@ void TitleBanner::start() {
     timer_->start();
 }
 
-bool TitleBanner::finished() const { return !timer_->isActive(); }
+bool TitleBanner::finished() const {
+    return !timer_->isActive();
+}
 
 void TitleBanner::Timer1_Timer() {
     if (running_ != 1) {
@@ -38,7 +40,7 @@ void TitleBanner::Timer1_Timer() {
     ++counter_;
     forms::setForeColour(labels_[0], QColor(forms::DarkBlue));
     forms::setForeColour(labels_[1], QColor(forms::DarkBlue));
-    forms::setForeColour(labels_[2], QColor(forms::DarkRed));
+    forms::setForeColour(labels_[2], QColor(allDarkBlue_ ? forms::DarkBlue : forms::DarkRed));
     const int l1 = texts_[0].size(), l2 = texts_[1].size(), l3 = texts_[2].size();
     const int c = counter_;
     if (c <= l1) {

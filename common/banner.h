@@ -11,9 +11,11 @@ namespace common {
 
 class TitleBanner : public QObject {
     Q_OBJECT
-public:
-    // The three labels hold their full texts when given; the timer ticks every 10 ms.
-    TitleBanner(QLabel* l1, QLabel* l2, QLabel* l3, QObject* parent = nullptr);
+  public:
+    // The three labels hold their full texts when given; the timer ticks every 10 ms. The
+    // third line is dark red unless the program asks for all three in dark blue.
+    TitleBanner(QLabel* l1, QLabel* l2, QLabel* l3, QObject* parent = nullptr,
+                bool allDarkBlue = false);
     void start();
     // The banner switch set to 0: the next tick shows the full texts and stops.
     void stop() { running_ = 0; }
@@ -23,10 +25,11 @@ public:
     QTimer* timer() const { return timer_; }
     int counter() const { return counter_; }
 
-private:
+  private:
     QLabel* labels_[3];
     QString texts_[3];
     QTimer* timer_;
+    bool allDarkBlue_;
     int running_ = 1;
     int counter_ = 0;
 };

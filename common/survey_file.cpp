@@ -175,6 +175,17 @@ SvyReadResult readSvyFile(const rt::Path& file) {
     return readSvyText(std::move(*bytes));
 }
 
+ItemTableResult readSvyItems(const rt::Path& file, const ReadProgress& progress) {
+    rt::SysError e = rt::SysError::None;
+    auto bytes = rt::readFile(file, &e);
+    if (!bytes) {
+        ItemTableResult r;
+        r.error = rt::sysErrorText(e);
+        return r;
+    }
+    return readItemTable(std::move(*bytes), {2, 2}, progress);
+}
+
 std::string svyFieldId(const std::string& path) {
     const std::size_t from = path.size() > 12 ? path.size() - 12 : 0;
     return path.substr(from, 4);

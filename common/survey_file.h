@@ -2,6 +2,7 @@
 // The survey data file "<FID>data.svy": how the design program hands a designed survey to
 // the calibration and map programs. Header line, label line, then one record per site.
 #pragma once
+#include "item_table.h"
 #include "runtime/files.h"
 
 #include <string>
@@ -53,6 +54,11 @@ inline constexpr const char* svyCorruptMessage =
 // data after the last promised record are refused as well.
 SvyReadResult readSvyFile(const rt::Path& file);
 SvyReadResult readSvyText(std::string bytes);
+
+// The map program's reading of a survey data file: item by item, line ends playing no part,
+// "g" and "t" taken as "G" and "T", 1 to 10 columns. Each record's fields are the site ID,
+// for a transect file the line number, the status code, X, Y and the values.
+ItemTableResult readSvyItems(const rt::Path& file, const ReadProgress& progress = {});
 
 // The field ID code of a survey data file path: the 4 characters in front of the closing
 // "data.svy", i.e. the first 4 of the path's last 12 characters (the first 4 of a shorter

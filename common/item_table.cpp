@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "item_table.h"
+
+#include "runtime/convert.h"
+#include "runtime/textfile.h"
+
+#include <optional>
+
+namespace common {
+
+namespace {
+
+ItemTableResult failed(std::string error) {
+    ItemTableResult r;
+    r.error = std::move(error);
+    return r;
+}
+
+ItemTableResult failed(rt::SysError e) {
+    return failed(rt::sysErrorText(e));
+}
+
+} // namespace
+
+bool isGridLetter(const std::string& letter) {
+    return letter == "G" || letter == "g";
+}
+
+bool isTransectLetter(const std::string& letter) {
+    return letter == "T" || letter == "t";
+}
+
+ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
+                              const ReadProgress& progress) {
+    rt::TextReader in(std::move(bytes));
+    rt::SysError e = rt::SysError::None;
+
+    // A 16-bit integer item: a number that rounds (halves to even) into -32768..32767.
+    auto readInt = [&](int& out) {
+        auto v = in.readNumber(&e);
+        if (!v)
+            return false;
+        auto i = rt::toInt16(*v);
+        if (!i) {
+            e = rt::SysError::Overflow;
+            return false;
+        }
+        out = *i;
+        return true;
+    };
+
+    ItemTable t;
+    if (!readInt(t.numSites) || !readInt(t.numCols))
+        return failed(e);
+    for (int k = 0; k < layout.headerStrings; ++k) {
+        auto item = in.readItem();
+        if (!item)
+            return failed(rt::SysError::InputPastEnd);
+        t.strings.push_back(std::move(item->text));
+    }
+    const std::string& letter = t.strings.front();
+    const bool transect = isTransectLetter(letter);
+    if (!transect && !isGridLetter(letter))
+        return failed("The file's survey type \"" + letter +
+                      "\" is neither G (grid) nor T "
+                      "(transect).");
+    if (t.numSites <= 0)
+        return failed("The file announces " + std::to_string(t.numSites) + " records.");
+    if (t.numCols < 1 || t.numCols > 10)
+        return failed("The file announces " + std::to_string(t.numCols) +
+                      " data columns; 1 to 10 can be shown.");
+
+    for (int k = 0; k < t.numCols; ++k) {
+        auto item = in.readItem();
+        if (!item)
+            return failed(rt::SysError::InputPastEnd);
+        t.labels.push_back(std::move(item->text));
+    }
+
+    const int ints = layout.leadInts + (transect ? 1 : 0);
+    const int fields = ints + 2 + t.numCols;
+    t.records.reserve(static_cast<std::size_t>(t.numSites));
+    for (int r = 0; r < t.numSites; ++r) {
+        std::vector<double> record(static_cast<std::size_t>(fields));
+        for (int f = 0; f < fields; ++f) {
+            if (f < ints) {
+                int v = 0;
+                if (!readInt(v))
+                    return failed(e);
+                record[static_cast<std::size_t>(f)] = v;
+            } else {
+                auto v = in.readNumber(&e);
+                if (!v)
+                    return failed(e);
+                record[static_cast<std::size_t>(f)] = *v;
+            }
+        }
+        t.records.push_back(std::move(record));
+        if (progress && (r + 1) % 100 == 0)
+            progress(r + 1);
+    }
+
+    ItemTableResult result;
+    result.ok = true;
+    result.table = std::move(t);
+    return result;
+}
+
+} // namespace common

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The item-by-item reading of the survey data and prediction files as the map program takes
+// them: items separated by commas, blanks or line ends, quoted strings lose their quotes, and
+// a record is simply the next run of items whatever the lines.
+#pragma once
+#include "runtime/syserror.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace common {
+
+struct ItemTableLayout {
+    int headerStrings = 2; // string items after the two counts (type letter first)
+    int leadInts = 2;      // 16-bit integer fields of a grid record before X and Y
+};
+
+// Told the number of records read after every hundredth record.
+using ReadProgress = std::function<void(int)>;
+
+struct ItemTable {
+    int numSites = 0;
+    int numCols = 0;
+    std::vector<std::string> strings; // the header's string items, type letter first
+    std::vector<std::string> labels;
+    // Fields of each record in file order: the integers (a transect record has one more,
+    // the line number, second), X, Y, then the values.
+    std::vector<std::vector<double>> records;
+};
+
+struct ItemTableResult {
+    bool ok = false;
+    // The system's wording of the failure ("Input past end of file", "Overflow", ...) or a
+    // sentence of its own for a header this program cannot take.
+    std::string error;
+    ItemTable table;
+};
+
+// Case-blind "G"/"T"; any other letter is refused.
+bool isGridLetter(const std::string& letter);
+bool isTransectLetter(const std::string& letter);
+
+// Reads the whole table or nothing. The counts must be 16-bit whole numbers, the sites at
+// least 1 and the columns 1 to 10 (the map program's ten column places); the integer fields
+// must fit 16 bits; items after the last record are ignored.
+ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
+                              const ReadProgress& progress = {});
+
+} // namespace common

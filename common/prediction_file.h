@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The prediction file ".prd": how the calibration program hands the predicted values of
+// every survey site to the map program. A header line, a label line, one record per site.
+#pragma once
+#include "item_table.h"
+#include "runtime/files.h"
+
+#include <string>
+#include <vector>
+
+namespace common {
+
+struct PrdRecord {
+    int siteId = 0;
+    int line = 0; // transect row number; unused in a grid file
+    double x = 0, y = 0;
+    std::vector<double> values;
+};
+
+struct PrdFile {
+    int numSites = 0;             // the header's count; the writer uses it as given
+    std::string typeLetter = "G"; // "G" grid or "T" transect ("g"/"t" read as well)
+    std::string responseName;
+    std::string scaleTag = "none"; // "log" when the values are natural logs
+    std::vector<std::string> labels;
+    std::vector<PrdRecord> records;
+};
+
+// The exact bytes: header and labels as write-type items, then per site tab to column 3,
+// the site ID [, the row], X and Y as print numbers and each value as "0.0000", every field
+// after two blanks and two blanks before the CR LF.
+std::string prdText(const PrdFile& f);
+
+struct PrdReadResult {
+    bool ok = false;
+    std::string error; // the system's wording of the failure, "" when ok
+    PrdFile file;      // empty unless ok
+};
+
+// Reads a whole prediction file item by item (line ends play no part), or nothing.
+PrdReadResult readPrdText(std::string bytes, const ReadProgress& progress = {});
+PrdReadResult readPrdFile(const rt::Path& file, const ReadProgress& progress = {});
+
+} // namespace common

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/prediction_file.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace common;
+
+TEST(PredictionFile, WritesTheLayoutByteForByte) {
+    PrdFile t;
+    t.numSites = 2;
+    t.typeLetter = "T";
+    t.responseName = "ECe";
+    t.scaleTag = "log";
+    t.labels = {"ln(ECe(30))", "ln(ECe(ave))"};
+    t.records = {{7, 3, 1.5, -2, {0.12345, -1}}, {8, 12, 100, 0.5, {2, 3.33335}}};
+    EXPECT_EQ(prdText(t), "2,2,\"T\",\"ECe\",\"log\"\r\n"
+                          "\"ln(ECe(30))\",\"ln(ECe(ave))\"\r\n"
+                          "   7    3    1.5   -2   0.1235  -1.0000  \r\n"
+                          "   8    12    100    .5   2.0000  3.3334  \r\n");
+
+    PrdFile g;
+    g.numSites = 1;
+    g.responseName = "SP";
+    g.labels = {"SP(0.5)"};
+    g.records = {{11, 0, -3.25, 4, {41}}};
+    EXPECT_EQ(prdText(g), "1,1,\"G\",\"SP\",\"none\"\r\n"
+                          "\"SP(0.5)\"\r\n"
+                          "   11   -3.25    4   41.0000  \r\n");
+}
+
+TEST(PredictionFile, ReadsItemsWhateverTheLines) {
+    // Records broken over lines and joined on one, a lower-case type letter, commas and
+    // blanks mixed: the reader takes items in sequence (an unquoted text runs to a comma).
+    auto r = readPrdText("2 1 t,ECe , none\n\"a b\"\n5, 1\n 10 20 1.25 6 2\r\n30 40 -7\n9 9 9");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.file.typeLetter, "t");
+    EXPECT_EQ(r.file.responseName, "ECe");
+    ASSERT_EQ(r.file.labels, std::vector<std::string>{"a b"});
+    ASSERT_EQ(r.file.records.size(), 2u);
+    EXPECT_EQ(r.file.records[0].siteId, 5);
+    EXPECT_EQ(r.file.records[0].line, 1);
+    EXPECT_EQ(r.file.records[0].x, 10);
+    EXPECT_EQ(r.file.records[0].values, std::vector<double>{1.25});
+    EXPECT_EQ(r.file.records[1].siteId, 6);
+    EXPECT_EQ(r.file.records[1].values, std::vector<double>{-7});
+
+    // What the writer writes, the reader reads back.
+    PrdFile g;
+    g.numSites = 1;
+    g.labels = {"x", "y"};
+    g.records = {{11, 0, -3.25, 4, {41, 0.5}}};
+    auto back = readPrdText(prdText(g));
+    ASSERT_TRUE(back.ok);
+    EXPECT_EQ(back.file.records[0].x, -3.25);
+    EXPECT_EQ(back.file.records[0].values, (std::vector<double>{41, 0.5}));
+}
+
+TEST(PredictionFile, RefusesWhatCannotBeTaken) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"2,1,\"G\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n", "Input past end of file"},
+        {"1,1,\"G\",\"r\",\"none\"\n\"a\"\n1 x 0 5\n", "Type mismatch"},
+        {"1,1,\"G\",\"r\",\"none\"\n\"a\"\n40000 0 0 5\n", "Overflow"},
+        {"40000,1,\"G\",\"r\",\"none\"\n", "Overflow"},
+        {"1,1,\"X\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n",
+         "The file's survey type \"X\" is neither G (grid) nor T (transect)."},
+        {"0,1,\"G\",\"r\",\"none\"\n\"a\"\n", "The file announces 0 records."},
+        {"1,11,\"G\",\"r\",\"none\"\n",
+         "The file announces 11 data columns; 1 to 10 can be shown."},
+        {"1,0,\"G\",\"r\",\"none\"\n", "The file announces 0 data columns; 1 to 10 can be shown."},
+    };
+    for (const auto& c : cases) {
+        auto r = readPrdText(c.text);
+        EXPECT_FALSE(r.ok) << c.text;
+        EXPECT_EQ(r.error, c.error) << c.text;
+        EXPECT_TRUE(r.file.records.empty());
+    }
+    EXPECT_FALSE(readPrdFile("/nonexistent/x.prd").ok);
+}
+
+} // namespace

@@ -1,0 +1,558 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FrmGraph.h"
+
+#include "common/helpwindow.h"
+#include "forms/controls.h"
+#include "forms/picturebox.h"
+#include "frmMain.h"
+#include "runtime/numtext.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+namespace mapper {
+
+namespace {
+
+constexpr const char* Title = "TAVO-Lorvane";
+constexpr const char* BoundaryFilter = "TAVO Boundary Files (*.bdy)|*.bdy";
+
+QString kernelPercent(int halfWidth) {
+    return QString::fromStdString(rt::displayNumber(4 * halfWidth + 2)) + "%";
+}
+
+} // namespace
+
+FrmGraph::FrmGraph(MapState& state, frmMain& main) : st_(state), main_(main) {
+    setObjectName("FrmGraph");
+    setWindowTitle("Raster Map Initialization");
+    buildControls();
+    buildMenus();
+    setClientSizeTwips(8400, 5760);
+    // A new table leaves the copies and grids of this window behind: it closes.
+    connect(&st_.dataSignal, &DataSignal::changed, this, [this] { closeWithoutAsking(); });
+}
+
+FrmGraph::~FrmGraph() {
+    // Closed while a boundary file waited to be loaded: the hourglass goes with the window.
+    if (Timer1->isActive())
+        QApplication::restoreOverrideCursor();
+}
+
+void FrmGraph::buildControls() {
+    PictGW = place(new forms::PictureBox, "PictGW", 120, 120, 5000, 5000);
+    PictGW->setScale(-0.05, -0.05, 1.1, 1.1);
+    PictGW->setMouseTracking(true);
+    PictGW->installEventFilter(this);
+
+    auto button = [this](const char* name, const char* caption, const char* tip, int top,
+                         int left = 5280, int width = 3000) {
+        QPushButton* b = place(new QPushButton(caption), name, left, top, width, 375);
+        b->setToolTip(tip);
+        return b;
+    };
+    Command1 = button("Command1", "Initialize Raster Window",
+                      " Step 1.  Initialize the raster window ", 120);
+    Command3 = button("Command3", "Show I-Grid / Survey Sites",
+                      " Step 2.  Load the interpolation and survey grids ", 555);
+    Command2 = button("Command2", "Clip Grid", " Step 3.  (optional) Clip the interpolation grid ",
+                      990, 5280, 2040);
+    Command7 = button("Command7", "Done", " click here when you are done clipping the grid ", 990,
+                      7380, 900);
+    Command6 = button("Command6", "Load a Clip (Boundary) File",
+                      " Step 3b. (optional)  Load a previously saved clip (boundary) file ", 1425);
+    Command5 =
+        button("Command5", "Set Kernal Size", " Step 4.  Set the interpolation kernal size ", 1860);
+    HScroll1 = place(new forms::ScrollBar(Qt::Horizontal), "HScroll1", 5280, 2310, 2160, 255);
+    HScroll2 = place(new forms::ScrollBar(Qt::Horizontal), "HScroll2", 5280, 2640, 2160, 255);
+    Label1 = place(new QLabel("02%"), "Label1", 7560, 2310, 720, 255);
+    Label2 = place(new QLabel("02%"), "Label2", 7560, 2640, 720, 255);
+    for (forms::ScrollBar* s : {HScroll1, HScroll2}) {
+        s->setRange(0, raster::MaxHalfWidth);
+        s->setSingleStep(1);
+        s->setPageStep(3);
+        s->setValue(0);
+    }
+    Command8 =
+        button("Command8", "Done", " click here after the kernal size has been defined ", 2970);
+    Command4 =
+        button("Command4", "Perform  Interpolation", " Step 5.  Perform the interpolation ", 3405);
+    Frame1 = place(new QGroupBox("Accept Interpolation Grid"), "Frame1", 5280, 3840, 3000, 1035);
+    Frame1->setToolTip(" Step 6.  Indicate if the interpolation is satisfactory ");
+    Option1 = place(new forms::OptionButton("Yes"), "Option1", 240, 300, 1200, 300, Frame1);
+    Option2 = place(new forms::OptionButton("No"), "Option2", 1560, 300, 1200, 300, Frame1);
+    Command9 = place(new QPushButton("OK"), "Command9", 240, 630, 2520, 315, Frame1);
+    Label3 = place(new QLabel("X Coordinate:"), "Label3", 5280, 4920, 1320, 255);
+    Text1 = place(new forms::TextBox, "Text1", 6600, 4890, 1680, 315);
+    Text1->setText("x location");
+    Label4 = place(new QLabel("Y Coordinate:"), "Label4", 5280, 5280, 1320, 255);
+    Text2 = place(new forms::TextBox, "Text2", 6600, 5250, 1680, 315);
+    Text2->setText("y location");
+    Label5 = place(new QLabel("Interpolations finished through grid node # 000"), "Label5", 120,
+                   5220, 5000, 255);
+
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Command2, Command3, Command4, Command5, Command6})
+        w->setEnabled(false);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Command7, Command8, HScroll1, HScroll2, Label1, Label2,
+                                         Label5, Frame1, Label3, Text1, Label4, Text2})
+        w->setVisible(false);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+
+    connect(Command1, &QPushButton::clicked, this, &FrmGraph::Command1_Click);
+    connect(Command3, &QPushButton::clicked, this, &FrmGraph::Command3_Click);
+    connect(Command2, &QPushButton::clicked, this, &FrmGraph::Command2_Click);
+    connect(Command7, &QPushButton::clicked, this, &FrmGraph::Command7_Click);
+    connect(Command6, &QPushButton::clicked, this, &FrmGraph::Command6_Click);
+    connect(Command5, &QPushButton::clicked, this, &FrmGraph::Command5_Click);
+    connect(Command8, &QPushButton::clicked, this, &FrmGraph::Command8_Click);
+    connect(Command4, &QPushButton::clicked, this, &FrmGraph::Command4_Click);
+    connect(Command9, &QPushButton::clicked, this, &FrmGraph::Command9_Click);
+    connect(Option1, &forms::OptionButton::Click, this, &FrmGraph::Option1_Click);
+    connect(Option2, &forms::OptionButton::Click, this, &FrmGraph::Option2_Click);
+    connect(HScroll1, &forms::ScrollBar::Change, this, [this] { HScroll_Change(true); });
+    connect(HScroll1, &forms::ScrollBar::Scroll, this, [this] { HScroll_Change(true); });
+    connect(HScroll2, &forms::ScrollBar::Change, this, [this] { HScroll_Change(false); });
+    connect(HScroll2, &forms::ScrollBar::Scroll, this, [this] { HScroll_Change(false); });
+    connect(Timer1, &QTimer::timeout, this, &FrmGraph::Timer1_Timer);
+}
+
+void FrmGraph::buildMenus() {
+    mnuP = addMenu("mnuP", "Plot");
+    mnuSaveCB = addMenu("mnuSaveCB", "Save Clipping Boundaries", mnuP);
+    mnuCBName = addItem(mnuSaveCB, "mnuCBName", "Specify clip (boundary) file name");
+    mnuSaveCBF = addItem(mnuSaveCB, "mnuSaveCBF", "Save clip (boundary) file");
+    mnuSpecs = addItem(mnuP, "mnuSpecs", "Specify Map Variable");
+    mnuCreate = addItem(mnuP, "mnuCreate", "Create Map");
+    mnuEnlarge = addMenu("mnuEnlarge", "Enlarge Map for Output", mnuP);
+    mnuRMW1 = addItem(mnuEnlarge, "mnuRMW1", "Send to Raster Map Window 1");
+    mnuViewRMW1 = addItem(mnuEnlarge, "mnuViewRMW1", "View Raster Map Window 1");
+    mnuRMW2 = addItem(mnuEnlarge, "mnuRMW2", "Send to Raster Map Window 2");
+    mnuViewRMW2 = addItem(mnuEnlarge, "mnuViewRMW2", "View Raster Map Window 2");
+    mnuP2on1 = addItem(mnuP, "mnuP2on1", "Print both Maps");
+    mnuHelp = addMenu("mnuHelp", "Help");
+    mnuInstruct = addItem(mnuHelp, "mnuInstruct", "About the Raster Map Creation Process");
+    mnuOS = addItem(mnuHelp, "mnuOS", "Using the On-Screen Interpolation Controls");
+    mnuNav = addItem(mnuHelp, "mnuNav", "Navigating the Raster Map Menu");
+    mnuR = addMenu("mnuR", "Exit");
+    mnuReturn = addItem(mnuR, "mnuReturn", "Return to Main Menu");
+
+    connect(mnuCBName, &QAction::triggered, this, &FrmGraph::mnuCBName_Click);
+    connect(mnuSaveCBF, &QAction::triggered, this, &FrmGraph::mnuSaveCBF_Click);
+    connect(mnuInstruct, &QAction::triggered, this, &FrmGraph::mnuInstruct_Click);
+    connect(mnuOS, &QAction::triggered, this, &FrmGraph::mnuOS_Click);
+    connect(mnuNav, &QAction::triggered, this, &FrmGraph::mnuNav_Click);
+    connect(mnuReturn, &QAction::triggered, this, &FrmGraph::mnuReturn_Click);
+    // The map variable, class map and output windows hang on the other entries once they
+    // exist.
+}
+
+void FrmGraph::formLoad() {
+    copyBackColour(&main_);
+    for (QAction* a : {mnuSaveCB->menuAction(), mnuCBName, mnuSaveCBF, mnuSpecs, mnuCreate,
+                       mnuEnlarge->menuAction(), mnuViewRMW1, mnuViewRMW2, mnuP2on1})
+        a->setEnabled(false);
+    ClipClickState = 1;
+    ClipMode = false;
+    DataRows = st_.data.RowCount;
+    DataCols = st_.data.ColCount;
+    Grid.reset(DataCols);
+    Map1Ready = false;
+    Map2Ready = false;
+    static const int palette[5][4][3] = {
+        {{255, 239, 0}, {255, 192, 0}, {192, 128, 64}, {128, 64, 64}},
+        {{0, 255, 64}, {128, 192, 64}, {64, 128, 128}, {0, 64, 192}},
+        {{128, 64, 64}, {192, 64, 128}, {255, 0, 192}, {255, 0, 32}},
+        {{192, 192, 192}, {128, 128, 128}, {64, 64, 64}, {0, 0, 0}},
+        {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}}};
+    for (int p = 0; p < 5; ++p)
+        for (int c = 0; c < 4; ++c)
+            PaletteColor[static_cast<std::size_t>(p + 1)][static_cast<std::size_t>(c + 1)] =
+                QColor(palette[p][c][0], palette[p][c][1], palette[p][c][2]);
+}
+
+void FrmGraph::drawFrame() {
+    PictGW->setForeColour(Qt::white);
+    PictGW->box(-0.05, -0.05, 1.05, 1.05, true);
+    PictGW->setDrawWidth(2);
+    PictGW->setForeColour(Qt::black);
+    PictGW->box(0, 0, 1, 1, false);
+    for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        PictGW->line(t, 1.02, t, 1.0);
+        PictGW->line(1, t, 1.02, t);
+    }
+}
+
+void FrmGraph::nodeSquare(int i, int j, const QColor& c) {
+    const double xc = 0.02 * i - 0.01, yc = 1 - (0.02 * j - 0.01);
+    PictGW->setForeColour(c);
+    PictGW->box(xc - 0.01, yc - 0.01, xc + 0.01, yc + 0.01, true);
+}
+
+void FrmGraph::Command1_Click() {
+    drawFrame();
+    PictGW->refreshNow();
+    ClipMask.clear();
+    Command3->setEnabled(true);
+    Grid.reset(DataCols);
+}
+
+bool FrmGraph::frameSites() {
+    GetXYRange(st_.data.DataMat, DataRows, XRange, YRange);
+    SquareXYRange(XRange, YRange);
+    if (DataRows > 0 && XRange.span() > 0 && YRange.span() > 0)
+        return true;
+    // Every site at one position leaves no window to map into; nothing is drawn or binned.
+    st_.dialogs().beep();
+    st_.dialogs().msgBox("All survey sites lie at one and the same position, so no map window "
+                         "can be set around them.\nA raster map needs sites spread over the field.",
+                         forms::Buttons::OK, Title);
+    return false;
+}
+
+void FrmGraph::Command3_Click() {
+    if (!frameSites())
+        return;
+    PictGW->setDrawWidth(1);
+    PictGW->setForeColour(Qt::black);
+    for (int i = 1; i <= raster::GridN; ++i) {
+        for (int j = 1; j <= raster::GridN; ++j)
+            PictGW->pset(0.02 * i - 0.01, 0.02 * j - 0.01);
+        PictGW->refresh();
+    }
+    XTick[1] = XRange.lo;
+    XTick[5] = XRange.hi;
+    XTick[3] = (XTick[5] - XTick[1]) / 2 + XTick[1];
+    XTick[2] = (XTick[3] - XTick[1]) / 2 + XTick[1];
+    XTick[4] = (XTick[5] - XTick[3]) / 2 + XTick[3];
+    YTick[1] = YRange.lo;
+    YTick[5] = YRange.hi;
+    YTick[3] = (YTick[5] - YTick[1]) / 2 + YTick[1];
+    YTick[2] = (YTick[3] - YTick[1]) / 2 + YTick[1];
+    YTick[4] = (YTick[5] - YTick[3]) / 2 + YTick[3];
+
+    PictGW->setDrawWidth(2);
+    PictGW->setForeColour(QColor(255, 0, 0));
+    const DataMatrix& m = st_.data.DataMat;
+    for (int r = 0; r < DataRows; ++r) {
+        const double u = (m(r, 0) - XRange.lo) / XRange.span();
+        const double v = (m(r, 1) - YRange.lo) / YRange.span();
+        PictGW->pset(u, 1 - v);
+        if (r % 50 == 0)
+            PictGW->refresh();
+    }
+    PictGW->refreshNow();
+    PictGW->setDrawWidth(1);
+    Command2->setEnabled(true);
+    Command6->setEnabled(true);
+    Command5->setEnabled(true);
+    Command3->setEnabled(false);
+}
+
+void FrmGraph::Command2_Click() {
+    ClipMode = true;
+    Command7->setVisible(true);
+    Command5->setEnabled(false);
+    Command6->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label3, Text1, Label4, Text2})
+        w->setVisible(true);
+}
+
+void FrmGraph::Command7_Click() {
+    ClipMode = false;
+    Command7->setVisible(false);
+    Command2->setEnabled(false);
+    Command5->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{Text1, Text2, Label3, Label4})
+        w->setVisible(false);
+}
+
+void FrmGraph::DrawLine(double x1, double y1, double x2, double y2, int colour) {
+    PictGW->setForeColour(forms::qbColor(colour));
+    PictGW->box(x1, y1, x2, y2, false);
+    PictGW->refresh();
+}
+
+void FrmGraph::CVLocs(double x1, double y1, double x2, double y2) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    raster::CVLocs(ClipMask, x1, y1, x2, y2);
+    QApplication::restoreOverrideCursor();
+}
+
+void FrmGraph::PictGW_MouseMove(double x, double y) {
+    if (!ClipMode)
+        return;
+    Text1->setText(QString::fromStdString(rt::format(x * XRange.span() + XRange.lo, "0.000")));
+    Text2->setText(
+        QString::fromStdString(rt::format((1 - y) * YRange.span() + YRange.lo, "0.000")));
+    if (ClipClickState < 0) {
+        DrawLine(ClipX1, ClipY1, ClipX2, ClipY2, 15);
+        ClipX2 = x;
+        ClipY2 = y;
+        DrawLine(ClipX1, ClipY1, ClipX2, ClipY2, 2);
+    }
+}
+
+void FrmGraph::PictGW_MouseDown(double x, double y) {
+    if (!ClipMode)
+        return;
+    if (ClipClickState == 1) {
+        ClipX1 = ClipX2 = x;
+        ClipY1 = ClipY2 = y;
+        Command7->setEnabled(false);
+    } else {
+        // The rectangle closes at the last position the pointer was seen at.
+        PictGW->setForeColour(QColor(255, 255, 0));
+        PictGW->box(ClipX1, ClipY1, ClipX2, ClipY2, true);
+        PictGW->refreshNow();
+        CVLocs(ClipX1, ClipY1, ClipX2, ClipY2);
+        Command7->setEnabled(true);
+    }
+    ClipClickState = -ClipClickState;
+}
+
+bool FrmGraph::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == PictGW &&
+        (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress)) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPointF p = PictGW->toUser(me->position());
+        if (event->type() == QEvent::MouseMove)
+            PictGW_MouseMove(p.x(), p.y());
+        else
+            PictGW_MouseDown(p.x(), p.y());
+    }
+    return FormWindow::eventFilter(watched, event);
+}
+
+std::string FrmGraph::projectFolder() const {
+    return rt::joinPath(rt::joinPath(st_.appDir, "data"), main_.Label17->text().toStdString())
+        .string();
+}
+
+void FrmGraph::Command6_Click() {
+    ClipFileName.clear();
+    forms::FileDialogOptions opts;
+    opts.filter = BoundaryFilter;
+    opts.folder = projectFolder();
+    opts.mustExist = true;
+    auto chosen = st_.dialogs().openFile(opts);
+    if (!chosen || chosen->empty())
+        return; // no file chosen: the clipping choices stay as they were
+    ClipFileName = chosen->string();
+    Command2->setEnabled(false);
+    Timer1->start();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void FrmGraph::Timer1_Timer() {
+    ++TimerTicks;
+    if (TimerTicks >= 5) {
+        Timer1->stop();
+        LoadBoundaryData();
+        TimerTicks = 0;
+    }
+}
+
+void FrmGraph::LoadBoundaryData() {
+    const raster::BoundaryRead r = raster::readBoundaryFile(ClipFileName);
+    if (!r.ok) {
+        // A file that cannot be used changes nothing; mouse clipping is open again.
+        QApplication::restoreOverrideCursor();
+        Command2->setEnabled(true);
+        st_.dialogs().beep();
+        st_.dialogs().msgBox("Error!  The boundary file " + ClipFileName +
+                                 " cannot be imported:\n" + r.error + ".",
+                             forms::Buttons::OK, Title);
+        return;
+    }
+    for (int i = 1; i <= raster::GridN + 1; ++i)
+        for (int j = 1; j <= raster::GridN + 1; ++j)
+            ClipMask(i, j) = r.mask(i, j);
+    st_.dialogs().beep();
+    st_.dialogs().msgBox("The boundary file " + ClipFileName + " has been imported.",
+                         forms::Buttons::OK, Title);
+    Command5_Click();
+    HScroll1->setValue(r.kx);
+    HScroll2->setValue(r.ky);
+    Label1->setText(kernelPercent(r.kx));
+    Label2->setText(kernelPercent(r.ky));
+    QApplication::restoreOverrideCursor();
+}
+
+void FrmGraph::Command5_Click() {
+    Command2->setEnabled(false);
+    Command6->setEnabled(false);
+    Command8->setVisible(true);
+    PictGW->setForeColour(forms::qbColor(4));
+    PictGW->setDrawWidth(2);
+    PictGW->box(0.48, 0.48, 0.5, 0.5, false);
+    PictGW->refreshNow();
+    KBoxLeft = 0.48;
+    KBoxTop = 0.48;
+    KBoxRight = 0.5;
+    KBoxBottom = 0.5;
+    HScroll1->setValue(0);
+    HScroll2->setValue(0);
+    Label1->setText("2%");
+    Label2->setText("2%");
+    for (QWidget* w : std::initializer_list<QWidget*>{HScroll1, HScroll2, Label1, Label2})
+        w->setVisible(true);
+}
+
+void FrmGraph::HScroll_Change(bool first) {
+    const int a = HScroll1->value(), b = HScroll2->value();
+    PictGW->setForeColour(Qt::white);
+    PictGW->setDrawWidth(2);
+    PictGW->box(KBoxLeft, KBoxTop, KBoxRight, KBoxBottom, false);
+    KBoxLeft = 0.48 - 0.02 * a;
+    KBoxTop = 0.48 - 0.02 * b;
+    KBoxRight = 0.02 * a + 0.5;
+    KBoxBottom = 0.02 * b + 0.5;
+    PictGW->setForeColour(forms::qbColor(4));
+    PictGW->box(KBoxLeft, KBoxTop, KBoxRight, KBoxBottom, false);
+    PictGW->refresh();
+    (first ? Label1 : Label2)->setText(kernelPercent(first ? a : b));
+}
+
+void FrmGraph::Command8_Click() {
+    Command8->setVisible(false);
+    Command5->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{HScroll1, HScroll2, Label1, Label2})
+        w->setVisible(false);
+    Command4->setEnabled(true);
+    KernelX = HScroll1->value();
+    KernelY = HScroll2->value();
+    Kernel = raster::DefineKernal(KernelX, KernelY);
+}
+
+void FrmGraph::Command4_Click() {
+    if (!frameSites())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Grid.bin(st_.data.DataMat, DataRows, XRange, YRange);
+    for (int i = 1; i <= raster::GridN; ++i) {
+        for (int j = 1; j <= raster::GridN; ++j)
+            if (Grid.count(i, j) > 0)
+                nodeSquare(i, j, forms::qbColor(1));
+        PictGW->refresh();
+    }
+    Label5->setVisible(true);
+    for (int i = 1; i <= raster::GridN; ++i) {
+        Grid.interpolateColumn(i, Kernel, ClipMask);
+        Label5->setText("Interpolations finished through grid node # " +
+                        QString::fromStdString(rt::displayNumber(50 * i)));
+        forms::repaintNow(Label5);
+    }
+    drawFrame();
+    for (int i = 1; i <= raster::GridN; ++i) {
+        for (int j = 1; j <= raster::GridN; ++j)
+            if (ClipMask(i, j) == 0)
+                nodeSquare(i, j, Grid.flag(i, j) == 1 ? forms::qbColor(2) : QColor(255, 0, 0));
+        PictGW->refresh();
+    }
+    PictGW->refreshNow();
+    QApplication::restoreOverrideCursor();
+    Command4->setEnabled(false);
+    Option1->clear();
+    Option2->clear();
+    forms::markChosen(Option1, false);
+    forms::markChosen(Option2, false);
+    Frame1->setVisible(true);
+}
+
+void FrmGraph::Option1_Click() {
+    forms::markChosen(Option1, true);
+    forms::markChosen(Option2, false);
+}
+
+void FrmGraph::Option2_Click() {
+    forms::markChosen(Option2, true);
+    forms::markChosen(Option1, false);
+}
+
+void FrmGraph::Command9_Click() {
+    Label5->setText("Interpolations finished through grid node # 000");
+    Label5->setVisible(false);
+    auto& d = st_.dialogs();
+    if (Option1->isChecked()) {
+        d.beep();
+        d.msgBox("       Grid Interpolations Accepted\nYou may now specify a variable to Map",
+                 forms::Buttons::OK, Title);
+        Command1->setVisible(false);
+        mnuSaveCB->menuAction()->setEnabled(true);
+        mnuCBName->setEnabled(true);
+        mnuSpecs->setEnabled(true);
+        Frame1->setVisible(false);
+        setWindowTitle("Raster Map Display");
+    } else if (Option2->isChecked()) {
+        d.beep();
+        d.msgBox("Please re-initialize the grid and begin again.", forms::Buttons::OK, Title);
+        Frame1->setVisible(false);
+    } else {
+        d.beep();
+        d.msgBox(" Attention: you need to indicate if the coverage area of grid interpolations\n"
+                 " are acceptable before you can proceed with the raster map creation process...",
+                 forms::Buttons::OK, Title);
+    }
+}
+
+void FrmGraph::mnuCBName_Click() {
+    ClipFileName.clear();
+    forms::FileDialogOptions opts;
+    opts.filter = BoundaryFilter;
+    opts.folder = projectFolder();
+    opts.mustExist = false;
+    auto chosen = st_.dialogs().saveFile(opts);
+    const bool named = chosen && !chosen->empty();
+    if (named)
+        ClipFileName = chosen->string();
+    // A cancelled name never falls back on an earlier one: there is nothing to save to.
+    mnuSaveCBF->setEnabled(named);
+}
+
+void FrmGraph::mnuSaveCBF_Click() {
+    if (ClipFileName.empty())
+        return;
+    const rt::SysError e = rt::replaceFile(
+        ClipFileName, raster::boundaryText(HScroll1->value(), HScroll2->value(), ClipMask));
+    if (e != rt::SysError::None) {
+        st_.dialogs().beep();
+        st_.dialogs().msgBox("Error!  The output boundary file " + ClipFileName +
+                                 " could not be saved:\n" + rt::sysErrorText(e),
+                             forms::Buttons::OK, Title);
+        return;
+    }
+    st_.dialogs().beep();
+    st_.dialogs().msgBox("The output boundary file " + ClipFileName + " has been saved.",
+                         forms::Buttons::OK, Title);
+    mnuSaveCB->menuAction()->setEnabled(false);
+}
+
+void FrmGraph::ExpandRasterGrid() {
+    Raster = raster::ExpandRasterGrid(Grid, MapVarCol);
+}
+
+void FrmGraph::mnuInstruct_Click() {
+    common::ShowHelpDoc(st_, "27");
+}
+void FrmGraph::mnuOS_Click() {
+    common::ShowHelpDoc(st_, "33");
+}
+void FrmGraph::mnuNav_Click() {
+    common::ShowHelpDoc(st_, "34");
+}
+
+void FrmGraph::mnuReturn_Click() {
+    // The raster output windows are unloaded here once they exist.
+    close();
+}
+
+} // namespace mapper

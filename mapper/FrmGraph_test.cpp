@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mapper/FrmGraph.h"
+
+#include "common/survey_file.h"
+#include "forms/picturebox.h"
+#include "mapper/testfixture.h"
+#include "runtime/files.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+
+using mapper::FrmGraph;
+
+struct Raster : mapper::testing::Program {
+    FrmGraph* g = nullptr;
+
+    // A TAVO-VEDI grid survey: sites on a 10 by 10 grid over 0..99 with EM = x + y.
+    void loadSurvey() {
+        common::SvyFile f;
+        f.numSites = 100;
+        f.typeLetter = "G";
+        f.scaleTag = "none";
+        f.labels = {"EM", "1st-PCS"};
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j)
+                f.records.push_back(
+                    {double(i * 10 + j + 1), 0, i * 11.0, j * 11.0, i * 11.0 + j * 11.0, 1.0});
+        import(projectFile("grid.svy", common::svyText(f)));
+        ASSERT_EQ(st.data.RowCount, 100);
+        main->mnu3D_Click();
+        g = st.windows.find<FrmGraph>();
+        ASSERT_NE(g, nullptr);
+    }
+
+    void throughKernel(int kx, int ky) {
+        g->Command1_Click();
+        g->Command3_Click();
+        g->Command5_Click();
+        g->HScroll1->setValue(kx);
+        g->HScroll2->setValue(ky);
+        g->Command8_Click();
+    }
+};
+
+TEST_F(Raster, StepsOneToSix) {
+    loadSurvey();
+    EXPECT_EQ(g->windowTitle(), "Raster Map Initialization");
+    EXPECT_FALSE(g->Command3->isEnabled());
+    EXPECT_FALSE(g->mnuSpecs->isEnabled());
+    g->Command1_Click();
+    EXPECT_TRUE(g->Command3->isEnabled());
+    g->Command3_Click();
+    EXPECT_FALSE(g->Command3->isEnabled());
+    EXPECT_TRUE(g->Command2->isEnabled() && g->Command5->isEnabled() && g->Command6->isEnabled());
+    // X and Y 0..99: window -0.99..99.99, ticks at quarters.
+    EXPECT_NEAR(g->XRange.lo, -0.99, 1e-12);
+    EXPECT_NEAR(g->XTick[3], 49.5, 1e-12);
+
+    g->Command5_Click();
+    EXPECT_EQ(g->Label1->text(), "2%");
+    g->HScroll1->setValue(15);
+    EXPECT_EQ(g->Label1->text(), " 62%");
+    EXPECT_NEAR(g->KBoxLeft, 0.18, 1e-12);
+    EXPECT_NEAR(g->KBoxRight, 0.8, 1e-12);
+    g->HScroll1->setValue(1);
+    g->HScroll2->setValue(1);
+    g->Command8_Click();
+    EXPECT_EQ(g->KernelX, 1);
+    EXPECT_TRUE(g->Command4->isEnabled());
+
+    g->Command4_Click();
+    EXPECT_EQ(g->Label5->text(), "Interpolations finished through grid node #  2500");
+    EXPECT_TRUE(g->Frame1->isVisibleTo(g));
+    EXPECT_FALSE(g->Command4->isEnabled());
+    // Site (0, 0) is in cell (1, 1) (u = 0.99/100.98, 50u + 0.5 = 0.99...): its own value.
+    EXPECT_EQ(g->Grid.count(1, 1), 1);
+    EXPECT_EQ(g->Grid.flag(1, 1), 1);
+    // Sites lie 11 apart, about 5.4 cells: a node half-way between sites has none within 1.
+    EXPECT_EQ(g->Grid.flag(4, 4), 0);
+
+    // OK without a choice: the attention message and the frame stays.
+    g->Command9_Click();
+    EXPECT_EQ(tp.dialogs.last().text,
+              " Attention: you need to indicate if the coverage area of grid interpolations\n"
+              " are acceptable before you can proceed with the raster map creation process...");
+    EXPECT_EQ(g->Label5->text(), "Interpolations finished through grid node # 000");
+    EXPECT_TRUE(g->Frame1->isVisibleTo(g));
+    g->Option1->select();
+    g->Command9_Click();
+    EXPECT_EQ(tp.dialogs.last().text,
+              "       Grid Interpolations Accepted\nYou may now specify a variable to Map");
+    EXPECT_EQ(g->windowTitle(), "Raster Map Display");
+    EXPECT_FALSE(g->Command1->isVisibleTo(g));
+    EXPECT_TRUE(g->mnuSpecs->isEnabled());
+    EXPECT_TRUE(g->mnuCBName->isEnabled());
+    EXPECT_FALSE(g->mnuSaveCBF->isEnabled());
+
+    g->ExpandRasterGrid();
+    EXPECT_EQ(g->Raster.valid(1, 1), 1);
+    EXPECT_EQ(g->Raster.at(1, 1), 0); // EM at (0, 0)
+}
+
+TEST_F(Raster, ClipSaveAndReload) {
+    loadSurvey();
+    g->Command1_Click();
+    g->Command3_Click();
+    g->Command2_Click();
+    EXPECT_TRUE(g->Label3->isVisibleTo(g));
+    g->PictGW_MouseDown(0.25, 0.25);
+    EXPECT_FALSE(g->Command7->isEnabled());
+    g->PictGW_MouseMove(0.5, 0.5);
+    g->PictGW_MouseMove(0.75, 0.75);
+    g->PictGW_MouseDown(0.9, 0.9); // closes at the last position seen
+    EXPECT_EQ(g->ClipMask.clippedNodes(), 576);
+    EXPECT_EQ(g->Text1->text().toStdString(), "74.745"); // 0.75 · 100.98 − 0.99
+    g->Command7_Click();
+    EXPECT_FALSE(g->Command2->isEnabled());
+    g->Command5_Click();
+    g->HScroll1->setValue(3);
+    g->HScroll2->setValue(12);
+    g->Command8_Click();
+    g->Command4_Click();
+    EXPECT_EQ(g->Grid.flag(20, 20), 0); // clipped
+    g->Option1->select();
+    g->Command9_Click();
+
+    // A cancelled name keeps the save entry off.
+    tp.dialogs.answerFile(std::nullopt);
+    g->mnuCBName_Click();
+    EXPECT_FALSE(g->mnuSaveCBF->isEnabled());
+    const rt::Path bdy = dir.path() / "data" / "proj" / "field.bdy";
+    tp.dialogs.answerFile(bdy);
+    g->mnuCBName_Click();
+    EXPECT_EQ(tp.dialogs.shown.back().kind, "save");
+    EXPECT_EQ(tp.dialogs.shown.back().file.filter, "TAVO Boundary Files (*.bdy)|*.bdy");
+    ASSERT_TRUE(g->mnuSaveCBF->isEnabled());
+    g->mnuSaveCBF_Click();
+    EXPECT_EQ(tp.dialogs.last().text,
+              "The output boundary file " + bdy.string() + " has been saved.");
+    EXPECT_FALSE(g->mnuSaveCB->menuAction()->isEnabled());
+    const auto bytes = rt::readFile(bdy);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->substr(0, 8), "03\r\n12\r\n");
+    EXPECT_EQ(std::count(bytes->begin(), bytes->end(), '\n'), 2603);
+    const mapper::raster::ClipMask saved = g->ClipMask;
+
+    // A new pass loads it: the same nodes and half-widths, after five timer ticks.
+    g->mnuReturn_Click();
+    main->mnu3D_Click();
+    g = st.windows.find<FrmGraph>();
+    ASSERT_NE(g, nullptr);
+    g->Command1_Click();
+    g->Command3_Click();
+    tp.dialogs.answerFile(bdy);
+    g->Command6_Click();
+    EXPECT_FALSE(g->Command2->isEnabled());
+    for (int t = 0; t < 4; ++t)
+        g->Timer1_Timer();
+    EXPECT_EQ(g->ClipMask.clippedNodes(), 0);
+    g->Timer1_Timer();
+    EXPECT_EQ(tp.dialogs.last().text, "The boundary file " + bdy.string() + " has been imported.");
+    EXPECT_EQ(g->ClipMask, saved);
+    EXPECT_EQ(g->HScroll1->value(), 3);
+    EXPECT_EQ(g->HScroll2->value(), 12);
+    EXPECT_EQ(g->Label1->text(), " 14%");
+    EXPECT_EQ(g->Label2->text(), " 50%");
+    EXPECT_TRUE(g->Command8->isVisibleTo(g));
+}
+
+TEST_F(Raster, BadBoundaryFilesChangeNothing) {
+    loadSurvey();
+    g->Command1_Click();
+    g->Command3_Click();
+    // A cancelled load ends the step: nothing waits on the timer.
+    tp.dialogs.answerFile(std::nullopt);
+    g->Command6_Click();
+    EXPECT_FALSE(g->Timer1->isActive());
+    EXPECT_TRUE(g->Command2->isEnabled());
+
+    const std::string bad = projectFile("bad.bdy", "16\r\n03\r\n0\r\n");
+    tp.dialogs.answerFile(rt::Path(bad));
+    g->Command6_Click();
+    for (int t = 0; t < 5; ++t)
+        g->Timer1_Timer();
+    EXPECT_EQ(tp.dialogs.last().text, "Error!  The boundary file " + bad +
+                                          " cannot be imported:\na kernel half-width of 16 lies "
+                                          "outside 0 to 15.");
+    EXPECT_TRUE(g->Command2->isEnabled());
+    EXPECT_FALSE(g->Command8->isVisibleTo(g));
+    EXPECT_EQ(g->ClipMask.clippedNodes(), 0);
+
+    // A window closed while the load waits leaves no hourglass behind.
+    tp.dialogs.answerFile(rt::Path(bad));
+    g->Command6_Click();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    g->mnuReturn_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Raster, RejectedGridStartsOver) {
+    loadSurvey();
+    throughKernel(0, 0);
+    g->Command4_Click();
+    // Half-widths 0: a node over an occupied cell is that cell's mean. Site (11, 22) has
+    // EM 33 and lies at u = 11.99/100.98, v = 22.99/100.98: cell (6, 12).
+    EXPECT_EQ(g->Grid.flag(6, 12), 1);
+    EXPECT_EQ(g->Grid.value(6, 12, 1), 33);
+    EXPECT_EQ(g->Grid.flag(6, 13), 0);
+    g->Option2->select();
+    g->Command9_Click();
+    EXPECT_EQ(tp.dialogs.last().text, "Please re-initialize the grid and begin again.");
+    EXPECT_TRUE(tp.dialogs.last().beepBefore);
+    EXPECT_FALSE(g->Frame1->isVisibleTo(g));
+    EXPECT_FALSE(g->Label5->isVisibleTo(g));
+    EXPECT_TRUE(g->Command1->isVisibleTo(g));
+    EXPECT_FALSE(g->mnuSpecs->isEnabled());
+    EXPECT_EQ(g->windowTitle(), "Raster Map Initialization");
+
+    // Help entries name the raster window's documents.
+    g->mnuOS_Click();
+    EXPECT_NE(tp.dialogs.last().text.find("hdoc33.rtf"), std::string::npos);
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Lorvane");
+}
+
+TEST_F(Raster, SitesAtOnePositionAreRefused) {
+    import(projectFile("one.svy", "2,2,\"G\",\"none\"\n\"EM\",\"PC\"\n1 0 5 5 1 1\n2 0 5 5 2 2\n"));
+    main->mnu3D_Click();
+    g = st.windows.find<FrmGraph>();
+    ASSERT_NE(g, nullptr);
+    g->Command1_Click();
+    g->Command3_Click();
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Lorvane");
+    EXPECT_TRUE(g->Command3->isEnabled());
+    EXPECT_FALSE(g->Command5->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Coordinate ranges of the loaded rows, the square map window around them, and the mean
+// and standard deviation of every data column.
+#pragma once
+#include "mapper/data/table.h"
+
+#include <optional>
+#include <vector>
+
+namespace mapper {
+
+struct Range {
+    double lo = 1e24;  // start of a minimum search
+    double hi = -1e24; // start of a maximum search
+    double span() const { return hi - lo; }
+};
+
+// Smallest and largest X (column 0) and Y (column 1) of rows 0..n-1; with no rows the
+// ranges keep their start values.
+void GetXYRange(const DataMatrix& data, int n, Range& x, Range& y);
+
+// One square window around the centre of both ranges, 1.02 times the larger span.
+void SquareXYRange(Range& x, Range& y);
+
+struct ColumnStats {
+    double mean = 0;
+    std::optional<double> sd; // sample standard deviation; none for a single row
+};
+
+// Mean and sample SD of data columns 1..numCols (DataMat columns 2..numCols+1) over rows
+// 0..lastRow; result[j - 1] belongs to data column j. No rows give no columns.
+std::vector<ColumnStats> AllColumnMeanSD(const DataMatrix& data, int lastRow, int numCols);
+
+} // namespace mapper

@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "frmMain.h"
+
+#include "FrmGraph.h"
+#include "common/aboutbox.h"
+#include "common/banner.h"
+#include "common/helpwindow.h"
+#include "common/settings.h"
+#include "forms/controls.h"
+#include "frmProject.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+
+namespace mapper {
+
+namespace {
+
+constexpr const char* Title = "TAVO-Lorvane";
+
+QLabel* label(forms::FormWindow* w, QWidget* parent, const char* name, const QString& text,
+              int left, int top, int width, int height = 255) {
+    return w->place(new QLabel(text), name, left, top, width, height, parent);
+}
+
+} // namespace
+
+frmMain::frmMain(MapState& state) : st_(state) {
+    setObjectName("frmMain");
+    setWindowTitle("TAVO-Lorvane Software:   Version  2.35R");
+    buildMenus();
+    buildFrames();
+    setClientSizeTwips(9840, 6360);
+    banner_ = new common::TitleBanner(Label20, Label22, Label23, this, true);
+}
+
+void frmMain::buildMenus() {
+    mnuFile = addMenu("mnuFile", "File");
+    mnuProject = addItem(mnuFile, "mnuProject", "Specify Project / Input File Info");
+    mnuColumnManip = addMenu("mnuColumnManip", "Data Column Manipulation", mnuFile);
+    mnuChange = addItem(mnuColumnManip, "mnuChange", "Change Data Column Labels");
+    mnuCreateColumn = addItem(mnuColumnManip, "mnuCreateColumn", "Create a New Data Column");
+    mnuSmoothEM = addItem(mnuColumnManip, "mnuSmoothEM", "Filter an EM Data Column");
+    mnuAdjustXY = addItem(mnuColumnManip, "mnuAdjustXY", "Adjust X,Y Coordinates");
+    mnuShowStat = addItem(mnuColumnManip, "mnuShowStat", "Display Data Column Statistics");
+    mnuOutput = addItem(mnuFile, "mnuOutput", "Create Output Data File");
+    mnuFile->addSeparator();
+    mnuExit = addItem(mnuFile, "mnuExit", "Exit");
+
+    mnuGraphics = addMenu("mnuGraphics", "Graphics");
+    mnu2DLine = addItem(mnuGraphics, "mnu2DLine", "1-D Line (Transect) Plot");
+    mnu3D = addItem(mnuGraphics, "mnu3D", "2-D Raster Image Map");
+    mnuTile = addItem(mnuGraphics, "mnuTile", "2-D Tile Line Identification");
+
+    mnuHelp = addMenu("mnuHelp", "Help");
+    mnuAbout = addItem(mnuHelp, "mnuAbout", "About TAVO-Lorvane");
+    mnuEIC = addMenu("mnuEIC", "TAVO Interface Controls", mnuHelp);
+    mnuResetTextEditor =
+        addItem(mnuEIC, "mnuResetTextEditor", "Temporarily reset default text editor");
+    mnuResetDPI = addMenu("mnuResetDPI", "Redefine printer DPI Value", mnuEIC);
+    mnuDPI300 = addItem(mnuResetDPI, "mnuDPI300", "300 DPI");
+    mnuDPI600 = addItem(mnuResetDPI, "mnuDPI600", "600 DPI");
+    mnu1200DPI = addItem(mnuResetDPI, "mnu1200DPI", "1200 DPI");
+    mnuMHelp = addMenu("mnuMHelp", "OnLine Help", mnuHelp);
+    mnuMH1 = addItem(mnuMHelp, "mnuMH1", "What is TAVO-Lorvane");
+    mnuMH2 = addItem(mnuMHelp, "mnuMH2", "Navigating the Main Menu");
+    mnuMH3 = addItem(mnuMHelp, "mnuMH3", "Frequently asked Questions (FAQ)");
+
+    const std::pair<QAction*, void (frmMain::*)()> handlers[] = {
+        {mnuProject, &frmMain::mnuProject_Click},
+        {mnuChange, &frmMain::mnuChange_Click},
+        {mnuCreateColumn, &frmMain::mnuCreateColumn_Click},
+        {mnuSmoothEM, &frmMain::mnuSmoothEM_Click},
+        {mnuAdjustXY, &frmMain::mnuAdjustXY_Click},
+        {mnuShowStat, &frmMain::mnuShowStat_Click},
+        {mnuOutput, &frmMain::mnuOutput_Click},
+        {mnuExit, &frmMain::mnuExit_Click},
+        {mnu2DLine, &frmMain::mnu2DLine_Click},
+        {mnu3D, &frmMain::mnu3D_Click},
+        {mnuTile, &frmMain::mnuTile_Click},
+        {mnuAbout, &frmMain::mnuAbout_Click},
+        {mnuResetTextEditor, &frmMain::mnuResetTextEditor_Click},
+        {mnuDPI300, &frmMain::mnuDPI300_Click},
+        {mnuDPI600, &frmMain::mnuDPI600_Click},
+        {mnu1200DPI, &frmMain::mnu1200DPI_Click},
+        {mnuMH1, &frmMain::mnuMH1_Click},
+        {mnuMH2, &frmMain::mnuMH2_Click},
+        {mnuMH3, &frmMain::mnuMH3_Click}};
+    for (const auto& [action, handler] : handlers)
+        connect(action, &QAction::triggered, this, handler);
+}
+
+void frmMain::buildFrames() {
+    Frame1 = place(new QGroupBox("Active Data File Information"), "Frame1", 240, 240, 6000, 3360);
+    const int lx = 120, vx = 2040, vw = 3840;
+    Label8 = label(this, Frame1, "Label8", "Current Project:", lx, 360, 1860);
+    Label17 = label(this, Frame1, "Label17", QString(), vx, 360, vw);
+    Label9 = label(this, Frame1, "Label9", "Path/Filename:", lx, 720, 1860);
+    Label18 = label(this, Frame1, "Label18", QString(), vx, 720, vw, 855);
+    Label18->setWordWrap(true);
+    Label18->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label10 = label(this, Frame1, "Label10", "File Type:", lx, 1680, 1860);
+    Label19 = label(this, Frame1, "Label19", QString(), vx, 1680, vw, 495);
+    Label19->setWordWrap(true);
+    Label19->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label11 = label(this, Frame1, "Label11", "File Creation Date:", lx, 2280, 1860);
+    Label21 = label(this, Frame1, "Label21", QString(), vx, 2280, vw);
+    Label12 = label(this, Frame1, "Label12", "Number of Records:", lx, 2640, 1860);
+    Label24 = label(this, Frame1, "Label24", QString(), vx, 2640, vw);
+    Label13 = label(this, Frame1, "Label13", "Number of Columns:", lx, 3000, 1860);
+    Label25 = label(this, Frame1, "Label25", QString(), vx, 3000, vw);
+
+    Frame2 = place(new QGroupBox("Column Labels"), "Frame2", 6480, 240, 3120, 3360);
+    static const char* names[10] = {"Label7_0", "Label7_1", "Label7_2", "Label7_3", "Label7_4",
+                                    "Label7_5", "Label7_6", "Label7_7", "Label7_8", "Label7_9"};
+    for (int i = 0; i < 10; ++i) {
+        Label7[static_cast<std::size_t>(i)] =
+            label(this, Frame2, names[i], QString(), 240, 360 + 300 * i, 2760);
+        Label7[static_cast<std::size_t>(i)]->setVisible(false);
+    }
+
+    QFont serif("serif");
+    serif.setStyleHint(QFont::Serif);
+    serif.setPointSize(14);
+    serif.setBold(true);
+    serif.setItalic(true);
+    Label20 = label(this, nullptr, "Label20", "TAVO-Lorvane", 240, 4200, 9360, 420);
+    Label22 = label(this, nullptr, "Label22", "Salinity Maps and Tile Line Identification", 240,
+                    4680, 9360, 420);
+    Label23 = label(this, nullptr, "Label23", "from Field-Scale Conductivity Surveys", 240, 5160,
+                    9360, 420);
+    for (QLabel* l : {Label20, Label22, Label23}) {
+        l->setFont(serif);
+        l->setAlignment(Qt::AlignCenter);
+    }
+}
+
+void frmMain::Form_Load() {
+    st_.appDir = rt::currentDir();
+    st_.data.InputType = InputKind::None;
+    SmoothedEM = false;
+    const common::EditorAndDPI settings = common::readTEinfo(st_.appDir);
+    st_.textEditor = settings.textEditor;
+    st_.dpiFactor = settings.dpiFactor;
+    Frame1->setVisible(false);
+    Frame2->setVisible(false);
+    banner_->start();
+    for (QAction* a : {mnuColumnManip->menuAction(), mnuOutput, mnu2DLine, mnu3D, mnuTile})
+        a->setEnabled(false);
+}
+
+bool frmMain::formUnload() {
+    return st_.dialogs().msgBox("Do You Really Wish to Exit?", forms::Buttons::YesNo, Title) !=
+           forms::Answer::Yes;
+}
+
+void frmMain::Timer1_Timer() {
+    banner_->Timer1_Timer();
+}
+
+void frmMain::showColumnLabels() {
+    const MapData& d = st_.data;
+    for (int i = 0; i < 10; ++i) {
+        QLabel* l = Label7[static_cast<std::size_t>(i)];
+        if (i < d.ColCount) {
+            l->setText(QString::number(i + 1) + ". " +
+                       QString::fromStdString(d.ColLabel[static_cast<std::size_t>(i)]));
+            l->setVisible(true);
+        } else {
+            l->setVisible(false);
+        }
+    }
+}
+
+void frmMain::mnuProject_Click() {
+    banner_->stop();
+    st_.windows.show<frmProject>([this] { return new frmProject(st_, *this); });
+}
+
+void frmMain::mnuChange_Click() {
+    // The column label window opens here once it exists.
+}
+void frmMain::mnuCreateColumn_Click() {
+    // The new column window opens here once it exists.
+}
+void frmMain::mnuSmoothEM_Click() {
+    // The EM filter window opens here once it exists.
+}
+void frmMain::mnuAdjustXY_Click() {
+    // The coordinate window opens here once it exists.
+}
+void frmMain::mnuShowStat_Click() {
+    // The column statistics window opens here once it exists.
+}
+void frmMain::mnuOutput_Click() {
+    // The output file window opens here once it exists.
+}
+
+void frmMain::mnuExit_Click() {
+    close();
+}
+
+void frmMain::mnu2DLine_Click() {
+    // The transect plot window opens here once it exists.
+}
+
+void frmMain::mnu3D_Click() {
+    st_.windows.show<FrmGraph>([this] { return new FrmGraph(st_, *this); });
+}
+
+void frmMain::mnuTile_Click() {
+    // The tile line finder opens here once it exists.
+}
+
+void frmMain::mnuAbout_Click() {
+    st_.windows.show<common::frmAbout>([this] {
+        return new common::frmAbout(
+            st_, {"About TAVO-Lorvane", "TAVO-Lorvane", "Release Version 2.35R",
+                  "TAVO-Lorvane is the map program of the TAVO Software Suite.\n\n"
+                  "It imports the survey data file or the prediction file of a project, "
+                  "interpolates any data column onto a raster map of four colour classes, "
+                  "plots transects, and finds drainage tile lines from the draw-down of the "
+                  "conductivity signal along the transects.\n\n"
+                  "The TAVO Software Suite is free software under the GNU General Public "
+                  "License, version 3 or later."});
+    });
+}
+
+void frmMain::mnuResetTextEditor_Click() {
+    auto& d = st_.dialogs();
+    if (d.msgBox("Note: you should use the VEDI program if you wish to perminantly\n"
+                 "change the default text editor used by all TAVO programs.\n"
+                 "\n"
+                 "However, you can temporarily reset the text editor now (for this session "
+                 "only).\n"
+                 "\n"
+                 "Would you like to temporarily reset the current, default text editor?",
+                 forms::Buttons::YesNo, Title) != forms::Answer::Yes)
+        return;
+    forms::FileDialogOptions opts;
+    opts.filter = "Text Editor Programs (*.exe)|*.exe";
+    opts.folder = rt::currentDir();
+    opts.mustExist = true;
+    auto chosen = d.openFile(opts);
+    if (!chosen)
+        return; // a cancelled choice keeps the editor in use
+    if (chosen->empty()) {
+        st_.textEditor = common::DefaultTextEditor;
+        d.msgBox("Note: the text editor has been reset to the default program " + st_.textEditor,
+                 forms::Buttons::OK, Title);
+        return;
+    }
+    st_.textEditor = chosen->string() + " ";
+    d.msgBox("Note: the new selected text editor is " + st_.textEditor, forms::Buttons::OK, Title);
+}
+
+void frmMain::setDPI(double factor, const char* dpi) {
+    st_.dpiFactor = factor;
+    st_.dialogs().msgBox(
+        std::string("The printer resolution has been temporarily redefined to be ") + dpi + " DPI.",
+        forms::Buttons::OK, Title);
+}
+
+void frmMain::mnuDPI300_Click() {
+    setDPI(1, "300");
+}
+void frmMain::mnuDPI600_Click() {
+    setDPI(2, "600");
+}
+void frmMain::mnu1200DPI_Click() {
+    setDPI(4, "1200");
+}
+
+void frmMain::mnuMH1_Click() {
+    common::ShowHelpDoc(st_, "21");
+}
+void frmMain::mnuMH2_Click() {
+    common::ShowHelpDoc(st_, "22");
+}
+void frmMain::mnuMH3_Click() {
+    common::ShowHelpDoc(st_, "23");
+}
+
+} // namespace mapper

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mapper/FrmGraph.h"
+#include "mapper/testfixture.h"
+
+#include "common/banner.h"
+#include "common/settings.h"
+
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QScrollBar>
+
+namespace {
+
+using forms::Answer;
+using mapper::testing::Program;
+
+TEST_F(Program, StartsWithDefaultsAndOnlyTheEntriesThatNeedNoData) {
+    EXPECT_EQ(st.textEditor, "xdg-open ");
+    EXPECT_EQ(st.dpiFactor, 2);
+    EXPECT_TRUE(tp.dialogs.shown.empty());
+    EXPECT_EQ(main->windowTitle(), "TAVO-Lorvane Software:   Version  2.35R");
+    EXPECT_FALSE(main->Frame1->isVisibleTo(main.get()));
+    EXPECT_FALSE(main->Frame2->isVisibleTo(main.get()));
+    for (QAction* a : {main->mnuProject, main->mnuExit, main->mnuGraphics->menuAction(),
+                       main->mnuHelp->menuAction(), main->mnuAbout, main->mnuMH1, main->mnuDPI600,
+                       main->mnuResetTextEditor})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    for (QAction* a : {main->mnuColumnManip->menuAction(), main->mnuOutput, main->mnu2DLine,
+                       main->mnu3D, main->mnuTile})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_EQ(st.data.InputType, mapper::InputKind::None);
+
+    // The banner types all three lines in dark blue, and opening the import window ends it.
+    main->Timer1_Timer();
+    EXPECT_EQ(forms::foreColour(main->Label23), QColor(forms::DarkBlue));
+    main->mnuProject_Click();
+    main->Timer1_Timer();
+    EXPECT_TRUE(main->banner()->finished());
+    EXPECT_EQ(main->Label22->text(), "Salinity Maps and Tile Line Identification");
+}
+
+TEST_F(Program, MissingHelpDocumentIsNamed) {
+    main->mnuMH2_Click();
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_NE(tp.dialogs.last().text.find("hdoc22.rtf"), std::string::npos);
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Lorvane");
+}
+
+TEST_F(Program, ReadsTheSettingsFile) {
+    ASSERT_EQ(common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 4}),
+              rt::SysError::None);
+    main->Form_Load();
+    EXPECT_EQ(st.textEditor, "ed ");
+    EXPECT_EQ(st.dpiFactor, 4);
+}
+
+TEST_F(Program, DPIEntriesSetTheFactorForThisRun) {
+    const struct {
+        QAction* entry;
+        double factor;
+        const char* dpi;
+    } cases[] = {
+        {main->mnuDPI300, 1, "300"}, {main->mnuDPI600, 2, "600"}, {main->mnu1200DPI, 4, "1200"}};
+    for (const auto& c : cases) {
+        tp.dialogs.clear();
+        c.entry->trigger();
+        EXPECT_EQ(st.dpiFactor, c.factor);
+        ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+        EXPECT_EQ(tp.dialogs.last().text,
+                  std::string("The printer resolution has been temporarily redefined to be ") +
+                      c.dpi + " DPI.");
+        EXPECT_EQ(tp.dialogs.last().title, "TAVO-Lorvane");
+    }
+    EXPECT_FALSE(rt::fileExists(common::settingsFile(dir.path())));
+}
+
+TEST_F(Program, TextEditorResetForThisRun) {
+    // No: nothing changes. Cancel in the file dialog keeps the editor in use.
+    tp.dialogs.answer(Answer::No);
+    main->mnuResetTextEditor_Click();
+    tp.dialogs.answer(Answer::Yes);
+    tp.dialogs.answerFile(std::nullopt);
+    main->mnuResetTextEditor_Click();
+    EXPECT_EQ(st.textEditor, "xdg-open ");
+    EXPECT_EQ(tp.dialogs.messages().size(), 2u); // the two questions only
+
+    tp.dialogs.answer(Answer::Yes);
+    tp.dialogs.answerFile(rt::Path("/usr/bin/mousepad"));
+    main->mnuResetTextEditor_Click();
+    EXPECT_EQ(st.textEditor, "/usr/bin/mousepad ");
+    EXPECT_EQ(tp.dialogs.last().text, "Note: the new selected text editor is /usr/bin/mousepad ");
+    EXPECT_TRUE(tp.dialogs.scriptUsedUp());
+}
+
+TEST_F(Program, ExitAsksFirst) {
+    tp.dialogs.answer(Answer::No);
+    main->show();
+    main->mnuExit_Click();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(tp.dialogs.last().text, "Do You Really Wish to Exit?");
+    EXPECT_EQ(tp.dialogs.last().buttons, forms::Buttons::YesNo);
+    tp.dialogs.answer(Answer::Yes);
+    main->close();
+    EXPECT_FALSE(main->isVisible());
+}
+
+// Run by hand (--gtest_also_run_disabled_tests) to look at the windows.
+TEST_F(Program, DISABLED_Screenshots) {
+    std::string text = "400,2,\"G\",\"log\"\r\n\"ln(EM)\",\"1st-PCS\"\r\n";
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
+            text += std::to_string(i * 20 + j + 1) + ",0," + std::to_string(i * 7) + "," +
+                    std::to_string(j * 7) + "," + std::to_string((i + j) / 20.0) + ",0\r\n";
+    import(projectFile("shot.svy", text), true, true);
+    main->banner()->stop();
+    main->Timer1_Timer();
+    main->show();
+    main->grab().save("/tmp/s33_frmMain.png");
+
+    main->mnuProject_Click();
+    mapper::frmProject* p = st.windows.find<mapper::frmProject>();
+    p->List1->setCurrentRow(0);
+    p->List1_Click();
+    p->Option1->select();
+    p->Check1->setChecked(true);
+    p->Text1->setText(QString::fromStdString(projectFile("shot.svy", text)));
+    p->grab().save("/tmp/s33_frmProject.png");
+    p->close();
+
+    main->mnu3D_Click();
+    mapper::FrmGraph* g = st.windows.find<mapper::FrmGraph>();
+    g->Command1_Click();
+    g->Command3_Click();
+    g->Command2_Click();
+    g->PictGW_MouseDown(0.6, 0.05);
+    g->PictGW_MouseMove(0.95, 0.3);
+    g->PictGW_MouseDown(0.95, 0.3);
+    g->Command7_Click();
+    g->Command5_Click();
+    g->HScroll1->setValue(2);
+    g->HScroll2->setValue(2);
+    g->Command8_Click();
+    g->Command4_Click();
+    g->grab().save("/tmp/s33_FrmGraph.png");
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "frmProject.h"
+
+#include "common/helpwindow.h"
+#include "forms/controls.h"
+#include "forms/folderlist.h"
+#include "frmMain.h"
+#include "mapper/data/import.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace mapper {
+
+namespace {
+
+constexpr const char* Title = "TAVO-Lorvane";
+
+} // namespace
+
+frmProject::frmProject(MapState& state, frmMain& main) : st_(state), main_(main) {
+    setObjectName("frmProject");
+    setWindowTitle("Set Project / Specify Input File ");
+    setClientSizeTwips(7110, 6480);
+
+    Frame2 = place(new QGroupBox("Set Current Project"), "Frame2", 120, 120, 6870, 2520);
+    List1 = place(new QListWidget, "List1", 120, 300, 3600, 2040, Frame2);
+    List1->setToolTip(" select a project name from list to set the current project ");
+    Dir1 = place(new forms::FolderList, "Dir1", 120, 300, 3600, 300, Frame2);
+    Dir1->setVisible(false);
+    Label2 = place(new QLabel("Current Project:"), "Label2", 3960, 600, 2760, 255, Frame2);
+    Label3 = place(new QLabel("not yet specified "), "Label3", 3960, 960, 2760, 255, Frame2);
+
+    Frame1 = place(new QGroupBox("Input File Type"), "Frame1", 120, 2760, 6870, 1080);
+    Frame1->setToolTip(" specify the input file type here ");
+    Option1 =
+        place(new forms::OptionButton("TAVO-VEDI output survey data file ( *.svy output file )"),
+              "Option1", 120, 300, 6630, 300, Frame1);
+    Option1->setToolTip(" import a *.svy data file ");
+    Option2 = place(
+        new forms::OptionButton("TAVO-Doreridoz output prediction data file ( *.prd output file )"),
+        "Option2", 120, 660, 6630, 300, Frame1);
+    Option2->setToolTip(" import a *.prd data file ");
+
+    Frame3 = place(new QGroupBox("Data Scale"), "Frame3", 120, 3960, 6870, 720);
+    Frame3->setToolTip(
+        "indicate if you'd like to back transform all ln-transformed dta columns here");
+    Check1 = place(new forms::CheckBox("Back-transform all log-transformed data (if applicable)"),
+                   "Check1", 120, 300, 6630, 300, Frame3);
+    Check1->setToolTip(" indicates that any log transformed data should be back-transformed ");
+
+    Label1 = place(new QLabel("Path \\ Filename:"), "Label1", 120, 4800, 2400, 255);
+    Text1 = place(new forms::TextBox, "Text1", 120, 5100, 5520, 315);
+    Text1->setToolTip(
+        " enter path and filename here, or use the Browse button to browse for input file ");
+    Command3 = place(new QPushButton("Browse"), "Command3", 5790, 5070, 1200, 375);
+    Command3->setToolTip(" open up the file browser window ");
+    Label4 = place(new QLabel("Importing Line #"), "Label4", 120, 5520, 1560, 255);
+    Label5 = place(new QLabel("0000"), "Label5", 1680, 5520, 960, 255);
+    Command1 = place(new QPushButton("OK"), "Command1", 2040, 5880, 1320, 435);
+    Command1->setToolTip(" open and import the file specified above ");
+    Command2 = place(new QPushButton("Cancel"), "Command2", 3600, 5880, 1320, 435);
+    Command2->setToolTip(" exit without importing any data ");
+    CHelp = place(new QPushButton("H"), "CHelp", 6390, 5880, 600, 435);
+    CHelp->setToolTip(" OnLine Help... ");
+    Label4->setVisible(false);
+    Label5->setVisible(false);
+
+    connect(List1, &QListWidget::itemClicked, this, &frmProject::List1_Click);
+    connect(Option1, &forms::OptionButton::Click, this, &frmProject::Option1_Click);
+    connect(Option2, &forms::OptionButton::Click, this, &frmProject::Option2_Click);
+    connect(Check1, &forms::CheckBox::Click, this, &frmProject::Check1_Click);
+    connect(Text1, &forms::TextBox::Change, this, &frmProject::Text1_Change);
+    connect(Command3, &QPushButton::clicked, this, &frmProject::Command3_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmProject::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmProject::Command2_Click);
+    connect(CHelp, &QPushButton::clicked, this, &frmProject::CHelp_Click);
+}
+
+void frmProject::formLoad() {
+    placeFrom(&main_, 1000, 750);
+    copyBackColour(&main_);
+    ProjectChosen = false;
+    BackTransform = false;
+    Command1->setEnabled(false);
+    Command3->setEnabled(false);
+    // Without a data folder the list stays empty: no project can be picked, nothing breaks.
+    if (Dir1->setPathQuietly(rt::joinPath(st_.appDir, "data")))
+        for (const std::string& name : rt::subFolders(Dir1->path()))
+            List1->addItem(QString::fromStdString(name));
+}
+
+InputKind frmProject::chosenKind() const {
+    if (Option1->isChecked())
+        return InputKind::Survey;
+    if (Option2->isChecked())
+        return InputKind::Prediction;
+    return InputKind::None;
+}
+
+void frmProject::List1_Click() {
+    QListWidgetItem* it = List1->currentItem();
+    if (!it)
+        return;
+    ProjectChosen = true;
+    Label3->setText(it->text());
+    main_.Label17->setText(it->text());
+    if (chosenKind() != InputKind::None)
+        Command3->setEnabled(true);
+}
+
+void frmProject::Option1_Click() {
+    forms::markChosen(Option1, true);
+    forms::markChosen(Option2, false);
+    if (ProjectChosen)
+        Command3->setEnabled(true);
+}
+
+void frmProject::Option2_Click() {
+    forms::markChosen(Option2, true);
+    forms::markChosen(Option1, false);
+    if (ProjectChosen)
+        Command3->setEnabled(true);
+}
+
+void frmProject::Check1_Click() {
+    BackTransform = Check1->isChecked();
+    forms::markChosen(Check1, BackTransform);
+}
+
+void frmProject::Text1_Change() {
+    Command1->setEnabled(!Text1->text().isEmpty() && Command3->isEnabled());
+}
+
+void frmProject::Command3_Click() {
+    const bool survey = chosenKind() == InputKind::Survey;
+    forms::FileDialogOptions opts;
+    opts.filter = survey ? "Survey Files (*.svy)|*.SVY" : "Prediction Files (*.prd)|*.PRD";
+    opts.folder = rt::joinPath(rt::joinPath(st_.appDir, "data"), Label3->text().toStdString());
+    opts.mustExist = true;
+    auto chosen = st_.dialogs().openFile(opts);
+    if (!chosen)
+        return; // a cancelled choice leaves the path as it was
+    Text1->setText(QString::fromStdString(chosen->string()));
+}
+
+void frmProject::importFailed(const std::string& error) {
+    QApplication::restoreOverrideCursor();
+    Label4->setVisible(false);
+    Label5->setVisible(false);
+    st_.dialogs().beep();
+    st_.dialogs().msgBox("Error!  Invalid path/filename or file corruption error detected.",
+                         forms::Buttons::OK, Title);
+    st_.dialogs().msgBox(error, forms::Buttons::OK, Title);
+    Text1->setFocus();
+}
+
+void frmProject::Command1_Click() {
+    const InputKind kind = chosenKind();
+    if (kind == InputKind::None)
+        return; // OK is reachable only with a kind chosen
+    ImportPath = Text1->text().toStdString();
+    if (!extensionFits(kind, ImportPath)) {
+        st_.dialogs().msgBox("Invalid file extension for the selected file type",
+                             forms::Buttons::OK, Title);
+        Text1->setFocus();
+        return;
+    }
+
+    // The file is read whole into a table of its own; the loaded data, the main window and
+    // its menus change only once it has been read without a fault.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto date = rt::fileDateText(ImportPath);
+    if (!date) {
+        importFailed(rt::sysErrorText(rt::SysError::FileNotFound));
+        return;
+    }
+    Label5->setText("0");
+    Label4->setVisible(true);
+    Label5->setVisible(true);
+    forms::repaintNow(Label5);
+    ImportResult r = readImportFile(kind, ImportPath, BackTransform, [this](int records) {
+        Label5->setText(QString::number(records));
+        forms::repaintNow(Label5);
+    });
+    if (!r.ok) {
+        importFailed(r.error);
+        return;
+    }
+    Label4->setVisible(false);
+    Label5->setVisible(false);
+
+    const bool survey = kind == InputKind::Survey;
+    const bool transect = r.file.transect;
+    const LabelNote note = r.file.note;
+    st_.TypeLetter = r.file.typeLetter;
+    MapData& d = st_.data;
+    commitImport(d, std::move(r.file));
+
+    QString type = (survey ? Option1 : Option2)->text();
+    if (survey)
+        type += "  [type=" + QString::fromStdString(st_.TypeLetter) + "]";
+    main_.Label19->setText(type);
+    main_.Label21->setText(QString::fromStdString(*date));
+    main_.mnu2DLine->setEnabled(transect);
+    main_.showColumnLabels();
+    QApplication::restoreOverrideCursor();
+    main_.mnu3D->setEnabled(true);
+    for (QGroupBox* f : {main_.Frame1, main_.Frame2}) {
+        forms::setBackColour(f, main_.backColour());
+        f->setVisible(true);
+    }
+    main_.Label18->setText(QString::fromStdString(ImportPath));
+    main_.Label24->setText(QString::number(d.RowCount));
+    main_.Label25->setText(QString::number(d.ColCount));
+    main_.mnuColumnManip->menuAction()->setEnabled(true);
+    main_.mnuOutput->setEnabled(true);
+    main_.mnuSmoothEM->setEnabled(survey && st_.TypeLetter == "T");
+
+    if (note == LabelNote::AdjustByHand) {
+        st_.dialogs().beep();
+        st_.dialogs().msgBox("Note:  you may need to manually adjust the labels of any columns\n"
+                             "associated with log transformed signal or prediction data.",
+                             forms::Buttons::OK, Title);
+    } else if (note == LabelNote::NotLogged) {
+        st_.dialogs().beep();
+        st_.dialogs().msgBox("Note:  the file header indicates that this input data is not log\n"
+                             "transformed, hence no back transformations have been performed.",
+                             forms::Buttons::OK, Title);
+    }
+
+    main_.mnuTile->setEnabled(false);
+    // Windows that hold copies of the old table close now.
+    st_.dataChanged();
+    close();
+}
+
+void frmProject::Command2_Click() {
+    for (QAction* a :
+         {main_.mnu2DLine, main_.mnu3D, main_.mnuColumnManip->menuAction(), main_.mnuOutput})
+        a->setEnabled(false);
+    close();
+}
+
+void frmProject::CHelp_Click() {
+    common::ShowHelpDoc(st_, "31");
+}
+
+} // namespace mapper

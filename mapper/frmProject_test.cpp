@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mapper/FrmGraph.h"
+#include "mapper/testfixture.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+using mapper::InputKind;
+using mapper::testing::Program;
+
+const char* logGrid = "3,2,\"G\",\"log\"\r\n\"ln(EM)\",\"1st-PCS\"\r\n"
+                      "1,0,10,20,.5,-1.2\r\n2,3,11,21,0,0.3\r\n3,9,12,22,-1,2\r\n";
+
+const char* SurveyCaption = "TAVO-VEDI output survey data file ( *.svy output file )";
+
+TEST_F(Program, ImportsAndBackTransformsASurveyFile) {
+    const std::string path = projectFile("a.svy", logGrid);
+    EXPECT_EQ(import(path, true, true), nullptr); // the window closed
+    const mapper::MapData& d = st.data;
+    ASSERT_EQ(d.RowCount, 3);
+    ASSERT_EQ(d.ColCount, 2);
+    EXPECT_EQ(d.DataMat(0, 2), 1.6487212707001282);
+    EXPECT_EQ(d.DataMat(0, 3), -1.2);
+    EXPECT_EQ(d.ColLabel[0], "EM");
+    EXPECT_FALSE(d.LogScale);
+    EXPECT_EQ(d.InputType, InputKind::Survey);
+    EXPECT_EQ(d.RowDesignCode, (std::vector<int>{0, 3, 9}));
+    EXPECT_EQ(d.SvySignalCount, 1);
+    EXPECT_TRUE(tp.dialogs.messages().empty()); // no note
+
+    EXPECT_EQ(main->Label17->text(), "proj");
+    EXPECT_EQ(main->Label18->text().toStdString(), path);
+    EXPECT_EQ(main->Label19->text(), QString(SurveyCaption) + "  [type=G]");
+    EXPECT_FALSE(main->Label21->text().isEmpty());
+    EXPECT_EQ(main->Label24->text(), "3");
+    EXPECT_EQ(main->Label25->text(), "2");
+    EXPECT_EQ(main->Label7[0]->text(), "1. EM");
+    EXPECT_EQ(main->Label7[1]->text(), "2. 1st-PCS");
+    EXPECT_TRUE(main->Label7[1]->isVisibleTo(main.get()));
+    EXPECT_FALSE(main->Label7[2]->isVisibleTo(main.get()));
+    EXPECT_TRUE(main->Frame1->isVisibleTo(main.get()));
+    EXPECT_TRUE(main->mnu3D->isEnabled());
+    EXPECT_TRUE(main->mnuColumnManip->menuAction()->isEnabled());
+    EXPECT_TRUE(main->mnuOutput->isEnabled());
+    EXPECT_FALSE(main->mnu2DLine->isEnabled());
+    EXPECT_FALSE(main->mnuSmoothEM->isEnabled());
+
+    // The box clear: values as read, LogScale set.
+    import(projectFile("b.svy", logGrid), true, false);
+    EXPECT_EQ(d.DataMat(0, 2), 0.5);
+    EXPECT_EQ(d.ColLabel[0], "ln(EM)");
+    EXPECT_TRUE(d.LogScale);
+    EXPECT_TRUE(tp.dialogs.messages().empty());
+}
+
+TEST_F(Program, NotesAfterTheImport) {
+    import(projectFile("c.svy", "1,2,\"G\",\"none\"\n\"EM\",\"PC\"\n1 0 0 0 1 1\n"), true, true);
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Note:  the file header indicates that this input data is not log\n"
+              "transformed, hence no back transformations have been performed.");
+    EXPECT_TRUE(tp.dialogs.last().beepBefore);
+    tp.dialogs.clear();
+    import(projectFile("d.svy", "1,2,\"G\",\"log\"\n\"EM\",\"PC\"\n1 0 0 0 1 1\n"), true, true);
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Note:  you may need to manually adjust the labels of any columns\n"
+              "associated with log transformed signal or prediction data.");
+}
+
+TEST_F(Program, RefusedAndFailedFilesChangeNothing) {
+    import(projectFile("a.svy", logGrid), true, true);
+    const QString label19 = main->Label19->text();
+    const QString label21 = main->Label21->text();
+
+    // Upper-case extension: refused before anything is read; the window stays.
+    {
+        mapper::frmProject* w = import(projectFile("x.SVY", logGrid), true, false);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(messageTexts(),
+                  std::vector<std::string>{"Invalid file extension for the selected file type"});
+        w->close();
+    }
+
+    // A file that ends after 10 of its 20 records, read as a prediction file so that the
+    // kind would change too.
+    std::string short10 = "20,1,\"T\",\"r\",\"none\"\n\"P\"\n";
+    for (int i = 1; i <= 10; ++i)
+        short10 += std::to_string(i) + ",1,5,6,7\n";
+    const struct {
+        std::string path;
+        bool survey;
+        std::string error;
+    } cases[] = {
+        {projectFile("short.prd", short10), false, "Input past end of file"},
+        {projectFile("unknown.svy", "1,2,\"X\",\"none\"\n\"a\",\"b\"\n1 0 0 0 1 1\n"), true,
+         "The file's survey type \"X\" is neither G (grid) nor T (transect)."},
+        {projectFile("eleven.svy", "1,11,\"G\",\"none\"\n"), true,
+         "The file announces 11 data columns; 1 to 10 can be shown."},
+        {projectFile("none.svy", "0,2,\"G\",\"none\"\n\"a\",\"b\"\n"), true,
+         "The file announces 0 records."},
+        {(dir.path() / "data" / "proj" / "missing.svy").string(), true, "File not found"},
+    };
+    for (const auto& c : cases) {
+        tp.dialogs.clear();
+        mapper::frmProject* w = import(c.path, c.survey, true);
+        ASSERT_NE(w, nullptr) << c.path;
+        EXPECT_EQ(messageTexts(),
+                  (std::vector<std::string>{
+                      "Error!  Invalid path/filename or file corruption error detected.", c.error}))
+            << c.path;
+        EXPECT_TRUE(tp.dialogs.messages()[0].beepBefore);
+        w->close();
+    }
+    EXPECT_EQ(st.data.RowCount, 3);
+    EXPECT_EQ(st.data.ColLabel[0], "EM");
+    EXPECT_EQ(st.data.InputType, InputKind::Survey);
+    EXPECT_EQ(st.data.DataMat(0, 2), 1.6487212707001282);
+    EXPECT_EQ(main->Label19->text(), label19);
+    EXPECT_EQ(main->Label21->text(), label21);
+    EXPECT_EQ(main->Label7[0]->text(), "1. EM");
+    EXPECT_FALSE(main->mnu2DLine->isEnabled());
+    EXPECT_TRUE(main->mnu3D->isEnabled());
+}
+
+TEST_F(Program, TransectFilesAndTheirMenus) {
+    const char* transect = "2,2,\"%s\",\"none\"\n\"EM\",\"PC\"\n1 4 0 0 0 1 1\n2 6 0 1 0 1 1\n";
+    char text[200];
+    std::snprintf(text, sizeof text, transect, "t");
+    import(projectFile("t.svy", text));
+    EXPECT_TRUE(main->mnu2DLine->isEnabled());
+    EXPECT_FALSE(main->mnuSmoothEM->isEnabled());
+    EXPECT_EQ(st.data.LineCount, 6);
+    EXPECT_EQ(st.TypeLetter, "t");
+    std::snprintf(text, sizeof text, transect, "T");
+    import(projectFile("u.svy", text));
+    EXPECT_TRUE(main->mnuSmoothEM->isEnabled());
+    EXPECT_EQ(main->Label19->text(), QString(SurveyCaption) + "  [type=T]");
+
+    // A transect prediction file: the design codes of the survey stay, no EM filter.
+    import(projectFile("p.prd", "1,1,\"T\",\"ECe\",\"none\"\n\"ECe(30)\"\n 9 3 0 0 2.5\n"), false);
+    EXPECT_EQ(st.data.InputType, InputKind::Prediction);
+    EXPECT_EQ(st.data.RowDesignCode, (std::vector<int>{0, 0}));
+    EXPECT_EQ(st.data.LineCount, 3);
+    EXPECT_FALSE(main->mnuSmoothEM->isEnabled());
+    EXPECT_EQ(main->Label19->text(),
+              "TAVO-Doreridoz output prediction data file ( *.prd output file )");
+
+    // A grid file keeps the line count but switches the transect plot off.
+    import(projectFile("g.svy", logGrid));
+    EXPECT_EQ(st.data.LineCount, 3);
+    EXPECT_FALSE(main->mnu2DLine->isEnabled());
+}
+
+TEST_F(Program, ImportWindowControlsAndCancel) {
+    import(projectFile("a.svy", logGrid));
+    main->mnuProject_Click();
+    mapper::frmProject* w = st.windows.find<mapper::frmProject>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label3->text(), "not yet specified ");
+    // A path typed first leaves OK off even after project and kind are chosen.
+    w->Text1->setText("/x/a.svy");
+    w->List1->setCurrentRow(0);
+    w->List1_Click();
+    w->Option1->select();
+    EXPECT_TRUE(w->Command3->isEnabled());
+    EXPECT_FALSE(w->Command1->isEnabled());
+    w->Text1->setText("/x/b.svy");
+    EXPECT_TRUE(w->Command1->isEnabled());
+
+    // Browse: the survey filter, the project folder; a cancel keeps the path.
+    tp.dialogs.answerFile(std::nullopt);
+    w->Command3_Click();
+    EXPECT_EQ(tp.dialogs.shown.back().file.filter, "Survey Files (*.svy)|*.SVY");
+    EXPECT_EQ(tp.dialogs.shown.back().file.folder, dir.path() / "data" / "proj");
+    EXPECT_EQ(w->Text1->text(), "/x/b.svy");
+
+    w->Command2_Click();
+    for (QAction* a :
+         {main->mnu2DLine, main->mnu3D, main->mnuColumnManip->menuAction(), main->mnuOutput})
+        EXPECT_FALSE(a->isEnabled());
+    EXPECT_EQ(st.data.RowCount, 3); // the data stay
+    EXPECT_TRUE(main->Frame1->isVisibleTo(main.get()));
+}
+
+TEST_F(Program, ReimportClosesTheRasterWindow) {
+    import(projectFile("a.svy", logGrid));
+    main->mnu3D_Click();
+    ASSERT_NE(st.windows.find<mapper::FrmGraph>(), nullptr);
+    import(projectFile("b.svy", logGrid));
+    EXPECT_EQ(st.windows.find<mapper::FrmGraph>(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "boundary.h"
+
+#include "runtime/convert.h"
+#include "runtime/numtext.h"
+#include "runtime/syserror.h"
+#include "runtime/textfile.h"
+
+#include <utility>
+
+namespace mapper::raster {
+
+void CVLocs(ClipMask& mask, double x1, double y1, double x2, double y2) {
+    // Grid units: the centre of column i lies at i, of row t (from the top) at t.
+    double a1 = 50 * x1 + 0.5, b1 = 50 * y1 + 0.5, a2 = 50 * x2 + 0.5, b2 = 50 * y2 + 0.5;
+    if (a2 < a1)
+        std::swap(a1, a2);
+    if (b2 < b1)
+        std::swap(b1, b2);
+    for (int i = 1; i <= GridN; ++i)
+        for (int t = 1; t <= GridN; ++t)
+            if (a1 < i && i < a2 && b1 < t && t < b2)
+                mask(i, GridN + 1 - t) = 1;
+}
+
+std::string boundaryText(int kx, int ky, const ClipMask& mask) {
+    rt::TextWriter w;
+    w.printText(rt::format(kx, "00"));
+    w.endLine();
+    w.printText(rt::format(ky, "00"));
+    w.endLine();
+    for (int i = 1; i <= GridN + 1; ++i) {
+        for (int j = 1; j <= GridN + 1; ++j) {
+            w.printText(rt::format(mask(i, j), "0"));
+            w.endLine();
+        }
+    }
+    return w.take();
+}
+
+BoundaryRead readBoundaryText(std::string bytes) {
+    BoundaryRead out;
+    rt::TextReader in(std::move(bytes));
+    int item = 0;
+    auto next = [&](int& v) {
+        ++item;
+        rt::SysError e = rt::SysError::None;
+        auto d = in.readNumber(&e);
+        if (!d) {
+            out.error = e == rt::SysError::InputPastEnd
+                            ? "the file ends at item " + std::to_string(item) + " of 2603"
+                            : "item " + std::to_string(item) + " is not a number";
+            return false;
+        }
+        auto i = rt::toInt16(*d);
+        if (!i) {
+            out.error = "item " + std::to_string(item) + " is too large";
+            return false;
+        }
+        v = *i;
+        return true;
+    };
+    if (!next(out.kx) || !next(out.ky))
+        return out;
+    for (int k : {out.kx, out.ky}) {
+        if (k < 0 || k > MaxHalfWidth) {
+            out.error = "a kernel half-width of " + std::to_string(k) + " lies outside 0 to 15";
+            return out;
+        }
+    }
+    for (int i = 1; i <= GridN + 1; ++i)
+        for (int j = 1; j <= GridN + 1; ++j)
+            if (!next(out.mask(i, j)))
+                return out;
+    out.ok = true;
+    return out;
+}
+
+BoundaryRead readBoundaryFile(const rt::Path& file) {
+    rt::SysError e = rt::SysError::None;
+    auto bytes = rt::readFile(file, &e);
+    if (!bytes) {
+        BoundaryRead out;
+        out.error = rt::sysErrorText(e);
+        return out;
+    }
+    return readBoundaryText(std::move(*bytes));
+}
+
+} // namespace mapper::raster

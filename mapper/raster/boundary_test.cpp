@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mapper/raster/boundary.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace mapper::raster;
+
+TEST(Boundary, RectanglesClipNodesStrictlyInside) {
+    // Grid units 13..38: nodes 14..37 both ways.
+    ClipMask m;
+    CVLocs(m, 0.25, 0.25, 0.75, 0.75);
+    EXPECT_EQ(m.clippedNodes(), 576);
+    EXPECT_EQ(m(14, 14), 1);
+    EXPECT_EQ(m(37, 37), 1);
+    EXPECT_EQ(m(13, 20), 0);
+
+    // Corners in the other order clip the same nodes.
+    ClipMask back;
+    CVLocs(back, 0.75, 0.75, 0.25, 0.25);
+    EXPECT_EQ(back, m);
+
+    // Edges through node centres clip nothing there; a zero-size rectangle clips nothing.
+    ClipMask edge;
+    CVLocs(edge, 0.01, 0.01, 0.05, 0.05); // centres of columns and rows 1 and 3
+    EXPECT_EQ(edge.clippedNodes(), 1);
+    EXPECT_EQ(edge(2, 49), 1); // row 2 from the top is row 49 from the bottom
+    ClipMask none;
+    CVLocs(none, 0.3, 0.3, 0.3, 0.3);
+    EXPECT_EQ(none.clippedNodes(), 0);
+
+    // The top-left node.
+    ClipMask corner;
+    CVLocs(corner, 0, 0, 0.015, 0.015);
+    EXPECT_EQ(corner(1, 50), 1);
+    EXPECT_EQ(corner.clippedNodes(), 1);
+}
+
+TEST(Boundary, FileKeepsMaskAndHalfWidths) {
+    ClipMask m;
+    CVLocs(m, 0.25, 0.25, 0.75, 0.75);
+    m(51, 51) = 1; // outside the grid, but carried
+    const std::string text = boundaryText(3, 12, m);
+    int lines = 0;
+    for (std::size_t p = 0; (p = text.find("\r\n", p)) != std::string::npos; p += 2)
+        ++lines;
+    EXPECT_EQ(lines, 2603);
+    EXPECT_EQ(text.substr(0, 8), "03\r\n12\r\n");
+    EXPECT_EQ(text.size(), 2 * 4 + 2601 * 3u);
+    // Line of (i, j) is 2 + 51(i - 1) + j: node (14, 14) is line 677.
+    EXPECT_EQ(text.substr(8 + (51 * 13 + 13) * 3, 3), "1\r\n");
+    EXPECT_EQ(text.substr(text.size() - 3), "1\r\n");
+
+    BoundaryRead r = readBoundaryText(text);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.kx, 3);
+    EXPECT_EQ(r.ky, 12);
+    EXPECT_EQ(r.mask, m);
+    EXPECT_EQ(boundaryText(r.kx, r.ky, r.mask), text);
+
+    // Commas, blanks and leading zeros are taken; a 2 clips like a 1.
+    std::string loose = " 007, 0 2";
+    for (int k = 1; k < 2601; ++k)
+        loose += " 0";
+    BoundaryRead l = readBoundaryText(loose);
+    ASSERT_TRUE(l.ok) << l.error;
+    EXPECT_EQ(l.kx, 7);
+    EXPECT_EQ(l.mask(1, 1), 2);
+    EXPECT_EQ(l.mask.clippedNodes(), 1);
+}
+
+TEST(Boundary, RefusesShortOrBadFiles) {
+    std::string full = "03\r\n12\r\n";
+    for (int k = 0; k < 2601; ++k)
+        full += "0\r\n";
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {full.substr(0, full.size() - 3), "the file ends at item 2603 of 2603"},
+        {"03\r\nx\r\n", "item 2 is not a number"},
+        {"16\r\n" + full.substr(4), "a kernel half-width of 16 lies outside 0 to 15"},
+        {"03\r\n-1\r\n" + full.substr(8), "a kernel half-width of -1 lies outside 0 to 15"},
+        {"", "the file ends at item 1 of 2603"},
+    };
+    for (const auto& c : cases) {
+        BoundaryRead r = readBoundaryText(c.text);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.error);
+    }
+}
+
+} // namespace

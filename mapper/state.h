@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The map program's run state: the desktop services and settings, the loaded data table,
+// and the one signal that tells open windows the table was replaced or reshaped.
+#pragma once
+#include "common/program.h"
+#include "mapper/data/table.h"
+
+#include <QObject>
+#include <string>
+
+namespace mapper {
+
+class DataSignal : public QObject {
+    Q_OBJECT
+  signals:
+    // An import replaced the table, or columns were added: windows holding copies close.
+    void changed();
+};
+
+struct MapState : common::ProgramContext {
+    explicit MapState(forms::Platform& p) : ProgramContext(p) {
+        helpText.printTip = " use the current default text editor to print this help file ";
+        helpText.closeTip = " exit OnLine Help ";
+    }
+    MapData data;
+    // The type letter of the last file imported, as written in it ("G", "g", "T", "t").
+    std::string TypeLetter;
+    DataSignal dataSignal;
+    void dataChanged() { emit dataSignal.changed(); }
+};
+
+} // namespace mapper
