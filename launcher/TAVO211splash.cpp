@@ -246,11 +246,14 @@ void TAVO211splash::showOverview(const char* document) {
 }
 
 void TAVO211splash::openPage(const char* url) {
-    std::string err;
-    if (!ctx_.platform.processes.openUrl(url, &err)) {
+    // The browser may also fail after it started (an opener with no browser behind it).
+    auto failed = [this, page = std::string(url)](const std::string& err) {
         ctx_.dialogs().msgBox("Error invoking Internet Explorer.", forms::Buttons::OK, SuiteTitle);
-        ctx_.dialogs().msgBox(err);
-    }
+        ctx_.dialogs().msgBox(err.empty() ? "No web browser could be started for " + page : err);
+    };
+    std::string err;
+    if (!ctx_.platform.processes.openUrl(url, &err, [failed] { failed({}); }))
+        failed(err);
 }
 
 } // namespace launcher

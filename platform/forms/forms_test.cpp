@@ -9,7 +9,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace forms;
@@ -176,6 +181,85 @@ TEST(Dialogs, FiltersBecomeQtFilters) {
               "all TAVO output text files [.txt] (*.txt);;all files [*.*] (*)");
     EXPECT_EQ(toQtFilter("Text Editor Programs (*.exe)|*.exe"), "Text Editor Programs [*.exe] (*)");
     EXPECT_EQ(toQtFilter("ab|AB12*.txt"), "ab (AB12*.txt)");
+}
+
+// Runs `act` on the modal box or dialog as soon as it is up.
+static void whenModal(std::function<void(QWidget*)> act) {
+    auto* t = new QTimer;
+    t->setInterval(10);
+    QObject::connect(t, &QTimer::timeout, [t, act] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            t->stop();
+            t->deleteLater();
+            act(w);
+        }
+    });
+    t->start();
+}
+
+TEST(Dialogs, SaveAddsTheChosenFilterExtensionToABareName) {
+    const std::pair<const char*, const char*> exts[] = {
+        {"*.pro", "pro"}, {"*.*", ""}, {"FLD1*.txt", "txt"}, {"*.t?t", ""}, {"*.prd;*.var", "prd"}};
+    for (auto [pattern, ext] : exts)
+        EXPECT_EQ(filterExtension(pattern), ext) << pattern;
+
+    tavotest::TempDir dir;
+    QtDialogs d;
+    FileDialogOptions opts;
+    opts.filter = "TAVO profile files (*.pro)|*.pro|all files (*.*)|*.*";
+    opts.folder = dir.path();
+    auto typeAndAccept = [](const QString& name) {
+        whenModal([name](QWidget* w) {
+            auto* dlg = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dlg, nullptr);
+            dlg->findChild<QLineEdit*>("fileNameEdit")->setText(name);
+            static_cast<QDialog*>(dlg)->accept();
+        });
+    };
+    typeAndAccept("FLD1profile");
+    EXPECT_EQ(d.saveFile(opts), dir / "FLD1profile.pro");
+    // A typed extension stays as typed.
+    typeAndAccept("FLD1profile.dat");
+    EXPECT_EQ(d.saveFile(opts), dir / "FLD1profile.dat");
+}
+
+TEST(Dialogs, MessageBoxIsCentredOverTheWindowThatAsks) {
+    FormWindow owner;
+    owner.setGeometry(10, 30, 300, 200);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    QRect box;
+    whenModal([&box](QWidget* w) {
+        box = w->frameGeometry();
+        qobject_cast<QMessageBox*>(w)->accept();
+    });
+    // Away from the screen's centre, where an unowned box would go.
+    ASSERT_FALSE(owner.frameGeometry().contains(owner.screen()->geometry().center()));
+    QtDialogs d;
+    d.msgBox("Do You Really Wish to Exit?", Buttons::OK, "x");
+    ASSERT_TRUE(box.isValid());
+    EXPECT_TRUE(owner.frameGeometry().contains(box.center()))
+        << box.center().x() << "," << box.center().y();
+}
+
+TEST(Processes, AViewerThatEndsWithAnErrorIsReported) {
+    tavotest::TempDir dir;
+    dir.write("log.txt", "x");
+    forms::testing::ScriptedDialogs d;
+    QtProcesses p;
+    std::string err;
+    // Starts fine, then ends with status 1, as an opener without a handler does.
+    ASSERT_TRUE(startEditor(p, "false ", dir / "log.txt", &err, &d));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.shown.empty(); }, 5000));
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].text, viewerFailedText("false", dir / "log.txt"));
+    EXPECT_NE(d.messages()[0].text.find((dir / "log.txt").string()), std::string::npos);
+
+    // One that ends well says nothing.
+    ASSERT_TRUE(startEditor(p, "true", dir / "log.txt", &err, &d));
+    QTest::qWait(300);
+    EXPECT_EQ(d.messages().size(), 1u);
 }
 
 TEST(Processes, CommandLinesSplitWithQuotes) {
