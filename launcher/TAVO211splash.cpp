@@ -71,6 +71,7 @@ frm211About::frm211About() {
     place(new QLabel("Soil salinity assessment tools"), "LblSponsor", 3960, 4320, 3600, 300)
         ->setAlignment(Qt::AlignRight);
     setClientSizeTwips(7800, 4800);
+    setEscapeCloses();
 }
 
 TAVO211splash::TAVO211splash(common::ProgramContext& ctx) : ctx_(ctx) {

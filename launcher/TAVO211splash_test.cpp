@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTextBrowser>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -55,6 +56,15 @@ TEST_F(Launcher, MenusWaitForTheFadeToEnd) {
     EXPECT_EQ(forms::foreColour(w->Label1), QColor(0, 0, 0));
     EXPECT_EQ(forms::foreColour(w->Label2), QColor(0, 128, 0));
     EXPECT_FALSE(w->Timer1->isActive());
+}
+
+TEST_F(Launcher, AboutBoxClosesOnEsc) {
+    fade();
+    w->mnuAbout_Click();
+    auto* about = ctx.windows.find<frm211About>();
+    ASSERT_NE(about, nullptr);
+    QTest::keyClick(about, Qt::Key_Escape);
+    EXPECT_EQ(ctx.windows.find<frm211About>(), nullptr);
 }
 
 TEST_F(Launcher, MissingProgramsBeepAndSayWhich) {

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -174,6 +175,28 @@ TEST(Windows, PlacedAtAnOffsetFromTheOpener) {
     opener.setBackColour(QColor(10, 20, 30));
     w.copyBackColour(&opener);
     EXPECT_EQ(w.backColour(), QColor(10, 20, 30));
+}
+
+TEST(Windows, EscAnswersAsCancelAndEnterAsTheDefaultButton) {
+    FormWindow w;
+    auto* box = w.place(new TextBox, "Text1", 120, 120, 2000, 315);
+    auto* ok = w.place(new QPushButton("OK"), "cmdOK", 120, 600, 1000, 400);
+    auto* cancel = w.place(new QPushButton("&Cancel "), "cmdCancel", 1300, 600, 1000, 400);
+    ok->setDefault(true);
+    int oks = 0, cancels = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++oks; });
+    QObject::connect(cancel, &QPushButton::clicked, [&] { ++cancels; });
+    w.show();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(oks, 1);
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+    // Enter on a focused button is that button's.
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(cancels, 2);
+    EXPECT_EQ(oks, 1);
 }
 
 TEST(Dialogs, FiltersBecomeQtFilters) {
