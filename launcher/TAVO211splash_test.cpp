@@ -129,4 +129,14 @@ TEST_F(Launcher, WebPagesOpenInTheBrowserOrReportTheError) {
     EXPECT_EQ(msgs[1].title, "default");
     EXPECT_FALSE(msgs[1].text.empty());
     EXPECT_EQ(tp.dialogs.beeps, 0);
+
+    // A browser opener that starts and then fails says the same.
+    tp.processes.failUrls = false;
+    tp.processes.failAfterStart = true;
+    tp.dialogs.clear();
+    w->mnuMakerSite->trigger();
+    msgs = tp.dialogs.messages();
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_EQ(msgs[0].text, "Error invoking Internet Explorer.");
+    EXPECT_NE(msgs[1].text.find(tp.processes.urls.back()), std::string::npos);
 }

@@ -335,6 +335,15 @@ TEST_F(MainWindow, RejectLogOpensInTheEditorWithoutAShell) {
     ASSERT_EQ(tp.dialogs.messages().size(), 1u);
     EXPECT_FALSE(tp.dialogs.last().text.empty());
     EXPECT_EQ(tp.dialogs.last().title, "TAVO-Quendle");
+
+    // An opener that starts and then fails names the log and the way to another editor.
+    tp.processes.requireExisting = false;
+    tp.processes.failAfterStart = true;
+    tp.dialogs.clear();
+    main->mnuEL_Click();
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.last().text,
+              forms::viewerFailedText(st.textEditor, dir / "error_log.dat"));
 }
 
 TEST_F(MainWindow, SignalCorrelationNeedsASecondReading) {
