@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/captionfit.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/folderlist.h"
 #include "forms/processes.h"
 #include "forms/testing/scripted.h"
+#include "forms/testing/textfit.h"
 #include "forms/window.h"
 #include "testing/tempdir.h"
 
@@ -197,6 +199,49 @@ TEST(Windows, EscAnswersAsCancelAndEnterAsTheDefaultButton) {
     QTest::keyClick(cancel, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(cancels, 2);
     EXPECT_EQ(oks, 1);
+}
+
+TEST(Captions, ElidedInTheMiddleKeepingTheFileName) {
+    const QFontMetrics fm(QApplication::font());
+    const QString path = "/home/soils/tavo/examples/raw surveys/transect_survey.txt";
+    const int room = fm.horizontalAdvance("/home/.../transect_survey.txt");
+    const QString shown = elidedCaption(path, fm, room);
+    EXPECT_TRUE(shown.endsWith("/transect_survey.txt")) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("/ho")) << shown.toStdString();
+    EXPECT_LE(fm.horizontalAdvance(shown), room);
+    EXPECT_EQ(elidedCaption("Transect", fm, room), "Transect");
+    const QString text = "Example field, transect survey of the north block";
+    const QString cut = elidedCaption(text, fm, fm.horizontalAdvance(text) / 2);
+    EXPECT_TRUE(cut.startsWith("Ex") && cut.endsWith("ck") && cut.contains(QChar(0x2026)))
+        << cut.toStdString();
+}
+
+// A caption grows its control into free room beside it; a boxed or hemmed-in label elides
+// and shows its whole text as a tooltip, also for texts set after the first show.
+TEST(Captions, ControlsGrowIntoFreeRoomElseLabelsElideWithATooltip) {
+    FormWindow w;
+    w.setClientSizeTwips(6000, 2000);
+    auto* free = w.place(new QPushButton("Compute Summary Statistics"), "Command1", 120, 120,
+                         900, 375);
+    auto* boxed = w.place(new QLabel, "LblIF", 120, 600, 1500, 285);
+    boxed->setFrameShape(QFrame::Box);
+    auto* hemmed = w.place(new QLabel("Import Filename of the survey:"), "Label3", 120, 1000, 600,
+                           285);
+    w.place(new TextBox, "Text1", 735, 1000, 1500, 285);
+    w.show();
+    EXPECT_GE(free->width(), free->fontMetrics().horizontalAdvance(free->text()));
+    EXPECT_EQ(hemmed->geometry().right(), px(735) - 1);
+
+    boxed->setText("/home/soils/tavo/examples/raw surveys/transect_survey.txt");
+    (void)w.grab();
+    EXPECT_EQ(boxed->width(), px(1500));
+    EXPECT_EQ(boxed->toolTip(), boxed->text());
+    EXPECT_EQ(hemmed->toolTip(), hemmed->text());
+    EXPECT_TRUE(forms::testing::unfitCaptions(&w).empty());
+    // Once it fits again the tooltip goes.
+    boxed->setText("a.txt");
+    (void)w.grab();
+    EXPECT_TRUE(boxed->toolTip().isEmpty());
 }
 
 TEST(Dialogs, FiltersBecomeQtFilters) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window.h"
 
+#include "captionfit.h"
 #include "controls.h"
 
 #include <QAbstractScrollArea>
@@ -100,6 +101,7 @@ void FormWindow::closeEvent(QCloseEvent* e) {
 void FormWindow::showEvent(QShowEvent* e) {
     if (!shownOnce_) {
         shownOnce_ = true;
+        fitCaptions(client_);
         setReadingTabOrder(client_);
         if (!escape_) {
             for (QPushButton* b : client_->findChildren<QPushButton*>()) {
