@@ -98,6 +98,8 @@ void FormWindow::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
+void FormWindow::setEscapeButton(QAbstractButton* b) { escape_ = b; }
+
 void FormWindow::showEvent(QShowEvent* e) {
     if (!shownOnce_) {
         shownOnce_ = true;

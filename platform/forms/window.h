@@ -59,7 +59,7 @@ public:
     bool unloadedDuringLoad() const { return unloadDuringLoad_; }
     // Esc clicks this button (an about box's OK, a dialog's Cancel). Without one, a button
     // captioned "Cancel" answers Esc.
-    void setEscapeButton(QAbstractButton* b) { escape_ = b; }
+    void setEscapeButton(QAbstractButton* b);
     // Esc closes a window that has no button for it.
     void setEscapeCloses() { escapeCloses_ = true; }
     // Closes without the unload step (ending the program).
