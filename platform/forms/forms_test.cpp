@@ -3,6 +3,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/folderlist.h"
+#include "forms/picturebox.h"
 #include "forms/processes.h"
 #include "forms/testing/scripted.h"
 #include "forms/testing/textfit.h"
@@ -242,6 +243,33 @@ TEST(Captions, ControlsGrowIntoFreeRoomElseLabelsElideWithATooltip) {
     boxed->setText("a.txt");
     (void)w.grab();
     EXPECT_TRUE(boxed->toolTip().isEmpty());
+}
+
+// A marked site is a solid dot the draw width across, wherever it falls between pixels.
+TEST(PictureBox, DotsAreSolidAndTheirWidthAcross) {
+    PictureBox box;
+    box.resize(100, 100);
+    box.show(); // the picture takes the box's size
+    box.setScale(0, 0, 1, 1);
+    box.setForeColour(Qt::black);
+    for (int width : {2, 3, 4}) {
+        box.cls();
+        box.setDrawWidth(width);
+        box.pset(0.503, 0.497);
+        const int across = static_cast<int>(std::lround(width * box.dotScale()));
+        QRect touched;
+        int solid = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const int grey = qGray(box.image().pixel(x, y));
+                if (grey < 230)
+                    touched |= QRect(x, y, 1, 1);
+                if (grey < 128)
+                    ++solid;
+            }
+        EXPECT_EQ(touched.size(), QSize(across, across)) << width;
+        EXPECT_GE(solid, across * across * 5 / 9) << width;
+    }
 }
 
 TEST(Dialogs, FiltersBecomeQtFilters) {
