@@ -136,9 +136,8 @@ TEST_F(Calculator, TabGoesFromEntryBoxToEntryBoxInReadingOrder) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     main->txtID->setFocus();
     const std::pair<QLineEdit*, const char*> typed[] = {
-        {main->txtID, "7"},   {main->txtDpth, "0.5"}, {main->txtECa, "2"},
-        {main->txtTemp, "25"}, {main->txtSP, "40"},   {main->txtBD, "1.462"},
-        {main->txtWCFC, "100"}};
+        {main->txtID, "7"},  {main->txtDpth, "0.5"}, {main->txtECa, "2"},   {main->txtTemp, "25"},
+        {main->txtSP, "40"}, {main->txtBD, "1.462"}, {main->txtWCFC, "100"}};
     for (auto [box, text] : typed) {
         EXPECT_EQ(QApplication::focusWidget(), box) << box->objectName().toStdString();
         QTest::keyClicks(QApplication::focusWidget(), text);

@@ -110,7 +110,9 @@ void frmFileIO::Drive1_Change() {
                              forms::Buttons::OK, "TAVO-VEDI");
 }
 
-void frmFileIO::txtEditor_Change() { st_.textEditor = txtEditor->text().toStdString(); }
+void frmFileIO::txtEditor_Change() {
+    st_.textEditor = txtEditor->text().toStdString();
+}
 
 void frmFileIO::cmdBrowse_Click() {
     forms::FileDialogOptions opts;

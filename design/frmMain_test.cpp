@@ -8,8 +8,8 @@
 
 #include <QLabel>
 #include <QMenu>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace design;

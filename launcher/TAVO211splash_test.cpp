@@ -6,8 +6,8 @@
 
 #include <QLabel>
 #include <QMenu>
-#include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
 

@@ -39,7 +39,7 @@ int widestLine(const QString& text, const QFontMetrics& fm) {
 // Draws a one-line label whose text is wider than its room, elided, over the label's own
 // frame and background; the whole text becomes the tooltip.
 class ElideFilter : public QObject {
-public:
+  public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::Paint)
@@ -85,10 +85,8 @@ public:
         r.setWidth(width);
         // Elided text fills the whole room, so its alignment is the label's left one.
         const Qt::Alignment vertical = l->alignment() & Qt::AlignVertical_Mask;
-        l->style()->drawItemText(&p, r, int(Qt::AlignLeft | vertical), l->palette(),
-                                 l->isEnabled(),
-                                 elidedCaption(text, l->fontMetrics(), width),
-                                 l->foregroundRole());
+        l->style()->drawItemText(&p, r, int(Qt::AlignLeft | vertical), l->palette(), l->isEnabled(),
+                                 elidedCaption(text, l->fontMetrics(), width), l->foregroundRole());
         return true;
     }
 };
@@ -232,7 +230,9 @@ void elideWhenNarrow(QLabel* label) {
     label->setProperty(Watched, true);
 }
 
-bool elidesWhenNarrow(const QLabel* label) { return label->property(Watched).toBool(); }
+bool elidesWhenNarrow(const QLabel* label) {
+    return label->property(Watched).toBool();
+}
 
 void fitCaptions(QWidget* root) {
     for (QLabel* l : root->findChildren<QLabel*>()) {
@@ -256,7 +256,8 @@ void fitCaptions(QWidget* root) {
             continue;
         auto [room, needed] = buttonCaptionRoom(b);
         if (needed > room)
-            grow(b, needed - room, qobject_cast<QPushButton*>(b) ? Qt::AlignHCenter : Qt::AlignLeft);
+            grow(b, needed - room,
+                 qobject_cast<QPushButton*>(b) ? Qt::AlignHCenter : Qt::AlignLeft);
     }
 }
 

@@ -69,8 +69,9 @@ Answer QtDialogs::msgBox(const std::string& text, Buttons buttons, const std::st
 std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title,
                                 const std::string& defaultText) {
     bool ok = false;
-    QString t = QInputDialog::getText(owner(), title.empty() ? QApplication::applicationDisplayName() : q(title),
-                                      q(prompt), QLineEdit::Normal, q(defaultText), &ok);
+    QString t = QInputDialog::getText(
+        owner(), title.empty() ? QApplication::applicationDisplayName() : q(title), q(prompt),
+        QLineEdit::Normal, q(defaultText), &ok);
     return ok ? t.toStdString() : std::string();
 }
 

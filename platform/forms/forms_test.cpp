@@ -222,12 +222,12 @@ TEST(Captions, ElidedInTheMiddleKeepingTheFileName) {
 TEST(Captions, ControlsGrowIntoFreeRoomElseLabelsElideWithATooltip) {
     FormWindow w;
     w.setClientSizeTwips(6000, 2000);
-    auto* free = w.place(new QPushButton("Compute Summary Statistics"), "Command1", 120, 120,
-                         900, 375);
+    auto* free =
+        w.place(new QPushButton("Compute Summary Statistics"), "Command1", 120, 120, 900, 375);
     auto* boxed = w.place(new QLabel, "LblIF", 120, 600, 1500, 285);
     boxed->setFrameShape(QFrame::Box);
-    auto* hemmed = w.place(new QLabel("Import Filename of the survey:"), "Label3", 120, 1000, 600,
-                           285);
+    auto* hemmed =
+        w.place(new QLabel("Import Filename of the survey:"), "Label3", 120, 1000, 600, 285);
     w.place(new TextBox, "Text1", 735, 1000, 1500, 285);
     w.show();
     EXPECT_GE(free->width(), free->fontMetrics().horizontalAdvance(free->text()));

@@ -29,10 +29,9 @@ public:
 
 class QtProcesses : public Processes {
 public:
-    bool start(const std::string& program, const std::vector<std::string>& args,
-               std::string* error, FailureHandler onFailure = {}) override;
-    bool openUrl(const std::string& url, std::string* error,
-                 FailureHandler onFailure = {}) override;
+  bool start(const std::string& program, const std::vector<std::string>& args, std::string* error,
+             FailureHandler onFailure = {}) override;
+  bool openUrl(const std::string& url, std::string* error, FailureHandler onFailure = {}) override;
 };
 
 // Splits a command line into program and arguments: blanks separate, double quotes group.

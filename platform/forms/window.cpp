@@ -11,12 +11,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTextEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QTextEdit>
 #include <cmath>
 
 namespace forms {
@@ -98,7 +98,9 @@ void FormWindow::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-void FormWindow::setEscapeButton(QAbstractButton* b) { escape_ = b; }
+void FormWindow::setEscapeButton(QAbstractButton* b) {
+    escape_ = b;
+}
 
 void FormWindow::showEvent(QShowEvent* e) {
     if (!shownOnce_) {
@@ -117,7 +119,9 @@ void FormWindow::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
 }
 
-static bool usable(const QWidget* w) { return w && w->isVisible() && w->isEnabled(); }
+static bool usable(const QWidget* w) {
+    return w && w->isVisible() && w->isEnabled();
+}
 
 void FormWindow::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {

@@ -74,7 +74,7 @@ protected:
     // window's default button.
     void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     QWidget* client_;
     QPointer<QAbstractButton> escape_;
     bool shownOnce_ = false;
