@@ -123,8 +123,9 @@ std::string viewerFailedText(const std::string& textEditor, const rt::Path& file
     while (!editor.empty() && editor.back() == ' ')
         editor.pop_back();
     return "The file " + file.string() + " could not be shown: the text editor \"" + editor +
-           "\" ended with an error.\n\nPlease choose another text editor in the settings window "
-           "(Default Text Editor & File Input Path Specifications) and try again.";
+           "\" ended with an error.\n\nPlease choose another text editor in TAVO-VEDI's "
+           "settings window \"Default Text Editor & File Input Path Specifications\" and try "
+           "again.";
 }
 
 bool startEditor(Processes& p, const std::string& textEditor, const rt::Path& file,
