@@ -71,6 +71,7 @@ frmAboutVUZE::frmAboutVUZE(CalcState& state) : st_(state) {
     Command1 = place(new QPushButton("OK"), "Command1", 2527, 4500, 1200, 390);
     Command1->setToolTip(" return to main program menu ");
     connect(Command1, &QPushButton::clicked, this, &frmAboutVUZE::Command1_Click);
+    setEscapeButton(Command1);
 
     // A double outer frame, a rule under the name and a frame around the credits.
     const int r[9][4] = {{120, 120, 6015, 15},  {120, 5100, 6015, 15},  {120, 120, 15, 4995},

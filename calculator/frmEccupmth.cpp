@@ -561,11 +561,12 @@ void frmEccupmth::mnuDirections_Click() {
 }
 
 bool frmEccupmth::askExit() {
-    if (LogEnabled)
-        mnuFileClose_Click();
+    // Asked first: a user who stays keeps logging on.
     if (st_.dialogs().msgBox("Do You Really Wish to Exit?", forms::Buttons::YesNo) !=
         forms::Answer::Yes)
         return false;
+    if (LogEnabled)
+        mnuFileClose_Click();
     st_.platform.endNow();
     return true;
 }

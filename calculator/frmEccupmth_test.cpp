@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <filesystem>
 #include <functional>
 
@@ -119,6 +120,35 @@ TEST_F(Calculator, OptionsAndChecksShowTheirOwnBoxes) {
     EXPECT_EQ(main->txtECa->accessibleName(), "ECa (dS/m):");
     EXPECT_EQ(main->txtWCFC->accessibleName(), "H2o | FC (%):");
     EXPECT_EQ(main->txtOut4->accessibleName(), "ECe (dS/m):");
+}
+
+// A user types each value and presses Tab: every value lands in its own box.
+TEST_F(Calculator, TabGoesFromEntryBoxToEntryBoxInReadingOrder) {
+    start();
+    main->chkID->setChecked(true);
+    main->chkDpth->setChecked(true);
+    main->chkTemp->setChecked(true);
+    main->optSP->select();
+    main->chkBD->setChecked(false);
+    main->optWCFC->select();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    main->txtID->setFocus();
+    const std::pair<QLineEdit*, const char*> typed[] = {
+        {main->txtID, "7"},  {main->txtDpth, "0.5"}, {main->txtECa, "2"},   {main->txtTemp, "25"},
+        {main->txtSP, "40"}, {main->txtBD, "1.462"}, {main->txtWCFC, "100"}};
+    for (auto [box, text] : typed) {
+        EXPECT_EQ(QApplication::focusWidget(), box) << box->objectName().toStdString();
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (auto [box, text] : typed)
+        EXPECT_EQ(box->text(), text) << box->objectName().toStdString();
+    tp.dialogs.clear();
+    main->cmdCalculate_Click();
+    EXPECT_EQ(main->RecordCount, 1);
+    EXPECT_TRUE(tp.dialogs.messages().empty());
 }
 
 TEST_F(Calculator, ValidationBoundariesAndMessages) {
@@ -478,36 +508,43 @@ TEST_F(Calculator, ChoosingTheLogAsksBeforeReplacingAndCancelLeavesTheFileAlone)
     EXPECT_EQ(dir.read("old.txt").rfind("Norvik Results\r\n", 0), 0u);
 }
 
-TEST_F(Calculator, ExitClosesTheLogBeforeAskingAndOnlyYesEnds) {
+TEST_F(Calculator, ExitAsksFirstNoKeepsTheLogOnYesClosesItAndEnds) {
     start();
     tp.dialogs.answerFile(dir / "log.txt");
     main->mnuFileOpen_Click();
     tp.dialogs.clear();
+    const std::string open = dir.read("log.txt");
 
     tp.dialogs.answer(forms::Answer::No);
     main->mnuExit_Click();
     const auto msgs = tp.dialogs.messages();
-    ASSERT_EQ(msgs.size(), 2u);
-    EXPECT_EQ(msgs[0].text, "Note: current logging file has been deactivated.");
-    EXPECT_EQ(msgs[1].text, "Do You Really Wish to Exit?");
-    EXPECT_EQ(msgs[1].buttons, forms::Buttons::YesNo);
-    EXPECT_EQ(msgs[1].title, "default");
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].text, "Do You Really Wish to Exit?");
+    EXPECT_EQ(msgs[0].buttons, forms::Buttons::YesNo);
+    EXPECT_EQ(msgs[0].title, "default");
     EXPECT_EQ(tp.ended, 0);
-    EXPECT_FALSE(main->LogEnabled);
-    EXPECT_TRUE(main->mnuFileOpen->isEnabled());
-    const std::string closed = dir.read("log.txt");
-    EXPECT_NE(closed.find("Logging stopped at 2026-12-12 14:30:00\r\n"), std::string::npos);
+    EXPECT_TRUE(main->LogEnabled);
+    EXPECT_FALSE(main->mnuFileOpen->isEnabled());
+    EXPECT_EQ(dir.read("log.txt"), open);
 
-    // The close box asks the same question; No keeps the window.
+    // The close box asks the same question; No keeps the window and the log.
     tp.dialogs.clear();
     tp.dialogs.answer(forms::Answer::No);
     EXPECT_FALSE(main->close());
     EXPECT_EQ(messageTexts(), std::vector<std::string>{"Do You Really Wish to Exit?"});
     EXPECT_EQ(tp.ended, 0);
-    EXPECT_EQ(dir.read("log.txt"), closed);
+    EXPECT_TRUE(main->LogEnabled);
 
+    // Yes closes the log, with its note, then ends.
+    tp.dialogs.clear();
     tp.dialogs.answer(forms::Answer::Yes);
     main->mnuExit_Click();
+    EXPECT_EQ(messageTexts(),
+              (std::vector<std::string>{"Do You Really Wish to Exit?",
+                                        "Note: current logging file has been deactivated."}));
     EXPECT_EQ(tp.ended, 1);
+    EXPECT_FALSE(main->LogEnabled);
+    EXPECT_NE(dir.read("log.txt").find("Logging stopped at 2026-12-12 14:30:00\r\n"),
+              std::string::npos);
     EXPECT_TRUE(tp.dialogs.scriptUsedUp());
 }

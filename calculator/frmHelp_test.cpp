@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTextBrowser>
 
 using namespace calculator;
@@ -82,6 +83,12 @@ TEST_F(HelpAndAbout, AboutBoxNamesTheVersionAndCloses) {
     EXPECT_FALSE(w->Picture1->pixmap().isNull());
     EXPECT_EQ(w->Command1->toolTip(), " return to main program menu ");
     w->Command1_Click();
+    EXPECT_EQ(st.windows.find<frmAboutVUZE>(), nullptr);
+    // Esc closes it as OK does.
+    main->mnuAbout_Click();
+    w = st.windows.find<frmAboutVUZE>();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_EQ(st.windows.find<frmAboutVUZE>(), nullptr);
     EXPECT_TRUE(tp.dialogs.shown.empty());
 }

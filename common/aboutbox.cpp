@@ -28,6 +28,7 @@ frmAbout::frmAbout(ProgramContext& ctx, const AboutText& text) : ctx_(ctx) {
     Text1->setPlainText(text.credits);
     Command1 = place(new QPushButton("OK"), "Command1", 2535, 4560, 1200, 420);
     connect(Command1, &QPushButton::clicked, this, &frmAbout::Command1_Click);
+    setEscapeButton(Command1);
     // A double frame of lines around the text, as the suite's boxes have always had.
     const int r[8][4] = {{120, 120, 6030, 15},  {120, 5130, 6030, 15}, {120, 120, 15, 5025},
                          {6135, 120, 15, 5025}, {240, 1260, 5790, 15}, {240, 4410, 5790, 15},

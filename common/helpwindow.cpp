@@ -50,7 +50,7 @@ void frmHelp::Command1_Click() {
         return;
     }
     std::string err;
-    if (!forms::startEditor(ctx_.platform.processes, ctx_.textEditor, copy, &err))
+    if (!forms::startEditor(ctx_.platform.processes, ctx_.textEditor, copy, &err, &ctx_.dialogs()))
         ctx_.dialogs().msgBox(err);
 }
 

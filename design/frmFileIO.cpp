@@ -19,7 +19,7 @@ frmFileIO::frmFileIO(VediState& state) : st_(state) {
     setWindowTitle("Default Text Editor & File Input Path Specifications");
     Label1 = place(new QLabel("Default text editor used by TAVO:"), "Label1", 240, 180, 6000, 255);
     txtEditor = place(new forms::TextBox, "txtEditor", 240, 450, 5400, 315);
-    txtEditor->setLocked(true);
+    // Typed as well as browsed: a command on the PATH (with its options) is a fine editor.
     txtEditor->setAccessibleName(Label1->text());
     cmdBrowse = place(new QPushButton("Browse"), "cmdBrowse", 5760, 435, 1000, 345);
 
@@ -51,6 +51,7 @@ frmFileIO::frmFileIO(VediState& state) : st_(state) {
     cmdHelp = place(new QPushButton("H"), "cmdHelp", 6290, 4730, 470, 400);
     cmdHelp->setToolTip(" OnLine Help... ");
 
+    connect(txtEditor, &forms::TextBox::Change, this, &frmFileIO::txtEditor_Change);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmFileIO::cmdBrowse_Click);
     connect(Dir1, &forms::FolderList::Change, this, &frmFileIO::Dir1_Change);
     connect(Drive1, &QComboBox::activated, this, &frmFileIO::Drive1_Change);
@@ -107,6 +108,10 @@ void frmFileIO::Drive1_Change() {
     if (!Dir1->setPath(root))
         st_.dialogs().msgBox(rt::sysErrorText(rt::SysError::DeviceUnavailable),
                              forms::Buttons::OK, "TAVO-VEDI");
+}
+
+void frmFileIO::txtEditor_Change() {
+    st_.textEditor = txtEditor->text().toStdString();
 }
 
 void frmFileIO::cmdBrowse_Click() {

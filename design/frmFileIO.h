@@ -23,6 +23,7 @@ public:
     explicit frmFileIO(VediState& state);
     void formLoad() override;
 
+    void txtEditor_Change();
     void cmdBrowse_Click();
     void Dir1_Change();
     void Drive1_Change();

@@ -8,6 +8,7 @@
 #include "testing/tempdir.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace design;
@@ -47,7 +48,7 @@ TEST_F(Settings, SaveThenReloadRoundTrips) {
     EXPECT_EQ(forms::foreColour(w->opt600), QColor(0, 0, 255));
     EXPECT_EQ(forms::foreColour(w->opt300), QColor(0, 0, 0));
     EXPECT_EQ(w->txtEditor->text(), "ed ");
-    EXPECT_TRUE(w->txtEditor->isReadOnly());
+    EXPECT_FALSE(w->txtEditor->isReadOnly());
 
     w->opt1200->click();
     EXPECT_EQ(st.dpiFactor, 4);
@@ -76,6 +77,10 @@ TEST_F(Settings, CancelRestoresEverythingAndSaysSo) {
     EXPECT_EQ(tp.dialogs.shown.back().file.filter, "Text Editor Programs (*.exe)|*.exe");
     EXPECT_EQ(st.textEditor, (dir / "bin" / "vi").string() + " ");
     EXPECT_EQ(w->txtEditor->text().toStdString(), st.textEditor);
+    // The box takes a typed command too.
+    w->txtEditor->selectAll();
+    QTest::keyClicks(w->txtEditor, "gedit --new-window ");
+    EXPECT_EQ(st.textEditor, "gedit --new-window ");
     w->opt300->click();
     std::filesystem::create_directories(dir / "other");
     w->Dir1->setPath(dir / "other");

@@ -312,7 +312,7 @@ void frmMain::mnuVPOF_Click() {
     if (!chosen)
         return;
     std::string err;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, *chosen, &err))
+    if (!forms::startEditor(st_.platform.processes, st_.textEditor, *chosen, &err, &st_.dialogs()))
         st_.dialogs().msgBox(err);
 }
 

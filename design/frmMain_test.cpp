@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -168,5 +169,8 @@ TEST_F(MainWindow, HelpMenusOpenTheirDocuments) {
               "Warning!  File resource error.  TAVO can not find the following file:\n" +
                   (dir / "helpdocs" / "hdoc16.rtf").string());
     w->mnuAbout_Click();
-    EXPECT_NE(st.windows.find<common::frmAbout>(), nullptr);
+    auto* about = st.windows.find<common::frmAbout>();
+    ASSERT_NE(about, nullptr);
+    QTest::keyClick(about, Qt::Key_Escape); // as OK
+    EXPECT_EQ(st.windows.find<common::frmAbout>(), nullptr);
 }

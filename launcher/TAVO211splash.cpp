@@ -71,6 +71,7 @@ frm211About::frm211About() {
     place(new QLabel("Soil salinity assessment tools"), "LblSponsor", 3960, 4320, 3600, 300)
         ->setAlignment(Qt::AlignRight);
     setClientSizeTwips(7800, 4800);
+    setEscapeCloses();
 }
 
 TAVO211splash::TAVO211splash(common::ProgramContext& ctx) : ctx_(ctx) {
@@ -246,11 +247,14 @@ void TAVO211splash::showOverview(const char* document) {
 }
 
 void TAVO211splash::openPage(const char* url) {
-    std::string err;
-    if (!ctx_.platform.processes.openUrl(url, &err)) {
+    // The browser may also fail after it started (an opener with no browser behind it).
+    auto failed = [this, page = std::string(url)](const std::string& err) {
         ctx_.dialogs().msgBox("Error invoking Internet Explorer.", forms::Buttons::OK, SuiteTitle);
-        ctx_.dialogs().msgBox(err);
-    }
+        ctx_.dialogs().msgBox(err.empty() ? "No web browser could be started for " + page : err);
+    };
+    std::string err;
+    if (!ctx_.platform.processes.openUrl(url, &err, [failed] { failed({}); }))
+        failed(err);
 }
 
 } // namespace launcher

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -55,6 +56,15 @@ TEST_F(Launcher, MenusWaitForTheFadeToEnd) {
     EXPECT_EQ(forms::foreColour(w->Label1), QColor(0, 0, 0));
     EXPECT_EQ(forms::foreColour(w->Label2), QColor(0, 128, 0));
     EXPECT_FALSE(w->Timer1->isActive());
+}
+
+TEST_F(Launcher, AboutBoxClosesOnEsc) {
+    fade();
+    w->mnuAbout_Click();
+    auto* about = ctx.windows.find<frm211About>();
+    ASSERT_NE(about, nullptr);
+    QTest::keyClick(about, Qt::Key_Escape);
+    EXPECT_EQ(ctx.windows.find<frm211About>(), nullptr);
 }
 
 TEST_F(Launcher, MissingProgramsBeepAndSayWhich) {
@@ -119,4 +129,14 @@ TEST_F(Launcher, WebPagesOpenInTheBrowserOrReportTheError) {
     EXPECT_EQ(msgs[1].title, "default");
     EXPECT_FALSE(msgs[1].text.empty());
     EXPECT_EQ(tp.dialogs.beeps, 0);
+
+    // A browser opener that starts and then fails says the same.
+    tp.processes.failUrls = false;
+    tp.processes.failAfterStart = true;
+    tp.dialogs.clear();
+    w->mnuMakerSite->trigger();
+    msgs = tp.dialogs.messages();
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_EQ(msgs[0].text, "Error invoking Internet Explorer.");
+    EXPECT_NE(msgs[1].text.find(tp.processes.urls.back()), std::string::npos);
 }

@@ -58,9 +58,6 @@ frmDataControl::frmDataControl(QuendleState& state, frmMain& main) : st_(state),
     connect(Command1, &QPushButton::clicked, this, &frmDataControl::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmDataControl::Command2_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmDataControl::cmdHelp_Click);
-    // Enter in a text box is the OK button, as the window's default button.
-    for (forms::TextBox* t : {Text1, Text2})
-        connect(t, &QLineEdit::returnPressed, this, &frmDataControl::Command1_Click);
 
     Text1->setText("-10");
     setClientSizeTwips(6960, 4440);

@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include <QLabel>
+#include <QTest>
 
 using namespace quendle;
 using forms::Buttons;
@@ -94,11 +95,13 @@ TEST_F(ImportWindows, OptionsAreTakenThenCheckedAndTheWindowStaysOnARefusal) {
     EXPECT_EQ(st.store.MinLineLength, 1);
 
     // Accepted options go on to the file choice; a cancelled choice ends the import quietly.
+    // Enter in a text box answers as the default button, once.
     tp.dialogs.clear();
     w->Text1->setText("2.5");
     w->Text2->setText("12");
     tp.dialogs.answerFile(std::nullopt);
-    w->Command1_Click();
+    w->Text2->setFocus();
+    QTest::keyClick(w->Text2, Qt::Key_Return);
     EXPECT_EQ(st.store.EMCutoff, 2.5);
     EXPECT_EQ(st.store.MinRowDist, 12);
     EXPECT_EQ(st.windows.find<frmDataControl>(), nullptr);

@@ -105,7 +105,6 @@ frmIniDisplay::frmIniDisplay(QuendleState& state, frmMain& main) : st_(state), m
             auto handler = changes[f];
             connect(boxes[f][i], &forms::TextBox::Change, this,
                     [this, handler, i] { (this->*handler)(i); });
-            connect(boxes[f][i], &QLineEdit::returnPressed, this, &frmIniDisplay::Command1_Click);
         }
     connect(Command1, &QPushButton::clicked, this, &frmIniDisplay::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmIniDisplay::Command2_Click);

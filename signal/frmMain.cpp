@@ -296,7 +296,7 @@ void frmMain::mnuStat_Click() {
 void frmMain::mnuEL_Click() {
     std::string err;
     if (!forms::startEditor(st_.platform.processes, st_.textEditor,
-                            rt::joinPath(st_.appDir, ErrorLogName), &err))
+                            rt::joinPath(st_.appDir, ErrorLogName), &err, &st_.dialogs()))
         st_.dialogs().msgBox(err, forms::Buttons::OK, Title);
 }
 
@@ -455,6 +455,17 @@ bool frmMain::Import2() {
         return false;
     }
 
+    if (r.sites.empty() && s.SiteCount() > 0) {
+        // A file without one valid record replaces nothing: the sites loaded before stay
+        // until an import brings others. Its reject log is there to read.
+        st_.imported = true;
+        wait.restore();
+        st_.dialogs().msgBox(importReportText(0, r.rejectCount) +
+                                 "\n\nThe survey data imported before are kept.",
+                             forms::Buttons::OK, "TAVO-Quendle File Import Message");
+        SetMenuStates();
+        return false;
+    }
     s.replaceSites(std::move(r.sites), std::move(r.siteNum));
     st_.imported = true;
     wait.restore();

@@ -197,6 +197,34 @@ TEST_F(MainWindow, FailedReadNamesTheFileAndKeepsTheStore) {
     EXPECT_EQ(st.store.SiteCount(), 1);
 }
 
+// A file without one valid record keeps the sites of the import before it.
+TEST_F(MainWindow, ImportWithoutValidRecordsKeepsTheLoadedSites) {
+    start();
+    importFile("two.txt", record("1", "100", "200", "45", "30") + "\r\n" +
+                              record("2", "105", "200", "45", "30") + "\r\n");
+    st.store.OutputSaved = true;
+    tp.dialogs.clear();
+    importFile("bad.txt", record("SITE", "X", "Y", "EMV", "EMH") + "\r\n" +
+                              record("7", "1O5", "200", "45", "30") + "\r\n");
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.last().text,
+              "There are 0 valid records in this file.\n\n"
+              "There are 2 records in this file\n" // the header and the bad X
+              "containing non-numeric or invalid numeric values.\n\n"
+              "Please refer to the error_log.dat text file for more details.\n\n"
+              "The survey data imported before are kept.");
+    EXPECT_EQ(st.store.SiteCount(), 2);
+    EXPECT_EQ(st.store.SiteData[1][0], 105);
+    EXPECT_EQ(st.store.NumRows, 1);
+    EXPECT_TRUE(st.store.OutputSaved);
+    EXPECT_EQ(menuStates(*main), allData(true, true));
+
+    // The next good file replaces them as usual.
+    importFile("one.txt", record("9", "300", "400", "50", "30") + "\r\n");
+    EXPECT_EQ(st.store.SiteCount(), 1);
+    EXPECT_EQ(st.store.SiteData[0][0], 300);
+}
+
 TEST_F(MainWindow, ExitAsksUntilAnExportAndNoKeepsTheWindow) {
     start();
     main->show();
@@ -307,6 +335,15 @@ TEST_F(MainWindow, RejectLogOpensInTheEditorWithoutAShell) {
     ASSERT_EQ(tp.dialogs.messages().size(), 1u);
     EXPECT_FALSE(tp.dialogs.last().text.empty());
     EXPECT_EQ(tp.dialogs.last().title, "TAVO-Quendle");
+
+    // An opener that starts and then fails names the log and the way to another editor.
+    tp.processes.requireExisting = false;
+    tp.processes.failAfterStart = true;
+    tp.dialogs.clear();
+    main->mnuEL_Click();
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.last().text,
+              forms::viewerFailedText(st.textEditor, dir / "error_log.dat"));
 }
 
 TEST_F(MainWindow, SignalCorrelationNeedsASecondReading) {

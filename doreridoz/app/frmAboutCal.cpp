@@ -85,6 +85,7 @@ frmAboutCal::frmAboutCal(common::ProgramContext& ctx) : ctx_(ctx) {
     Command1 = place(new QPushButton("OK"), "Command1", 2527, 4500, 1200, 390);
     Command1->setToolTip(" return to main program menu ");
     connect(Command1, &QPushButton::clicked, this, &frmAboutCal::Command1_Click);
+    setEscapeButton(Command1);
 
     // An outer double frame, a rule under the heading and a frame around the credits.
     const int r[11][4] = {{120, 120, 6015, 15},   {120, 5100, 6015, 15}, {120, 120, 15, 4995},

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 
 using namespace doreridoz;
@@ -30,4 +31,11 @@ TEST_F(AboutBox, ShowsTheProgramInTheMainWindowsColourAndCloses) {
     w->Command1_Click();
     EXPECT_EQ(st.windows.find<frmAboutCal>(), nullptr);
     EXPECT_TRUE(tp.dialogs.shown.empty());
+
+    // Esc closes it as OK does.
+    main->mnuAbout_Click();
+    w = st.windows.find<frmAboutCal>();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_EQ(st.windows.find<frmAboutCal>(), nullptr);
 }

@@ -363,7 +363,8 @@ bool frmSummarize::SumProData() {
 
 void frmSummarize::Command2_Click() {
     std::string error;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, summaryFile(), &error))
+    if (!forms::startEditor(st_.platform.processes, st_.textEditor, summaryFile(), &error,
+                            &st_.dialogs()))
         st_.dialogs().msgBox(error, forms::Buttons::OK, Title);
 }
 

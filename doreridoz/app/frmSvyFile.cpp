@@ -120,7 +120,7 @@ void frmSvyFile::Command2_Click() {
             status = LoadSurveyFile();
         } else {
             std::string err;
-            if (!forms::startEditor(st_.platform.processes, st_.textEditor, path, &err))
+            if (!forms::startEditor(st_.platform.processes, st_.textEditor, path, &err, &d))
                 d.msgBox(err, forms::Buttons::OK, Title);
         }
     } else if (projectChosen_) {

@@ -30,8 +30,28 @@ QString toQtFilter(const std::string& filter) {
     return out.join(";;");
 }
 
+std::string filterExtension(const std::string& patterns) {
+    // The first glob decides; one whose extension holds wildcards names none.
+    QString first = q(patterns).split(';', Qt::SkipEmptyParts).value(0).trimmed();
+    qsizetype dot = first.lastIndexOf('.');
+    if (dot < 0)
+        return {};
+    QString ext = first.mid(dot + 1);
+    if (ext.isEmpty() || ext.contains('*') || ext.contains('?') || ext.contains('['))
+        return {};
+    return ext.toStdString();
+}
+
+// Boxes belong to the window the user is working in, so that with several programs open
+// it is plain which one asks.
+static QWidget* owner() {
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    return QApplication::activeWindow();
+}
+
 Answer QtDialogs::msgBox(const std::string& text, Buttons buttons, const std::string& title) {
-    QMessageBox box;
+    QMessageBox box(owner());
     box.setWindowTitle(title.empty() ? QApplication::applicationDisplayName() : q(title));
     box.setText(q(text));
     box.setIcon(QMessageBox::NoIcon);
@@ -49,15 +69,16 @@ Answer QtDialogs::msgBox(const std::string& text, Buttons buttons, const std::st
 std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title,
                                 const std::string& defaultText) {
     bool ok = false;
-    QString t = QInputDialog::getText(nullptr, title.empty() ? QApplication::applicationDisplayName() : q(title),
-                                      q(prompt), QLineEdit::Normal, q(defaultText), &ok);
+    QString t = QInputDialog::getText(
+        owner(), title.empty() ? QApplication::applicationDisplayName() : q(title), q(prompt),
+        QLineEdit::Normal, q(defaultText), &ok);
     return ok ? t.toStdString() : std::string();
 }
 
 void QtDialogs::beep() { QApplication::beep(); }
 
 static std::optional<rt::Path> runFileDialog(const FileDialogOptions& opts, bool save) {
-    QFileDialog dlg(nullptr, q(opts.title), QString::fromStdString(opts.folder.string()),
+    QFileDialog dlg(owner(), q(opts.title), QString::fromStdString(opts.folder.string()),
                     toQtFilter(opts.filter));
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save || !opts.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -65,6 +86,20 @@ static std::optional<rt::Path> runFileDialog(const FileDialogOptions& opts, bool
     // Patterns match whatever the case of the name.
     dlg.setFilter(dlg.filter() | QDir::CaseSensitive);
     dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
+    if (save) {
+        // A name typed without an extension gets the one of the chosen filter, so that the
+        // file shows up later in dialogs filtered the same way.
+        QStringList parts = q(opts.filter).split('|');
+        QStringList extensions;
+        for (int i = 1; i < parts.size(); i += 2)
+            extensions << q(filterExtension(parts[i].toStdString()));
+        auto useFilter = [&dlg, extensions](const QString& chosen) {
+            qsizetype i = dlg.nameFilters().indexOf(chosen);
+            dlg.setDefaultSuffix(i >= 0 && i < extensions.size() ? extensions[i] : QString());
+        };
+        useFilter(dlg.selectedNameFilter());
+        QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, useFilter);
+    }
     if (!opts.proposedName.empty())
         dlg.selectFile(q(opts.proposedName));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
@@ -81,7 +116,7 @@ std::optional<rt::Path> QtDialogs::saveFile(const FileDialogOptions& opts) {
 }
 
 QColor QtDialogs::colourDialog(const QColor& initial) {
-    QColor c = QColorDialog::getColor(initial);
+    QColor c = QColorDialog::getColor(initial, owner());
     return c.isValid() ? c : initial;
 }
 

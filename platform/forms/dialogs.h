@@ -53,5 +53,8 @@ public:
 
 // "desc|*.txt|all files (*.*)|*.*" -> Qt's "desc (*.txt);;all files (*.*) (*)".
 QString toQtFilter(const std::string& filter);
+// The extension a save dialog adds to a name typed without one: "*.pro" -> "pro"; "" for
+// "*.*" and for patterns whose extension holds wildcards.
+std::string filterExtension(const std::string& patterns);
 
 } // namespace forms

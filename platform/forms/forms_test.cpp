@@ -1,17 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/captionfit.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/folderlist.h"
+#include "forms/picturebox.h"
 #include "forms/printer.h"
 #include "forms/processes.h"
 #include "forms/testing/scripted.h"
+#include "forms/testing/textfit.h"
 #include "forms/window.h"
 #include "testing/tempdir.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace forms;
@@ -173,11 +182,182 @@ TEST(Windows, PlacedAtAnOffsetFromTheOpener) {
     EXPECT_EQ(w.backColour(), QColor(10, 20, 30));
 }
 
+TEST(Windows, EscAnswersAsCancelAndEnterAsTheDefaultButton) {
+    FormWindow w;
+    auto* box = w.place(new TextBox, "Text1", 120, 120, 2000, 315);
+    auto* ok = w.place(new QPushButton("OK"), "cmdOK", 120, 600, 1000, 400);
+    auto* cancel = w.place(new QPushButton("&Cancel "), "cmdCancel", 1300, 600, 1000, 400);
+    ok->setDefault(true);
+    int oks = 0, cancels = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++oks; });
+    QObject::connect(cancel, &QPushButton::clicked, [&] { ++cancels; });
+    w.show();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(oks, 1);
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+    // Enter on a focused button is that button's.
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(cancels, 2);
+    EXPECT_EQ(oks, 1);
+}
+
+TEST(Captions, ElidedInTheMiddleKeepingTheFileName) {
+    const QFontMetrics fm(QApplication::font());
+    const QString path = "/home/soils/tavo/examples/raw surveys/transect_survey.txt";
+    const int room = fm.horizontalAdvance("/home/.../transect_survey.txt");
+    const QString shown = elidedCaption(path, fm, room);
+    EXPECT_TRUE(shown.endsWith("/transect_survey.txt")) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("/ho")) << shown.toStdString();
+    EXPECT_LE(fm.horizontalAdvance(shown), room);
+    EXPECT_EQ(elidedCaption("Transect", fm, room), "Transect");
+    const QString text = "Example field, transect survey of the north block";
+    const QString cut = elidedCaption(text, fm, fm.horizontalAdvance(text) / 2);
+    EXPECT_TRUE(cut.startsWith("Ex") && cut.endsWith("ck") && cut.contains(QChar(0x2026)))
+        << cut.toStdString();
+}
+
+// A caption grows its control into free room beside it; a boxed or hemmed-in label elides
+// and shows its whole text as a tooltip, also for texts set after the first show.
+TEST(Captions, ControlsGrowIntoFreeRoomElseLabelsElideWithATooltip) {
+    FormWindow w;
+    w.setClientSizeTwips(6000, 2000);
+    auto* free =
+        w.place(new QPushButton("Compute Summary Statistics"), "Command1", 120, 120, 900, 375);
+    auto* boxed = w.place(new QLabel, "LblIF", 120, 600, 1500, 285);
+    boxed->setFrameShape(QFrame::Box);
+    auto* hemmed =
+        w.place(new QLabel("Import Filename of the survey:"), "Label3", 120, 1000, 600, 285);
+    w.place(new TextBox, "Text1", 735, 1000, 1500, 285);
+    w.show();
+    EXPECT_GE(free->width(), free->fontMetrics().horizontalAdvance(free->text()));
+    EXPECT_EQ(hemmed->geometry().right(), px(735) - 1);
+
+    boxed->setText("/home/soils/tavo/examples/raw surveys/transect_survey.txt");
+    (void)w.grab();
+    EXPECT_EQ(boxed->width(), px(1500));
+    EXPECT_EQ(boxed->toolTip(), boxed->text());
+    EXPECT_EQ(hemmed->toolTip(), hemmed->text());
+    EXPECT_TRUE(forms::testing::unfitCaptions(&w).empty());
+    // Once it fits again the tooltip goes.
+    boxed->setText("a.txt");
+    (void)w.grab();
+    EXPECT_TRUE(boxed->toolTip().isEmpty());
+}
+
+// A marked site is a solid dot the draw width across, wherever it falls between pixels.
+TEST(PictureBox, DotsAreSolidAndTheirWidthAcross) {
+    PictureBox box;
+    box.resize(100, 100);
+    box.show(); // the picture takes the box's size
+    box.setScale(0, 0, 1, 1);
+    box.setForeColour(Qt::black);
+    for (int width : {2, 3, 4}) {
+        box.cls();
+        box.setDrawWidth(width);
+        box.pset(0.503, 0.497);
+        const int across = static_cast<int>(std::lround(width * box.dotScale()));
+        QRect touched;
+        int solid = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const int grey = qGray(box.image().pixel(x, y));
+                if (grey < 230)
+                    touched |= QRect(x, y, 1, 1);
+                if (grey < 128)
+                    ++solid;
+            }
+        EXPECT_EQ(touched.size(), QSize(across, across)) << width;
+        EXPECT_GE(solid, across * across * 5 / 9) << width;
+    }
+}
+
 TEST(Dialogs, FiltersBecomeQtFilters) {
     EXPECT_EQ(toQtFilter("all TAVO output text files (.txt)|*.txt|all files (*.*)|*.*"),
               "all TAVO output text files [.txt] (*.txt);;all files [*.*] (*)");
     EXPECT_EQ(toQtFilter("Text Editor Programs (*.exe)|*.exe"), "Text Editor Programs [*.exe] (*)");
     EXPECT_EQ(toQtFilter("ab|AB12*.txt"), "ab (AB12*.txt)");
+}
+
+// Runs `act` on the modal box or dialog as soon as it is up.
+static void whenModal(std::function<void(QWidget*)> act) {
+    auto* t = new QTimer;
+    t->setInterval(10);
+    QObject::connect(t, &QTimer::timeout, [t, act] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            t->stop();
+            t->deleteLater();
+            act(w);
+        }
+    });
+    t->start();
+}
+
+TEST(Dialogs, SaveAddsTheChosenFilterExtensionToABareName) {
+    const std::pair<const char*, const char*> exts[] = {
+        {"*.pro", "pro"}, {"*.*", ""}, {"FLD1*.txt", "txt"}, {"*.t?t", ""}, {"*.prd;*.var", "prd"}};
+    for (auto [pattern, ext] : exts)
+        EXPECT_EQ(filterExtension(pattern), ext) << pattern;
+
+    tavotest::TempDir dir;
+    QtDialogs d;
+    FileDialogOptions opts;
+    opts.filter = "TAVO profile files (*.pro)|*.pro|all files (*.*)|*.*";
+    opts.folder = dir.path();
+    auto typeAndAccept = [](const QString& name) {
+        whenModal([name](QWidget* w) {
+            auto* dlg = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dlg, nullptr);
+            dlg->findChild<QLineEdit*>("fileNameEdit")->setText(name);
+            static_cast<QDialog*>(dlg)->accept();
+        });
+    };
+    typeAndAccept("FLD1profile");
+    EXPECT_EQ(d.saveFile(opts), dir / "FLD1profile.pro");
+    // A typed extension stays as typed.
+    typeAndAccept("FLD1profile.dat");
+    EXPECT_EQ(d.saveFile(opts), dir / "FLD1profile.dat");
+}
+
+TEST(Dialogs, MessageBoxIsCentredOverTheWindowThatAsks) {
+    FormWindow owner;
+    owner.setGeometry(10, 30, 300, 200);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    QRect box;
+    whenModal([&box](QWidget* w) {
+        box = w->frameGeometry();
+        qobject_cast<QMessageBox*>(w)->accept();
+    });
+    // Away from the screen's centre, where an unowned box would go.
+    ASSERT_FALSE(owner.frameGeometry().contains(owner.screen()->geometry().center()));
+    QtDialogs d;
+    d.msgBox("Do You Really Wish to Exit?", Buttons::OK, "x");
+    ASSERT_TRUE(box.isValid());
+    EXPECT_TRUE(owner.frameGeometry().contains(box.center()))
+        << box.center().x() << "," << box.center().y();
+}
+
+TEST(Processes, AViewerThatEndsWithAnErrorIsReported) {
+    tavotest::TempDir dir;
+    dir.write("log.txt", "x");
+    forms::testing::ScriptedDialogs d;
+    QtProcesses p;
+    std::string err;
+    // Starts fine, then ends with status 1, as an opener without a handler does.
+    ASSERT_TRUE(startEditor(p, "false ", dir / "log.txt", &err, &d));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.shown.empty(); }, 5000));
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].text, viewerFailedText("false", dir / "log.txt"));
+    EXPECT_NE(d.messages()[0].text.find((dir / "log.txt").string()), std::string::npos);
+
+    // One that ends well says nothing.
+    ASSERT_TRUE(startEditor(p, "true", dir / "log.txt", &err, &d));
+    QTest::qWait(300);
+    EXPECT_EQ(d.messages().size(), 1u);
 }
 
 TEST(Processes, CommandLinesSplitWithQuotes) {

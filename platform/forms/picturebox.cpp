@@ -38,18 +38,29 @@ void PictureBox::setBackColour(const QColor& c) {
     cls();
 }
 
+double PictureBox::dotScale() const {
+    // Draw widths count pixels of a 96 dpi screen; a denser screen gets wider dots so that
+    // marked sites stay as easy to see.
+    return std::max(1.0, logicalDpiX() / 96.0);
+}
+
 void PictureBox::pset(double x, double y) {
     QPainter p(&image_);
-    const QPointF c = toPixel(x, y);
-    if (drawWidth_ <= 1) {
+    QPointF c = toPixel(x, y);
+    const int across = static_cast<int>(std::lround(drawWidth_ * dotScale()));
+    if (across <= 1) {
         p.setPen(fore_);
         p.drawPoint(c);
         return;
     }
+    // Centred on whole pixels, so that the dot is solid and round rather than a blur
+    // spread over the pixels around a fractional centre.
+    c = across % 2 ? QPointF(std::floor(c.x()) + 0.5, std::floor(c.y()) + 0.5)
+                   : QPointF(std::round(c.x()), std::round(c.y()));
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(fore_);
-    const double r = drawWidth_ / 2.0;
+    const double r = across / 2.0;
     p.drawEllipse(c, r, r);
 }
 

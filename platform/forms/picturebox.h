@@ -27,7 +27,9 @@ public:
     void setDrawWidth(int px) { drawWidth_ = px < 1 ? 1 : px; }
     int drawWidth() const { return drawWidth_; }
 
+    // A round dot the draw width across (scaled to the screen's density).
     void pset(double x, double y);
+    double dotScale() const;
     void line(double x1, double y1, double x2, double y2);
     void box(double x1, double y1, double x2, double y2, bool filled);
     void circle(double x, double y, double radius);

@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processes.h"
 
+#include "dialogs.h"
 #include "runtime/syserror.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QProcess>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
 
 namespace forms {
 
@@ -34,8 +41,40 @@ std::vector<std::string> splitCommand(const std::string& command) {
     return out;
 }
 
+// Starts without a shell and waits for the end on a thread of its own: the program is never
+// killed when this one ends (an editor stays open), and its status still comes back.
+static bool spawnWatched(const QString& resolved, const QStringList& args, const QString& dir,
+                         FailureHandler onFailure) {
+    std::vector<std::string> words{resolved.toStdString()};
+    for (const QString& a : args)
+        words.push_back(a.toStdString());
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string folder = dir.toStdString();
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return false;
+    QPointer<QCoreApplication> app = QCoreApplication::instance();
+    std::thread([pid, app, onFailure = std::move(onFailure)] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+        if (failed && onFailure && app)
+            QMetaObject::invokeMethod(app, onFailure, Qt::QueuedConnection);
+    }).detach();
+    return true;
+}
+
 bool QtProcesses::start(const std::string& program, const std::vector<std::string>& args,
-                        std::string* error) {
+                        std::string* error, FailureHandler onFailure) {
     QString prog = QString::fromStdString(program);
     // A name without a folder is looked up on the PATH (the editor); a path must exist and
     // be executable.
@@ -54,7 +93,7 @@ bool QtProcesses::start(const std::string& program, const std::vector<std::strin
     QStringList qargs;
     for (const auto& a : args)
         qargs << QString::fromStdString(a);
-    if (!QProcess::startDetached(resolved, qargs, fi.absolutePath())) {
+    if (!spawnWatched(resolved, qargs, fi.absolutePath(), std::move(onFailure))) {
         if (error)
             *error = rt::sysErrorText(rt::SysError::FileNotFound);
         return false;
@@ -62,7 +101,16 @@ bool QtProcesses::start(const std::string& program, const std::vector<std::strin
     return true;
 }
 
-bool QtProcesses::openUrl(const std::string& url, std::string* error) {
+bool QtProcesses::openUrl(const std::string& url, std::string* error, FailureHandler onFailure) {
+    // The desktop's opener, watched, where there is one: it returns at once, and only its
+    // status tells that no browser could show the page.
+    if (!QStandardPaths::findExecutable("xdg-open").isEmpty()) {
+        if (start("xdg-open", {url}, nullptr, std::move(onFailure)))
+            return true;
+        if (error)
+            *error = "No web browser could be started for " + url;
+        return false;
+    }
     if (QDesktopServices::openUrl(QUrl(QString::fromStdString(url))))
         return true;
     if (error)
@@ -70,8 +118,18 @@ bool QtProcesses::openUrl(const std::string& url, std::string* error) {
     return false;
 }
 
+std::string viewerFailedText(const std::string& textEditor, const rt::Path& file) {
+    std::string editor = textEditor;
+    while (!editor.empty() && editor.back() == ' ')
+        editor.pop_back();
+    return "The file " + file.string() + " could not be shown: the text editor \"" + editor +
+           "\" ended with an error.\n\nPlease choose another text editor in TAVO-VEDI's "
+           "settings window \"Default Text Editor & File Input Path Specifications\" and try "
+           "again.";
+}
+
 bool startEditor(Processes& p, const std::string& textEditor, const rt::Path& file,
-                 std::string* error) {
+                 std::string* error, Dialogs* dialogs) {
     // A path that names a program as a whole (blanks and all) is that program; otherwise
     // the command is split like a command line.
     std::string whole = textEditor;
@@ -90,8 +148,14 @@ bool startEditor(Processes& p, const std::string& textEditor, const rt::Path& fi
     words.erase(words.begin());
     std::error_code ec;
     rt::Path abs = std::filesystem::absolute(file, ec);
-    words.push_back((ec ? file : abs).string());
-    return p.start(program, words, error);
+    const rt::Path shown = ec ? file : abs;
+    words.push_back(shown.string());
+    FailureHandler onFailure;
+    if (dialogs)
+        onFailure = [dialogs, textEditor, shown] {
+            dialogs->msgBox(viewerFailedText(textEditor, shown));
+        };
+    return p.start(program, words, error, std::move(onFailure));
 }
 
 } // namespace forms

@@ -12,6 +12,7 @@
 class QMenu;
 class QMenuBar;
 class QAction;
+class QAbstractButton;
 
 namespace forms {
 
@@ -56,6 +57,11 @@ public:
     // neither shown nor kept.
     void unloadDuringLoad() { unloadDuringLoad_ = true; }
     bool unloadedDuringLoad() const { return unloadDuringLoad_; }
+    // Esc clicks this button (an about box's OK, a dialog's Cancel). Without one, a button
+    // captioned "Cancel" answers Esc.
+    void setEscapeButton(QAbstractButton* b);
+    // Esc closes a window that has no button for it.
+    void setEscapeCloses() { escapeCloses_ = true; }
     // Closes without the unload step (ending the program).
     void closeWithoutAsking();
     // True once the window has closed (its deletion may still be pending).
@@ -63,13 +69,24 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    // Esc answers as the escape button would; Enter clicks the focused button, else the
+    // window's default button.
+    void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     QWidget* client_;
+    QPointer<QAbstractButton> escape_;
+    bool shownOnce_ = false;
+    bool escapeCloses_ = false;
     bool force_ = false;
     bool unloadDuringLoad_ = false;
     bool unloaded_ = false;
 };
+
+// Tab goes from entry box to entry box in reading order (frame by frame, row by row, left to
+// right), then through the other controls in the same order. Run on a window's first show.
+void setReadingTabOrder(QWidget* root);
 
 // One instance per window class and program: showing an open window raises it without its
 // load step; showing a closed one builds it, runs its load step and shows it.

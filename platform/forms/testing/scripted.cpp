@@ -81,7 +81,7 @@ const Shown& ScriptedDialogs::last() const {
 }
 
 bool RecordingProcesses::start(const std::string& program, const std::vector<std::string>& args,
-                               std::string* error) {
+                               std::string* error, FailureHandler onFailure) {
     if (requireExisting) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(program, ec)) {
@@ -91,16 +91,21 @@ bool RecordingProcesses::start(const std::string& program, const std::vector<std
         }
     }
     started.push_back({program, args});
+    if (failAfterStart && onFailure)
+        onFailure();
     return true;
 }
 
-bool RecordingProcesses::openUrl(const std::string& url, std::string* error) {
+bool RecordingProcesses::openUrl(const std::string& url, std::string* error,
+                                 FailureHandler onFailure) {
     if (failUrls) {
         if (error)
             *error = "No web browser could be started for " + url;
         return false;
     }
     urls.push_back(url);
+    if (failAfterStart && onFailure)
+        onFailure();
     return true;
 }
 

@@ -61,14 +61,17 @@ struct Started {
 // Records programs started and pages opened; a program can be made to fail.
 class RecordingProcesses : public Processes {
 public:
-    bool start(const std::string& program, const std::vector<std::string>& args,
-               std::string* error) override;
-    bool openUrl(const std::string& url, std::string* error) override;
-    std::vector<Started> started;
-    std::vector<std::string> urls;
-    // When set, starting fails unless the program file exists (as a real start would).
-    bool requireExisting = false;
-    bool failUrls = false;
+  bool start(const std::string& program, const std::vector<std::string>& args, std::string* error,
+             FailureHandler onFailure = {}) override;
+  bool openUrl(const std::string& url, std::string* error, FailureHandler onFailure = {}) override;
+  std::vector<Started> started;
+  std::vector<std::string> urls;
+  // When set, starting fails unless the program file exists (as a real start would).
+  bool requireExisting = false;
+  bool failUrls = false;
+  // When set, a started program or opened page then ends with a failure status (its
+  // failure handler runs at once).
+  bool failAfterStart = false;
 };
 
 // Keeps every page printed.

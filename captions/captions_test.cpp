@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every window of every program, built offscreen in the font at hand: no label, button or
+// option may show its caption cut (an elided label with the whole text as tooltip passes).
+#include "calculator/frmAboutVUZE.h"
+#include "calculator/frmEccupmth.h"
+#include "calculator/frmPara.h"
+#include "common/aboutbox.h"
+#include "common/helpwindow.h"
+#include "common/sitemap.h"
+#include "design/frmBasicStats.h"
+#include "design/frmFileIO.h"
+#include "design/frmMain.h"
+#include "design/frmMask.h"
+#include "design/frmParse.h"
+#include "design/frmProject.h"
+#include "design/frmSRS.h"
+#include "design/frmSigDecorr.h"
+#include "design/frmSigVal.h"
+#include "design/frmStructure.h"
+#include "doreridoz/app/frmAboutCal.h"
+#include "doreridoz/app/frmColFormat.h"
+#include "doreridoz/app/frmCompressPro.h"
+#include "doreridoz/app/frmDataEdit.h"
+#include "doreridoz/app/frmGenInput.h"
+#include "doreridoz/app/frmMLRShow.h"
+#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/frmProCompFile.h"
+#include "doreridoz/app/frmRemoveSite.h"
+#include "doreridoz/app/frmSummarize.h"
+#include "doreridoz/app/frmSvyFile.h"
+#include "doreridoz/app/frmVUZEInput.h"
+#include "forms/testing/scripted.h"
+#include "forms/testing/textfit.h"
+#include "launcher/TAVO211splash.h"
+#include "signal/frmDataControl.h"
+#include "signal/frmIniDisplay.h"
+#include "signal/frmMain.h"
+#include "signal/frmOutput.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Builds, checks and deletes windows one after another; the problems of all of them.
+struct Walk {
+    std::vector<std::string> problems;
+    template <class W> W* check(W* w) {
+        std::unique_ptr<W> owned(w);
+        for (auto& p : forms::testing::unfitCaptions(w))
+            problems.push_back(p);
+        return nullptr;
+    }
+    void checkKept(QWidget* w) {
+        for (auto& p : forms::testing::unfitCaptions(w))
+            problems.push_back(p);
+    }
+};
+
+std::string joined(const std::vector<std::string>& v) {
+    std::string out;
+    for (const auto& s : v)
+        out += s + "\n";
+    return out;
+}
+
+const common::AboutText About{"About", "Program", "Release Version 2.35R", "Credits"};
+
+} // namespace
+
+TEST(Captions, VEDIWindows) {
+    forms::testing::TestPlatform tp;
+    design::VediState st{tp.platform};
+    design::frmMain main(st);
+    st.mainWindow = &main;
+    // The status panel as an import of the example transect survey leaves it.
+    main.LblFD->setText("Example field, transect survey of the north block");
+    main.LblPS->setText("FLD1");
+    main.LblID->setText("FLD1");
+    main.LblIF->setText("/home/soils/tavo/examples/raw surveys/transect_survey.txt");
+    main.LblFT->setText("Transect");
+    main.LblSS->setText("2918");
+    Walk walk;
+    walk.checkKept(&main);
+    walk.check(new design::frmFileIO(st));
+    walk.check(new design::frmProject(st, main));
+    walk.check(new design::frmStructure(st, main));
+    walk.check(new design::frmBasicStats(st, main));
+    walk.check(new design::frmSigDecorr(st, main));
+    walk.check(new design::frmList(st, &main));
+    walk.check(new design::frmSigVal(st, main));
+    walk.check(new design::frmMask(st, main));
+    walk.check(new design::frmOutFD(st, main));
+    auto srs = std::make_unique<design::frmSRS>(st, main);
+    walk.checkKept(srs.get());
+    walk.check(new design::frmParse(st, *srs));
+    walk.check(new design::frmDList(st, *srs));
+    walk.check(new design::frmSRSOpt(st, &main, design::AutoGrid{}, 4, false));
+    walk.check(new common::frmAbout(st, About));
+    walk.check(new common::frmHelp(st));
+    walk.check(new common::frmSiteMap(st, common::SiteMapSites{}, false));
+    srs.reset();
+    EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
+}
+
+TEST(Captions, DoreridozWindows) {
+    forms::testing::TestPlatform tp;
+    doreridoz::CalState st{tp.platform};
+    doreridoz::frmMain2 main(st);
+    st.mainWindow = &main;
+    Walk walk;
+    walk.checkKept(&main);
+    walk.check(new doreridoz::frmSvyFile(st, main));
+    walk.check(new doreridoz::frmAboutCal(st));
+    auto importer = std::make_unique<doreridoz::frmProCompFile>(st, main);
+    walk.checkKept(importer.get());
+    walk.check(new doreridoz::frmVUZEInput(st, *importer));
+    walk.check(new doreridoz::frmGenInput(st, *importer));
+    walk.check(new doreridoz::frmColFormat(st, main));
+    walk.check(new doreridoz::frmMLRShow(st, main));
+    walk.check(new doreridoz::frmSummarize(st, main));
+    walk.check(new doreridoz::frmDataEdit(st, main));
+    walk.check(new doreridoz::frmRemoveSite(st, main));
+    walk.check(new doreridoz::frmCompressPro(st, main));
+    importer.reset();
+    EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
+}
+
+TEST(Captions, QuendleWindows) {
+    forms::testing::TestPlatform tp;
+    quendle::QuendleState st{tp.platform};
+    quendle::frmMain main(st);
+    st.mainWindow = &main;
+    Walk walk;
+    walk.checkKept(&main);
+    walk.check(new quendle::frmDataControl(st, main));
+    walk.check(new quendle::frmIniDisplay(st, main));
+    walk.check(new quendle::frmOutput(st, main));
+    EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
+}
+
+TEST(Captions, NorvikAndLauncherWindows) {
+    forms::testing::TestPlatform tp;
+    calculator::CalcState st{tp.platform};
+    calculator::frmEccupmth main(st);
+    st.mainWindow = &main;
+    main.mnuInteractive_Field_Click();
+    Walk walk;
+    walk.checkKept(&main);
+    walk.check(new calculator::frmPara(st, main));
+    walk.check(new calculator::frmAboutVUZE(st));
+
+    common::ProgramContext ctx{tp.platform};
+    launcher::TAVO211splash splash(ctx);
+    ctx.mainWindow = &splash;
+    walk.checkKept(&splash);
+    walk.check(new launcher::frm211Help);
+    walk.check(new launcher::frm211About);
+    EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
+}
