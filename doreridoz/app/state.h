@@ -4,6 +4,7 @@
 #pragma once
 #include "common/program.h"
 #include "doreridoz/data/profile.h"
+#include "doreridoz/vuze/vuze_data.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ struct CalState : common::ProgramContext {
     // scores; Transect: ID, row, status, X, Y, signals, scores).
     std::vector<std::vector<double>> SvyData;
     ProfileData profile;
+    // The VUZE analysis' matrix, merge record and results, rebuilt when its window opens.
+    VuzeData vuze;
 
     bool SvyLoaded = false;
     bool ProLoaded = false;
