@@ -21,7 +21,7 @@ struct Line {
 Line lineOnECe(const std::vector<double>& ece, const common::MeanSD& e,
                const std::vector<double>& y) {
     const common::MeanSD s = common::VectorMeanSD(y);
-    const double rxy = common::VectorCorrelation(ece, y);
+    const double rxy = common::VectorCorrelation(ece, y, e, s);
     return {e.mean, s.mean, e.sd > 0 ? rxy * (s.sd / e.sd) : 0.0};
 }
 

@@ -6,9 +6,9 @@
 #include "doreridoz/vuze/vuze_model.h"
 #include "runtime/convert.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 
 namespace doreridoz {
 
@@ -38,8 +38,13 @@ VuzeBuild CreateDPPCM(VuzeData& v, const ProfileData& pro, int n, int d, int p) 
     VuzeData out;
     out.d_rr = (d + 1) * n;
     out.d_cc = p + f.BulkDenKind;
-    out.VUZEMat = VuzeMatrix(out.d_rr, out.d_cc);
+    // The old matrix's storage is reused: a rebuild of the same size then touches no new
+    // memory pages, which at field scale cost more than filling the matrix.
+    out.VUZEMat = std::move(v.VUZEMat);
     VuzeMatrix& m = out.VUZEMat;
+    m.rows = out.d_rr;
+    m.cols = out.d_cc;
+    m.v.assign(static_cast<std::size_t>(m.rows) * static_cast<std::size_t>(m.cols), 0.0);
 
     out.VUZEDims[0] = 1;
     out.VUZEDims[1] = d;
@@ -90,14 +95,15 @@ VuzeBuild CreateDPPCM(VuzeData& v, const ProfileData& pro, int n, int d, int p) 
         out.VUZELabel[static_cast<std::size_t>(c)] =
             pro.ProLabel[static_cast<std::size_t>(profileColumnOf(c, f.BulkDenKind))];
 
-    out.VUZELogFlag.assign(static_cast<std::size_t>(out.d_cc), LogNever);
-    for (int c = vuzecol::CalcECa; c < out.d_cc; ++c) {
-        bool positive = true;
-        for (int r = 0; r < out.d_rr && positive; ++r)
-            positive = m(r, c) > 0;
-        out.VUZELogFlag[static_cast<std::size_t>(c)] = positive ? LogNone : LogNever;
-    }
+    // Row by row, not column by column: one pass over the matrix.
+    out.VUZELogFlag.assign(static_cast<std::size_t>(out.d_cc), LogNone);
+    out.VUZELogFlag[vuzecol::ID] = out.VUZELogFlag[vuzecol::Depth] = LogNever;
+    for (int r = 0; r < out.d_rr; ++r)
+        for (int c = vuzecol::CalcECa; c < out.d_cc; ++c)
+            if (!(m(r, c) > 0))
+                out.VUZELogFlag[static_cast<std::size_t>(c)] = LogNever;
 
+    out.BulkMat = std::move(v.BulkMat);
     CreateBulkMat(out, n, d);
     // The merge record and the analyses' results belong to the survey merge and the
     // analysis run; a rebuild leaves them to be made again.
@@ -107,7 +113,9 @@ VuzeBuild CreateDPPCM(VuzeData& v, const ProfileData& pro, int n, int d, int p) 
 
 void CreateBulkMat(VuzeData& v, int n, int d) {
     const int cols = v.VUZEMat.cols;
-    v.BulkMat = VuzeMatrix(n, cols);
+    v.BulkMat.rows = n;
+    v.BulkMat.cols = cols;
+    v.BulkMat.v.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(cols), 0.0);
     for (int i = 0; i < n; ++i) {
         const int r = i * (d + 1) + d;
         if (r >= v.VUZEMat.rows)
@@ -148,35 +156,64 @@ MergeStatus MergeVUZESigPro(VuzeData& v, const ProfileData& pro,
     const bool twoSignals = signals == 2;
     const int z1 = s1 + (twoSignals ? 2 : 1);
     const std::size_t records = std::min(svy.size(), static_cast<std::size_t>(std::max(sss, 0)));
-    for (std::size_t k = 0; k < records; ++k)
-        if (svy[k].size() <= static_cast<std::size_t>(z1)) {
-            v.VUZEMergeMat = VuzeMatrix();
-            return MergeStatus::UnknownType;
-        }
-
-    // The first survey record of each rounded ID, found once for all profile sites.
-    std::unordered_map<std::int32_t, std::size_t> first;
-    first.reserve(records);
-    for (std::size_t k = 0; k < records; ++k)
-        if (const auto id = rt::toInt32(svy[k][0]))
-            first.try_emplace(*id, k);
+    // The profile sites' rounded IDs, each with the first survey record that carries it:
+    // one pass over the survey with a lookup among the profile's few IDs, where the search
+    // of every site through the survey would take pss x sss steps. A sorted table: for a
+    // few hundred IDs its binary search beats hashing, whose modulo dominated the pass.
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    const std::size_t sites = static_cast<std::size_t>(std::max(pss, 0));
+    std::vector<double> raw(sites, 0.0); // a site beyond the profile's rows reads as ID 0
+    std::vector<std::optional<std::int32_t>> ids(sites);
+    std::vector<std::pair<std::int32_t, std::size_t>> first;
+    for (std::size_t i = 0; i < sites; ++i) {
+        const std::size_t row = i * static_cast<std::size_t>(psd);
+        if (row < pro.ProData.size() && !pro.ProData[row].empty())
+            raw[i] = pro.ProData[row][0];
+        ids[i] = rt::toInt32(raw[i]);
+        if (ids[i])
+            first.emplace_back(*ids[i], none);
+    }
+    std::sort(first.begin(), first.end());
+    first.erase(std::unique(first.begin(), first.end()), first.end());
+    const auto find = [&first](std::int32_t id) {
+        const auto it =
+            std::lower_bound(first.begin(), first.end(), std::make_pair(id, std::size_t{0}),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        return it != first.end() && it->first == id ? it : first.end();
+    };
+    std::size_t open = first.size();
+    for (std::size_t k = 0; k < records && open > 0; ++k) {
+        // Only whole-number IDs in the 32-bit range can match; the test is cheaper than
+        // the rounding it saves.
+        const double value = svy[k][0];
+        if (!(value >= first.front().first - 0.5 && value <= first.back().first + 0.5))
+            continue;
+        if (const auto id = rt::toInt32(value))
+            if (const auto hit = find(*id); hit != first.end() && hit->second == none) {
+                // A record too short for the layout means the survey is not of the type
+                // the caller named.
+                if (svy[k].size() <= static_cast<std::size_t>(z1)) {
+                    v.VUZEMergeMat = VuzeMatrix();
+                    return MergeStatus::UnknownType;
+                }
+                hit->second = k;
+                --open;
+            }
+    }
 
     v.VUZEMergeMat = VuzeMatrix(std::max(pss, 0), mergecol::Count);
     VuzeMatrix& m = v.VUZEMergeMat;
     MergeStatus result = MergeStatus::Merged;
     for (int i = 0; i < pss; ++i) {
-        const std::size_t row = static_cast<std::size_t>(i) * static_cast<std::size_t>(psd);
-        const double raw =
-            row < pro.ProData.size() && !pro.ProData[row].empty() ? pro.ProData[row][0] : 0.0;
-        const std::optional<std::int32_t> id = rt::toInt32(raw);
-        m(i, mergecol::ID) = id ? *id : raw;
-        const auto hit = id ? first.find(*id) : first.end();
-        if (hit == first.end()) {
+        const auto& id = ids[static_cast<std::size_t>(i)];
+        m(i, mergecol::ID) = id ? *id : raw[static_cast<std::size_t>(i)];
+        const std::size_t k = id ? find(*id)->second : none;
+        if (k == none) {
             m(i, mergecol::Status) = -1;
             result = MergeStatus::SiteMissing;
             continue;
         }
-        const auto& rec = svy[hit->second];
+        const auto& rec = svy[k];
         m(i, mergecol::Z1) = rec[static_cast<std::size_t>(z1)];
         m(i, mergecol::S1) = rec[static_cast<std::size_t>(s1)];
         m(i, mergecol::S2) = twoSignals ? rec[static_cast<std::size_t>(s1 + 1)] : 0.0;

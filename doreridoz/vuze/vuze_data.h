@@ -51,6 +51,7 @@ struct VuzeMatrix {
         : rows(r), cols(c), v(static_cast<std::size_t>(r) * static_cast<std::size_t>(c), 0.0) {}
     double& operator()(int r, int c) { return v[index(r, c)]; }
     double operator()(int r, int c) const { return v[index(r, c)]; }
+    const double* rowData(int r) const { return v.data() + index(r, 0); }
 
   private:
     std::size_t index(int r, int c) const {
