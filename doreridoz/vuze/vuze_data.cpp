@@ -142,7 +142,7 @@ void ReSetVUZELabels(VuzeData& v) {
 
 MergeStatus MergeVUZESigPro(VuzeData& v, const ProfileData& pro,
                             const std::vector<std::vector<double>>& svy, int pss, int psd, int sss,
-                            const std::string& surveyType, int signals) {
+                            const std::string& surveyType, int signalCount) {
     // Columns of the survey record (0-based) by layout.
     int status, x, y, s1;
     if (surveyType == "Grid") {
@@ -153,7 +153,7 @@ MergeStatus MergeVUZESigPro(VuzeData& v, const ProfileData& pro,
         v.VUZEMergeMat = VuzeMatrix();
         return MergeStatus::UnknownType;
     }
-    const bool twoSignals = signals == 2;
+    const bool twoSignals = signalCount == 2;
     const int z1 = s1 + (twoSignals ? 2 : 1);
     const std::size_t records = std::min(svy.size(), static_cast<std::size_t>(std::max(sss, 0)));
     // The profile sites' rounded IDs, each with the first survey record that carries it:
@@ -183,7 +183,9 @@ MergeStatus MergeVUZESigPro(VuzeData& v, const ProfileData& pro,
     };
     std::size_t open = first.size();
     for (std::size_t k = 0; k < records && open > 0; ++k) {
-        // Only whole-number IDs in the 32-bit range can match; the test is cheaper than
+        if (svy[k].empty())
+            continue;
+        // An ID outside the profile's range cannot match; the range test is cheaper than
         // the rounding it saves.
         const double value = svy[k][0];
         if (!(value >= first.front().first - 0.5 && value <= first.back().first + 0.5))

@@ -8,7 +8,6 @@
 #include "doreridoz/data/profile.h"
 
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -85,12 +84,6 @@ struct VuzeData {
                                         // depth j; [1](c - 3, j): both at depth j
     VuzeMatrix Z1Corr;                  // (c - 2, j): z1 with column c at level j (j = d bulk)
     std::vector<double> SigDetVec;      // [j]: level j, [d] the bulk averages
-
-    // Value of column c as the analyses use it: its natural log when flagged so.
-    double used(int row, int c) const {
-        return VUZELogFlag[static_cast<std::size_t>(c)] == LogNatural ? std::log(VUZEMat(row, c))
-                                                                      : VUZEMat(row, c);
-    }
 };
 
 struct VuzeBuild {
@@ -120,9 +113,9 @@ inline constexpr const char* UnknownHeaderMessage = "Error!  Unknown header info
 // Matches each of the pss profile sites (every psd-th profile row) with the first of the
 // sss survey records whose site ID rounds (halves to even) to the same whole number, and
 // records its z1, signals, coordinates and status. surveyType "Grid" or "Transect" and
-// signals 1 or 2 give the survey record layout.
+// signalCount 1 or 2 give the survey record layout.
 MergeStatus MergeVUZESigPro(VuzeData& v, const ProfileData& pro,
                             const std::vector<std::vector<double>>& svy, int pss, int psd, int sss,
-                            const std::string& surveyType, int signals);
+                            const std::string& surveyType, int signalCount);
 
 } // namespace doreridoz

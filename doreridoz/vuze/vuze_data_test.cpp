@@ -2,7 +2,7 @@
 #include "doreridoz/vuze/vuze_data.h"
 
 #include "common/survey_file.h"
-#include "doreridoz/data/profile_files.h"
+#include "doreridoz/data/example_profile.h"
 #include "doreridoz/vuze/signal_deterioration.h"
 #include "doreridoz/vuze/vuze_correlations.h"
 
@@ -244,15 +244,8 @@ TEST(MergeVUZESigPro, OneSignalGridBeyondSixteenBitSiteIds) {
 }
 
 TEST(VuzeExample, SampleProfileMergesWithTheSampleTransectSurvey) {
-    RawProfileFormat fmt;
-    fmt.type = ProfileType::Vuze;
-    fmt.sites = 15;
-    fmt.depths = 4;
-    fmt.columns = 6;
-    fmt.flags = {1, 1, 1, 200};
-    fmt.labels = {"Site ID", "Sample Depth", "ECe", "SP", "Vol WC", "Bulk Den"};
-    fmt.units = {"#", "cm", "dS/m", "%", "ratio", "g/cm3"};
-    const RawReadResult pro = readRawProfileFile(TAVO_EXAMPLES_DIR "/profile_vuze.txt", fmt);
+    const RawReadResult pro =
+        readRawProfileFile(TAVO_EXAMPLES_DIR "/profile_vuze.txt", exampleVuzeFormat());
     ASSERT_TRUE(pro.ok) << pro.message;
     const common::SvyReadResult svy = common::readSvyFile(TAVO_EXAMPLES_DIR "/NF01data.svy");
     ASSERT_TRUE(svy.ok) << svy.message;
