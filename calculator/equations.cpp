@@ -2,6 +2,7 @@
 #include "calculator/equations.h"
 
 #include "common/soil_relations.h"
+#include "common/vuze_relations.h"
 
 #include <cmath>
 
@@ -20,25 +21,23 @@ double EstimateBD(double sp) {
 }
 
 double VolFromGrav(double grav, double bd) {
-    return (bd / 100) * grav;
+    return common::volumetricFromGravimetric(grav, bd);
 }
 
 double VolFromFCPct(double sp, double bd, double fc) {
-    return (sp * bd / 200) * (fc / 100);
+    return common::volumetricFromFCPercent(sp, bd, fc);
 }
 
 double FCPctFromVol(double sp, double bd, double theta) {
-    return theta / (sp * bd / 200) * 100;
+    return common::fcPercentFromVolumetric(sp, bd, theta);
 }
 
 double FCPctFromGrav(double sp, double grav) {
-    return grav / sp * 200;
+    return common::fcPercentFromGravimetric(sp, grav);
 }
 
 double DyPartitionFraction(double fc, double beta0, double beta1) {
-    const double z = beta1 * (fc / 100) + beta0;
-    // e / (e + 1) with e = exp(z) overflows to inf / inf for large z; this form does not.
-    return 1 / (1 + std::exp(-z));
+    return common::logistic(beta1 * (fc / 100) + beta0);
 }
 
 namespace {
@@ -46,11 +45,13 @@ namespace {
 // The model for one water partition: theta_ws is the water in the series solid-liquid
 // pathway, the rest of theta conducts in parallel.
 Solution solve(double sp, double bd, double theta, double thetaWs, double eca25) {
-    const double thetaS = bd / 2.65;
-    double ecs = 0.019 * sp - 0.434;
+    const double thetaS = common::solidsFraction(bd);
+    // The calculator keeps the solid phase conducting a little in very light soils, where
+    // the shared relation turns negative and the root would run away.
+    double ecs = common::solidPhaseConductivity(sp);
     if (ecs < 0.041)
         ecs = 0.041;
-    // The model multiplied out in ECw and negated: a ECw^2 + b ECw + c = 0.
+    // common::equilibriumECa multiplied out in ECw and negated: a ECw^2 + b ECw + c = 0.
     const double a = -thetaS * (theta - thetaWs);
     const double b = thetaS * eca25 - (thetaS + thetaWs) * (thetaS + thetaWs) * ecs -
                      (theta - thetaWs) * thetaWs * ecs;
@@ -77,7 +78,7 @@ Solution solve(double sp, double bd, double theta, double thetaWs, double eca25)
     } else {
         ecw = c / q;
     }
-    const double ece = ecw * theta * 100 / (sp * bd);
+    const double ece = common::extractFromSoilWater(ecw, sp, bd, theta);
     if (!std::isfinite(ece))
         return none;
     if (ece < 0)
@@ -88,12 +89,12 @@ Solution solve(double sp, double bd, double theta, double thetaWs, double eca25)
 } // namespace
 
 Solution SolveVUZE(double sp, double bd, double theta, double eca25) {
-    return solve(sp, bd, theta, 0.639 * theta + 0.011, eca25);
+    return solve(sp, bd, theta, common::seriesWater(theta), eca25);
 }
 
 Solution SolveDyVUZE(double sp, double bd, double theta, double fc, double eca25, double beta0,
                      double beta1) {
-    double thetaWs0 = 0.639 * theta + 0.011;
+    double thetaWs0 = common::seriesWater(theta);
     if (thetaWs0 > theta)
         thetaWs0 = theta;
     const double thetaWs = theta - (theta - thetaWs0) * DyPartitionFraction(fc, beta0, beta1);

@@ -4,8 +4,10 @@
 // dual-pathway parallel conductance (VUZE) model or its dynamic water-partitioning variant.
 //
 // Plain arithmetic on doubles; range checks belong to the caller, which validates every
-// input first. The calculator keeps its own model here: it clamps the solid-phase
-// conductivity and partitions the water differently from the calibration program's model.
+// input first. The model's relations are shared with the calibration program
+// (common/vuze_relations.h); the calculator's own choices stay here: a floor under the
+// solid-phase conductivity, SP = 15 + clay as the second SP equation, its dynamic water
+// partition and the quadratic that inverts the model.
 #pragma once
 
 namespace calculator {

@@ -42,8 +42,12 @@ double VectorCorrelation(std::span<const double> x, std::span<const double> y) {
     const std::size_t n = std::min(x.size(), y.size());
     x = x.first(n);
     y = y.first(n);
-    const MeanSD msx = VectorMeanSD(x);
-    const MeanSD msy = VectorMeanSD(y);
+    return VectorCorrelation(x, y, VectorMeanSD(x), VectorMeanSD(y));
+}
+
+double VectorCorrelation(std::span<const double> x, std::span<const double> y, const MeanSD& msx,
+                         const MeanSD& msy) {
+    const std::size_t n = std::min(x.size(), y.size());
     // The sums of squares are rebuilt from the standard deviations so that every program
     // judges "constant" against the same figures it shows for the SD.
     const double ssx = msx.sd * msx.sd * (msx.count - 1);

@@ -6,6 +6,7 @@
 #include "doreridoz/app/change_hook.h"
 #include "doreridoz/data/profile.h"
 #include "doreridoz/regression/regression_state.h"
+#include "doreridoz/vuze/vuze_data.h"
 
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ struct CalState : common::ProgramContext {
     // scores; Transect: ID, row, status, X, Y, signals, scores).
     std::vector<std::vector<double>> SvyData;
     ProfileData profile;
+    // The VUZE analysis' matrix, merge record and results, rebuilt when its window opens.
+    VuzeData vuze;
 
     bool SvyLoaded = false;
     bool ProLoaded = false;

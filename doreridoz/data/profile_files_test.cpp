@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/data/profile_files.h"
 
+#include "doreridoz/data/example_profile.h"
 #include "runtime/files.h"
 #include "testing/tempdir.h"
 
@@ -731,22 +732,9 @@ TEST(ProfileRules, RawFileOfTwoSitesWithNegatedDepths) {
 
 // ---- the example field's profiles ----
 
-// The VUZE format sheet as the examples' README fills it in.
-RawProfileFormat exampleFormat() {
-    RawProfileFormat f;
-    f.type = ProfileType::Vuze;
-    f.sites = 15;
-    f.depths = 4;
-    f.columns = 6; // 7 - BDOption 1 + 0 secondary variables
-    f.flags = {1, 1, 1, 200};
-    f.labels = {"Site ID", "Sample Depth", "ECe", "SP", "Vol WC", "Bulk Den"};
-    f.units = {"#", "cm", "dS/m", "%", "ratio", "g/cm3"};
-    return f;
-}
-
 TEST(ExampleProfile, ReadsWithItsFormatAndFitsTheSurvey) {
     const rt::Path examples = TAVO_EXAMPLES_DIR;
-    const RawReadResult r = readRawProfileFile(examples / "profile_vuze.txt", exampleFormat());
+    const RawReadResult r = readRawProfileFile(examples / "profile_vuze.txt", exampleVuzeFormat());
     ASSERT_TRUE(r.ok) << r.message;
     const ProfileData& d = r.file.data;
     ASSERT_EQ(d.rows(), 60);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/data/profile_validation.h"
 
+#include "doreridoz/data/example_profile.h"
 #include "doreridoz/data/profile_files.h"
 
 #include <gtest/gtest.h>
@@ -330,16 +331,8 @@ TEST(VuzeValidation, RefusesRowsWithoutTheVuzeColumns) {
 }
 
 TEST(VuzeValidation, ExampleProfilePasses) {
-    RawProfileFormat f;
-    f.type = ProfileType::Vuze;
-    f.sites = 15;
-    f.depths = 4;
-    f.columns = 6;
-    f.flags = {1, 1, 1, 200};
-    f.labels = {"Site ID", "Sample Depth", "ECe", "SP", "Vol WC", "Bulk Den"};
-    f.units = {"#", "cm", "dS/m", "%", "ratio", "g/cm3"};
     const rt::Path examples = TAVO_EXAMPLES_DIR;
-    const RawReadResult r = readRawProfileFile(examples / "profile_vuze.txt", f);
+    const RawReadResult r = readRawProfileFile(examples / "profile_vuze.txt", exampleVuzeFormat());
     ASSERT_TRUE(r.ok) << r.message;
     const VuzeValidation v = validateVuzeProfile(r.file.data, 4, {});
     EXPECT_EQ(v.errorCount, 0);
