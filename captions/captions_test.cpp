@@ -22,6 +22,8 @@
 #include "doreridoz/app/frmCompressPro.h"
 #include "doreridoz/app/frmDataEdit.h"
 #include "doreridoz/app/frmGenInput.h"
+#include "doreridoz/app/frmMLR1.h"
+#include "doreridoz/app/frmMLRMerge.h"
 #include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/frmMain2.h"
 #include "doreridoz/app/frmProCompFile.h"
@@ -32,6 +34,9 @@
 #include "forms/testing/scripted.h"
 #include "forms/testing/textfit.h"
 #include "launcher/TAVO211splash.h"
+#include "mapper/FrmGraph.h"
+#include "mapper/frmMain.h"
+#include "mapper/frmProject.h"
 #include "signal/frmDataControl.h"
 #include "signal/frmIniDisplay.h"
 #include "signal/frmMain.h"
@@ -123,6 +128,10 @@ TEST(Captions, DoreridozWindows) {
     walk.check(new doreridoz::frmDataEdit(st, main));
     walk.check(new doreridoz::frmRemoveSite(st, main));
     walk.check(new doreridoz::frmCompressPro(st, main));
+    auto hub = std::make_unique<doreridoz::frmMLR1>(st, main);
+    walk.checkKept(hub.get());
+    walk.check(new doreridoz::frmMLRMerge(st, main, *hub));
+    hub.reset();
     importer.reset();
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }
@@ -137,6 +146,18 @@ TEST(Captions, QuendleWindows) {
     walk.check(new quendle::frmDataControl(st, main));
     walk.check(new quendle::frmIniDisplay(st, main));
     walk.check(new quendle::frmOutput(st, main));
+    EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
+}
+
+TEST(Captions, LorvaneWindows) {
+    forms::testing::TestPlatform tp;
+    mapper::MapState st{tp.platform};
+    mapper::frmMain main(st);
+    st.mainWindow = &main;
+    Walk walk;
+    walk.checkKept(&main);
+    walk.check(new mapper::frmProject(st, main));
+    walk.check(new mapper::FrmGraph(st, main));
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }
 
