@@ -16,7 +16,7 @@ namespace design {
 // Told when the survey is replaced. Windows that hold ranges or counts of the old survey
 // listen with themselves as receiver; a receiver that is gone is skipped.
 class SurveyReplaced {
-public:
+  public:
     void listen(QObject* receiver, std::function<void()> onReplaced) {
         listeners_.push_back({receiver, std::move(onReplaced)});
     }
@@ -29,7 +29,7 @@ public:
         std::erase_if(listeners_, [](const auto& l) { return !l.first; });
     }
 
-private:
+  private:
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> listeners_;
 };
 

@@ -12,7 +12,8 @@
 namespace design {
 
 common::MinMax rangeOf(const std::vector<double>& v, int n) {
-    const std::size_t count = std::min<std::size_t>(v.size(), static_cast<std::size_t>(std::max(n, 0)));
+    const std::size_t count =
+        std::min<std::size_t>(v.size(), static_cast<std::size_t>(std::max(n, 0)));
     return common::VectorMinMax(std::span<const double>(v.data(), count));
 }
 
@@ -60,13 +61,16 @@ AxisLabels coordinateLabels(const common::MinMax& range, int decimals) {
 }
 
 AxisLabels signalLabels(const common::MinMax& range) {
-    return {rt::format(range.min, "0.00"), rt::format(range.min + (range.max - range.min) / 2, "0.00"),
+    return {rt::format(range.min, "0.00"),
+            rt::format(range.min + (range.max - range.min) / 2, "0.00"),
             rt::format(range.max, "0.00")};
 }
 
 StatValue::StatValue(double v) : text(rt::shortNumber(v)) {}
 
-double StatValue::value() const { return rt::leadingValue(text); }
+double StatValue::value() const {
+    return rt::leadingValue(text);
+}
 
 std::string rLine(const StatValue& r) {
     return r.text.size() > 1 ? "r= " + rt::format(r.value(), "0.0000") : std::string();
@@ -95,8 +99,8 @@ StatsTexts statsTexts(const StatValue& title1, const StatValue& mean1, const Sta
 }
 
 void translateCoordinates(SurveyData& s, Translation t, int degrees) {
-    const std::size_t n = std::min({static_cast<std::size_t>(std::max(s.NumSites, 0)), s.XCoord.size(),
-                                    s.YCoord.size()});
+    const std::size_t n = std::min(
+        {static_cast<std::size_t>(std::max(s.NumSites, 0)), s.XCoord.size(), s.YCoord.size()});
     std::span<double> x(s.XCoord.data(), n), y(s.YCoord.data(), n);
     // The centre is taken once, before any site moves.
     const double xm = common::VectorMeanSD(x).mean, ym = common::VectorMeanSD(y).mean;

@@ -24,9 +24,14 @@ TEST(SurveyGraphics, CoordinateLabelsFollowTheDecimalsAndDropTrailingZeros) {
         double value;
         int decimals;
         const char* text;
-    } rows[] = {{634123.456, 2, "634123.46"}, {634123.456, 3, "634123.456"}, {634000.10, 2, "634000.1"},
-                {634000.10, 5, "634000.1"},   {250.0, 2, "250"},            {-12.34567, 4, "-12.3457"},
-                {634123.456, 1, "0"},         {634123.456, 6, "0"}};
+    } rows[] = {{634123.456, 2, "634123.46"},
+                {634123.456, 3, "634123.456"},
+                {634000.10, 2, "634000.1"},
+                {634000.10, 5, "634000.1"},
+                {250.0, 2, "250"},
+                {-12.34567, 4, "-12.3457"},
+                {634123.456, 1, "0"},
+                {634123.456, 6, "0"}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);
         EXPECT_EQ(coordinateLabels({r.value, r.value}, r.decimals).min, r.text);
@@ -40,7 +45,8 @@ TEST(SurveyGraphics, CoordinateLabelsFollowTheDecimalsAndDropTrailingZeros) {
 
 TEST(SurveyGraphics, HighlightsByStatusAndOptions) {
     // Columns: both options on, sample sites off, masked sites off.
-    const Highlight N = Highlight::None, S = Highlight::Sample, M = Highlight::Masked, O = Highlight::Outlier;
+    const Highlight N = Highlight::None, S = Highlight::Sample, M = Highlight::Masked,
+                    O = Highlight::Outlier;
     const Highlight expected[10][3] = {{N, N, N}, {S, N, S}, {S, N, S}, {S, N, S}, {S, N, S},
                                        {S, N, S}, {S, N, S}, {M, M, N}, {O, O, N}, {N, N, N}};
     for (int status = 0; status <= 9; ++status) {
@@ -81,8 +87,14 @@ TEST(SurveyGraphics, StatisticsPanelTexts) {
     struct {
         StatValue r;
         const char* line;
-    } rows[] = {{0.0, ""},         {1.0, ""},  {-1.0, "r= -1.0000"}, {0.5, "r= 0.5000"},
-                {"0.00", "r= 0.0000"}, {"", ""}, {"0.8123", "r= 0.8123"}, {-0.25, "r= -0.2500"}};
+    } rows[] = {{0.0, ""},
+                {1.0, ""},
+                {-1.0, "r= -1.0000"},
+                {0.5, "r= 0.5000"},
+                {"0.00", "r= 0.0000"},
+                {"", ""},
+                {"0.8123", "r= 0.8123"},
+                {-0.25, "r= -0.2500"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.r.text);
         EXPECT_EQ(rLine(row.r), row.line);
@@ -99,7 +111,8 @@ TEST(SurveyGraphics, StatisticsPanelTexts) {
     EXPECT_EQ(n.T2 + n.m2 + n.v2 + n.r1 + n.r2, "");
     EXPECT_EQ(n.corr, " ");
     const StatsTexts t = statsTexts("EMh", 1, 2, "EMv", "30.5", "4", "Corr(s1, s2)", "0.9312", "");
-    EXPECT_EQ(t.T2 + "|" + t.m2 + "|" + t.v2 + "|" + t.corr + "|" + t.r1, "EMv|u= 30.500|s= 4.000|Corr(s1, s2)|r= 0.9312");
+    EXPECT_EQ(t.T2 + "|" + t.m2 + "|" + t.v2 + "|" + t.corr + "|" + t.r1,
+              "EMv|u= 30.500|s= 4.000|Corr(s1, s2)|r= 0.9312");
 }
 
 namespace {
