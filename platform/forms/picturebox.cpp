@@ -5,7 +5,45 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <vector>
+
 namespace forms {
+
+namespace {
+
+// A round dot as a coverage mask: a disc of the drawing width centred on the corner between
+// the middle four pixels of a square with a pixel to spare on each side, 8 x 8 samples a pixel.
+struct DotMask {
+    int size = 0;
+    std::vector<std::uint8_t> alpha;
+};
+
+const DotMask& dotMask(int width) {
+    static std::map<int, DotMask> masks; // drawing happens on the GUI thread only
+    DotMask& m = masks[width];
+    if (m.size == 0) {
+        m.size = (width + 3) / 2 * 2;
+        m.alpha.resize(static_cast<std::size_t>(m.size * m.size));
+        const double centre = m.size / 2.0, r2 = width * width / 4.0;
+        for (int row = 0; row < m.size; ++row)
+            for (int col = 0; col < m.size; ++col) {
+                int inside = 0;
+                for (int sy = 0; sy < 8; ++sy)
+                    for (int sx = 0; sx < 8; ++sx) {
+                        const double dx = col + (sx + 0.5) / 8 - centre, dy = row + (sy + 0.5) / 8 - centre;
+                        inside += dx * dx + dy * dy <= r2;
+                    }
+                m.alpha[static_cast<std::size_t>(row * m.size + col)] =
+                    static_cast<std::uint8_t>((inside * 255 + 32) / 64);
+            }
+    }
+    return m;
+}
+
+} // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -39,18 +77,38 @@ void PictureBox::setBackColour(const QColor& c) {
 }
 
 void PictureBox::pset(double x, double y) {
-    QPainter p(&image_);
     const QPointF c = toPixel(x, y);
     if (drawWidth_ <= 1) {
+        QPainter p(&image_);
         p.setPen(fore_);
         p.drawPoint(c);
         return;
     }
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fore_);
-    const double r = drawWidth_ / 2.0;
-    p.drawEllipse(c, r, r);
+    // Plots set tens of thousands of dots: blend a ready mask rather than fill a path each.
+    const DotMask& m = dotMask(drawWidth_);
+    const int left = static_cast<int>(std::lround(c.x())) - m.size / 2;
+    const int top = static_cast<int>(std::lround(c.y())) - m.size / 2;
+    const QRgb colour = fore_.rgb();
+    const int cr = qRed(colour), cg = qGreen(colour), cb = qBlue(colour);
+    for (int row = 0; row < m.size; ++row) {
+        const int y = top + row;
+        if (y < 0 || y >= image_.height())
+            continue;
+        QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        for (int col = 0; col < m.size; ++col) {
+            const int x = left + col;
+            const int a = m.alpha[static_cast<std::size_t>(row * m.size + col)];
+            if (a == 0 || x < 0 || x >= image_.width())
+                continue;
+            if (a == 255) {
+                line[x] = colour;
+                continue;
+            }
+            const QRgb d = line[x];
+            auto mix = [a](int over, int under) { return (over * a + under * (255 - a) + 127) / 255; };
+            line[x] = qRgb(mix(cr, qRed(d)), mix(cg, qGreen(d)), mix(cb, qBlue(d)));
+        }
+    }
 }
 
 void PictureBox::line(double x1, double y1, double x2, double y2) {
