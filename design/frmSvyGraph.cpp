@@ -9,7 +9,6 @@
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -23,13 +22,6 @@ namespace {
 // downward), 3061.85546875 twips to an x unit and 3056.25 to a y unit.
 constexpr int ClientWidth = 8910, ClientHeight = 7335;
 constexpr double UnitX = 3061.85546875, UnitY = 3056.25;
-
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 QString q(const std::string& s) {
     return QString::fromStdString(s);
@@ -373,7 +365,7 @@ void frmSvyGraph::showAxis(const AxisLabels& x, const AxisLabels& y) {
 
 void frmSvyGraph::signalVersusCoordinate(int signal, bool alongX) {
     startPlot();
-    BusyPointer busy;
+    forms::WaitCursor busy;
     const SurveyData& s = st_.survey;
     const std::vector<double>& sig = signal == 1 ? s.Sig1 : s.Sig2;
     const std::vector<double>& coord = alongX ? s.XCoord : s.YCoord;
@@ -410,7 +402,7 @@ void frmSvyGraph::mnuSs2y_Click() {
 
 void frmSvyGraph::mnuSs1s2_Click() {
     startPlot();
-    BusyPointer busy;
+    forms::WaitCursor busy;
     const SurveyData& s = st_.survey;
     auto text = [](QLabel* l) { return l->text().toStdString(); };
     SetStats(text(main_.LblNm1), text(main_.LblMu1), text(main_.LblStd1), text(main_.LblNm2),
@@ -422,7 +414,7 @@ void frmSvyGraph::mnuSs1s2_Click() {
 
 void frmSvyGraph::mnuSz1z2_Click() {
     startPlot();
-    BusyPointer busy;
+    forms::WaitCursor busy;
     const SurveyData& s = st_.survey;
     if (s.NumSignals == 2) {
         SetStats("z1", 0.0, 1.0, "z2", 0.0, 1.0, "Corr(s1, s2)", "0.00", "");

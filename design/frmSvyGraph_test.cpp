@@ -232,7 +232,8 @@ TEST_F(Graphics, HighlightsFollowStatusAndOptions) {
     EXPECT_TRUE(darkBlue(at(g, px[1], py[1]))); // status 9: never highlighted
     EXPECT_EQ(at(g, px[2], py[2]), QColor(255, 255, 0));
     EXPECT_EQ(at(g, px[3], py[3]), QColor(128, 0, 0));
-    EXPECT_FALSE(near(g, px[3] / 2, py[3] / 2, QColor(128, 0, 0))); // no line outside the design space
+    EXPECT_FALSE(
+        near(g, px[3] / 2, py[3] / 2, QColor(128, 0, 0))); // no line outside the design space
     g->SetHLOps(1, 0);
     g->mnuSs1x_Click();
     EXPECT_TRUE(darkBlue(at(g, px[0], py[0])));

@@ -33,7 +33,8 @@ const DotMask& dotMask(int width) {
                 int inside = 0;
                 for (int sy = 0; sy < 8; ++sy)
                     for (int sx = 0; sx < 8; ++sx) {
-                        const double dx = col + (sx + 0.5) / 8 - centre, dy = row + (sy + 0.5) / 8 - centre;
+                        const double dx = col + (sx + 0.5) / 8 - centre,
+                                     dy = row + (sy + 0.5) / 8 - centre;
                         inside += dx * dx + dy * dy <= r2;
                     }
                 m.alpha[static_cast<std::size_t>(row * m.size + col)] =
@@ -105,7 +106,9 @@ void PictureBox::pset(double x, double y) {
                 continue;
             }
             const QRgb d = line[x];
-            auto mix = [a](int over, int under) { return (over * a + under * (255 - a) + 127) / 255; };
+            auto mix = [a](int over, int under) {
+                return (over * a + under * (255 - a) + 127) / 255;
+            };
             line[x] = qRgb(mix(cr, qRed(d)), mix(cg, qGreen(d)), mix(cb, qBlue(d)));
         }
     }
