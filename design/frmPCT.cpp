@@ -65,6 +65,9 @@ frmPCT::frmPCT(VediState& state, frmSvyGraph& graph, frmMain& main)
     setClientSizeTwips(7065, 2355);
     // Coordinates chosen for one survey must not be applied to the next.
     st_.surveyReplaced.listen(this, [this] { close(); });
+    // Applied without its graphics window, a translation would leave a reopened window's
+    // ranges behind: the dialog goes with the window that opened it.
+    connect(&graph, &QObject::destroyed, this, [this] { close(); });
 }
 
 void frmPCT::formLoad() {

@@ -125,6 +125,10 @@ TEST_F(Graphics, SampleTransectOpensWithItsEntriesAndReopensWithTheStartSettings
     EXPECT_TRUE(st.DesignsExist);
     EXPECT_EQ(g->txtTitle->text(), "Please use the Menu Bar to Select a Graph");
     EXPECT_EQ(forms::foreColour(g->txtTitle), QColor(0, 0, 128));
+    // The empty frame drawn in the load step, before the window had its size, is still there.
+    EXPECT_TRUE(near(g, -1.05, 0.5, Qt::black));
+    EXPECT_EQ(at(g, 0.5, 0.5), QColor(Qt::white));
+    EXPECT_NE(at(g, 1.2, 0.5), QColor(Qt::white));
     for (QWidget* f : {(QWidget*)g->Frame1, (QWidget*)g->Frame2, (QWidget*)g->Frame3})
         EXPECT_TRUE(f->isHidden());
     EXPECT_LT(g->SigRange.min, g->SigRange.max);
@@ -391,6 +395,7 @@ TEST_F(Graphics, CoordinateTranslation) {
     QApplication::processEvents();
     EXPECT_EQ(st.windows.find<frmPCT>(), nullptr);
     EXPECT_EQ(g->txtTitle->text(), "Translation Completed...");
+    EXPECT_EQ(tp.dialogs.messages().size(), 2u); // the two warnings, nothing else
     // Centre (200, 24): (300, 40) turns to (184, 124).
     EXPECT_NEAR(st.survey.XCoord[4], 184, 1e-9);
     EXPECT_NEAR(st.survey.YCoord[4], 124, 1e-9);
@@ -408,10 +413,20 @@ TEST_F(Graphics, CoordinateTranslation) {
     g->mnuPCT_Click();
     t = st.windows.find<frmPCT>();
     const SurveyData turned = st.survey;
+    t->CHelp->click();
+    EXPECT_NE(tp.dialogs.last().text.find("hdoc07.rtf"), std::string::npos);
     t->Option1->click();
     t->Command1->click();
     QApplication::processEvents();
     EXPECT_EQ(st.survey.XCoord, turned.XCoord);
+    EXPECT_EQ(st.windows.find<frmPCT>(), nullptr);
+
+    // The dialog closes with the graphics window that opened it.
+    tp.dialogs.answer(Answer::Yes);
+    g->mnuPCT_Click();
+    ASSERT_NE(st.windows.find<frmPCT>(), nullptr);
+    g->mnuReturn_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(st.windows.find<frmPCT>(), nullptr);
 }
 
@@ -444,4 +459,30 @@ TEST_F(Graphics, ANewImportClosesTheWindowsButRemovingSitesKeepsThemOpen) {
     ASSERT_EQ(st.survey.NumSites, 2918);
     EXPECT_EQ(st.windows.find<frmSvyGraph>(), nullptr);
     EXPECT_EQ(st.windows.find<frmPCT>(), nullptr);
+}
+
+TEST_F(Graphics, DISABLED_SaveScreenshots) {
+    SurveyReadOptions o;
+    o.layout = recordLayout(true, true, true);
+    SurveyReadResult r = readSurveyFile(TAVO_EXAMPLES_DIR "/transect_survey.txt", o);
+    r.survey.SigLabel[0] = "EMh";
+    r.survey.SigLabel[1] = "EMv";
+    decorrelate(r.survey, 2.0, 3.0);
+    for (int i = 0; i < 12; ++i)
+        r.survey.SiteStatus[i * 200] = 1 + i % 6;
+    start(std::move(r.survey));
+    std::filesystem::create_directories("/tmp/shots");
+    frmSvyGraph* g = open();
+    g->grab().save("/tmp/shots/vedi_graph_empty.png");
+    g->mnuSs1x_Click();
+    g->grab().save("/tmp/shots/vedi_graph_s1x.png");
+    g->mnuSz1z2_Click();
+    g->grab().save("/tmp/shots/vedi_graph_rsd.png");
+    tp.dialogs.answer(Answer::Yes);
+    g->mnuPCT_Click();
+    auto* t = st.windows.find<frmPCT>();
+    t->grab().save("/tmp/shots/vedi_pct.png");
+    t->Option2->click();
+    t->HScroll1->setValue(45);
+    t->grab().save("/tmp/shots/vedi_pct_rotate.png");
 }

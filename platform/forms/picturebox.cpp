@@ -52,8 +52,14 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     image_.fill(back_);
 }
 
-void PictureBox::resizeEvent(QResizeEvent* e) {
-    QImage bigger(e->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+void PictureBox::resizeEvent(QResizeEvent*) { fitImage(); }
+
+void PictureBox::fitImage() {
+    // A window draws in its load step, before it is shown and told its size.
+    const QSize want = size().expandedTo(QSize(1, 1));
+    if (image_.size() == want)
+        return;
+    QImage bigger(want, QImage::Format_RGB32);
     bigger.fill(back_);
     QPainter p(&bigger);
     p.drawImage(0, 0, image_);
@@ -78,6 +84,7 @@ void PictureBox::setBackColour(const QColor& c) {
 }
 
 void PictureBox::pset(double x, double y) {
+    fitImage();
     const QPointF c = toPixel(x, y);
     if (drawWidth_ <= 1) {
         QPainter p(&image_);
@@ -115,6 +122,7 @@ void PictureBox::pset(double x, double y) {
 }
 
 void PictureBox::line(double x1, double y1, double x2, double y2) {
+    fitImage();
     QPainter p(&image_);
     p.setPen(QPen(fore_, drawWidth_));
     p.drawLine(toPixel(x1, y1), toPixel(x2, y2));
@@ -122,6 +130,7 @@ void PictureBox::line(double x1, double y1, double x2, double y2) {
 }
 
 void PictureBox::box(double x1, double y1, double x2, double y2, bool filled) {
+    fitImage();
     QPainter p(&image_);
     QRectF r = QRectF(toPixel(x1, y1), toPixel(x2, y2)).normalized();
     if (filled) {
@@ -134,6 +143,7 @@ void PictureBox::box(double x1, double y1, double x2, double y2, bool filled) {
 }
 
 void PictureBox::circle(double x, double y, double radius) {
+    fitImage();
     QPainter p(&image_);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(fore_, drawWidth_));
@@ -143,6 +153,7 @@ void PictureBox::circle(double x, double y, double radius) {
 }
 
 void PictureBox::printText(const QString& text) {
+    fitImage();
     QPainter p(&image_);
     p.setFont(font_);
     p.setPen(fore_);
@@ -155,6 +166,7 @@ void PictureBox::printText(const QString& text) {
 }
 
 void PictureBox::cls() {
+    fitImage();
     image_.fill(back_);
     curX_ = left_, curY_ = top_;
     update();

@@ -52,6 +52,7 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    void fitImage();
     QImage image_;
     QColor fore_ = Qt::black;
     QColor back_ = Qt::white;
