@@ -52,7 +52,9 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     image_.fill(back_);
 }
 
-void PictureBox::resizeEvent(QResizeEvent*) { fitImage(); }
+void PictureBox::resizeEvent(QResizeEvent*) {
+    fitImage();
+}
 
 void PictureBox::fitImage() {
     // A window draws in its load step, before it is shown and told its size.
