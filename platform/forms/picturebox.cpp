@@ -14,8 +14,9 @@ namespace forms {
 
 namespace {
 
-// A round dot as a coverage mask: a disc of the drawing width centred on the corner between
-// the middle four pixels of a square with a pixel to spare on each side, 8 x 8 samples a pixel.
+// A round dot as a coverage mask, 8 x 8 samples a pixel, in a square with a pixel to spare on
+// each side: a disc of even width is centred on the corner between the middle four pixels, one
+// of odd width on the middle pixel, so that either is solid and round.
 struct DotMask {
     int size = 0;
     std::vector<std::uint8_t> alpha;
@@ -25,7 +26,7 @@ const DotMask& dotMask(int width) {
     static std::map<int, DotMask> masks; // drawing happens on the GUI thread only
     DotMask& m = masks[width];
     if (m.size == 0) {
-        m.size = (width + 3) / 2 * 2;
+        m.size = width + 2;
         m.alpha.resize(static_cast<std::size_t>(m.size * m.size));
         const double centre = m.size / 2.0, r2 = width * width / 4.0;
         for (int row = 0; row < m.size; ++row)
@@ -95,9 +96,12 @@ void PictureBox::pset(double x, double y) {
         return;
     }
     // Plots set tens of thousands of dots: blend a ready mask rather than fill a path each.
-    const DotMask& m = dotMask(drawWidth_);
-    const int left = static_cast<int>(std::lround(c.x())) - m.size / 2;
-    const int top = static_cast<int>(std::lround(c.y())) - m.size / 2;
+    const int across = drawWidth_;
+    const DotMask& m = dotMask(across);
+    auto corner = [across, &m](double at) {
+        return static_cast<int>(across % 2 ? std::floor(at) : std::round(at)) - m.size / 2;
+    };
+    const int left = corner(c.x()), top = corner(c.y());
     const QRgb colour = fore_.rgb();
     const int cr = qRed(colour), cg = qGreen(colour), cb = qBlue(colour);
     for (int row = 0; row < m.size; ++row) {
