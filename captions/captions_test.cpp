@@ -11,12 +11,14 @@
 #include "design/frmFileIO.h"
 #include "design/frmMain.h"
 #include "design/frmMask.h"
+#include "design/frmPCT.h"
 #include "design/frmParse.h"
 #include "design/frmProject.h"
 #include "design/frmSRS.h"
 #include "design/frmSigDecorr.h"
 #include "design/frmSigVal.h"
 #include "design/frmStructure.h"
+#include "design/frmSvyGraph.h"
 #include "doreridoz/app/frmAboutCal.h"
 #include "doreridoz/app/frmColFormat.h"
 #include "doreridoz/app/frmCompressPro.h"
@@ -106,6 +108,10 @@ TEST(Captions, VEDIWindows) {
     walk.check(new common::frmHelp(st));
     walk.check(new common::frmSiteMap(st, common::SiteMapSites{}, false));
     srs.reset();
+    auto graph = std::make_unique<design::frmSvyGraph>(st, main);
+    walk.checkKept(graph.get());
+    walk.check(new design::frmPCT(st, *graph, main));
+    graph.reset();
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }
 

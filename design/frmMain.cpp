@@ -10,6 +10,7 @@
 #include "frmProject.h"
 #include "frmSigDecorr.h"
 #include "frmSigVal.h"
+#include "frmSvyGraph.h"
 #include "frmSRS.h"
 #include "frmMask.h"
 #include "frmStructure.h"
@@ -336,7 +337,7 @@ void frmMain::mnuExit_Click() {
 
 // The analysis, graphics and design windows open here as they are built.
 void frmMain::mnuSG_Click() {
-    // The survey graphics window opens here once it exists.
+    st_.windows.show<frmSvyGraph>([this] { return new frmSvyGraph(st_, *this); });
 }
 void frmMain::mnuStats_Click() {
     st_.windows.show<frmBasicStats>([this] { return new frmBasicStats(st_, *this); });

@@ -219,6 +219,7 @@ bool frmStructure::DataLoad(int layout) {
     std::string units = s.SigUnits;
     s = std::move(r.survey);
     s.SigUnits = units;
+    st_.surveyReplaced.raise();
     return true;
 }
 

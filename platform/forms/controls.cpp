@@ -41,6 +41,15 @@ void markChosen(QWidget* w, bool chosen) { setForeColour(w, qbColor(chosen ? 9 :
 
 void repaintNow(QWidget* w) { w->repaint(); }
 
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void WaitCursor::restore() {
+    if (active_) {
+        QApplication::restoreOverrideCursor();
+        active_ = false;
+    }
+}
+
 std::optional<std::int16_t> captionInt16(const QLabel* l) {
     std::string t = l->text().trimmed().toStdString();
     if (!rt::isNumeric(t))

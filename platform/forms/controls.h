@@ -29,6 +29,20 @@ void markChosen(QWidget* w, bool chosen);
 // Paints a control at once without handling input (progress labels during long handlers).
 void repaintNow(QWidget* w);
 
+// The hourglass while a handler computes or draws; the normal pointer comes back on every
+// path, or earlier through restore().
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor() { restore(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    void restore();
+
+private:
+    bool active_ = true;
+};
+
 // A label read back as a 16-bit count or as the value at the start of its caption.
 std::optional<std::int16_t> captionInt16(const QLabel* l);
 double captionValue(const QLabel* l);

@@ -5,7 +5,47 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <vector>
+
 namespace forms {
+
+namespace {
+
+// A round dot as a coverage mask, 8 x 8 samples a pixel, in a square with a pixel to spare on
+// each side: a disc of even width is centred on the corner between the middle four pixels, one
+// of odd width on the middle pixel, so that either is solid and round.
+struct DotMask {
+    int size = 0;
+    std::vector<std::uint8_t> alpha;
+};
+
+const DotMask& dotMask(int width) {
+    static std::map<int, DotMask> masks; // drawing happens on the GUI thread only
+    DotMask& m = masks[width];
+    if (m.size == 0) {
+        m.size = width + 2;
+        m.alpha.resize(static_cast<std::size_t>(m.size * m.size));
+        const double centre = m.size / 2.0, r2 = width * width / 4.0;
+        for (int row = 0; row < m.size; ++row)
+            for (int col = 0; col < m.size; ++col) {
+                int inside = 0;
+                for (int sy = 0; sy < 8; ++sy)
+                    for (int sx = 0; sx < 8; ++sx) {
+                        const double dx = col + (sx + 0.5) / 8 - centre,
+                                     dy = row + (sy + 0.5) / 8 - centre;
+                        inside += dx * dx + dy * dy <= r2;
+                    }
+                m.alpha[static_cast<std::size_t>(row * m.size + col)] =
+                    static_cast<std::uint8_t>((inside * 255 + 32) / 64);
+            }
+    }
+    return m;
+}
+
+} // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -13,8 +53,16 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     image_.fill(back_);
 }
 
-void PictureBox::resizeEvent(QResizeEvent* e) {
-    QImage bigger(e->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+void PictureBox::resizeEvent(QResizeEvent*) {
+    fitImage();
+}
+
+void PictureBox::fitImage() {
+    // A window draws in its load step, before it is shown and told its size.
+    const QSize want = size().expandedTo(QSize(1, 1));
+    if (image_.size() == want)
+        return;
+    QImage bigger(want, QImage::Format_RGB32);
     bigger.fill(back_);
     QPainter p(&bigger);
     p.drawImage(0, 0, image_);
@@ -45,26 +93,48 @@ double PictureBox::dotScale() const {
 }
 
 void PictureBox::pset(double x, double y) {
-    QPainter p(&image_);
-    QPointF c = toPixel(x, y);
+    fitImage();
+    const QPointF c = toPixel(x, y);
     const int across = static_cast<int>(std::lround(drawWidth_ * dotScale()));
     if (across <= 1) {
+        QPainter p(&image_);
         p.setPen(fore_);
         p.drawPoint(c);
         return;
     }
-    // Centred on whole pixels, so that the dot is solid and round rather than a blur
-    // spread over the pixels around a fractional centre.
-    c = across % 2 ? QPointF(std::floor(c.x()) + 0.5, std::floor(c.y()) + 0.5)
-                   : QPointF(std::round(c.x()), std::round(c.y()));
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fore_);
-    const double r = across / 2.0;
-    p.drawEllipse(c, r, r);
+    // Plots set tens of thousands of dots: blend a ready mask rather than fill a path each.
+    const DotMask& m = dotMask(across);
+    auto corner = [across, &m](double at) {
+        return static_cast<int>(across % 2 ? std::floor(at) : std::round(at)) - m.size / 2;
+    };
+    const int left = corner(c.x()), top = corner(c.y());
+    const QRgb colour = fore_.rgb();
+    const int cr = qRed(colour), cg = qGreen(colour), cb = qBlue(colour);
+    for (int row = 0; row < m.size; ++row) {
+        const int y = top + row;
+        if (y < 0 || y >= image_.height())
+            continue;
+        QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        for (int col = 0; col < m.size; ++col) {
+            const int x = left + col;
+            const int a = m.alpha[static_cast<std::size_t>(row * m.size + col)];
+            if (a == 0 || x < 0 || x >= image_.width())
+                continue;
+            if (a == 255) {
+                line[x] = colour;
+                continue;
+            }
+            const QRgb d = line[x];
+            auto mix = [a](int over, int under) {
+                return (over * a + under * (255 - a) + 127) / 255;
+            };
+            line[x] = qRgb(mix(cr, qRed(d)), mix(cg, qGreen(d)), mix(cb, qBlue(d)));
+        }
+    }
 }
 
 void PictureBox::line(double x1, double y1, double x2, double y2) {
+    fitImage();
     QPainter p(&image_);
     p.setPen(QPen(fore_, drawWidth_));
     p.drawLine(toPixel(x1, y1), toPixel(x2, y2));
@@ -72,6 +142,7 @@ void PictureBox::line(double x1, double y1, double x2, double y2) {
 }
 
 void PictureBox::box(double x1, double y1, double x2, double y2, bool filled) {
+    fitImage();
     QPainter p(&image_);
     QRectF r = QRectF(toPixel(x1, y1), toPixel(x2, y2)).normalized();
     if (filled) {
@@ -84,6 +155,7 @@ void PictureBox::box(double x1, double y1, double x2, double y2, bool filled) {
 }
 
 void PictureBox::circle(double x, double y, double radius) {
+    fitImage();
     QPainter p(&image_);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(fore_, drawWidth_));
@@ -93,6 +165,7 @@ void PictureBox::circle(double x, double y, double radius) {
 }
 
 void PictureBox::printText(const QString& text) {
+    fitImage();
     QPainter p(&image_);
     p.setFont(font_);
     p.setPen(fore_);
@@ -105,6 +178,7 @@ void PictureBox::printText(const QString& text) {
 }
 
 void PictureBox::cls() {
+    fitImage();
     image_.fill(back_);
     curX_ = left_, curY_ = top_;
     update();

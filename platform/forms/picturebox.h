@@ -54,6 +54,7 @@ public:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    void fitImage();
     QImage image_;
     QColor fore_ = Qt::black;
     QColor back_ = Qt::white;

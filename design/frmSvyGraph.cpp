@@ -1,0 +1,486 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "frmSvyGraph.h"
+
+#include "common/helpwindow.h"
+#include "forms/controls.h"
+#include "forms/picturebox.h"
+#include "frmMain.h"
+#include "frmPCT.h"
+#include "runtime/convert.h"
+#include "runtime/numtext.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+namespace design {
+
+namespace {
+
+// The whole client area is the drawing surface: x from -1.6, y from -1.2 (growing
+// downward), 3061.85546875 twips to an x unit and 3056.25 to a y unit.
+constexpr int ClientWidth = 8910, ClientHeight = 7335;
+constexpr double UnitX = 3061.85546875, UnitY = 3056.25;
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+frmSvyGraph::frmSvyGraph(VediState& state, frmMain& main) : st_(state), main_(main) {
+    setObjectName("frmSvyGraph");
+    setWindowTitle("Interactive Survey Graphics Mode");
+    buildMenus();
+    buildControls();
+    setClientSizeTwips(ClientWidth, ClientHeight);
+    // Ranges, counts and the drawing describe one survey: a new import ends the window.
+    st_.surveyReplaced.listen(this, [this] { close(); });
+}
+
+void frmSvyGraph::buildMenus() {
+    mnuGraphics = addMenu("mnuGraphics", "Graphics");
+    mnuGrid = addItem(mnuGraphics, "mnuGrid", "Survey Grid");
+    mnuScatter = addMenu("mnuScatter", "Scatter Plots", mnuGraphics);
+    mnuSs1x = addItem(mnuScatter, "mnuSs1x", "s1 vs x");
+    mnuSs1y = addItem(mnuScatter, "mnuSs1y", "s1 vs y");
+    mnuSs2x = addItem(mnuScatter, "mnuSs2x", "s2 vs x");
+    mnuSs2y = addItem(mnuScatter, "mnuSs2y", "s2 vs y");
+    mnuSs1s2 = addItem(mnuScatter, "mnuSs1s2", "s1 vs s2");
+    mnuSz1z2 = addItem(mnuScatter, "mnuSz1z2", "rsd plot");
+    mnuLine = addMenu("mnuLine", "Line Plots", mnuGraphics);
+    mnuLs1 = addItem(mnuLine, "mnuLs1", "s1 by row");
+    mnuLs2 = addItem(mnuLine, "mnuLs2", "s2 by row");
+    mnuLs1s2 = addItem(mnuLine, "mnuLs1s2", "s1 and s2 by row");
+    mnuHist = addMenu("mnuHist", "Histograms", mnuGraphics);
+    mnuHs1 = addItem(mnuHist, "mnuHs1", "s1");
+    mnuHs2 = addItem(mnuHist, "mnuHs2", "s2");
+    mnuHz1 = addItem(mnuHist, "mnuHz1", "z1");
+    mnuHz2 = addItem(mnuHist, "mnuHz2", "z2");
+    mnuHta = addItem(mnuHist, "mnuHta", "trans analysis");
+    mnuCSG = addMenu("mnuCSG", "ColorScale Grids", mnuGraphics);
+    mnuVs1 = addItem(mnuCSG, "mnuVs1", "s1");
+    mnuVs2 = addItem(mnuCSG, "mnuVs2", "s2");
+    mnuVz1 = addItem(mnuCSG, "mnuVz1", "z1");
+    mnuVz2 = addItem(mnuCSG, "mnuVz2", "z2");
+    mnuVta = addItem(mnuCSG, "mnuVta", "trans analysis");
+    mnuOSS = addItem(mnuCSG, "mnuOSS", "overlay sample sites");
+    mnuOptions = addMenu("mnuOptions", "Options");
+    mnuIGC = addItem(mnuOptions, "mnuIGC", "Initialize Graphic Components");
+    mnuPCT = addItem(mnuOptions, "mnuPCT", "Perform Coordinate Translation");
+    mnuPrintMenu = addMenu("mnuPrintMenu", "Print");
+    mnuPrint = addItem(mnuPrintMenu, "mnuPrint", "Print Current Graph");
+    mnuHelp = addMenu("mnuHelp", "Help");
+    mnuOnLine = addMenu("mnuOnLine", "OnLine Help", mnuHelp);
+    mnuGH1 = addItem(mnuOnLine, "mnuGH1", "Navigating the Graphics Menu");
+    mnuGH2 = addItem(mnuOnLine, "mnuGH2", "Graph Descriptions / Information");
+    mnuExit = addMenu("mnuExit", "Exit");
+    mnuReturn = addItem(mnuExit, "mnuReturn", "Return to Main TAVO Program Menu");
+
+    // Design states: entries that need a second signal, the decorrelation or a set-up step.
+    for (QAction* a : {mnuSs2x, mnuSs2y, mnuSs1s2, mnuSz1z2, mnuLs2, mnuLs1s2, mnuHs1, mnuHs2,
+                       mnuHz1, mnuHz2, mnuHta, mnuVs2, mnuVz1, mnuVz2, mnuVta, mnuOSS})
+        a->setEnabled(false);
+    mnuLine->menuAction()->setEnabled(false);
+
+    const std::pair<QAction*, void (frmSvyGraph::*)()> handlers[] = {
+        {mnuSs1x, &frmSvyGraph::mnuSs1x_Click},    {mnuSs1y, &frmSvyGraph::mnuSs1y_Click},
+        {mnuSs2x, &frmSvyGraph::mnuSs2x_Click},    {mnuSs2y, &frmSvyGraph::mnuSs2y_Click},
+        {mnuSs1s2, &frmSvyGraph::mnuSs1s2_Click},  {mnuSz1z2, &frmSvyGraph::mnuSz1z2_Click},
+        {mnuPCT, &frmSvyGraph::mnuPCT_Click},      {mnuPrint, &frmSvyGraph::mnuPrint_Click},
+        {mnuReturn, &frmSvyGraph::mnuReturn_Click}};
+    for (auto [action, handler] : handlers)
+        connect(action, &QAction::triggered, this, handler);
+    connect(mnuGH1, &QAction::triggered, this, [this] { common::ShowHelpDoc(st_, "12"); });
+    connect(mnuGH2, &QAction::triggered, this, [this] { common::ShowHelpDoc(st_, "13"); });
+    // "overlay sample sites" is only enabled and disabled by the plots; choosing it does nothing.
+}
+
+void frmSvyGraph::buildControls() {
+    // The panel and label widths hold their numbers at the small control font.
+    QFont small = client()->font();
+    small.setPointSize(8);
+    client()->setFont(small);
+    Picture = place(new forms::PictureBox, "Picture", 0, 0, ClientWidth, ClientHeight);
+    Picture->setBackColour(palette().color(QPalette::Window));
+    Picture->setScale(-1.6, -1.2, ClientWidth / UnitX, ClientHeight / UnitY);
+
+    auto labelBox = [this](const char* name, int left, int top, Qt::Alignment align) {
+        auto* t = place(new forms::TextBox, name, left, top, 1225, 306);
+        t->setFrame(false);
+        t->setAlignment(align);
+        t->setAccessibleName(name);
+        return t;
+    };
+    txtTitle = place(new forms::TextBox, "txtTitle", 1684, 153, 6430, 306);
+    txtTitle->setFrame(false);
+    txtTitle->setAlignment(Qt::AlignCenter);
+    txtTitle->setAccessibleName("Graph title");
+    txtMinX = labelBox("txtMinX", 1684, 6953, Qt::AlignLeft);
+    txtMedX = labelBox("txtMedX", 4287, 6953, Qt::AlignHCenter);
+    txtMaxX = labelBox("txtMaxX", 6890, 6953, Qt::AlignRight);
+    txtMaxY = labelBox("txtMaxY", 306, 489, Qt::AlignRight);
+    txtMedY = labelBox("txtMedY", 306, 3545, Qt::AlignRight);
+    txtMinY = labelBox("txtMinY", 306, 6602, Qt::AlignRight);
+
+    auto line = [this](const char* name, int x1, int y1, int x2, int y2) {
+        auto* l = place(new QFrame, name, x1, y1, 0, 0);
+        l->setGeometry(forms::px(x1), forms::px(y1), forms::px(x2 - x1) + 1,
+                       forms::px(y2 - y1) + 1);
+        l->setAutoFillBackground(true);
+        forms::setBackColour(l, Qt::black);
+        return l;
+    };
+    Line1 = line("Line1", 0, 0, 8879, 0);
+    Line2 = line("Line2", 0, 0, 0, 7320);
+    Line3 = line("Line3", 0, 7320, 8879, 7320);
+    Line4 = line("Line4", 8879, 0, 8879, 7320);
+
+    Frame2 = place(new QGroupBox("Statistics"), "Frame2", 240, 3912, 1215, 2476);
+    QLabel** stats[] = {&LblT1, &Lblm1, &Lblv1, &LblT2, &Lblm2, &Lblv2, &LblCorr, &Lblr1, &Lblr2};
+    const char* statNames[] = {"LblT1", "Lblm1",   "Lblv1", "LblT2", "Lblm2",
+                               "Lblv2", "LblCorr", "Lblr1", "Lblr2"};
+    const char* placeholders[] = {"",         "u= x.xxx",     "v= x.xxx",  "",         "u= x.xxx",
+                                  "v= x.xxx", "Corr(Sig, x)", "r= 0.xxxx", "r= 0.xxxx"};
+    for (int k = 0; k < 9; ++k) {
+        *stats[k] =
+            place(new QLabel(placeholders[k]), statNames[k], 120, 240 * (k + 1), 975, 200, Frame2);
+        if (k != 0 && k != 3 && k != 6)
+            forms::setForeColour(*stats[k], QColor(0, 128, 0));
+    }
+
+    Frame1 = place(new QGroupBox("Line Plots"), "Frame1", 240, 840, 1215, 2535);
+    Command1 = place(new QPushButton(">>"), "Command1", 600, 300, 495, 315, Frame1);
+    Command2 = place(new QPushButton("<<"), "Command2", 120, 300, 495, 315, Frame1);
+    Text1 = place(new forms::TextBox, "Text1", 120, 660, 975, 315, Frame1);
+    Text1->setText("1");
+    Text1->makeCountBox(&st_.dialogs());
+    Text1->setAccessibleName("Line number");
+    Text1->setToolTip(" enter the line number to plot here, or use the arrow buttons to change the "
+                      "current line number ");
+    Command3 = place(new QPushButton("Plot"), "Command3", 120, 1020, 975, 315, Frame1);
+    Command4 = place(new QPushButton("Refresh"), "Command4", 120, 1335, 975, 315, Frame1);
+    Command4->setToolTip(" clear the screen ");
+    Command6 = place(new QPushButton("s1 Stats"), "Command6", 120, 1650, 975, 315, Frame1);
+    Command7 = place(new QPushButton("s2 Stats"), "Command7", 120, 1965, 975, 315, Frame1);
+    Command5 = place(new QPushButton("Done"), "Command5", 120, 2250, 975, 255, Frame1);
+    Command5->setToolTip(" exit the line plotting mode ");
+
+    Frame3 = place(new QGroupBox("Legend"), "Frame3", 1920, 3960, 1095, 855);
+    Command8 = place(new QPushButton("display"), "Command8", 120, 300, 855, 375, Frame3);
+    Command8->setToolTip(" display the colorscale or grayscale legend ");
+    for (QWidget* f : {(QWidget*)Frame1, (QWidget*)Frame2, (QWidget*)Frame3})
+        f->setVisible(false);
+
+    connect(Command4, &QPushButton::clicked, this, &frmSvyGraph::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &frmSvyGraph::Command5_Click);
+}
+
+void frmSvyGraph::formLoad() {
+    centreOnScreen();
+    PlotRefresh();
+    forms::setForeColour(txtTitle, QColor(forms::DarkBlue));
+    setTitle("Please use the Menu Bar to Select a Graph");
+
+    const SurveyData& s = st_.survey;
+    XRange = rangeOf(s.XCoord, s.NumSites);
+    YRange = rangeOf(s.YCoord, s.NumSites);
+    S1Range = rangeOf(s.Sig1, s.NumSites);
+    if (s.NumSignals == 2) {
+        for (QAction* a : {mnuSs2x, mnuSs2y, mnuSs1s2})
+            a->setEnabled(true);
+        S2Range = rangeOf(s.Sig2, s.NumSites);
+        SigRange = {std::min(S1Range.min, S2Range.min), std::max(S1Range.max, S2Range.max)};
+    }
+    if (st_.DecorrDone == 1)
+        mnuSz1z2->setEnabled(true);
+    if (st_.NumDesigns > 0 || st_.ManualDesign == 1)
+        st_.DesignsExist = true;
+
+    HLSampleSites = 1;
+    HLMaskedSites = 1;
+    PaletteChoice = 1;
+    CoordDecimals = 2;
+    DotSize = 4;
+    static constexpr QRgb table[4][4] = {
+        {qRgb(255, 239, 0), qRgb(255, 192, 0), qRgb(192, 128, 64), qRgb(128, 64, 64)},
+        {qRgb(0, 255, 64), qRgb(128, 192, 64), qRgb(64, 128, 128), qRgb(0, 64, 192)},
+        {qRgb(128, 64, 64), qRgb(192, 64, 128), qRgb(255, 0, 192), qRgb(255, 0, 32)},
+        {qRgb(192, 192, 192), qRgb(128, 128, 128), qRgb(64, 64, 64), qRgb(0, 0, 0)}};
+    std::copy(&table[0][0], &table[0][0] + 16, &ColorTable[0][0]);
+    // The histogram and colour-scale set-ups join here once those plots exist.
+}
+
+// ---- Public methods --------------------------------------------------------------------
+
+void frmSvyGraph::setTitle(const std::string& t) {
+    txtTitle->setText(q(t));
+}
+
+void frmSvyGraph::SetStats(const StatValue& title1, const StatValue& mean1, const StatValue& dev1,
+                           const std::string& mode, const StatValue& a, const StatValue& b,
+                           const std::string& caption, const StatValue& r1, const StatValue& r2) {
+    const StatsTexts t = statsTexts(title1, mean1, dev1, mode, a, b, caption, r1, r2);
+    const std::pair<QLabel*, const std::string*> lines[] = {
+        {LblT1, &t.T1}, {Lblm1, &t.m1},     {Lblv1, &t.v1}, {LblT2, &t.T2}, {Lblm2, &t.m2},
+        {Lblv2, &t.v2}, {LblCorr, &t.corr}, {Lblr1, &t.r1}, {Lblr2, &t.r2}};
+    for (auto [label, text] : lines)
+        label->setText(q(*text));
+    forms::setBackColour(Frame2, backColour());
+    Frame2->setVisible(true);
+}
+
+void frmSvyGraph::SetSubStats(const StatValue& title2, const StatValue& mean2,
+                              const StatValue& dev2, const std::string& caption,
+                              const StatValue& r2) {
+    LblT2->setText(q(title2.text));
+    Lblm2->setText(q("u= " + rt::format(mean2.value(), "0.000")));
+    Lblv2->setText(q("s= " + rt::format(dev2.value(), "0.000")));
+    LblCorr->setText(q(caption));
+    Lblr2->setText(q("r= " + rt::format(r2.value(), "0.0000")));
+    forms::setBackColour(Frame2, backColour());
+    Frame2->setVisible(true);
+}
+
+void frmSvyGraph::PlotRefresh() {
+    Picture->setDrawWidth(1);
+    Picture->setForeColour(Qt::white);
+    Picture->box(-1.05, -1.05, 1.05, 1.05, true);
+    Picture->setForeColour(Qt::black);
+    Picture->setDrawWidth(2);
+    Picture->box(-1.05, -1.05, 1.05, 1.05, false);
+    for (double at : {-1.0, 0.0, 1.0}) {
+        Picture->line(-1.08, at, -1.05, at);
+        Picture->line(at, 1.05, at, 1.08);
+    }
+    Picture->refreshNow();
+}
+
+void frmSvyGraph::LabelRefresh() {
+    for (forms::TextBox* t : {txtMinX, txtMedX, txtMaxX, txtMaxY, txtMedY, txtMinY})
+        t->setText(QString());
+}
+
+void frmSvyGraph::SetHLOps(int masked, int sample) {
+    HLMaskedSites = masked;
+    HLSampleSites = sample;
+}
+
+void frmSvyGraph::SetCCDDP(int palette, int decimals, int dotSize) {
+    PaletteChoice = palette;
+    CoordDecimals = decimals;
+    DotSize = dotSize;
+}
+
+void frmSvyGraph::RetrieveCCDDP(int& palette, int& decimals, int& dotSize) const {
+    palette = PaletteChoice;
+    decimals = CoordDecimals;
+    dotSize = DotSize;
+}
+
+void frmSvyGraph::ReComputeXY() {
+    XRange = rangeOf(st_.survey.XCoord, st_.survey.NumSites);
+    YRange = rangeOf(st_.survey.YCoord, st_.survey.NumSites);
+}
+
+void frmSvyGraph::Trap_T1X() {
+    if (!rt::isNumeric(Text1->text().toStdString())) {
+        Text1->setText("0");
+        forms::repaintNow(Text1);
+    }
+}
+
+// ---- Point plots -----------------------------------------------------------------------
+
+void frmSvyGraph::ScatterPlot(const std::vector<double>& x, const common::MinMax& xRange,
+                              const std::vector<double>& y, const common::MinMax& yRange, int n) {
+    pointPlot(x, xRange, y, yRange, n, false);
+}
+
+void frmSvyGraph::RSDPlot(const std::vector<double>& x, const common::MinMax& xRange,
+                          const std::vector<double>& y, const common::MinMax& yRange, int n) {
+    pointPlot(x, xRange, y, yRange, n, true);
+}
+
+void frmSvyGraph::pointPlot(const std::vector<double>& x, const common::MinMax& xRange,
+                            const std::vector<double>& y, const common::MinMax& yRange, int n,
+                            bool originLines) {
+    Line1->setVisible(false);
+    PlotRefresh();
+    const std::vector<int>& status = st_.survey.SiteStatus;
+    // Sites removed since the window opened are no longer in the arrays.
+    const std::size_t count =
+        std::min({static_cast<std::size_t>(std::max(n, 0)), x.size(), y.size()});
+    const bool sample = HLSampleSites == 1, masked = HLMaskedSites == 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double px = axisPosition(x[i], xRange), py = -axisPosition(y[i], yRange);
+        Picture->setDrawWidth(2);
+        Picture->setForeColour(forms::qbColor(1));
+        Picture->pset(px, py);
+        switch (highlightOf(i < status.size() ? status[i] : StatusActive, sample, masked)) {
+        case Highlight::None:
+            break;
+        case Highlight::Sample:
+            Picture->setDrawWidth(4);
+            Picture->setForeColour(forms::qbColor(11));
+            Picture->pset(px, py);
+            break;
+        case Highlight::Masked:
+            Picture->setDrawWidth(4);
+            Picture->setForeColour(forms::qbColor(14));
+            Picture->pset(px, py);
+            break;
+        case Highlight::Outlier:
+            Picture->setForeColour(forms::qbColor(4));
+            if (originLines) {
+                Picture->setDrawWidth(1);
+                Picture->line(0, 0, px, py);
+            }
+            Picture->setDrawWidth(4);
+            Picture->pset(px, py);
+            break;
+        }
+        if ((i + 1) % 50 == 0)
+            Picture->refresh();
+    }
+    Picture->refreshNow();
+    Line1->setVisible(true);
+}
+
+void frmSvyGraph::startPlot() {
+    mnuOSS->setEnabled(false);
+    Frame1->setVisible(false);
+    Frame3->setVisible(false);
+}
+
+void frmSvyGraph::showAxis(const AxisLabels& x, const AxisLabels& y) {
+    txtMinX->setText(q(x.min));
+    txtMedX->setText(q(x.med));
+    txtMaxX->setText(q(x.max));
+    txtMinY->setText(q(y.min));
+    txtMedY->setText(q(y.med));
+    txtMaxY->setText(q(y.max));
+}
+
+void frmSvyGraph::signalVersusCoordinate(int signal, bool alongX) {
+    startPlot();
+    forms::WaitCursor busy;
+    const SurveyData& s = st_.survey;
+    const std::vector<double>& sig = signal == 1 ? s.Sig1 : s.Sig2;
+    const std::vector<double>& coord = alongX ? s.XCoord : s.YCoord;
+    QLabel* name = signal == 1 ? main_.LblNm1 : main_.LblNm2;
+    QLabel* mean = signal == 1 ? main_.LblMu1 : main_.LblMu2;
+    QLabel* dev = signal == 1 ? main_.LblStd1 : main_.LblStd2;
+    const std::size_t n =
+        std::min({static_cast<std::size_t>(std::max(s.NumSites, 0)), sig.size(), coord.size()});
+    const double r = rt::roundVia(
+        common::VectorCorrelation(std::span(coord.data(), n), std::span(sig.data(), n)), "0.0000");
+    const std::string caption =
+        std::string("Corr(s") + char('0' + signal) + (alongX ? ", x)" : ", y)");
+    SetStats(name->text().toStdString(), mean->text().toStdString(), dev->text().toStdString(),
+             "none", "", "", caption, r, "");
+    const common::MinMax& cRange = alongX ? XRange : YRange;
+    showAxis(coordinateLabels(cRange, CoordDecimals),
+             signalLabels(signal == 1 ? S1Range : S2Range));
+    setTitle(s.SigLabel[signal - 1] + (alongX ? " versus X" : " versus Y"));
+    ScatterPlot(coord, cRange, sig, signal == 1 ? S1Range : S2Range, s.NumSites);
+}
+
+void frmSvyGraph::mnuSs1x_Click() {
+    signalVersusCoordinate(1, true);
+}
+void frmSvyGraph::mnuSs1y_Click() {
+    signalVersusCoordinate(1, false);
+}
+void frmSvyGraph::mnuSs2x_Click() {
+    signalVersusCoordinate(2, true);
+}
+void frmSvyGraph::mnuSs2y_Click() {
+    signalVersusCoordinate(2, false);
+}
+
+void frmSvyGraph::mnuSs1s2_Click() {
+    startPlot();
+    forms::WaitCursor busy;
+    const SurveyData& s = st_.survey;
+    auto text = [](QLabel* l) { return l->text().toStdString(); };
+    SetStats(text(main_.LblNm1), text(main_.LblMu1), text(main_.LblStd1), text(main_.LblNm2),
+             text(main_.LblMu2), text(main_.LblStd2), "Corr(s1, s2)", text(main_.LblCorr), "");
+    showAxis(signalLabels(S2Range), signalLabels(S1Range));
+    setTitle(s.SigLabel[0] + " versus " + s.SigLabel[1]);
+    ScatterPlot(s.Sig2, S2Range, s.Sig1, S1Range, s.NumSites);
+}
+
+void frmSvyGraph::mnuSz1z2_Click() {
+    startPlot();
+    forms::WaitCursor busy;
+    const SurveyData& s = st_.survey;
+    if (s.NumSignals == 2) {
+        SetStats("z1", 0.0, 1.0, "z2", 0.0, 1.0, "Corr(s1, s2)", "0.00", "");
+        const double m = designHalfRange(rangeOf(s.Z1, s.NumSites), rangeOf(s.Z2, s.NumSites));
+        Z1Range = Z2Range = {-m, m};
+        showAxis(signalLabels(Z2Range), signalLabels(Z1Range));
+        setTitle("RSD Scatter Plot:  z1 versus z2");
+        RSDPlot(s.Z2, Z2Range, s.Z1, Z1Range, s.NumSites);
+        return;
+    }
+    SetStats("z1", 0.0, 1.0, "none", 0.0, 0.0, " ", 0.0, 0.0);
+    const double m = designHalfRange(rangeOf(s.Z1, s.NumSites));
+    Z1Range = {-m, m};
+    showAxis(signalLabels(Z1Range), {" ", "dither", " "});
+    const std::vector<double> dither = ditherOffsets(st_.random, s.NumSites);
+    setTitle("RSD Scatter Plot:  Dithered z1 data");
+    RSDPlot(s.Z1, Z1Range, dither, {-1, 1}, s.NumSites);
+    // The band the dithered sites lie in.
+    Picture->setDrawWidth(2);
+    Picture->setForeColour(Qt::black);
+    Picture->line(-1, 0.25, 1, 0.25);
+    Picture->line(-1, -0.25, 1, -0.25);
+    Picture->refreshNow();
+}
+
+// ---- Buttons and menus -----------------------------------------------------------------
+
+void frmSvyGraph::Command4_Click() {
+    Frame2->setVisible(false);
+    Command6->setEnabled(false);
+    Command7->setEnabled(false);
+    PlotRefresh();
+}
+
+void frmSvyGraph::Command5_Click() {
+    PlotRefresh();
+    setTitle("Please use the Menu Bar to Select a Graph");
+    Frame1->setVisible(false);
+    Frame2->setVisible(false);
+    LabelRefresh();
+}
+
+void frmSvyGraph::mnuPCT_Click() {
+    forms::Dialogs& d = st_.dialogs();
+    d.beep();
+    if (d.msgBox("WARNING!  Any translation(s) you perform will \nPERMANENTLY change the X and Y "
+                 "coordinates!\n\nDo you still wish to proceed with this option?",
+                 forms::Buttons::YesNo, "TAVO-VEDI") != forms::Answer::Yes)
+        return;
+    PlotRefresh();
+    LabelRefresh();
+    setTitle("");
+    for (QWidget* f : {(QWidget*)Frame1, (QWidget*)Frame2, (QWidget*)Frame3})
+        f->setVisible(false);
+    st_.windows.show<frmPCT>([this] { return new frmPCT(st_, *this, main_); });
+}
+
+void frmSvyGraph::mnuPrint_Click() {
+    const std::string result = st_.platform.printer.printImage(
+        client()->grab().toImage(), 0, 0, rt::joinPath(st_.appDir, "print"), "survey-graph");
+    if (!result.empty())
+        st_.dialogs().msgBox(result, forms::Buttons::OK, "TAVO-VEDI");
+}
+
+void frmSvyGraph::mnuReturn_Click() {
+    close();
+}
+
+} // namespace design

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "design/survey_graphics.h"
+
+#include <gtest/gtest.h>
+
+using namespace design;
+
+TEST(SurveyGraphics, AxisPositionsSpanTheBoxAndAZeroRangeSitsInTheCentre) {
+    const common::MinMax r{100, 300};
+    EXPECT_DOUBLE_EQ(axisPosition(100, r), -1);
+    EXPECT_DOUBLE_EQ(axisPosition(300, r), 1);
+    EXPECT_DOUBLE_EQ(axisPosition(150, r), -0.5);
+    // Every site on one north-south line: no division by a zero half range.
+    EXPECT_EQ(axisPosition(634000.5, {634000.5, 634000.5}), 0);
+    const AxisLabels one = coordinateLabels({634000.5, 634000.5}, 2);
+    EXPECT_EQ(one.min, "634000.5");
+    EXPECT_EQ(one.med, "634000.5");
+    EXPECT_EQ(one.max, "634000.5");
+    EXPECT_EQ(signalLabels({12.5, 12.5}).med, "12.50");
+}
+
+TEST(SurveyGraphics, CoordinateLabelsFollowTheDecimalsAndDropTrailingZeros) {
+    struct {
+        double value;
+        int decimals;
+        const char* text;
+    } rows[] = {{634123.456, 2, "634123.46"},
+                {634123.456, 3, "634123.456"},
+                {634000.10, 2, "634000.1"},
+                {634000.10, 5, "634000.1"},
+                {250.0, 2, "250"},
+                {-12.34567, 4, "-12.3457"},
+                {634123.456, 1, "0"},
+                {634123.456, 6, "0"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(coordinateLabels({r.value, r.value}, r.decimals).min, r.text);
+    }
+    EXPECT_DOUBLE_EQ(RoundToAxisDP(634123.456, 2), 634123.46);
+    const AxisLabels x = coordinateLabels({100, 301.5}, 2);
+    EXPECT_EQ(x.min + "|" + x.med + "|" + x.max, "100|200.75|301.5");
+    const AxisLabels s = signalLabels({10, 31});
+    EXPECT_EQ(s.min + "|" + s.med + "|" + s.max, "10.00|20.50|31.00");
+}
+
+TEST(SurveyGraphics, HighlightsByStatusAndOptions) {
+    // Columns: both options on, sample sites off, masked sites off.
+    const Highlight N = Highlight::None, S = Highlight::Sample, M = Highlight::Masked,
+                    O = Highlight::Outlier;
+    const Highlight expected[10][3] = {{N, N, N}, {S, N, S}, {S, N, S}, {S, N, S}, {S, N, S},
+                                       {S, N, S}, {S, N, S}, {M, M, N}, {O, O, N}, {N, N, N}};
+    for (int status = 0; status <= 9; ++status) {
+        SCOPED_TRACE(status);
+        EXPECT_EQ(highlightOf(status, true, true), expected[status][0]);
+        EXPECT_EQ(highlightOf(status, false, true), expected[status][1]);
+        EXPECT_EQ(highlightOf(status, true, false), expected[status][2]);
+    }
+}
+
+TEST(SurveyGraphics, DesignSpaceIsSquareAndAtLeastThreeUnits) {
+    EXPECT_EQ(designHalfRange({-2.5, 2.7}, {-1.9, 2.2}), 3);
+    EXPECT_EQ(designHalfRange({-4.2, 2.7}, {-1.9, 2.2}), 4.2);
+    EXPECT_EQ(designHalfRange({-2.5, 2.7}, {-1.9, 4.2}), 4.2);
+    EXPECT_EQ(designHalfRange({-1, 3.5}), 3.5);
+    const AxisLabels three = signalLabels({-3, 3}), wide = signalLabels({-4.2, 4.2});
+    EXPECT_EQ(three.min + "|" + three.med + "|" + three.max, "-3.00|0.00|3.00");
+    EXPECT_EQ(wide.min + "|" + wide.med + "|" + wide.max, "-4.20|0.00|4.20");
+}
+
+TEST(SurveyGraphics, DitherRepeatsFromAFreshSourceAndStaysInItsBand) {
+    rt::RandomSource a, b;
+    const std::vector<double> d = ditherOffsets(a, 2000);
+    ASSERT_EQ(d.size(), 2000u);
+    EXPECT_NEAR(d[0], 0.7055475 * 0.4 - 0.2, 1e-7);
+    EXPECT_NEAR(d[0], 0.082219, 1e-6);
+    EXPECT_NEAR(d[1], 0.5334240 * 0.4 - 0.2, 1e-7);
+    EXPECT_EQ(ditherOffsets(b, 2000), d);
+    for (double v : d) {
+        EXPECT_GE(v, -0.2);
+        EXPECT_LT(v, 0.2);
+    }
+    // The source runs on: a second plot of the same run gets new offsets.
+    EXPECT_NE(ditherOffsets(a, 5), std::vector<double>(d.begin(), d.begin() + 5));
+}
+
+TEST(SurveyGraphics, StatisticsPanelTexts) {
+    struct {
+        StatValue r;
+        const char* line;
+    } rows[] = {{0.0, ""},
+                {1.0, ""},
+                {-1.0, "r= -1.0000"},
+                {0.5, "r= 0.5000"},
+                {"0.00", "r= 0.0000"},
+                {"", ""},
+                {"0.8123", "r= 0.8123"},
+                {-0.25, "r= -0.2500"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.r.text);
+        EXPECT_EQ(rLine(row.r), row.line);
+    }
+    const StatsTexts h = statsTexts("s1", "12.3456", 2.0, "hist", 1.5, "20", "none", 0.0, 0.0);
+    EXPECT_EQ(h.T1, "s1");
+    EXPECT_EQ(h.m1, "u= 12.346");
+    EXPECT_EQ(h.v1, "s= 2.000");
+    EXPECT_EQ(h.T2, "min and max");
+    EXPECT_EQ(h.m2, "1.500");
+    EXPECT_EQ(h.v2, "20.000");
+    EXPECT_EQ(h.corr, "");
+    const StatsTexts n = statsTexts("z1", 0.0, 1.0, "none", 0.0, 0.0, " ", 0.0, 0.0);
+    EXPECT_EQ(n.T2 + n.m2 + n.v2 + n.r1 + n.r2, "");
+    EXPECT_EQ(n.corr, " ");
+    const StatsTexts t = statsTexts("EMh", 1, 2, "EMv", "30.5", "4", "Corr(s1, s2)", "0.9312", "");
+    EXPECT_EQ(t.T2 + "|" + t.m2 + "|" + t.v2 + "|" + t.corr + "|" + t.r1,
+              "EMv|u= 30.500|s= 4.000|Corr(s1, s2)|r= 0.9312");
+}
+
+namespace {
+SurveyData sites(std::vector<double> x, std::vector<double> y) {
+    SurveyData s;
+    s.NumSites = static_cast<int>(x.size());
+    s.XCoord = std::move(x);
+    s.YCoord = std::move(y);
+    return s;
+}
+} // namespace
+
+TEST(SurveyGraphics, RotationTurnsEverySiteAboutTheCentre) {
+    // Centre (10, 0); the site at (xm + 10, ym) goes to (xm, ym + 10).
+    SurveyData s = sites({0, 20, 10, 10, 10}, {0, 0, 10, -10, 0});
+    translateCoordinates(s, Translation::Rotate, 90);
+    const double x[] = {10, 10, 0, 20, 10}, y[] = {-10, 10, 0, 0, 0};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(s.XCoord[i], x[i], 1e-9) << i;
+        EXPECT_NEAR(s.YCoord[i], y[i], 1e-9) << i;
+    }
+    // A 3 x 3 grid has a column on the centre line; 180 degrees equals both mirrors.
+    SurveyData grid = sites({0, 5, 10, 0, 5, 10, 0, 5, 10}, {0, 0, 0, 7, 7, 7, 14, 14, 14});
+    SurveyData mirrored = grid, unchanged = grid, turned = grid;
+    translateCoordinates(turned, Translation::Rotate, 180);
+    translateCoordinates(mirrored, Translation::ReverseX, 0);
+    translateCoordinates(mirrored, Translation::ReverseY, 0);
+    translateCoordinates(unchanged, Translation::Rotate, 0);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_NEAR(turned.XCoord[i], mirrored.XCoord[i], 1e-9);
+        EXPECT_NEAR(turned.YCoord[i], mirrored.YCoord[i], 1e-9);
+        EXPECT_NEAR(unchanged.XCoord[i], grid.XCoord[i], 1e-12);
+        EXPECT_NEAR(unchanged.YCoord[i], grid.YCoord[i], 1e-12);
+    }
+    EXPECT_NEAR(turned.XCoord[1], 5, 1e-9); // the centre column turns too
+    EXPECT_NEAR(turned.YCoord[1], 14, 1e-9);
+    // Two turns by 45 degrees make one by 90.
+    SurveyData twice = grid, once = grid;
+    translateCoordinates(twice, Translation::Rotate, 45);
+    translateCoordinates(twice, Translation::Rotate, 45);
+    translateCoordinates(once, Translation::Rotate, 90);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(twice.XCoord[i], once.XCoord[i], 1e-9);
+}
+
+TEST(SurveyGraphics, MirrorsAndSwapsKeepThePatternInPlace) {
+    SurveyData s = sites({100, 120, 280, 300}, {5, 6, 7, 8});
+    translateCoordinates(s, Translation::ReverseX, 0);
+    EXPECT_EQ(s.XCoord, (std::vector<double>{300, 280, 120, 100}));
+    EXPECT_EQ(s.YCoord, (std::vector<double>{5, 6, 7, 8}));
+    translateCoordinates(s, Translation::ReverseY, 0);
+    EXPECT_EQ(s.YCoord, (std::vector<double>{8, 7, 6, 5}));
+
+    const SurveyData before = sites({1.5, 2, 3}, {40, 50, 60});
+    SurveyData swapped = before;
+    translateCoordinates(swapped, Translation::Swap, 0);
+    EXPECT_EQ(swapped.XCoord, before.YCoord);
+    EXPECT_EQ(swapped.YCoord, before.XCoord);
+    translateCoordinates(swapped, Translation::Swap, 0);
+    EXPECT_EQ(swapped.XCoord, before.XCoord);
+    EXPECT_EQ(swapped.YCoord, before.YCoord);
+}
