@@ -146,7 +146,8 @@ MergeOutcome MergeSigPro(RegressionTables& t, const MergeInput& in) {
         }
         const std::vector<double>& s = in.svy[static_cast<std::size_t>(found->second)];
         for (int j = 0; j < in.d; ++j)
-            t.MLRYMat(k + 1, j + 1) = cell(in.pro[static_cast<std::size_t>(k * in.d + j)], in.respCol);
+            t.MLRYMat(k + 1, j + 1) =
+                cell(in.pro[static_cast<std::size_t>(k * in.d + j)], in.respCol);
         const double z1 = cell(s, c.z1), z2 = cell(s, c.z2);
         const double xs = (cell(s, c.x) - t.MLRInfo[4]) / R;
         const double ys = (cell(s, c.y) - t.MLRInfo[6]) / R;
