@@ -4,6 +4,7 @@
 // predictions) reads. They belong to the program state, not to the hub window, so that
 // closing and reopening the hub keeps them.
 #pragma once
+#include "doreridoz/regression/least_squares.h"
 #include "doreridoz/regression/matrix.h"
 
 #include <array>
@@ -19,6 +20,19 @@ enum MergeLayout {
     GridOneSignal = 2,
     TransectTwoSignals = 3,
     TransectOneSignal = 4
+};
+
+// Rows 0..L (0 the moments E[I], Var[I]; 1..L a depth's I, z and P(T > z)), columns 1..3.
+class MoranTable {
+  public:
+    MoranTable() = default;
+    explicit MoranTable(int lastRow) : m_(lastRow + 1, 3) {}
+    int lastRow() const { return m_.rows() - 1; }
+    double& operator()(int r, int c) { return m_(r + 1, c); }
+    double operator()(int r, int c) const { return m_(r + 1, c); }
+
+  private:
+    Matrix m_;
 };
 
 struct RegressionTables {
@@ -38,6 +52,13 @@ struct RegressionTables {
     std::string RespVarName;
     // 0: 1 when the response is log-transformed; 1..8 the switches of the model terms.
     std::array<int, 9> MLRTerms{};
+
+    // n x p: the model matrix of the identified model, columns in term order after the 1s.
+    Matrix MLRXMat;
+    // The fit of MLRXMat to every depth (and the depth average) by the estimation.
+    MLRTables fit;
+    // Moran's test of the last run that asked for it.
+    MoranTable MoranTab;
 
     int layout() const { return static_cast<int>(MLRInfo[0]); }
     bool usable() const { return layout() != NoMerge; }
