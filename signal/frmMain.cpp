@@ -26,19 +26,6 @@ namespace {
 
 constexpr const char* Title = "TAVO-Quendle";
 
-// The hourglass while a handler reads a file; the normal pointer comes back on every path.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore() {
-        if (active) {
-            QApplication::restoreOverrideCursor();
-            active = false;
-        }
-    }
-    bool active = true;
-};
-
 } // namespace
 
 QString frmMain::bannerText() {
@@ -422,7 +409,7 @@ void frmMain::Import() {
 
 bool frmMain::Import2() {
     SignalStore& s = st_.store;
-    WaitCursor wait;
+    forms::WaitCursor wait;
     client()->update();
 
     FixedImportOptions options;

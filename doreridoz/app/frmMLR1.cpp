@@ -4,7 +4,9 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
+#include "frmMLREst.h"
 #include "frmMLRMerge.h"
+#include "frmMLRPara.h"
 #include "frmMain2.h"
 
 #include <QCloseEvent>
@@ -119,7 +121,7 @@ void frmMLR1::buildFrames() {
     Frame3 = place(new QGroupBox("Model Summary Statistics"), "Frame3", 120, 3435, 3180, 3375);
     caption(this, Frame3, "Label7", "Depth", 120, 300, 840);
     caption(this, Frame3, "Label8", "R-square", 1020, 300, 1020);
-    caption(this, Frame3, "Label9", "Root-MSE", 2100, 300, 960);
+    Label9 = caption(this, Frame3, "Label9", "Root-MSE", 2100, 300, 960);
     Frame4 = place(new QGroupBox("Output File Summary Notes"), "Frame4", 3420, 3435, 3960, 3375);
     caption(this, Frame4, "Label10", "Output File Type", 120, 300, 2100);
     caption(this, Frame4, "Label11", "Created ", 2340, 300, 840);
@@ -183,6 +185,9 @@ void frmMLR1::setMenus(Stage s) {
     case Stage::ModelEstimated:
         row = "--111000001";
         break;
+    case Stage::EstimateFailed:
+        row = "--000-----0";
+        break;
     case Stage::FieldStatsCalculated:
         row = "-----11ES1-";
         break;
@@ -244,9 +249,14 @@ void frmMLR1::mnusubSelect_Click() {
     st_.windows.show<frmMLRMerge>([this] { return new frmMLRMerge(st_, main_, *this); });
 }
 
+void frmMLR1::mnusubID_Click() {
+    st_.windows.show<frmMLRPara>([this] { return new frmMLRPara(st_, main_, *this); });
+}
+void frmMLR1::mnusubEst_Click() {
+    st_.windows.show<frmMLREst>([this] { return new frmMLREst(st_, main_, *this); });
+}
+
 // The windows of the later stages open from these entries once they exist.
-void frmMLR1::mnusubID_Click() {}
-void frmMLR1::mnusubEst_Click() {}
 void frmMLR1::mnusubResPlots_Click() {}
 void frmMLR1::mnusubPrdPlots_Click() {}
 void frmMLR1::mnusubCalcDR_Click() {}
@@ -295,12 +305,16 @@ void frmMLR1::closeEvent(QCloseEvent* e) {
     if (!isUnloaded())
         return;
     st_.dataChanges.remove(changeToken_);
-    // The merge window and the viewer hold the hub: they go with it, the merge without
+    // The stage windows and the viewer hold the hub: they go with it, the merge without
     // acting on the hub as it goes.
     if (auto* merge = st_.windows.find<frmMLRMerge>())
         merge->closeWithoutAsking();
     if (viewer_ && !viewer_->isUnloaded())
         viewer_->close();
+    if (auto* para = st_.windows.find<frmMLRPara>())
+        para->close();
+    if (auto* est = st_.windows.find<frmMLREst>())
+        est->close();
 }
 
 } // namespace doreridoz

@@ -138,6 +138,7 @@ TEST_F(Hub, MenuStatesFollowEachEvent) {
         {S::MergeAccepted, "", "10000000000", "10000000000"},
         {S::ModelIdentified, "", "11010000000", "01000000000"},
         {S::ModelEstimated, "", "11111000001", "00111000001"},
+        {S::EstimateFailed, "", "11000111110", "00000000000"},
         {S::FieldStatsCalculated, "ECe", "11111111011", "00000111010"},
         {S::FieldStatsCalculated, "SP", "11111110111", "00000110110"},
         {S::FieldStatsCalculated, "%Clay", "11111110111", "00000110110"},
