@@ -114,15 +114,19 @@ void frmMLR1::buildFrames() {
         *values[i] = value(this, Frame1, names[i], 2880, y, 4260);
     }
 
-    Frame2 = place(new QGroupBox("Calibration Model Form"), "Frame2", 120, 2430, 7260, 945);
-    LblCMF = value(this, Frame2, "LblCMF", 120, 300, 7020);
-    LblSDT = value(this, Frame2, "LblSDT", 120, 600, 7020);
+    Frame2 = place(new QGroupBox("Calibration Model Form"), "Frame2", 120, 2430, 7260, 1185);
+    LblCMF = value(this, Frame2, "LblCMF", 120, 270, 7020);
+    // The longest model forms take a second line.
+    LblCMF->resize(LblCMF->width(), forms::px(480));
+    LblCMF->setWordWrap(true);
+    LblCMF->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LblSDT = value(this, Frame2, "LblSDT", 120, 795, 7020);
 
-    Frame3 = place(new QGroupBox("Model Summary Statistics"), "Frame3", 120, 3435, 3180, 3375);
+    Frame3 = place(new QGroupBox("Model Summary Statistics"), "Frame3", 120, 3675, 3180, 3195);
     caption(this, Frame3, "Label7", "Depth", 120, 300, 840);
     caption(this, Frame3, "Label8", "R-square", 1020, 300, 1020);
     Label9 = caption(this, Frame3, "Label9", "Root-MSE", 2100, 300, 960);
-    Frame4 = place(new QGroupBox("Output File Summary Notes"), "Frame4", 3420, 3435, 3960, 3375);
+    Frame4 = place(new QGroupBox("Output File Summary Notes"), "Frame4", 3420, 3675, 3960, 3195);
     caption(this, Frame4, "Label10", "Output File Type", 120, 300, 2100);
     caption(this, Frame4, "Label11", "Created ", 2340, 300, 840);
     caption(this, Frame4, "Label12", "Saved", 3240, 300, 600);
@@ -130,7 +134,7 @@ void frmMLR1::buildFrames() {
                               "output predictions",   "shift a/o flux tests", "secondary stats",
                               "secondary predictions"};
     for (int k = 0; k < 7; ++k) {
-        const int y = 660 + 375 * k;
+        const int y = 600 + 360 * k;
         LblD[k] = value(this, Frame3, QString("LblD(%1)").arg(k), 120, y, 840);
         LblR[k] = value(this, Frame3, QString("LblR(%1)").arg(k), 1020, y, 1020);
         LblM[k] = value(this, Frame3, QString("LblM(%1)").arg(k), 2100, y, 960);

@@ -43,18 +43,20 @@ frmMLREst::frmMLREst(CalState& state, frmMain2& main, frmMLR1& hub)
     setObjectName("frmMLREst");
     setWindowTitle("MLR Model Estimation");
 
-    Frame1 = place(new QGroupBox("Current Model Structure"), "Frame1", 120, 60, 6630, 1035);
-    Label1 = place(new QLabel("The selected model structure is:"), "Label1", 240, 300, 6270, 255,
+    Frame1 = place(new QGroupBox("Current Model Structure"), "Frame1", 60, 60, 6750, 1080);
+    Label1 = place(new QLabel("The selected model structure is:"), "Label1", 120, 300, 6510, 255,
                    Frame1);
-    LblMLRForm = place(new QLabel, "LblMLRForm", 240, 630, 6270, 285, Frame1);
+    LblMLRForm = place(new QLabel, "LblMLRForm", 120, 555, 6510, 465, Frame1);
+    // The longest forms take a second line.
+    LblMLRForm->setWordWrap(true);
 
     Frame2 = place(new QGroupBox("Additional modeling and residual estimation options"), "Frame2",
-                   120, 1200, 6630, 1095);
+                   60, 1200, 6750, 1095);
     Check1 = place(new forms::CheckBox("Fit this model to the bulk average sample values"),
-                   "Check1", 240, 330, 6270, 285, Frame2);
+                   "Check1", 120, 330, 6570, 285, Frame2);
     Check2 = place(
         new forms::CheckBox("Calculate the Moran Residual Spatial Autocorrelation test statistics"),
-        "Check2", 240, 690, 6270, 285, Frame2);
+        "Check2", 120, 690, 6570, 285, Frame2);
 
     LblProcess = place(new QLabel, "LblProcess", 120, 2430, 6630, 495);
     LblProcess->setWordWrap(true);

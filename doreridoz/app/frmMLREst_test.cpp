@@ -236,15 +236,15 @@ TEST_F(Est, MoranOnSitesThatShareCoordinatesTakesTheSecondaryPath) {
 
 // Writes the pictures of both windows and the hub under /tmp/shots for a look; run on demand.
 TEST_F(Est, DISABLED_ScreenshotsOfIdentificationEstimationAndTheHub) {
-    openMerged(8, 3, 2, true);
+    openMerged(12, 3, 2, true);
     std::filesystem::create_directories("/tmp/shots");
     hub->mnusubID_Click();
     frmMLRPara* p = st.windows.find<frmMLRPara>();
     EXPECT_TRUE(p->grab().save("/tmp/shots/doreridoz_frmMLRPara.png"));
     p->Option6->select();
     EXPECT_TRUE(p->grab().save("/tmp/shots/doreridoz_frmMLRPara_custom.png"));
-    p->Option5->select();
-    p->Option1[9]->select();
+    p->Option2[3]->select();
+    p->Option3[8]->select();
     p->Command3_Click();
     frmMLREst* w = open();
     w->Check1->setChecked(true);
