@@ -141,30 +141,28 @@ void frmMLRPara::Option3_Click(int) {
     IDCustomModel();
 }
 
-void frmMLRPara::Option4_Click() {
+void frmMLRPara::showMode(QGroupBox* panel) {
     for (forms::OptionButton* o : {Option4, Option5, Option6})
         forms::markChosen(o, o->isChecked());
-    Command3->setEnabled(false);
-    Frame1->setVisible(false);
-    Frame2->setVisible(false);
+    // The automatic panel accepts through its own answer, not through OK.
+    Command3->setEnabled(panel != Frame6);
+    for (QGroupBox* f : {Frame1, Frame2})
+        f->setVisible(f == panel);
+    // The automatic panel is filled by the model search, which shows it itself.
+    if (panel != Frame6)
+        Frame6->setVisible(false);
+}
+
+void frmMLRPara::Option4_Click() {
+    showMode(Frame6);
 }
 
 void frmMLRPara::Option5_Click() {
-    for (forms::OptionButton* o : {Option4, Option5, Option6})
-        forms::markChosen(o, o->isChecked());
-    Command3->setEnabled(true);
-    Frame1->setVisible(true);
-    Frame2->setVisible(false);
-    Frame6->setVisible(false);
+    showMode(Frame1);
 }
 
 void frmMLRPara::Option6_Click() {
-    for (forms::OptionButton* o : {Option4, Option5, Option6})
-        forms::markChosen(o, o->isChecked());
-    Command3->setEnabled(true);
-    Frame2->setVisible(true);
-    Frame1->setVisible(false);
-    Frame6->setVisible(false);
+    showMode(Frame2);
 }
 
 void frmMLRPara::SetStructureForm(std::int16_t m1) {

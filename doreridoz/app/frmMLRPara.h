@@ -58,6 +58,10 @@ class frmMLRPara : public forms::FormWindow {
     QPushButton *Command3, *Command2, *CHelp;
 
   private:
+    // The method's panel shown (Frame1 standard, Frame2 custom, Frame6 automatic), the others
+    // hidden, and the method group repainted.
+    void showMode(QGroupBox* panel);
+
     CalState& st_;
     frmMain2& main_;
     frmMLR1& hub_;
