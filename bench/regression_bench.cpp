@@ -2,12 +2,13 @@
 // The regression calibration's numerical core at the calibration sizes: the full model of nine
 // parameters fitted to six depths and the depth average (estimate, R-student residuals,
 // parameter tests), the rounded cross-product against a plain one, and the fitted model
-// evaluated at 30,000 survey sites.
+// evaluated at 30,000 survey sites; Moran's moments (four rounded n x n x n products).
 //
 // With TAVO_REGRESSION_DUMP=<folder> set, the program first writes the n = 30 and n = 200
-// data sets and its results as CSV files there, for a side-by-side run of other least-squares
-// code on the same numbers.
+// data sets and its results as CSV files there, and the Moran moments and scores of the
+// n = 50, 100 and 200 sets, for a side-by-side run of other code on the same numbers.
 #include "doreridoz/regression/least_squares.h"
+#include "doreridoz/regression/moran.h"
 
 #include <benchmark/benchmark.h>
 
@@ -158,6 +159,40 @@ void BM_PredictSurveySites(benchmark::State& state) {
 }
 BENCHMARK(BM_PredictSurveySites)->Unit(benchmark::kMicrosecond);
 
+// W from the data set's scaled coordinates (columns 5 and 6) and M = I - H of its model.
+struct MoranInputs {
+    Matrix W, M;
+    bool ok = false;
+};
+
+MoranInputs moranInputs(const DataSet& s) {
+    const int n = s.X.rows();
+    Matrix xs(n, 1), ys(n, 1);
+    for (int i = 1; i <= n; ++i) {
+        xs(i, 1) = s.X(i, 5);
+        ys(i, 1) = s.X(i, 6);
+    }
+    MoranInputs in;
+    in.ok = CalcWMat(xs, ys, in.W, n) && CalcHatMat(s.X, in.M, n, P, "moran_M") == FitStatus::Ok;
+    return in;
+}
+
+void BM_MoranMoments(benchmark::State& state) {
+    const DataSet s = dataSet(static_cast<int>(state.range(0)));
+    const MoranInputs in = moranInputs(s);
+    if (!in.ok) {
+        state.SkipWithError("no weights or hat matrix");
+        return;
+    }
+    for (auto _ : state) {
+        double E = 0, V = 0;
+        if (MoranMoments(in.W, in.M, E, V, s.X.rows(), P) != MoranStatus::Ok)
+            state.SkipWithError("no moments");
+        benchmark::DoNotOptimize(V);
+    }
+}
+BENCHMARK(BM_MoranMoments)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
 void writeCsv(const std::string& path, const Matrix& m) {
     std::ofstream out(path);
     out.precision(17);
@@ -204,6 +239,27 @@ void dump(const std::string& folder) {
             pred(i, P + 2) = factor[i - 1];
         }
         writeCsv(base + "pred.csv", pred);
+    }
+    // Per set: E[I], Var[I], then I of each depth's residuals (1..D + 1).
+    for (int n : {50, 100, 200}) {
+        const DataSet s = dataSet(n);
+        const MoranInputs in = moranInputs(s);
+        MLRTables t;
+        Matrix out(1, 2 + D + 1);
+        if (!in.ok || !estimate(t, s) ||
+            MoranMoments(in.W, in.M, out(1, 1), out(1, 2), n, P) != MoranStatus::Ok)
+            std::abort();
+        for (int k = 1; k <= D + 1; ++k) {
+            Matrix e(n, 1);
+            for (int i = 1; i <= n; ++i)
+                e(i, 1) = t.MLRResTab(i, 2, k);
+            if (MoranScore(e, in.W, n, out(1, 2 + k)) != MoranStatus::Ok)
+                std::abort();
+        }
+        const std::string base = folder + "/n" + std::to_string(n) + "_";
+        writeCsv(base + "x.csv", s.X);
+        writeCsv(base + "y.csv", s.Y);
+        writeCsv(base + "moran.csv", out);
     }
 }
 

@@ -25,7 +25,9 @@
 #include "doreridoz/app/frmDataEdit.h"
 #include "doreridoz/app/frmGenInput.h"
 #include "doreridoz/app/frmMLR1.h"
+#include "doreridoz/app/frmMLREst.h"
 #include "doreridoz/app/frmMLRMerge.h"
+#include "doreridoz/app/frmMLRPara.h"
 #include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/frmMain2.h"
 #include "doreridoz/app/frmProCompFile.h"
@@ -137,6 +139,8 @@ TEST(Captions, DoreridozWindows) {
     auto hub = std::make_unique<doreridoz::frmMLR1>(st, main);
     walk.checkKept(hub.get());
     walk.check(new doreridoz::frmMLRMerge(st, main, *hub));
+    walk.check(new doreridoz::frmMLRPara(st, main, *hub));
+    walk.check(new doreridoz::frmMLREst(st, main, *hub));
     hub.reset();
     importer.reset();
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);

@@ -4,7 +4,9 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
+#include "frmMLREst.h"
 #include "frmMLRMerge.h"
+#include "frmMLRPara.h"
 #include "frmMain2.h"
 
 #include <QCloseEvent>
@@ -112,15 +114,19 @@ void frmMLR1::buildFrames() {
         *values[i] = value(this, Frame1, names[i], 2880, y, 4260);
     }
 
-    Frame2 = place(new QGroupBox("Calibration Model Form"), "Frame2", 120, 2430, 7260, 945);
-    LblCMF = value(this, Frame2, "LblCMF", 120, 300, 7020);
-    LblSDT = value(this, Frame2, "LblSDT", 120, 600, 7020);
+    Frame2 = place(new QGroupBox("Calibration Model Form"), "Frame2", 120, 2430, 7260, 1185);
+    LblCMF = value(this, Frame2, "LblCMF", 120, 270, 7020);
+    // The longest model forms take a second line.
+    LblCMF->resize(LblCMF->width(), forms::px(480));
+    LblCMF->setWordWrap(true);
+    LblCMF->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LblSDT = value(this, Frame2, "LblSDT", 120, 795, 7020);
 
-    Frame3 = place(new QGroupBox("Model Summary Statistics"), "Frame3", 120, 3435, 3180, 3375);
+    Frame3 = place(new QGroupBox("Model Summary Statistics"), "Frame3", 120, 3675, 3180, 3195);
     caption(this, Frame3, "Label7", "Depth", 120, 300, 840);
     caption(this, Frame3, "Label8", "R-square", 1020, 300, 1020);
-    caption(this, Frame3, "Label9", "Root-MSE", 2100, 300, 960);
-    Frame4 = place(new QGroupBox("Output File Summary Notes"), "Frame4", 3420, 3435, 3960, 3375);
+    Label9 = caption(this, Frame3, "Label9", "Root-MSE", 2100, 300, 960);
+    Frame4 = place(new QGroupBox("Output File Summary Notes"), "Frame4", 3420, 3675, 3960, 3195);
     caption(this, Frame4, "Label10", "Output File Type", 120, 300, 2100);
     caption(this, Frame4, "Label11", "Created ", 2340, 300, 840);
     caption(this, Frame4, "Label12", "Saved", 3240, 300, 600);
@@ -128,7 +134,7 @@ void frmMLR1::buildFrames() {
                               "output predictions",   "shift a/o flux tests", "secondary stats",
                               "secondary predictions"};
     for (int k = 0; k < 7; ++k) {
-        const int y = 660 + 375 * k;
+        const int y = 600 + 360 * k;
         LblD[k] = value(this, Frame3, QString("LblD(%1)").arg(k), 120, y, 840);
         LblR[k] = value(this, Frame3, QString("LblR(%1)").arg(k), 1020, y, 1020);
         LblM[k] = value(this, Frame3, QString("LblM(%1)").arg(k), 2100, y, 960);
@@ -182,6 +188,9 @@ void frmMLR1::setMenus(Stage s) {
         break;
     case Stage::ModelEstimated:
         row = "--111000001";
+        break;
+    case Stage::EstimateFailed:
+        row = "--000-----0";
         break;
     case Stage::FieldStatsCalculated:
         row = "-----11ES1-";
@@ -244,9 +253,14 @@ void frmMLR1::mnusubSelect_Click() {
     st_.windows.show<frmMLRMerge>([this] { return new frmMLRMerge(st_, main_, *this); });
 }
 
+void frmMLR1::mnusubID_Click() {
+    st_.windows.show<frmMLRPara>([this] { return new frmMLRPara(st_, main_, *this); });
+}
+void frmMLR1::mnusubEst_Click() {
+    st_.windows.show<frmMLREst>([this] { return new frmMLREst(st_, main_, *this); });
+}
+
 // The windows of the later stages open from these entries once they exist.
-void frmMLR1::mnusubID_Click() {}
-void frmMLR1::mnusubEst_Click() {}
 void frmMLR1::mnusubResPlots_Click() {}
 void frmMLR1::mnusubPrdPlots_Click() {}
 void frmMLR1::mnusubCalcDR_Click() {}
@@ -295,12 +309,16 @@ void frmMLR1::closeEvent(QCloseEvent* e) {
     if (!isUnloaded())
         return;
     st_.dataChanges.remove(changeToken_);
-    // The merge window and the viewer hold the hub: they go with it, the merge without
+    // The stage windows and the viewer hold the hub: they go with it, the merge without
     // acting on the hub as it goes.
     if (auto* merge = st_.windows.find<frmMLRMerge>())
         merge->closeWithoutAsking();
     if (viewer_ && !viewer_->isUnloaded())
         viewer_->close();
+    if (auto* para = st_.windows.find<frmMLRPara>())
+        para->close();
+    if (auto* est = st_.windows.find<frmMLREst>())
+        est->close();
 }
 
 } // namespace doreridoz

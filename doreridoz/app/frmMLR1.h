@@ -35,6 +35,7 @@ class frmMLR1 : public forms::FormWindow, public RegressionReports {
         MergeAccepted,
         ModelIdentified,
         ModelEstimated,
+        EstimateFailed,       // the entries that read the fit go off
         FieldStatsCalculated, // the conversions follow PrdVarType
     };
     void setMenus(Stage s);
@@ -88,6 +89,7 @@ class frmMLR1 : public forms::FormWindow, public RegressionReports {
     QGroupBox *Frame1, *Frame2, *Frame3, *Frame4;
     QLabel *LblPJout, *LblRV, *LblRVtrans, *Lblssn, *Lblssd, *LblNtotal;
     QLabel *LblCMF, *LblSDT;
+    QLabel* Label9; // the summary's third column: Root-MSE or Est-CV
     QLabel *LblD[7], *LblR[7], *LblM[7];
     QLabel *LblSumC[7], *LblSumS[7];
 

@@ -138,6 +138,7 @@ TEST_F(Hub, MenuStatesFollowEachEvent) {
         {S::MergeAccepted, "", "10000000000", "10000000000"},
         {S::ModelIdentified, "", "11010000000", "01000000000"},
         {S::ModelEstimated, "", "11111000001", "00111000001"},
+        {S::EstimateFailed, "", "11000111110", "00000000000"},
         {S::FieldStatsCalculated, "ECe", "11111111011", "00000111010"},
         {S::FieldStatsCalculated, "SP", "11111110111", "00000110110"},
         {S::FieldStatsCalculated, "%Clay", "11111110111", "00000110110"},
@@ -267,10 +268,10 @@ TEST_F(Hub, MergeAndAcceptFillTheHub) {
     EXPECT_NE(log().find("     12            matches RSD Design #  3\r\n"), std::string::npos);
 
     // Logged after the depth average: ln 2, ln 8, ln 5.
-    const regression::RegTable& y = st.regression.MLRYMat;
-    EXPECT_NEAR(y(0, 0), 0.693147, 5e-7);
-    EXPECT_NEAR(y(0, 1), 2.079442, 5e-7);
-    EXPECT_NEAR(y(0, 2), 1.609438, 5e-7);
+    const regression::Matrix& y = st.regression.MLRYMat;
+    EXPECT_NEAR(y(1, 1), 0.693147, 5e-7);
+    EXPECT_NEAR(y(1, 2), 2.079442, 5e-7);
+    EXPECT_NEAR(y(1, 3), 1.609438, 5e-7);
 
     m->Command3_Click();
     ASSERT_EQ(tp.processes.started.size(), 1u);
@@ -304,7 +305,7 @@ TEST_F(Hub, MergeAndAcceptFillTheHub) {
     EXPECT_EQ(hub->OutDir, dir.path() / "data" / "Farm1");
     EXPECT_EQ(hub->LblRVtrans->text(), "none");
     EXPECT_EQ(st.regression.MLRTerms[0], 0);
-    EXPECT_EQ(st.regression.MLRYMat(0, 2), 5);
+    EXPECT_EQ(st.regression.MLRYMat(1, 3), 5);
 }
 
 TEST_F(Hub, UnmatchedSiteRefusesTheMerge) {
@@ -377,7 +378,7 @@ TEST_F(Hub, SurveysThatCannotBeScaledAreRefused) {
     EXPECT_EQ(tp.dialogs.messages()[0].text.rfind("Error!", 0), 0u);
     EXPECT_FALSE(shown(m->Command4, m));
     EXPECT_FALSE(st.regression.usable());
-    for (double v : st.regression.MLRCandMat.v)
+    for (double v : st.regression.MLRCandMat.values())
         EXPECT_FALSE(std::isnan(v));
 }
 
@@ -440,7 +441,7 @@ TEST_F(Hub, DeleteASiteWarnsAndReturnClosesTheHubWithItsWindows) {
     EXPECT_EQ(st.windows.find<frmMLR1>(), nullptr);
     EXPECT_EQ(st.windows.find<frmMLRMerge>(), nullptr);
     // The tables outlive the hub.
-    EXPECT_EQ(st.regression.MLRSiteTab.rows, 6);
+    EXPECT_EQ(st.regression.MLRSiteTab.rows(), 6);
 }
 
 TEST_F(Hub, ReplacedOrReshapedDataCloseTheHub) {
@@ -512,7 +513,7 @@ TEST_F(Hub, SurveyOfFortyThousandSitesMatchesProfileId40000) {
     EXPECT_EQ(m->Label14->text(), "6");
     m->Command4_Click();
     EXPECT_EQ(hub->LblNtotal->text(), "40000");
-    EXPECT_EQ(st.regression.MLRSiteTab(0, 0), 40000);
+    EXPECT_EQ(st.regression.MLRSiteTab(1, 1), 40000);
 }
 
 // Writes the pictures of both windows under /tmp/shots for a look; run on demand.

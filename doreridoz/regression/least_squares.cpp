@@ -278,4 +278,15 @@ ParaTestsResult CalcParaTests(MLRTables& t, bool bulk) {
     return r;
 }
 
+std::optional<DepthSummary> depthSummary(const MLRTables& t, int k, bool logged) {
+    const Table3& a = t.MLRAovTab;
+    if (k < 1 || k > a.depths())
+        return std::nullopt;
+    const double total = a(3, 2, k), mse = a(2, 3, k);
+    if (!(total > 0) || !(mse >= 0))
+        return std::nullopt;
+    return DepthSummary{a(1, 2, k) / total,
+                        logged ? 100 * std::sqrt(std::exp(mse) - 1) : std::sqrt(mse)};
+}
+
 } // namespace doreridoz::regression

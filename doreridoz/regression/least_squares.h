@@ -11,6 +11,7 @@
 #include "doreridoz/regression/matrix.h"
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -127,5 +128,15 @@ struct ParaTestsResult {
 // for depths 1..D, and the bulk column with bulk, from the error degrees of freedom of
 // depth 1.
 ParaTestsResult CalcParaTests(MLRTables& t, bool bulk);
+
+// The summary of depth column k the hub shows: R-square, the model over the corrected total
+// sum of squares, and from the error mean square MSE either the estimated coefficient of
+// variation in percent, 100 sqrt(exp(MSE) - 1), of a logged response or the root-MSE of an
+// unlogged one. Empty when the corrected total is not positive or MSE is negative.
+struct DepthSummary {
+    double rSquare = 0;
+    double spread = 0; // Est-CV or root-MSE
+};
+std::optional<DepthSummary> depthSummary(const MLRTables& t, int k, bool logged);
 
 } // namespace doreridoz::regression

@@ -3,6 +3,7 @@
 
 #include "runtime/numtext.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -27,12 +28,18 @@ double round6(double v) {
     // whose 15 digits still reach the sixth decimal, rounding the scaled value gives the same
     // integer count of millionths, and dividing that exact count by 1E6 yields the same
     // double as reading its decimal text.
+    //
+    // Adding and removing 1.5 * 2^52 rounds a magnitude below 2^51 to the nearest integer in
+    // two plain additions (no library call, which the products' inner loop would pay for at
+    // every partial sum). It rounds halves to even, but halves never take this path.
     const double a = std::fabs(v);
     if (a < 1E8) {
+        constexpr double shift = 6755399441055744.0; // 1.5 * 2^52
         const double s = v * 1E6;
-        const double frac = std::fabs(s - std::trunc(s));
-        if (std::fabs(frac - 0.5) > 1E-8 * (a > 1 ? a : 1))
-            return std::round(s) / 1E6;
+        const double r = (s + shift) - shift;
+        const double off = std::fabs(s - r); // distance to the nearest integer, 0 to 0.5
+        if (0.5 - off > 1E-8 * (a > 1 ? a : 1))
+            return r / 1E6;
     }
     return rt::roundVia(v, "0.000000");
 }
@@ -41,13 +48,23 @@ Matrix MatMult(const Matrix& A, const Matrix& B) {
     assert(A.cols() == B.rows());
     const int n = A.rows(), m = B.cols(), p = A.cols();
     Matrix C(n, m);
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= m; ++j) {
-            double c = 0;
-            for (int k = 1; k <= p; ++k)
-                c = round6(A(i, k) * B(k, j) + c);
-            C(i, j) = c;
+    // Row by row of A, each row of B added into a whole row of C: every element still takes
+    // its terms in the order k = 1..p, but B is read along its rows.
+    const double* a = A.values().data();
+    const double* b = B.values().data();
+    std::vector<double> row(static_cast<std::size_t>(m));
+    for (int i = 0; i < n; ++i) {
+        std::fill(row.begin(), row.end(), 0.0);
+        for (int k = 0; k < p; ++k) {
+            const double aik = a[static_cast<std::size_t>(i) * p + k];
+            const double* bk = b + static_cast<std::size_t>(k) * m;
+            for (int j = 0; j < m; ++j)
+                row[static_cast<std::size_t>(j)] =
+                    round6(aik * bk[j] + row[static_cast<std::size_t>(j)]);
         }
+        for (int j = 0; j < m; ++j)
+            C(i + 1, j + 1) = row[static_cast<std::size_t>(j)];
+    }
     return C;
 }
 

@@ -99,9 +99,9 @@ MergeOutcome MergeSigPro(RegressionTables& t, const MergeInput& in) {
         t.markUnusable();
         return out;
     }
-    t.MLRSiteTab = RegTable(in.n, 2);
-    t.MLRCandMat = RegTable(in.n, 9);
-    t.MLRYMat = RegTable(in.n, in.d + 1);
+    t.MLRSiteTab = Matrix(in.n, 2);
+    t.MLRCandMat = Matrix(in.n, 9);
+    t.MLRYMat = Matrix(in.n, in.d + 1);
     if (!XYScale(t, in.surveyType, in.svy, in.N)) {
         out.status = MergeStatus::UnknownSurveyType;
         return out;
@@ -136,25 +136,26 @@ MergeOutcome MergeSigPro(RegressionTables& t, const MergeInput& in) {
         const std::optional<std::int32_t> id = rt::toInt32(first[0]);
         const double shownId = id ? static_cast<double>(*id) : first[0];
         const auto found = id ? firstSite.find(*id) : firstSite.end();
-        t.MLRSiteTab(k, 0) = shownId;
+        t.MLRSiteTab(k + 1, 1) = shownId;
         if (found == firstSite.end()) {
-            t.MLRSiteTab(k, 1) = -1;
-            t.MLRCandMat(k, 0) = -1;
+            t.MLRSiteTab(k + 1, 2) = -1;
+            t.MLRCandMat(k + 1, 1) = -1;
             ++out.counts[7];
             mergeOK = false;
             continue;
         }
         const std::vector<double>& s = in.svy[static_cast<std::size_t>(found->second)];
         for (int j = 0; j < in.d; ++j)
-            t.MLRYMat(k, j) = cell(in.pro[static_cast<std::size_t>(k * in.d + j)], in.respCol);
+            t.MLRYMat(k + 1, j + 1) =
+                cell(in.pro[static_cast<std::size_t>(k * in.d + j)], in.respCol);
         const double z1 = cell(s, c.z1), z2 = cell(s, c.z2);
         const double xs = (cell(s, c.x) - t.MLRInfo[4]) / R;
         const double ys = (cell(s, c.y) - t.MLRInfo[6]) / R;
         const double row[9] = {1, z1, z2, z1 * z1, xs, ys, ys * xs, xs * xs, ys * ys};
         for (int j = 0; j < 9; ++j)
-            t.MLRCandMat(k, j) = row[j];
+            t.MLRCandMat(k + 1, j + 1) = row[j];
         const double status = cell(s, c.status);
-        t.MLRSiteTab(k, 1) = status;
+        t.MLRSiteTab(k + 1, 2) = status;
         // 0 (active, never chosen) counts with 7 (masked) as unmarked; a code outside the
         // known range has no design and counts with the invalid sites.
         std::optional<std::int32_t> code = rt::toInt32(status);
@@ -170,24 +171,26 @@ MergeOutcome MergeSigPro(RegressionTables& t, const MergeInput& in) {
 }
 
 void CalcAveVal(RegressionTables& t, int n, int d) {
-    for (int i = 0; i < n; ++i) {
+    for (int i = 1; i <= n; ++i) {
         double sum = 0;
-        for (int j = 0; j < d; ++j)
+        for (int j = 1; j <= d; ++j)
             sum += t.MLRYMat(i, j);
-        t.MLRYMat(i, d) = sum / d;
+        t.MLRYMat(i, d + 1) = sum / d;
     }
 }
 
 bool logTransformResponse(RegressionTables& t) {
-    for (double v : t.MLRYMat.v)
+    Matrix& y = t.MLRYMat;
+    for (double v : y.values())
         if (!(v > 0))
             return false;
-    for (double& v : t.MLRYMat.v)
-        v = std::log(v);
+    for (int i = 1; i <= y.rows(); ++i)
+        for (int j = 1; j <= y.cols(); ++j)
+            y(i, j) = std::log(y(i, j));
     return true;
 }
 
-std::string mergeLogText(const RegTable& siteTab) {
+std::string mergeLogText(const Matrix& siteTab) {
     rt::TextWriter w;
     auto line = [&w](std::string_view text) {
         w.tab(5);
@@ -206,11 +209,11 @@ std::string mergeLogText(const RegTable& siteTab) {
     w.endLine();
     line("");
     bool unmatched = false;
-    for (int i = 0; i < siteTab.rows; ++i) {
-        const std::optional<std::int32_t> id = rt::toInt32(siteTab(i, 0));
-        const std::optional<std::int32_t> c = rt::toInt32(siteTab(i, 1));
+    for (int i = 1; i <= siteTab.rows(); ++i) {
+        const std::optional<std::int32_t> id = rt::toInt32(siteTab(i, 1));
+        const std::optional<std::int32_t> c = rt::toInt32(siteTab(i, 2));
         w.tab(5);
-        w.printNum(id ? *id : siteTab(i, 0));
+        w.printNum(id ? *id : siteTab(i, 1));
         w.tab(20);
         if (c && *c >= 1 && *c <= 5)
             w.printText("matches RSD Design # " + rt::displayNumber(*c));

@@ -47,7 +47,7 @@ struct MergeOutcome {
 bool XYScale(RegressionTables& t, const std::string& surveyType, const DataRows& svy, int N);
 
 // Allocates the tables for n sites and d depths, scales the coordinates and matches every
-// profile site: fills MLRSiteTab, MLRCandMat, MLRYMat columns 0..d-1, MLRInfo 0..3 and the
+// profile site: fills MLRSiteTab, MLRCandMat, MLRYMat columns 1..d, MLRInfo 0..3 and the
 // depths, MLRCols and the design counts. The response's depth average is not yet taken.
 MergeOutcome MergeSigPro(RegressionTables& t, const MergeInput& in);
 
@@ -60,7 +60,7 @@ void CalcAveVal(RegressionTables& t, int n, int d);
 bool logTransformResponse(RegressionTables& t);
 
 // The merge log (summary.tmp) of an n x 2 site table: site ID and design code (-1 none).
-std::string mergeLogText(const RegTable& siteTab);
+std::string mergeLogText(const Matrix& siteTab);
 
 // 1 for each profile column from the third on whose values in rows 0..rows-1 all exceed
 // 1E-6 (it can be log-transformed), else 0; entry k for column k + 3 counted from 1.

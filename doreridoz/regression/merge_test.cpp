@@ -39,8 +39,11 @@ MergeOutcome merge(RegressionTables& t, const DataRows& svy, const DataRows& pro
     return MergeSigPro(t, {type, signals, n, 2, static_cast<int>(svy.size()), 3, svy, pro});
 }
 
-std::vector<double> row(const RegTable& m, int r) {
-    return {m.v.begin() + r * m.cols, m.v.begin() + (r + 1) * m.cols};
+std::vector<double> row(const Matrix& m, int r) {
+    std::vector<double> out;
+    for (int c = 1; c <= m.cols(); ++c)
+        out.push_back(m(r, c));
+    return out;
 }
 
 } // namespace
@@ -65,24 +68,24 @@ TEST(Merge, MatchesSitesByRoundedIdAndBuildsScaledRegressors) {
 
     // 12.5 (a half, to even) and 12.4 both take the first survey site 12: x 125, y 40.
     const std::vector<double> site12 = {1, -2, 3, 4, 0.25, 0.4, 0.1, 0.0625, 0.16};
-    for (int k : {2, 3}) {
-        EXPECT_EQ(t.MLRSiteTab(k, 0), 12);
-        EXPECT_EQ(t.MLRSiteTab(k, 1), 3);
+    for (int k : {3, 4}) {
+        EXPECT_EQ(t.MLRSiteTab(k, 1), 12);
+        EXPECT_EQ(t.MLRSiteTab(k, 2), 3);
         const std::vector<double> got = row(t.MLRCandMat, k);
         for (int j = 0; j < 9; ++j)
             EXPECT_DOUBLE_EQ(got[j], site12[j]) << "site " << k << " column " << j;
     }
     // The X range is half the Y range: xs within [0, 0.5], ys within [0, 1].
-    EXPECT_DOUBLE_EQ(t.MLRCandMat(1, 4), 0.5);
-    EXPECT_DOUBLE_EQ(t.MLRCandMat(1, 5), 1.0);
-    EXPECT_DOUBLE_EQ(t.MLRCandMat(0, 4), 0.0);
-    for (int k = 0; k < 6; ++k) {
-        EXPECT_GE(t.MLRCandMat(k, 4), 0);
-        EXPECT_LE(t.MLRCandMat(k, 4), 0.5);
+    EXPECT_DOUBLE_EQ(t.MLRCandMat(2, 5), 0.5);
+    EXPECT_DOUBLE_EQ(t.MLRCandMat(2, 6), 1.0);
+    EXPECT_DOUBLE_EQ(t.MLRCandMat(1, 5), 0.0);
+    for (int k = 1; k <= 6; ++k) {
         EXPECT_GE(t.MLRCandMat(k, 5), 0);
-        EXPECT_LE(t.MLRCandMat(k, 5), 1);
+        EXPECT_LE(t.MLRCandMat(k, 5), 0.5);
+        EXPECT_GE(t.MLRCandMat(k, 6), 0);
+        EXPECT_LE(t.MLRCandMat(k, 6), 1);
     }
-    EXPECT_EQ(row(t.MLRYMat, 3), (std::vector<double>{5, 7, 0}));
+    EXPECT_EQ(row(t.MLRYMat, 4), (std::vector<double>{5, 7, 0}));
     // Codes 1, 2, 3, 3, 5, 6.
     EXPECT_EQ(r.counts, (DesignCounts{1, 1, 2, 0, 1, 1, 0, 0}));
 }
@@ -117,10 +120,10 @@ TEST(Merge, LayoutsPickTheirSurveyColumns) {
         ASSERT_EQ(merge(t, svy, profile(), c.type, c.signals).status, MergeStatus::Merged);
         EXPECT_EQ(t.layout(), c.layout);
         EXPECT_EQ(t.MLRCols, c.cols);
-        EXPECT_DOUBLE_EQ(t.MLRCandMat(0, 1), c.z1);
-        EXPECT_DOUBLE_EQ(t.MLRCandMat(0, 2), c.z2);
-        EXPECT_DOUBLE_EQ(t.MLRCandMat(0, 3), c.z1 * c.z1);
-        EXPECT_DOUBLE_EQ(t.MLRCandMat(2, 6), 0.1); // xs 0.25 times ys 0.4 in both types
+        EXPECT_DOUBLE_EQ(t.MLRCandMat(1, 2), c.z1);
+        EXPECT_DOUBLE_EQ(t.MLRCandMat(1, 3), c.z2);
+        EXPECT_DOUBLE_EQ(t.MLRCandMat(1, 4), c.z1 * c.z1);
+        EXPECT_DOUBLE_EQ(t.MLRCandMat(3, 7), 0.1); // xs 0.25 times ys 0.4 in both types
     }
 }
 
@@ -129,19 +132,19 @@ TEST(Merge, DepthAverageIsTakenBeforeTheLogarithm) {
     const DataRows svy = gridSurvey(), pro = profile();
     ASSERT_EQ(merge(t, svy, pro).status, MergeStatus::Merged);
     CalcAveVal(t, 6, 2);
-    EXPECT_EQ(row(t.MLRYMat, 0), (std::vector<double>{2, 8, 5}));
+    EXPECT_EQ(row(t.MLRYMat, 1), (std::vector<double>{2, 8, 5}));
     ASSERT_TRUE(logTransformResponse(t));
-    const std::vector<double> logged = row(t.MLRYMat, 0);
+    const std::vector<double> logged = row(t.MLRYMat, 1);
     const double expected[3] = {0.693147, 2.079442, 1.609438}; // ln 2, ln 8, ln 5
     for (int j = 0; j < 3; ++j)
         EXPECT_NEAR(logged[j], expected[j], 5e-7);
 
     // A value not above 0 (edited in after the log box was offered) leaves the table alone.
     RegressionTables z;
-    z.MLRYMat = RegTable(1, 2);
-    z.MLRYMat(0, 0) = 3;
+    z.MLRYMat = Matrix(1, 2);
+    z.MLRYMat(1, 1) = 3;
     EXPECT_FALSE(logTransformResponse(z));
-    EXPECT_EQ(z.MLRYMat(0, 0), 3);
+    EXPECT_EQ(z.MLRYMat(1, 1), 3);
 }
 
 TEST(Merge, CodesOutsideTheDesignsCountAsUnmarkedOrInvalid) {
@@ -174,8 +177,8 @@ TEST(Merge, UnmatchedSiteFailsTheMergeAndTheLogSaysWhy) {
     const MergeOutcome r = merge(t, svy, pro);
     EXPECT_EQ(r.status, MergeStatus::Unmatched);
     EXPECT_EQ(r.counts[7], 1);
-    EXPECT_EQ(t.MLRSiteTab(5, 1), -1);
-    EXPECT_EQ(row(t.MLRCandMat, 5), (std::vector<double>{-1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(t.MLRSiteTab(6, 2), -1);
+    EXPECT_EQ(row(t.MLRCandMat, 6), (std::vector<double>{-1, 0, 0, 0, 0, 0, 0, 0, 0}));
 
     const std::string expected =
         "    \r\n"
@@ -226,7 +229,7 @@ TEST(Merge, RefusesWhatItCannotScale) {
     }
     EXPECT_EQ(merge(t, svy, profile()).status, MergeStatus::NoSpread);
     EXPECT_FALSE(t.usable());
-    for (double v : t.MLRCandMat.v)
+    for (double v : t.MLRCandMat.values())
         EXPECT_FALSE(std::isnan(v));
 
     // Counts beyond the data: nothing read past the end.
@@ -245,9 +248,9 @@ TEST(Merge, SiteIdsBeyondSixteenBits) {
     RegressionTables t;
     const MergeOutcome r = MergeSigPro(t, {"Grid", 2, 5, 1, 40000, 3, svy, pro});
     ASSERT_EQ(r.status, MergeStatus::Merged);
-    EXPECT_EQ(t.MLRSiteTab(0, 0), 40000);
-    EXPECT_DOUBLE_EQ(t.MLRCandMat(0, 1), 4.0);
-    EXPECT_DOUBLE_EQ(t.MLRCandMat(1, 1), 3.2768);
+    EXPECT_EQ(t.MLRSiteTab(1, 1), 40000);
+    EXPECT_DOUBLE_EQ(t.MLRCandMat(1, 2), 4.0);
+    EXPECT_DOUBLE_EQ(t.MLRCandMat(2, 2), 3.2768);
 }
 
 TEST(Merge, LogAllowedNeedsEveryValueAboveOneMillionth) {

@@ -4,31 +4,13 @@
 // predictions) reads. They belong to the program state, not to the hub window, so that
 // closing and reopening the hub keeps them.
 #pragma once
+#include "doreridoz/regression/least_squares.h"
+#include "doreridoz/regression/matrix.h"
+
 #include <array>
-#include <cstddef>
 #include <string>
-#include <vector>
 
 namespace doreridoz::regression {
-
-// A small row-major table of doubles, indexed (row, column) from 0.
-struct RegTable {
-    int rows = 0;
-    int cols = 0;
-    std::vector<double> v;
-
-    RegTable() = default;
-    RegTable(int r, int c)
-        : rows(r), cols(c), v(static_cast<std::size_t>(r) * static_cast<std::size_t>(c), 0.0) {}
-    double& operator()(int r, int c) { return v[index(r, c)]; }
-    double operator()(int r, int c) const { return v[index(r, c)]; }
-
-  private:
-    std::size_t index(int r, int c) const {
-        return static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) +
-               static_cast<std::size_t>(c);
-    }
-};
 
 // Layout codes of MLRInfo[0]: which survey type and how many signals the merge was made
 // from; NoMerge marks whatever the tables hold as unusable.
@@ -40,23 +22,43 @@ enum MergeLayout {
     TransectOneSignal = 4
 };
 
+// Rows 0..L (0 the moments E[I], Var[I]; 1..L a depth's I, z and P(T > z)), columns 1..3.
+class MoranTable {
+  public:
+    MoranTable() = default;
+    explicit MoranTable(int lastRow) : m_(lastRow + 1, 3) {}
+    int lastRow() const { return m_.rows() - 1; }
+    double& operator()(int r, int c) { return m_(r + 1, c); }
+    double operator()(int r, int c) const { return m_(r + 1, c); }
+
+  private:
+    Matrix m_;
+};
+
 struct RegressionTables {
     // 0 layout code, 1 n, 2 d, 3 profile column of the response (3 to 12, counted from 1),
     // 4/5 smallest/largest survey X, 6/7 smallest/largest survey Y, 8.. the depths of
     // depth 1 to d (entries past 7 + d keep an earlier merge's depths).
     std::array<double, 14> MLRInfo{};
-    // n x 2: the profile site ID, the design code of its survey site (-1 when none).
-    RegTable MLRSiteTab;
+    // n x 2, from 1: the profile site ID, the design code of its survey site (-1 when none).
+    Matrix MLRSiteTab;
     // n x 9: 1, z1, z2, z1^2, xs, ys, xs*ys, xs^2, ys^2 of each calibration site.
-    RegTable MLRCandMat;
+    Matrix MLRCandMat;
     // n x (d + 1): the response at each depth and the site's depth average (logged when
     // the response is log-transformed).
-    RegTable MLRYMat;
+    Matrix MLRYMat;
     // Survey columns (counted from 1) of z1, z2, X and Y.
     std::array<int, 4> MLRCols{};
     std::string RespVarName;
     // 0: 1 when the response is log-transformed; 1..8 the switches of the model terms.
     std::array<int, 9> MLRTerms{};
+
+    // n x p: the model matrix of the identified model, columns in term order after the 1s.
+    Matrix MLRXMat;
+    // The fit of MLRXMat to every depth (and the depth average) by the estimation.
+    MLRTables fit;
+    // Moran's test of the last run that asked for it.
+    MoranTable MoranTab;
 
     int layout() const { return static_cast<int>(MLRInfo[0]); }
     bool usable() const { return layout() != NoMerge; }

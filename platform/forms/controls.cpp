@@ -12,10 +12,10 @@ namespace forms {
 
 QColor qbColor(int n) {
     static const QRgb table[16] = {
-        qRgb(0, 0, 0),     qRgb(0, 0, 128),     qRgb(0, 128, 0),   qRgb(0, 128, 128),
-        qRgb(128, 0, 0),   qRgb(128, 0, 128),   qRgb(128, 128, 0), qRgb(192, 192, 192),
+        qRgb(0, 0, 0),       qRgb(0, 0, 128),   qRgb(0, 128, 0),   qRgb(0, 128, 128),
+        qRgb(128, 0, 0),     qRgb(128, 0, 128), qRgb(128, 128, 0), qRgb(192, 192, 192),
         qRgb(128, 128, 128), qRgb(0, 0, 255),   qRgb(0, 255, 0),   qRgb(0, 255, 255),
-        qRgb(255, 0, 0),   qRgb(255, 0, 255),   qRgb(255, 255, 0), qRgb(255, 255, 255)};
+        qRgb(255, 0, 0),     qRgb(255, 0, 255), qRgb(255, 255, 0), qRgb(255, 255, 255)};
     return QColor(table[n & 15]);
 }
 
@@ -27,7 +27,9 @@ void setForeColour(QWidget* w, const QColor& c) {
     w->setPalette(p);
 }
 
-QColor foreColour(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
+QColor foreColour(const QWidget* w) {
+    return w->palette().color(QPalette::WindowText);
+}
 
 void setBackColour(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
@@ -37,11 +39,17 @@ void setBackColour(QWidget* w, const QColor& c) {
     w->setAutoFillBackground(true);
 }
 
-void markChosen(QWidget* w, bool chosen) { setForeColour(w, qbColor(chosen ? 9 : 0)); }
+void markChosen(QWidget* w, bool chosen) {
+    setForeColour(w, qbColor(chosen ? 9 : 0));
+}
 
-void repaintNow(QWidget* w) { w->repaint(); }
+void repaintNow(QWidget* w) {
+    w->repaint();
+}
 
-WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::WaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
 
 void WaitCursor::restore() {
     if (active_) {
@@ -58,7 +66,9 @@ std::optional<std::int16_t> captionInt16(const QLabel* l) {
     return v ? rt::toInt16(*v) : std::nullopt;
 }
 
-double captionValue(const QLabel* l) { return rt::leadingValue(l->text().toStdString()); }
+double captionValue(const QLabel* l) {
+    return rt::leadingValue(l->text().toStdString());
+}
 
 OptionButton::OptionButton(const QString& caption, QWidget* parent)
     : QRadioButton(caption, parent) {
@@ -137,12 +147,11 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
         return;
     }
     const QString t = e->text();
-    bool editing = e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete ||
-                   e->key() == Qt::Key_Left || e->key() == Qt::Key_Right ||
-                   e->key() == Qt::Key_Home || e->key() == Qt::Key_End ||
-                   e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab ||
-                   e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter ||
-                   (e->modifiers() & Qt::ControlModifier) || t.isEmpty();
+    bool editing =
+        e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete || e->key() == Qt::Key_Left ||
+        e->key() == Qt::Key_Right || e->key() == Qt::Key_Home || e->key() == Qt::Key_End ||
+        e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab || e->key() == Qt::Key_Return ||
+        e->key() == Qt::Key_Enter || (e->modifiers() & Qt::ControlModifier) || t.isEmpty();
     if (editing) {
         QLineEdit::keyPressEvent(e);
         return;

@@ -50,31 +50,31 @@ double captionValue(const QLabel* l);
 // Option button: Click when it becomes chosen, and when code chooses it again.
 class OptionButton : public QRadioButton {
     Q_OBJECT
-public:
+  public:
     explicit OptionButton(const QString& caption, QWidget* parent = nullptr);
     void select();
     // Leaves the group with none chosen.
     void clear();
-signals:
+  signals:
     void Click();
 };
 
 // Check box: Click on every change of its value, by the user or by code.
 class CheckBox : public QCheckBox {
     Q_OBJECT
-public:
+  public:
     explicit CheckBox(const QString& caption, QWidget* parent = nullptr);
-signals:
+  signals:
     void Click();
 };
 
 // Combo or list: Click when an index is chosen, also when code sets the index it already has.
 class ComboBox : public QComboBox {
     Q_OBJECT
-public:
+  public:
     explicit ComboBox(QWidget* parent = nullptr);
     void setListIndex(int index);
-signals:
+  signals:
     void Click();
 };
 
@@ -82,7 +82,7 @@ signals:
 // drops refused keys with a beep; pasted text passes the same test, character by character.
 class TextBox : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit TextBox(QWidget* parent = nullptr);
     void setKeyFilter(std::function<bool(QChar)> accept, Dialogs* dialogs);
     // Digits "0" to "9" only (backspace always works).
@@ -90,14 +90,14 @@ public:
     void setLocked(bool locked) { setReadOnly(locked); }
     // A handler that sees every typed key first (backspace as '\b'); false drops the key.
     void setKeyPress(std::function<bool(QChar)> handler);
-signals:
+  signals:
     void Change();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override;
     void insertFromPaste();
 
-private:
+  private:
     std::function<bool(QChar)> accept_;
     std::function<bool(QChar)> keyPress_;
     Dialogs* dialogs_ = nullptr;
@@ -107,9 +107,9 @@ private:
 // Scroll bar: Change on a change of value (also from code), Scroll while dragged.
 class ScrollBar : public QScrollBar {
     Q_OBJECT
-public:
+  public:
     explicit ScrollBar(Qt::Orientation o, QWidget* parent = nullptr);
-signals:
+  signals:
     void Change();
     void Scroll();
 };

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The model identification window: the user fixes the calibration model as one of the
+// standard forms or as a custom signal set plus trend set. OK writes the term switches and
+// the model matrix and shows the model form in the hub; Cancel writes nothing.
+#pragma once
+#include "forms/window.h"
+#include "state.h"
+
+#include <QString>
+#include <cstdint>
+#include <string>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace forms {
+class OptionButton;
+} // namespace forms
+
+namespace doreridoz {
+
+class frmMain2;
+class frmMLR1;
+
+class frmMLRPara : public forms::FormWindow {
+    Q_OBJECT
+  public:
+    frmMLRPara(CalState& state, frmMain2& main, frmMLR1& hub);
+    void formLoad() override;
+
+    void Option1_Click(int k);
+    void Option2_Click(int k);
+    void Option3_Click(int k);
+    void Option4_Click();
+    void Option5_Click();
+    void Option6_Click();
+    void Command3_Click();
+    void Command2_Click();
+    void CHelp_Click();
+
+    void IDStandardModel();
+    void IDCustomModel();
+    void SetStructureForm(std::int16_t m1);
+    void RestrictSMbySS(int n);
+    void RestrictMbySig();
+
+    std::int16_t CurModelNum = 0;
+    std::string TermCode = "00000000";
+    std::string ModelFormText;
+
+    QGroupBox *Frame5, *Frame1, *Frame2, *Frame3, *Frame4, *Frame6;
+    forms::OptionButton *Option4, *Option5, *Option6;
+    forms::OptionButton* Option1[12];
+    forms::OptionButton* Option2[4];
+    forms::OptionButton* Option3[9];
+    QLabel* Label1;
+    QPushButton *Command3, *Command2, *CHelp;
+
+  private:
+    // The method's panel shown (Frame1 standard, Frame2 custom, Frame6 automatic), the others
+    // hidden, and the method group repainted.
+    void showMode(QGroupBox* panel);
+
+    CalState& st_;
+    frmMain2& main_;
+    frmMLR1& hub_;
+};
+
+} // namespace doreridoz

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "doreridoz/app/frmMLRPara.h"
+#include "forms/controls.h"
+#include "mlr_fixture.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <string>
+
+using namespace doreridoz;
+
+namespace {
+
+struct Para : doreridoz::testing::MergedHub {
+    frmMLRPara* open() {
+        hub->mnusubID_Click();
+        return st.windows.find<frmMLRPara>();
+    }
+    // Enabled standard buttons as a string of 12 '1'/'0'.
+    static std::string enabled(const frmMLRPara* w) {
+        std::string s;
+        for (const forms::OptionButton* o : w->Option1)
+            s += o->isEnabled() ? '1' : '0';
+        return s;
+    }
+};
+
+TEST_F(Para, LoadsStandardModeWithTheDefaultAndRestrictsBySampleSize) {
+    openMerged(8, 2);
+    frmMLRPara* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "MLR (Calibration) Model Identification");
+    EXPECT_EQ(w->pos() - hub->pos(), QPoint(33, 17)); // 500 and 250 twips
+    EXPECT_TRUE(w->Option5->isChecked());
+    EXPECT_TRUE(shown(w->Frame1, w));
+    EXPECT_FALSE(shown(w->Frame2, w));
+    EXPECT_FALSE(shown(w->Frame6, w));
+    EXPECT_TRUE(w->Command3->isEnabled());
+    // Two signals, n = 8: "(z1,  z2)"; models 18, 28, 38, 43 and 48 need more sites, 23 and
+    // 33 (p = 5) just enough.
+    EXPECT_TRUE(w->Option1[3]->isChecked());
+    EXPECT_EQ(forms::foreColour(w->Option1[3]), forms::qbColor(9));
+    EXPECT_EQ(forms::foreColour(w->Option1[0]), forms::qbColor(0));
+    EXPECT_EQ(enabled(w), "110110110100");
+    EXPECT_TRUE(w->Option2[0]->isChecked());
+    EXPECT_TRUE(w->Option3[0]->isChecked());
+    EXPECT_EQ(w->Option1[11]->text(), "(z1,  z2,  z1^2)  +  2nd OT");
+    EXPECT_EQ(w->Option3[8]->text(), "x,  y,  xy,  x^2,  y^2");
+
+    // The automatic mode hides both panels and leaves nothing to accept.
+    w->Option4->select();
+    EXPECT_FALSE(shown(w->Frame1, w));
+    EXPECT_FALSE(shown(w->Frame2, w));
+    EXPECT_FALSE(w->Command3->isEnabled());
+    EXPECT_EQ(forms::foreColour(w->Option4), forms::qbColor(9));
+    EXPECT_EQ(forms::foreColour(w->Option5), forms::qbColor(0));
+    w->Option6->select();
+    EXPECT_TRUE(shown(w->Frame2, w));
+    EXPECT_FALSE(shown(w->Frame1, w));
+    EXPECT_TRUE(w->Command3->isEnabled());
+}
+
+TEST_F(Para, OneSignalDisablesEveryModelWithZ2) {
+    openMerged(11, 1, 1);
+    frmMLRPara* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Option1[1]->isChecked()); // "(z1)  +  1st OT"
+    EXPECT_EQ(enabled(w), "111000111000");
+    EXPECT_TRUE(w->Option2[0]->isEnabled());
+    EXPECT_FALSE(w->Option2[1]->isEnabled());
+    EXPECT_TRUE(w->Option2[2]->isEnabled());
+    EXPECT_FALSE(w->Option2[3]->isEnabled());
+}
+
+TEST_F(Para, DefaultStaysChosenWhereItsButtonIsDisabled) {
+    openMerged(5, 1);
+    frmMLRPara* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Option1[3]->isChecked());
+    EXPECT_FALSE(w->Option1[3]->isEnabled()); // model 20 wants 6 sites
+    EXPECT_EQ(enabled(w), "100000000000");
+    w->Command3_Click();
+    EXPECT_EQ(st.regression.MLRXMat.cols(), 3);
+}
+
+TEST_F(Para, CustomModelBuildsTheModelMatrixAndTheHubCaption) {
+    openMerged(8, 2);
+    frmMLRPara* w = open();
+    ASSERT_NE(w, nullptr);
+    w->Option6->select();
+    w->Option2[3]->select();
+    w->Option3[8]->select();
+    EXPECT_EQ(w->CurModelNum, 48);
+    EXPECT_EQ(w->TermCode, "11111111");
+    w->Command3_Click();
+    EXPECT_EQ(st.windows.find<frmMLRPara>(), nullptr);
+    const auto& t = st.regression;
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_EQ(t.MLRTerms[static_cast<std::size_t>(k)], 1) << k;
+    ASSERT_EQ(t.MLRXMat.cols(), 9);
+    ASSERT_EQ(t.MLRXMat.rows(), 8);
+    // Columns 1, z1, z2, z1^2, x, y, xy, x^2, y^2 with the merge's scaling (range 70).
+    for (int i = 1; i <= 8; ++i) {
+        const double z1 = MergedHub::z1(i - 1), z2 = MergedHub::z2(i - 1);
+        const double xs = 10.0 * (i - 1) / 70, ys = ((37 * (i - 1)) % 23) / 70.0;
+        const double expected[9] = {1, z1, z2, z1 * z1, xs, ys, xs * ys, xs * xs, ys * ys};
+        for (int c = 1; c <= 9; ++c)
+            EXPECT_NEAR(t.MLRXMat(i, c), expected[c - 1], 1e-12) << i << "," << c;
+    }
+    EXPECT_EQ(hub->LblCMF->text().toStdString(),
+              "ECe  =  b0 + b1(z1) + b2(z2) + b3(z1^2) + b4(x) + b5(y) + b6(xy) + b7(x^2) + "
+              "b8(y^2)");
+    EXPECT_EQ(hub->LblSDT->text(), "note: signal data is not log transformed");
+    EXPECT_TRUE(shown(hub->Frame2, hub));
+    EXPECT_FALSE(shown(hub->Frame3, hub));
+    EXPECT_TRUE(hub->mnusubEst->isEnabled());
+    EXPECT_FALSE(hub->mnusubCalcDR->isEnabled());
+}
+
+TEST_F(Para, StandardModelFortyWithALoggedResponse) {
+    openMerged(8, 2, 2, true);
+    main->LblStrans->setText("log");
+    frmMLRPara* w = open();
+    ASSERT_NE(w, nullptr);
+    w->Option1[9]->select();
+    // A later custom click does not matter in standard mode: OK reads the standard buttons.
+    w->Option3[4]->select();
+    w->Command3_Click();
+    EXPECT_EQ(hub->LblCMF->text().toStdString(), "ln(ECe)  =  b0 + b1(z1) + b2(z2) + b3(z1^2) ");
+    EXPECT_EQ(hub->LblSDT->text(), "note: signal data has been log transformed");
+    EXPECT_EQ(st.regression.MLRXMat.cols(), 4);
+}
+
+TEST_F(Para, CancelWritesNothingAndDataChangesCloseTheWindow) {
+    openMerged(8, 2);
+    frmMLRPara* w = open();
+    w->Command3_Click(); // model 20
+    const std::vector<double> x = st.regression.MLRXMat.values();
+    const QString form = hub->LblCMF->text();
+    w = open();
+    w->Option6->select();
+    w->Option2[3]->select();
+    w->Option3[8]->select();
+    w->Command2_Click();
+    EXPECT_EQ(st.windows.find<frmMLRPara>(), nullptr);
+    EXPECT_EQ(st.regression.MLRXMat.values(), x);
+    EXPECT_EQ(st.regression.MLRTerms[3], 0);
+    EXPECT_EQ(hub->LblCMF->text(), form);
+
+    ASSERT_NE(open(), nullptr);
+    st.dataChanged();
+    EXPECT_EQ(st.windows.find<frmMLRPara>(), nullptr);
+    EXPECT_EQ(st.windows.find<frmMLR1>(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The regression hub opened on a merged calibration of n sites and d depths (Grid survey),
+// for the tests of the windows that follow the merge.
+#pragma once
+#include "doreridoz/app/frmMLR1.h"
+#include "doreridoz/app/frmMLRMerge.h"
+#include "testfixture.h"
+
+#include <QPushButton>
+
+#include <cmath>
+
+namespace doreridoz::testing {
+
+struct MergedHub : Program {
+    frmMLR1* hub = nullptr;
+
+    void SetUp() override {
+        dir.write("data/Farm1/notes.txt", "notes");
+        dir.write("data/Field1/notes.txt", "notes");
+        start();
+    }
+
+    // Site i (from 0): X 100 + 10 i, Y (37 i) mod 23, z1 0.3 i + sin i, z2 cos 1.7 i; the ECe
+    // of depth j (from 0, at 15 + 30 j cm) 5 + 0.8 z1 (1 + j) + 0.4 sin(3 i + j).
+    static double z1(int i) { return 0.3 * i + std::sin(i); }
+    static double z2(int i) { return std::cos(1.7 * i); }
+    static double ece(int i, int j) {
+        return 5 + 0.8 * z1(i) * (1 + j) + 0.4 * std::sin(3 * i + j);
+    }
+
+    // Loads the data, opens the hub, merges ECe (logged or not) and accepts the merge.
+    void openMerged(int n, int d, int signalCount = 2, bool logged = false) {
+        ProfileData p;
+        p.ProLabel = {"Site ID", "Sample Depth", "ECe", "SP"};
+        p.ProUnits = {"#", "cm", "dS/m", "%"};
+        st.SvyData.clear();
+        for (int i = 0; i < n; ++i) {
+            const double id = 10 + i, x = 100 + 10 * i, y = (37 * i) % 23;
+            if (signalCount == 2)
+                st.SvyData.push_back({id, 1, x, y, 5, 6, z1(i), z2(i)});
+            else
+                st.SvyData.push_back({id, 1, x, y, 5, z1(i)});
+            for (int j = 0; j < d; ++j)
+                p.ProData.push_back({id, 15.0 + 30 * j, ece(i, j), 40});
+        }
+        loadProfile(p, n, d, ProfileType::Vuze);
+        st.ProValidated = true;
+        st.SvyLoaded = true;
+        main->LblSP->setText("Field1");
+        main->LblSFT->setText("Grid");
+        main->LblSSC->setText(QString::number(signalCount));
+        main->LblSSS->setText(QString::number(n));
+        main->LblStrans->setText("none");
+        main->mnuSMLR_Click();
+        hub = st.windows.find<frmMLR1>();
+        ASSERT_NE(hub, nullptr);
+        hub->mnusubSelect_Click();
+        frmMLRMerge* m = st.windows.find<frmMLRMerge>();
+        ASSERT_NE(m, nullptr);
+        m->Check1->setChecked(logged);
+        m->Command1_Click();
+        ASSERT_TRUE(m->Command4->isVisibleTo(m));
+        m->Command4_Click();
+        ASSERT_TRUE(st.regression.usable());
+        tp.dialogs.clear();
+    }
+
+    static bool shown(const QWidget* w, const QWidget* in) { return w->isVisibleTo(in); }
+};
+
+} // namespace doreridoz::testing
