@@ -232,14 +232,14 @@ AdjustFactors GetAdjustFactors(const AdjustSettings& s) {
     return f;
 }
 
-std::optional<std::string> adjustCoordinates(DataMatrix& data, int rowCount, const AdjustFactors& f,
-                                             const std::string& factorText) {
+std::optional<std::string> adjustCoordinates(DataMatrix& data, int rowCount,
+                                             const AdjustFactors& f) {
     DataMatrix out = data;
     for (int i = 0; i < rowCount; ++i) {
         out(i, 0) = (data(i, 0) - f.ShiftX) * f.ScaleFactor;
         out(i, 1) = (data(i, 1) - f.ShiftY) * f.ScaleFactor;
         if (!std::isfinite(out(i, 0)) || !std::isfinite(out(i, 1)))
-            return "Error! Scale factor " + factorText +
+            return "Error! Scale factor " + rt::decimal15(f.ScaleFactor) +
                    " makes one or more X,Y coordinates too large to hold.";
     }
     data = std::move(out);

@@ -86,7 +86,7 @@ AdjustFactors GetAdjustFactors(const AdjustSettings& s);
 // X := (X - shiftX) x scale, Y := (Y - shiftY) x scale for rows 0..rowCount-1. Computed into
 // a copy: when a coordinate would not be finite the data stay as they were and the result
 // holds the message naming the factor.
-std::optional<std::string> adjustCoordinates(DataMatrix& data, int rowCount, const AdjustFactors& f,
-                                             const std::string& factorText);
+std::optional<std::string> adjustCoordinates(DataMatrix& data, int rowCount,
+                                             const AdjustFactors& f);
 
 } // namespace mapper

@@ -191,16 +191,16 @@ TEST(AdjustXY, SettingsCheckedInOrder) {
 TEST(AdjustXY, ShiftThenScaleOrRefuseAnOverflow) {
     DataMatrix m = matrix({{10, 20, 5}, {12, 25, 6}});
     AdjustFactors f{true, "", 10, 20, 2};
-    EXPECT_FALSE(adjustCoordinates(m, 2, f, "2"));
+    EXPECT_FALSE(adjustCoordinates(m, 2, f));
     EXPECT_EQ(m(1, 0), 4);
     EXPECT_EQ(m(1, 1), 10);
     EXPECT_EQ(m(1, 2), 6); // data columns untouched
 
     f = {true, "", 0, 0, 1e308};
-    const auto error = adjustCoordinates(m, 2, f, "1E308");
+    const auto error = adjustCoordinates(m, 2, f);
     ASSERT_TRUE(error);
     EXPECT_EQ(*error,
-              "Error! Scale factor 1E308 makes one or more X,Y coordinates too large to hold.");
+              "Error! Scale factor 1E+308 makes one or more X,Y coordinates too large to hold.");
     EXPECT_EQ(m(1, 0), 4); // first row would fit; nothing is changed all the same
     EXPECT_EQ(m(0, 1), 0);
 }
