@@ -19,7 +19,7 @@ namespace {
 constexpr const char* Title = "TAVO-Lorvane";
 
 QLabel* readOut(forms::FormWindow* w, QWidget* frame, const char* name, int left, int top) {
-    QLabel* l = w->place(new QLabel, name, left, top, 1560, 285, frame);
+    QLabel* l = w->place(new QLabel, name, left, top, 1740, 285, frame);
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
     l->setAlignment(Qt::AlignCenter);
@@ -31,33 +31,33 @@ QLabel* readOut(forms::FormWindow* w, QWidget* frame, const char* name, int left
 frmAdjXY::frmAdjXY(MapState& state, frmMain& main) : st_(state), main_(main) {
     setObjectName("frmAdjXY");
     setWindowTitle("Adjust (center and/or scale) X,Y Coordinates");
-    setClientSizeTwips(6840, 5880);
+    setClientSizeTwips(7680, 5880);
 
-    Frame1 = place(new QGroupBox("Current X,Y Coordinate Values:"), "Frame1", 120, 120, 6600, 1380);
-    Label3 = place(new QLabel("Mid-point"), "Label3", 1680, 300, 1560, 255, Frame1);
-    Label4 = place(new QLabel("Minimum"), "Label4", 3300, 300, 1560, 255, Frame1);
-    Label5 = place(new QLabel("Maximum"), "Label5", 4920, 300, 1560, 255, Frame1);
+    Frame1 = place(new QGroupBox("Current X,Y Coordinate Values:"), "Frame1", 120, 120, 7440, 1380);
+    Label3 = place(new QLabel("Mid-point"), "Label3", 1800, 300, 1740, 255, Frame1);
+    Label4 = place(new QLabel("Minimum"), "Label4", 3660, 300, 1740, 255, Frame1);
+    Label5 = place(new QLabel("Maximum"), "Label5", 5520, 300, 1740, 255, Frame1);
     for (QLabel* l : {Label3, Label4, Label5})
         l->setAlignment(Qt::AlignCenter);
     Label1 = place(new QLabel("X Coordinate:"), "Label1", 120, 630, 1500, 255, Frame1);
     Label2 = place(new QLabel("Y Coordinate:"), "Label2", 120, 990, 1500, 255, Frame1);
-    lblXmu = readOut(this, Frame1, "lblXmu", 1680, 615);
-    lblXmin = readOut(this, Frame1, "lblXmin", 3300, 615);
-    lblXmax = readOut(this, Frame1, "lblXmax", 4920, 615);
-    lblYmu = readOut(this, Frame1, "lblYmu", 1680, 975);
-    lblYmin = readOut(this, Frame1, "lblYmin", 3300, 975);
-    lblYmax = readOut(this, Frame1, "lblYmax", 4920, 975);
+    lblXmu = readOut(this, Frame1, "lblXmu", 1800, 615);
+    lblXmin = readOut(this, Frame1, "lblXmin", 3660, 615);
+    lblXmax = readOut(this, Frame1, "lblXmax", 5520, 615);
+    lblYmu = readOut(this, Frame1, "lblYmu", 1800, 975);
+    lblYmin = readOut(this, Frame1, "lblYmin", 3660, 975);
+    lblYmax = readOut(this, Frame1, "lblYmax", 5520, 975);
 
-    Frame2 = place(new QGroupBox("Shift X,Y Coordinates:"), "Frame2", 120, 1620, 6600, 1380);
+    Frame2 = place(new QGroupBox("Shift X,Y Coordinates:"), "Frame2", 120, 1620, 7440, 1380);
     chkCenter = place(new forms::CheckBox("Shift X,Y coordinates by subtracting off the following "
                                           "minimum values"),
-                      "chkCenter", 120, 300, 6360, 300, Frame2);
+                      "chkCenter", 120, 300, 7200, 300, Frame2);
     Label6 = place(new QLabel("X-Minimum"), "Label6", 360, 690, 1200, 255, Frame2);
     txtCx = place(new forms::TextBox, "txtCx", 1560, 660, 1680, 315, Frame2);
     Label7 = place(new QLabel("Y-Minimum"), "Label7", 3480, 690, 1200, 255, Frame2);
     txtCy = place(new forms::TextBox, "txtCy", 4680, 660, 1680, 315, Frame2);
 
-    Frame3 = place(new QGroupBox("Rescale X,Y Coordinates:"), "Frame3", 120, 3120, 6600, 1740);
+    Frame3 = place(new QGroupBox("Rescale X,Y Coordinates:"), "Frame3", 120, 3120, 7440, 1740);
     optNone = place(new forms::OptionButton("No scale adjustment"), "optNone", 120, 300, 3600, 300,
                     Frame3);
     optUTM = place(new forms::OptionButton("UTMs (meters) to feet"), "optUTM", 120, 630, 3600, 300,
@@ -70,7 +70,7 @@ frmAdjXY::frmAdjXY(MapState& state, frmMain& main) : st_(state), main_(main) {
     cmdCalculate =
         place(new QPushButton("Calculate Adjustments"), "cmdCalculate", 240, 5160, 2640, 435);
     cmdDone = place(new QPushButton("Cancel"), "cmdDone", 3120, 5160, 1560, 435);
-    cmdHelp = place(new QPushButton("H"), "cmdHelp", 6120, 5160, 600, 435);
+    cmdHelp = place(new QPushButton("H"), "cmdHelp", 6960, 5160, 600, 435);
 
     connect(chkCenter, &forms::CheckBox::Click, this, &frmAdjXY::chkCenter_Click);
     connect(optNone, &forms::OptionButton::Click, this, &frmAdjXY::optNone_Click);

@@ -43,6 +43,7 @@ TEST_F(Adjust, DefaultShiftsByTheShownMinimaAndScalesToFeet) {
     EXPECT_EQ(readOuts(w), (std::vector<QString>{"500050.00", "500000.00", "500100.00",
                                                  "4000025.00", "4000000.00", "4000050.00"}));
     EXPECT_EQ(w->cmdDone->text(), "Cancel");
+    shot(w, "frmAdjXY");
     main->mnuOutput_Click(); // a window that holds the old table
 
     w->cmdCalculate_Click();
@@ -58,6 +59,7 @@ TEST_F(Adjust, DefaultShiftsByTheShownMinimaAndScalesToFeet) {
     EXPECT_FALSE(w->Frame3->isVisibleTo(w));
     EXPECT_EQ(w->txtCx->text(), "500000.00");
     EXPECT_EQ(st.windows.find<mapper::frmOutput>(), nullptr);
+    shot(w, "frmAdjXY_done");
     EXPECT_EQ(st.windows.find<frmAdjXY>(), w);
     w->cmdDone_Click();
     EXPECT_EQ(st.windows.find<frmAdjXY>(), nullptr);

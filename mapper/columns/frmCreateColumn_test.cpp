@@ -56,6 +56,9 @@ TEST_F(NewColumn, LinearMeanIsAppendedAndClosesHoldingWindows) {
     weights(w->Text1, {"0.5", " 0.5 "});
     w->Text2[0]->setText("abc"); // hidden, so not read
     w->Text3->setText("   ");    // blanks are a label
+    w->Option1->select();
+    shot(w, "frmCreateColumn");
+    w->Option2->select();
     w->Command1_Click();
     EXPECT_TRUE(messageTexts().empty());
     ASSERT_EQ(st.data.ColCount, 3);

@@ -31,6 +31,7 @@ TEST_F(Labels, ChangeRewritesShownColumnsOnly) {
         EXPECT_EQ(w->Label1[i]->isVisibleTo(w), i < 4) << i;
     }
     EXPECT_EQ(w->Text1[3]->text(), "EC2");
+    shot(w, "frmLabel");
     w->Text1[0]->setText(" deep ");
     w->Text1[1]->setText("");
     w->Command1_Click();

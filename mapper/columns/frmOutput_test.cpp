@@ -56,6 +56,7 @@ TEST_F(Output, TransectLinesWithChosenColumnsAndDecimals) {
     EXPECT_EQ(dlg.file.filter, "ASCII Text Files (*.txt)|*.txt");
     EXPECT_EQ(dlg.file.folder, dir.path() / "data" / "proj");
     EXPECT_TRUE(w->Command2->isVisibleTo(w));
+    shot(w, "frmOutput");
     w->Command2_Click();
     EXPECT_EQ(rt::readFile(p), "12, 3, 100.5, 200.0, 1.234, 5.679  \r\n"
                                "7, 4, 12.0, 0.123457, -1.000, 2.500  \r\n");

@@ -42,7 +42,7 @@ TEST_F(Stats, TableOnTheWindowAndPrintedAsItsPicture) {
 
     const QImage shown = w->client()->grab().toImage();
     EXPECT_EQ(shown.pixelColor(2, 2), QColor(Qt::white));
-    shown.save("/tmp/shots/lorvane_frmShowStat.png");
+    shot(w, "frmShowStat");
     w->mnuPStats_Click();
     ASSERT_EQ(tp.printer.pages.size(), 1u);
     EXPECT_EQ(tp.printer.pages[0].image.size(), shown.size());

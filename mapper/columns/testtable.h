@@ -36,6 +36,12 @@ struct Columns : Program {
                            main->mnuCreateColumn, main->mnuSmoothEM})
             a->setEnabled(true);
     }
+
+    // A picture of the window for a person to look at; tests never compare it.
+    static void shot(QWidget* w, const std::string& name) {
+        std::filesystem::create_directories("/tmp/shots");
+        w->grab().save(QString::fromStdString("/tmp/shots/lorvane_" + name + ".png"));
+    }
 };
 
 } // namespace mapper::testing
