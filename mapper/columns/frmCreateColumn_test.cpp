@@ -29,6 +29,16 @@ struct NewColumn : mapper::testing::Columns {
         for (std::size_t j = 0; j < w.size(); ++j)
             boxes[j]->setText(w[j]);
     }
+    // One row holding 1 to 9 in columns "c1" to "c9".
+    void nineColumns() {
+        std::vector<double> row{0, 0};
+        std::vector<std::string> labels;
+        for (int i = 1; i <= 9; ++i) {
+            row.push_back(i);
+            labels.push_back("c" + std::to_string(i));
+        }
+        table({row}, labels);
+    }
     void expectUnchanged(int colCount) {
         EXPECT_EQ(st.data.ColCount, colCount);
         EXPECT_EQ(st.data.DataMat.cols(), colCount + 2);
@@ -130,13 +140,7 @@ TEST_F(NewColumn, RefusalsLeaveTheTableAsItWas) {
 }
 
 TEST_F(NewColumn, TheTenthColumnSwitchesTheMenusOff) {
-    std::vector<double> row{0, 0};
-    std::vector<std::string> labels;
-    for (int i = 1; i <= 9; ++i) {
-        row.push_back(i);
-        labels.push_back("c" + std::to_string(i));
-    }
-    table({row}, labels);
+    nineColumns();
     frmCreateColumn* w = open();
     w->Option2->select();
     weights(w->Text1, {"1", "", "", "", "", "", "", "", "1"});
@@ -157,13 +161,7 @@ TEST_F(NewColumn, TheTenthColumnSwitchesTheMenusOff) {
 // The window opened at nine columns while another step filled the table to ten: Apply used
 // to append an eleventh column past the main window's ten places.
 TEST_F(NewColumn, AFullTableIsNeverExtended) {
-    std::vector<double> row{0, 0};
-    std::vector<std::string> labels;
-    for (int i = 1; i <= 9; ++i) {
-        row.push_back(i);
-        labels.push_back("c" + std::to_string(i));
-    }
-    table({row}, labels);
+    nineColumns();
     frmCreateColumn* w = open();
     mapper::appendColumn(st.data, "filtered", {1.0}); // without telling the windows
     main->Label25->setText("10");
