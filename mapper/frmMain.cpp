@@ -8,6 +8,11 @@
 #include "common/settings.h"
 #include "forms/controls.h"
 #include "frmProject.h"
+#include "mapper/columns/frmAdjXY.h"
+#include "mapper/columns/frmCreateColumn.h"
+#include "mapper/columns/frmLabel.h"
+#include "mapper/columns/frmOutput.h"
+#include "mapper/columns/frmShowStat.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -179,22 +184,22 @@ void frmMain::mnuProject_Click() {
 }
 
 void frmMain::mnuChange_Click() {
-    // The column label window opens here once it exists.
+    st_.windows.show<frmLabel>([this] { return new frmLabel(st_, *this); });
 }
 void frmMain::mnuCreateColumn_Click() {
-    // The new column window opens here once it exists.
+    st_.windows.show<frmCreateColumn>([this] { return new frmCreateColumn(st_, *this); });
 }
 void frmMain::mnuSmoothEM_Click() {
     // The EM filter window opens here once it exists.
 }
 void frmMain::mnuAdjustXY_Click() {
-    // The coordinate window opens here once it exists.
+    st_.windows.show<frmAdjXY>([this] { return new frmAdjXY(st_, *this); });
 }
 void frmMain::mnuShowStat_Click() {
-    // The column statistics window opens here once it exists.
+    st_.windows.show<frmShowStat>([this] { return new frmShowStat(st_); });
 }
 void frmMain::mnuOutput_Click() {
-    // The output file window opens here once it exists.
+    st_.windows.show<frmOutput>([this] { return new frmOutput(st_, *this); });
 }
 
 void frmMain::mnuExit_Click() {
