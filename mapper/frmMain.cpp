@@ -8,6 +8,8 @@
 #include "common/settings.h"
 #include "forms/controls.h"
 #include "frmProject.h"
+#include "frmSiteMap.h"
+#include "frmSmoothEM.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -185,7 +187,7 @@ void frmMain::mnuCreateColumn_Click() {
     // The new column window opens here once it exists.
 }
 void frmMain::mnuSmoothEM_Click() {
-    // The EM filter window opens here once it exists.
+    st_.windows.show<frmSmoothEM>([this] { return new frmSmoothEM(st_, *this); });
 }
 void frmMain::mnuAdjustXY_Click() {
     // The coordinate window opens here once it exists.
@@ -210,7 +212,7 @@ void frmMain::mnu3D_Click() {
 }
 
 void frmMain::mnuTile_Click() {
-    // The tile line finder opens here once it exists.
+    st_.windows.show<frmSiteMap>([this] { return new frmSiteMap(st_, *this); });
 }
 
 void frmMain::mnuAbout_Click() {

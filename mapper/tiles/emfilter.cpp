@@ -7,7 +7,9 @@ namespace mapper::tiles {
 
 namespace {
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+std::size_t at(int i) {
+    return static_cast<std::size_t>(i);
+}
 
 // Class of an interior row from the differences around it; d(k) is the difference k rows
 // away. Only strictly lower troughs count, so a flat bottom never qualifies.

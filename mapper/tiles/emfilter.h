@@ -33,7 +33,9 @@ FilterResult FilterLines(const DataMatrix& data, int column, const std::vector<L
                          int h);
 
 // True when a new pair of columns still fits beside the ones loaded.
-inline bool CanAddPair(int colCount) { return colCount + 2 <= MaxDataColumns; }
+inline bool CanAddPair(int colCount) {
+    return colCount + 2 <= MaxDataColumns;
+}
 
 // Writes a run into the table: a new pair of columns after the last one, or over the last
 // two columns. Sets DDClass and DeltaCol; the caller checks CanAddPair first.

@@ -112,12 +112,9 @@ TEST(Filter, TroughDepthClasses) {
         int want;
     };
     const Case cases[] = {
-        {{10, 10, 10, 10, 0, 10, 10, 10, 10}, 0},
-        {{10, 10, 10, 9, 0, 9, 10, 10, 10}, -1},
-        {{10, 10, 9, 9, 0, 9, 9, 10, 10}, -2},
-        {{10, 9, 9, 9, 0, 9, 9, 9, 10}, -3},
-        {{9, 9, 9, 9, 0, 9, 9, 9, 9}, -4},
-        {{10, 10, 10, 9, 0, 10, 10, 10, 10}, 0},
+        {{10, 10, 10, 10, 0, 10, 10, 10, 10}, 0}, {{10, 10, 10, 9, 0, 9, 10, 10, 10}, -1},
+        {{10, 10, 9, 9, 0, 9, 9, 10, 10}, -2},    {{10, 9, 9, 9, 0, 9, 9, 9, 10}, -3},
+        {{9, 9, 9, 9, 0, 9, 9, 9, 9}, -4},        {{10, 10, 10, 9, 0, 10, 10, 10, 10}, 0},
         {{10, 10, 10, 0, 0, 10, 10, 10, 10}, 1},
     };
     for (const Case& c : cases) {
@@ -141,8 +138,8 @@ TEST(Store, AddThenReplace) {
     StoreFiltered(d, r, "EMhsmooth", "EMhdelta", false);
     EXPECT_EQ(d.ColCount, 6);
     EXPECT_EQ(d.DeltaCol, 7);
-    EXPECT_EQ(d.ColLabel, (std::vector<std::string>{"EMv", "EMh", "a", "b", "EMhsmooth",
-                                                    "EMhdelta"}));
+    EXPECT_EQ(d.ColLabel,
+              (std::vector<std::string>{"EMv", "EMh", "a", "b", "EMhsmooth", "EMhdelta"}));
     EXPECT_EQ(d.DataMat.cols(), 8);
     EXPECT_EQ(d.DataMat(0, 5), 77);
     EXPECT_EQ(d.DataMat(0, 6), -3);

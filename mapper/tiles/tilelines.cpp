@@ -11,9 +11,13 @@ namespace mapper::tiles {
 
 namespace {
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+std::size_t at(int i) {
+    return static_cast<std::size_t>(i);
+}
 
-int rowOf(double field) { return static_cast<int>(std::lround(field)); }
+int rowOf(double field) {
+    return static_cast<int>(std::lround(field));
+}
 
 } // namespace
 
@@ -265,8 +269,7 @@ Segment FittedSegment(const FinderData& f, const FinalLine& r) {
     if (r.form == 0)
         return {Xs + r.b0 + r.b1 * (r.startY - Ys), r.startY, Xs + r.b0 + r.b1 * (r.endY - Ys),
                 r.endY};
-    return {r.startX, Ys + r.b0 + r.b1 * (r.startX - Xs), r.endX,
-            Ys + r.b0 + r.b1 * (r.endX - Xs)};
+    return {r.startX, Ys + r.b0 + r.b1 * (r.startX - Xs), r.endX, Ys + r.b0 + r.b1 * (r.endX - Xs)};
 }
 
 } // namespace mapper::tiles

@@ -49,11 +49,11 @@ struct FinderData {
     bool PickMode = false;
     int FirstPick = 0, SecondPick = 0, PickCount = 0;
     int ThreadCount = 0;
-    std::vector<ThreadRecord> ThreadTable;    // 1..ThreadCount
-    std::vector<FinalLine> FinalLineMatrix;   // 1..ThreadCount after an optimisation
+    std::vector<ThreadRecord> ThreadTable;  // 1..ThreadCount
+    std::vector<FinalLine> FinalLineMatrix; // 1..ThreadCount after an optimisation
     double PrecisionFrac = 0;
     std::string FitMode;
-    std::array<double, 5> DDCutOff{};         // 1..4
+    std::array<double, 5> DDCutOff{}; // 1..4
 
     // Back to a window never opened: its tables describe a table that is gone.
     void clear() { *this = FinderData{}; }

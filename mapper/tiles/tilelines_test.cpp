@@ -8,7 +8,9 @@ namespace {
 using namespace mapper;
 using namespace mapper::tiles;
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+std::size_t at(int i) {
+    return static_cast<std::size_t>(i);
+}
 
 // Finder data with the given sites as draw-down points 1..n (rows 1..n) and a fixed box.
 FinderData sites(const std::vector<std::pair<double, double>>& xy, MapBox box = {0, 100, 0, 100}) {
@@ -101,8 +103,8 @@ TEST(DDPoints, LoadedFromClassesWithDropFilters) {
 TEST(Assign, FormsToleranceAndFirstLineWins) {
     // Points 1, 2 define a steep line (form 0: equal offsets), points 3, 4 a flat one; point 5
     // lies within tolerance (1.5 in a 0..100 box) of both flat lines 2 and 3.
-    FinderData f = sites({{10, 10}, {20, 20}, {0, 50}, {100, 50}, {30, 51}, {0, 52}, {100, 52},
-                          {50, 60}});
+    FinderData f =
+        sites({{10, 10}, {20, 20}, {0, 50}, {100, 50}, {30, 51}, {0, 52}, {100, 52}, {50, 60}});
     thread(f, 1, 2);
     thread(f, 3, 4);
     thread(f, 6, 7);
