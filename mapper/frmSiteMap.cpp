@@ -93,7 +93,7 @@ void frmSiteMap::buildControls() {
     txtSSD = place(new forms::TextBox, "txtSSD", 2640, 1260, 720, 315, frameReDisplay);
     txtSSD->setText("0");
     txtSSD->setLocked(true);
-    Label4 = place(new QLabel("0 to 100% msd"), "Label4", 2160, 2070, 1260, 255, frameReDisplay);
+    Label4 = place(new QLabel("0 to 100% msd"), "Label4", 1980, 2070, 1440, 255, frameReDisplay);
 
     lblCursor = place(new QLabel("Cursor Location:"), "lblCursor", fx, 5700, 1680, 255);
     opt1ddp = place(new forms::OptionButton("1 ddp"), "opt1ddp", fx + 1740, 5670, 840, 300);

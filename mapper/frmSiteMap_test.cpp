@@ -3,12 +3,14 @@
 
 #include "forms/controls.h"
 #include "forms/picturebox.h"
+#include "mapper/frmSmoothEM.h"
 #include "mapper/testfixture.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <cmath>
 
 namespace {
 
@@ -314,6 +316,59 @@ TEST_F(Finder, HelpDocuments) {
     ASSERT_EQ(tp.dialogs.messages().size(), 3u);
     EXPECT_NE(tp.dialogs.messages()[0].text.find("hdoc37.rtf"), std::string::npos);
     EXPECT_NE(tp.dialogs.messages()[2].text.find("hdoc39.rtf"), std::string::npos);
+}
+
+// Run by hand: pictures of the filter window and of the finder's grid, threaded and fitted
+// lines, for a look.
+TEST_F(Finder, DISABLED_Screenshots) {
+    std::vector<Site> sites;
+    // Twelve lines across three tiles at Y = 0.6 X + 20, 0.6 X + 50 and 0.6 X + 80.
+    for (int line = 0; line < 12; ++line)
+        for (int i = 0; i <= 100; ++i) {
+            const double x = line * 9.0, y = i;
+            const double r = std::fmod(y - 0.6 * x - 20 + 300, 30.0);
+            const bool dip = r < 1 || r > 29;
+            sites.push_back({x, y, dip ? (i % 3 == 0 ? -1 : 0) : (i % 4 == 0 ? 1 : 2),
+                             dip ? -1.0 - (i % 5) : 0.5});
+        }
+    open(sites);
+    w->mnusubGrid_Click();
+    w->grab().save("/tmp/s36_frmSiteMap_grid.png");
+    auto near = [&](double x, double y) {
+        int best = 1;
+        double bd = 1e9;
+        for (int k = 1; k <= st.finder.NumDDP; ++k) {
+            const int r = st.finder.DDRow[static_cast<std::size_t>(k)];
+            const double d = std::hypot(st.finder.SiteX[static_cast<std::size_t>(r)] - x,
+                                        st.finder.SiteY[static_cast<std::size_t>(r)] - y);
+            if (d < bd) {
+                bd = d;
+                best = r;
+            }
+        }
+        return QPointF(st.finder.SiteX[static_cast<std::size_t>(best)],
+                       st.finder.SiteY[static_cast<std::size_t>(best)]);
+    };
+    threadLine(near(0, 20), near(99, 79.4));
+    threadLine(near(0, 50), near(72, 93.2));
+    threadLine(near(0, 80), near(27, 96.2));
+    w->cmdDone_Click();
+    w->grab().save("/tmp/s36_frmSiteMap_threaded.png");
+    tp.dialogs.answer(forms::Answer::Yes);
+    w->mnusubOTLP_Click();
+    EXPECT_EQ(st.finder.FitMode, "Parallel");
+    w->grab().save("/tmp/s36_frmSiteMap_fitted.png");
+    w->close();
+
+    main->Label7[0]->setText("EMv");
+    st.data.ColCount = 4;
+    st.data.ColLabel = {"EMv", "EMh", "1st-PCS", "2nd-PCS"};
+    st.data.SvySignalCount = 2;
+    st.data.LineNum.assign(static_cast<std::size_t>(st.data.RowCount), 1);
+    main->SmoothedEM = true;
+    main->mnuSmoothEM_Click();
+    auto* f = st.windows.find<mapper::frmSmoothEM>();
+    f->grab().save("/tmp/s36_frmSmoothEM.png");
 }
 
 } // namespace
