@@ -120,7 +120,7 @@ TEST_F(Finder, GridFiltersPrecisionAndCursor) {
         EXPECT_EQ(st.finder.LateralLevel, -level);
         EXPECT_EQ(colourAt(4, 1), level <= 2 ? red : white) << level;
     }
-    // Drops 25%, 50%, 100%: at 60 only the two deepest... the deepest alone passes.
+    // Drops of 25%, 50% and 100%: at 60 only the deepest stays.
     w->optLD[0]->select();
     w->VSD->setValue(60);
     EXPECT_EQ(w->txtSSD->text(), "60");

@@ -137,7 +137,7 @@ TEST(Fit, ShiftedLeastSquares) {
     ASSERT_TRUE(OptRegModel(X, Y, 0, 2, -1, 0, b0, b1));
     EXPECT_NEAR(b0, 0.5, 1e-12);
     EXPECT_NEAR(b1, 0.5, 1e-12);
-    // Held slope: only the intercept moves; numpy: mean(Y - 3 (X + 1)) = (1+0-1-4)/4... by hand.
+    // Held slope 3: b0 is the mean of v - 3u, term by term; the slope stays.
     b1 = 3;
     ASSERT_TRUE(OptRegModel(Y, X, 1, 1, -1, 0, b0, b1));
     EXPECT_NEAR(b0, (1 - 3 + 3 - 6 + 5 - 9 + 11 - 18) / 4.0, 1e-12);
