@@ -40,7 +40,14 @@
 #include "launcher/TAVO211splash.h"
 #include "mapper/FrmGraph.h"
 #include "mapper/frmMain.h"
+#include "mapper/columns/frmAdjXY.h"
+#include "mapper/columns/frmCreateColumn.h"
+#include "mapper/columns/frmLabel.h"
+#include "mapper/columns/frmOutput.h"
+#include "mapper/columns/frmShowStat.h"
 #include "mapper/frmProject.h"
+#include "mapper/frmSiteMap.h"
+#include "mapper/frmSmoothEM.h"
 #include "signal/frmDataControl.h"
 #include "signal/frmIniDisplay.h"
 #include "signal/frmMain.h"
@@ -168,6 +175,13 @@ TEST(Captions, LorvaneWindows) {
     walk.checkKept(&main);
     walk.check(new mapper::frmProject(st, main));
     walk.check(new mapper::FrmGraph(st, main));
+    walk.check(new mapper::frmLabel(st, main));
+    walk.check(new mapper::frmShowStat(st));
+    walk.check(new mapper::frmCreateColumn(st, main));
+    walk.check(new mapper::frmAdjXY(st, main));
+    walk.check(new mapper::frmOutput(st, main));
+    walk.check(new mapper::frmSmoothEM(st, main));
+    walk.check(new mapper::frmSiteMap(st, main));
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }
 

@@ -8,6 +8,8 @@
 #include "common/settings.h"
 #include "forms/controls.h"
 #include "frmProject.h"
+#include "frmSiteMap.h"
+#include "frmSmoothEM.h"
 #include "mapper/columns/frmAdjXY.h"
 #include "mapper/columns/frmCreateColumn.h"
 #include "mapper/columns/frmLabel.h"
@@ -190,7 +192,7 @@ void frmMain::mnuCreateColumn_Click() {
     st_.windows.show<frmCreateColumn>([this] { return new frmCreateColumn(st_, *this); });
 }
 void frmMain::mnuSmoothEM_Click() {
-    // The EM filter window opens here once it exists.
+    st_.windows.show<frmSmoothEM>([this] { return new frmSmoothEM(st_, *this); });
 }
 void frmMain::mnuAdjustXY_Click() {
     st_.windows.show<frmAdjXY>([this] { return new frmAdjXY(st_, *this); });
@@ -215,7 +217,7 @@ void frmMain::mnu3D_Click() {
 }
 
 void frmMain::mnuTile_Click() {
-    // The tile line finder opens here once it exists.
+    st_.windows.show<frmSiteMap>([this] { return new frmSiteMap(st_, *this); });
 }
 
 void frmMain::mnuAbout_Click() {

@@ -4,6 +4,7 @@
 #pragma once
 #include "common/program.h"
 #include "mapper/data/table.h"
+#include "mapper/tiles/tilelines.h"
 
 #include <QObject>
 #include <string>
@@ -21,11 +22,21 @@ struct MapState : common::ProgramContext {
     explicit MapState(forms::Platform& p) : ProgramContext(p) {
         helpText.printTip = " use the current default text editor to print this help file ";
         helpText.closeTip = " exit OnLine Help ";
+        // Tables built on the old data would point past the new rows or at other columns.
+        QObject::connect(&dataSignal, &DataSignal::changed, &dataSignal, [this] {
+            finder.clear();
+            FilterPairDeltaCol = 0;
+        });
     }
     MapData data;
     // The type letter of the last file imported, as written in it ("G", "g", "T", "t").
     std::string TypeLetter;
     DataSignal dataSignal;
+    // The tile line finder's window variables: they outlive the window.
+    tiles::FinderData finder;
+    // DataMat column of the difference column of the last EM filter run while that run's
+    // pair is still the last two columns of this table; 0 otherwise.
+    int FilterPairDeltaCol = 0;
     void dataChanged() { emit dataSignal.changed(); }
 };
 

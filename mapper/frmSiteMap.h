@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The tile line finder: every row as a dot on a square map with the draw-down points marked,
+// display filters to thin them, threading of tile lines through picked points, assignment of
+// the points to the lines, and the least-squares fit of the lines. Its data live in MapState.
+#pragma once
+#include "forms/window.h"
+#include "mapper/state.h"
+
+#include <array>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace forms {
+class OptionButton;
+class PictureBox;
+class ScrollBar;
+class TextBox;
+} // namespace forms
+
+namespace mapper {
+
+class frmMain;
+
+class frmSiteMap : public forms::FormWindow {
+    Q_OBJECT
+  public:
+    frmSiteMap(MapState& state, frmMain& main);
+    void formLoad() override;
+
+    // Window operations.
+    void LoadDDPoints();
+    void FindXYMinMax();
+    void DrawSurveyGrid();
+    void RedisplayDDPoints(int level, double threshold);
+    void ShowCursorControls(bool show);
+    int FindNearestDDPoint();
+    void MarkDDPoint(int row, bool picked);
+    void AssignDDPoints();
+    void DrawAssignedPoints();
+    void DrawThreadLines();
+    void DrawOptTileLineMap();
+
+    // Handlers.
+    void mnusubGrid_Click();
+    void mnusubView_Click();
+    void mnusubCFM_Click();
+    void mnusubOTLI_Click();
+    void mnusubOTLP_Click();
+    void mnusubGTLHelp_Click();
+    void mnusubSSMapHelp_Click();
+    void mnusubOSHelp_Click();
+    void mnusubRx_Click();
+    void optLD_Click(int index);
+    void VSD_Change();
+    void HSP_Change();
+    void opt1ddp_Click();
+    void opt5ddp_Click();
+    void cmdDefine_Click();
+    void cmdThread_Click();
+    void cmdUndo_Click();
+    void cmdDone_Click();
+    // Mouse on the map, in map coordinates (0..1, y down).
+    void MGrid_MouseMove(double u, double v);
+    void MGrid_MouseDown(double u, double v);
+
+    forms::PictureBox* MGrid;
+    QLabel* lblSMT;
+    QGroupBox *frameThread, *frameReDisplay;
+    QPushButton *cmdDefine, *cmdThread, *cmdUndo, *cmdDone;
+    QLabel *lblT, *lblD, *Label5;
+    forms::TextBox *txtThreads, *txtDDPs, *txtP;
+    forms::ScrollBar* HSP;
+    QLabel *LblDDS, *Label2, *Label3, *Label4;
+    std::array<forms::OptionButton*, 5> optLD{};
+    forms::ScrollBar* VSD;
+    forms::TextBox* txtSSD;
+    QLabel *lblCursor, *lblXloc, *lblYloc;
+    forms::TextBox *txtXloc, *txtYloc;
+    forms::OptionButton *opt1ddp, *opt5ddp;
+
+    QMenu *mnusubD, *mnusubOpts, *mnusubOTL, *mnusubP, *mnusubH, *mnusubR;
+    QAction *mnusubGrid, *mnusubView, *mnusubCFM, *mnusubOTLP, *mnusubOTLI, *mnusubPrintD,
+        *mnusubSaveAsBit, *mnusubSaveRawTLD, *mnusubGTLHelp, *mnusubSSMapHelp, *mnusubOSHelp,
+        *mnusubRx;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildControls();
+    void buildMenus();
+    void drawFrameAndSites();
+    void dot(int row);
+    // The optimisation items: their minimum counts, shortage message and note line.
+    void optimize(bool parallel);
+    MapState& st_;
+    frmMain& main_;
+    tiles::FinderData& f_;
+};
+
+} // namespace mapper
