@@ -64,13 +64,13 @@ frm1dMain::frm1dMain(CalState& state, frmMain2& main)
     setObjectName("frm1dMain");
     setWindowTitle("1D Profile Plot Display");
 
-    Chart2D1 = place(new forms::Chart, "Chart2D1", 600, 720, 4695, 6255);
-    Chart2D2 = place(new forms::Chart, "Chart2D2", 5520, 720, 4695, 6255);
-    Label1 = place(new QLabel("High-light Site #:"), "Label1", 2760, 270, 1260, 255);
+    Chart2D1 = place(new forms::Chart, "Chart2D1", 120, 720, 5280, 6255);
+    Chart2D2 = place(new forms::Chart, "Chart2D2", 5520, 720, 5280, 6255);
+    Label1 = place(new QLabel("High-light Site #:"), "Label1", 1920, 270, 2040, 255);
     Combo1 = place(new forms::ComboBox, "Combo1", 4080, 240, 1215, 315);
     Combo1->setToolTip(" high-light a profile core associated with a specific sample site ");
-    Label2 = place(new QLabel("Current high-lighted site #:"), "Label2", 600, 7200, 1995, 255);
-    Label3 = place(new QLabel("None"), "Label3", 2640, 7200, 1215, 255);
+    Label2 = place(new QLabel("Current high-lighted site #:"), "Label2", 120, 7200, 2640, 255);
+    Label3 = place(new QLabel("None"), "Label3", 2880, 7200, 2400, 255);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     buildMenus();
 
@@ -99,11 +99,11 @@ void frm1dMain::buildMenus() {
     mnuExit = addItem(mnuE, "mnuExit", "Return To Main Menu");
 
     const std::pair<QAction*, void (frm1dMain::*)()> handlers[] = {
-        {mnuNew, &frm1dMain::mnuNew_Click},         {mnuCNP, &frm1dMain::mnuCNP_Click},
-        {mnuPrintR, &frm1dMain::mnuPrintR_Click},   {mnuPrintS, &frm1dMain::mnuPrintS_Click},
-        {mnuPrintB, &frm1dMain::mnuPrintB_Click},   {mnuSaveR, &frm1dMain::mnuSaveR_Click},
-        {mnuSaveS, &frm1dMain::mnuSaveS_Click},     {mnu1DHWhat, &frm1dMain::mnu1DHWhat_Click},
-        {mnu1DHNav, &frm1dMain::mnu1DHNav_Click},   {mnu1DTips, &frm1dMain::mnu1DTips_Click},
+        {mnuNew, &frm1dMain::mnuNew_Click},       {mnuCNP, &frm1dMain::mnuCNP_Click},
+        {mnuPrintR, &frm1dMain::mnuPrintR_Click}, {mnuPrintS, &frm1dMain::mnuPrintS_Click},
+        {mnuPrintB, &frm1dMain::mnuPrintB_Click}, {mnuSaveR, &frm1dMain::mnuSaveR_Click},
+        {mnuSaveS, &frm1dMain::mnuSaveS_Click},   {mnu1DHWhat, &frm1dMain::mnu1DHWhat_Click},
+        {mnu1DHNav, &frm1dMain::mnu1DHNav_Click}, {mnu1DTips, &frm1dMain::mnu1DTips_Click},
         {mnuExit, &frm1dMain::mnuExit_Click}};
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, handler);
@@ -233,9 +233,8 @@ void frm1dMain::Raw_Plot() {
 
 void frm1dMain::Smoothed_Plot() {
     double r = plot_.FitR;
-    plot_.FitStatus =
-        fit::FitProfile(plot_.PlotRaw, plot_.PlotFit, plot_.PlotSites, plot_.PlotDepths,
-                        plot_.LogFit, r);
+    plot_.FitStatus = fit::FitProfile(plot_.PlotRaw, plot_.PlotFit, plot_.PlotSites,
+                                      plot_.PlotDepths, plot_.LogFit, r);
     if (plot_.FitStatus != fit::FitDone) {
         // Whatever the cause, the charts never show the results of an earlier fit.
         Chart2D1->setVisible(false);

@@ -58,8 +58,8 @@ class frm1dMain : public forms::FormWindow {
     forms::ComboBox* Combo1;
     QLabel *Label1, *Label2, *Label3;
     QMenu *mnuPlot, *mnuOutput, *mnuPrint, *mnuSave, *mnu1DHelp, *mnuE;
-    QAction *mnuNew, *mnuCNP, *mnuPrintR, *mnuPrintS, *mnuPrintB, *mnuSaveR, *mnuSaveS,
-        *mnu1DHWhat, *mnu1DHNav, *mnu1DTips, *mnuExit;
+    QAction *mnuNew, *mnuCNP, *mnuPrintR, *mnuPrintS, *mnuPrintB, *mnuSaveR, *mnuSaveS, *mnu1DHWhat,
+        *mnu1DHNav, *mnu1DTips, *mnuExit;
 
   protected:
     void closeEvent(QCloseEvent* e) override;

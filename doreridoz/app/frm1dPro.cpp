@@ -31,29 +31,29 @@ frm1dPro::frm1dPro(CalState& state, frmMain2& main, frm1dMain& plot)
     setObjectName("frm1dPro");
     setWindowTitle("1D Profile Plot Initialization");
 
-    Frame1 = place(new QGroupBox("Profile Initialization"), "Frame1", 120, 120, 5400, 2400);
-    Label1 = place(new QLabel("Please select data for profile analysis:"), "Label1", 120, 300,
-                   3000, 255, Frame1);
-    Combo1 = place(new forms::ComboBox, "Combo1", 3240, 255, 2040, 315, Frame1);
+    Frame1 = place(new QGroupBox("Profile Initialization"), "Frame1", 120, 120, 6120, 2400);
+    Label1 = place(new QLabel("Please select data for profile analysis:"), "Label1", 120, 300, 3720,
+                   255, Frame1);
+    Combo1 = place(new forms::ComboBox, "Combo1", 3960, 255, 2040, 315, Frame1);
     Combo1->setToolTip(" select your data column from this list ");
-    Label2 = place(new QLabel("Apply ln-fitting algorithm:"), "Label2", 120, 780, 3000, 255,
-                   Frame1);
+    Label2 =
+        place(new QLabel("Apply ln-fitting algorithm:"), "Label2", 120, 780, 3720, 255, Frame1);
     Label2->setToolTip("note: do NOT use this algorithm on ln-transformed data");
-    Option1 = place(new forms::OptionButton("Yes"), "Option1", 3240, 780, 900, 255, Frame1);
+    Option1 = place(new forms::OptionButton("Yes"), "Option1", 3960, 780, 900, 255, Frame1);
     Option1->setToolTip(" apply the estimation algorithm to the log transformed profile data ");
-    Option2 = place(new forms::OptionButton("No"), "Option2", 4260, 780, 900, 255, Frame1);
+    Option2 = place(new forms::OptionButton("No"), "Option2", 4980, 780, 900, 255, Frame1);
     Option2->setToolTip(
         " no NOT log transform the profile data before applying the estimation algorithm ");
     Label3 = place(new QLabel("Sampling units:"), "Label3", 120, 1335, 3000, 255, Frame1);
-    Text1 = place(new forms::TextBox, "Text1", 3240, 1290, 2040, 315, Frame1);
+    Text1 = place(new forms::TextBox, "Text1", 3960, 1290, 2040, 315, Frame1);
     Text1->setToolTip(" enter the profile data sample units here ");
     Label4 = place(new QLabel("Depth units:"), "Label4", 120, 1815, 3000, 255, Frame1);
-    Text2 = place(new forms::TextBox, "Text2", 3240, 1770, 2040, 315, Frame1);
+    Text2 = place(new forms::TextBox, "Text2", 3960, 1770, 2040, 315, Frame1);
     Text2->setToolTip(" enter the depth units here ");
     Text1->setAccessibleName(Label3->text());
     Text2->setAccessibleName(Label4->text());
 
-    Frame2 = place(new QGroupBox("Scale"), "Frame2", 120, 2640, 5400, 960);
+    Frame2 = place(new QGroupBox("Scale"), "Frame2", 120, 2640, 6120, 960);
     Frame2->setToolTip(" define the profile plot x-axis scales here ");
     Option3 = place(new forms::OptionButton("Same scale for raw and smoothed data plots"),
                     "Option3", 120, 300, 5100, 255, Frame2);
@@ -64,7 +64,7 @@ frm1dPro::frm1dPro(CalState& state, frmMain2& main, frm1dMain& plot)
     Command1->setToolTip(" initialize the plotting options shown above ");
     Command2 = place(new QPushButton("Cancel"), "Command2", 2040, 3780, 1320, 375);
     Command2->setToolTip(" exit without initializing any plotting options ");
-    CHelp = place(new QPushButton("H"), "CHelp", 5265, 3840, 255, 255);
+    CHelp = place(new QPushButton("H"), "CHelp", 5985, 3840, 255, 255);
     CHelp->setToolTip(" OnLine Help... ");
 
     connect(Combo1, &forms::ComboBox::Click, this, &frm1dPro::Combo1_Click);
@@ -78,7 +78,7 @@ frm1dPro::frm1dPro(CalState& state, frmMain2& main, frm1dMain& plot)
 }
 
 void frm1dPro::formLoad() {
-    setClientSizeTwips(5640, 4320);
+    setClientSizeTwips(6360, 4320);
     const exploration::ProfilePlot& p = st_.profilePlot;
     ProVarCount = static_cast<std::int16_t>(frmMain2::count(main_.LblPDC) - 2);
     ProRowCount = static_cast<std::int16_t>(p.PlotSites * p.PlotDepths);

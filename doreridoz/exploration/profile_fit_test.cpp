@@ -26,7 +26,7 @@ TEST(FitProfile, CountsOutsideTheirRangesLeaveTheOutputsAlone) {
     const struct {
         int s, d;
         int status;
-    } cases[] = {{2, 3, FitSiteCount}, {51, 3, FitSiteCount}, {60, 8, FitSiteCount},
+    } cases[] = {{2, 3, FitSiteCount},  {51, 3, FitSiteCount}, {60, 8, FitSiteCount},
                  {5, 1, FitDepthCount}, {5, 7, FitDepthCount}, {3, 2, FitDone},
                  {50, 2, FitDone},      {3, 6, FitDone},       {50, 6, FitDone}};
     for (const auto& c : cases) {
@@ -55,12 +55,10 @@ TEST(FitProfile, SmoothsThreeSitesOnValuesAndOnLogs) {
         double r;
     } cases[] = {
         {0,
-         {2.186047, 2.627907, 5.186047, 3.697674, 4.604651, 6.697674, 6.116279, 7.767442,
-          9.116279},
+         {2.186047, 2.627907, 5.186047, 3.697674, 4.604651, 6.697674, 6.116279, 7.767442, 9.116279},
          0.9723165},
         {1,
-         {2.104221, 2.807335, 5.078504, 3.618017, 4.560552, 6.787816, 6.304917, 7.498245,
-          9.137865},
+         {2.104221, 2.807335, 5.078504, 3.618017, 4.560552, 6.787816, 6.304917, 7.498245, 9.137865},
          0.9700476},
     };
     for (const auto& c : cases) {

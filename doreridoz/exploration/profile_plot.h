@@ -44,7 +44,6 @@ struct AxisLimits {
 // Scans the plotted values x and depths y (equal lengths, at least one point) into the
 // plot's range variables and returns axis limits with 5 % of the range added on each side.
 // The maxima start at 0, so a range of negative values always reaches 0.
-AxisLimits ScanRange(ProfilePlot& plot, const std::vector<double>& x,
-                     const std::vector<double>& y);
+AxisLimits ScanRange(ProfilePlot& plot, const std::vector<double>& x, const std::vector<double>& y);
 
 } // namespace doreridoz::exploration
