@@ -57,6 +57,31 @@ void setAxes(forms::Chart& c, const fit::AxisLimits& l, bool y2) {
         c.setAxisRange(ChartAxis::Y2, l.yMin, l.yMax);
 }
 
+// Group 1: one line per site, its points the site's depths in order.
+void fillSites(forms::Chart& c, int sites, int depths, const std::vector<double>& x,
+               const std::vector<double>& y, const forms::SeriesStyle& style) {
+    c.setSeriesCount(1, sites);
+    std::size_t k = 0;
+    for (int i = 1; i <= sites; ++i) {
+        c.setPointCount(1, i, depths);
+        for (int j = 1; j <= depths; ++j, ++k) {
+            c.setX(1, i, j, x[k]);
+            c.setY(1, i, j, y[k]);
+        }
+        c.setStyle(1, i, style);
+    }
+}
+
+// Depth runs downward on both charts; the header and the axis titles name what is drawn.
+void label(forms::Chart& c, const std::string& header, const exploration::ProfilePlot& p) {
+    c.setAxisReversed(ChartAxis::Y, true);
+    c.setAxisReversed(ChartAxis::Y2, true);
+    c.setHeader(header);
+    c.setHeaderFont(11, true);
+    c.setAxisTitle(ChartAxis::X, p.DataUnits);
+    c.setAxisTitle(ChartAxis::Y, p.DepthUnits);
+}
+
 } // namespace
 
 frm1dMain::frm1dMain(CalState& state, frmMain2& main)
@@ -189,10 +214,6 @@ void frm1dMain::Raw_Plot() {
     c.setVisible(false);
     PickCount = 0;
     c.suspend();
-    const int sites = plot_.PlotSites, depthCount = plot_.PlotDepths;
-    c.setSeriesCount(1, sites);
-    for (int i = 1; i <= sites; ++i)
-        c.setPointCount(1, i, depthCount);
     c.setSeriesCount(2, 1);
     c.setPointCount(2, 1, 1);
     c.setShownCount(2, 1, 0);
@@ -210,24 +231,12 @@ void frm1dMain::Raw_Plot() {
     site.symbolColour = site.lineColour = forms::qbColor(1);
     site.line = forms::line::Solid;
     site.lineWidth = 1;
-    std::size_t k = 0;
-    for (int i = 1; i <= sites; ++i) {
-        for (int j = 1; j <= depthCount; ++j, ++k) {
-            c.setX(1, i, j, plot_.PlotRaw[k]);
-            c.setY(1, i, j, y[k]);
-        }
-        c.setStyle(1, i, site);
-    }
+    fillSites(c, plot_.PlotSites, plot_.PlotDepths, plot_.PlotRaw, y, site);
     const fit::AxisLimits l = fit::ScanRange(plot_, plot_.PlotRaw, y);
     plot_.RawXMin = l.xMin, plot_.RawXMax = l.xMax;
     plot_.RawYMin = l.yMin, plot_.RawYMax = l.yMax;
     setAxes(c, l, true);
-    c.setAxisReversed(ChartAxis::Y, true);
-    c.setAxisReversed(ChartAxis::Y2, true);
-    c.setHeader("Raw Profile Data: " + plot_.DataLabel);
-    c.setHeaderFont(11, true);
-    c.setAxisTitle(ChartAxis::X, plot_.DataUnits);
-    c.setAxisTitle(ChartAxis::Y, plot_.DepthUnits);
+    label(c, "Raw Profile Data: " + plot_.DataLabel, plot_);
     c.resume();
 }
 
@@ -255,16 +264,7 @@ void frm1dMain::Smoothed_Plot() {
     site.line = forms::line::Solid;
     site.lineWidth = 1;
     site.lineColour = site.symbolColour = forms::qbColor(1);
-    c.setSeriesCount(1, plot_.PlotSites);
-    std::size_t k = 0;
-    for (int i = 1; i <= plot_.PlotSites; ++i) {
-        c.setPointCount(1, i, plot_.PlotDepths);
-        for (int j = 1; j <= plot_.PlotDepths; ++j, ++k) {
-            c.setX(1, i, j, plot_.PlotFit[k]);
-            c.setY(1, i, j, y[k]);
-        }
-        c.setStyle(1, i, site);
-    }
+    fillSites(c, plot_.PlotSites, plot_.PlotDepths, plot_.PlotFit, y, site);
     if (plot_.SameScale == -1) {
         setAxes(c, {plot_.RawXMin, plot_.RawXMax, plot_.RawYMin, plot_.RawYMax}, false);
     } else {
@@ -273,12 +273,7 @@ void frm1dMain::Smoothed_Plot() {
         plot_.FitYMin = l.yMin, plot_.FitYMax = l.yMax;
         setAxes(c, l, false);
     }
-    c.setAxisReversed(ChartAxis::Y, true);
-    c.setAxisReversed(ChartAxis::Y2, true);
-    c.setHeader("Smoothed (Fitted) Data: r = " + rt::format(plot_.FitR, "0.0000"));
-    c.setHeaderFont(11, true);
-    c.setAxisTitle(ChartAxis::X, plot_.DataUnits);
-    c.setAxisTitle(ChartAxis::Y, plot_.DepthUnits);
+    label(c, "Smoothed (Fitted) Data: r = " + rt::format(plot_.FitR, "0.0000"), plot_);
     c.resume();
     c.setVisible(true);
 }

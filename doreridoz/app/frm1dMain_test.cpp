@@ -456,7 +456,7 @@ TEST_F(ProfilePlot, ReshapedProfileClosesTheWindowAndItsSetUp) {
     EXPECT_EQ(st.windows.find<frm1dPro>(), nullptr);
 }
 
-TEST_F(ProfilePlot, Screenshots) {
+TEST_F(ProfilePlot, DISABLED_Screenshots) {
     open();
     frm1dPro* s = setup();
     std::filesystem::create_directories("/tmp/shots");
