@@ -281,6 +281,10 @@ void frm1dMain::Smoothed_Plot() {
 void frm1dMain::mnuNew_Click() {
     plot_.LogFit = 0;
     plot_.SameScale = -1;
+    // A set-up dialog still open shows options that were just reset: a fresh one shows them
+    // as they now are.
+    if (auto* open = st_.windows.find<frm1dPro>())
+        open->close();
     st_.windows.show<frm1dPro>([this] { return new frm1dPro(st_, main_, *this); });
     Combo1->setListIndex(0);
     showSiteControls(false);

@@ -27,13 +27,15 @@ const double SiteId[3] = {101, 102, 103.5};
 const double Smoothed[9] = {2.2384106, 2.6721854, 5.0894040, 3.6291391, 4.5099338,
                             6.8609272, 6.1324503, 7.8178808, 10.0496689};
 
-ProfileData profile(double scale = 1) {
+const double SameMeans[3][3] = {{2, 3, 4}, {4, 3, 2}, {1, 3, 5}};
+
+ProfileData profile(double scale = 1, const double (&ece)[3][3] = Ece) {
     ProfileData d;
     d.ProLabel = {"Site ID", "Sample Depth", "ECe", "SP"};
     d.ProUnits = {"#", "cm", "dS/m", "%"};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            d.ProData.push_back({SiteId[i], Depth[j], scale * Ece[i][j], 30.0 + i});
+            d.ProData.push_back({SiteId[i], Depth[j], scale * ece[i][j], 30.0 + i});
     return d;
 }
 
@@ -206,7 +208,14 @@ TEST_F(ProfilePlot, SetUpDialogShowsItsControlsAndWritesAtOnce) {
     EXPECT_EQ(p.DataLabel, "ECe");
     EXPECT_TRUE(w->mnuCNP->isEnabled());
 
+    // Asked for again while open, the dialog shows the options as the request reset them.
     s = setup();
+    s->Option1->select();
+    s = setup();
+    EXPECT_EQ(p.LogFit, 0);
+    EXPECT_TRUE(s->Option2->isChecked());
+    EXPECT_EQ(colour(s->Option1), forms::qbColor(0));
+
     tp.dialogs.clear();
     s->CHelp->click();
     EXPECT_NE(tp.dialogs.last().text.find("hdoc46.rtf"), std::string::npos);
@@ -283,6 +292,9 @@ TEST_F(ProfilePlot, RefusedFitsHideBothChartsAndKeepTheLastResults) {
          "You can not employ the log fitting algorithm on this data."},
         {profile(), 2, false,
          "Error: The profile smoothing algorithm needs 3 to 50 sample sites; this file has 2."},
+        {profile(1, SameMeans), 3, false,
+         "Error: Every sample site has the same mean value.\n"
+         "The profile smoothing algorithm can not be applied to this data."},
     };
     for (const auto& c : cases) {
         w->close();
@@ -373,6 +385,15 @@ TEST_F(ProfilePlot, PicksAndTheSiteListHighLightOneSite) {
     w->Combo1->setListIndex(0);
     expectHilited(0);
     EXPECT_EQ(w->Label3->text(), "None");
+
+    // A new variable requested: the high-light goes and the site list hides.
+    w->Combo1->setListIndex(2);
+    w->mnuNew_Click();
+    expectHilited(0);
+    EXPECT_FALSE(shown(w->Combo1));
+    EXPECT_FALSE(shown(w->Label3));
+    EXPECT_TRUE(w->mnuPrint->menuAction()->isEnabled());
+    st.windows.find<frm1dPro>()->Command2->click();
 
     // Reopened after a high-light: nothing is high-lighted and the empty chart is untouched.
     press(2, 2);
