@@ -19,6 +19,8 @@
 #include "design/frmSigVal.h"
 #include "design/frmStructure.h"
 #include "design/frmSvyGraph.h"
+#include "doreridoz/app/frm1dMain.h"
+#include "doreridoz/app/frm1dPro.h"
 #include "doreridoz/app/frmAboutCal.h"
 #include "doreridoz/app/frmColFormat.h"
 #include "doreridoz/app/frmCompressPro.h"
@@ -149,6 +151,10 @@ TEST(Captions, DoreridozWindows) {
     walk.check(new doreridoz::frmMLRPara(st, main, *hub));
     walk.check(new doreridoz::frmMLREst(st, main, *hub));
     hub.reset();
+    auto plot = std::make_unique<doreridoz::frm1dMain>(st, main);
+    walk.checkKept(plot.get());
+    walk.check(new doreridoz::frm1dPro(st, main, *plot));
+    plot.reset();
     importer.reset();
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }

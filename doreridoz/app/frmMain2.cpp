@@ -9,6 +9,7 @@
 #include "common/sitemap.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
+#include "frm1dMain.h"
 #include "frmAboutCal.h"
 #include "frmColFormat.h"
 #include "frmCompressPro.h"
@@ -508,7 +509,7 @@ void frmMain2::mnuProSM_Click() {
                "data files which contain 2 or more sample depths per site.");
         return;
     }
-    // The profile plot window opens here once it exists.
+    st_.windows.show<frm1dMain>([this] { return new frm1dMain(st_, *this); });
 }
 
 void frmMain2::mnuSCA_Click() {

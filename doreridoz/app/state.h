@@ -5,6 +5,7 @@
 #include "common/program.h"
 #include "doreridoz/app/change_hook.h"
 #include "doreridoz/data/profile.h"
+#include "doreridoz/exploration/profile_plot.h"
 #include "doreridoz/regression/regression_state.h"
 #include "doreridoz/vuze/vuze_data.h"
 
@@ -36,6 +37,10 @@ struct CalState : common::ProgramContext {
 
     // Validated or summarised, whichever: what most profile analyses ask for.
     bool profileReady() const { return ProValidated || ProSummarized; }
+
+    // The 1-D profile plots' variable, smoothed values and options: kept for the next opening
+    // of the plot window.
+    exploration::ProfilePlot profilePlot;
 
     // The regression calibration's tables: they outlive the hub window.
     regression::RegressionTables regression;
