@@ -2,6 +2,7 @@
 // The statistics kernel every program of the suite uses: range, moments, correlation.
 #pragma once
 #include <span>
+#include <vector>
 
 namespace common {
 
@@ -12,8 +13,8 @@ struct MinMax {
 
 struct MeanSD {
     double mean = 0;
-    double sd = 0;     // sample standard deviation, divisor n - 1
-    double count = 0;  // number of values used
+    double sd = 0;    // sample standard deviation, divisor n - 1
+    double count = 0; // number of values used
 };
 
 // Smallest and largest value; (1E+24, -1E+24) for an empty vector.
@@ -24,5 +25,21 @@ MeanSD VectorMeanSD(std::span<const double> x);
 // Pearson correlation of the pairs (x[i], y[i]) over the shorter length; 0 when either sum
 // of squares is below 1E-8 (a constant vector has no defined correlation).
 double VectorCorrelation(std::span<const double> x, std::span<const double> y);
+
+// Why standardised principal-component scores could not be computed.
+enum class ScoreFault {
+    None,
+    NoSpread1, // the first signal has no spread (all readings equal)
+    NoSpread2, // the second signal has no spread
+    Collinear, // the two signals are correlated +1 or -1
+};
+
+// Standardised principal-component scores of one or two signals over the pairs (s1[i],
+// s2[i]); s2 empty means one signal, whose score is its plain standardisation. With two,
+// u = (s - mean) / sd for each and z1 = 0.707107 (u1 + u2) / sqrt(1 + r),
+// z2 = 0.707107 (u1 - u2) / sqrt(1 - r), r their correlation. On a fault z1 and z2 are left
+// as they were.
+ScoreFault SignalScores(std::span<const double> s1, std::span<const double> s2,
+                        std::vector<double>& z1, std::vector<double>& z2);
 
 } // namespace common

@@ -8,31 +8,43 @@
 
 namespace doreridoz {
 
+// What happened to the data: replaced or reshaped (imports, removals, compressions), or
+// only their values rewritten in place, counts and columns kept (a signal transform).
+enum class DataChange { Reshaped, ValuesRewritten };
+
 class ChangeHook {
   public:
     using Token = int;
 
-    Token add(std::function<void()> listener) {
-        listeners_.emplace(next_, std::move(listener));
+    // A window that holds only counts and columns, and reads the values afresh each time,
+    // need not hear of rewritten values: it passes onRewrites = false.
+    Token add(std::function<void()> listener, bool onRewrites = true) {
+        listeners_.emplace(next_, Listener{std::move(listener), onRewrites});
         return next_++;
     }
     void remove(Token t) { listeners_.erase(t); }
 
     // A listener may close windows that remove their own listeners meanwhile: each one still
     // registered when its turn comes is called, in the order of registration.
-    void raise() {
+    void raise(DataChange change = DataChange::Reshaped) {
         std::vector<Token> tokens;
         for (const auto& entry : listeners_)
             tokens.push_back(entry.first);
         for (Token t : tokens)
             if (auto it = listeners_.find(t); it != listeners_.end()) {
-                const std::function<void()> f = it->second;
+                if (change == DataChange::ValuesRewritten && !it->second.onRewrites)
+                    continue;
+                const std::function<void()> f = it->second.f;
                 f();
             }
     }
 
   private:
-    std::map<Token, std::function<void()>> listeners_;
+    struct Listener {
+        std::function<void()> f;
+        bool onRewrites;
+    };
+    std::map<Token, Listener> listeners_;
     Token next_ = 0;
 };
 
