@@ -24,11 +24,11 @@ void put(SurveyMatrix& data, std::size_t row, int col, double v) {
 
 } // namespace
 
-SignalColumns signalColumns(std::string_view surveyType, int signals) {
+SignalColumns signalColumns(std::string_view surveyType, int signalCount) {
     const int first = surveyType == "Transect" ? 6 : 5;
-    if (signals == 1)
+    if (signalCount == 1)
         return {first, 0, first + 1, 0};
-    if (signals == 2)
+    if (signalCount == 2)
         return {first, first + 1, first + 2, first + 3};
     return {};
 }
@@ -45,14 +45,14 @@ std::vector<double> surveyColumn(const SurveyMatrix& data, int sites, int col) {
     return v;
 }
 
-SignalSet loadSignals(const SurveyMatrix& data, int sites, int signals, std::string_view surveyType,
+SignalSet loadSignals(const SurveyMatrix& data, int sites, int signalCount, std::string_view surveyType,
                       std::string_view transformLabel) {
     SignalSet s;
-    s.signals = signals;
+    s.signalCount = signalCount;
     s.logged = transformLabel == "log";
-    s.cols = signalColumns(surveyType, signals);
+    s.cols = signalColumns(surveyType, signalCount);
     s.s1 = surveyColumn(data, sites, s.cols.s1);
-    if (signals == 2)
+    if (signalCount == 2)
         s.s2 = surveyColumn(data, sites, s.cols.s2);
     s.sites = static_cast<int>(s.s1.size());
     return s;
@@ -62,7 +62,7 @@ int loadState(const SignalSet& s) {
     if (s.logged)
         return 1;
     const SignalMinima m = FindSignalMinima(s);
-    return m.min1 <= 1e-9 || (s.signals == 2 && m.min2 <= 1e-9) ? 3 : 2;
+    return m.min1 <= 1e-9 || (s.signalCount == 2 && m.min2 <= 1e-9) ? 3 : 2;
 }
 
 SignalLine RegressS2onS1(const SignalSet& s) {
@@ -94,7 +94,7 @@ SignalMinima FindSignalMinima(const SignalSet& s) {
     for (double v : s.s1)
         if (v < m.min1)
             m.min1 = v;
-    if (s.signals == 2)
+    if (s.signalCount == 2)
         for (double v : s.s2)
             if (v < m.min2)
                 m.min2 = v;
@@ -104,14 +104,14 @@ SignalMinima FindSignalMinima(const SignalSet& s) {
 void ShiftSignals(SignalSet& s, double d1, double d2) {
     for (double& v : s.s1)
         v += d1;
-    if (s.signals == 2)
+    if (s.signalCount == 2)
         for (double& v : s.s2)
             v += d2;
 }
 
 RecalcResult RecalcPCVectors(SignalSet& s, SurveyMatrix& data) {
     RecalcResult result;
-    const bool two = s.signals == 2;
+    const bool two = s.signalCount == 2;
     std::vector<double> t1 = s.s1;
     std::vector<double> t2 = two ? s.s2 : std::vector<double>();
     for (int which : {1, 2}) {

@@ -17,7 +17,7 @@ using SurveyMatrix = std::vector<std::vector<double>>; // [site][column], both 0
 struct SignalColumns {
     int s1 = 0, s2 = 0, z1 = 0, z2 = 0;
 };
-SignalColumns signalColumns(std::string_view surveyType, int signals);
+SignalColumns signalColumns(std::string_view surveyType, int signalCount);
 
 // Column `col` (from 1) of the first `sites` rows; a row too short for it reads 0.
 std::vector<double> surveyColumn(const SurveyMatrix& data, int sites, int col);
@@ -25,13 +25,13 @@ std::vector<double> surveyColumn(const SurveyMatrix& data, int sites, int col);
 // Working copies of the signals, taken when the transform window loads.
 struct SignalSet {
     int sites = 0;
-    int signals = 0;     // 1 or 2
+    int signalCount = 0;     // 1 or 2
     bool logged = false; // only the exact label "log" counts as log transformed
     SignalColumns cols;
     std::vector<double> s1, s2; // s2 only with two signals
 };
 
-SignalSet loadSignals(const SurveyMatrix& data, int sites, int signals, std::string_view surveyType,
+SignalSet loadSignals(const SurveyMatrix& data, int sites, int signalCount, std::string_view surveyType,
                       std::string_view transformLabel);
 
 // 1: log transformed; 2: raw, every reading above 1e-9; 3: raw with a smallest reading of
