@@ -444,9 +444,8 @@ bool frmMain2::CrunchStats() {
     f.data = st_.profile;
     const rt::Path path =
         rt::joinPath(st_.appDir, "\\data\\" + LblPP->text().toStdString() + "\\basics.tmp");
-    const rt::SysError e =
-        rt::replaceFile(path, profileStatisticsText(f, LblPPF->text().toStdString(),
-                                                    rt::generalDate(st_.platform.clock)));
+    const rt::SysError e = rt::replaceFile(
+        path, profileStatisticsText(f, LblPPF->text().toStdString(), rt::generalDate(st_.platform.clock)));
     if (e != rt::SysError::None) {
         st_.dialogs().beep();
         st_.dialogs().msgBox("Error!  The profile statistics report could not be written:\n" +
