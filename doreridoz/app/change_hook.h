@@ -8,18 +8,22 @@
 
 namespace doreridoz {
 
-// What happened to the data: replaced or reshaped (imports, removals, compressions), or
-// only their values rewritten in place, counts and columns kept (a signal transform).
-enum class DataChange { Reshaped, ValuesRewritten };
+// What happened to the data: replaced or reshaped as a whole (a survey import, or a change
+// whose source is not told), the profile alone reshaped (its import, site removal, depth
+// compression), or the survey's values rewritten in place, counts and columns kept (a signal
+// transform).
+enum class DataChange { Reshaped, ProfileReshaped, ValuesRewritten };
+
+// What a listener wants to hear of: every change, or only a survey replaced (a window that
+// holds the survey's counts and columns and reads its values afresh each time).
+enum class Hears { Everything, SurveyReplaced };
 
 class ChangeHook {
   public:
     using Token = int;
 
-    // A window that holds only counts and columns, and reads the values afresh each time,
-    // need not hear of rewritten values: it passes onRewrites = false.
-    Token add(std::function<void()> listener, bool onRewrites = true) {
-        listeners_.emplace(next_, Listener{std::move(listener), onRewrites});
+    Token add(std::function<void()> listener, Hears hears = Hears::Everything) {
+        listeners_.emplace(next_, Listener{std::move(listener), hears});
         return next_++;
     }
     void remove(Token t) { listeners_.erase(t); }
@@ -32,7 +36,7 @@ class ChangeHook {
             tokens.push_back(entry.first);
         for (Token t : tokens)
             if (auto it = listeners_.find(t); it != listeners_.end()) {
-                if (change == DataChange::ValuesRewritten && !it->second.onRewrites)
+                if (change != DataChange::Reshaped && it->second.hears == Hears::SurveyReplaced)
                     continue;
                 const std::function<void()> f = it->second.f;
                 f();
@@ -42,7 +46,7 @@ class ChangeHook {
   private:
     struct Listener {
         std::function<void()> f;
-        bool onRewrites;
+        Hears hears;
     };
     std::map<Token, Listener> listeners_;
     Token next_ = 0;

@@ -502,7 +502,7 @@ void frmMain2::ProfileReshaped(const forms::FormWindow* by) {
         if (w && w != by)
             w->close();
     // The regression hub and the windows that hang on it go, whatever reshaped the data.
-    st_.dataChanged();
+    st_.dataChanged(DataChange::ProfileReshaped);
 }
 
 void frmMain2::mnuExit_Click() {

@@ -128,7 +128,7 @@ class frmMain2 : public forms::FormWindow {
 
   private:
     // Opens a window on the loaded survey, or raises it; one newly built holds the survey's
-    // counts and columns, so a new survey (or other replaced data) closes it.
+    // counts and columns, so a new survey closes it.
     template <class W> void showSurveyWindow(const std::function<W*()>& make);
     void buildMenus();
     void buildFrames();
@@ -154,7 +154,7 @@ template <class W> void frmMain2::showSurveyWindow(const std::function<W*()>& ma
             if (self && !self->isUnloaded())
                 self->close();
         },
-        false);
+        Hears::SurveyReplaced);
 }
 
 } // namespace doreridoz

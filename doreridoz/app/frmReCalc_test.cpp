@@ -156,7 +156,7 @@ TEST_F(ReCalc, DegenerateSignalsChangeNothing) {
     EXPECT_TRUE(w->cmdCalc->isVisible());
 }
 
-TEST_F(ReCalc, NewSurveyClosesTheSurveyWindowsButATransformKeepsThem) {
+TEST_F(ReCalc, NewSurveyClosesTheSurveyWindowsButATransformOrAProfileKeepsThem) {
     start();
     loadGrid({1, 2, 3}, {3, 1, 2});
     frmReCalc* w = open();
@@ -170,9 +170,13 @@ TEST_F(ReCalc, NewSurveyClosesTheSurveyWindowsButATransformKeepsThem) {
     EXPECT_EQ(copies, 1);
     EXPECT_NE(st.windows.find<frmReCalc>(), nullptr);
     EXPECT_NE(st.windows.find<common::frmHistForm>(), nullptr);
+    main->ProfileReshaped(nullptr); // a profile import leaves the survey as it was
+    EXPECT_EQ(copies, 2);
+    EXPECT_NE(st.windows.find<frmReCalc>(), nullptr);
+    EXPECT_NE(st.windows.find<frmCalSigCorrStruct>(), nullptr);
 
     st.dataChanged(); // as a new survey import raises it
-    EXPECT_EQ(copies, 2);
+    EXPECT_EQ(copies, 3);
     EXPECT_EQ(st.windows.find<frmReCalc>(), nullptr);
     EXPECT_EQ(st.windows.find<common::frmHistForm>(), nullptr);
     EXPECT_EQ(st.windows.find<frmCalSigCorrStruct>(), nullptr);
