@@ -45,8 +45,8 @@ std::vector<double> surveyColumn(const SurveyMatrix& data, int sites, int col) {
     return v;
 }
 
-SignalSet loadSignals(const SurveyMatrix& data, int sites, int signalCount, std::string_view surveyType,
-                      std::string_view transformLabel) {
+SignalSet loadSignals(const SurveyMatrix& data, int sites, int signalCount,
+                      std::string_view surveyType, std::string_view transformLabel) {
     SignalSet s;
     s.signalCount = signalCount;
     s.logged = transformLabel == "log";

@@ -25,14 +25,14 @@ std::vector<double> surveyColumn(const SurveyMatrix& data, int sites, int col);
 // Working copies of the signals, taken when the transform window loads.
 struct SignalSet {
     int sites = 0;
-    int signalCount = 0;     // 1 or 2
+    int signalCount = 0; // 1 or 2
     bool logged = false; // only the exact label "log" counts as log transformed
     SignalColumns cols;
     std::vector<double> s1, s2; // s2 only with two signals
 };
 
-SignalSet loadSignals(const SurveyMatrix& data, int sites, int signalCount, std::string_view surveyType,
-                      std::string_view transformLabel);
+SignalSet loadSignals(const SurveyMatrix& data, int sites, int signalCount,
+                      std::string_view surveyType, std::string_view transformLabel);
 
 // 1: log transformed; 2: raw, every reading above 1e-9; 3: raw with a smallest reading of
 // s1 (or of s2 with two signals) at or below 1e-9, so no logarithm exists before a shift.
