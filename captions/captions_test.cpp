@@ -33,10 +33,12 @@
 #include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/frmMain2.h"
 #include "doreridoz/app/frmProCompFile.h"
+#include "doreridoz/app/frmReCalc.h"
 #include "doreridoz/app/frmRemoveSite.h"
 #include "doreridoz/app/frmSummarize.h"
 #include "doreridoz/app/frmSvyFile.h"
 #include "doreridoz/app/frmVUZEInput.h"
+#include "doreridoz/app/survey_plots.h"
 #include "forms/testing/scripted.h"
 #include "forms/testing/textfit.h"
 #include "launcher/TAVO211splash.h"
@@ -155,6 +157,9 @@ TEST(Captions, DoreridozWindows) {
     walk.checkKept(plot.get());
     walk.check(new doreridoz::frm1dPro(st, main, *plot));
     plot.reset();
+    walk.check(new doreridoz::frmReCalc(st, main));
+    walk.check(new common::frmHistForm(st, doreridoz::surveyHistogramSetup(st, main)));
+    walk.check(new doreridoz::frmCalSigCorrStruct(st, main));
     importer.reset();
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }

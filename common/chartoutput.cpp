@@ -1,41 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chartoutput.h"
 
+#include "busypointer.h"
 #include "forms/chart.h"
 
 #include <QWidget>
 #include <cmath>
 
 namespace common {
-
-namespace {
-
-// The hourglass over a window; its own pointer comes back on every path.
-class BusyPointer {
-  public:
-    explicit BusyPointer(QWidget& w)
-        : w_(w), had_(w.testAttribute(Qt::WA_SetCursor)), old_(w.cursor()) {
-        w_.setCursor(Qt::WaitCursor);
-    }
-    ~BusyPointer() { restore(); }
-    void restore() {
-        if (done_)
-            return;
-        done_ = true;
-        if (had_)
-            w_.setCursor(old_);
-        else
-            w_.unsetCursor();
-    }
-
-  private:
-    QWidget& w_;
-    bool had_;
-    QCursor old_;
-    bool done_ = false;
-};
-
-} // namespace
 
 void PrintChart(ProgramContext& ctx, QWidget& window, const forms::Chart& chart) {
     BusyPointer busy(window);

@@ -60,4 +60,49 @@ double VectorCorrelation(std::span<const double> x, std::span<const double> y, c
     return sxy / std::sqrt(ssx * ssy);
 }
 
+namespace {
+// The factor the score files were always computed with; the exact 1/sqrt(2) would shift
+// every stored score in its seventh digit.
+constexpr double axisFactor = 0.707107;
+
+bool hasSpread(const MeanSD& ms) {
+    return std::isfinite(ms.sd) && ms.sd > 0;
+}
+} // namespace
+
+ScoreFault SignalScores(std::span<const double> s1, std::span<const double> s2,
+                        std::vector<double>& z1, std::vector<double>& z2) {
+    const bool twoSignals = !s2.empty();
+    const std::size_t n = twoSignals ? std::min(s1.size(), s2.size()) : s1.size();
+    s1 = s1.first(n);
+    const MeanSD ms1 = VectorMeanSD(s1);
+    if (!hasSpread(ms1))
+        return ScoreFault::NoSpread1;
+    if (!twoSignals) {
+        z1.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            z1[i] = (s1[i] - ms1.mean) / ms1.sd;
+        return ScoreFault::None;
+    }
+    s2 = s2.first(n);
+    const MeanSD ms2 = VectorMeanSD(s2);
+    if (!hasSpread(ms2))
+        return ScoreFault::NoSpread2;
+    const double r = VectorCorrelation(s1, s2);
+    // Written so that a NaN correlation refuses too.
+    if (!(1 - std::fabs(r) >= 1e-12))
+        return ScoreFault::Collinear;
+    const double scale1 = std::sqrt(1 + r);
+    const double scale2 = std::sqrt(1 - r);
+    z1.resize(n);
+    z2.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double u1 = (s1[i] - ms1.mean) / ms1.sd;
+        const double u2 = (s2[i] - ms2.mean) / ms2.sd;
+        z1[i] = axisFactor * (u1 + u2) / scale1;
+        z2[i] = axisFactor * (u1 - u2) / scale2;
+    }
+    return ScoreFault::None;
+}
+
 } // namespace common

@@ -2,6 +2,7 @@
 // The statistics kernel every program of the suite uses: range, moments, correlation.
 #pragma once
 #include <span>
+#include <vector>
 
 namespace common {
 
@@ -28,5 +29,21 @@ double VectorCorrelation(std::span<const double> x, std::span<const double> y);
 // with many others.
 double VectorCorrelation(std::span<const double> x, std::span<const double> y, const MeanSD& msx,
                          const MeanSD& msy);
+
+// Why standardised principal-component scores could not be computed.
+enum class ScoreFault {
+    None,
+    NoSpread1, // the first signal has no spread (all readings equal)
+    NoSpread2, // the second signal has no spread
+    Collinear, // the two signals are correlated +1 or -1
+};
+
+// Standardised principal-component scores of one or two signals over the pairs (s1[i],
+// s2[i]); s2 empty means one signal, whose score is its plain standardisation. With two,
+// u = (s - mean) / sd for each and z1 = 0.707107 (u1 + u2) / sqrt(1 + r),
+// z2 = 0.707107 (u1 - u2) / sqrt(1 - r), r their correlation. On a fault z1 and z2 are left
+// as they were.
+ScoreFault SignalScores(std::span<const double> s1, std::span<const double> s2,
+                        std::vector<double>& z1, std::vector<double>& z2);
 
 } // namespace common

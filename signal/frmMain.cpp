@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmMain.h"
 
+#include "column_stats.h"
 #include "common/aboutbox.h"
+#include "common/frmHistForm.h"
+#include "common/frmSigCorrStruct.h"
 #include "common/helpwindow.h"
 #include "common/settings.h"
 #include "fixed_import.h"
@@ -310,11 +313,55 @@ void frmMain::mnuSigCorr_Click() {
             forms::Buttons::OK, Title);
         return;
     }
-    // The signal correlation chart opens here once it exists.
+    common::SigCorrSetup setup;
+    setup.dxTwips = 700;
+    setup.dyTwips = 500;
+    setup.helpDoc = "115";
+    SignalStore& store = st_.store;
+    // The axes span the two columns exactly, as their ranges give them.
+    setup.points = [&store]() -> std::optional<common::CorrelationPoints> {
+        common::CorrelationPoints p;
+        for (const SiteRecord& r : store.SiteData) {
+            p.x.push_back(r[ColEM1]);
+            p.y.push_back(r[ColEM2]);
+        }
+        const ColumnRangeResult x = ColumnRange(store, ColEM1);
+        const ColumnRangeResult y = ColumnRange(store, ColEM2);
+        p.xmin = x.minimum, p.xmax = x.maximum, p.ymin = y.minimum, p.ymax = y.maximum;
+        return p;
+    };
+    st_.windows.show<common::frmSigCorrStruct>(
+        [&] { return new common::frmSigCorrStruct(st_, std::move(setup)); });
 }
 
 void frmMain::mnuHist_Click() {
-    // The histogram window opens here once it exists.
+    common::HistFormSetup setup;
+    setup.dxTwips = 1000;
+    setup.dyTwips = 500;
+    setup.plotCaption = "Plot histogram(s)";
+    setup.helpItem = "mnuHisthelp";
+    setup.helpCaption = "Creating and printing histogram plots";
+    setup.helpDoc = "116";
+    setup.frameCaption = "Histogram Stats: ";
+    SignalStore& store = st_.store;
+    // The second signal is asked for at each plot: an import between plots may add or drop it.
+    setup.columns = [&store](bool) {
+        std::vector<common::HistColumn> out;
+        for (int c : {int(ColEM1), int(ColEM2)}) {
+            if (c == ColEM2 && !store.HasEM2)
+                break;
+            common::HistColumn h;
+            for (const SiteRecord& r : store.SiteData)
+                h.values.push_back(r[static_cast<std::size_t>(c)]);
+            const ColumnMeanSDResult ms = ColumnMeanSD(store, c);
+            const ColumnRangeResult range = ColumnRange(store, c);
+            h.stats = {ms.mean, ms.sd, range.minimum, range.maximum};
+            out.push_back(std::move(h));
+        }
+        return out;
+    };
+    st_.windows.show<common::frmHistForm>(
+        [&] { return new common::frmHistForm(st_, std::move(setup)); });
 }
 
 void frmMain::mnuPlotHelp_Click() {

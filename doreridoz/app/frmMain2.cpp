@@ -17,10 +17,12 @@
 #include "frmMLR1.h"
 #include "frmMLRShow.h"
 #include "frmProCompFile.h"
+#include "frmReCalc.h"
 #include "frmRemoveSite.h"
 #include "frmSummarize.h"
 #include "frmSvyFile.h"
 #include "runtime/convert.h"
+#include "survey_plots.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -351,7 +353,7 @@ void frmMain2::mnuCSDCorr_Click() {
                "be created.");
         return;
     }
-    // The signal correlation chart opens here once it exists.
+    showSurveyWindow<frmCalSigCorrStruct>([this] { return new frmCalSigCorrStruct(st_, *this); });
 }
 
 void frmMain2::mnuSLCStats_Click() {
@@ -364,6 +366,13 @@ bool frmMain2::LoadSiteMapSites(common::SiteMapSites& sites) {
     const QString type = LblSFT->text();
     if (type != "Grid" && type != "Transect") {
         st_.dialogs().msgBox("Error! Corrupted Survey data file!", forms::Buttons::OK, Title);
+        // The map still opens on this table: every site at zero, no design to show.
+        const auto n = static_cast<std::size_t>(std::max(count(LblSSS), 0));
+        sites = common::SiteMapSites{};
+        sites.x.assign(n, 0.0);
+        sites.y.assign(n, 0.0);
+        sites.id.assign(n, 0);
+        sites.code.assign(n, 0);
         return false;
     }
     // Transect records carry their row number in front of the status code.
@@ -395,7 +404,10 @@ void frmMain2::mnuSigMapShow_Click() {
         return;
     // An open map is only raised; its sites are read when it is built.
     common::SiteMapSites sites;
-    if (!st_.windows.find<common::frmSiteMap>() && !LoadSiteMapSites(sites))
+    const QString type = LblSFT->text();
+    // An unknown survey type opens the map all the same, its design items disabled.
+    if (!st_.windows.find<common::frmSiteMap>() && !LoadSiteMapSites(sites) &&
+        (type == "Grid" || type == "Transect"))
         return;
     st_.windows.show<common::frmSiteMap>(
         [&] { return new common::frmSiteMap(st_, std::move(sites), true); });
@@ -404,13 +416,14 @@ void frmMain2::mnuSigMapShow_Click() {
 void frmMain2::mnusigHistShow_Click() {
     if (!surveyLoaded(NoSurvey))
         return;
-    // The signal histogram window opens here once it exists.
+    showSurveyWindow<common::frmHistForm>(
+        [this] { return new common::frmHistForm(st_, surveyHistogramSetup(st_, *this)); });
 }
 
 void frmMain2::mnuChangeSDScale_Click() {
     if (!surveyLoaded(NoSurvey))
         return;
-    // The signal rescaling window opens here once it exists.
+    showSurveyWindow<frmReCalc>([this] { return new frmReCalc(st_, *this); });
 }
 
 void frmMain2::mnuProDS_Click() {
@@ -490,7 +503,7 @@ void frmMain2::ProfileReshaped(const forms::FormWindow* by) {
         if (w && w != by)
             w->close();
     // The regression hub and the windows that hang on it go, whatever reshaped the data.
-    st_.dataChanged();
+    st_.dataChanged(DataChange::ProfileReshaped);
 }
 
 void frmMain2::mnuExit_Click() {

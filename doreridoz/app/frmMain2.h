@@ -7,6 +7,7 @@
 #include "state.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QString>
 
 class QAction;
@@ -25,20 +26,20 @@ namespace doreridoz {
 // it does not fit; text() always holds the whole of it, and the tip shows it.
 class ElidingLabel : public QLabel {
     Q_OBJECT
-public:
+  public:
     using QLabel::QLabel;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override;
     bool event(QEvent* e) override;
 
-private:
+  private:
     bool elided() const;
 };
 
 class frmMain2 : public forms::FormWindow {
     Q_OBJECT
-public:
+  public:
     explicit frmMain2(CalState& state);
 
     void Form_Load();
@@ -125,7 +126,10 @@ public:
     QLabel *LblPSS, *LblPSD, *LblPDC;
     QPushButton* Command1;
 
-private:
+  private:
+    // Opens a window on the loaded survey, or raises it; one newly built holds the survey's
+    // counts and columns, so a new survey closes it.
+    template <class W> void showSurveyWindow(const std::function<W*()>& make);
     void buildMenus();
     void buildFrames();
     void refuse(const std::string& text);
@@ -136,5 +140,21 @@ private:
     CalState& st_;
     common::TitleBanner* banner_;
 };
+
+template <class W> void frmMain2::showSurveyWindow(const std::function<W*()>& make) {
+    const bool open = st_.windows.find<W>() != nullptr;
+    W* w = st_.windows.show<W>(make);
+    if (open || !w)
+        return;
+    // The listener outlives its window harmlessly: it then holds a null pointer. Removing it
+    // as the window goes could reach a hook already destroyed when the program ends.
+    QPointer<W> self(w);
+    st_.dataChanges.add(
+        [self] {
+            if (self && !self->isUnloaded())
+                self->close();
+        },
+        Hears::SurveyReplaced);
+}
 
 } // namespace doreridoz

@@ -561,6 +561,20 @@ TEST_F(MainWindow, SiteMapTakesItsSitesFromTheColumnsOfTheSurveyType) {
     expectOnlyMessage("Error! Corrupted Survey data file!", false);
 }
 
+TEST_F(MainWindow, SiteMapOfAnUnknownSurveyTypeOpensWithoutDesigns) {
+    start();
+    apply(st, *main, Survey1);
+    main->LblSFT->setText("grid");
+    main->LblSSS->setText(QString::number(gridSites.size()));
+    st.SvyData = gridSites;
+    main->mnuSigMapShow_Click();
+    expectOnlyMessage("Error! Corrupted Survey data file!", false);
+    auto* map = st.windows.find<common::frmSiteMap>();
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(map->mnusubSRS->menuAction()->isEnabled());
+    EXPECT_FALSE(map->mnusubUGD->isEnabled());
+}
+
 TEST_F(MainWindow, SiteMapOpensBesideTheMainWindow) {
     start();
     apply(st, *main, Survey1);

@@ -44,12 +44,13 @@ struct CalState : common::ProgramContext {
 
     // The regression calibration's tables: they outlive the hub window.
     regression::RegressionTables regression;
-    // Raised by a survey import and a profile import, site removal or depth compression; a
-    // merge made from the old data no longer describes the data loaded.
+    // Raised by a survey import, by a profile import, site removal or depth compression, and
+    // (as rewritten values) by a signal transform; a merge made from the old data no longer
+    // describes the data loaded.
     ChangeHook dataChanges;
-    void dataChanged() {
+    void dataChanged(DataChange change = DataChange::Reshaped) {
         regression.markUnusable();
-        dataChanges.raise();
+        dataChanges.raise(change);
     }
 };
 

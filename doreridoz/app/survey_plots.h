@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The calibration program's histogram window and signal correlation chart: the suite's
+// shared windows fed from the loaded survey's signal and score columns.
+#pragma once
+#include "common/frmHistForm.h"
+#include "common/frmSigCorrStruct.h"
+#include "doreridoz/exploration/signal_transform.h"
+#include "state.h"
+
+namespace doreridoz {
+
+class frmMain2;
+
+// The histogram window's setup: counts and columns read from the main window now, the
+// values from the survey data at each plot.
+common::HistFormSetup surveyHistogramSetup(CalState& st, const frmMain2& main);
+
+class frmCalSigCorrStruct : public common::frmSigCorrStruct {
+    Q_OBJECT
+  public:
+    frmCalSigCorrStruct(CalState& st, const frmMain2& main);
+    void formLoad() override;
+
+  private:
+    CalState& st_;
+    const frmMain2& main_;
+    int SvySiteCount = 0;
+    exploration::SignalColumns cols_;
+};
+
+} // namespace doreridoz
