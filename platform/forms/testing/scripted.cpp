@@ -7,6 +7,10 @@
 
 namespace forms::testing {
 
+void ScriptedDialogs::answerFile(std::optional<rt::Path> p) {
+    script_.push_back(std::move(p));
+}
+
 template <class T> std::optional<T> ScriptedDialogs::next(const char* what) {
     if (script_.empty()) {
         ADD_FAILURE() << "unexpected " << what << " without a scripted answer";

@@ -28,7 +28,8 @@ class ScriptedDialogs : public Dialogs {
 public:
     using Reply = std::variant<Answer, std::optional<rt::Path>, std::string, QColor>;
     void answer(Answer a) { script_.push_back(a); }
-    void answerFile(std::optional<rt::Path> p) { script_.push_back(std::move(p)); }
+    // Out of line: GCC 12 wrongly reports a moved-from empty path as uninitialised when inlined.
+    void answerFile(std::optional<rt::Path> p);
     void answerText(std::string t) { script_.push_back(std::move(t)); }
 
     Answer msgBox(const std::string& text, Buttons buttons, const std::string& title) override;
