@@ -432,20 +432,12 @@ void frmVUZEAnalysis::LoadOptMats(std::vector<double>& z, std::array<std::vector
 }
 
 void frmVUZEAnalysis::SetOptParas(double b0, double b1, int MT) {
-    model.optB0 = b0;
-    model.optB1 = b1;
-    model.MdlOpt = true;
-    model.SpecNonEq = false;
-    model.MdlType = MT;
+    model = {b0, b1, true, false, MT};
     evaluateModel();
 }
 
 void frmVUZEAnalysis::SpecifyOptParas(double b0, double b1, bool MType, int MT) {
-    model.optB0 = b0;
-    model.optB1 = b1;
-    model.MdlOpt = false;
-    model.SpecNonEq = MType;
-    model.MdlType = MT;
+    model = {b0, b1, false, MType, MT};
     evaluateModel();
 }
 

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace doreridoz {
 
@@ -26,6 +28,12 @@ class Lines {
     void corr(int column, double r) {
         const std::string t = rt::format(r, "0.000");
         at(!t.empty() && t[0] == '-' ? column - 1 : column, t);
+    }
+    // A whole line of texts, each from its column.
+    void line(std::initializer_list<std::pair<int, std::string_view>> items) {
+        for (const auto& [column, text] : items)
+            at(column, text);
+        end();
     }
     void text(std::string_view t) { w_.printText(t); }
     void num(double x) { w_.printNum(x); }
@@ -121,8 +129,7 @@ std::string PrintCorrEst(const VuzeData& v, const VuzeReportInput& in, VuzeModel
     o.blank(2);
     o.at(24, "depth specific " + eca);
     o.end();
-    o.at(24, "sample depth levels");
-    o.end();
+    o.line({{24, "sample depth levels"}});
     depthHeading();
     o.blank();
     o.at(5, "ave " + eca);
@@ -142,8 +149,7 @@ std::string PrintCorrEst(const VuzeData& v, const VuzeReportInput& in, VuzeModel
     o.at(2, "II.      Bulk ave " + eca + " v.s. bulk ave Pri/Sec Soil Variable Correlations");
     o.end();
     o.blank(2);
-    o.at(5, "Column Labels:");
-    o.end();
+    o.line({{5, "Column Labels:"}});
     o.blank();
     for (int c = vuzecol::CalcECa; c < cc; ++c) {
         o.at(5, rt::format(c - vuzecol::CalcECa, "0") + ".");
@@ -175,23 +181,11 @@ std::string PrintCorrEst(const VuzeData& v, const VuzeReportInput& in, VuzeModel
     if (in.PrintSecIII) {
         o.at(2, "III.     Bulk ave & depth specific " + eca + " ");
         o.end();
-        o.at(2, "         v.s. depth specific Pri/Sec Soil Variable Correlations");
-        o.end();
+        o.line({{2, "         v.s. depth specific Pri/Sec Soil Variable Correlations"}});
         o.blank(2);
-        o.at(5, "Pri/Sec");
-        o.at(40, "bulk");
-        o.at(55, "depth");
-        o.end();
-        o.at(5, "Soil");
-        o.at(25, "depth");
-        o.at(40, "ave");
-        o.at(55, "specific");
-        o.end();
-        o.at(5, "Variable");
-        o.at(25, "level");
-        o.at(40, eca);
-        o.at(55, eca);
-        o.end();
+        o.line({{5, "Pri/Sec"}, {40, "bulk"}, {55, "depth"}});
+        o.line({{5, "Soil"}, {25, "depth"}, {40, "ave"}, {55, "specific"}});
+        o.line({{5, "Variable"}, {25, "level"}, {40, eca}, {55, eca}});
         o.blank();
         for (int c = vuzecol::ECe; c < cc; ++c) {
             for (int j = 0; j < d; ++j) {
@@ -208,15 +202,10 @@ std::string PrintCorrEst(const VuzeData& v, const VuzeReportInput& in, VuzeModel
     }
 
     // IV. Signal deterioration, always numbered IV.
-    o.at(2, "IV.      ECe <-> Calc ECa Signal Deterioration:  by depth");
-    o.end();
+    o.line({{2, "IV.      ECe <-> Calc ECa Signal Deterioration:  by depth"}});
     o.blank(2);
-    o.at(25, "depth");
-    o.at(40, "% Signal");
-    o.end();
-    o.at(25, "level");
-    o.at(38, "Deterioration");
-    o.end();
+    o.line({{25, "depth"}, {40, "% Signal"}});
+    o.line({{25, "level"}, {38, "Deterioration"}});
     o.blank();
     for (int j = 0; j <= d; ++j) {
         const double r = v.SigDetVec[static_cast<std::size_t>(j)];
@@ -234,18 +223,12 @@ std::string PrintCorrEst(const VuzeData& v, const VuzeReportInput& in, VuzeModel
 
     if (in.q_sigz1) {
         // V. The observed soil variables against z1.
-        o.at(2, "V.       Observed bulk ave & depth specific Pri/Sec Soil Variables");
-        o.end();
-        o.at(2, "         v.s. z1-signal Correlations");
-        o.end();
+        o.line({{2, "V.       Observed bulk ave & depth specific Pri/Sec Soil Variables"}});
+        o.line({{2, "         v.s. z1-signal Correlations"}});
         o.blank(2);
-        o.at(5, "Pri/Sec");
-        o.end();
-        o.at(5, "Soil");
-        o.end();
-        o.at(5, "Variable");
-        o.at(24, "sample depth levels");
-        o.end();
+        o.line({{5, "Pri/Sec"}});
+        o.line({{5, "Soil"}});
+        o.line({{5, "Variable"}, {24, "sample depth levels"}});
         depthHeading();
         o.blank();
         for (int c = vuzecol::ECe; c < cc; ++c) {
@@ -258,28 +241,16 @@ std::string PrintCorrEst(const VuzeData& v, const VuzeReportInput& in, VuzeModel
         // VI. Correlations with z1 predicted through the model, with their intervals.
         if (n >= 5) {
             o.blank(3);
-            o.at(2, "VI.      Predicted v.s. observed Bulk ave Pri/Sec Soil ");
-            o.end();
-            o.at(2, "         Variable / z1-signal Correlation Estimates");
-            o.end();
+            o.line({{2, "VI.      Predicted v.s. observed Bulk ave Pri/Sec Soil "}});
+            o.line({{2, "         Variable / z1-signal Correlation Estimates"}});
             o.blank(2);
             const double rz = v.Z1Corr(0, d);
             o.at(5, "VUZE Model Correlation: " + rt::format(rz, "0.000"));
             o.end();
             o.blank();
-            o.at(5, "Pri/Sec");
-            o.end();
-            o.at(5, "Soil");
-            o.at(24, "Calc CECa");
-            o.at(38, "Prd ECa");
-            o.at(71, "Obs ECa");
-            o.end();
-            o.at(5, "Variable");
-            o.at(24, "Corr");
-            o.at(38, "Corr");
-            o.at(50, "    95% CI");
-            o.at(71, "Corr");
-            o.end();
+            o.line({{5, "Pri/Sec"}});
+            o.line({{5, "Soil"}, {24, "Calc CECa"}, {38, "Prd ECa"}, {71, "Obs ECa"}});
+            o.line({{5, "Variable"}, {24, "Corr"}, {38, "Corr"}, {50, "    95% CI"}, {71, "Corr"}});
             o.blank();
             const double t = TValue95(n - 3);
             const double k = t / std::sqrt(t * t + n - 3);
