@@ -22,6 +22,7 @@
 #include "doreridoz/app/frm1dMain.h"
 #include "doreridoz/app/frm1dPro.h"
 #include "doreridoz/app/frmAboutCal.h"
+#include "doreridoz/app/frmDPPCGOpts.h"
 #include "doreridoz/app/frmColFormat.h"
 #include "doreridoz/app/frmCompressPro.h"
 #include "doreridoz/app/frmDataEdit.h"
@@ -37,7 +38,9 @@
 #include "doreridoz/app/frmRemoveSite.h"
 #include "doreridoz/app/frmSummarize.h"
 #include "doreridoz/app/frmSvyFile.h"
+#include "doreridoz/app/frmVUZEAnalysis.h"
 #include "doreridoz/app/frmVUZEInput.h"
+#include "doreridoz/app/frmVUZELog.h"
 #include "doreridoz/app/survey_plots.h"
 #include "forms/testing/scripted.h"
 #include "forms/testing/textfit.h"
@@ -160,6 +163,11 @@ TEST(Captions, DoreridozWindows) {
     walk.check(new doreridoz::frmReCalc(st, main));
     walk.check(new common::frmHistForm(st, doreridoz::surveyHistogramSetup(st, main)));
     walk.check(new doreridoz::frmCalSigCorrStruct(st, main));
+    auto vuze = std::make_unique<doreridoz::frmVUZEAnalysis>(st, main);
+    walk.checkKept(vuze.get());
+    walk.check(new doreridoz::frmVUZELog(st, main, *vuze));
+    walk.check(new doreridoz::frmDPPCGOpts(st, main, *vuze));
+    vuze.reset();
     importer.reset();
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }

@@ -21,6 +21,7 @@
 #include "frmRemoveSite.h"
 #include "frmSummarize.h"
 #include "frmSvyFile.h"
+#include "frmVUZEAnalysis.h"
 #include "runtime/convert.h"
 #include "survey_plots.h"
 
@@ -553,7 +554,7 @@ void frmMain2::mnuVUZE_Click() {
         refuse(NotReady);
         return;
     }
-    // The VUZE correlation analysis window opens here once it exists.
+    st_.windows.show<frmVUZEAnalysis>([this] { return new frmVUZEAnalysis(st_, *this); });
 }
 
 void frmMain2::mnuSMLR_Click() {

@@ -71,6 +71,18 @@ void apply(CalState& st, frmMain2& w, const Loaded& l) {
     w.LblPSS->setText(l.profile ? QString::number(l.sites) : QString());
     w.LblPSD->setText(l.profile ? QString::number(l.depths) : QString());
     w.LblPDC->setText(l.profile ? QString::number(l.columns) : QString());
+    // Data as the counts say, for the windows that open past their guards and build on them.
+    st.profile = ProfileData{};
+    if (!l.profile)
+        return;
+    for (int c = 1; c <= l.columns; ++c)
+        st.profile.ProLabel.push_back("C" + std::to_string(c));
+    st.profile.ProUnits = st.profile.ProLabel;
+    for (int r = 0; r < l.sites * l.depths; ++r) {
+        std::vector<double> row = {1.0 + r / l.depths, 15.0 + 30 * (r % l.depths), 4, 40, 0.3, 1.5};
+        row.resize(static_cast<std::size_t>(l.columns), 1.0);
+        st.profile.ProData.push_back(std::move(row));
+    }
 }
 
 constexpr Loaded Nothing{};

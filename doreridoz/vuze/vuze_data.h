@@ -84,6 +84,17 @@ struct VuzeData {
                                         // depth j; [1](c - 3, j): both at depth j
     VuzeMatrix Z1Corr;                  // (c - 2, j): z1 with column c at level j (j = d bulk)
     std::vector<double> SigDetVec;      // [j]: level j, [d] the bulk averages
+
+    // The panel charts' data, filled by the graph options window and read by the chart
+    // window. Layouts 1 and 2 use every VUZE matrix row (row r of PanelX is matrix row r);
+    // layout 3 one row per site.
+    VuzeMatrix PanelX;                     // NumRecord x 4: column k the x values of panel k
+    std::vector<double> PanelY;            // the y values, shared by the panels
+    std::array<std::string, 4> PanelTitle; // [k]: title of panel k
+    int format_option = 1; // 1 standard panel, 2 four variables by depth, 3 bulk against depths
+    int NumPlot = 0;       // panels of layout 3: the depth levels chosen
+    int numDepth = 0;      // depth levels per site with the bulk average: d + 1
+    int NumRecord = 0;     // rows of layouts 1 and 2: (d + 1) n
 };
 
 struct VuzeBuild {
