@@ -2,6 +2,7 @@
 #include "frmMain.h"
 
 #include "FrmGraph.h"
+#include "frm2dMain.h"
 #include "common/aboutbox.h"
 #include "common/banner.h"
 #include "common/helpwindow.h"
@@ -202,7 +203,7 @@ void frmMain::mnuExit_Click() {
 }
 
 void frmMain::mnu2DLine_Click() {
-    // The transect plot window opens here once it exists.
+    st_.windows.show<frm2dMain>([this] { return new frm2dMain(st_); });
 }
 
 void frmMain::mnu3D_Click() {

@@ -30,6 +30,7 @@ public:
     void answer(Answer a) { script_.push_back(a); }
     void answerFile(std::optional<rt::Path> p) { script_.push_back(std::move(p)); }
     void answerText(std::string t) { script_.push_back(std::move(t)); }
+    void answerColour(const QColor& c) { script_.push_back(c); }
 
     Answer msgBox(const std::string& text, Buttons buttons, const std::string& title) override;
     std::string inputBox(const std::string& prompt, const std::string& title,
