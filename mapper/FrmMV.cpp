@@ -69,8 +69,8 @@ void FrmMV::buildControls() {
     Frame2 = place(new QGroupBox("Map Features:"), "Frame2", 4320, 120, 3960, 3000);
     auto feature = [this](QLabel*& l, const char* ln, const char* lc, forms::TextBox*& t,
                           const char* tn, const char* text, int top) {
-        l = place(new QLabel(lc), ln, 120, top + 30, 1200, 255, Frame2);
-        t = place(new forms::TextBox, tn, 1380, top, 2460, 315, Frame2);
+        l = place(new QLabel(lc), ln, 120, top + 30, 1320, 255, Frame2);
+        t = place(new forms::TextBox, tn, 1500, top, 2340, 315, Frame2);
         t->setText(text);
     };
     feature(Label10, "Label10", "Title:", Text4, "Text4", "", 300);
@@ -105,21 +105,21 @@ void FrmMV::buildControls() {
         const std::string name = "Option" + std::to_string(p);
         Option[p] = p < 5 ? place(new forms::OptionButton(QString::number(p)), name.c_str(), 120,
                                   240 + 360 * p, 540, 285, Frame3)
-                          : place(new forms::OptionButton("Custom colors:"), name.c_str(), 3900,
+                          : place(new forms::OptionButton("Custom colors:"), name.c_str(), 3480,
                                   600, 2400, 285, Frame3);
         connect(Option[p], &forms::OptionButton::Click, this, [this, p] { Option_Click(p); });
     }
     for (int p = 1; p <= 4; ++p)
         for (int k = 1; k <= 4; ++k)
             tc[p][k] = swatch("tc" + std::to_string(p) + std::to_string(k), "",
-                              720 + 690 * (k - 1), 240 + 360 * p, 630);
+                              720 + 630 * (k - 1), 240 + 360 * p, 570);
     const char* customText[4] = {"low", "med-low", "med-high", "high"};
     for (int k = 1; k <= 4; ++k)
-        tcc[k] = swatch("tcc" + std::to_string(k), customText[k - 1], 3900 + 1020 * (k - 1), 960,
+        tcc[k] = swatch("tcc" + std::to_string(k), customText[k - 1], 3480 + 1020 * (k - 1), 960,
                         960);
-    Label8 = place(new QLabel("low values -- high values"), "Label8", 3900, 1320, 4140, 255, Frame3);
-    Label9 = place(new QLabel("(click on the text boxes to set each range color)"), "Label9", 3900,
-                   1620, 4140, 255, Frame3);
+    Label8 = place(new QLabel("low values -- high values"), "Label8", 3480, 1320, 4560, 255, Frame3);
+    Label9 = place(new QLabel("(click on the text boxes to set each range color)"), "Label9", 3480,
+                   1620, 4560, 255, Frame3);
 
     chkOSS = place(new forms::CheckBox("Overlay sample sites (*.svy data files only)"), "chkOSS",
                    120, 5580, 5400, 300);

@@ -215,7 +215,6 @@ TEST_F(MapVariable, ClassMapClippingAndOverlay) {
     EXPECT_GT(marks(0, 0), 0);
     EXPECT_EQ(marks(0, 55), 0); // design 1 and active sites stay unmarked
     EXPECT_EQ(marks(55, 55), 0);
-    g->PictGW->image().save("/tmp/s34_FrmGraph_map.png");
 }
 
 TEST_F(MapVariable, OutputWindowsPrintAndSave) {
@@ -246,7 +245,6 @@ TEST_F(MapVariable, OutputWindowsPrintAndSave) {
     g->mnuRMW_Click(2);
     auto* w2 = st.windows.find<mapper::frmPictMap2>();
     ASSERT_NE(w2, nullptr);
-    w2->Picture->image().save("/tmp/s34_output2.png");
     w2->mnuExit_Click();
     EXPECT_TRUE(g->mnuP2on1->isEnabled());
 
@@ -279,7 +277,26 @@ TEST_F(MapVariable, OutputWindowsPrintAndSave) {
     // After returning, the next send gives a fresh window.
     g->mnuRMW_Click(1);
     EXPECT_NE(st.windows.find<mapper::FrmPictMap>(), nullptr);
-    st.windows.find<mapper::FrmPictMap>()->Picture->image().save("/tmp/s34_output1.png");
+}
+
+// Run by hand (--gtest_also_run_disabled_tests) to look at the windows.
+TEST_F(MapVariable, DISABLED_Screenshots) {
+    loadSurvey();
+    accept(true);
+    FrmMV* mv = openMV();
+    mv->Option[1]->select();
+    mv->chkOSS->setChecked(true);
+    mv->optRSD[6]->select();
+    mv->Text4->setText("EM survey, field 7");
+    mv->Text5->setText("mS/m");
+    mv->grab().save("/tmp/s34_FrmMV.png");
+    mv->Command1_Click();
+    g->mnuCreate_Click();
+    g->grab().save("/tmp/s34_FrmGraph_map.png");
+    g->mnuRMW_Click(1);
+    st.windows.find<mapper::FrmPictMap>()->grab().save("/tmp/s34_FrmPictMap.png");
+    g->mnuRMW_Click(2);
+    st.windows.find<mapper::frmPictMap2>()->grab().save("/tmp/s34_frmPictMap2.png");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "mapper/frm2dMain.h"
 #include "mapper/testfixture.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -117,7 +118,6 @@ TEST_F(TransectPlot, PlotLegendPrintAndSave) {
     w->Combo1[2]->setListIndex(1);
     w->Text1[2]->setText("3");
     w->Option[5]->select();
-    w->grab().save("/tmp/s34_frm2dLine.png");
     w->Command5_Click();
     m->mnuCNP_Click();
     EXPECT_FALSE(m->mnuCNP->isEnabled());
@@ -150,7 +150,6 @@ TEST_F(TransectPlot, PlotLegendPrintAndSave) {
     m->Command4_Click();
     EXPECT_EQ(m->Command4->text(), "Hide");
     ASSERT_EQ(c.legendLabelCount(1), 3);
-    m->grab().save("/tmp/s34_frm2dMain.png");
     // Relabelled between two showings: the legend keeps its first labels.
     st.data.ColLabel[0] = "ECa";
     m->Command4_Click();
@@ -185,6 +184,28 @@ TEST_F(TransectPlot, PlotLegendPrintAndSave) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(st.windows.find<frm2dLine>(), nullptr);
     EXPECT_EQ(st.windows.find<frm2dMain>(), nullptr);
+}
+
+// Run by hand (--gtest_also_run_disabled_tests) to look at the windows.
+TEST_F(TransectPlot, DISABLED_Screenshots) {
+    frm2dLine* w = openSetUp();
+    for (int i = 0; i < 3; ++i) {
+        w->Combo1[static_cast<std::size_t>(i)]->setListIndex(i == 1 ? 2 : 1);
+        w->Text1[static_cast<std::size_t>(i)]->setText(QString::number(i + 1));
+    }
+    w->Option[5]->select();
+    w->grab().save("/tmp/s34_frm2dLine.png");
+    w->Command5_Click();
+    m->mnuCNP_Click();
+    m->Text1->setText("Transects of field 7");
+    m->Command1_Click();
+    m->Text1->setText("Figure 1");
+    m->Command5_Click();
+    m->Text1->setText("Y (m)");
+    m->Command2_Click();
+    m->Command4_Click();
+    QCoreApplication::processEvents();
+    m->grab().save("/tmp/s34_frm2dMain.png");
 }
 
 } // namespace
