@@ -741,10 +741,14 @@ void FrmGraph::mnuP2on1_Click() {
                                                           : QSize(1, 1),
                  QImage::Format_RGB32);
     blank.fill(Qt::white);
-    page.image(one ? one->Picture->image() : blank,
-               QRectF(800, -100, RasterMapWindow::Width, RasterMapWindow::Height));
-    page.image(two ? two->Picture->image() : blank,
-               QRectF(800, 7500, RasterMapWindow::Width, RasterMapWindow::Height));
+    // The two maps reach from -100 to 7500 + 7860 twips; on a shorter page both shrink by
+    // the same factor so that the lower one is not cut off.
+    constexpr double reach = 7500 + RasterMapWindow::Height;
+    const double pageHeight = st_.platform.printer.pageHeightTwips();
+    const double f = pageHeight > 0 && pageHeight < reach ? pageHeight / reach : 1.0;
+    const double w = RasterMapWindow::Width * f, h = RasterMapWindow::Height * f;
+    page.image(one ? one->Picture->image() : blank, QRectF(800, -100 * f, w, h));
+    page.image(two ? two->Picture->image() : blank, QRectF(800, 7500 * f, w, h));
     const std::string result =
         st_.platform.printer.printPage(page, rt::joinPath(st_.appDir, "print"), "raster maps");
     unsetCursor();

@@ -254,6 +254,15 @@ TEST_F(MapVariable, OutputWindowsPrintAndSave) {
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].rect.topLeft(), QPointF(800, -100));
     EXPECT_EQ(items[1].rect.topLeft(), QPointF(800, 7500));
+    EXPECT_EQ(items[1].rect.size(), QSizeF(10125, 7860));
+    // A page of 12000 twips: both shrink by 12000 / 15360.
+    tp.printer.pageHeight = 12000;
+    g->mnuP2on1_Click();
+    ASSERT_EQ(tp.printer.layouts.size(), 2u);
+    const auto& small = tp.printer.layouts[1].page.items;
+    EXPECT_DOUBLE_EQ(small[1].rect.top(), 5859.375);
+    EXPECT_DOUBLE_EQ(small[1].rect.height(), 6140.625);
+    EXPECT_DOUBLE_EQ(small[0].rect.width(), 7910.15625);
     w1->mnuPrint_Click();
     ASSERT_EQ(tp.printer.pages.size(), 1u);
     EXPECT_EQ(tp.printer.pages[0].left, 1000);

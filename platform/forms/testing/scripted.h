@@ -98,6 +98,8 @@ public:
     // of the page's first drawing rectangle, so a test can look at what would be printed.
     std::string printPage(const PrintPage& page, const rt::Path&, const std::string& name) override;
     double pageWidthTwips() override { return 11520; } // 8 inches
+    double pageHeightTwips() override { return pageHeight; }
+    double pageHeight = 15840; // 11 inches
     std::vector<Page> pages;
     struct Layout {
         PrintPage page;
