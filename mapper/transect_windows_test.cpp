@@ -150,12 +150,23 @@ TEST_F(TransectPlot, PlotLegendPrintAndSave) {
     m->Command4_Click();
     EXPECT_EQ(m->Command4->text(), "Hide");
     ASSERT_EQ(c.legendLabelCount(1), 3);
+    EXPECT_EQ(c.legendLabel(1, 2), "EMv, Row 2");
+    EXPECT_EQ(c.legendLabel(1, 3), "EMv, Row 3");
     // Relabelled between two showings: the legend keeps its first labels.
     st.data.ColLabel[0] = "ECa";
     m->Command4_Click();
     m->Command4_Click();
     EXPECT_EQ(c.legendLabelCount(1), 6);
     EXPECT_EQ(m->SeriesName[1], "ECa");
+    EXPECT_EQ(c.legendLabel(1, 1), "EMv, Row 1");
+    EXPECT_EQ(c.legendLabel(1, 4), "ECa, Row 1");
+    // A new plot drops the labels and hides the legend.
+    m->mnuCNP_Click();
+    EXPECT_EQ(c.legendLabelCount(1), 0);
+    EXPECT_EQ(m->Command4->text(), "Show");
+    EXPECT_TRUE(m->LegendHidden);
+    m->Text1->setText("Figure 1");
+    m->Command5_Click();
 
     // DPI factor 2: chart 4000 square at (200, 500), the figure title at (500, 400).
     st.dpiFactor = 2;
@@ -178,7 +189,7 @@ TEST_F(TransectPlot, PlotLegendPrintAndSave) {
     EXPECT_EQ(tp.dialogs.last().text, "Error!  The bitmap file " + bad.string() +
                                           " could not be saved.");
 
-    // A new plot drops the labels and hides the legend; a new table closes both windows.
+    // A new table closes both windows.
     openSetUp();
     st.dataChanged();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
