@@ -661,8 +661,8 @@ void FrmGraph::PlotSamSites() {
 namespace {
 RasterMapWindow* outputWindow(MapState& st, int window, bool make) {
     if (window == 1)
-        return make ? static_cast<RasterMapWindow*>(st.windows.show<FrmPictMap>(
-                          [&st] { return new FrmPictMap(st); }))
+        return make ? static_cast<RasterMapWindow*>(
+                          st.windows.show<FrmPictMap>([&st] { return new FrmPictMap(st); }))
                     : st.windows.find<FrmPictMap>();
     return make ? static_cast<RasterMapWindow*>(
                       st.windows.show<frmPictMap2>([&st] { return new frmPictMap2(st); }))
@@ -693,8 +693,8 @@ void FrmGraph::mnuRMW_Click(int window) {
     for (int k = 1; k <= 4; ++k) {
         p->setForeColour(Qt::black);
         text(600, 1500 + 400 * k, ClassLabel[static_cast<std::size_t>(k - 1)]);
-        p->setForeColour(PaletteColor[static_cast<std::size_t>(PaletteNum)]
-                                     [static_cast<std::size_t>(k)]);
+        p->setForeColour(
+            PaletteColor[static_cast<std::size_t>(PaletteNum)][static_cast<std::size_t>(k)]);
         p->setDrawWidth(10);
         p->pset(400, 1620 + 400 * k);
         p->setDrawWidth(1);
@@ -737,8 +737,9 @@ void FrmGraph::mnuP2on1_Click() {
     setCursor(Qt::WaitCursor);
     forms::PrintPage page(st_.dpiFactor);
     // A window closed with its close box since prints as the empty window it would show.
-    QImage blank(one ? one->Picture->image().size() : two ? two->Picture->image().size()
-                                                          : QSize(1, 1),
+    QImage blank(one   ? one->Picture->image().size()
+                 : two ? two->Picture->image().size()
+                       : QSize(1, 1),
                  QImage::Format_RGB32);
     blank.fill(Qt::white);
     // The two maps reach from -100 to 7500 + 7860 twips; on a shorter page both shrink by

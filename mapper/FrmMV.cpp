@@ -111,13 +111,14 @@ void FrmMV::buildControls() {
     }
     for (int p = 1; p <= 4; ++p)
         for (int k = 1; k <= 4; ++k)
-            tc[p][k] = swatch("tc" + std::to_string(p) + std::to_string(k), "",
-                              720 + 630 * (k - 1), 240 + 360 * p, 570);
+            tc[p][k] = swatch("tc" + std::to_string(p) + std::to_string(k), "", 720 + 630 * (k - 1),
+                              240 + 360 * p, 570);
     const char* customText[4] = {"low", "med-low", "med-high", "high"};
     for (int k = 1; k <= 4; ++k)
-        tcc[k] = swatch("tcc" + std::to_string(k), customText[k - 1], 3480 + 1020 * (k - 1), 960,
-                        960);
-    Label8 = place(new QLabel("low values -- high values"), "Label8", 3480, 1320, 4560, 255, Frame3);
+        tcc[k] =
+            swatch("tcc" + std::to_string(k), customText[k - 1], 3480 + 1020 * (k - 1), 960, 960);
+    Label8 =
+        place(new QLabel("low values -- high values"), "Label8", 3480, 1320, 4560, 255, Frame3);
     Label9 = place(new QLabel("(click on the text boxes to set each range color)"), "Label9", 3480,
                    1620, 4560, 255, Frame3);
 
@@ -129,9 +130,8 @@ void FrmMV::buildControls() {
     for (int d = 1; d <= 6; ++d) {
         const std::string name = d < 6 ? "optRSD" + std::to_string(d) : std::string("optUGSD");
         const QString caption = d < 6 ? QString("rsd-%1").arg(d) : QString("ugsd");
-        optRSD[d] =
-            place(new forms::OptionButton(caption), name.c_str(), 120 + 870 * (d - 1), 330, 840,
-                  285, frmOSS_rsd);
+        optRSD[d] = place(new forms::OptionButton(caption), name.c_str(), 120 + 870 * (d - 1), 330,
+                          840, 285, frmOSS_rsd);
         connect(optRSD[d], &forms::OptionButton::Click, this, [this, d] { optRSD_Click(d); });
     }
     txtSSC = place(new forms::TextBox, "txtSSC", 5700, 6090, 1560, 315);

@@ -55,7 +55,7 @@ class FrmMV : public forms::FormWindow {
     forms::ComboBox* Combo1;
     forms::TextBox *Text1, *Text2, *Text3, *Text4, *Text5, *txtCSys, *txtXname, *txtYname;
     forms::OptionButton *optDD0, *optDD5;
-    std::array<forms::OptionButton*, 6> Option{}; // 1..5
+    std::array<forms::OptionButton*, 6> Option{};       // 1..5
     std::array<std::array<forms::TextBox*, 5>, 5> tc{}; // palette 1..4, class 1..4
     std::array<forms::TextBox*, 5> tcc{};               // class 1..4
     forms::CheckBox* chkOSS;

@@ -24,7 +24,7 @@ struct MapVariable : mapper::testing::Program {
 
     // Grid survey on a 10 by 10 grid over 0..99, EM = x + y; sites 1..4 of the first row of
     // the file carry the manual design (code 6), the next two design 1.
-    void loadSurvey(std::vector<std::pair<std::string, std::vector<double>>> extra = {}) {
+    void loadSurvey() {
         common::SvyFile f;
         f.numSites = 100;
         f.typeLetter = "G";
@@ -35,7 +35,10 @@ struct MapVariable : mapper::testing::Program {
                 const int id = i * 10 + j + 1;
                 const double code = id <= 4 ? 6 : id <= 6 ? 1 : 0;
                 f.records.push_back({double(id), code, i * 11.0, j * 11.0, i * 11.0 + j * 11.0,
-                                     id == 1 ? 2.0 : id == 2 ? 3.0 : id == 3 ? 4.0 : 3.0});
+                                     id == 1   ? 2.0
+                                     : id == 2 ? 3.0
+                                     : id == 3 ? 4.0
+                                               : 3.0});
             }
         import(projectFile("grid.svy", common::svyText(f)));
         ASSERT_EQ(st.data.RowCount, 100);
@@ -100,15 +103,16 @@ TEST_F(MapVariable, LoadDefaultsAndValidation) {
     struct Case {
         const char *a, *b, *c;
     };
-    for (const Case& c : {Case{"5", "5", "8"}, Case{"3", "2", "1"}, Case{"1", "abc", "3"},
-                          Case{"1", "", "3"}}) {
+    for (const Case& c :
+         {Case{"5", "5", "8"}, Case{"3", "2", "1"}, Case{"1", "abc", "3"}, Case{"1", "", "3"}}) {
         tp.dialogs.clear();
         mv->Text1->setText(c.a);
         mv->Text2->setText(c.b);
         mv->Text3->setText(c.c);
         mv->Command1_Click();
         ASSERT_EQ(tp.dialogs.messages().size(), 1u) << c.a << c.b << c.c;
-        EXPECT_EQ(tp.dialogs.last().text, "Error: Your specified raster cut-off levels are invalid.");
+        EXPECT_EQ(tp.dialogs.last().text,
+                  "Error: Your specified raster cut-off levels are invalid.");
         EXPECT_EQ(tp.dialogs.last().title, "default");
         EXPECT_EQ(st.windows.find<FrmMV>(), mv);
         EXPECT_FALSE(g->mnuCreate->isEnabled());

@@ -19,11 +19,11 @@ RasterMapWindow::RasterMapWindow(MapState& state, int window) : Window(window), 
     setClientSizeTwips(Width, Height);
     mnuOut = addMenu(one ? "mnuOut" : "mnupm2O", "Output");
     mnuPrint = addItem(mnuOut, one ? "mnuPrint" : "mnupm2P", "Print");
-    mnuSaveB = addItem(mnuOut, one ? "mnuSaveB" : "mnupm2S",
-                       one ? "Save As Bitmap" : "Save as Bitmap");
+    mnuSaveB =
+        addItem(mnuOut, one ? "mnuSaveB" : "mnupm2S", one ? "Save As Bitmap" : "Save as Bitmap");
     mnuR = addMenu(one ? "mnuR" : "mnupm2R", "Return");
-    mnuExit = addItem(mnuR, one ? "mnuExit" : "mnupm2Exit",
-                      "Return to Raster Map Initialization Window");
+    mnuExit =
+        addItem(mnuR, one ? "mnuExit" : "mnupm2Exit", "Return to Raster Map Initialization Window");
     connect(mnuPrint, &QAction::triggered, this, &RasterMapWindow::mnuPrint_Click);
     connect(mnuSaveB, &QAction::triggered, this, &RasterMapWindow::mnuSaveB_Click);
     connect(mnuExit, &QAction::triggered, this, &RasterMapWindow::mnuExit_Click);

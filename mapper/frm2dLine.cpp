@@ -27,9 +27,9 @@ void frm2dLine::buildControls() {
     Frame1 = place(new QGroupBox("Y-Axis (Line Plot) Variables"), "Frame1", 240, 120, 7395, 2760);
     Label2 = place(new QLabel("Variable"), "Label2", 240, 300, 3000, 255, Frame1);
     Label1 = place(new QLabel("Row #"), "Label1", 4560, 300, 1200, 255, Frame1);
-    const char* comboTip[4] = {" select 1st data column to plot ", " select 2nd data column to plot ",
-                               " select 3rd data column to plot ",
-                               " select 4th data column to plot "};
+    const char* comboTip[4] = {
+        " select 1st data column to plot ", " select 2nd data column to plot ",
+        " select 3rd data column to plot ", " select 4th data column to plot "};
     for (int i = 0; i < 4; ++i) {
         const int top = 660 + 495 * i;
         const std::string combo = "Combo1_" + std::to_string(i);
@@ -130,7 +130,8 @@ void frm2dLine::formLoad() {
         Option[static_cast<std::size_t>(n)]->setChecked(true);
     Option[5]->clear();
     for (int n = 1; n <= 10; ++n)
-        forms::markChosen(Option[static_cast<std::size_t>(n)], n == 1 || n == 4 || n == 7 || n == 9);
+        forms::markChosen(Option[static_cast<std::size_t>(n)],
+                          n == 1 || n == 4 || n == 7 || n == 9);
 }
 
 void frm2dLine::setRowText(int index, const QString& text) {

@@ -2,12 +2,12 @@
 #include "frmMain.h"
 
 #include "FrmGraph.h"
-#include "frm2dMain.h"
 #include "common/aboutbox.h"
 #include "common/banner.h"
 #include "common/helpwindow.h"
 #include "common/settings.h"
 #include "forms/controls.h"
+#include "frm2dMain.h"
 #include "frmProject.h"
 
 #include <QGroupBox>

@@ -30,8 +30,8 @@ struct TransectPlot : mapper::testing::Program {
         const int line[6] = {1, 1, 2, 2, 2, 4};
         const double x[6] = {0, 5, 0, 7, 3, 1};
         for (int r = 0; r < 6; ++r)
-            f.records.push_back({double(r + 1), double(line[r]), 0, x[r], 100.0 + r,
-                                 10.0 * r, -1.0 * r});
+            f.records.push_back(
+                {double(r + 1), double(line[r]), 0, x[r], 100.0 + r, 10.0 * r, -1.0 * r});
         import(projectFile("t.svy", common::svyText(f)));
         ASSERT_EQ(st.data.LineCount, 4);
         main->mnu2DLine_Click();
@@ -186,8 +186,8 @@ TEST_F(TransectPlot, PlotLegendPrintAndSave) {
     tp.dialogs.answerFile(bad);
     m->mnuSave2dLine_Click();
     ASSERT_EQ(tp.dialogs.messages().size(), 1u);
-    EXPECT_EQ(tp.dialogs.last().text, "Error!  The bitmap file " + bad.string() +
-                                          " could not be saved.");
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Error!  The bitmap file " + bad.string() + " could not be saved.");
 
     // A new table closes both windows.
     openSetUp();

@@ -36,7 +36,7 @@ TEST(Transect, RowKSelectsTheKthBlockInRowOrder) {
     t.line = {3, 2, 4, 0};
     const auto s = seriesPoints(m, lp, t);
     ASSERT_EQ(s.size(), 3u);
-    EXPECT_EQ(s[0].y, (std::vector<double>{40, 41})); // row 3 shows line 4
+    EXPECT_EQ(s[0].y, (std::vector<double>{40, 41}));  // row 3 shows line 4
     EXPECT_EQ(s[1].x, (std::vector<double>{0, 3, 2})); // not sorted by X
     EXPECT_TRUE(s[2].x.empty());                       // no fourth block
     t.byX = false;
