@@ -19,32 +19,18 @@ namespace {
 using mapper::FrmGraph;
 using mapper::FrmMV;
 
-struct MapVariable : mapper::testing::Program {
-    FrmGraph* g = nullptr;
-
-    // Grid survey on a 10 by 10 grid over 0..99, EM = x + y; sites 1..4 of the first row of
-    // the file carry the manual design (code 6), the next two design 1.
+struct MapVariable : mapper::testing::RasterProgram {
+    // Sites 1..4 carry the manual design (code 6), 5 and 6 design 1; the score column holds
+    // 2, 3, 4 at sites 1..3 and 3 elsewhere.
     void loadSurvey() {
-        common::SvyFile f;
-        f.numSites = 100;
-        f.typeLetter = "G";
-        f.scaleTag = "none";
-        f.labels = {"EM", "1st-PCS"};
-        for (int i = 0; i < 10; ++i)
-            for (int j = 0; j < 10; ++j) {
-                const int id = i * 10 + j + 1;
-                const double code = id <= 4 ? 6 : id <= 6 ? 1 : 0;
-                f.records.push_back({double(id), code, i * 11.0, j * 11.0, i * 11.0 + j * 11.0,
-                                     id == 1   ? 2.0
-                                     : id == 2 ? 3.0
-                                     : id == 3 ? 4.0
-                                               : 3.0});
-            }
-        import(projectFile("grid.svy", common::svyText(f)));
-        ASSERT_EQ(st.data.RowCount, 100);
-        main->mnu3D_Click();
-        g = st.windows.find<FrmGraph>();
-        ASSERT_NE(g, nullptr);
+        loadGrid([](int id) {
+            return std::array<double, 2>{id <= 4   ? 6.0
+                                         : id <= 6 ? 1.0
+                                                   : 0.0,
+                                         id == 1   ? 2.0
+                                         : id == 3 ? 4.0
+                                                   : 3.0};
+        });
     }
 
     void accept(bool clipCorner = false) {
