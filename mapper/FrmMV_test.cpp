@@ -275,7 +275,13 @@ TEST_F(MapVariable, OutputWindowsPrintAndSave) {
 
     // After returning, the next send gives a fresh window.
     g->mnuRMW_Click(1);
-    EXPECT_NE(st.windows.find<mapper::FrmPictMap>(), nullptr);
+    auto* fresh = st.windows.find<mapper::FrmPictMap>();
+    ASSERT_NE(fresh, nullptr);
+    // Leaving the raster window unloads the output windows the user returned from.
+    g->mnuReturn_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(st.windows.find<mapper::FrmPictMap>(), nullptr);
+    EXPECT_EQ(st.windows.find<mapper::frmPictMap2>(), nullptr);
 }
 
 // Run by hand (--gtest_also_run_disabled_tests) to look at the windows.
