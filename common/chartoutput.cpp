@@ -35,14 +35,6 @@ class BusyPointer {
     bool done_ = false;
 };
 
-// "%1" in a failure text stands for the file that could not be written.
-std::string fillFileName(std::string text, const rt::Path& file) {
-    const auto at = text.find("%1");
-    if (at != std::string::npos)
-        text.replace(at, 2, file.string());
-    return text;
-}
-
 } // namespace
 
 void PrintChart(ProgramContext& ctx, QWidget& window, const forms::Chart& chart) {
@@ -57,6 +49,18 @@ void PrintChart(ProgramContext& ctx, QWidget& window, const forms::Chart& chart)
     if (!result.empty())
         ctx.dialogs().msgBox(result, forms::Buttons::OK, ctx.title);
 }
+
+namespace {
+
+// "%1" in a failure text stands for the file that could not be written.
+std::string fillFileName(std::string text, const rt::Path& file) {
+    const auto at = text.find("%1");
+    if (at != std::string::npos)
+        text.replace(at, 2, file.string());
+    return text;
+}
+
+} // namespace
 
 void SaveChartBitmap(ProgramContext& ctx, BitmapDialog& dialog, const forms::Chart& chart,
                      const std::optional<std::string>& failureText) {
