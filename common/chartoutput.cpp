@@ -22,6 +22,18 @@ void PrintChart(ProgramContext& ctx, QWidget& window, const forms::Chart& chart)
         ctx.dialogs().msgBox(result, forms::Buttons::OK, ctx.title);
 }
 
+namespace {
+
+// "%1" in a failure text stands for the file that could not be written.
+std::string fillFileName(std::string text, const rt::Path& file) {
+    const auto at = text.find("%1");
+    if (at != std::string::npos)
+        text.replace(at, 2, file.string());
+    return text;
+}
+
+} // namespace
+
 void SaveChartBitmap(ProgramContext& ctx, BitmapDialog& dialog, const forms::Chart& chart,
                      const std::optional<std::string>& failureText) {
     forms::FileDialogOptions opts;
@@ -36,8 +48,9 @@ void SaveChartBitmap(ProgramContext& ctx, BitmapDialog& dialog, const forms::Cha
     dialog.lastChosen = *chosen;
     const rt::SysError e = chart.saveBmp(*chosen);
     if (e != rt::SysError::None)
-        ctx.dialogs().msgBox(failureText ? *failureText : rt::sysErrorText(e), forms::Buttons::OK,
-                             ctx.title);
+        ctx.dialogs().msgBox(failureText ? fillFileName(*failureText, *chosen)
+                                         : rt::sysErrorText(e),
+                             forms::Buttons::OK, ctx.title);
 }
 
 } // namespace common

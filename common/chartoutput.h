@@ -28,7 +28,8 @@ void PrintChart(ProgramContext& ctx, QWidget& window, const forms::Chart& chart)
 
 // Asks for a name in the program's bitmap folder and writes the chart there as a 24-bit
 // bitmap, under exactly the name chosen. A cancelled dialog writes and shows nothing. A failed
-// write shows failureText, or the system's description of the failure when there is none.
+// write shows failureText ("%1" in it names the file), or the system's description of the
+// failure when there is none.
 void SaveChartBitmap(ProgramContext& ctx, BitmapDialog& dialog, const forms::Chart& chart,
                      const std::optional<std::string>& failureText = std::nullopt);
 

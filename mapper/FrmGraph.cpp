@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FrmGraph.h"
 
+#include "FrmMV.h"
+#include "FrmPictMap.h"
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
 #include "frmMain.h"
+#include "runtime/convert.h"
 #include "runtime/numtext.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -151,8 +155,13 @@ void FrmGraph::buildMenus() {
     connect(mnuOS, &QAction::triggered, this, &FrmGraph::mnuOS_Click);
     connect(mnuNav, &QAction::triggered, this, &FrmGraph::mnuNav_Click);
     connect(mnuReturn, &QAction::triggered, this, &FrmGraph::mnuReturn_Click);
-    // The map variable, class map and output windows hang on the other entries once they
-    // exist.
+    connect(mnuSpecs, &QAction::triggered, this, &FrmGraph::mnuSpecs_Click);
+    connect(mnuCreate, &QAction::triggered, this, &FrmGraph::mnuCreate_Click);
+    connect(mnuRMW1, &QAction::triggered, this, [this] { mnuRMW_Click(1); });
+    connect(mnuRMW2, &QAction::triggered, this, [this] { mnuRMW_Click(2); });
+    connect(mnuViewRMW1, &QAction::triggered, this, [this] { mnuViewRMW_Click(1); });
+    connect(mnuViewRMW2, &QAction::triggered, this, [this] { mnuViewRMW_Click(2); });
+    connect(mnuP2on1, &QAction::triggered, this, &FrmGraph::mnuP2on1_Click);
 }
 
 void FrmGraph::formLoad() {
@@ -551,8 +560,201 @@ void FrmGraph::mnuNav_Click() {
 }
 
 void FrmGraph::mnuReturn_Click() {
-    // The raster output windows are unloaded here once they exist.
+    // An output window the user returned from goes with the raster window; one still open
+    // stays for the user to finish with.
+    if (Map1Ready)
+        if (auto* w = st_.windows.find<FrmPictMap>())
+            w->closeWithoutAsking();
+    if (Map2Ready)
+        if (auto* w = st_.windows.find<frmPictMap2>())
+            w->closeWithoutAsking();
     close();
+}
+
+void FrmGraph::SetMapInfo(int column, const std::string& label) {
+    FrmMV* mv = st_.windows.find<FrmMV>();
+    if (!mv)
+        return;
+    const forms::TextBox* level[3] = {mv->Text1, mv->Text2, mv->Text3};
+    for (std::size_t k = 0; k < 3; ++k)
+        CutOff[k] = rt::parseNumber(level[k]->text().trimmed().toStdString()).value_or(0);
+    ClassLabel = raster::classLabels(CutOff);
+    MapVarCol = column;
+    MapVarName = label;
+    MapUnits = mv->Text5->text().toStdString();
+    MapTitle = mv->Text4->text().toStdString();
+    CoordSysName = mv->txtCSys->text().toStdString();
+    XAxisLabel = "X: " + mv->txtXname->text().toStdString();
+    YAxisLabel = "Y: " + mv->txtYname->text().toStdString();
+    WholeTicks = mv->optDD0->isChecked();
+    PaletteNum = 1;
+    for (int p = 2; p <= 5; ++p)
+        if (mv->Option[static_cast<std::size_t>(p)]->isChecked())
+            PaletteNum = p;
+    OverlayOn = mv->chkOSS->isChecked();
+}
+
+void FrmGraph::SetSamOverlayInfo(bool on, const QColor& colour, int design) {
+    OverlayOn = on;
+    OverlayColor = colour;
+    OverlayDesign = design;
+}
+
+void FrmGraph::SetCPCode5(int k, const QColor& colour) {
+    if (k >= 1 && k <= 4)
+        PaletteColor[5][static_cast<std::size_t>(k)] = colour;
+}
+
+QColor FrmGraph::RetrieveCPCode5(int k) const {
+    return k >= 1 && k <= 4 ? PaletteColor[5][static_cast<std::size_t>(k)] : QColor(Qt::white);
+}
+
+void FrmGraph::mnuSpecs_Click() {
+    st_.windows.show<FrmMV>([this] { return new FrmMV(st_, main_); });
+}
+
+void FrmGraph::mnuCreate_Click() {
+    drawFrame();
+    ExpandRasterGrid();
+    const auto& colours = PaletteColor[static_cast<std::size_t>(PaletteNum)];
+    constexpr double half = 0.003355;
+    for (int i = 1; i <= raster::RasterN; ++i) {
+        for (int j = 1; j <= raster::RasterN; ++j) {
+            if (Raster.valid(i, j) != 1)
+                continue;
+            const int c = raster::classOf(Raster.at(i, j), CutOff);
+            const double x = 0.01 * i, y = 1 - 0.01 * j;
+            PictGW->setForeColour(colours[static_cast<std::size_t>(c)]);
+            PictGW->box(x - half, y - half, x + half, y + half, true);
+        }
+        PictGW->refresh();
+    }
+    if (OverlayOn)
+        PlotSamSites();
+    PictGW->refreshNow();
+    mnuEnlarge->menuAction()->setEnabled(true);
+}
+
+void FrmGraph::PlotSamSites() {
+    GetXYRange(st_.data.DataMat, DataRows, XRange, YRange);
+    SquareXYRange(XRange, YRange);
+    // Sites all at one place leave no window to place marks in.
+    if (XRange.span() <= 0 || YRange.span() <= 0)
+        return;
+    const DataMatrix& m = st_.data.DataMat;
+    const std::vector<int>& code = st_.data.RowDesignCode;
+    PictGW->setForeColour(OverlayColor);
+    for (int r = 0; r < DataRows && r < static_cast<int>(code.size()); ++r) {
+        if (code[static_cast<std::size_t>(r)] != OverlayDesign)
+            continue;
+        const double x = (m(r, 0) - XRange.lo) / XRange.span();
+        const double y = 1 - (m(r, 1) - YRange.lo) / YRange.span();
+        PictGW->setDrawWidth(2);
+        PictGW->pset(x, y);
+        PictGW->setDrawWidth(1);
+        PictGW->box(x - 0.01, y - 0.01, x + 0.01, y + 0.01, false);
+    }
+    PictGW->refreshNow();
+    PictGW->setDrawWidth(1);
+}
+
+namespace {
+RasterMapWindow* outputWindow(MapState& st, int window, bool make) {
+    if (window == 1)
+        return make ? static_cast<RasterMapWindow*>(
+                          st.windows.show<FrmPictMap>([&st] { return new FrmPictMap(st); }))
+                    : st.windows.find<FrmPictMap>();
+    return make ? static_cast<RasterMapWindow*>(
+                      st.windows.show<frmPictMap2>([&st] { return new frmPictMap2(st); }))
+                : st.windows.find<frmPictMap2>();
+}
+} // namespace
+
+void FrmGraph::mnuRMW_Click(int window) {
+    const QImage picture = PictGW->image();
+    const bool ready = window == 1 ? Map1Ready : Map2Ready;
+    if (ready)
+        if (RasterMapWindow* old = outputWindow(st_, window, false))
+            old->closeWithoutAsking();
+    RasterMapWindow* w = outputWindow(st_, window, true);
+    if (!w)
+        return;
+    forms::PictureBox* p = w->Picture;
+    QFont font("MS Sans Serif", 10);
+    font.setBold(true);
+    p->setTextFont(font);
+    p->setForeColour(Qt::black);
+    auto text = [p](double x, double y, const std::string& s) {
+        p->setCurrent(x, y);
+        p->printText(QString::fromStdString(s));
+    };
+    text(350, 1100, MapVarName);
+    text(350, 1400, MapUnits);
+    for (int k = 1; k <= 4; ++k) {
+        p->setForeColour(Qt::black);
+        text(600, 1500 + 400 * k, ClassLabel[static_cast<std::size_t>(k - 1)]);
+        p->setForeColour(
+            PaletteColor[static_cast<std::size_t>(PaletteNum)][static_cast<std::size_t>(k)]);
+        p->setDrawWidth(10);
+        p->pset(400, 1620 + 400 * k);
+        p->setDrawWidth(1);
+    }
+    p->setForeColour(Qt::black);
+    text(350, 4000, "Coord System");
+    text(350, 4300, CoordSysName);
+    text(350, 4800, XAxisLabel);
+    text(350, 5100, YAxisLabel);
+    p->paintPicture(picture, 2000, 620, 6700, 6700);
+    font.setPointSize(12);
+    p->setTextFont(font);
+    text(2250, 500, MapTitle);
+    font.setPointSize(10);
+    p->setTextFont(font);
+    const char* pattern = WholeTicks ? "0" : "0.00000";
+    const int xAt[6] = {0, 2260, 3780, 5300, 6820, 8340};
+    const int yAt[6] = {0, 6840, 5320, 3800, 2280, 760};
+    for (int t = 1; t <= 5; ++t) {
+        text(xAt[t], 7300, rt::format(XTick[static_cast<std::size_t>(t)], pattern));
+        text(8700, yAt[t], rt::format(YTick[static_cast<std::size_t>(t)], pattern));
+    }
+    p->refreshNow();
+}
+
+void FrmGraph::mnuViewRMW_Click(int window) {
+    outputWindow(st_, window, true);
+}
+
+void FrmGraph::outputReturned(int window) {
+    (window == 1 ? Map1Ready : Map2Ready) = true;
+    (window == 1 ? mnuViewRMW1 : mnuViewRMW2)->setEnabled(true);
+    if (Map1Ready && Map2Ready)
+        mnuP2on1->setEnabled(true);
+}
+
+void FrmGraph::mnuP2on1_Click() {
+    RasterMapWindow* one = outputWindow(st_, 1, false);
+    RasterMapWindow* two = outputWindow(st_, 2, false);
+    setCursor(Qt::WaitCursor);
+    forms::PrintPage page(st_.dpiFactor);
+    // A window closed with its close box since prints as the empty window it would show.
+    QImage blank(one   ? one->Picture->image().size()
+                 : two ? two->Picture->image().size()
+                       : QSize(1, 1),
+                 QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    // The two maps reach from -100 to 7500 + 7860 twips; on a shorter page both shrink by
+    // the same factor so that the lower one is not cut off.
+    constexpr double reach = 7500 + RasterMapWindow::Height;
+    const double pageHeight = st_.platform.printer.pageHeightTwips();
+    const double f = pageHeight > 0 && pageHeight < reach ? pageHeight / reach : 1.0;
+    const double w = RasterMapWindow::Width * f, h = RasterMapWindow::Height * f;
+    page.image(one ? one->Picture->image() : blank, QRectF(800, -100 * f, w, h));
+    page.image(two ? two->Picture->image() : blank, QRectF(800, 7500 * f, w, h));
+    const std::string result =
+        st_.platform.printer.printPage(page, rt::joinPath(st_.appDir, "print"), "raster maps");
+    unsetCursor();
+    if (!result.empty())
+        st_.dialogs().msgBox(result, forms::Buttons::OK, Title);
 }
 
 } // namespace mapper

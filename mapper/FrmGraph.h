@@ -5,6 +5,7 @@
 #pragma once
 #include "forms/window.h"
 #include "mapper/raster/boundary.h"
+#include "mapper/raster/classmap.h"
 #include "mapper/raster/interpolation.h"
 #include "mapper/state.h"
 
@@ -67,6 +68,21 @@ class FrmGraph : public forms::FormWindow {
     // The raster of the map column from the accepted grid.
     void ExpandRasterGrid();
 
+    // The map specification from the map variable window's controls.
+    void SetMapInfo(int column, const std::string& label);
+    void SetSamOverlayInfo(bool on, const QColor& colour, int design);
+    void SetCPCode5(int k, const QColor& colour);
+    QColor RetrieveCPCode5(int k) const;
+    void PlotSamSites();
+
+    void mnuSpecs_Click();
+    void mnuCreate_Click();
+    void mnuRMW_Click(int window); // 1 or 2
+    void mnuViewRMW_Click(int window);
+    void mnuP2on1_Click();
+    // An output window's return: its flag set, its View entry and, with both, Print both.
+    void outputReturned(int window);
+
     bool Map1Ready = false, Map2Ready = false;
 
     // Window data.
@@ -84,6 +100,14 @@ class FrmGraph : public forms::FormWindow {
     std::string ClipFileName;
     int TimerTicks = 0;
     int MapVarCol = 1;
+    raster::CutOffs CutOff{};
+    std::array<std::string, 4> ClassLabel; // classes 1..4 as [0..3]
+    std::string MapVarName, MapUnits, MapTitle, CoordSysName, XAxisLabel, YAxisLabel;
+    bool WholeTicks = true;
+    int PaletteNum = 4;
+    bool OverlayOn = false;
+    QColor OverlayColor = Qt::white;
+    int OverlayDesign = 1;
     std::array<std::array<QColor, 5>, 6> PaletteColor{}; // palette 1..5, class 1..4
     raster::Raster Raster;
 
@@ -108,6 +132,7 @@ class FrmGraph : public forms::FormWindow {
     void buildControls();
     void buildMenus();
     void drawFrame();
+    void drawOutput(int window);
     void nodeSquare(int i, int j, const QColor& c);
     // The square map window of the loaded rows; false (with a message) when the sites
     // leave no span to map.

@@ -17,25 +17,9 @@ namespace {
 
 using mapper::FrmGraph;
 
-struct Raster : mapper::testing::Program {
-    FrmGraph* g = nullptr;
-
-    // A TAVO-VEDI grid survey: sites on a 10 by 10 grid over 0..99 with EM = x + y.
+struct Raster : mapper::testing::RasterProgram {
     void loadSurvey() {
-        common::SvyFile f;
-        f.numSites = 100;
-        f.typeLetter = "G";
-        f.scaleTag = "none";
-        f.labels = {"EM", "1st-PCS"};
-        for (int i = 0; i < 10; ++i)
-            for (int j = 0; j < 10; ++j)
-                f.records.push_back(
-                    {double(i * 10 + j + 1), 0, i * 11.0, j * 11.0, i * 11.0 + j * 11.0, 1.0});
-        import(projectFile("grid.svy", common::svyText(f)));
-        ASSERT_EQ(st.data.RowCount, 100);
-        main->mnu3D_Click();
-        g = st.windows.find<FrmGraph>();
-        ASSERT_NE(g, nullptr);
+        loadGrid([](int) { return std::array<double, 2>{0, 1}; });
     }
 
     void throughKernel(int kx, int ky) {

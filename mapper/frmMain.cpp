@@ -7,6 +7,7 @@
 #include "common/helpwindow.h"
 #include "common/settings.h"
 #include "forms/controls.h"
+#include "frm2dMain.h"
 #include "frmProject.h"
 #include "frmSiteMap.h"
 #include "frmSmoothEM.h"
@@ -209,7 +210,7 @@ void frmMain::mnuExit_Click() {
 }
 
 void frmMain::mnu2DLine_Click() {
-    // The transect plot window opens here once it exists.
+    st_.windows.show<frm2dMain>([this] { return new frm2dMain(st_); });
 }
 
 void frmMain::mnu3D_Click() {

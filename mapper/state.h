@@ -18,6 +18,15 @@ class DataSignal : public QObject {
     void changed();
 };
 
+// What the transect set-up window last chose; the plot window reads it after the set-up
+// window has closed, and it outlives both windows.
+struct TransectSetup {
+    bool PlotByX = false, PlotByY = false;
+    bool SameLineStyle = false, SameLineColor = false, SameSymbol = false;
+    bool ShowSymbols = true;
+    int NumSeries = 0;
+};
+
 struct MapState : common::ProgramContext {
     explicit MapState(forms::Platform& p) : ProgramContext(p) {
         helpText.printTip = " use the current default text editor to print this help file ";
@@ -31,6 +40,7 @@ struct MapState : common::ProgramContext {
     MapData data;
     // The type letter of the last file imported, as written in it ("G", "g", "T", "t").
     std::string TypeLetter;
+    TransectSetup transect;
     DataSignal dataSignal;
     // The tile line finder's window variables: they outlive the window.
     tiles::FinderData finder;

@@ -2,13 +2,17 @@
 // The map program started in a temporary program folder with one project, recording
 // services and no settings file; helpers that import a file through the import window.
 #pragma once
+#include "common/survey_file.h"
 #include "forms/controls.h"
 #include "forms/testing/scripted.h"
+#include "mapper/FrmGraph.h"
 #include "mapper/frmMain.h"
 #include "mapper/frmProject.h"
 #include "testing/tempdir.h"
 
 #include <QListWidget>
+#include <array>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -57,6 +61,32 @@ struct Program : ::testing::Test {
         for (const auto& m : tp.dialogs.messages())
             out.push_back(m.text);
         return out;
+    }
+};
+
+// The raster window opened on a grid survey: sites on a 10 by 10 grid over 0..99 (11 apart)
+// with EM = x + y; the status code and score of each site come from its ID.
+struct RasterProgram : Program {
+    FrmGraph* g = nullptr;
+
+    void loadGrid(const std::function<std::array<double, 2>(int id)>& codeAndScore) {
+        common::SvyFile f;
+        f.numSites = 100;
+        f.typeLetter = "G";
+        f.scaleTag = "none";
+        f.labels = {"EM", "1st-PCS"};
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j) {
+                const int id = i * 10 + j + 1;
+                const auto cs = codeAndScore(id);
+                f.records.push_back(
+                    {double(id), cs[0], i * 11.0, j * 11.0, i * 11.0 + j * 11.0, cs[1]});
+            }
+        import(projectFile("grid.svy", common::svyText(f)));
+        ASSERT_EQ(st.data.RowCount, 100);
+        main->mnu3D_Click();
+        g = st.windows.find<FrmGraph>();
+        ASSERT_NE(g, nullptr);
     }
 };
 

@@ -577,6 +577,12 @@ int Chart::legendLabelCount(int group) const {
     return group < 1 || group > 2 ? 0 : static_cast<int>(d->groups[group - 1].labels.size());
 }
 
+std::string Chart::legendLabel(int group, int k) const {
+    if (group < 1 || group > 2 || k < 1 || k > legendLabelCount(group))
+        return {};
+    return d->groups[static_cast<std::size_t>(group - 1)].labels[static_cast<std::size_t>(k - 1)];
+}
+
 void Chart::appendLegendLabel(int group, const std::string& label) {
     if (group < 1 || group > 2)
         return;

@@ -109,6 +109,8 @@ public:
     void setLegendBorder(bool border);
     // Series s of a group shows label s of that group's list.
     int legendLabelCount(int group) const;
+    // Label k (from 1) of a group's list; "" past its end.
+    std::string legendLabel(int group, int k) const;
     void appendLegendLabel(int group, const std::string& label);
     void clearLegendLabels(int group);
 

@@ -164,6 +164,12 @@ void PictureBox::circle(double x, double y, double radius) {
     p.drawEllipse(c, rx, rx);
 }
 
+void PictureBox::paintPicture(const QImage& picture, double x, double y, double w, double h) {
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(toPixel(x, y), toPixel(x + w, y + h)).normalized(), picture);
+}
+
 void PictureBox::printText(const QString& text) {
     fitImage();
     QPainter p(&image_);

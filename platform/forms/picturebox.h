@@ -33,6 +33,8 @@ public:
     void line(double x1, double y1, double x2, double y2);
     void box(double x1, double y1, double x2, double y2, bool filled);
     void circle(double x, double y, double radius);
+    // Another picture scaled into the box from (x, y), w wide and h high, in user units.
+    void paintPicture(const QImage& picture, double x, double y, double w, double h);
     // Text at the current position (top-left); the position then moves one line down.
     void printText(const QString& text);
     void setCurrent(double x, double y) { curX_ = x, curY_ = y; }

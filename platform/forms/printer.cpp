@@ -125,4 +125,9 @@ double QtPrinter::pageWidthTwips() {
     return printer.pageLayout().paintRect(QPageLayout::Point).width() * 20.0;
 }
 
+double QtPrinter::pageHeightTwips() {
+    QPrinter printer(QPrinter::HighResolution);
+    return printer.pageLayout().paintRect(QPageLayout::Point).height() * 20.0;
+}
+
 } // namespace forms

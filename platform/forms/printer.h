@@ -76,6 +76,8 @@ public:
                                   const std::string& name) = 0;
     // The width W of the printable page in twips.
     virtual double pageWidthTwips() = 0;
+    // The height of the printable page in twips.
+    virtual double pageHeightTwips() = 0;
 };
 
 class QtPrinter : public Printer {
@@ -87,6 +89,7 @@ public:
     std::string printPage(const PrintPage& page, const rt::Path& pdfFolder,
                           const std::string& name) override;
     double pageWidthTwips() override;
+    double pageHeightTwips() override;
 };
 
 } // namespace forms

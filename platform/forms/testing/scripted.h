@@ -31,6 +31,7 @@ public:
     // Out of line: GCC 12 wrongly reports a moved-from empty path as uninitialised when inlined.
     void answerFile(std::optional<rt::Path> p);
     void answerText(std::string t) { script_.push_back(std::move(t)); }
+    void answerColour(const QColor& c) { script_.push_back(c); }
 
     Answer msgBox(const std::string& text, Buttons buttons, const std::string& title) override;
     std::string inputBox(const std::string& prompt, const std::string& title,
@@ -98,6 +99,8 @@ public:
     // of the page's first drawing rectangle, so a test can look at what would be printed.
     std::string printPage(const PrintPage& page, const rt::Path&, const std::string& name) override;
     double pageWidthTwips() override { return 11520; } // 8 inches
+    double pageHeightTwips() override { return pageHeight; }
+    double pageHeight = 15840; // 11 inches
     std::vector<Page> pages;
     struct Layout {
         PrintPage page;

@@ -1,0 +1,307 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mapper/FrmMV.h"
+
+#include "common/survey_file.h"
+#include "forms/controls.h"
+#include "forms/picturebox.h"
+#include "mapper/FrmGraph.h"
+#include "mapper/FrmPictMap.h"
+#include "mapper/testfixture.h"
+#include "runtime/files.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+using mapper::FrmGraph;
+using mapper::FrmMV;
+
+struct MapVariable : mapper::testing::RasterProgram {
+    // Sites 1..4 carry the manual design (code 6), 5 and 6 design 1; the score column holds
+    // 2, 3, 4 at sites 1..3 and 3 elsewhere.
+    void loadSurvey() {
+        loadGrid([](int id) {
+            return std::array<double, 2>{id <= 4   ? 6.0
+                                         : id <= 6 ? 1.0
+                                                   : 0.0,
+                                         id == 1   ? 2.0
+                                         : id == 3 ? 4.0
+                                                   : 3.0};
+        });
+    }
+
+    void accept(bool clipCorner = false) {
+        g->Command1_Click();
+        g->Command3_Click();
+        if (clipCorner)
+            g->CVLocs(-0.05, 0.7, 0.3, 1.05); // south-west corner of the picture
+        g->Command5_Click();
+        g->HScroll1->setValue(2);
+        g->HScroll2->setValue(2);
+        g->Command8_Click();
+        g->Command4_Click();
+        g->Option1->select();
+        g->Command9_Click();
+        tp.dialogs.clear();
+    }
+
+    FrmMV* openMV() {
+        g->mnuSpecs_Click();
+        FrmMV* mv = st.windows.find<FrmMV>();
+        EXPECT_NE(mv, nullptr);
+        return mv;
+    }
+
+    QColor cell(int i, int j) const {
+        const QPointF p = g->PictGW->toPixel(0.01 * i, 1 - 0.01 * j);
+        return g->PictGW->image().pixelColor(int(p.x()), int(p.y()));
+    }
+};
+
+TEST_F(MapVariable, LoadDefaultsAndValidation) {
+    loadSurvey();
+    accept();
+    FrmMV* mv = openMV();
+    EXPECT_EQ(mv->windowTitle(), "Map Variable Specification");
+    EXPECT_EQ(mv->Combo1->count(), 2);
+    EXPECT_EQ(mv->SelVarNum, 1);
+    EXPECT_TRUE(mv->Option[4]->isChecked());
+    EXPECT_TRUE(mv->optDD0->isChecked());
+    EXPECT_EQ(mv->txtCSys->text(), "UTM (m)");
+    EXPECT_EQ(mv->txtYname->text(), "Northing");
+    EXPECT_TRUE(mv->chkOSS->isVisibleTo(mv));
+    EXPECT_FALSE(mv->frmOSS_rsd->isVisibleTo(mv));
+    EXPECT_EQ(forms::foreColour(mv->Label3), forms::qbColor(0));
+    EXPECT_EQ(mv->tc[1][2]->palette().color(QPalette::Base), QColor(255, 192, 0));
+
+    // Column 2 holds mostly 3, with one 2 and one 4: the defaults come from its mean and SD
+    // (mean 3, SD sqrt(2/99) = 0.142134), three decimals.
+    mv->Combo1->setListIndex(1);
+    EXPECT_EQ(mv->Text1->text(), " 2.903");
+    EXPECT_EQ(mv->Text2->text(), " 3");
+    EXPECT_EQ(mv->Text3->text(), " 3.097");
+    mv->Text2->setText("3.01");
+    EXPECT_EQ(forms::foreColour(mv->Label4), forms::qbColor(9));
+
+    struct Case {
+        const char *a, *b, *c;
+    };
+    for (const Case& c :
+         {Case{"5", "5", "8"}, Case{"3", "2", "1"}, Case{"1", "abc", "3"}, Case{"1", "", "3"}}) {
+        tp.dialogs.clear();
+        mv->Text1->setText(c.a);
+        mv->Text2->setText(c.b);
+        mv->Text3->setText(c.c);
+        mv->Command1_Click();
+        ASSERT_EQ(tp.dialogs.messages().size(), 1u) << c.a << c.b << c.c;
+        EXPECT_EQ(tp.dialogs.last().text,
+                  "Error: Your specified raster cut-off levels are invalid.");
+        EXPECT_EQ(tp.dialogs.last().title, "default");
+        EXPECT_EQ(st.windows.find<FrmMV>(), mv);
+        EXPECT_FALSE(g->mnuCreate->isEnabled());
+    }
+
+    // Palettes recolour the overlay swatch; a cancelled custom colour stores white.
+    mv->Option[2]->select();
+    EXPECT_EQ(mv->OverlaySwatch, QColor(255, 0, 0));
+    tp.dialogs.answerColour(QColor(10, 20, 30));
+    mv->tcc_Click(2);
+    EXPECT_TRUE(mv->Option[5]->isChecked());
+    EXPECT_EQ(mv->OverlaySwatch, QColor(255, 255, 255));
+    EXPECT_EQ(g->RetrieveCPCode5(2), QColor(10, 20, 30));
+    g->SetCPCode5(3, QColor(1, 2, 3));
+    mv->tcc_Click(3); // no scripted answer: the dialog answers with white, as on cancel
+    EXPECT_EQ(g->RetrieveCPCode5(3), QColor(255, 255, 255));
+
+    mv->Text1->setText("1");
+    mv->Text2->setText("2.5");
+    mv->Text3->setText("3");
+    mv->Text4->setText("Salinity");
+    mv->Text5->setText("dS/m");
+    mv->optDD5->select();
+    mv->Command1_Click();
+    EXPECT_EQ(st.windows.find<FrmMV>(), nullptr);
+    EXPECT_TRUE(g->mnuCreate->isEnabled());
+    EXPECT_EQ(g->MapVarCol, 2);
+    EXPECT_EQ(g->MapVarName, "1st-PCS");
+    EXPECT_EQ(g->ClassLabel[1], " 1 -  2.5");
+    EXPECT_EQ(g->XAxisLabel, "X: Easting");
+    EXPECT_EQ(g->MapUnits, "dS/m");
+    EXPECT_FALSE(g->WholeTicks);
+    EXPECT_EQ(g->PaletteNum, 5);
+    EXPECT_FALSE(g->OverlayOn);
+
+    // Reopened: defaults again, but the custom colours stay.
+    mv = openMV();
+    EXPECT_TRUE(mv->Option[4]->isChecked());
+    EXPECT_EQ(mv->Text4->text(), "");
+    EXPECT_EQ(mv->tcc[2]->palette().color(QPalette::Base), QColor(10, 20, 30));
+    // A new table closes the window.
+    st.dataChanged();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(st.windows.find<FrmMV>(), nullptr);
+}
+
+TEST_F(MapVariable, ClassMapClippingAndOverlay) {
+    loadSurvey();
+    accept(true);
+    FrmMV* mv = openMV();
+    mv->Option[1]->select();
+    mv->chkOSS->setChecked(true);
+    EXPECT_TRUE(mv->frmOSS_rsd->isVisibleTo(mv));
+    mv->optRSD[6]->select();
+    tp.dialogs.answerColour(QColor(255, 0, 255));
+    mv->txtSSC_Click();
+    mv->Command1_Click();
+    ASSERT_TRUE(g->OverlayOn);
+    EXPECT_EQ(g->OverlayDesign, 6);
+    g->mnuCreate_Click();
+    EXPECT_TRUE(g->mnuEnlarge->menuAction()->isEnabled());
+
+    // Clipped cells stay white; a value equal to level 2 takes class 2, just above class 3.
+    EXPECT_EQ(cell(5, 5), QColor(Qt::white));
+    int ci = 0, cj = 0;
+    for (int i = 60; i <= 99 && !ci; ++i)
+        for (int j = 60; j <= 99; ++j)
+            if (g->Raster.valid(i, j) == 1) {
+                ci = i, cj = j;
+                break;
+            }
+    ASSERT_GT(ci, 0);
+    const double v = g->Raster.at(ci, cj);
+    // The next value above it anywhere on the map.
+    int ai = 0, aj = 0;
+    for (int i = 1; i <= 99; ++i)
+        for (int j = 1; j <= 99; ++j)
+            if (g->Raster.valid(i, j) == 1 && g->Raster.at(i, j) > v &&
+                (!ai || g->Raster.at(i, j) < g->Raster.at(ai, aj)))
+                ai = i, aj = j;
+    ASSERT_GT(ai, 0);
+    ASSERT_LT(g->Raster.at(ai, aj), v + 100);
+    g->CutOff = {v - 100, v, v + 100};
+    g->OverlayOn = false;
+    g->mnuCreate_Click();
+    EXPECT_EQ(cell(ci, cj), QColor(255, 192, 0));
+    EXPECT_EQ(cell(ai, aj), QColor(192, 128, 64));
+
+    // The overlay marks sites 1..4 (code 6) only: X 0, Y 0..33 in a window -0.99..99.99.
+    g->OverlayOn = true;
+    g->mnuCreate_Click();
+    // Magenta pixels in a square a little wider than a mark around a site.
+    auto marks = [&](double x, double y) {
+        const double u = (x + 0.99) / 100.98, v = 1 - (y + 0.99) / 100.98;
+        const QPointF a = g->PictGW->toPixel(u - 0.012, v - 0.012);
+        const QPointF b = g->PictGW->toPixel(u + 0.012, v + 0.012);
+        int n = 0;
+        for (int px = int(a.x()); px <= int(b.x()); ++px)
+            for (int py = int(a.y()); py <= int(b.y()); ++py)
+                n += g->PictGW->image().pixelColor(px, py) == QColor(255, 0, 255);
+        return n;
+    };
+    EXPECT_GT(marks(0, 33), 0);
+    EXPECT_GT(marks(0, 0), 0);
+    EXPECT_EQ(marks(0, 55), 0); // design 1 and active sites stay unmarked
+    EXPECT_EQ(marks(55, 55), 0);
+}
+
+TEST_F(MapVariable, OutputWindowsPrintAndSave) {
+    loadSurvey();
+    accept();
+    FrmMV* mv = openMV();
+    mv->Text4->setText("EM survey, field 7");
+    mv->Text5->setText("mS/m");
+    mv->Command1_Click();
+    g->mnuCreate_Click();
+    EXPECT_FALSE(g->mnuViewRMW1->isEnabled());
+    g->mnuRMW_Click(1);
+    auto* w1 = st.windows.find<mapper::FrmPictMap>();
+    ASSERT_NE(w1, nullptr);
+    EXPECT_EQ(w1->windowTitle(), "Raster Map Output Window 1");
+    // The map picture is painted from (2000, 620), 6700 twips square over 1.1 map units:
+    // the top edge of the map frame lies at 620 + 6700 * 0.05 / 1.1 = 924.5 twips.
+    const QImage& img = w1->Picture->image();
+    EXPECT_EQ(img.size(), QSize(forms::px(10125), forms::px(7860)));
+    const QPointF edge = w1->Picture->toPixel(5350, 924.5);
+    EXPECT_LT(img.pixelColor(int(edge.x()), int(edge.y())).lightness(), 128);
+    const QPointF above = w1->Picture->toPixel(5350, 860);
+    EXPECT_EQ(img.pixelColor(int(above.x()), int(above.y())), QColor(Qt::white));
+    w1->mnuExit_Click();
+    EXPECT_TRUE(g->Map1Ready);
+    EXPECT_TRUE(g->mnuViewRMW1->isEnabled());
+    EXPECT_FALSE(g->mnuP2on1->isEnabled());
+    g->mnuRMW_Click(2);
+    auto* w2 = st.windows.find<mapper::frmPictMap2>();
+    ASSERT_NE(w2, nullptr);
+    w2->mnuExit_Click();
+    EXPECT_TRUE(g->mnuP2on1->isEnabled());
+
+    g->mnuP2on1_Click();
+    ASSERT_EQ(tp.printer.layouts.size(), 1u);
+    const auto& items = tp.printer.layouts[0].page.items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].rect.topLeft(), QPointF(800, -100));
+    EXPECT_EQ(items[1].rect.topLeft(), QPointF(800, 7500));
+    EXPECT_EQ(items[1].rect.size(), QSizeF(10125, 7860));
+    // A page of 12000 twips: both shrink by 12000 / 15360.
+    tp.printer.pageHeight = 12000;
+    g->mnuP2on1_Click();
+    ASSERT_EQ(tp.printer.layouts.size(), 2u);
+    const auto& small = tp.printer.layouts[1].page.items;
+    EXPECT_DOUBLE_EQ(small[1].rect.top(), 5859.375);
+    EXPECT_DOUBLE_EQ(small[1].rect.height(), 6140.625);
+    EXPECT_DOUBLE_EQ(small[0].rect.width(), 7910.15625);
+    w1->mnuPrint_Click();
+    ASSERT_EQ(tp.printer.pages.size(), 1u);
+    EXPECT_EQ(tp.printer.pages[0].left, 1000);
+    EXPECT_EQ(tp.printer.pages[0].top, 1000);
+
+    // Bitmaps: cancel is silent, a failed write names the file.
+    tp.dialogs.answerFile(std::nullopt);
+    w1->mnuSaveB_Click();
+    EXPECT_TRUE(tp.dialogs.messages().empty());
+    const rt::Path good = dir.path() / "map1.bmp";
+    tp.dialogs.answerFile(good);
+    w1->mnuSaveB_Click();
+    EXPECT_TRUE(std::filesystem::exists(good));
+    const rt::Path bad = dir.path() / "no such folder" / "map.bmp";
+    tp.dialogs.answerFile(bad);
+    w2->mnuSaveB_Click();
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.last().text.rfind("Error!  The bitmap file " + bad.string(), 0), 0u);
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Lorvane");
+
+    // After returning, the next send gives a fresh window.
+    g->mnuRMW_Click(1);
+    auto* fresh = st.windows.find<mapper::FrmPictMap>();
+    ASSERT_NE(fresh, nullptr);
+    // Leaving the raster window unloads the output windows the user returned from.
+    g->mnuReturn_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(st.windows.find<mapper::FrmPictMap>(), nullptr);
+    EXPECT_EQ(st.windows.find<mapper::frmPictMap2>(), nullptr);
+}
+
+// Run by hand (--gtest_also_run_disabled_tests) to look at the windows.
+TEST_F(MapVariable, DISABLED_Screenshots) {
+    loadSurvey();
+    accept(true);
+    FrmMV* mv = openMV();
+    mv->Option[1]->select();
+    mv->chkOSS->setChecked(true);
+    mv->optRSD[6]->select();
+    mv->Text4->setText("EM survey, field 7");
+    mv->Text5->setText("mS/m");
+    mv->grab().save("/tmp/s34_FrmMV.png");
+    mv->Command1_Click();
+    g->mnuCreate_Click();
+    g->grab().save("/tmp/s34_FrmGraph_map.png");
+    g->mnuRMW_Click(1);
+    st.windows.find<mapper::FrmPictMap>()->grab().save("/tmp/s34_FrmPictMap.png");
+    g->mnuRMW_Click(2);
+    st.windows.find<mapper::frmPictMap2>()->grab().save("/tmp/s34_frmPictMap2.png");
+}
+
+} // namespace

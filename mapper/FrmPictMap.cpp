@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FrmPictMap.h"
+
+#include "FrmGraph.h"
+#include "forms/picturebox.h"
+
+#include <QMenu>
+
+namespace mapper {
+
+RasterMapWindow::RasterMapWindow(MapState& state, int window) : Window(window), st_(state) {
+    const bool one = window == 1;
+    setObjectName(one ? "FrmPictMap" : "frmPictMap2");
+    setWindowTitle(one ? "Raster Map Output Window 1" : "Raster Map Output Window 2");
+    Picture = place(new forms::PictureBox, "Picture", 0, 0, Width, Height);
+    Picture->setScale(0, 0, Width, Height);
+    Picture->setBackColour(Qt::white);
+    Picture->cls();
+    setClientSizeTwips(Width, Height);
+    mnuOut = addMenu(one ? "mnuOut" : "mnupm2O", "Output");
+    mnuPrint = addItem(mnuOut, one ? "mnuPrint" : "mnupm2P", "Print");
+    mnuSaveB =
+        addItem(mnuOut, one ? "mnuSaveB" : "mnupm2S", one ? "Save As Bitmap" : "Save as Bitmap");
+    mnuR = addMenu(one ? "mnuR" : "mnupm2R", "Return");
+    mnuExit =
+        addItem(mnuR, one ? "mnuExit" : "mnupm2Exit", "Return to Raster Map Initialization Window");
+    connect(mnuPrint, &QAction::triggered, this, &RasterMapWindow::mnuPrint_Click);
+    connect(mnuSaveB, &QAction::triggered, this, &RasterMapWindow::mnuSaveB_Click);
+    connect(mnuExit, &QAction::triggered, this, &RasterMapWindow::mnuExit_Click);
+}
+
+void RasterMapWindow::formLoad() {
+    setBackColour(Qt::white);
+    if (FrmGraph* g = st_.windows.find<FrmGraph>())
+        placeFrom(g, Window == 1 ? -500 : -400, Window == 1 ? -700 : -600);
+}
+
+void RasterMapWindow::mnuPrint_Click() {
+    setCursor(Qt::WaitCursor);
+    const std::string result = st_.platform.printer.printImage(
+        Picture->image(), 1000, 1000, rt::joinPath(st_.appDir, "print"),
+        Window == 1 ? "raster map 1" : "raster map 2");
+    unsetCursor();
+    if (!result.empty())
+        st_.dialogs().msgBox(result, forms::Buttons::OK, st_.title);
+}
+
+void RasterMapWindow::mnuSaveB_Click() {
+    forms::FileDialogOptions opts;
+    opts.filter = "Bitmap Files (*.bmp)|*.bmp";
+    opts.folder = rt::joinPath(st_.appDir, "bitmap");
+    opts.mustExist = false;
+    const std::optional<rt::Path> chosen = st_.dialogs().saveFile(opts);
+    if (!chosen || chosen->empty())
+        return; // cancelled: nothing written, nothing said
+    const rt::SysError e = Picture->saveBmp(*chosen);
+    // A map the user believes saved but is not would be lost work: the failure is shown.
+    if (e != rt::SysError::None)
+        st_.dialogs().msgBox("Error!  The bitmap file " + chosen->string() +
+                                 " could not be saved:\n" + rt::sysErrorText(e),
+                             forms::Buttons::OK, st_.title);
+}
+
+void RasterMapWindow::mnuExit_Click() {
+    if (FrmGraph* g = st_.windows.find<FrmGraph>())
+        g->outputReturned(Window);
+    hide();
+}
+
+} // namespace mapper
