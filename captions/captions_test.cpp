@@ -46,6 +46,10 @@
 #include "forms/testing/textfit.h"
 #include "launcher/TAVO211splash.h"
 #include "mapper/FrmGraph.h"
+#include "mapper/FrmMV.h"
+#include "mapper/FrmPictMap.h"
+#include "mapper/frm2dLine.h"
+#include "mapper/frm2dMain.h"
 #include "mapper/frmMain.h"
 #include "mapper/columns/frmAdjXY.h"
 #include "mapper/columns/frmCreateColumn.h"
@@ -201,6 +205,11 @@ TEST(Captions, LorvaneWindows) {
     walk.check(new mapper::frmOutput(st, main));
     walk.check(new mapper::frmSmoothEM(st, main));
     walk.check(new mapper::frmSiteMap(st, main));
+    walk.check(new mapper::FrmMV(st, main));
+    walk.check(new mapper::FrmPictMap(st));
+    walk.check(new mapper::frmPictMap2(st));
+    walk.check(new mapper::frm2dMain(st));
+    walk.check(new mapper::frm2dLine(st));
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }
 
