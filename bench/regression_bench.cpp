@@ -9,9 +9,11 @@
 // n = 50, 100 and 200 sets, for a side-by-side run of other code on the same numbers.
 #include "doreridoz/regression/least_squares.h"
 #include "doreridoz/regression/moran.h"
+#include "doreridoz/regression/survey_prediction.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -159,6 +161,65 @@ void BM_PredictSurveySites(benchmark::State& state) {
 }
 BENCHMARK(BM_PredictSurveySites)->Unit(benchmark::kMicrosecond);
 
+// The survey-site pass of the field summary: the n = 30 model of every term fitted to six
+// depths and the bulk average, four logged cut-off levels (28 F probabilities a site), at N
+// survey sites of a grid survey with two signals; the file text timed on its own.
+struct PassSetup {
+    RegressionTables t;
+    DataRows svy;
+    SurveyPassSettings s;
+    bool ok = false;
+};
+
+PassSetup passSetup(int N) {
+    PassSetup p;
+    const DataSet s = dataSet(30);
+    p.t.MLRInfo = {GridTwoSignals, 30, D, 3, 0, 1, 0, 1, 15, 45, 75, 105, 135, 165};
+    p.t.MLRCols = {7, 8, 3, 4};
+    p.t.MLRTerms = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    p.t.MLRXMat = s.X;
+    p.ok = estimate(p.t.fit, s);
+    std::mt19937_64 gen(11);
+    for (int i = 1; i <= N; ++i) {
+        const std::vector<double> x = regressors(gen);
+        p.svy.push_back({double(i), 0, x[4], x[5], 0, 0, x[1], x[2]});
+    }
+    p.s.soilVarType = SoilSalinity;
+    p.s.levels = {std::log(2.0), std::log(4.0), std::log(8.0), std::log(16.0)};
+    p.s.levelsLogged = true;
+    p.s.bulk = true;
+    p.s.responseName = "ECe";
+    p.s.N = N;
+    return p;
+}
+
+void BM_SurveyPass(benchmark::State& state) {
+    const PassSetup p = passSetup(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        SurveyPassData d = computeSurveyPass(p.t, p.svy, p.s);
+        if (!p.ok || !d.result.error.empty())
+            state.SkipWithError("pass failed");
+        benchmark::DoNotOptimize(d.result.FieldMean(1, 1));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SurveyPass)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SurveyPassText(benchmark::State& state) {
+    const PassSetup p = passSetup(static_cast<int>(state.range(0)));
+    const SurveyPassData d = computeSurveyPass(p.t, p.svy, p.s);
+    if (!p.ok || !d.result.error.empty()) {
+        state.SkipWithError("pass failed");
+        return;
+    }
+    for (auto _ : state) {
+        std::string prd = common::prdText(d.prd), var = common::varText(d.var);
+        benchmark::DoNotOptimize(prd.data());
+        benchmark::DoNotOptimize(var.data());
+    }
+}
+BENCHMARK(BM_SurveyPassText)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // W from the data set's scaled coordinates (columns 5 and 6) and M = I - H of its model.
 struct MoranInputs {
     Matrix W, M;
@@ -239,6 +300,35 @@ void dump(const std::string& folder) {
             pred(i, P + 2) = factor[i - 1];
         }
         writeCsv(base + "pred.csv", pred);
+    }
+    // The survey-site pass at 30,000 sites: each site's model row, variance factor, its seven
+    // unlimited predictions and 7 x 5 range probabilities (cut-off levels in pass_levels.csv).
+    {
+        const PassSetup p = passSetup(SurveySites);
+        const SurveyPassData d = computeSurveyPass(p.t, p.svy, p.s);
+        if (!p.ok || !d.result.error.empty())
+            std::abort();
+        Matrix out(SurveySites, P + 1 + 7 + 35), levels(1, 4);
+        std::vector<double> x0, probs;
+        const int dfE = static_cast<int>(p.t.fit.MLRAovTab(2, 1, 1));
+        for (int i = 1; i <= SurveySites; ++i) {
+            SetSvyRow(x0, p.t, p.svy, i - 1, 1.0);
+            for (int j = 1; j <= P; ++j)
+                out(i, j) = x0[j - 1];
+            const double f = d.var.records[i - 1].factor;
+            out(i, P + 1) = f;
+            for (int k = 1; k <= D + 1; ++k) {
+                const double pred = PrdValue(x0, P, p.t.fit, k);
+                out(i, P + 1 + k) = pred;
+                CalcRangeProbs(p.s.levels, pred, f * p.t.fit.MLRAovTab(2, 3, k), dfE, probs);
+                for (int j = 0; j < 5; ++j)
+                    out(i, P + 1 + 7 + 5 * (k - 1) + j + 1) = probs[j];
+            }
+        }
+        for (int j = 1; j <= 4; ++j)
+            levels(1, j) = p.s.levels[j - 1];
+        writeCsv(folder + "/pass_out.csv", out);
+        writeCsv(folder + "/pass_levels.csv", levels);
     }
     // Per set: E[I], Var[I], then I of each depth's residuals (1..D + 1).
     for (int n : {50, 100, 200}) {

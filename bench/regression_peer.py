@@ -89,3 +89,43 @@ r1 = sm.OLS(Y[:, 0], X).fit()
 t_smp = min(timeit.repeat(lambda: r1.get_prediction(x0), number=3, repeat=3)) / 3
 print(f"30,000 survey sites: numpy {t_pred * 1e6:.0f} us, statsmodels get_prediction "
       f"{t_smp * 1e6:.0f} us")
+
+# The survey-site pass: statsmodels get_prediction() for each of the seven columns and scipy
+# t.sf for the range probabilities, vectorised, against the pass's own numbers at 30,000
+# sites, and timed at 30,000 and 100,000 sites.
+from scipy import stats  # noqa: E402
+
+X = load(30, "x")
+Y = load(30, "y")
+out = np.loadtxt(f"{folder}/pass_out.csv", delimiter=",", ndmin=2)
+levels = np.loadtxt(f"{folder}/pass_levels.csv", delimiter=",", ndmin=1)
+x0 = out[:, :9]
+fits = [sm.OLS(Y[:, k], X).fit() for k in range(D + 1)]
+
+
+def peer_pass(x0):
+    factor = None
+    values, probs = [], []
+    for r in fits:
+        p = r.get_prediction(x0)
+        if factor is None:
+            factor = 1 + p.se_mean ** 2 / r.scale
+        sd = np.sqrt(factor * r.scale)
+        exceed = stats.t.sf((levels[None, :] - p.predicted_mean[:, None]) / sd[:, None],
+                            fits[0].df_resid)
+        cum = np.c_[np.ones(len(x0)), exceed, np.zeros(len(x0))]
+        values.append(p.predicted_mean)
+        probs.append(cum[:, :-1] - cum[:, 1:])
+    return factor, values, probs
+
+
+factor, values, probs = peer_pass(x0)
+print("survey-site pass, 30,000 sites, largest differences from statsmodels / scipy:")
+print(f"  variance factor: {np.max(np.abs(out[:, 9] - factor)):.3g}")
+print(f"  prediction: {max(np.max(np.abs(out[:, 10 + k] - values[k])) for k in range(D + 1)):.3g}")
+print(f"  range probability: "
+      f"{max(np.max(np.abs(out[:, 17 + 5 * k:22 + 5 * k] - probs[k])) for k in range(D + 1)):.3g}")
+for N in (30000, 100000):
+    xs = np.tile(x0, (N // 30000 + 1, 1))[:N]
+    t_pass = min(timeit.repeat(lambda: peer_pass(xs), number=1, repeat=3))
+    print(f"  {N} sites, statsmodels + scipy vectorised: {t_pass * 1e3:.0f} ms")

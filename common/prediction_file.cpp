@@ -4,6 +4,9 @@
 #include "runtime/numtext.h"
 #include "runtime/textfile.h"
 
+#include <cmath>
+#include <optional>
+
 namespace common {
 
 std::string prdText(const PrdFile& f) {
@@ -74,6 +77,97 @@ PrdReadResult readPrdFile(const rt::Path& file, const ReadProgress& progress) {
         return r;
     }
     return readPrdText(std::move(*bytes), progress);
+}
+
+std::string varText(const VarFile& f) {
+    rt::TextWriter w;
+    w.write({static_cast<double>(f.numSites), static_cast<double>(f.errorMS.size()), f.typeLetter,
+             f.responseName, f.scaleTag});
+    std::string ms;
+    for (std::size_t i = 0; i < f.errorMS.size(); ++i)
+        ms += (i ? "," : "") + rt::generalNumber(rt::roundVia(f.errorMS[i], "0.000000"));
+    w.printText(ms);
+    w.endLine();
+    for (const VarRecord& r : f.records) {
+        w.tab(3);
+        w.printNum(r.siteId);
+        w.printText("  " + rt::format(r.factor, "0.000000"));
+        w.endLine();
+    }
+    return w.take();
+}
+
+namespace {
+
+// A count or site ID: a whole number that fits an int.
+std::optional<int> wholeNumber(rt::TextReader& in, rt::SysError& e) {
+    const std::optional<double> v = in.readNumber(&e);
+    if (!v)
+        return std::nullopt;
+    if (*v != std::floor(*v) || std::abs(*v) > 2147483647.0) {
+        e = rt::SysError::Overflow;
+        return std::nullopt;
+    }
+    return static_cast<int>(*v);
+}
+
+} // namespace
+
+VarReadResult readVarText(std::string bytes) {
+    VarReadResult result;
+    rt::TextReader in(std::move(bytes));
+    rt::SysError e = rt::SysError::None;
+    VarFile f;
+    const auto fail = [&] {
+        result.error = rt::sysErrorText(e == rt::SysError::None ? rt::SysError::TypeMismatch : e);
+        return result;
+    };
+    const std::optional<int> n = wholeNumber(in, e);
+    const std::optional<int> columns = n ? wholeNumber(in, e) : std::nullopt;
+    if (!columns)
+        return fail();
+    if (*n < 0 || *columns < 1) {
+        e = rt::SysError::Overflow;
+        return fail();
+    }
+    f.numSites = *n;
+    for (std::string* item : {&f.typeLetter, &f.responseName, &f.scaleTag}) {
+        std::optional<rt::TextReader::Item> it = in.readItem(&e);
+        if (!it)
+            return fail();
+        *item = std::move(it->text);
+    }
+    for (int k = 0; k < *columns; ++k) {
+        const std::optional<double> ms = in.readNumber(&e);
+        if (!ms)
+            return fail();
+        f.errorMS.push_back(*ms);
+    }
+    f.records.reserve(static_cast<std::size_t>(*n));
+    for (int i = 0; i < *n; ++i) {
+        VarRecord r;
+        const std::optional<int> id = wholeNumber(in, e);
+        const std::optional<double> factor = id ? in.readNumber(&e) : std::nullopt;
+        if (!factor)
+            return fail();
+        r.siteId = *id;
+        r.factor = *factor;
+        f.records.push_back(r);
+    }
+    result.ok = true;
+    result.file = std::move(f);
+    return result;
+}
+
+VarReadResult readVarFile(const rt::Path& file) {
+    rt::SysError e = rt::SysError::None;
+    auto bytes = rt::readFile(file, &e);
+    if (!bytes) {
+        VarReadResult r;
+        r.error = rt::sysErrorText(e);
+        return r;
+    }
+    return readVarText(std::move(*bytes));
 }
 
 } // namespace common

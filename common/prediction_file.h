@@ -41,4 +41,36 @@ struct PrdReadResult {
 PrdReadResult readPrdText(std::string bytes, const ReadProgress& progress = {});
 PrdReadResult readPrdFile(const rt::Path& file, const ReadProgress& progress = {});
 
+// The variance file ".var" beside a prediction file: the same header, the error mean square
+// of each value column, and each site's prediction variance factor (the variance of a
+// site's value in column k is its factor times errorMS[k]).
+struct VarRecord {
+    int siteId = 0;
+    double factor = 0;
+};
+
+struct VarFile {
+    int numSites = 0; // the header's count; the writer uses it as given
+    std::string typeLetter = "G";
+    std::string responseName;
+    std::string scaleTag = "none";
+    std::vector<double> errorMS; // one for each value column of the prediction file
+    std::vector<VarRecord> records;
+};
+
+// The exact bytes: the header and the error mean squares (each rounded to six decimals) as
+// write-type items, then per site tab to column 3, the site ID as a print number, two blanks
+// and the factor as "0.000000".
+std::string varText(const VarFile& f);
+
+struct VarReadResult {
+    bool ok = false;
+    std::string error; // the system's wording of the failure, "" when ok
+    VarFile file;      // empty unless ok
+};
+
+// Reads a whole variance file, or nothing.
+VarReadResult readVarText(std::string bytes);
+VarReadResult readVarFile(const rt::Path& file);
+
 } // namespace common

@@ -28,6 +28,20 @@ TEST(PredictionFile, WritesTheLayoutByteForByte) {
     EXPECT_EQ(prdText(g), "1,1,\"G\",\"SP\",\"none\"\r\n"
                           "\"SP(0.5)\"\r\n"
                           "   11   -3.25    4   41.0000  \r\n");
+
+    // A transect header of a big survey and a grid record of another soil variable.
+    PrdFile big;
+    big.numSites = 1234;
+    big.typeLetter = "T";
+    big.responseName = "ECe";
+    big.scaleTag = "log";
+    big.labels = {"a", "b", "c", "d"};
+    EXPECT_EQ(prdText(big).substr(0, 24), "1234,4,\"T\",\"ECe\",\"log\"\r\n");
+    g.labels = {"v1", "v2"};
+    g.records = {{12, 0, 3, 12.5, {1.23456, -0.5}}};
+    const std::string gt = prdText(g);
+    EXPECT_EQ(gt.substr(gt.rfind("\r\n", gt.size() - 3) + 2),
+              "   12    3    12.5   1.2346  -0.5000  \r\n");
 }
 
 TEST(PredictionFile, ReadsItemsWhateverTheLines) {
@@ -80,6 +94,53 @@ TEST(PredictionFile, RefusesWhatCannotBeTaken) {
         EXPECT_TRUE(r.file.records.empty());
     }
     EXPECT_FALSE(readPrdFile("/nonexistent/x.prd").ok);
+}
+
+TEST(VarianceFile, WritesTheLayoutAndReadsItBack) {
+    VarFile f;
+    f.numSites = 2;
+    f.typeLetter = "T";
+    f.responseName = "ECe";
+    f.scaleTag = "log";
+    // Each mean square goes through six decimals before it is written as a number.
+    f.errorMS = {0.0636389, 1.5, 12.3456789};
+    f.records = {{12, 1.3904429}, {40000, 2}};
+    const std::string text = varText(f);
+    EXPECT_EQ(text, "2,3,\"T\",\"ECe\",\"log\"\r\n"
+                    ".063639,1.5,12.345679\r\n"
+                    "   12   1.390443\r\n"
+                    "   40000   2.000000\r\n");
+
+    const VarReadResult r = readVarText(text);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.file.numSites, 2);
+    EXPECT_EQ(r.file.typeLetter, "T");
+    EXPECT_EQ(r.file.responseName, "ECe");
+    EXPECT_EQ(r.file.scaleTag, "log");
+    EXPECT_EQ(r.file.errorMS, (std::vector<double>{0.063639, 1.5, 12.345679}));
+    ASSERT_EQ(r.file.records.size(), 2u);
+    EXPECT_EQ(r.file.records[1].siteId, 40000);
+    EXPECT_DOUBLE_EQ(r.file.records[0].factor, 1.390443);
+}
+
+TEST(VarianceFile, RefusesShortOrMalformedFiles) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"2,1,\"G\",\"ECe\",\"none\"\r\n.5\r\n 1  1.0\r\n", "Input past end of file"},
+        {"1,1,\"G\",\"ECe\",\"none\"\r\nabc\r\n 1  1.0\r\n", "Type mismatch"},
+        {"1.5,1,\"G\",\"ECe\",\"none\"\r\n.5\r\n 1  1.0\r\n", "Overflow"},
+        {"1,0,\"G\",\"ECe\",\"none\"\r\n 1  1.0\r\n", "Overflow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const VarReadResult r = readVarText(c.text);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_TRUE(r.file.records.empty());
+    }
+    EXPECT_EQ(readVarFile("/nonexistent/north.var").error, "Path not found");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmMLRShow.h"
+#include "doreridoz/regression/survey_prediction.h"
 #include "forms/controls.h"
 #include "runtime/files.h"
 #include "testfixture.h"
@@ -247,7 +248,8 @@ TEST_F(Viewer, SaveCopiesTheReportConfirmsAndCloses) {
     w->Command2_Click();
     // The statistics entry writes a fresh report before the viewer opens: that is what is saved.
     EXPECT_EQ(read(dir.path() / "old.txt"), read(project() / "basics.tmp"));
-    EXPECT_NE(read(dir.path() / "old.txt").find("Basic Univariate Profile Statistics"), std::string::npos);
+    EXPECT_NE(read(dir.path() / "old.txt").find("Basic Univariate Profile Statistics"),
+              std::string::npos);
     expectOnlyMessage((dir.path() / "old.txt").string() + " output file saved.", true);
     EXPECT_EQ(st.windows.find<frmMLRShow>(), nullptr);
 }
@@ -338,6 +340,36 @@ TEST_F(Viewer, PredictionsTakeTheirVarianceFileAlong) {
         EXPECT_EQ(hub.marked, std::vector<int>{3});
         expectOnlyMessage((dir.path() / c.chosen).string() + " output file saved.", true);
     }
+}
+
+// The run's own files, not stand-ins: the saved pair is byte for byte what the pass wrote.
+TEST_F(Viewer, SavesThePassFilesUnchanged) {
+    using namespace doreridoz::regression;
+    RegressionTables t;
+    t.MLRInfo = {GridOneSignal, 4, 1, 3, 0, 30, 0, 20, 45};
+    t.MLRCols = {6, 6, 3, 4};
+    t.MLRTerms = {1, 1};
+    t.MLRXMat = Matrix::fromRows({{1, 0.5}, {1, 1.5}, {1, 2.5}, {1, 3}});
+    const Matrix Y = Matrix::fromRows({{0.4, 0.4}, {1.1, 1.1}, {2.2, 2.2}, {2.4, 2.4}});
+    const double depth[] = {45};
+    ASSERT_EQ(EstMLRModel(t.fit, Y, t.MLRXMat, 1, true, depth, {}), FitStatus::Ok);
+    const DataRows svy = {
+        {101, 0, 0, 0, 0, 0.7}, {102, 0, 30, 20, 0, 2.9}, {103, 0, 15, 5, 0, 1.2}};
+    SurveyPassSettings s;
+    s.responseName = "ECe";
+    s.levels = {1};
+    s.bulk = true;
+    s.N = 3;
+    ASSERT_EQ(surveySitePass(t, svy, s, hub.out).error, "");
+
+    frmMLRShow* w = openFromHub("sum");
+    tp.dialogs.answerFile(dir.path() / "north.prd");
+    w->Command1_Click();
+    tp.dialogs.clear();
+    w->Command2_Click();
+    EXPECT_EQ(read(dir.path() / "north.prd"), read(hub.out / "regprd.tmp"));
+    EXPECT_EQ(read(dir.path() / "north.var"), read(hub.out / "regvar.tmp"));
+    EXPECT_EQ(read(dir.path() / "north.prd").substr(0, 24), "3,2,\"G\",\"ECe\",\"log\"\r\n\"ln");
 }
 
 // View names the missing report; Save reports it as the failed copy it is.
@@ -462,6 +494,8 @@ TEST_F(Viewer, TheStatisticsEntryWritesItsReportIntoTheProjectFolder) {
     fs::remove_all(project());
     tp.dialogs.clear();
     main->mnuProDS_Click();
-    EXPECT_EQ(tp.dialogs.last().text.rfind("Error!  The profile statistics report could not be written", 0), 0u);
+    EXPECT_EQ(tp.dialogs.last().text.rfind(
+                  "Error!  The profile statistics report could not be written", 0),
+              0u);
     EXPECT_EQ(st.windows.find<frmMLRShow>(), nullptr);
 }

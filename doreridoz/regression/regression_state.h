@@ -35,6 +35,15 @@ class MoranTable {
     Matrix m_;
 };
 
+// One row of the field means: the field mean estimate of a depth (or the depth average) on
+// the model's scale and its variance. The mean-shift test takes its defaults from them.
+struct FieldMeanRow {
+    double estimate = 0;
+    double variance = 0;
+};
+// Rows 0..6 for depths 1..7; rows past the last value column keep 0.
+using FieldMeanTable = std::array<FieldMeanRow, 7>;
+
 struct RegressionTables {
     // 0 layout code, 1 n, 2 d, 3 profile column of the response (3 to 12, counted from 1),
     // 4/5 smallest/largest survey X, 6/7 smallest/largest survey Y, 8.. the depths of
@@ -59,6 +68,9 @@ struct RegressionTables {
     MLRTables fit;
     // Moran's test of the last run that asked for it.
     MoranTable MoranTab;
+    // The field means of the last survey-site pass; the field summary window clears them
+    // when it opens.
+    FieldMeanTable FieldMeanTab{};
 
     int layout() const { return static_cast<int>(MLRInfo[0]); }
     bool usable() const { return layout() != NoMerge; }
