@@ -11,30 +11,14 @@
 using namespace quendle;
 using forms::Answer;
 using forms::Buttons;
+using quendle::testing::allData;
+using quendle::testing::menuStates;
 using quendle::testing::Program;
 using quendle::testing::record;
 
 namespace {
 
 using MainWindow = Program;
-
-// Switchable entries as the user sees them: on (true) or off.
-std::map<std::string, bool> menuStates(const frmMain& w) {
-    std::map<std::string, bool> out;
-    for (QAction* a : w.dataMenus())
-        out[a->objectName().toStdString()] = a->isEnabled();
-    out["mnuEL"] = w.mnuEL->isEnabled();
-    return out;
-}
-
-std::map<std::string, bool> allData(bool on, bool el) {
-    std::map<std::string, bool> m;
-    for (const char* n : {"mnuSave", "mnuSigCorr", "mnuHist", "mnuClear", "mnuData", "mnuInvokeIDE",
-                          "mnuIDEW", "mnuDistance", "mnuGrid", "mnuStat", "mnuRow", "mnuAdjust"})
-        m[n] = on;
-    m["mnuEL"] = el;
-    return m;
-}
 
 } // namespace
 
