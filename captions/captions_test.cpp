@@ -43,16 +43,18 @@
 #include "forms/testing/textfit.h"
 #include "launcher/TAVO211splash.h"
 #include "mapper/FrmGraph.h"
-#include "mapper/frmMain.h"
 #include "mapper/columns/frmAdjXY.h"
 #include "mapper/columns/frmCreateColumn.h"
 #include "mapper/columns/frmLabel.h"
 #include "mapper/columns/frmOutput.h"
 #include "mapper/columns/frmShowStat.h"
+#include "mapper/frmMain.h"
 #include "mapper/frmProject.h"
 #include "mapper/frmSiteMap.h"
 #include "mapper/frmSmoothEM.h"
+#include "signal/frmAdjustData.h"
 #include "signal/frmDataControl.h"
+#include "signal/frmGeneric.h"
 #include "signal/frmIniDisplay.h"
 #include "signal/frmMain.h"
 #include "signal/frmOutput.h"
@@ -174,6 +176,8 @@ TEST(Captions, QuendleWindows) {
     walk.check(new quendle::frmDataControl(st, main));
     walk.check(new quendle::frmIniDisplay(st, main));
     walk.check(new quendle::frmOutput(st, main));
+    walk.check(new quendle::frmGeneric(st, main));
+    walk.check(new quendle::frmAdjustData(st, main));
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }
 

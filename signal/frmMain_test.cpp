@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/aboutbox.h"
 #include "common/helpwindow.h"
+#include "signal/frmAdjustData.h"
+#include "signal/frmGeneric.h"
 #include "window_fixture.h"
 
 #include <QLabel>
@@ -429,4 +431,17 @@ TEST_F(MainWindow, DISABLED_SaveScreenshots) {
     tp.dialogs.answerFile(dir / "survey.txt");
     out->Command1_Click();
     out->grab().save("/tmp/shots/quendle_frmOutput.png");
+    st.store.SiteData = {{0, 0, 1234.56, 999.5, 1}, {0, 0, 45.2, -3.25, 1}, {0, 0, 88, 70, 1}};
+    st.store.HasEM2 = true;
+    main->mnuAdjust_Click();
+    auto* adj = st.windows.find<frmAdjustData>();
+    ASSERT_NE(adj, nullptr);
+    adj->grab().save("/tmp/shots/quendle_frmAdjustData.png");
+    adj->optScale->select();
+    adj->grab().save("/tmp/shots/quendle_frmAdjustData_scale.png");
+    main->mnuOpen2_Click();
+    auto* gen = st.windows.find<frmGeneric>();
+    ASSERT_NE(gen, nullptr);
+    gen->txtGFile->setText(QString::fromStdString((dir / "log.txt").string()));
+    gen->grab().save("/tmp/shots/quendle_frmGeneric.png");
 }
