@@ -231,8 +231,10 @@ TEST_F(GenericWindow, ExampleExportImportsAsTheSurvey) {
     EXPECT_EQ(st.windows.find<frmGeneric>(), nullptr);
     EXPECT_EQ(st.store.SiteCount(), 2918);
     EXPECT_EQ(st.store.NumRows, 25);
-    EXPECT_EQ(tp.dialogs.messages()[0].text.rfind("There are 2918 valid records in this file.", 0),
-              0u);
+    EXPECT_EQ(tp.dialogs.messages()[0].text,
+              "There are 2918 valid records in this file.\n\nThere are 16 records in this file\n"
+              "containing non-numeric or invalid numeric values.\n\n"
+              "Please refer to the error_log.dat text file for more details.");
     // The survey's first site: 634002.61, 4078006.23, 31.54, 32.04, row 1.
     EXPECT_EQ(st.store.SiteData[0], (SiteRecord{634002.61, 4078006.23, 31.54, 32.04, 1}));
 }
