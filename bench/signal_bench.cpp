@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The signal program's import of a 30,000-record logger file: reading the fixed columns
-// with the reject log, the lag distances and the row assignment, and the survey text export.
+// with the reject log, the lag distances and the row assignment, and the survey text export;
+// and the delimited import of 30,000 records with its row check (peer: signal_peer.py).
 #include "signal/example_logger.h"
 #include "signal/fixed_import.h"
+#include "signal/generic_import.h"
 #include "signal/rows.h"
 #include "signal/survey_text.h"
 
@@ -125,5 +127,65 @@ void BM_WriteSurveyText(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * s.SiteCount());
 }
 BENCHMARK(BM_WriteSurveyText)->Unit(benchmark::kMillisecond);
+
+// A delimited export of layout 7 (X, Y, EM1, EM2, row): 100 passes of 300 sites; the first
+// rejectedPerHundred records of every hundred have a negative EM1, below the cut-off of 0.
+// signal_peer.py writes the same bytes.
+class GenericFile {
+  public:
+    explicit GenericFile(int rejectedPerHundred) {
+        std::string tmpl = (fs::temp_directory_path() / "tavo-bench-XXXXXX").string();
+        if (mkdtemp(tmpl.data()))
+            folder_ = tmpl;
+        std::ofstream out(file(), std::ios::binary);
+        char line[128];
+        for (int i = 0; i < Records; ++i) {
+            const int pass = i / 300, along = i % 300;
+            const double x = 634000 + 3.0 * (pass % 2 ? 299 - along : along);
+            const double y = 4078000 + 12.0 * pass;
+            const double em1 = i % 100 < rejectedPerHundred ? -25.5 : 30 + (i % 900) * 0.37;
+            const double em2 = 25 + (i % 700) * 0.41;
+            const int n = std::snprintf(line, sizeof line, "%.2f,%.2f,%.2f,%.2f,%d\r\n", x, y, em1,
+                                        em2, pass + 1);
+            out.write(line, n);
+        }
+    }
+    ~GenericFile() {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    fs::path file() const { return folder_ / "generic.txt"; }
+    fs::path log() const { return folder_ / quendle::ErrorLogName; }
+
+  private:
+    fs::path folder_;
+};
+
+void readGeneric(benchmark::State& state, const GenericFile& f, std::size_t expected) {
+    const quendle::GenericLayout layout = quendle::genericLayout(7);
+    for (auto _ : state) {
+        quendle::GenericImportResult r = quendle::readGenericFile(f.file(), f.log(), 0.0, layout);
+        const quendle::RowCheck check = quendle::checkGenericRows(r.sites);
+        if (r.sites.size() != expected || check.status != quendle::RowCheck::Ok ||
+            check.numRows != 100)
+            state.SkipWithError("unexpected import");
+        benchmark::DoNotOptimize(r.sites.data());
+    }
+    state.SetItemsProcessed(state.iterations() * Records);
+}
+
+// One record in a hundred rejected, as a field day leaves them.
+void BM_ReadGenericFile(benchmark::State& state) {
+    static const GenericFile f(1);
+    readGeneric(state, f, Records - Records / 100);
+}
+BENCHMARK(BM_ReadGenericFile)->Unit(benchmark::kMillisecond);
+
+// Nine records in ten rejected: the reject log carries most of the file.
+void BM_ReadGenericMostlyRejected(benchmark::State& state) {
+    static const GenericFile f(90);
+    readGeneric(state, f, Records / 10);
+}
+BENCHMARK(BM_ReadGenericMostlyRejected)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -56,10 +56,13 @@
 #include "mapper/columns/frmLabel.h"
 #include "mapper/columns/frmOutput.h"
 #include "mapper/columns/frmShowStat.h"
+#include "mapper/frmMain.h"
 #include "mapper/frmProject.h"
 #include "mapper/frmSiteMap.h"
 #include "mapper/frmSmoothEM.h"
+#include "signal/frmAdjustData.h"
 #include "signal/frmDataControl.h"
+#include "signal/frmGeneric.h"
 #include "signal/frmIniDisplay.h"
 #include "signal/frmMain.h"
 #include "signal/frmOutput.h"
@@ -186,6 +189,8 @@ TEST(Captions, QuendleWindows) {
     walk.check(new quendle::frmDataControl(st, main));
     walk.check(new quendle::frmIniDisplay(st, main));
     walk.check(new quendle::frmOutput(st, main));
+    walk.check(new quendle::frmGeneric(st, main));
+    walk.check(new quendle::frmAdjustData(st, main));
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }
 

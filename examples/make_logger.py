@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Writes the example sensor logger file of the sample field.
+"""Writes the example sensor logger files of the sample field.
 
     python3 make_logger.py [output folder]      (default: this script's folder)
 
@@ -9,6 +9,8 @@ cleaning: fixed-column records in the logger's own scale (the readings negated a
 the mS/m value), a header line, records with no position fix, a record cut short by a power
 dip, and readings taken with the sensor lifted at some turnarounds. Importing the file with
 the options of README.md gives back exactly the sites, readings and rows of the survey.
+Beside it transect_generic.txt, the same day as the logger's delimited export (layout 7 of
+the generic import), with records of a lifted sensor below a cut-off of 0.
 The output is the same on every run and every platform: all randomness comes from a seeded
 generator.
 """
@@ -97,13 +99,45 @@ def logger_lines(sites):
     return lines
 
 
+def reading_text(h):
+    """h hundredths of mS/m as the logger's delimited export writes it: two decimals."""
+    return "%s%d.%02d" % ("-" if h < 0 else "", abs(h) // 100, abs(h) % 100)
+
+
+def generic_lines(sites):
+    """The same day exported by the logger as delimited records of layout 7 (X, Y, EMv, EMh,
+    row) in mS/m: the survey sites with their rows, and at some turnarounds two records taken
+    with the sensor lifted, whose negative readings fall below a cut-off of 0. Its own seeded
+    generator, so the fixed-column file above stays as it was."""
+    rng = random.Random(20240613)
+    turnarounds = [i for i in range(1, len(sites)) if sites[i][5] != sites[i - 1][5]]
+    lifted = set(rng.sample(turnarounds, 8))
+    lines = []
+    for i, (_, x, y, v, h, row) in enumerate(sites):
+        if i in lifted:
+            px, py, prow = sites[i - 1][1], sites[i - 1][2], sites[i - 1][5]
+            for _ in range(2):
+                lines.append("%s,%s,%s,%s,%d" % (midpoint(px, x), midpoint(py, y),
+                                                 reading_text(-rng.randint(1500, 6000)),
+                                                 reading_text(-rng.randint(1500, 6000)), prow))
+        lines.append("%s,%s,%s,%s,%d" % (x, y, reading_text(v), reading_text(h), row))
+    return lines
+
+
+def write(folder, name, lines):
+    with open(os.path.join(folder, name), "w", newline="", encoding="ascii") as f:
+        f.write("".join(line + "\r\n" for line in lines))
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else HERE
     sites = read_survey(os.path.join(HERE, "transect_survey.txt"))
     lines = logger_lines(sites)
-    with open(os.path.join(out, "transect_logger.txt"), "w", newline="", encoding="ascii") as f:
-        f.write("".join(line + "\r\n" for line in lines))
+    write(out, "transect_logger.txt", lines)
     print("transect_logger.txt: %d lines for %d survey sites" % (len(lines), len(sites)))
+    generic = generic_lines(sites)
+    write(out, "transect_generic.txt", generic)
+    print("transect_generic.txt: %d records for %d survey sites" % (len(generic), len(sites)))
 
 
 if __name__ == "__main__":

@@ -39,4 +39,30 @@ ColumnMeanSDResult ColumnMeanSD(const SignalStore& s, int column) {
     return {ms.mean, ms.sd};
 }
 
+std::optional<EM2Shift> EM2ShiftEstimate(const SignalStore& s) {
+    const std::size_t n = s.SiteData.size();
+    const auto sameEM1 = [&](const SiteRecord& r) { return r[ColEM1] == s.SiteData[0][ColEM1]; };
+    if (n < 2 || std::all_of(s.SiteData.begin(), s.SiteData.end(), sameEM1))
+        return std::nullopt;
+    // Sums about the means: survey readings sit far from zero and close together, where the
+    // raw sums of squares would cancel to noise.
+    double m1 = 0, m2 = 0;
+    for (const SiteRecord& r : s.SiteData) {
+        m1 += r[ColEM1];
+        m2 += r[ColEM2];
+    }
+    m1 /= static_cast<double>(n);
+    m2 /= static_cast<double>(n);
+    double s11 = 0, s12 = 0;
+    for (const SiteRecord& r : s.SiteData) {
+        const double d1 = r[ColEM1] - m1;
+        s11 += d1 * d1;
+        s12 += d1 * (r[ColEM2] - m2);
+    }
+    EM2Shift e;
+    e.slope = s12 / s11;
+    e.shift = m2 - e.slope * m1;
+    return e;
+}
+
 } // namespace quendle

@@ -4,6 +4,8 @@
 #pragma once
 #include "store.h"
 
+#include <optional>
+
 namespace quendle {
 
 struct ColumnRangeResult {
@@ -21,5 +23,13 @@ struct ColumnMeanSDResult {
 // sites every result is 0; with one site the standard deviation is 0.
 ColumnRangeResult ColumnRange(const SignalStore& s, int column);
 ColumnMeanSDResult ColumnMeanSD(const SignalStore& s, int column);
+
+// The least-squares line EM2 = shift + slope * EM1 over the stored sites.
+struct EM2Shift {
+    double shift = 0; // in the readings' units
+    double slope = 0;
+};
+// nullopt with fewer than two sites or when every EM1 reading is the same (no line to fit).
+std::optional<EM2Shift> EM2ShiftEstimate(const SignalStore& s);
 
 } // namespace quendle

@@ -135,7 +135,7 @@ FixedImportResult readFixedColumnFile(const rt::Path& input, const rt::Path& err
 
     // The log is written whole once the file is read, so a log that cannot be written
     // leaves neither a half log nor a half import behind.
-    if (const rt::SysError e = rt::replaceFile(errorLog, log.text()); e != rt::SysError::None) {
+    if (const rt::SysError e = saveRejectLog(errorLog, log); e != rt::SysError::None) {
         result.status = FixedImportResult::LogFailed;
         result.error = rt::sysErrorText(e);
         result.sites.clear();
@@ -144,6 +144,14 @@ FixedImportResult readFixedColumnFile(const rt::Path& input, const rt::Path& err
     }
     result.status = FixedImportResult::Ok;
     return result;
+}
+
+rt::SysError saveRejectLog(const rt::Path& file, const rt::TextWriter& log) {
+    return rt::replaceFile(file, log.text());
+}
+
+std::string rejectLogFailureText(const rt::Path& log, const std::string& error) {
+    return "Error!  The reject log could not be written:\n" + log.string() + "\n" + error;
 }
 
 std::string importReportText(int validRecords, int rejected) {

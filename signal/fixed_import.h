@@ -4,6 +4,7 @@
 #pragma once
 #include "runtime/files.h"
 #include "runtime/syserror.h"
+#include "runtime/textfile.h"
 #include "store.h"
 
 #include <optional>
@@ -42,8 +43,8 @@ struct FixedImportResult {
     enum Status { Ok, CannotOpen, LogFailed };
     Status status = CannotOpen;
     std::string error;
-    int lineCount = 0;   // every line read, short ones included
-    int rejectCount = 0; // lines written to the reject log
+    int lineCount = 0;             // every line read, short ones included
+    int rejectCount = 0;           // lines written to the reject log
     std::vector<SiteRecord> sites; // accepted records, row column 0
     std::vector<double> siteNum;   // as long as sites; 0 without a site-number field
     bool ok() const { return status == Ok; }
@@ -52,8 +53,13 @@ struct FixedImportResult {
 // Parses the whole file into the result and writes the reject log (created anew). The store
 // is not touched: the caller commits with SignalStore::replaceSites on success.
 FixedImportResult readFixedColumnFile(const rt::Path& input, const rt::Path& errorLog,
-                                      const FixedImportOptions& options,
-                                      const FixedLayout& layout);
+                                      const FixedImportOptions& options, const FixedLayout& layout);
+
+// Writes the reject log whole (a failure leaves the earlier log as it was).
+rt::SysError saveRejectLog(const rt::Path& file, const rt::TextWriter& log);
+
+// The message when the reject log cannot be written (error: the platform's text).
+std::string rejectLogFailureText(const rt::Path& log, const std::string& error);
 
 // The import report's text (lines joined by "\n").
 std::string importReportText(int validRecords, int rejected);

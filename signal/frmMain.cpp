@@ -10,7 +10,9 @@
 #include "fixed_import.h"
 #include "forms/controls.h"
 #include "forms/processes.h"
+#include "frmAdjustData.h"
 #include "frmDataControl.h"
+#include "frmGeneric.h"
 #include "frmIniDisplay.h"
 #include "frmOutput.h"
 
@@ -199,9 +201,10 @@ void frmMain::Form_Load() {
 void frmMain::SetMenuStates() {
     const SignalStore& s = st_.store;
     const bool sites = s.SiteCount() >= 1;
-    // A row assignment that stopped at the row limit leaves numbers that the row views
-    // cannot show; they wait until the rows are renumbered.
-    const bool rows = sites && s.rowsValid();
+    // A row assignment that stopped at the row limit, or a file with more rows than the
+    // per-row table holds, leaves numbers that the row views cannot show; they wait until
+    // the rows are renumbered.
+    const bool rows = sites && s.rowsValid() && s.NumRows <= MaxRows;
     for (QAction* a : dataMenus())
         a->setEnabled(sites);
     for (QAction* a : rowMenus())
@@ -247,7 +250,7 @@ void frmMain::mnuOpen_Click() {
 }
 
 void frmMain::mnuOpen2_Click() {
-    // The generic sensor file import window opens here once it exists.
+    st_.windows.show<frmGeneric>([this] { return new frmGeneric(st_, *this); });
 }
 
 void frmMain::mnuSave_Click() {
@@ -276,7 +279,7 @@ void frmMain::mnuData_Click() {
 }
 
 void frmMain::mnuAdjust_Click() {
-    // The signal adjustment window opens here once it exists.
+    st_.windows.show<frmAdjustData>([this] { return new frmAdjustData(st_, *this); });
 }
 
 void frmMain::mnuStat_Click() {
@@ -481,10 +484,9 @@ bool frmMain::Import2() {
         wait.restore();
         const bool logFailed = r.status == FixedImportResult::LogFailed;
         st_.dialogs().beep();
-        st_.dialogs().msgBox(std::string(logFailed
-                                             ? "Error!  The reject log could not be written:\n"
-                                             : "Error!  The input file could not be read:\n") +
-                                 (logFailed ? log : input).string() + "\n" + r.error,
+        st_.dialogs().msgBox(logFailed ? rejectLogFailureText(log, r.error)
+                                       : "Error!  The input file could not be read:\n" +
+                                             input.string() + "\n" + r.error,
                              forms::Buttons::OK, Title);
         return false;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/aboutbox.h"
 #include "common/helpwindow.h"
+#include "signal/frmAdjustData.h"
+#include "signal/frmGeneric.h"
 #include "window_fixture.h"
 
 #include <QLabel>
@@ -11,30 +13,14 @@
 using namespace quendle;
 using forms::Answer;
 using forms::Buttons;
+using quendle::testing::allData;
+using quendle::testing::menuStates;
 using quendle::testing::Program;
 using quendle::testing::record;
 
 namespace {
 
 using MainWindow = Program;
-
-// Switchable entries as the user sees them: on (true) or off.
-std::map<std::string, bool> menuStates(const frmMain& w) {
-    std::map<std::string, bool> out;
-    for (QAction* a : w.dataMenus())
-        out[a->objectName().toStdString()] = a->isEnabled();
-    out["mnuEL"] = w.mnuEL->isEnabled();
-    return out;
-}
-
-std::map<std::string, bool> allData(bool on, bool el) {
-    std::map<std::string, bool> m;
-    for (const char* n : {"mnuSave", "mnuSigCorr", "mnuHist", "mnuClear", "mnuData", "mnuInvokeIDE",
-                          "mnuIDEW", "mnuDistance", "mnuGrid", "mnuStat", "mnuRow", "mnuAdjust"})
-        m[n] = on;
-    m["mnuEL"] = el;
-    return m;
-}
 
 } // namespace
 
@@ -445,4 +431,17 @@ TEST_F(MainWindow, DISABLED_SaveScreenshots) {
     tp.dialogs.answerFile(dir / "survey.txt");
     out->Command1_Click();
     out->grab().save("/tmp/shots/quendle_frmOutput.png");
+    st.store.SiteData = {{0, 0, 1234.56, 999.5, 1}, {0, 0, 45.2, -3.25, 1}, {0, 0, 88, 70, 1}};
+    st.store.HasEM2 = true;
+    main->mnuAdjust_Click();
+    auto* adj = st.windows.find<frmAdjustData>();
+    ASSERT_NE(adj, nullptr);
+    adj->grab().save("/tmp/shots/quendle_frmAdjustData.png");
+    adj->optScale->select();
+    adj->grab().save("/tmp/shots/quendle_frmAdjustData_scale.png");
+    main->mnuOpen2_Click();
+    auto* gen = st.windows.find<frmGeneric>();
+    ASSERT_NE(gen, nullptr);
+    gen->txtGFile->setText(QString::fromStdString((dir / "log.txt").string()));
+    gen->grab().save("/tmp/shots/quendle_frmGeneric.png");
 }

@@ -11,7 +11,9 @@
 #include "signal/frmOutput.h"
 #include "testing/tempdir.h"
 
+#include <QMenu>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -38,6 +40,24 @@ inline std::string loggerFixture() {
            record("4", "11O.0", "210.0", "48.0", "33.0") + "\r\n" +
            record("5", "115.0", "210.0", "-20.0", "33.0") + "\r\n" +
            record("6", "120.0", "210.0", "49.0", "34.0") + "\r\n";
+}
+
+// Switchable entries as the user sees them: on (true) or off.
+inline std::map<std::string, bool> menuStates(const frmMain& w) {
+    std::map<std::string, bool> out;
+    for (QAction* a : w.dataMenus())
+        out[a->objectName().toStdString()] = a->isEnabled();
+    out["mnuEL"] = w.mnuEL->isEnabled();
+    return out;
+}
+
+inline std::map<std::string, bool> allData(bool on, bool el) {
+    std::map<std::string, bool> m;
+    for (const char* n : {"mnuSave", "mnuSigCorr", "mnuHist", "mnuClear", "mnuData", "mnuInvokeIDE",
+                          "mnuIDEW", "mnuDistance", "mnuGrid", "mnuStat", "mnuRow", "mnuAdjust"})
+        m[n] = on;
+    m["mnuEL"] = el;
+    return m;
 }
 
 struct Program : ::testing::Test {

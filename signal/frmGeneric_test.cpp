@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/controls.h"
+#include "signal/frmGeneric.h"
+#include "window_fixture.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <fstream>
+
+using namespace quendle;
+using forms::Buttons;
+using quendle::testing::allData;
+using quendle::testing::menuStates;
+using quendle::testing::Program;
+
+namespace {
+
+struct GenericWindow : Program {
+    // Opens the window from the menu (or finds it open), fills it and presses Import Data.
+    frmGeneric* importWith(const std::string& bytes, int index = 6, const QString& cutoff = "0.0") {
+        dir.write("gen.txt", bytes);
+        main->mnuOpen2_Click();
+        frmGeneric* w = st.windows.find<frmGeneric>();
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return nullptr;
+        w->optCF[static_cast<std::size_t>(index)]->select();
+        w->txtminEC->setText(cutoff);
+        w->txtGFile->setText(QString::fromStdString((dir / "gen.txt").string()));
+        tp.dialogs.clear();
+        w->cmdImport_Click();
+        return st.windows.find<frmGeneric>();
+    }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const auto& m : tp.dialogs.messages())
+            out.push_back(m.text);
+        return out;
+    }
+};
+
+const char* const Summary5and1 =
+    "There are 5 valid records in this file.\n\nThere are 1 records in this file\n"
+    "containing non-numeric or invalid numeric values.\n\n"
+    "Please refer to the error_log.dat text file for more details.";
+
+TEST_F(GenericWindow, OpensWithTheDefaultLayoutAndItsControls) {
+    start();
+    main->mnuOpen2_Click();
+    frmGeneric* w = st.windows.find<frmGeneric>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Import a Generic Sensor File");
+    EXPECT_EQ(w->ColumnFormat, 7);
+    EXPECT_TRUE(w->optCF[6]->isChecked());
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(forms::foreColour(w->optCF[static_cast<std::size_t>(i)]),
+                  QColor(i == 6 ? forms::LightBlue : 0xFF000000))
+            << i;
+    EXPECT_EQ(w->txtminEC->text(), "0.0");
+    EXPECT_TRUE(w->txtGFile->text().isEmpty());
+    EXPECT_EQ(w->Frame1->title(), "Input data file column format: ");
+    EXPECT_EQ(w->optCF[2]->text(), "X-cord,  Y-cord,  Ec1,  Ec2    (Verris 3100 file)");
+    EXPECT_EQ(w->optCF[6]->text(), "X-cord,  Y-cord,  Ec1,  Ec2,  Row_#   (Sandia XYZ file)");
+    EXPECT_EQ(w->cmdHelp->text(), "H");
+
+    w->optCF[1]->select();
+    EXPECT_EQ(w->ColumnFormat, 2);
+    EXPECT_EQ(forms::foreColour(w->optCF[1]), QColor(forms::LightBlue));
+    EXPECT_EQ(forms::foreColour(w->optCF[6]), QColor(Qt::black));
+
+    // Browse puts the chosen path in the box; a cancelled dialog empties it.
+    tp.dialogs.answerFile(dir / "chosen.txt");
+    w->cmdBrowse_Click();
+    EXPECT_EQ(w->txtGFile->text().toStdString(), (dir / "chosen.txt").string());
+    EXPECT_EQ(tp.dialogs.last().file.filter, "All Files (*.*)|*");
+    EXPECT_TRUE(tp.dialogs.last().file.mustExist);
+    tp.dialogs.answerFile(std::nullopt);
+    w->cmdBrowse_Click();
+    EXPECT_TRUE(w->txtGFile->text().isEmpty());
+
+    w->mnuFormat->trigger();
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Quendle");
+    EXPECT_EQ(tp.dialogs.last().text.substr(0, 76),
+              "A generic signal data file must satisfy the following format restrictions:\n\n");
+    w->cmdCancel_Click();
+    EXPECT_EQ(st.windows.find<frmGeneric>(), nullptr);
+    EXPECT_EQ(st.store.SiteCount(), 0);
+}
+
+TEST_F(GenericWindow, InputChecksRefuseBeforeAnythingIsRead) {
+    start();
+    struct Case {
+        QString cutoff, file;
+        std::string message;
+    };
+    const std::string missing = (dir / "missing.txt").string();
+    const Case cases[] = {
+        {"abc", "x", "Error!  Non-numeric minimum EC cutoff value."},
+        {"", "x", "Error!  Non-numeric minimum EC cutoff value."},
+        {"0.5", "", "Please enter a valid input filename."},
+        {"-1", QString::fromStdString(missing),
+         "Error! The following file can not be found: " + missing},
+    };
+    main->mnuOpen2_Click();
+    frmGeneric* w = st.windows.find<frmGeneric>();
+    for (const Case& c : cases) {
+        w->txtminEC->setText(c.cutoff);
+        w->txtGFile->setText(c.file);
+        tp.dialogs.clear();
+        w->cmdImport_Click();
+        ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+        EXPECT_EQ(tp.dialogs.last().text, c.message);
+        EXPECT_EQ(tp.dialogs.last().title, "TAVO-Quendle");
+        EXPECT_EQ(tp.dialogs.beeps, 0);
+    }
+    EXPECT_NE(st.windows.find<frmGeneric>(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(dir / "error_log.dat"));
+    EXPECT_EQ(menuStates(*main), allData(false, false));
+}
+
+TEST_F(GenericWindow, ImportWithRowsReplacesTheStore) {
+    start();
+    // Default layout: X, Y, EM1, EM2, row; one reading below the cut-off; rows as read,
+    // rounded to whole numbers.
+    frmGeneric* w = importWith("100,200,10,8,1\r\n105,200,11,9,1\r\n110,200,-0.1,9,1\r\n"
+                               "110,212,12,10,1.6\r\n105,212,13,11,2\r\n100,212,0.0,12,2.5\r\n");
+    EXPECT_EQ(w, nullptr); // closed after the import
+    ASSERT_EQ(texts(), std::vector<std::string>{Summary5and1});
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Quendle File Import Message");
+    const SignalStore& s = st.store;
+    ASSERT_EQ(s.SiteCount(), 5);
+    EXPECT_EQ(s.NumRows, 2);
+    EXPECT_EQ(s.SiteData[2], (SiteRecord{110, 212, 12, 10, 2}));
+    EXPECT_EQ(s.SiteData[4], (SiteRecord{100, 212, 0, 12, 2}));
+    EXPECT_FALSE(s.HasSiteNum);
+    EXPECT_TRUE(s.HasEM2);
+    EXPECT_FALSE(s.OutputSaved);
+    EXPECT_EQ(menuStates(*main), allData(true, true));
+    EXPECT_EQ(dir.read("error_log.dat"),
+              " 110           200          -.1            9             1 \r\n");
+
+    // Rows 1, 1, 2, 2, 2, 3 in layout 5 (site, X, Y, EM1, EM2, row).
+    importWith("1 0 0 5 5 1\n2 0 1 5 5 1\n3 0 2 5 5 2\n4 0 3 5 5 2\n5 0 4 5 5 2\n6 0 5 5 5 3\n", 4);
+    EXPECT_EQ(s.NumRows, 3);
+    EXPECT_TRUE(s.HasSiteNum);
+    EXPECT_EQ(s.SiteNum, (std::vector<double>{1, 2, 3, 4, 5, 6}));
+}
+
+// A refused row numbering or a failed read leaves the sites, flags and menus of the import
+// before; the window stays open to try again.
+TEST_F(GenericWindow, RefusalsAndReadFailuresKeepTheEarlierStore) {
+    start();
+    importWith("1 2 3 1\n4 5 6 1\n7 8 9 2\n", 7); // layout 8: X, Y, EM1, row
+    const SignalStore before = st.store;
+    const auto menusBefore = menuStates(*main);
+    ASSERT_EQ(before.SiteCount(), 3);
+    st.store.OutputSaved = true;
+
+    struct Case {
+        const char* bytes;
+        std::vector<std::string> messages;
+        bool beep;
+    };
+    const std::string summary3 = "There are 3 valid records in this file.\n\nThere are 0 "
+                                 "records in this file\ncontaining non-numeric or invalid "
+                                 "numeric values.";
+    const Case cases[] = {
+        {"0,0,5,5,2\n0,0,5,5,2\n0,0,5,5,3\n",
+         {summary3, "Fatal Error! Initial row # not equal to 1. Input aborted."},
+         false},
+        {"0,0,5,5,1\n0,0,5,5,1\n0,0,5,5,3\n",
+         {summary3, "Fatal Error! Row #'s are not sorted in sequential order. Input aborted."},
+         false},
+        {"0,0,5,5,1\n0,0,5,5,1\n0,0,5\n", {"Fatal file read error!  Input Aborted.", "62"}, true},
+    };
+    for (const Case& c : cases) {
+        frmGeneric* w = importWith(c.bytes);
+        EXPECT_NE(w, nullptr) << c.bytes;
+        EXPECT_EQ(texts(), c.messages);
+        EXPECT_EQ(tp.dialogs.beeps, c.beep ? 1 : 0);
+        EXPECT_EQ(st.store.SiteData, before.SiteData);
+        EXPECT_EQ(st.store.NumRows, 2);
+        EXPECT_FALSE(st.store.HasEM2);
+        EXPECT_TRUE(st.store.OutputSaved);
+        EXPECT_EQ(menuStates(*main), menusBefore);
+    }
+}
+
+TEST_F(GenericWindow, MenusAfterOneSiteManyRowsAndEmptyFiles) {
+    start();
+    // An empty file in a layout without rows: no site, the data menus stay off, the error
+    // log can be viewed, the window closes.
+    EXPECT_EQ(importWith("", 3), nullptr);
+    EXPECT_EQ(st.store.SiteCount(), 0);
+    EXPECT_EQ(st.store.NumRows, 1);
+    EXPECT_EQ(menuStates(*main), allData(false, true));
+
+    importWith("10 20 30\n", 3);
+    auto one = allData(true, true);
+    one["mnuDistance"] = false;
+    EXPECT_EQ(menuStates(*main), one);
+
+    // A file without one valid record keeps the site loaded before.
+    frmGeneric* w = importWith("10 20 -30\n", 3);
+    EXPECT_NE(w, nullptr);
+    EXPECT_EQ(st.store.SiteCount(), 1);
+    EXPECT_NE(texts().back().find("The survey data imported before are kept."), std::string::npos);
+
+    // 251 rows: the warning, the import completes, the row menus wait for a renumbering.
+    std::string rows;
+    for (int r = 1; r <= 251; ++r)
+        rows += "0 " + std::to_string(r) + " 5 " + std::to_string(r) + "\n";
+    EXPECT_EQ(importWith(rows, 7), nullptr);
+    ASSERT_EQ(tp.dialogs.messages().size(), 2u);
+    EXPECT_EQ(tp.dialogs.last().text, "Warning! Row count > 250.\nThis input data file may "
+                                      "cause the TAVO-Quendle program to crash.");
+    EXPECT_EQ(st.store.NumRows, 251);
+    auto many = allData(true, true);
+    for (const char* n : {"mnuStat", "mnuDistance", "mnuGrid", "mnuRow"})
+        many[n] = false;
+    EXPECT_EQ(menuStates(*main), many);
+}
+
+TEST_F(GenericWindow, ExampleExportImportsAsTheSurvey) {
+    start();
+    const std::string folder = TAVO_EXAMPLES_DIR;
+    std::ifstream in(folder + "/transect_generic.txt", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(bytes.empty());
+    importWith(bytes);
+    EXPECT_EQ(st.windows.find<frmGeneric>(), nullptr);
+    EXPECT_EQ(st.store.SiteCount(), 2918);
+    EXPECT_EQ(st.store.NumRows, 25);
+    EXPECT_EQ(tp.dialogs.messages()[0].text,
+              "There are 2918 valid records in this file.\n\nThere are 16 records in this file\n"
+              "containing non-numeric or invalid numeric values.\n\n"
+              "Please refer to the error_log.dat text file for more details.");
+    // The survey's first site: 634002.61, 4078006.23, 31.54, 32.04, row 1.
+    EXPECT_EQ(st.store.SiteData[0], (SiteRecord{634002.61, 4078006.23, 31.54, 32.04, 1}));
+}
+
+} // namespace

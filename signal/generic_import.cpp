@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "generic_import.h"
+
+#include "fixed_import.h"
+#include "runtime/convert.h"
+#include "runtime/textfile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+
+namespace quendle {
+
+namespace {
+
+// The store counts sites and records in 16 bits; the arrays start at 100 rows and grow by
+// 100 when the last used row comes within 10 of the end, so the capacity is what meets the
+// limit first.
+constexpr int CountLimit = std::numeric_limits<std::int16_t>::max();
+constexpr int FirstCapacity = 99;
+constexpr int CapacityStep = 100;
+constexpr int CapacityMargin = 10;
+
+GenericImportResult failed(rt::SysError e) {
+    GenericImportResult r;
+    r.status = GenericImportResult::ReadFailed;
+    r.error = e;
+    return r;
+}
+
+} // namespace
+
+GenericLayout genericLayout(int columnFormat) {
+    const int f = std::clamp(columnFormat, 1, GenericLayoutCount);
+    GenericLayout l;
+    l.hasRow = f >= 5;
+    const int inGroup = (f - 1) % 4; // 0 site+EM2, 1 site, 2 EM2, 3 neither
+    l.hasSiteNum = inGroup <= 1;
+    l.hasEM2 = inGroup == 0 || inGroup == 2;
+    return l;
+}
+
+GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& errorLog, double cutoff,
+                                    const GenericLayout& layout) {
+    rt::SysError openError = rt::SysError::None;
+    auto reader = rt::TextReader::open(input, &openError);
+    if (!reader)
+        return failed(openError);
+
+    GenericImportResult result;
+    rt::TextWriter log;
+    const int items = layout.itemCount();
+    std::array<double, 6> v{};
+    int capacity = FirstCapacity;
+    // Trailing blank lines end the file as its last line end does.
+    while (!reader->atEnd()) {
+        for (int k = 0; k < items; ++k) {
+            const auto item = reader->readNumberItem();
+            if (!item)
+                return failed(rt::SysError::InputPastEnd);
+            v[static_cast<std::size_t>(k)] = rt::parseNumber(item->text).value_or(0);
+        }
+        if (result.recordsRead == CountLimit)
+            return failed(rt::SysError::Overflow);
+        ++result.recordsRead;
+
+        std::size_t k = 0;
+        const double site = layout.hasSiteNum ? v[k++] : 0;
+        SiteRecord r{};
+        r[ColX] = v[k++];
+        r[ColY] = v[k++];
+        r[ColEM1] = v[k++];
+        r[ColEM2] = layout.hasEM2 ? v[k++] : 0;
+        r[ColRow] = layout.hasRow ? v[k++] : 1;
+        if (r[ColEM1] < cutoff || (layout.hasEM2 && r[ColEM2] < cutoff)) {
+            for (std::size_t i = 0; i < k; ++i) {
+                if (i > 0)
+                    log.zone();
+                log.printNum(v[i]);
+            }
+            log.endLine();
+            continue;
+        }
+        result.sites.push_back(r);
+        result.siteNum.push_back(site);
+        const int last = static_cast<int>(result.sites.size()) - 1;
+        if (last + CapacityMargin > capacity) {
+            capacity += CapacityStep;
+            if (capacity > CountLimit)
+                return failed(rt::SysError::Overflow);
+        }
+    }
+
+    if (const rt::SysError e = saveRejectLog(errorLog, log); e != rt::SysError::None) {
+        GenericImportResult r;
+        r.status = GenericImportResult::LogFailed;
+        r.error = e;
+        return r;
+    }
+    result.status = GenericImportResult::Ok;
+    return result;
+}
+
+RowCheck checkGenericRows(std::vector<SiteRecord>& sites) {
+    RowCheck check;
+    int previous = 0;
+    for (SiteRecord& site : sites) {
+        // A row beyond any count cannot continue the sequence.
+        const std::optional<std::int32_t> row = rt::toInt32(site[ColRow]);
+        const bool fits =
+            row && (previous == 0 ? *row == 1 : (*row == previous || *row == previous + 1));
+        if (!fits) {
+            check.status = previous == 0 ? RowCheck::FirstNotOne : RowCheck::NotSequential;
+            return check;
+        }
+        site[ColRow] = *row;
+        previous = *row;
+    }
+    if (sites.empty())
+        check.status = RowCheck::FirstNotOne;
+    check.numRows = previous;
+    return check;
+}
+
+} // namespace quendle

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading a delimited sensor file in one of eight fixed item layouts: items separated by
+// commas, blanks or line ends, readings below the cut-off into the reject log, and the row
+// numbers of the layouts that carry them checked before anything is committed.
+#pragma once
+#include "runtime/files.h"
+#include "runtime/syserror.h"
+#include "store.h"
+
+#include <vector>
+
+namespace quendle {
+
+// The items of one record of a layout, in file order.
+struct GenericLayout {
+    bool hasSiteNum = false;
+    bool hasEM2 = false;
+    bool hasRow = false;
+    int itemCount() const { return 3 + hasSiteNum + hasEM2 + hasRow; }
+};
+inline constexpr int GenericLayoutCount = 8;
+// Layouts 1 to 8 as the import window lists them; values outside are clamped.
+GenericLayout genericLayout(int columnFormat);
+
+struct GenericImportResult {
+    // ReadFailed: the input could not be opened or ended inside a record, or a count left
+    // the 16-bit range (error holds the failure); LogFailed: the reject log could not be
+    // written (error holds the platform's failure). Either way nothing was imported.
+    enum Status { Ok, ReadFailed, LogFailed };
+    Status status = ReadFailed;
+    rt::SysError error = rt::SysError::None;
+    int recordsRead = 0;
+    int rejectCount() const { return recordsRead - static_cast<int>(sites.size()); }
+    // Accepted records; the row column holds the row as read (1 for layouts without rows).
+    std::vector<SiteRecord> sites;
+    std::vector<double> siteNum; // as long as sites; 0 without a site-number item
+    bool ok() const { return status == Ok; }
+};
+
+// Parses the whole file into the result and writes the reject log anew. The store is not
+// touched. An item that is not a number reads 0 and meets the cut-off like any reading; a
+// record that is short of items takes them from the next line.
+GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& errorLog, double cutoff,
+                                    const GenericLayout& layout);
+
+struct RowCheck {
+    enum Status { Ok, FirstNotOne, NotSequential };
+    Status status = Ok;
+    int numRows = 0;
+};
+// Rounds the row numbers of the sites to whole numbers (halves to even) and checks that they
+// start at 1 and step by 0 or 1. The sites keep the whole numbers the check saw, so the
+// row windows, which count runs of equal numbers, see the rows the check accepted.
+RowCheck checkGenericRows(std::vector<SiteRecord>& sites);
+
+} // namespace quendle

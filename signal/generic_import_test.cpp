@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "signal/column_stats.h"
+#include "signal/fixed_import.h"
+#include "signal/generic_import.h"
+
+#include "runtime/files.h"
+#include "testing/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace quendle;
+
+struct GenericFile : ::testing::Test {
+    tavotest::TempDir dir;
+    GenericImportResult read(const std::string& bytes, double cutoff, int format) {
+        dir.write("in.txt", bytes);
+        return readGenericFile(dir / "in.txt", dir / ErrorLogName, cutoff, genericLayout(format));
+    }
+    std::string log() const { return dir.read(ErrorLogName); }
+};
+
+TEST(GenericLayouts, ItemsOfTheEightLayouts) {
+    struct Case {
+        int format;
+        bool site, em2, row;
+        int items;
+    };
+    const Case cases[] = {{1, true, true, false, 5},  {2, true, false, false, 4},
+                          {3, false, true, false, 4}, {4, false, false, false, 3},
+                          {5, true, true, true, 6},   {6, true, false, true, 5},
+                          {7, false, true, true, 5},  {8, false, false, true, 4}};
+    for (const Case& c : cases) {
+        const GenericLayout l = genericLayout(c.format);
+        EXPECT_EQ(l.hasSiteNum, c.site) << c.format;
+        EXPECT_EQ(l.hasEM2, c.em2) << c.format;
+        EXPECT_EQ(l.hasRow, c.row) << c.format;
+        EXPECT_EQ(l.itemCount(), c.items) << c.format;
+    }
+}
+
+TEST_F(GenericFile, DefaultLayoutCutOffAndRejectLogLine) {
+    // X, Y, EM1, EM2, row with cut-off 0: a reading equal to the cut-off is kept; EM1 or EM2
+    // below it rejects the record, written in print zones.
+    const auto r = read("10,20,0.0,4,1\r\n"
+                        "512.25,80,-.1,3,1\r\n"
+                        "11 21 5.5 -0.1 1\r\n"
+                        "12,22,6,0,2\r\n",
+                        0.0, 7);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.recordsRead, 4);
+    EXPECT_EQ(r.rejectCount(), 2);
+    ASSERT_EQ(r.sites.size(), 2u);
+    EXPECT_EQ(r.sites[0], (SiteRecord{10, 20, 0, 4, 1}));
+    EXPECT_EQ(r.sites[1], (SiteRecord{12, 22, 6, 0, 2}));
+    EXPECT_EQ(log(), " 512.25        80           -.1            3             1 \r\n"
+                     " 11            21            5.5          -.1            1 \r\n");
+    EXPECT_EQ(importReportText(2, 2),
+              "There are 2 valid records in this file.\n\nThere are 2 records in this file\n"
+              "containing non-numeric or invalid numeric values.\n\n"
+              "Please refer to the error_log.dat text file for more details.");
+}
+
+TEST_F(GenericFile, LoggerExportWithTextCoordinates) {
+    // Four items a line; the coordinates are text and read 0, the readings go through the
+    // cut-off of 0.1 one by one.
+    const std::vector<std::pair<double, double>> readings = {
+        {1.5, 2.5}, {-3, 1},  {0.1, 0.1}, {2, -0.5}, {0.09, 4}, {7, 8},
+        {-1, -1},   {3, 0.2}, {5, 0.05},  {0.5, 9},  {-0.2, 6}, {4.25, 3.75}};
+    std::string file;
+    int expectedRejects = 0;
+    std::vector<std::pair<double, double>> kept;
+    for (const auto& [em1, em2] : readings) {
+        file += "4807.038N,01131.000E," + std::to_string(em1) + "," + std::to_string(em2) + "\r\n";
+        if (em1 < 0.1 || em2 < 0.1)
+            ++expectedRejects;
+        else
+            kept.emplace_back(em1, em2);
+    }
+    const auto r = read(file, 0.1, 3);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.recordsRead, 12);
+    EXPECT_EQ(r.rejectCount(), expectedRejects);
+    ASSERT_EQ(r.sites.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(r.sites[i], (SiteRecord{0, 0, kept[i].first, kept[i].second, 1})) << i;
+        EXPECT_EQ(r.siteNum[i], 0);
+    }
+    const std::string l = log();
+    std::size_t lines = 0;
+    for (std::size_t p = l.find("\r\n"); p != std::string::npos; p = l.find("\r\n", p + 2))
+        ++lines;
+    EXPECT_EQ(lines, static_cast<std::size_t>(expectedRejects));
+    EXPECT_EQ(l.substr(0, l.find("\r\n")), " 0             0            -3             1 ");
+}
+
+TEST_F(GenericFile, RecordsTakenItemByItem) {
+    // Layout 1 (site, X, Y, EM1, EM2): a short line borrows from the next one, blanks and
+    // commas mix, a text header of five items is a record of zeros, trailing blank lines
+    // end the file.
+    const auto r = read("Site X Y EM1 EM2\n7, 1, 2, 3\n4 8 5 6 7 8\r\n\r\n  \n", 0.0, 1);
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(r.sites.size(), 3u);
+    EXPECT_EQ(r.sites[0], (SiteRecord{0, 0, 0, 0, 1}));
+    EXPECT_EQ(r.sites[1], (SiteRecord{1, 2, 3, 4, 1}));
+    EXPECT_EQ(r.sites[2], (SiteRecord{5, 6, 7, 8, 1}));
+    EXPECT_EQ(r.siteNum, (std::vector<double>{0, 7, 8}));
+    // With a cut-off above 0 the header goes to the log instead.
+    const auto header = read("A B C\n1 2 3\n", 0.5, 4);
+    EXPECT_EQ(header.sites.size(), 1u);
+    EXPECT_EQ(log(), " 0             0             0 \r\n");
+}
+
+TEST_F(GenericFile, ReadFailuresImportNothing) {
+    dir.write(ErrorLogName, "earlier log");
+    const auto cut = read("1,2,3,4,1\r\n5,6,7\r\n", 0.0, 7);
+    EXPECT_EQ(cut.status, GenericImportResult::ReadFailed);
+    EXPECT_EQ(cut.error, rt::SysError::InputPastEnd);
+    EXPECT_TRUE(cut.sites.empty());
+    EXPECT_EQ(log(), "earlier log");
+    const auto missing =
+        readGenericFile(dir / "none.txt", dir / ErrorLogName, 0, genericLayout(7));
+    EXPECT_EQ(missing.status, GenericImportResult::ReadFailed);
+    EXPECT_EQ(missing.error, rt::SysError::FileNotFound);
+
+    rt::failWriteAfter(0, rt::SysError::DiskFull);
+    const auto full = read("1,2,-3\r\n1,2,3\r\n", 0.0, 4);
+    EXPECT_EQ(full.status, GenericImportResult::LogFailed);
+    EXPECT_EQ(full.error, rt::SysError::DiskFull);
+    EXPECT_TRUE(full.sites.empty());
+    EXPECT_EQ(log(), "earlier log");
+}
+
+TEST_F(GenericFile, SixteenBitCountsLimitTheFile) {
+    // The arrays grow by 100 rows within 10 of their end: the 32,691st accepted record would
+    // take them past 32,767 rows; 32,767 records read is the most.
+    auto lines = [](int good, int bad) {
+        std::string s;
+        for (int i = 0; i < good; ++i)
+            s += "1 2 3\n";
+        for (int i = 0; i < bad; ++i)
+            s += "1 2 -3\n";
+        return s;
+    };
+    EXPECT_TRUE(read(lines(32690, 77), 0, 4).ok());
+    const auto tooMany = read(lines(32691, 0), 0, 4);
+    EXPECT_EQ(tooMany.error, rt::SysError::Overflow);
+    EXPECT_EQ(read(lines(10, 32758), 0, 4).error, rt::SysError::Overflow);
+}
+
+TEST(GenericRows, CheckRoundsAndStoresWholeRows) {
+    struct Case {
+        std::vector<double> rows;
+        RowCheck::Status status;
+        int numRows;
+        std::vector<double> stored;
+    };
+    const Case cases[] = {
+        {{1, 1, 2, 2, 2, 3}, RowCheck::Ok, 3, {1, 1, 2, 2, 2, 3}},
+        {{1.4, 1.5, 2.5, 3.49}, RowCheck::Ok, 3, {1, 2, 2, 3}},
+        {{2, 3}, RowCheck::FirstNotOne, 0, {}},
+        {{1, 1, 3}, RowCheck::NotSequential, 0, {}},
+        {{1, 2, 1}, RowCheck::NotSequential, 0, {}},
+        {{1, 1e300}, RowCheck::NotSequential, 0, {}},
+        {{}, RowCheck::FirstNotOne, 0, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<SiteRecord> sites;
+        for (double row : c.rows)
+            sites.push_back({0, 0, 1, 1, row});
+        const RowCheck check = checkGenericRows(sites);
+        EXPECT_EQ(check.status, c.status) << ::testing::PrintToString(c.rows);
+        if (c.status != RowCheck::Ok)
+            continue;
+        EXPECT_EQ(check.numRows, c.numRows);
+        for (std::size_t i = 0; i < sites.size(); ++i)
+            EXPECT_EQ(sites[i][ColRow], c.stored[i]) << i;
+    }
+}
+
+TEST(EM2Shift, LineThroughTheReadings) {
+    SignalStore s;
+    for (double em1 : {12.0, 30.5, 47.25, 80.0, 150.0})
+        s.SiteData.push_back({0, 0, em1, 5 + 2 * em1, 1});
+    auto e = EM2ShiftEstimate(s);
+    ASSERT_TRUE(e);
+    EXPECT_NEAR(e->shift, 5, 1e-9);
+    EXPECT_NEAR(e->slope, 2, 1e-12);
+    // Readings far from zero and close together: the line is still found.
+    s.SiteData.clear();
+    for (int i = 0; i < 50; ++i) {
+        const double em1 = 1.0e6 + 0.01 * i;
+        s.SiteData.push_back({0, 0, em1, -3 + 0.5 * em1, 1});
+    }
+    e = EM2ShiftEstimate(s);
+    ASSERT_TRUE(e);
+    EXPECT_NEAR(e->slope, 0.5, 1e-6);
+    // No line: fewer than two sites, or every EM1 the same.
+    s.SiteData = {{0, 0, 0.1, 3, 1}, {0, 0, 0.1, 4, 1}, {0, 0, 0.1, 5, 1}};
+    EXPECT_FALSE(EM2ShiftEstimate(s));
+    s.SiteData.resize(1);
+    EXPECT_FALSE(EM2ShiftEstimate(s));
+    s.SiteData.clear();
+    EXPECT_FALSE(EM2ShiftEstimate(s));
+}
+
+} // namespace
