@@ -24,6 +24,7 @@
 #include "doreridoz/app/frmAboutCal.h"
 #include "doreridoz/app/frmColFormat.h"
 #include "doreridoz/app/frmCompressPro.h"
+#include "doreridoz/app/frmConvertMain.h"
 #include "doreridoz/app/frmDataEdit.h"
 #include "doreridoz/app/frmGenInput.h"
 #include "doreridoz/app/frmMLR1.h"
@@ -35,6 +36,8 @@
 #include "doreridoz/app/frmProCompFile.h"
 #include "doreridoz/app/frmReCalc.h"
 #include "doreridoz/app/frmRemoveSite.h"
+#include "doreridoz/app/frmSetConduct.h"
+#include "doreridoz/app/frmSetSoil.h"
 #include "doreridoz/app/frmSummarize.h"
 #include "doreridoz/app/frmSvyFile.h"
 #include "doreridoz/app/frmVUZEInput.h"
@@ -43,12 +46,12 @@
 #include "forms/testing/textfit.h"
 #include "launcher/TAVO211splash.h"
 #include "mapper/FrmGraph.h"
-#include "mapper/frmMain.h"
 #include "mapper/columns/frmAdjXY.h"
 #include "mapper/columns/frmCreateColumn.h"
 #include "mapper/columns/frmLabel.h"
 #include "mapper/columns/frmOutput.h"
 #include "mapper/columns/frmShowStat.h"
+#include "mapper/frmMain.h"
 #include "mapper/frmProject.h"
 #include "mapper/frmSiteMap.h"
 #include "mapper/frmSmoothEM.h"
@@ -160,6 +163,11 @@ TEST(Captions, DoreridozWindows) {
     walk.check(new doreridoz::frmReCalc(st, main));
     walk.check(new common::frmHistForm(st, doreridoz::surveyHistogramSetup(st, main)));
     walk.check(new doreridoz::frmCalSigCorrStruct(st, main));
+    auto conversion = std::make_unique<doreridoz::frmConvertMain>(st, main);
+    walk.checkKept(conversion.get());
+    walk.check(new doreridoz::frmSetConduct(st, main, *conversion));
+    walk.check(new doreridoz::frmSetSoil(st, main, *conversion));
+    conversion.reset();
     importer.reset();
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }
