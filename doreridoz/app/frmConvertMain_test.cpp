@@ -389,6 +389,15 @@ TEST_F(Convert, SavingThePredictionFile) {
     EXPECT_FALSE(rt::fileExists(bad));
     EXPECT_FALSE(w->Command2->isVisibleTo(w));
 
+    // The file holds the last conversion's depth even when the settings changed after it.
+    frmSetConduct* c = conduct(w);
+    c->Option2->select();
+    c->Text4[0]->setText("0");
+    c->Text4[1]->setText("1");
+    c->Text7->setText("1.5");
+    c->Command1_Click();
+    EXPECT_EQ(st.ConvParam[11], 1.5);
+
     const rt::Path out = dir.path() / "out.prd";
     tp.dialogs.answerFile(out);
     w->Command1_Click();
@@ -401,6 +410,11 @@ TEST_F(Convert, SavingThePredictionFile) {
     EXPECT_EQ(*rt::readFile(out), "2,1,\"T\",\"ECe\",\"none\"\r\n\"ECe( .6)\"\r\n"
                                   "12  3   12.5    5.25   1.1754\r\n"
                                   "12  3   13.5    5.25   5.0467\r\n");
+
+    // Printing leaves the output frame without its button, then shows the frame again.
+    w->mnuDPrint_Click();
+    ASSERT_EQ(tp.printer.pages.size(), 1u);
+    EXPECT_TRUE(w->Frame5->isVisibleTo(w));
 }
 
 TEST_F(Convert, NewSurveyClosesTheWindowAndItsDialogs) {
