@@ -430,6 +430,28 @@ TEST_F(Convert, NewSurveyClosesTheWindowAndItsDialogs) {
     EXPECT_EQ(st.windows.find<frmSetConduct>(), nullptr);
 }
 
+TEST_F(Convert, HelpDocuments) {
+    start();
+    loadTransect({{1.0}});
+    frmConvertMain* w = open();
+    // Without the documents the message names the one asked for.
+    const std::pair<std::function<void()>, const char*> help[] = {
+        {[w] { w->mnuDHow->trigger(); }, "hdoc49.rtf"},
+        {[w] { w->mnuDNav->trigger(); }, "hdoc50.rtf"},
+        {[&] { conduct(w)->CHelp->click(); }, "hdoc51.rtf"},
+        {[&] {
+             w->mnuSetSoil_Click();
+             st.windows.find<frmSetSoil>()->CHelp->click();
+         },
+         "hdoc52.rtf"}};
+    for (const auto& [ask, doc] : help) {
+        tp.dialogs.clear();
+        ask();
+        ASSERT_FALSE(tp.dialogs.shown.empty()) << doc;
+        EXPECT_NE(tp.dialogs.last().text.find(doc), std::string::npos) << doc;
+    }
+}
+
 TEST_F(Convert, SampleTransectSurveyEndToEnd) {
     start();
     const auto svy = common::readSvyFile(rt::Path(TAVO_EXAMPLES_DIR) / "NF01data.svy");
