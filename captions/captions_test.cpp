@@ -25,6 +25,7 @@
 #include "doreridoz/app/frmDPPCGOpts.h"
 #include "doreridoz/app/frmColFormat.h"
 #include "doreridoz/app/frmCompressPro.h"
+#include "doreridoz/app/frmConvertMain.h"
 #include "doreridoz/app/frmDataEdit.h"
 #include "doreridoz/app/frmGenInput.h"
 #include "doreridoz/app/frmMLR1.h"
@@ -36,6 +37,8 @@
 #include "doreridoz/app/frmProCompFile.h"
 #include "doreridoz/app/frmReCalc.h"
 #include "doreridoz/app/frmRemoveSite.h"
+#include "doreridoz/app/frmSetConduct.h"
+#include "doreridoz/app/frmSetSoil.h"
 #include "doreridoz/app/frmSummarize.h"
 #include "doreridoz/app/frmSvyFile.h"
 #include "doreridoz/app/frmVUZEAnalysis.h"
@@ -175,6 +178,11 @@ TEST(Captions, DoreridozWindows) {
     walk.check(new doreridoz::frmVUZELog(st, main, *vuze));
     walk.check(new doreridoz::frmDPPCGOpts(st, main, *vuze));
     vuze.reset();
+    auto conversion = std::make_unique<doreridoz::frmConvertMain>(st, main);
+    walk.checkKept(conversion.get());
+    walk.check(new doreridoz::frmSetConduct(st, main, *conversion));
+    walk.check(new doreridoz::frmSetSoil(st, main, *conversion));
+    conversion.reset();
     importer.reset();
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }

@@ -9,7 +9,7 @@
 
 namespace common {
 
-std::string prdText(const PrdFile& f) {
+std::string prdHeaderText(const PrdFile& f) {
     rt::TextWriter w;
     w.write({static_cast<double>(f.numSites), static_cast<double>(f.labels.size()), f.typeLetter,
              f.responseName, f.scaleTag});
@@ -18,6 +18,12 @@ std::string prdText(const PrdFile& f) {
         labels += (i ? ",\"" : "\"") + f.labels[i] + '"';
     w.printText(labels);
     w.endLine();
+    return w.take();
+}
+
+std::string prdText(const PrdFile& f) {
+    rt::TextWriter w;
+    w.printText(prdHeaderText(f));
     const bool transect = isTransectLetter(f.typeLetter);
     for (const PrdRecord& r : f.records) {
         w.tab(3);

@@ -30,6 +30,8 @@ struct PrdFile {
 // the site ID [, the row], X and Y as print numbers and each value as "0.0000", every field
 // after two blanks and two blanks before the CR LF.
 std::string prdText(const PrdFile& f);
+// The header and label lines alone, for writers whose site lines have their own spacing.
+std::string prdHeaderText(const PrdFile& f);
 
 struct PrdReadResult {
     bool ok = false;

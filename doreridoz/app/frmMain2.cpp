@@ -15,6 +15,7 @@
 #include "frmCompressPro.h"
 #include "frmDataEdit.h"
 #include "frmMLR1.h"
+#include "frmConvertMain.h"
 #include "frmMLRShow.h"
 #include "frmProCompFile.h"
 #include "frmReCalc.h"
@@ -579,7 +580,7 @@ void frmMain2::mnuSMLR_Click() {
 void frmMain2::mnuGuess_Click() {
     if (!surveyLoaded("Please load a Survey data file before attempting to invoke this option."))
         return;
-    // The conductivity to salinity conversion window opens here once it exists.
+    st_.windows.show<frmConvertMain>([this] { return new frmConvertMain(st_, *this); });
 }
 
 void frmMain2::mnuAbout_Click() {

@@ -3,6 +3,7 @@
 // flags every window checks before it works on them.
 #pragma once
 #include "common/program.h"
+#include "doreridoz/applications/conversion.h"
 #include "doreridoz/app/change_hook.h"
 #include "doreridoz/data/profile.h"
 #include "doreridoz/exploration/profile_plot.h"
@@ -41,6 +42,12 @@ struct CalState : common::ProgramContext {
     // The 1-D profile plots' variable, smoothed values and options: kept for the next opening
     // of the plot window.
     exploration::ProfilePlot profilePlot;
+
+    // The conversion parameters that the conversion window's two dialogs write; they keep
+    // their values for the run, and a cancelled dialog leaves them as they were.
+    applications::ConvParamVec ConvParam{};
+    // The last conversion's ECe estimates, one per survey site; they outlive its window.
+    std::vector<double> ECeVec;
 
     // The regression calibration's tables: they outlive the hub window.
     regression::RegressionTables regression;
