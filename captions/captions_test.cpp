@@ -50,6 +50,7 @@
 #include "mapper/columns/frmOutput.h"
 #include "mapper/columns/frmShowStat.h"
 #include "mapper/frmProject.h"
+#include "mapper/frmDDSettings.h"
 #include "mapper/frmSiteMap.h"
 #include "mapper/frmSmoothEM.h"
 #include "signal/frmDataControl.h"
@@ -193,6 +194,8 @@ TEST(Captions, LorvaneWindows) {
     walk.check(new mapper::frmOutput(st, main));
     walk.check(new mapper::frmSmoothEM(st, main));
     walk.check(new mapper::frmSiteMap(st, main));
+    mapper::frmSiteMap finder(st, main);
+    walk.check(new mapper::frmDDSettings(st, finder));
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }
 
