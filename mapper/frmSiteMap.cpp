@@ -690,28 +690,27 @@ void frmSiteMap::mnusubPrintD_Click() {
         forms::Buttons::OK, Title);
 }
 
-void frmSiteMap::mnusubSaveAsBit_Click() {
+void frmSiteMap::saveThrough(const char* filter, const char* folder,
+                             const std::function<rt::SysError(const rt::Path&)>& write) {
     forms::FileDialogOptions opts;
-    opts.filter = "Bitmap Files (*.bmp)|*.bmp";
-    opts.folder = rt::joinPath(st_.appDir, "bitmap");
+    opts.filter = filter;
+    opts.folder = rt::joinPath(st_.appDir, folder);
     opts.mustExist = false;
     const auto chosen = st_.dialogs().saveFile(opts);
     if (!chosen)
         return;
-    if (const rt::SysError e = MGrid->saveBmp(*chosen); e != rt::SysError::None)
+    if (const rt::SysError e = write(*chosen); e != rt::SysError::None)
         st_.dialogs().msgBox(rt::sysErrorText(e), forms::Buttons::OK, Title);
 }
 
+void frmSiteMap::mnusubSaveAsBit_Click() {
+    saveThrough("Bitmap Files (*.bmp)|*.bmp", "bitmap",
+                [this](const rt::Path& p) { return MGrid->saveBmp(p); });
+}
+
 void frmSiteMap::mnusubSaveRawTLD_Click() {
-    forms::FileDialogOptions opts;
-    opts.filter = "Text Files (*.txt)|*.txt";
-    opts.folder = rt::joinPath(st_.appDir, "data");
-    opts.mustExist = false;
-    const auto chosen = st_.dialogs().saveFile(opts);
-    if (!chosen)
-        return;
-    if (const rt::SysError e = DumpRawTLData(*chosen); e != rt::SysError::None)
-        st_.dialogs().msgBox(rt::sysErrorText(e), forms::Buttons::OK, Title);
+    saveThrough("Text Files (*.txt)|*.txt", "data",
+                [this](const rt::Path& p) { return DumpRawTLData(p); });
 }
 
 bool frmSiteMap::eventFilter(QObject* watched, QEvent* event) {

@@ -8,6 +8,7 @@
 #include "runtime/files.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,10 @@ class frmSiteMap : public forms::FormWindow {
     void drawFrameAndSites(int other);
     // The five class lines of the printed legend, from the class limits.
     std::vector<std::string> legendLines() const;
+    // A save dialog on a folder of the program; a cancel writes nothing and says nothing, a
+    // failed write shows the system's text.
+    void saveThrough(const char* filter, const char* folder,
+                     const std::function<rt::SysError(const rt::Path&)>& write);
     void dot(int row);
     // The optimisation items: their minimum counts, shortage message and note line.
     void optimize(bool parallel);
