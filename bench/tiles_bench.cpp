@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tile line road on a large transect survey: the EM filter over 30,000 rows in 250
-// lines at half-width 25, the assignment of 5,000 draw-down points to 50 threaded lines, and
-// the finder's survey grid of 30,000 dots drawn offscreen.
+// lines at half-width 25, the assignment of 5,000 draw-down points to 50 threaded lines, the
+// crossings of 50 fitted lines with the 30,000 rows' transect segments, and the finder's
+// survey grid of 30,000 dots drawn offscreen.
 // With TILES_BENCH_DUMP=<folder> set, the rows and the program's smoothed values are written
 // there as text for the pandas peer (bench/tiles_peer.py).
 #include "forms/picturebox.h"
 #include "forms/platform.h"
 #include "mapper/frmMain.h"
 #include "mapper/frmSiteMap.h"
+#include "mapper/tiles/drawdown.h"
 #include "mapper/tiles/emfilter.h"
 #include "mapper/tiles/tilelines.h"
 
@@ -126,6 +128,31 @@ void Assign5000PointsTo50Lines(benchmark::State& state) {
         benchmark::DoNotOptimize(tiles::AssignDDPoints(f));
 }
 BENCHMARK(Assign5000PointsTo50Lines)->Unit(benchmark::kMillisecond);
+
+// 50 fitted lines across all 250 transects, Y = 2 + 2.3 t + 0.01 (t - 25)(X - Xs) on the
+// map window from (-50, -50): 1.5 million segment tests. bench/drawdown_peer.py runs the same
+// sign-change test in numpy on the same geometry.
+void Crossings30000RowsBy50Lines(benchmark::State& state) {
+    const MapData& d = data();
+    MapData dd = d;
+    dd.DeltaCol = 3;
+    tiles::FinderData f;
+    f.Box = {-50, 2550, -50, 2550};
+    f.ThreadCount = 50;
+    f.FinalLineMatrix.resize(51);
+    for (int t = 1; t <= 50; ++t) {
+        tiles::FinalLine& r = f.FinalLineMatrix[static_cast<std::size_t>(t)];
+        r.number = t, r.form = 1;
+        r.b0 = 2 + 2.3 * t + 50;
+        r.b1 = 0.01 * (t - 25);
+    }
+    for (auto _ : state) {
+        tiles::FindAllOptDDL(f, dd);
+        benchmark::DoNotOptimize(f.OptDDL.data());
+    }
+    state.counters["crossings"] = static_cast<double>(f.OptDDL.size());
+}
+BENCHMARK(Crossings30000RowsBy50Lines)->Unit(benchmark::kMillisecond);
 
 void DrawSurveyGrid30000(benchmark::State& state) {
     forms::DesktopServices desktop;

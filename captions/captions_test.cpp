@@ -61,6 +61,7 @@
 #include "mapper/columns/frmShowStat.h"
 #include "mapper/frmMain.h"
 #include "mapper/frmProject.h"
+#include "mapper/frmDDSettings.h"
 #include "mapper/frmSiteMap.h"
 #include "mapper/frmSmoothEM.h"
 #include "signal/frmAdjustData.h"
@@ -223,6 +224,8 @@ TEST(Captions, LorvaneWindows) {
     walk.check(new mapper::frmPictMap2(st));
     walk.check(new mapper::frm2dMain(st));
     walk.check(new mapper::frm2dLine(st));
+    mapper::frmSiteMap finder(st, main);
+    walk.check(new mapper::frmDDSettings(st, finder));
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }
 

@@ -4,10 +4,17 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
+#include "forms/printer.h"
+#include "forms/processes.h"
+#include "frmDDSettings.h"
 #include "frmMain.h"
+#include "mapper/tiles/drawdown.h"
+#include "mapper/tiles/tlreport.h"
+#include "runtime/convert.h"
 #include "runtime/numtext.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -155,11 +162,12 @@ void frmSiteMap::buildMenus() {
         {mnusubGTLHelp, &frmSiteMap::mnusubGTLHelp_Click},
         {mnusubSSMapHelp, &frmSiteMap::mnusubSSMapHelp_Click},
         {mnusubOSHelp, &frmSiteMap::mnusubOSHelp_Click},
-        {mnusubRx, &frmSiteMap::mnusubRx_Click}};
+        {mnusubRx, &frmSiteMap::mnusubRx_Click},
+        {mnusubPrintD, &frmSiteMap::mnusubPrintD_Click},
+        {mnusubSaveAsBit, &frmSiteMap::mnusubSaveAsBit_Click},
+        {mnusubSaveRawTLD, &frmSiteMap::mnusubSaveRawTLD_Click}};
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, handler);
-    // The report, the draw-down map and the print and save entries hang on the other items
-    // once their windows exist.
 }
 
 void frmSiteMap::formLoad() {
@@ -196,14 +204,14 @@ void frmSiteMap::dot(int row) {
     MGrid->pset(tiles::ScreenX(f_, row), tiles::ScreenY(f_, row));
 }
 
-void frmSiteMap::drawFrameAndSites() {
+void frmSiteMap::drawFrameAndSites(int other) {
     MGrid->setDrawWidth(2);
     MGrid->setForeColour(forms::qbColor(0));
     MGrid->box(0, 0, 1, 1, false);
     MGrid->setDrawWidth(1);
-    const QColor white = forms::qbColor(15), red = forms::qbColor(4);
+    const QColor white = forms::qbColor(15), below = forms::qbColor(other);
     for (int i = 1; i <= f_.MapRows; ++i) {
-        MGrid->setForeColour(st_.data.DDClass[at(i - 1)] == 2 ? white : red);
+        MGrid->setForeColour(st_.data.DDClass[at(i - 1)] == 2 ? white : below);
         dot(i);
         if (i % RowsPerRefresh == 0)
             MGrid->refresh();
@@ -214,7 +222,7 @@ void frmSiteMap::drawFrameAndSites() {
 void frmSiteMap::DrawSurveyGrid() {
     FindXYMinMax();
     tiles::SquareMapBox(f_.Box);
-    drawFrameAndSites();
+    drawFrameAndSites(4);
     MGrid->setDrawWidth(4);
     MGrid->setForeColour(forms::qbColor(4));
     for (int k = 1; k <= f_.NumDDP; ++k)
@@ -259,12 +267,16 @@ void frmSiteMap::mnusubGrid_Click() {
 }
 
 void frmSiteMap::mnusubView_Click() {
-    // The tile line report opens here once it exists.
+    MakeTLInfoFile();
+    // The editor shows what the report step left, also after a failure it reported.
+    std::string error;
+    if (!forms::startEditor(st_.platform.processes, st_.textEditor, tlInfoPath(), &error))
+        st_.dialogs().msgBox(error, forms::Buttons::OK, Title);
 }
 
 void frmSiteMap::mnusubCFM_Click() {
     f_.DDMapMode = true;
-    // The draw-down map settings window opens here once it exists.
+    st_.windows.show<frmDDSettings>([this] { return new frmDDSettings(st_, *this); });
 }
 
 void frmSiteMap::optLD_Click(int index) {
@@ -510,7 +522,7 @@ void frmSiteMap::mnusubOTLP_Click() {
 
 void frmSiteMap::DrawOptTileLineMap() {
     MGrid->cls();
-    drawFrameAndSites();
+    drawFrameAndSites(4);
     MGrid->setDrawWidth(2);
     MGrid->setForeColour(forms::qbColor(0));
     QFont font = MGrid->font();
@@ -542,8 +554,163 @@ void frmSiteMap::mnusubOSHelp_Click() {
 }
 
 void frmSiteMap::mnusubRx_Click() {
-    // The draw-down map settings window closes with this one once it exists.
     close();
+}
+
+void frmSiteMap::closeEvent(QCloseEvent* e) {
+    FormWindow::closeEvent(e);
+    // The draw-down settings belong to this window's map.
+    if (e->isAccepted())
+        if (auto* s = st_.windows.find<frmDDSettings>())
+            s->closeWithoutAsking();
+}
+
+void frmSiteMap::SetCutOffs(double c) {
+    tiles::SetCutOffs(f_, c);
+}
+
+void frmSiteMap::DrawFinalDDMap() {
+    setCursor(Qt::WaitCursor);
+    FindAllOptDDL();
+    ComputeOptLineEndPoints();
+    DrawOptDDLs();
+    lblSMT->setText("Estimated Relative % Draw-down Map");
+    unsetCursor();
+}
+
+void frmSiteMap::FindAllOptDDL() {
+    tiles::FindAllOptDDL(f_, st_.data);
+}
+
+void frmSiteMap::ComputeOptLineEndPoints() {
+    tiles::ComputeOptLineEndPoints(f_);
+}
+
+void frmSiteMap::DrawOptDDLs() {
+    MGrid->cls();
+    drawFrameAndSites(1);
+    const tiles::MapBox& b = f_.Box;
+    const double w = b.xmax - b.xmin, h = b.ymax - b.ymin;
+    auto sx = [&](double x) { return (x - b.xmin) / w; };
+    auto sy = [&](double y) { return 1 - (y - b.ymin) / h; };
+    QFont font = MGrid->font();
+    font.setPointSize(8);
+    font.setBold(false);
+    MGrid->setTextFont(font);
+    for (int t = 1; t <= f_.ThreadCount; ++t) {
+        const tiles::FinalLine& r = f_.FinalLineMatrix[at(t)];
+        const tiles::Segment s = tiles::FittedSegment(f_, r);
+        MGrid->setDrawWidth(2);
+        MGrid->setForeColour(forms::qbColor(f_.TLOnly ? 1 : 7));
+        MGrid->line(sx(s.x1), sy(s.y1), sx(s.x2), sy(s.y2));
+        // The number stands at the line's right end, or at the first end of a steep line.
+        const bool second = r.form == 1;
+        MGrid->setForeColour(forms::qbColor(0));
+        MGrid->setCurrent(sx(second ? s.x2 : s.x1) + 0.005, sy(second ? s.y2 : s.y1) + 0.005);
+        MGrid->printText(
+            QString::fromStdString(rt::displayNumber(static_cast<int>(r.number)) + " "));
+    }
+    MGrid->refresh();
+    if (!f_.TLOnly) {
+        for (const tiles::DDCrossing& c : f_.OptDDL) {
+            MGrid->setDrawWidth(tiles::SetDW(f_, c.pd));
+            MGrid->setForeColour(forms::qbColor(tiles::SetFC(f_, c.pd)));
+            MGrid->pset(sx(c.x), sy(c.y));
+            if (c.pd > 0) {
+                MGrid->setDrawWidth(1);
+                MGrid->setForeColour(forms::qbColor(4));
+                MGrid->circle(sx(c.x), sy(c.y), 0.005);
+            }
+        }
+    }
+    MGrid->refreshNow();
+}
+
+rt::Path frmSiteMap::tlInfoPath() const {
+    return rt::joinPath(st_.appDir, "data") / "TLInfo.txt";
+}
+
+void frmSiteMap::MakeTLInfoFile() {
+    const MapData& d = st_.data;
+    auto count = [](const forms::TextBox* t) {
+        return rt::toInt16(rt::leadingValue(t->text().toStdString())).value_or(0);
+    };
+    tiles::ReportHeader h;
+    h.project = main_.Label17->text().toStdString();
+    h.path = main_.Label18->text().toStdString();
+    h.fileType = main_.Label19->text().toStdString();
+    h.created = main_.Label21->text().toStdString();
+    const int signal = d.DeltaCol - 2;
+    if (signal >= 0 && signal < static_cast<int>(d.ColLabel.size()))
+        h.signal = d.ColLabel[at(signal)];
+    h.threads = count(txtThreads);
+    h.ddPoints = count(txtDDPs);
+    h.oneDdp = opt1ddp->isChecked();
+    if (const rt::SysError e = rt::replaceFile(tlInfoPath(), tiles::TLInfoText(f_, h));
+        e != rt::SysError::None)
+        st_.dialogs().msgBox(rt::sysErrorText(e), forms::Buttons::OK, Title);
+}
+
+rt::SysError frmSiteMap::DumpRawTLData(const rt::Path& path) {
+    const rt::SysError e = rt::replaceFile(path, tiles::RawTLDataText(f_));
+    if (e == rt::SysError::None)
+        st_.dialogs().msgBox("All data has been saved to " + path.string(), forms::Buttons::OK,
+                             Title);
+    return e;
+}
+
+std::vector<std::string> frmSiteMap::legendLines() const {
+    const auto& C = f_.DDCutOff;
+    auto S = [](double x) { return rt::displayNumber(x); };
+    return {"no DD (draw-down)", S(C[2]) + " < %DD < 0", S(C[3]) + " < %DD < " + S(C[2]),
+            S(C[4]) + " < %DD < " + S(C[3]), "%DD < " + S(C[4])};
+}
+
+void frmSiteMap::mnusubPrintD_Click() {
+    const QString old = lblSMT->text();
+    const std::string answer =
+        st_.dialogs().inputBox("If you would like to change the map title, please do so below:",
+                               "Tavo-Lorvane Map Printing Routine", old.toStdString());
+    lblSMT->setText(QString::fromStdString(answer));
+    if (answer.empty()) {
+        lblSMT->setText(old);
+        return;
+    }
+    std::optional<forms::MapLegend> legend;
+    if (f_.DDMapMode && !f_.TLOnly)
+        if (auto* s = st_.windows.find<frmDDSettings>())
+            legend = forms::MapLegend{s->VC1->image(), legendLines()};
+    const std::string result = st_.platform.printer.printTitledImage(
+        answer, MGrid->image(), rt::joinPath(st_.appDir, "print"), "tile-line-map",
+        legend ? &*legend : nullptr);
+    st_.dialogs().msgBox(
+        result.empty()
+            ? "An image of the current tile line pattern has been spooled to your printer..."
+            : result,
+        forms::Buttons::OK, Title);
+}
+
+void frmSiteMap::saveThrough(const char* filter, const char* folder,
+                             const std::function<rt::SysError(const rt::Path&)>& write) {
+    forms::FileDialogOptions opts;
+    opts.filter = filter;
+    opts.folder = rt::joinPath(st_.appDir, folder);
+    opts.mustExist = false;
+    const auto chosen = st_.dialogs().saveFile(opts);
+    if (!chosen)
+        return;
+    if (const rt::SysError e = write(*chosen); e != rt::SysError::None)
+        st_.dialogs().msgBox(rt::sysErrorText(e), forms::Buttons::OK, Title);
+}
+
+void frmSiteMap::mnusubSaveAsBit_Click() {
+    saveThrough("Bitmap Files (*.bmp)|*.bmp", "bitmap",
+                [this](const rt::Path& p) { return MGrid->saveBmp(p); });
+}
+
+void frmSiteMap::mnusubSaveRawTLD_Click() {
+    saveThrough("Text Files (*.txt)|*.txt", "data",
+                [this](const rt::Path& p) { return DumpRawTLData(p); });
 }
 
 bool frmSiteMap::eventFilter(QObject* watched, QEvent* event) {

@@ -5,8 +5,12 @@
 #pragma once
 #include "forms/window.h"
 #include "mapper/state.h"
+#include "runtime/files.h"
 
 #include <array>
+#include <functional>
+#include <string>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -44,6 +48,17 @@ class frmSiteMap : public forms::FormWindow {
     void DrawThreadLines();
     void DrawOptTileLineMap();
 
+    // The draw-down map, started from its settings window.
+    void SetCutOffs(double c);
+    void DrawFinalDDMap();
+    void FindAllOptDDL();
+    void ComputeOptLineEndPoints();
+    void DrawOptDDLs();
+    // The tile line report and the dump of the assigned draw-down points.
+    void MakeTLInfoFile();
+    rt::SysError DumpRawTLData(const rt::Path& path);
+    rt::Path tlInfoPath() const;
+
     // Handlers.
     void mnusubGrid_Click();
     void mnusubView_Click();
@@ -54,6 +69,9 @@ class frmSiteMap : public forms::FormWindow {
     void mnusubSSMapHelp_Click();
     void mnusubOSHelp_Click();
     void mnusubRx_Click();
+    void mnusubPrintD_Click();
+    void mnusubSaveAsBit_Click();
+    void mnusubSaveRawTLD_Click();
     void optLD_Click(int index);
     void VSD_Change();
     void HSP_Change();
@@ -89,11 +107,19 @@ class frmSiteMap : public forms::FormWindow {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* e) override;
 
   private:
     void buildControls();
     void buildMenus();
-    void drawFrameAndSites();
+    // The frame and every row as a dot: white at or above the trend, `other` below it.
+    void drawFrameAndSites(int other);
+    // The five class lines of the printed legend, from the class limits.
+    std::vector<std::string> legendLines() const;
+    // A save dialog on a folder of the program; a cancel writes nothing and says nothing, a
+    // failed write shows the system's text.
+    void saveThrough(const char* filter, const char* folder,
+                     const std::function<rt::SysError(const rt::Path&)>& write);
     void dot(int row);
     // The optimisation items: their minimum counts, shortage message and note line.
     void optimize(bool parallel);

@@ -33,6 +33,12 @@ struct FinalLine {
     double startX = 0, startY = 0, endX = 0, endY = 0; // assigned points of least and most X
 };
 
+// One crossing of a fitted line with a transect segment and its percent draw-down there.
+struct DDCrossing {
+    double x = 0, y = 0, pd = 0;
+    int line = 0; // index 1..ThreadCount into FinalLineMatrix
+};
+
 // The finder window's variables. They outlive the window; arrays named 1-based keep index 0
 // unused so that row numbers and line numbers read as the user sees them.
 struct FinderData {
@@ -54,6 +60,7 @@ struct FinderData {
     double PrecisionFrac = 0;
     std::string FitMode;
     std::array<double, 5> DDCutOff{}; // 1..4
+    std::vector<DDCrossing> OptDDL;   // by line, then by row
 
     // Back to a window never opened: its tables describe a table that is gone.
     void clear() { *this = FinderData{}; }

@@ -441,3 +441,28 @@ TEST(Printer, WithoutAPrinterAFailedPdfKeepsTheOldOneAndSaysSo) {
     EXPECT_EQ(result, "No printer is installed: the page was saved as " + pdf.string());
     EXPECT_NE(dir.read("print/map.pdf"), first);
 }
+
+TEST(Printer, TitledPageKeepsItsLegendOnAShortPage) {
+    struct Case {
+        double width, height;
+        std::size_t lines;
+        double unit;
+    };
+    // A page shorter than 1.2 W shrinks the unit only when a legend must fit below the map.
+    const Case cases[] = {
+        {1000, 1500, 5, 1000}, {1000, 1200, 5, 1000}, {1000, 900, 5, 750}, {1000, 900, 0, 1000}};
+    for (const Case& c : cases) {
+        const TitledPageLayout l = titledPageLayout(c.width, c.height, c.lines);
+        const double u = c.unit;
+        EXPECT_DOUBLE_EQ(l.unit, u) << c.height;
+        EXPECT_EQ(l.title, QPointF(0.05 * u, 0.05 * u));
+        EXPECT_EQ(l.map, QRectF(0.05 * u, 0.1 * u, 0.8 * u, 0.8 * u));
+        EXPECT_EQ(l.legendPicture, QRectF(0.05 * u, 0.95 * u, 0.2 * u, 0.2 * u));
+        ASSERT_EQ(l.legendLines.size(), c.lines);
+        if (c.lines == 5) {
+            EXPECT_EQ(l.legendLines[0], QPointF(0.28 * u, 0.96 * u));
+            EXPECT_EQ(l.legendLines[4], QPointF(0.28 * u, 1.12 * u));
+            EXPECT_LE(1.2 * u, c.height);
+        }
+    }
+}

@@ -58,16 +58,36 @@ std::string printOnePage(const rt::Path& pdfFolder, const std::string& name, con
 }
 } // namespace
 
+TitledPageLayout titledPageLayout(double pageWidth, double pageHeight, std::size_t legendLines) {
+    const double u = legendLines > 0 && pageHeight < 1.2 * pageWidth ? pageHeight / 1.2 : pageWidth;
+    TitledPageLayout l{u, QPointF(0.05 * u, 0.05 * u), QRectF(0.05 * u, 0.1 * u, 0.8 * u, 0.8 * u),
+                       QRectF(0.05 * u, 0.95 * u, 0.2 * u, 0.2 * u), {}};
+    for (std::size_t k = 0; k < legendLines; ++k)
+        l.legendLines.emplace_back(0.28 * u, (0.96 + 0.04 * static_cast<double>(k)) * u);
+    return l;
+}
+
 std::string QtPrinter::printTitledImage(const std::string& title, const QImage& image,
-                                        const rt::Path& pdfFolder, const std::string& name) {
+                                        const rt::Path& pdfFolder, const std::string& name,
+                                        const MapLegend* legend) {
     return printOnePage(pdfFolder, name, [&](QPainter& p, QPaintDevice& device, double w, int) {
-        QFont f("sans");
-        f.setPointSize(16);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(QPointF(0.05 * w, 0.05 * w + QFontMetricsF(f, &device).ascent()),
-                   QString::fromStdString(title));
-        p.drawImage(QRectF(0.05 * w, 0.1 * w, 0.8 * w, 0.8 * w), image);
+        const TitledPageLayout l =
+            titledPageLayout(w, device.height(), legend ? legend->lines.size() : 0);
+        auto text = [&](const QPointF& at, int size, const std::string& s) {
+            QFont f("sans");
+            f.setPointSize(size);
+            f.setBold(true);
+            p.setFont(f);
+            p.drawText(at + QPointF(0, QFontMetricsF(f, &device).ascent()),
+                       QString::fromStdString(s));
+        };
+        text(l.title, 16, title);
+        p.drawImage(l.map, image);
+        if (!legend)
+            return;
+        p.drawImage(l.legendPicture, legend->picture);
+        for (std::size_t k = 0; k < legend->lines.size(); ++k)
+            text(l.legendLines[k], 10, legend->lines[k]);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "runtime/files.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QRectF>
 #include <string>
 #include <vector>
@@ -59,6 +60,24 @@ private:
     std::string family_;
 };
 
+// The class legend of a titled map: its picture and the lines of text beside it.
+struct MapLegend {
+    QImage picture;
+    std::vector<std::string> lines;
+};
+
+// Where the titled-map page puts its parts, in the page's own units. The layout unit u is the
+// page width W; with a legend on a page shorter than 1.2 W it shrinks to a sixth less than the
+// page height, so that the last legend line stays on the page.
+struct TitledPageLayout {
+    double unit;
+    QPointF title;                    // 16 point bold
+    QRectF map;                       // 0.8 u square at (0.05 u, 0.1 u)
+    QRectF legendPicture;             // 0.2 u square at (0.05 u, 0.95 u)
+    std::vector<QPointF> legendLines; // 10 point bold, 0.04 u apart from (0.28 u, 0.96 u)
+};
+TitledPageLayout titledPageLayout(double pageWidth, double pageHeight, std::size_t legendLines);
+
 class Printer {
 public:
     virtual ~Printer() = default;
@@ -68,9 +87,11 @@ public:
     virtual std::string printImage(const QImage& image, int leftTwips, int topTwips,
                                    const rt::Path& pdfFolder, const std::string& name) = 0;
     // A page with a 16 point bold title at (0.05 W, 0.05 W) and the picture at (0.05 W, 0.1 W)
-    // sized 0.8 W square, W being the page width.
+    // sized 0.8 W square, W being the page width; a legend, when given, below the picture
+    // (titledPageLayout).
     virtual std::string printTitledImage(const std::string& title, const QImage& image,
-                                         const rt::Path& pdfFolder, const std::string& name) = 0;
+                                         const rt::Path& pdfFolder, const std::string& name,
+                                         const MapLegend* legend = nullptr) = 0;
     // Prints one page as it was put together; the result as for printImage.
     virtual std::string printPage(const PrintPage& page, const rt::Path& pdfFolder,
                                   const std::string& name) = 0;
@@ -85,7 +106,8 @@ public:
     std::string printImage(const QImage& image, int leftTwips, int topTwips,
                            const rt::Path& pdfFolder, const std::string& name) override;
     std::string printTitledImage(const std::string& title, const QImage& image,
-                                 const rt::Path& pdfFolder, const std::string& name) override;
+                                 const rt::Path& pdfFolder, const std::string& name,
+                                 const MapLegend* legend = nullptr) override;
     std::string printPage(const PrintPage& page, const rt::Path& pdfFolder,
                           const std::string& name) override;
     double pageWidthTwips() override;

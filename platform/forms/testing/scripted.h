@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -84,15 +85,20 @@ public:
         int left, top;
         std::string name;
         std::string title;
+        std::optional<MapLegend> legend; // titled pages only
     };
     std::string printImage(const QImage& image, int leftTwips, int topTwips, const rt::Path&,
                            const std::string& name) override {
-        pages.push_back({image, leftTwips, topTwips, name, {}});
+        pages.push_back({image, leftTwips, topTwips, name, {}, std::nullopt});
         return {};
     }
     std::string printTitledImage(const std::string& title, const QImage& image, const rt::Path&,
-                                 const std::string& name) override {
-        pages.push_back({image, 0, 0, name, title});
+                                 const std::string& name,
+                                 const MapLegend* legend = nullptr) override {
+        if (!failure.empty())
+            return failure;
+        pages.push_back({image, 0, 0, name, title,
+                         legend ? std::optional<MapLegend>(*legend) : std::nullopt});
         return {};
     }
     // Keeps the page with its rectangles; the drawings it names are drawn into a picture
