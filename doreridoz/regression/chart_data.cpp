@@ -28,11 +28,11 @@ std::vector<std::array<double, 3>> buildPrdPlotData(const RegressionTables& t, i
 }
 
 void buildResPlotInfo(std::array<double, 11>& info, const RegressionTables& t, int n, int d,
-                      int signals, bool bulk) {
+                      int signalCount, bool bulk) {
     info[0] = 1;
     info[1] = d;
     info[2] = n;
-    info[3] = signals;
+    info[3] = signalCount;
     for (int j = 1; j <= d; ++j)
         info[static_cast<std::size_t>(3 + j)] = t.MLRInfo[static_cast<std::size_t>(7 + j)];
     if (bulk)

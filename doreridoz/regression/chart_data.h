@@ -22,7 +22,7 @@ std::vector<std::array<double, 3>> buildPrdPlotData(const RegressionTables& t, i
 // 0: 1, 1: d, 2: n, 3: signals, 4..3+d the depths, 4+d -99 with bulk; entries past the last
 // one written keep what an earlier build left.
 void buildResPlotInfo(std::array<double, 11>& info, const RegressionTables& t, int n, int d,
-                      int signals, bool bulk);
+                      int signalCount, bool bulk);
 
 // Row i - 1 for site i: ID, xs, ys, z1, z2, predictions at depths 1..D in columns 5..4+D and
 // R-student residuals in 12..11+D (D = d, or d + 1 with bulk); other columns 0.

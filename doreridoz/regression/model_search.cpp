@@ -58,7 +58,7 @@ std::string searchModelLabel(int m) {
     return std::string(SignalCaptions[m / 10 - 1]) + " / " + TrendCaptions[m % 10];
 }
 
-void SetValidModel(ValidModelTable& t, int num, int n, int signals) {
+void SetValidModel(ValidModelTable& t, int num, int n, int signalCount) {
     for (int m = 10; m <= 48; ++m) {
         t(m, 1) = 1;
         t(m, 2) = 0;
@@ -66,7 +66,7 @@ void SetValidModel(ValidModelTable& t, int num, int n, int signals) {
     for (int m : {19, 29, 39})
         t(m, 1) = -1;
     DeSelect1(t, num);
-    DeSelect2(t, n, signals);
+    DeSelect2(t, n, signalCount);
 }
 
 void DeSelect1(ValidModelTable& t, int num) {
@@ -78,11 +78,11 @@ void DeSelect1(ValidModelTable& t, int num) {
     });
 }
 
-void DeSelect2(ValidModelTable& t, int n, int signals) {
+void DeSelect2(ValidModelTable& t, int n, int signalCount) {
     forEachModel([&](int i, int, int m) {
         if (n < parameterCount(SetStructureForm(m).termCode) + 3)
             t(m, 1) = -1;
-        if (signals == 1 && (i == 2 || i == 4))
+        if (signalCount == 1 && (i == 2 || i == 4))
             t(m, 1) = -1;
     });
 }

@@ -32,11 +32,11 @@ class ValidModelTable {
 };
 
 // Everything a candidate, the unused rows 19, 29, 39 eliminated, then DeSelect1 and DeSelect2.
-void SetValidModel(ValidModelTable& t, int num, int n, int signals);
+void SetValidModel(ValidModelTable& t, int num, int n, int signalCount);
 // Restriction choice num (0..5) keeps trend set 0 and the trend sets of the choice.
 void DeSelect1(ValidModelTable& t, int num);
 // Models with n < p + 3, and with one signal those using z2, are eliminated.
-void DeSelect2(ValidModelTable& t, int n, int signals);
+void DeSelect2(ValidModelTable& t, int n, int signalCount);
 
 struct SearchRanking {
     std::array<int, 49> rank{}; // by model number; 0 for models that are no candidates
