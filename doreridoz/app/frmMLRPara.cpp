@@ -92,7 +92,7 @@ frmMLRPara::frmMLRPara(CalState& state, frmMain2& main, frmMLR1& hub)
     Frame6 = place(new QGroupBox("Automatic Model Identification Method"), "Frame6", 120, top, 7980,
                    height);
     Label2 = place(new QLabel("Unrestricted Analysis:"), "Label2", 240, 300, 3000, 255, Frame6);
-    Label3 = place(new QLabel("Restricted Analysis:"), "Label3", 240, 960, 3000, 255, Frame6);
+    Label3 = place(new QLabel("Restricted Analysis:"), "Label3", 240, 1440, 3000, 255, Frame6);
     const char* restrictions[6] = {
         "Analyze all possible models",
         "Eliminate all models which use x-location trend surface components",
@@ -103,17 +103,17 @@ frmMLRPara::frmMLRPara(CalState& state, frmMain2& main, frmMLR1& hub)
     for (int k = 0; k < 6; ++k) {
         const QByteArray name = QString("OptionID(%1)").arg(k).toLatin1();
         OptionID[k] = place(new forms::OptionButton(restrictions[k]), name.constData(), 480,
-                            k == 0 ? 570 : 1230 + 330 * (k - 1), 5520, 285, Frame6);
+                            k == 0 ? 570 : 1710 + 300 * (k - 1), k == 0 ? 3600 : 7260, 285, Frame6);
         connect(OptionID[k], &forms::OptionButton::Click, this, [this, k] { OptionID_Click(k); });
     }
-    Command1 = place(new QPushButton("Invoke Auto-Selection Algorithm"), "Command1", 240, 3240,
+    Command1 = place(new QPushButton("Invoke Auto-Selection Algorithm"), "Command1", 240, 3330,
                      3600, 450, Frame6);
-    LblAM = place(new QLabel("currently analyzing model [signal]+[trend]"), "LblAM", 240, 2940,
+    LblAM = place(new QLabel("currently analyzing model [signal]+[trend]"), "LblAM", 240, 3270,
                   7500, 255, Frame6);
-    Command4 = place(new QPushButton("View Results"), "Command4", 6120, 2160, 1680, 450, Frame6);
-    Frame7 = place(new QGroupBox("Accept Selection"), "Frame7", 6120, 600, 1680, 1440, Frame6);
-    Command5 = place(new QPushButton("Yes"), "Command5", 240, 330, 1200, 405, Frame7);
-    Command6 = place(new QPushButton("No"), "Command6", 240, 855, 1200, 405, Frame7);
+    Command4 = place(new QPushButton("View Results"), "Command4", 6120, 3330, 1680, 450, Frame6);
+    Frame7 = place(new QGroupBox("Accept Selection"), "Frame7", 4200, 600, 3600, 720, Frame6);
+    Command5 = place(new QPushButton("Yes"), "Command5", 240, 285, 1440, 360, Frame7);
+    Command6 = place(new QPushButton("No"), "Command6", 1920, 285, 1440, 360, Frame7);
     for (QPushButton* b : {Command5, Command6})
         b->setToolTip(" do you wish to accept the auto-selected model? ");
 
