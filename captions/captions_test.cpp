@@ -29,6 +29,7 @@
 #include "doreridoz/app/frmMLR1.h"
 #include "doreridoz/app/frmMLREst.h"
 #include "doreridoz/app/frmMLRMerge.h"
+#include "doreridoz/app/frmMLRMergeSubD.h"
 #include "doreridoz/app/frmMLRPara.h"
 #include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/frmMain2.h"
@@ -43,12 +44,12 @@
 #include "forms/testing/textfit.h"
 #include "launcher/TAVO211splash.h"
 #include "mapper/FrmGraph.h"
-#include "mapper/frmMain.h"
 #include "mapper/columns/frmAdjXY.h"
 #include "mapper/columns/frmCreateColumn.h"
 #include "mapper/columns/frmLabel.h"
 #include "mapper/columns/frmOutput.h"
 #include "mapper/columns/frmShowStat.h"
+#include "mapper/frmMain.h"
 #include "mapper/frmProject.h"
 #include "mapper/frmSiteMap.h"
 #include "mapper/frmSmoothEM.h"
@@ -149,7 +150,10 @@ TEST(Captions, DoreridozWindows) {
     walk.check(new doreridoz::frmCompressPro(st, main));
     auto hub = std::make_unique<doreridoz::frmMLR1>(st, main);
     walk.checkKept(hub.get());
-    walk.check(new doreridoz::frmMLRMerge(st, main, *hub));
+    auto merge = std::make_unique<doreridoz::frmMLRMerge>(st, main, *hub);
+    walk.checkKept(merge.get());
+    walk.check(new doreridoz::frmMLRMergeSubD(st, main, *merge));
+    merge.reset();
     walk.check(new doreridoz::frmMLRPara(st, main, *hub));
     walk.check(new doreridoz::frmMLREst(st, main, *hub));
     hub.reset();
