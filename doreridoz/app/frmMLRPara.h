@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The model identification window: the user fixes the calibration model as one of the
-// standard forms or as a custom signal set plus trend set. OK writes the term switches and
-// the model matrix and shows the model form in the hub; Cancel writes nothing.
+// standard forms or as a custom signal set plus trend set, or lets the automatic search rank
+// the catalogue by PRESS and accept its best form. OK writes the term switches and the model
+// matrix and shows the model form in the hub; Cancel, and the search itself, write nothing.
 #pragma once
 #include "doreridoz/regression/model_search.h"
 #include "forms/window.h"
