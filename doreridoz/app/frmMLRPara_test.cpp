@@ -311,3 +311,29 @@ TEST_F(Search, DISABLED_ScreenshotOfTheSearchPanel) {
     std::filesystem::create_directories("/tmp/shots");
     EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmMLRPara_search.png"));
 }
+
+TEST_F(Search, TiedBestModelsPreselectTheLaterOne) {
+    openSearch(12, 2);
+    for (int m = 10; m <= 48; ++m)
+        w->ValidModelTab(m, 1) = -1;
+    const std::pair<int, double> press[] = {{11, 1}, {21, 1}, {31, 3}};
+    for (const auto& [m, p] : press) {
+        w->ValidModelTab(m, 1) = 1;
+        w->ValidModelTab(m, 2) = p;
+    }
+    w->ChooseVM();
+    EXPECT_EQ(w->CurModelNum, 21);
+    EXPECT_TRUE(w->Option2[1]->isChecked());
+    EXPECT_TRUE(w->Option3[1]->isChecked());
+    EXPECT_EQ(forms::foreColour(w->Option2[1]), forms::qbColor(9));
+    EXPECT_EQ(forms::foreColour(w->Option2[0]), forms::qbColor(0));
+    const std::string report = pressText();
+    // sqrt(3 / 1) = 1.732 for the third; the two tied share rank 1.
+    for (const char* row :
+         {"    z1 / x                                       1.000      1 \r\n",
+          "    z1,  z2 / x                                  1.000      1 \r\n",
+          "    z1,  z1^2 / x                                1.732      3 \r\n",
+          "    Optimal Model Form:   z1,  z2 / x\r\n", "    Model PRESS Score:    1.00000\r\n"})
+        EXPECT_NE(report.find(row), std::string::npos) << row;
+    expectIdentifiedModelKept();
+}
