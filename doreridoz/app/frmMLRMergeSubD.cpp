@@ -43,6 +43,8 @@ frmMLRMergeSubD::frmMLRMergeSubD(CalState& state, frmMain2& main, frmMLRMerge& m
     connect(Command1, &QPushButton::clicked, this, &frmMLRMergeSubD::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmMLRMergeSubD::Command2_Click);
     connect(CHelp, &QPushButton::clicked, this, &frmMLRMergeSubD::CHelp_Click);
+    // The counts this window lowers belong to the merge window: it cannot outlive it.
+    connect(&merge, &QObject::destroyed, this, &QWidget::close);
 }
 
 void frmMLRMergeSubD::formLoad() {
@@ -65,6 +67,16 @@ void frmMLRMergeSubD::Command1_Click() {
     if (SelIndex == 0)
         return;
     const int n = merge_.SampleCount;
+    const regression::Matrix& sites = st_.regression.MLRSiteTab;
+    // A merge run again while the list was open may have changed the rows it names.
+    if (SelIndex > n || sites.rows() != n || sites(SelIndex, 1) != SelSiteID) {
+        st_.dialogs().beep();
+        st_.dialogs().msgBox("Error!  The calibration data set has changed since this list was "
+                             "made.\nPlease open the site deletion window again.",
+                             forms::Buttons::OK, Title);
+        close();
+        return;
+    }
     if (n <= MinSites) {
         st_.dialogs().beep();
         st_.dialogs().msgBox("A calibration needs at least " + std::to_string(MinSites) +

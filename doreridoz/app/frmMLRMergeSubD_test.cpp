@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmMLRMergeSubD.h"
+#include "doreridoz/regression/merge.h"
 #include "forms/controls.h"
 #include "mlr_fixture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -107,6 +110,28 @@ TEST_F(SiteDeletion, FiveSitesStayAndCancelAndHelpDeleteNothing) {
     w->Command2_Click();
     EXPECT_TRUE(guard.isNull() || !guard->isVisible());
     EXPECT_EQ(st.regression.MLRInfo[1], 5);
+}
+
+TEST_F(SiteDeletion, AStaleListDeletesNothingAndTheWindowGoesWithTheMergeWindow) {
+    mergeOpen(7, 2);
+    QPointer<frmMLRMergeSubD> w = openDeletion();
+    ASSERT_FALSE(w.isNull());
+    w->Combo1->setListIndex(7);
+    // Another site removed meanwhile: the list's row 7 no longer exists.
+    regression::deleteCalibrationSite(st.regression, 1, 7, 2);
+    merge->SampleCount = 6;
+    w->Command1_Click();
+    expectOnlyMessage("Error!  The calibration data set has changed since this list was made.\n"
+                      "Please open the site deletion window again.",
+                      true);
+    EXPECT_EQ(st.regression.MLRSiteTab.rows(), 6);
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+
+    w = openDeletion();
+    ASSERT_FALSE(w.isNull());
+    merge->Command2_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
 }
 
 TEST_F(SiteDeletion, DISABLED_Screenshot) {
