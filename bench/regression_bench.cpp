@@ -2,12 +2,16 @@
 // The regression calibration's numerical core at the calibration sizes: the full model of nine
 // parameters fitted to six depths and the depth average (estimate, R-student residuals,
 // parameter tests), the rounded cross-product against a plain one, and the fitted model
-// evaluated at 30,000 survey sites; Moran's moments (four rounded n x n x n products).
+// evaluated at 30,000 survey sites; Moran's moments (four rounded n x n x n products); the
+// automatic model search over all 36 model forms of two signals.
 //
 // With TAVO_REGRESSION_DUMP=<folder> set, the program first writes the n = 30 and n = 200
 // data sets and its results as CSV files there, and the Moran moments and scores of the
-// n = 50, 100 and 200 sets, for a side-by-side run of other code on the same numbers.
+// n = 50, 100 and 200 sets, and the search's total PRESS of every model form at n = 30, 100
+// and 200, for a side-by-side run of other code on the same numbers.
 #include "doreridoz/regression/least_squares.h"
+#include "doreridoz/regression/model_form.h"
+#include "doreridoz/regression/model_search.h"
 #include "doreridoz/regression/moran.h"
 #include "doreridoz/regression/survey_prediction.h"
 
@@ -254,6 +258,33 @@ void BM_MoranMoments(benchmark::State& state) {
 }
 BENCHMARK(BM_MoranMoments)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// The merged tables of the data set: its regressors are the candidate columns, two signals.
+RegressionTables searchTables(const DataSet& s) {
+    RegressionTables t;
+    const int n = s.X.rows();
+    t.MLRInfo[1] = n;
+    t.MLRInfo[2] = D;
+    t.MLRCandMat = s.X;
+    t.MLRYMat = s.Y;
+    setTerms(t, SetStructureForm(10).termCode);
+    CreateCMXMat(t);
+    return t;
+}
+
+// Restriction 0 with two signals: all 36 forms, each fitted to the six depths.
+void BM_ModelSearch(benchmark::State& state) {
+    const DataSet s = dataSet(static_cast<int>(state.range(0)));
+    const RegressionTables tables = searchTables(s);
+    for (auto _ : state) {
+        ValidModelTable valid;
+        SetValidModel(valid, 0, s.X.rows(), 2);
+        if (runModelSearch(tables, valid, D, {}, {}).status != FitStatus::Ok)
+            state.SkipWithError("search failed");
+        benchmark::DoNotOptimize(ChooseVM(valid).best);
+    }
+}
+BENCHMARK(BM_ModelSearch)->Arg(30)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
 void writeCsv(const std::string& path, const Matrix& m) {
     std::ofstream out(path);
     out.precision(17);
@@ -350,6 +381,30 @@ void dump(const std::string& folder) {
         writeCsv(base + "x.csv", s.X);
         writeCsv(base + "y.csv", s.Y);
         writeCsv(base + "moran.csv", out);
+    }
+    // Per model form: its number, its eight term switches and the total PRESS over the depths.
+    for (int n : {30, 100, 200}) {
+        const DataSet s = dataSet(n);
+        ValidModelTable valid;
+        SetValidModel(valid, 0, n, 2);
+        if (runModelSearch(searchTables(s), valid, D, {}, {}).status != FitStatus::Ok)
+            std::abort();
+        Matrix out(36, 10);
+        int row = 0;
+        for (int m = 10; m <= 48; ++m) {
+            if (!valid.candidate(m))
+                continue;
+            ++row;
+            const std::string code = SetStructureForm(m).termCode;
+            out(row, 1) = m;
+            for (int k = 0; k < 8; ++k)
+                out(row, k + 2) = code[static_cast<std::size_t>(k)] - '0';
+            out(row, 10) = valid(m, 2);
+        }
+        const std::string base = folder + "/n" + std::to_string(n) + "_";
+        writeCsv(base + "x.csv", s.X);
+        writeCsv(base + "y.csv", s.Y);
+        writeCsv(base + "press.csv", out);
     }
 }
 

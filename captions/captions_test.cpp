@@ -31,6 +31,7 @@
 #include "doreridoz/app/frmMLR1.h"
 #include "doreridoz/app/frmMLREst.h"
 #include "doreridoz/app/frmMLRMerge.h"
+#include "doreridoz/app/frmMLRMergeSubD.h"
 #include "doreridoz/app/frmMLRPara.h"
 #include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/frmMain2.h"
@@ -163,7 +164,10 @@ TEST(Captions, DoreridozWindows) {
     walk.check(new doreridoz::frmCompressPro(st, main));
     auto hub = std::make_unique<doreridoz::frmMLR1>(st, main);
     walk.checkKept(hub.get());
-    walk.check(new doreridoz::frmMLRMerge(st, main, *hub));
+    auto merge = std::make_unique<doreridoz::frmMLRMerge>(st, main, *hub);
+    walk.checkKept(merge.get());
+    walk.check(new doreridoz::frmMLRMergeSubD(st, main, *merge));
+    merge.reset();
     walk.check(new doreridoz::frmMLRPara(st, main, *hub));
     walk.check(new doreridoz::frmMLREst(st, main, *hub));
     hub.reset();

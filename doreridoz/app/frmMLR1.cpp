@@ -261,8 +261,40 @@ void frmMLR1::mnusubEst_Click() {
 }
 
 // The windows of the later stages open from these entries once they exist.
-void frmMLR1::mnusubResPlots_Click() {}
-void frmMLR1::mnusubPrdPlots_Click() {}
+bool frmMLR1::chartFeedsReady(int& n, int& d) {
+    n = forms::captionInt16(Lblssn).value_or(0);
+    d = forms::captionInt16(Lblssd).value_or(0);
+    // A merge or a site deletion after the estimation changes the labels or the tables but
+    // not the fit: reading it with the new counts would run past its rows or depths.
+    if (regression::chartFeedsMatch(st_.regression, n, d))
+        return true;
+    st_.dialogs().beep();
+    st_.dialogs().msgBox("Error!  The calibration data set has changed since the last model "
+                         "estimation.\nPlease re-estimate the calibration equation first.",
+                         forms::Buttons::OK, Title);
+    return false;
+}
+
+void frmMLR1::mnusubResPlots_Click() {
+    int n = 0, d = 0;
+    if (!chartFeedsReady(n, d))
+        return;
+    const bool bulk = BulkFit == -1;
+    regression::buildResPlotInfo(ResPlotInfo, st_.regression, n, d, frmMain2::count(main_.LblSSC),
+                                 bulk);
+    ResPlotData = regression::buildResPlotData(st_.regression, n, d, bulk);
+    // The residual chart window draws from these once it exists.
+}
+
+void frmMLR1::mnusubPrdPlots_Click() {
+    int n = 0, d = 0;
+    if (!chartFeedsReady(n, d))
+        return;
+    NSites = n;
+    NDepths = d;
+    PrdPlotData = regression::buildPrdPlotData(st_.regression, n, d, BulkFit == -1);
+    // The prediction chart window draws from these once it exists.
+}
 void frmMLR1::mnusubCalcDR_Click() {}
 void frmMLR1::mnusubConvertEC_Click() {}
 void frmMLR1::mnusubConvertSP_Click() {}

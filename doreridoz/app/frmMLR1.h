@@ -4,6 +4,7 @@
 // stage's window enabling the entries of the stages that may follow it.
 #pragma once
 #include "change_hook.h"
+#include "doreridoz/regression/chart_data.h"
 #include "forms/window.h"
 #include "frmMLRShow.h"
 #include "runtime/files.h"
@@ -79,6 +80,10 @@ class frmMLR1 : public forms::FormWindow, public RegressionReports {
     int NSites = 0;
     int NDepths = 0;
     QString PrdVarType;
+    // What the diagnostic chart windows draw, rebuilt on every click of their menu entries.
+    std::vector<std::array<double, 3>> PrdPlotData;
+    std::array<double, 11> ResPlotInfo{};
+    std::vector<std::array<double, 19>> ResPlotData;
 
     QMenu *mnusub1, *mnusubAdv, *mnusubS, *mnusubManipPrd, *mnusubT, *mnusubHelp, *mnusubE;
     QAction *mnusubSelect, *mnusubID, *mnusubEst, *mnusubMSS, *mnusubRes1, *mnusubResPlots,
@@ -100,6 +105,8 @@ class frmMLR1 : public forms::FormWindow, public RegressionReports {
     void buildMenus();
     void buildFrames();
     void showViewer(const char* mode);
+    // n and d of the labels when the last fit still has them; otherwise a message and false.
+    bool chartFeedsReady(int& n, int& d);
 
     CalState& st_;
     frmMain2& main_;

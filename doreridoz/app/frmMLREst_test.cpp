@@ -2,6 +2,7 @@
 #include "doreridoz/app/frmMLREst.h"
 #include "doreridoz/app/frmMLRPara.h"
 #include "doreridoz/regression/least_squares.h"
+#include "doreridoz/regression/merge.h"
 #include "forms/controls.h"
 #include "mlr_fixture.h"
 
@@ -255,3 +256,54 @@ TEST_F(Est, DISABLED_ScreenshotsOfIdentificationEstimationAndTheHub) {
 }
 
 } // namespace
+
+TEST_F(Est, ChartFeedsFollowTheFitAndRefuseAChangedDataSet) {
+    openMerged(8, 2, 1);
+    identify(0);
+    frmMLREst* w = open();
+    ASSERT_NE(w, nullptr);
+    w->Check1->setChecked(true);
+    w->Command2_Click();
+    tp.dialogs.clear();
+    const regression::Table3& r = st.regression.fit.MLRResTab;
+
+    hub->mnusubPrdPlots_Click();
+    EXPECT_EQ(hub->NSites, 8);
+    EXPECT_EQ(hub->NDepths, 2);
+    ASSERT_EQ(hub->PrdPlotData.size(), 24u);
+    // Site 2, depth average (row 5): observed, prediction, leave-one-out prediction.
+    const double obs = r(2, 1, 3) + r(2, 2, 3);
+    EXPECT_EQ(hub->PrdPlotData[5][0], obs);
+    EXPECT_DOUBLE_EQ(obs, st.regression.MLRYMat(2, 3));
+    EXPECT_EQ(hub->PrdPlotData[5][2], obs - r(2, 2, 3) / (1 - r(2, 3, 3)));
+
+    hub->mnusubResPlots_Click();
+    EXPECT_EQ(hub->ResPlotInfo[3], 1);
+    EXPECT_EQ(hub->ResPlotInfo[6], -99);
+    ASSERT_EQ(hub->ResPlotData.size(), 8u);
+    // One signal: z2 is a copy of z1.
+    EXPECT_EQ(hub->ResPlotData[4][3], hub->ResPlotData[4][4]);
+    EXPECT_EQ(hub->ResPlotData[4][7], r(5, 1, 3));
+    EXPECT_TRUE(tp.dialogs.messages().empty());
+
+    // A later merge with a site deleted: the fit has one site more than the labels.
+    tp.dialogs.answer(forms::Answer::Yes);
+    hub->mnusubSelect_Click();
+    frmMLRMerge* m = st.windows.find<frmMLRMerge>();
+    ASSERT_NE(m, nullptr);
+    m->Command1_Click();
+    regression::deleteCalibrationSite(st.regression, 1, 8, 2);
+    m->SampleCount = 7;
+    m->Command4_Click();
+    tp.dialogs.clear();
+    hub->PrdPlotData.clear();
+    const std::string refusal = "Error!  The calibration data set has changed since the last "
+                                "model estimation.\nPlease re-estimate the calibration equation "
+                                "first.";
+    hub->mnusubPrdPlots_Click();
+    expectOnlyMessage(refusal, true);
+    tp.dialogs.clear();
+    hub->mnusubResPlots_Click();
+    expectOnlyMessage(refusal, true);
+    EXPECT_TRUE(hub->PrdPlotData.empty());
+}

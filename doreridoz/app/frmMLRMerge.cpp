@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmMLRMerge.h"
+#include "frmMLRMergeSubD.h"
 
 #include "common/helpwindow.h"
 #include "doreridoz/regression/merge.h"
@@ -279,7 +280,7 @@ void frmMLRMerge::Command6_Click() {
             "you have reason to believe that it's presence in the data\n"
             "set is significantly corrupting the model fitting process.",
             false);
-    // The calibration site deletion window opens here once it exists.
+    st_.windows.show<frmMLRMergeSubD>([this] { return new frmMLRMergeSubD(st_, main_, *this); });
 }
 
 void frmMLRMerge::Command4_Click() {

@@ -4,8 +4,11 @@
 #include "common/helpwindow.h"
 #include "doreridoz/regression/model_form.h"
 #include "forms/controls.h"
+#include "forms/dialogs.h"
+#include "forms/processes.h"
 #include "frmMLR1.h"
 #include "frmMain2.h"
+#include "runtime/files.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +17,8 @@
 namespace doreridoz {
 
 namespace {
+
+constexpr const char* Title = "TAVO-Doreridoz";
 
 template <std::size_t N> int chosenIndex(forms::OptionButton* const (&group)[N]) {
     for (std::size_t k = 0; k < N; ++k)
@@ -69,28 +74,48 @@ frmMLRPara::frmMLRPara(CalState& state, frmMain2& main, frmMLR1& hub)
 
     Frame2 = place(new QGroupBox("Custom Model Definition"), "Frame2", 120, top, 7980, height);
     Frame3 = place(new QGroupBox("Signal Parameters"), "Frame3", 120, 300, 3720, 3540, Frame2);
-    const char* signalSets[4] = {"z1", "z1,  z2", "z1,  z1^2", "z1,  z2,  z1^2"};
     for (int k = 0; k < 4; ++k) {
         const QByteArray name = QString("Option2(%1)").arg(k).toLatin1();
-        Option2[k] = place(new forms::OptionButton(signalSets[k]), name.constData(), 240,
-                           360 + 450 * k, 3360, 285, Frame3);
+        Option2[k] = place(new forms::OptionButton(regression::signalSetCaption(k)),
+                           name.constData(), 240, 360 + 450 * k, 3360, 285, Frame3);
         connect(Option2[k], &forms::OptionButton::Click, this, [this, k] { Option2_Click(k); });
     }
     Frame4 =
         place(new QGroupBox("Trend Surface Parameters"), "Frame4", 3960, 300, 3900, 3540, Frame2);
-    const char* trends[9] = {"none",        "x",           "y",
-                             "x,  y",       "x,  x^2",     "y,  y^2",
-                             "x,  x^2,  y", "x,  y,  y^2", "x,  y,  xy,  x^2,  y^2"};
     for (int k = 0; k < 9; ++k) {
         const QByteArray name = QString("Option3(%1)").arg(k).toLatin1();
-        Option3[k] = place(new forms::OptionButton(trends[k]), name.constData(), 240, 330 + 345 * k,
-                           3540, 285, Frame4);
+        Option3[k] = place(new forms::OptionButton(regression::trendSetCaption(k)),
+                           name.constData(), 240, 330 + 345 * k, 3540, 285, Frame4);
         connect(Option3[k], &forms::OptionButton::Click, this, [this, k] { Option3_Click(k); });
     }
 
-    // The automatic search's panel; its controls come with the search.
     Frame6 = place(new QGroupBox("Automatic Model Identification Method"), "Frame6", 120, top, 7980,
                    height);
+    Label2 = place(new QLabel("Unrestricted Analysis:"), "Label2", 240, 300, 3000, 255, Frame6);
+    Label3 = place(new QLabel("Restricted Analysis:"), "Label3", 240, 1440, 3000, 255, Frame6);
+    const char* restrictions[6] = {
+        "Analyze all possible models",
+        "Eliminate all models which use x-location trend surface components",
+        "Eliminate all models which use y-location trend surface components",
+        "Eliminate all models which use 2nd order trend surface components",
+        "Eliminate all models which use any trend surface components",
+        "Eliminate all non-standard type models"};
+    for (int k = 0; k < 6; ++k) {
+        const QByteArray name = QString("OptionID(%1)").arg(k).toLatin1();
+        OptionID[k] = place(new forms::OptionButton(restrictions[k]), name.constData(), 480,
+                            k == 0 ? 570 : 1710 + 300 * (k - 1), k == 0 ? 3600 : 7260, 285, Frame6);
+        connect(OptionID[k], &forms::OptionButton::Click, this, [this, k] { OptionID_Click(k); });
+    }
+    Command1 = place(new QPushButton("Invoke Auto-Selection Algorithm"), "Command1", 240, 3330,
+                     3600, 450, Frame6);
+    LblAM = place(new QLabel("currently analyzing model [signal]+[trend]"), "LblAM", 240, 3270,
+                  7500, 255, Frame6);
+    Command4 = place(new QPushButton("View Results"), "Command4", 6120, 3330, 1680, 450, Frame6);
+    Frame7 = place(new QGroupBox("Accept Selection"), "Frame7", 4200, 600, 3600, 720, Frame6);
+    Command5 = place(new QPushButton("Yes"), "Command5", 240, 285, 1440, 360, Frame7);
+    Command6 = place(new QPushButton("No"), "Command6", 1920, 285, 1440, 360, Frame7);
+    for (QPushButton* b : {Command5, Command6})
+        b->setToolTip(" do you wish to accept the auto-selected model? ");
 
     Command3 = place(new QPushButton("OK"), "Command3", 120, 5580, 1800, 495);
     Command3->setToolTip(" initialize the currently selected model ");
@@ -105,6 +130,10 @@ frmMLRPara::frmMLRPara(CalState& state, frmMain2& main, frmMLR1& hub)
     connect(Command3, &QPushButton::clicked, this, &frmMLRPara::Command3_Click);
     connect(Command2, &QPushButton::clicked, this, &frmMLRPara::Command2_Click);
     connect(CHelp, &QPushButton::clicked, this, &frmMLRPara::CHelp_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmMLRPara::Command1_Click);
+    connect(Command4, &QPushButton::clicked, this, &frmMLRPara::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &frmMLRPara::Command5_Click);
+    connect(Command6, &QPushButton::clicked, this, &frmMLRPara::Command6_Click);
 }
 
 void frmMLRPara::formLoad() {
@@ -148,13 +177,14 @@ void frmMLRPara::showMode(QGroupBox* panel) {
     Command3->setEnabled(panel != Frame6);
     for (QGroupBox* f : {Frame1, Frame2})
         f->setVisible(f == panel);
-    // The automatic panel is filled by the model search, which shows it itself.
+    // The automatic panel is shown by AutoModel once it is set up.
     if (panel != Frame6)
         Frame6->setVisible(false);
 }
 
 void frmMLRPara::Option4_Click() {
     showMode(Frame6);
+    AutoModel();
 }
 
 void frmMLRPara::Option5_Click() {
@@ -222,6 +252,117 @@ void frmMLRPara::Command3_Click() {
 
 void frmMLRPara::Command2_Click() {
     close();
+}
+
+void frmMLRPara::AutoModel() {
+    for (forms::OptionButton* o : OptionID)
+        forms::markChosen(o, false);
+    OptionID[3]->setChecked(true);
+    forms::markChosen(OptionID[3], true);
+    Command1->setVisible(true);
+    Command4->setVisible(false);
+    LblAM->setVisible(false);
+    Frame7->move(Frame7->x(), forms::px(600));
+    Frame7->setVisible(false);
+    Frame6->setVisible(true);
+    SetValidModel(3);
+}
+
+void frmMLRPara::OptionID_Click(int k) {
+    for (int j = 0; j < 6; ++j)
+        forms::markChosen(OptionID[j], j == k);
+    SetValidModel(k);
+}
+
+void frmMLRPara::SetValidModel(int num) {
+    regression::SetValidModel(ValidModelTab, num, static_cast<int>(st_.regression.MLRInfo[1]),
+                              frmMain2::count(main_.LblSSC));
+}
+
+rt::Path frmMLRPara::pressFile() const {
+    return rt::joinPath(hub_.OutDir, "press.tmp");
+}
+
+void frmMLRPara::Command1_Click() {
+    const regression::RegressionTables& t = st_.regression;
+    Command1->setVisible(false);
+    LblAM->setVisible(true);
+    const int d = static_cast<int>(t.MLRInfo[2]);
+    forms::WaitCursor wait;
+    const auto caption = [this](const std::string& text) {
+        LblAM->setText(QString::fromStdString(text));
+        forms::repaintNow(LblAM);
+    };
+    const regression::SearchOutcome out = regression::runModelSearch(
+        t, ValidModelTab, d,
+        [&](int m, const std::string& text) {
+            CurModelNum = static_cast<std::int16_t>(m);
+            caption(text);
+        },
+        [&](const std::string& more) { caption(LblAM->text().toStdString() + more); });
+    if (out.status != regression::FitStatus::Ok) {
+        wait.restore();
+        for (const std::string& m : regression::driverFailureMessages(out.status))
+            st_.dialogs().msgBox(m, forms::Buttons::OK, Title);
+        st_.dialogs().beep();
+        st_.dialogs().msgBox("The regression model you specified could not be estimated.\n\n"
+                             "This error, when it occurs, is typically caused by a singular\n"
+                             "inverse (X'X) matrix.  In turn, this singular matrix is\n"
+                             "typically caused by redundant trend surface parameters.\n\n"
+                             "Please note that the estimation process has been aborted...",
+                             forms::Buttons::OK, Title);
+        Command1->setVisible(true);
+        return;
+    }
+    ChooseVM();
+    wait.restore();
+    st_.dialogs().beep();
+    LblAM->setText("Finished with Auto-Selection Analysis");
+}
+
+void frmMLRPara::ChooseVM() {
+    const regression::SearchRanking r = regression::ChooseVM(ValidModelTab);
+    // The optimal model is the last of rank 1 in catalogue order, so selecting every model of
+    // rank 1 in that order leaves the optimum selected.
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 0; j <= 8; ++j) {
+            const int m = 10 * i + j;
+            if (!ValidModelTab.candidate(m) || r.rank[static_cast<std::size_t>(m)] != 1)
+                continue;
+            Option2[i - 1]->select();
+            Option3[j]->select();
+        }
+    const std::string text = regression::pressReportText(
+        ValidModelTab, r,
+        {hub_.LblRV->text().toStdString(), hub_.LblRVtrans->text().toStdString(),
+         hub_.Lblssn->text().toStdString(), hub_.Lblssd->text().toStdString()});
+    if (rt::replaceFile(pressFile(), text) != rt::SysError::None) {
+        // Without its report the ranking cannot be reviewed, so it is not offered for
+        // acceptance either.
+        st_.dialogs().beep();
+        st_.dialogs().msgBox("Error!  The model selection report " + pressFile().string() +
+                                 " could not be written.",
+                             forms::Buttons::OK, Title);
+        return;
+    }
+    Command4->setVisible(true);
+    Frame7->setVisible(true);
+}
+
+void frmMLRPara::Command4_Click() {
+    std::string error;
+    if (!forms::startEditor(st_.platform.processes, st_.textEditor, pressFile(), &error))
+        st_.dialogs().msgBox(error, forms::Buttons::OK, Title);
+}
+
+void frmMLRPara::Command5_Click() {
+    // select() runs the option's click handler.
+    Option6->select();
+    Command3_Click();
+}
+
+void frmMLRPara::Command6_Click() {
+    Option5->select();
 }
 
 void frmMLRPara::CHelp_Click() {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The model identification window: the user fixes the calibration model as one of the
-// standard forms or as a custom signal set plus trend set. OK writes the term switches and
-// the model matrix and shows the model form in the hub; Cancel writes nothing.
+// standard forms or as a custom signal set plus trend set, or lets the automatic search rank
+// the catalogue by PRESS and accept its best form. OK writes the term switches and the model
+// matrix and shows the model form in the hub; Cancel, and the search itself, write nothing.
 #pragma once
+#include "doreridoz/regression/model_search.h"
 #include "forms/window.h"
 #include "state.h"
 
@@ -39,6 +41,18 @@ class frmMLRPara : public forms::FormWindow {
     void Command2_Click();
     void CHelp_Click();
 
+    // The automatic search's panel.
+    void AutoModel();
+    void OptionID_Click(int k);
+    void Command1_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Command6_Click();
+    void SetValidModel(int num);
+    void ChooseVM();
+    // press.tmp of the search, in the hub's output folder.
+    rt::Path pressFile() const;
+
     void IDStandardModel();
     void IDCustomModel();
     void SetStructureForm(std::int16_t m1);
@@ -56,6 +70,12 @@ class frmMLRPara : public forms::FormWindow {
     forms::OptionButton* Option3[9];
     QLabel* Label1;
     QPushButton *Command3, *Command2, *CHelp;
+
+    QLabel *Label2, *Label3, *LblAM;
+    forms::OptionButton* OptionID[6];
+    QPushButton *Command1, *Command4, *Command5, *Command6;
+    QGroupBox* Frame7;
+    regression::ValidModelTable ValidModelTab;
 
   private:
     // The method's panel shown (Frame1 standard, Frame2 custom, Frame6 automatic), the others

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmMLRPara.h"
+#include "doreridoz/regression/model_form.h"
 #include "forms/controls.h"
 #include "mlr_fixture.h"
+#include "runtime/files.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+
+#include <filesystem>
 
 #include <string>
 
@@ -157,3 +162,178 @@ TEST_F(Para, CancelWritesNothingAndDataChangesCloseTheWindow) {
 }
 
 } // namespace
+
+namespace {
+
+struct Search : Para {
+    frmMLRPara* w = nullptr;
+    regression::RegressionTables identified;
+
+    // n sites and d depths, the default standard model accepted, then the window reopened in
+    // the automatic mode.
+    void openSearch(int n, int d) {
+        openMerged(n, d);
+        frmMLRPara* first = open();
+        ASSERT_NE(first, nullptr);
+        first->Command3_Click();
+        identified = st.regression;
+        w = open();
+        ASSERT_NE(w, nullptr);
+        w->Option4->select();
+        tp.dialogs.clear();
+    }
+    rt::Path press() const { return dir.path() / "data" / "Field1" / "press.tmp"; }
+    std::string pressText() const { return dir.read("data/Field1/press.tmp"); }
+    void expectIdentifiedModelKept() const {
+        EXPECT_EQ(st.regression.MLRTerms, identified.MLRTerms);
+        EXPECT_EQ(st.regression.MLRXMat.values(), identified.MLRXMat.values());
+    }
+};
+
+} // namespace
+
+TEST_F(Search, PanelRunsTheSearchAndNoKeepsTheIdentifiedModel) {
+    openSearch(12, 2);
+    EXPECT_TRUE(shown(w->Frame6, w));
+    EXPECT_TRUE(w->OptionID[3]->isChecked());
+    EXPECT_EQ(forms::foreColour(w->OptionID[3]), forms::qbColor(9));
+    EXPECT_TRUE(shown(w->Command1, w));
+    for (QWidget* c : {static_cast<QWidget*>(w->Command4), static_cast<QWidget*>(w->LblAM),
+                       static_cast<QWidget*>(w->Frame7)})
+        EXPECT_FALSE(shown(c, w));
+    w->OptionID[4]->select();
+    EXPECT_EQ(forms::foreColour(w->OptionID[4]), forms::qbColor(9));
+    EXPECT_EQ(forms::foreColour(w->OptionID[3]), forms::qbColor(0));
+    // Restriction 3: trend sets 0 to 3 of all four signal sets.
+    w->OptionID[3]->select();
+    int candidates = 0;
+    for (int m = 10; m <= 48; ++m)
+        candidates += w->ValidModelTab.candidate(m);
+    EXPECT_EQ(candidates, 16);
+
+    w->Command1_Click();
+    EXPECT_TRUE(tp.dialogs.messages().empty());
+    EXPECT_EQ(w->LblAM->text(), "Finished with Auto-Selection Analysis");
+    EXPECT_FALSE(shown(w->Command1, w));
+    EXPECT_TRUE(shown(w->Command4, w));
+    EXPECT_TRUE(shown(w->Frame7, w));
+    const std::string report = pressText();
+    EXPECT_EQ(report.rfind("   \r\n    Auto-Model Selection Results\r\n", 0), 0u);
+    // The preselected custom model is the report's optimum, and its row reads 1.000.
+    int signal = 0, trend = 0;
+    for (int k = 0; k < 4; ++k)
+        if (w->Option2[k]->isChecked())
+            signal = k;
+    for (int k = 0; k < 9; ++k)
+        if (w->Option3[k]->isChecked())
+            trend = k;
+    const std::string label =
+        w->Option2[signal]->text().toStdString() + " / " + w->Option3[trend]->text().toStdString();
+    EXPECT_NE(report.find("Optimal Model Form:   " + label + "\r\n"), std::string::npos);
+    const std::size_t row = report.find("\r\n    " + label + " ");
+    ASSERT_NE(row, std::string::npos);
+    EXPECT_EQ(report.substr(row + 2 + 49, 5), "1.000");
+    EXPECT_EQ(report.substr(row + 2 + 59, 3), " 1 ");
+    EXPECT_EQ(forms::foreColour(w->Option2[signal]), forms::qbColor(9));
+    expectIdentifiedModelKept();
+
+    // View Results opens the report in the editor.
+    w->Command4_Click();
+    ASSERT_EQ(tp.processes.started.size(), 1u);
+    EXPECT_EQ(tp.processes.started[0].args, std::vector<std::string>{press().string()});
+
+    const QString form = hub->LblCMF->text();
+    w->Command6_Click();
+    EXPECT_TRUE(w->Option5->isChecked());
+    EXPECT_TRUE(shown(w->Frame1, w));
+    EXPECT_FALSE(shown(w->Frame6, w));
+    w->Command2_Click();
+    expectIdentifiedModelKept();
+    EXPECT_EQ(hub->LblCMF->text(), form);
+}
+
+TEST_F(Search, YesAcceptsTheOptimalModel) {
+    openSearch(12, 2);
+    w->OptionID[4]->select();
+    w->Command1_Click();
+    const std::string code = w->TermCode;
+    const std::string text = w->ModelFormText;
+    QPointer<frmMLRPara> guard(w);
+    w->Command5_Click();
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+    EXPECT_EQ(hub->LblCMF->text().toStdString(), "ECe  =  " + text);
+    EXPECT_EQ(regression::SetStructureForm(w->CurModelNum).termCode, code);
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_EQ(st.regression.MLRTerms[static_cast<std::size_t>(k)], code[k - 1] - '0');
+    EXPECT_EQ(st.regression.MLRXMat.cols(), regression::parameterCount(code));
+}
+
+TEST_F(Search, SingularCandidateStopsTheSearch) {
+    openSearch(12, 2);
+    // Equal x and y at every site: models 13 (x, y) and after it cannot be fitted.
+    for (int i = 1; i <= 12; ++i)
+        st.regression.MLRCandMat(i, 6) = st.regression.MLRCandMat(i, 5);
+    identified = st.regression;
+    w->Command1_Click();
+    const auto msgs = tp.dialogs.messages();
+    ASSERT_EQ(msgs.size(), 3u);
+    EXPECT_EQ(msgs[0].text, "Error!  Cannot Invert Current Matrix");
+    EXPECT_EQ(msgs[1].text, "WARNING!  An error occurred in the MLR estimation routine!");
+    EXPECT_EQ(msgs[2].text, "The regression model you specified could not be estimated.\n\n"
+                            "This error, when it occurs, is typically caused by a singular\n"
+                            "inverse (X'X) matrix.  In turn, this singular matrix is\n"
+                            "typically caused by redundant trend surface parameters.\n\n"
+                            "Please note that the estimation process has been aborted...");
+    EXPECT_TRUE(msgs[2].beepBefore);
+    EXPECT_EQ(msgs[2].title, "TAVO-Doreridoz");
+    EXPECT_EQ(w->CurModelNum, 13);
+    EXPECT_GT(w->ValidModelTab(12, 2), 0);
+    EXPECT_FALSE(std::filesystem::exists(press()));
+    EXPECT_TRUE(shown(w->Command1, w));
+    EXPECT_FALSE(shown(w->Frame7, w));
+    EXPECT_FALSE(shown(w->Command4, w));
+    expectIdentifiedModelKept();
+}
+
+TEST_F(Search, UnwritableReportOffersNoAcceptance) {
+    openSearch(12, 2);
+    rt::failWriteAfter(0, rt::SysError::DiskFull);
+    w->Command1_Click();
+    expectOnlyMessage(
+        "Error!  The model selection report " + press().string() + " could not be written.", true);
+    EXPECT_FALSE(shown(w->Frame7, w));
+    EXPECT_FALSE(shown(w->Command4, w));
+}
+
+TEST_F(Search, DISABLED_ScreenshotOfTheSearchPanel) {
+    openSearch(12, 2);
+    w->Command1_Click();
+    std::filesystem::create_directories("/tmp/shots");
+    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmMLRPara_search.png"));
+}
+
+TEST_F(Search, TiedBestModelsPreselectTheLaterOne) {
+    openSearch(12, 2);
+    for (int m = 10; m <= 48; ++m)
+        w->ValidModelTab(m, 1) = -1;
+    const std::pair<int, double> press[] = {{11, 1}, {21, 1}, {31, 3}};
+    for (const auto& [m, p] : press) {
+        w->ValidModelTab(m, 1) = 1;
+        w->ValidModelTab(m, 2) = p;
+    }
+    w->ChooseVM();
+    EXPECT_EQ(w->CurModelNum, 21);
+    EXPECT_TRUE(w->Option2[1]->isChecked());
+    EXPECT_TRUE(w->Option3[1]->isChecked());
+    EXPECT_EQ(forms::foreColour(w->Option2[1]), forms::qbColor(9));
+    EXPECT_EQ(forms::foreColour(w->Option2[0]), forms::qbColor(0));
+    const std::string report = pressText();
+    // sqrt(3 / 1) = 1.732 for the third; the two tied share rank 1.
+    for (const char* row :
+         {"    z1 / x                                       1.000      1 \r\n",
+          "    z1,  z2 / x                                  1.000      1 \r\n",
+          "    z1,  z1^2 / x                                1.732      3 \r\n",
+          "    Optimal Model Form:   z1,  z2 / x\r\n", "    Model PRESS Score:    1.00000\r\n"})
+        EXPECT_NE(report.find(row), std::string::npos) << row;
+    expectIdentifiedModelKept();
+}

@@ -251,4 +251,27 @@ std::vector<int> logAllowed(const DataRows& pro, int rows, int columns) {
     return allowed;
 }
 
+namespace {
+
+Matrix withoutRow(const Matrix& m, int row, int n, int cols) {
+    Matrix out(n - 1, cols);
+    for (int i = 1, k = 1; i <= n; ++i) {
+        if (i == row)
+            continue;
+        for (int c = 1; c <= cols; ++c)
+            out(k, c) = m(i, c);
+        ++k;
+    }
+    return out;
+}
+
+} // namespace
+
+void deleteCalibrationSite(RegressionTables& t, int row, int n, int d) {
+    t.MLRSiteTab = withoutRow(t.MLRSiteTab, row, n, 2);
+    t.MLRCandMat = withoutRow(t.MLRCandMat, row, n, 9);
+    t.MLRYMat = withoutRow(t.MLRYMat, row, n, d + 1);
+    t.MLRInfo[1] -= 1;
+}
+
 } // namespace doreridoz::regression

@@ -54,6 +54,10 @@ MergeOutcome MergeSigPro(RegressionTables& t, const MergeInput& in);
 // The depth average of each site's raw responses into MLRYMat's last column.
 void CalcAveVal(RegressionTables& t, int n, int d);
 
+// Removes calibration site row (1..n) from MLRSiteTab, MLRCandMat and MLRYMat (columns
+// 1..d + 1), the later rows moving up, and lowers MLRInfo(1). The profile data stay.
+void deleteCalibrationSite(RegressionTables& t, int row, int n, int d);
+
 // Natural logarithm of every MLRYMat cell, the average included (so the average is the
 // logarithm of the mean, not the mean of the logarithms). False, with the table unchanged,
 // when a value is not above 0.
