@@ -9,6 +9,8 @@
 #include "common/sitemap.h"
 #include "design/frmBasicStats.h"
 #include "design/frmFileIO.h"
+#include "design/frmIGC.h"
+#include "design/frmLegend.h"
 #include "design/frmMain.h"
 #include "design/frmMask.h"
 #include "design/frmPCT.h"
@@ -43,12 +45,12 @@
 #include "forms/testing/textfit.h"
 #include "launcher/TAVO211splash.h"
 #include "mapper/FrmGraph.h"
-#include "mapper/frmMain.h"
 #include "mapper/columns/frmAdjXY.h"
 #include "mapper/columns/frmCreateColumn.h"
 #include "mapper/columns/frmLabel.h"
 #include "mapper/columns/frmOutput.h"
 #include "mapper/columns/frmShowStat.h"
+#include "mapper/frmMain.h"
 #include "mapper/frmProject.h"
 #include "mapper/frmSiteMap.h"
 #include "mapper/frmSmoothEM.h"
@@ -124,6 +126,9 @@ TEST(Captions, VEDIWindows) {
     auto graph = std::make_unique<design::frmSvyGraph>(st, main);
     walk.checkKept(graph.get());
     walk.check(new design::frmPCT(st, *graph, main));
+    walk.check(new design::frmIGC(st, *graph, main));
+    graph->Command8Tag = "TA";
+    walk.check(new design::frmLegend(st, *graph));
     graph.reset();
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }

@@ -118,9 +118,10 @@ TEST_F(Graphics, SampleTransectOpensWithItsEntriesAndReopensWithTheStartSettings
     EXPECT_EQ(g->windowTitle(), "Interactive Survey Graphics Mode");
     EXPECT_EQ(g->client()->size(), QSize(594, 489));
     for (QAction* a : {g->mnuSs1x, g->mnuSs1y, g->mnuSs2x, g->mnuSs2y, g->mnuSs1s2, g->mnuSz1z2,
-                       g->mnuGrid, g->mnuVs1, g->mnuIGC, g->mnuPCT, g->mnuPrint, g->mnuReturn})
+                       g->mnuGrid, g->mnuVs1, g->mnuIGC, g->mnuPCT, g->mnuPrint, g->mnuReturn,
+                       g->mnuHs1, g->mnuHs2, g->mnuHz1, g->mnuVs2, g->mnuVz1, g->mnuVz2})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    for (QAction* a : {g->mnuLine->menuAction(), g->mnuHs1, g->mnuHta, g->mnuVs2, g->mnuOSS})
+    for (QAction* a : {g->mnuLine->menuAction(), g->mnuHta, g->mnuVta, g->mnuOSS})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(st.DesignsExist);
     EXPECT_EQ(g->txtTitle->text(), "Please use the Menu Bar to Select a Graph");
