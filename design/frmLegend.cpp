@@ -15,6 +15,10 @@ constexpr int AreaWidth = 3480, AreaHeight = 1785;
 frmLegend::frmLegend(VediState& state, frmSvyGraph& graph) : graph_(&graph) {
     setObjectName("frmLegend");
     setWindowTitle("ColorScale Legend");
+    // The longest class text fits beside its dot at the small control font.
+    QFont small = client()->font();
+    small.setPointSize(8);
+    client()->setFont(small);
     Picture = place(new forms::PictureBox, "Picture", 0, 0, AreaWidth, AreaHeight);
     Picture->setBackColour(Qt::white);
     // Drawn in twips, as the dots and labels are placed.
@@ -22,7 +26,7 @@ frmLegend::frmLegend(VediState& state, frmSvyGraph& graph) : graph_(&graph) {
     QLabel** labels[] = {&Label1, &Label2, &Label3, &Label4};
     const char* names[] = {"Label1", "Label2", "Label3", "Label4"};
     for (int k = 0; k < 4; ++k)
-        *labels[k] = place(new QLabel, names[k], 840, 240 + 360 * k, 2415, 255);
+        *labels[k] = place(new QLabel, names[k], 840, 240 + 360 * k, 2580, 255);
     setClientSizeTwips(AreaWidth, AreaHeight);
     // The classes describe one survey's map: the legend goes with the survey and its window.
     state.surveyReplaced.listen(this, [this] { close(); });

@@ -157,7 +157,7 @@ void frmSvyGraph::buildControls() {
                                   "v= x.xxx", "Corr(Sig, x)", "r= 0.xxxx", "r= 0.xxxx"};
     for (int k = 0; k < 9; ++k) {
         *stats[k] =
-            place(new QLabel(placeholders[k]), statNames[k], 120, 240 * (k + 1), 975, 200, Frame2);
+            place(new QLabel(placeholders[k]), statNames[k], 90, 240 * (k + 1), 1095, 200, Frame2);
         if (k != 0 && k != 3 && k != 6)
             forms::setForeColour(*stats[k], QColor(0, 128, 0));
     }

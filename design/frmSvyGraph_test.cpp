@@ -800,4 +800,26 @@ TEST_F(Graphics, DISABLED_SaveScreenshots) {
     t->Option2->click();
     t->HScroll1->setValue(45);
     t->grab().save("/tmp/shots/vedi_pct_rotate.png");
+    t->close();
+    main->LblFT->setText("Transect");
+    g->mnuIGC_Click();
+    auto* d = st.windows.find<frmIGC>();
+    d->Check1->click();
+    d->Option2->click();
+    d->grab().save("/tmp/shots/vedi_igc.png");
+    d->Command2_Click();
+    g->mnuHs1_Click();
+    g->grab().save("/tmp/shots/vedi_graph_hist.png");
+    g->mnuLs1s2_Click();
+    g->Text1->setText("5");
+    g->Command3_Click();
+    g->Text1->setText("6");
+    g->Command3_Click();
+    g->Command6_Click();
+    g->Command7_Click();
+    g->grab().save("/tmp/shots/vedi_graph_lines.png");
+    g->mnuVs1_Click();
+    g->grab().save("/tmp/shots/vedi_graph_csg.png");
+    g->Command8_Click();
+    st.windows.find<frmLegend>()->grab().save("/tmp/shots/vedi_legend.png");
 }
