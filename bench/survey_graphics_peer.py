@@ -2,7 +2,9 @@
 # The peer of survey_graphics_bench: the same design-space points (z2 across, z1 up) of the
 # sample transect and of the 30,000-site synthetic grid, drawn by matplotlib's Agg renderer at
 # the same pixel size (594 x 489, dots 2 pixels wide, highlights 4), and the image saved as a
-# bitmap. Prints the median of 3 repetitions of each step in milliseconds.
+# bitmap; and the colour-scale map of z1 over the site coordinates, four class colours at
+# dots 4 pixels wide in a square frame, saved the same way. Prints the median of 3
+# repetitions of each step in milliseconds.
 import math
 import os
 import sys
@@ -29,9 +31,41 @@ def standardised_scores(s1, s2):
     return z[:, 0] / z[:, 0].std(ddof=1), z[:, 1] / z[:, 1].std(ddof=1)
 
 
+def transect_data():
+    return np.loadtxt(os.path.join(HERE, "..", "examples", "transect_survey.txt"), delimiter=",")
+
+
 def transect():
-    d = np.loadtxt(os.path.join(HERE, "..", "examples", "transect_survey.txt"), delimiter=",")
+    d = transect_data()
     return standardised_scores(d[:, 3], d[:, 4])
+
+
+def transect_xy():
+    d = transect_data()
+    return d[:, 1], d[:, 2]
+
+
+def grid_xy(sites):
+    side = math.ceil(math.sqrt(sites))
+    i = np.arange(sites)
+    return 5.0 * (i % side), 5.0 * (i // side)
+
+
+CLASS_COLOURS = np.array(["#ffef00", "#ffc000", "#c08040", "#804040"])
+
+
+def draw_map(x, y, z1):
+    fig = plt.figure(figsize=(594 / DPI, 489 / DPI), dpi=DPI)
+    ax = fig.add_axes([0.18, 0.07, 0.72, 0.86])
+    h = max(x.max() - x.min(), y.max() - y.min()) / 2
+    cx, cy = (x.max() + x.min()) / 2, (y.max() + y.min()) / 2
+    ax.set_xlim(cx - h, cx + h)
+    ax.set_ylim(cy - h, cy + h)
+    z = (z1 - z1.mean()) / z1.std(ddof=1)
+    cls = np.where(z <= -1, 0, np.where(z <= 0, 1, np.where(z <= 1, 2, 3)))
+    ax.scatter(x, y, s=(4 * PX) ** 2, c=CLASS_COLOURS[cls], linewidths=0)
+    fig.canvas.draw()
+    return fig
 
 
 def grid(sites):
@@ -90,6 +124,16 @@ def main():
         draw_ms, fig = median_ms(lambda: draw(z1, z2, st))
         rgb = np.asarray(fig.canvas.buffer_rgba())[:, :, :3]
         path = os.path.join(folder, name + ".bmp")
+        save_ms, _ = median_ms(lambda: Image.fromarray(rgb).save(path))
+        plt.close("all")
+        print(f"{name}: {len(z1)} sites, draw {draw_ms:.2f} ms, save {save_ms:.2f} ms")
+    for name, (x, y), (z1, _) in (
+        ("transect map", transect_xy(), transect()),
+        ("grid30000 map", grid_xy(30000), grid(30000)),
+    ):
+        draw_ms, fig = median_ms(lambda: draw_map(x, y, z1))
+        rgb = np.asarray(fig.canvas.buffer_rgba())[:, :, :3]
+        path = os.path.join(folder, "map.bmp")
         save_ms, _ = median_ms(lambda: Image.fromarray(rgb).save(path))
         plt.close("all")
         print(f"{name}: {len(z1)} sites, draw {draw_ms:.2f} ms, save {save_ms:.2f} ms")

@@ -9,6 +9,8 @@
 #include "common/sitemap.h"
 #include "design/frmBasicStats.h"
 #include "design/frmFileIO.h"
+#include "design/frmIGC.h"
+#include "design/frmLegend.h"
 #include "design/frmMain.h"
 #include "design/frmMask.h"
 #include "design/frmPCT.h"
@@ -139,6 +141,9 @@ TEST(Captions, VEDIWindows) {
     auto graph = std::make_unique<design::frmSvyGraph>(st, main);
     walk.checkKept(graph.get());
     walk.check(new design::frmPCT(st, *graph, main));
+    walk.check(new design::frmIGC(st, *graph, main));
+    graph->Command8Tag = "TA";
+    walk.check(new design::frmLegend(st, *graph));
     graph.reset();
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }

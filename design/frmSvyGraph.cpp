@@ -4,10 +4,13 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
+#include "frmIGC.h"
+#include "frmLegend.h"
 #include "frmMain.h"
 #include "frmPCT.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
+#include "validation.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -85,13 +88,22 @@ void frmSvyGraph::buildMenus() {
     mnuLine->menuAction()->setEnabled(false);
 
     const std::pair<QAction*, void (frmSvyGraph::*)()> handlers[] = {
-        {mnuSs1x, &frmSvyGraph::mnuSs1x_Click},    {mnuSs1y, &frmSvyGraph::mnuSs1y_Click},
-        {mnuSs2x, &frmSvyGraph::mnuSs2x_Click},    {mnuSs2y, &frmSvyGraph::mnuSs2y_Click},
-        {mnuSs1s2, &frmSvyGraph::mnuSs1s2_Click},  {mnuSz1z2, &frmSvyGraph::mnuSz1z2_Click},
-        {mnuPCT, &frmSvyGraph::mnuPCT_Click},      {mnuPrint, &frmSvyGraph::mnuPrint_Click},
-        {mnuReturn, &frmSvyGraph::mnuReturn_Click}};
+        {mnuSs1x, &frmSvyGraph::mnuSs1x_Click},     {mnuSs1y, &frmSvyGraph::mnuSs1y_Click},
+        {mnuSs2x, &frmSvyGraph::mnuSs2x_Click},     {mnuSs2y, &frmSvyGraph::mnuSs2y_Click},
+        {mnuSs1s2, &frmSvyGraph::mnuSs1s2_Click},   {mnuSz1z2, &frmSvyGraph::mnuSz1z2_Click},
+        {mnuPCT, &frmSvyGraph::mnuPCT_Click},       {mnuPrint, &frmSvyGraph::mnuPrint_Click},
+        {mnuReturn, &frmSvyGraph::mnuReturn_Click}, {mnuHs1, &frmSvyGraph::mnuHs1_Click},
+        {mnuHs2, &frmSvyGraph::mnuHs2_Click},       {mnuHz1, &frmSvyGraph::mnuHz1_Click},
+        {mnuHz2, &frmSvyGraph::mnuHz2_Click},       {mnuHta, &frmSvyGraph::mnuHta_Click},
+        {mnuLs1, &frmSvyGraph::mnuLs1_Click},       {mnuLs2, &frmSvyGraph::mnuLs2_Click},
+        {mnuLs1s2, &frmSvyGraph::mnuLs1s2_Click},   {mnuGrid, &frmSvyGraph::mnuGrid_Click},
+        {mnuVs1, &frmSvyGraph::mnuVs1_Click},       {mnuVs2, &frmSvyGraph::mnuVs2_Click},
+        {mnuVz1, &frmSvyGraph::mnuVz1_Click},       {mnuVz2, &frmSvyGraph::mnuVz2_Click},
+        {mnuVta, &frmSvyGraph::mnuVta_Click},       {mnuIGC, &frmSvyGraph::mnuIGC_Click}};
     for (auto [action, handler] : handlers)
         connect(action, &QAction::triggered, this, handler);
+    // Sites deleted under the open window make the line index point past the survey.
+    connect(mnuGraphics, &QMenu::aboutToShow, this, [this] { linesStale(); });
     connect(mnuGH1, &QAction::triggered, this, [this] { common::ShowHelpDoc(st_, "12"); });
     connect(mnuGH2, &QAction::triggered, this, [this] { common::ShowHelpDoc(st_, "13"); });
     // "overlay sample sites" is only enabled and disabled by the plots; choosing it does nothing.
@@ -145,7 +157,7 @@ void frmSvyGraph::buildControls() {
                                   "v= x.xxx", "Corr(Sig, x)", "r= 0.xxxx", "r= 0.xxxx"};
     for (int k = 0; k < 9; ++k) {
         *stats[k] =
-            place(new QLabel(placeholders[k]), statNames[k], 120, 240 * (k + 1), 975, 200, Frame2);
+            place(new QLabel(placeholders[k]), statNames[k], 90, 240 * (k + 1), 1095, 200, Frame2);
         if (k != 0 && k != 3 && k != 6)
             forms::setForeColour(*stats[k], QColor(0, 128, 0));
     }
@@ -159,11 +171,19 @@ void frmSvyGraph::buildControls() {
     Text1->setAccessibleName("Line number");
     Text1->setToolTip(" enter the line number to plot here, or use the arrow buttons to change the "
                       "current line number ");
+    Command1->setToolTip(" increment displayed line number ");
+    Command2->setToolTip(" decrement displayed line number ");
+    Command2->setEnabled(false);
     Command3 = place(new QPushButton("Plot"), "Command3", 120, 1020, 975, 315, Frame1);
+    Command3->setToolTip(" plot the signal data corresponding to the displayed line number ");
     Command4 = place(new QPushButton("Refresh"), "Command4", 120, 1335, 975, 315, Frame1);
     Command4->setToolTip(" clear the screen ");
     Command6 = place(new QPushButton("s1 Stats"), "Command6", 120, 1650, 975, 315, Frame1);
     Command7 = place(new QPushButton("s2 Stats"), "Command7", 120, 1965, 975, 315, Frame1);
+    Command6->setToolTip(" compute s1 signal statistics for the current line ");
+    Command7->setToolTip(" compute s2 signal statistics for the current line ");
+    Command6->setEnabled(false);
+    Command7->setEnabled(false);
     Command5 = place(new QPushButton("Done"), "Command5", 120, 2250, 975, 255, Frame1);
     Command5->setToolTip(" exit the line plotting mode ");
 
@@ -175,6 +195,12 @@ void frmSvyGraph::buildControls() {
 
     connect(Command4, &QPushButton::clicked, this, &frmSvyGraph::Command4_Click);
     connect(Command5, &QPushButton::clicked, this, &frmSvyGraph::Command5_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmSvyGraph::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmSvyGraph::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &frmSvyGraph::Command3_Click);
+    connect(Command6, &QPushButton::clicked, this, &frmSvyGraph::Command6_Click);
+    connect(Command7, &QPushButton::clicked, this, &frmSvyGraph::Command7_Click);
+    connect(Command8, &QPushButton::clicked, this, &frmSvyGraph::Command8_Click);
 }
 
 void frmSvyGraph::formLoad() {
@@ -209,7 +235,8 @@ void frmSvyGraph::formLoad() {
         {qRgb(128, 64, 64), qRgb(192, 64, 128), qRgb(255, 0, 192), qRgb(255, 0, 32)},
         {qRgb(192, 192, 192), qRgb(128, 128, 128), qRgb(64, 64, 64), qRgb(0, 0, 0)}};
     std::copy(&table[0][0], &table[0][0] + 16, &ColorTable[0][0]);
-    // The histogram and colour-scale set-ups join here once those plots exist.
+    InitHist();
+    InitCSG();
 }
 
 // ---- Public methods --------------------------------------------------------------------
@@ -236,9 +263,10 @@ void frmSvyGraph::SetSubStats(const StatValue& title2, const StatValue& mean2,
                               const StatValue& r2) {
     LblT2->setText(q(title2.text));
     Lblm2->setText(q("u= " + rt::format(mean2.value(), "0.000")));
-    Lblv2->setText(q("s= " + rt::format(dev2.value(), "0.000")));
+    Lblv2->setText(q(sLine(dev2)));
     LblCorr->setText(q(caption));
-    Lblr2->setText(q("r= " + rt::format(r2.value(), "0.0000")));
+    // A one-site line has no correlation to show.
+    Lblr2->setText(r2.text.empty() ? QString() : q("r= " + rt::format(r2.value(), "0.0000")));
     forms::setBackColour(Frame2, backColour());
     Frame2->setVisible(true);
 }
@@ -481,6 +509,418 @@ void frmSvyGraph::mnuPrint_Click() {
 
 void frmSvyGraph::mnuReturn_Click() {
     close();
+}
+
+// ---- Histograms ------------------------------------------------------------------------
+
+void frmSvyGraph::InitHist() {
+    std::fill(&HistCounts[0][0], &HistCounts[0][0] + HistBins * 5, 0);
+    const SurveyData& s = st_.survey;
+    const bool two = s.NumSignals == 2, decorr = st_.DecorrDone == 1;
+    const struct {
+        bool available;
+        const std::vector<double>& data;
+        QAction* item;
+    } vars[5] = {{true, s.Sig1, mnuHs1},
+                 {two, s.Sig2, mnuHs2},
+                 {decorr, s.Z1, mnuHz1},
+                 {decorr && two, s.Z2, mnuHz2},
+                 {st_.TAFlag == 1, s.TransSTD, mnuHta}};
+    for (int c = 0; c < 5; ++c) {
+        if (!vars[c].available)
+            continue;
+        const auto counts = histogramCounts(vars[c].data, s.NumSites, c == 4);
+        for (int b = 0; b < HistBins; ++b)
+            HistCounts[b][c] = counts[static_cast<std::size_t>(b)];
+        vars[c].item->setEnabled(true);
+    }
+}
+
+void frmSvyGraph::DrawHistBars(const std::array<double, HistBins>& counts, const double& M) {
+    Picture->setForeColour(forms::qbColor(2));
+    for (int i = 0; i < HistBins; ++i) {
+        const double x0 = i / 10.0 - 1;
+        const double y = M > 0 ? 1 - 2 * counts[static_cast<std::size_t>(i)] / M : 1.0;
+        Picture->box(x0 + 0.01, 1, x0 + 0.09, y, true);
+    }
+    Picture->refreshNow();
+}
+
+void frmSvyGraph::drawHistogram(int column, const std::vector<double>& data, bool fromZero,
+                                const std::string& title, const StatValue& statsTitle) {
+    mnuOSS->setEnabled(false);
+    PlotRefresh();
+    forms::WaitCursor busy;
+    setTitle(title);
+    for (QWidget* f : {(QWidget*)Frame1, (QWidget*)Frame2, (QWidget*)Frame3})
+        f->setVisible(false);
+    std::array<double, HistBins> counts{};
+    double M = 0;
+    for (int b = 0; b < HistBins; ++b) {
+        counts[static_cast<std::size_t>(b)] = HistCounts[b][column - 1];
+        M = std::max(M, counts[static_cast<std::size_t>(b)]);
+    }
+    const int n = st_.survey.NumSites;
+    common::MinMax r = rangeOf(data, n);
+    if (fromZero)
+        r.min = 0;
+    txtMinX->setText(q(rt::format(r.min, "0.00")));
+    txtMaxX->setText(q(rt::format(r.max, "0.00")));
+    txtMedX->setText(q(rt::format(r.min + (r.max - r.min) / 2, "0.00")));
+    txtMinY->setText(q(rt::format(0.0, "0.0")));
+    txtMaxY->setText(q(rt::format(M, "0.0")));
+    txtMedY->setText(q(rt::format(M / 2, "0.0")));
+    if (!statsTitle.text.empty()) {
+        const std::size_t count = std::min(data.size(), static_cast<std::size_t>(std::max(n, 0)));
+        const common::MeanSD m = common::VectorMeanSD(std::span(data.data(), count));
+        SetStats(statsTitle, rt::roundVia(m.mean, "0.000"), rt::roundVia(m.sd, "0.000"), "hist",
+                 txtMinX->text().toStdString(), txtMaxX->text().toStdString(), "none", 0.0, 0.0);
+    }
+    DrawHistBars(counts, M);
+}
+
+void frmSvyGraph::mnuHs1_Click() {
+    const SurveyData& s = st_.survey;
+    drawHistogram(1, s.Sig1, false, s.SigLabel[0] + " Histogram", s.SigLabel[0]);
+}
+void frmSvyGraph::mnuHs2_Click() {
+    const SurveyData& s = st_.survey;
+    drawHistogram(2, s.Sig2, false, s.SigLabel[1] + " Histogram", s.SigLabel[1]);
+}
+void frmSvyGraph::mnuHz1_Click() {
+    drawHistogram(3, st_.survey.Z1, false, "Primary (z1) Decorrelated Signal Histogram", "z1");
+}
+void frmSvyGraph::mnuHz2_Click() {
+    drawHistogram(4, st_.survey.Z2, false, "Secondary (z2) Decorrelated Signal Histogram", "z2");
+}
+void frmSvyGraph::mnuHta_Click() {
+    drawHistogram(5, st_.survey.TransSTD, true, "Transition STD Variability Histogram", "");
+}
+
+// ---- Row line plots --------------------------------------------------------------------
+
+void frmSvyGraph::InitRows() {
+    LineBounds.clear();
+    for (const auto& [first, last] : buildRowTable(st_.survey)) {
+        if (LineBounds.size() == 250)
+            break;
+        LineBounds.emplace_back(first + 1, last + 1);
+    }
+    NumLines = static_cast<int>(LineBounds.size());
+    linesForSites_ = st_.survey.NumSites;
+}
+
+bool frmSvyGraph::linesStale() {
+    if (linesForSites_ < 0 || linesForSites_ == st_.survey.NumSites)
+        return false;
+    // Back to the state of a fresh window: the lines must be indexed again first.
+    LineBounds.clear();
+    NumLines = 0;
+    linesForSites_ = -1;
+    mnuLine->menuAction()->setEnabled(false);
+    mnuLs2->setEnabled(false);
+    mnuLs1s2->setEnabled(false);
+    Frame1->setVisible(false);
+    Frame2->setVisible(false);
+    Command6->setEnabled(false);
+    Command7->setEnabled(false);
+    Command1->setEnabled(true);
+    Command2->setEnabled(false);
+    Text1->setText("1");
+    Command3Tag = "1";
+    return true;
+}
+
+void frmSvyGraph::chooseLineKind(const char* kind) {
+    if (linesStale())
+        return;
+    mnuOSS->setEnabled(false);
+    Frame1->setVisible(true);
+    Frame2->setVisible(false);
+    Frame3->setVisible(false);
+    Command3Tag = kind;
+    Command6->setEnabled(false);
+    Command7->setEnabled(false);
+    setTitle("Please use Line Plot Buttons to select a row to Display");
+    PlotRefresh();
+}
+
+void frmSvyGraph::mnuLs1_Click() {
+    chooseLineKind("1");
+}
+void frmSvyGraph::mnuLs2_Click() {
+    chooseLineKind("2");
+}
+void frmSvyGraph::mnuLs1s2_Click() {
+    chooseLineKind("3");
+}
+
+void frmSvyGraph::stepLine(int by) {
+    if (linesStale())
+        return;
+    Frame2->setVisible(false);
+    Command6->setEnabled(false);
+    Command7->setEnabled(false);
+    Trap_T1X();
+    const int n = lineNumberOf(Text1->text().toStdString());
+    if (by > 0 ? n < NumLines : n > 1)
+        Text1->setText(QString::number(n + by));
+    const int m = lineNumberOf(Text1->text().toStdString());
+    if (by > 0) {
+        if (m > 1)
+            Command2->setEnabled(true);
+        if (m == NumLines)
+            Command1->setEnabled(false);
+    } else {
+        if (m == 1)
+            Command2->setEnabled(false);
+        if (m < NumLines)
+            Command1->setEnabled(true);
+    }
+}
+
+void frmSvyGraph::Command1_Click() {
+    stepLine(1);
+}
+void frmSvyGraph::Command2_Click() {
+    stepLine(-1);
+}
+
+bool frmSvyGraph::lineRequested(int& r) {
+    r = lineNumberOf(Text1->text().toStdString());
+    if (r >= 1 && r <= NumLines)
+        return true;
+    st_.dialogs().msgBox("Error! Requested Row # does not exist!", forms::Buttons::OK, "TAVO-VEDI");
+    return false;
+}
+
+void frmSvyGraph::Command3_Click() {
+    if (linesStale())
+        return;
+    Trap_T1X();
+    int r = 0;
+    if (!lineRequested(r))
+        return;
+    const auto [first, last] = LineBounds[static_cast<std::size_t>(r - 1)];
+    const int kind = lineNumberOf(Command3Tag);
+    const SurveyData& s = st_.survey;
+    const bool alongX = Frame1Tag == "x";
+    const std::vector<double>& pos = alongX ? s.XCoord : s.YCoord;
+    const common::MinMax& posRange = alongX ? XRange : YRange;
+    const std::string title =
+        (alongX ? " versus X for Row #" : " versus Y for Row #") + Text1->text().toStdString();
+    const AxisLabels x = coordinateLabels(posRange, CoordDecimals);
+    txtMinX->setText(q(x.min));
+    txtMedX->setText(q(x.med));
+    txtMaxX->setText(q(x.max));
+    switch (kind) {
+    case 1:
+        setTitle(s.SigLabel[0] + title);
+        showAxis(x, signalLabels(S1Range));
+        LinePlot(pos, posRange, s.Sig1, S1Range, first, last, 1);
+        Command6->setEnabled(true);
+        break;
+    case 2:
+        setTitle(s.SigLabel[1] + title);
+        showAxis(x, signalLabels(S2Range));
+        LinePlot(pos, posRange, s.Sig2, S2Range, first, last, 2);
+        Command7->setEnabled(true);
+        break;
+    case 3:
+        setTitle(s.SigLabel[0] + " & " + s.SigLabel[1] + title);
+        showAxis(x, signalLabels(SigRange));
+        LinePlot(pos, posRange, s.Sig1, SigRange, first, last, 1);
+        LinePlot(pos, posRange, s.Sig2, SigRange, first, last, 2);
+        Command6->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmSvyGraph::LinePlot(const std::vector<double>& pos, const common::MinMax& posRange,
+                           const std::vector<double>& val, const common::MinMax& valRange,
+                           int first, int last, int colour) {
+    const std::vector<int>& status = st_.survey.SiteStatus;
+    last = std::min(
+        {last, st_.survey.NumSites, static_cast<int>(pos.size()), static_cast<int>(val.size())});
+    const bool sample = HLSampleSites == 1, masked = HLMaskedSites == 1;
+    auto at = [&](int i) {
+        const auto k = static_cast<std::size_t>(i - 1);
+        return QPointF(axisPosition(pos[k], posRange), -axisPosition(val[k], valRange));
+    };
+    auto highlight = [&](int i, QPointF p) {
+        const auto k = static_cast<std::size_t>(i - 1);
+        int c = -1;
+        switch (highlightOf(k < status.size() ? status[k] : StatusActive, sample, masked)) {
+        case Highlight::None:
+            return;
+        case Highlight::Sample:
+            c = 11;
+            break;
+        case Highlight::Masked:
+            c = 14;
+            break;
+        case Highlight::Outlier:
+            c = 4;
+            break;
+        }
+        Picture->setDrawWidth(4);
+        Picture->setForeColour(forms::qbColor(c));
+        Picture->pset(p.x(), p.y());
+    };
+    for (int i = std::max(first, 1); i < last; ++i) {
+        const QPointF a = at(i), b = at(i + 1);
+        Picture->setDrawWidth(2);
+        Picture->setForeColour(Qt::black);
+        Picture->pset(a.x(), a.y());
+        Picture->pset(b.x(), b.y());
+        Picture->setDrawWidth(1);
+        Picture->setForeColour(forms::qbColor(colour));
+        Picture->line(a.x(), a.y(), b.x(), b.y());
+        highlight(i, a);
+        highlight(i + 1, b);
+        if (i % 10 == 0)
+            Picture->refresh();
+    }
+    Picture->refreshNow();
+}
+
+void frmSvyGraph::lineStats(int signal) {
+    if (linesStale())
+        return;
+    int r = 0;
+    if (!lineRequested(r))
+        return;
+    const auto [first, last] = LineBounds[static_cast<std::size_t>(r - 1)];
+    const SurveyData& s = st_.survey;
+    const bool alongX = Frame1Tag == "x";
+    const LineStats ls =
+        lineStatistics(signal == 1 ? s.Sig1 : s.Sig2, alongX ? s.XCoord : s.YCoord, first, last);
+    const std::string name = (signal == 1 ? main_.LblNm1 : main_.LblNm2)->text().toStdString();
+    const StatValue sd = ls.single ? StatValue("n/a") : StatValue(ls.sd);
+    const StatValue rv = ls.single ? StatValue("") : StatValue(ls.r);
+    const bool both = Command3Tag == "3";
+    if (signal == 2 && both) {
+        SetSubStats(name, ls.mean, sd, "s1 s2 Corr", rv);
+        Command7->setEnabled(false);
+        return;
+    }
+    const std::string caption =
+        std::string("Corr(s") + char('0' + signal) + (alongX ? ", x)" : ", y)");
+    SetStats(name, ls.mean, sd, "none", -1.0, -1.0, caption, rv, "");
+    // rLine hides a correlation of one character ("0"): show it in full.
+    if (!ls.single)
+        Lblr1->setText(q("r= " + rt::format(ls.r, "0.0000")));
+    if (signal == 1 && both)
+        Command7->setEnabled(true);
+}
+
+void frmSvyGraph::Command6_Click() {
+    lineStats(1);
+}
+void frmSvyGraph::Command7_Click() {
+    lineStats(2);
+}
+
+// ---- Maps ------------------------------------------------------------------------------
+
+void frmSvyGraph::InitCSG() {
+    ActivePalette = PaletteChoice;
+    const SurveyData& s = st_.survey;
+    if (s.NumSignals == 2)
+        mnuVs2->setEnabled(true);
+    if (st_.DecorrDone == 1)
+        mnuVz1->setEnabled(true);
+    if (s.NumSignals == 2 && st_.DecorrDone == 1)
+        mnuVz2->setEnabled(true);
+    if (st_.TAFlag == 1)
+        mnuVta->setEnabled(true);
+}
+
+void frmSvyGraph::mnuGrid_Click() {
+    mnuOSS->setEnabled(false);
+    forms::WaitCursor busy;
+    for (QWidget* f : {(QWidget*)Frame1, (QWidget*)Frame2, (QWidget*)Frame3})
+        f->setVisible(false);
+    const SquareFrame f = squareMapFrame(XRange, YRange, CoordDecimals);
+    showAxis(f.xLabels, f.yLabels);
+    setTitle("Grid Map of Survey Site Locations");
+    const SurveyData& s = st_.survey;
+    ScatterPlot(s.XCoord, f.x, s.YCoord, f.y, s.NumSites);
+}
+
+void frmSvyGraph::CSPlot(const std::vector<double>& values, const double stats[2], int n) {
+    Line1->setVisible(false);
+    PlotRefresh();
+    const SquareFrame f = squareMapFrame(XRange, YRange, CoordDecimals);
+    showAxis(f.xLabels, f.yLabels);
+    Picture->setDrawWidth(DotSize);
+    const SurveyData& s = st_.survey;
+    const std::size_t count = std::min({static_cast<std::size_t>(std::max(n, 0)), values.size(),
+                                        s.XCoord.size(), s.YCoord.size()});
+    const int palette = std::clamp(ActivePalette, 1, 4) - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double px = axisPosition(s.XCoord[i], f.x), py = -axisPosition(s.YCoord[i], f.y);
+        const int c = colourClass(values[i], stats[0], stats[1]);
+        Picture->setForeColour(QColor(ColorTable[palette][c - 1]));
+        Picture->pset(px, py);
+        if ((i + 1) % 50 == 0)
+            Picture->refresh();
+    }
+    Line1->setVisible(true);
+    Picture->refreshNow();
+}
+
+void frmSvyGraph::colourScaleMap(const std::vector<double>& data, const double stats[2],
+                                 const std::string& subject, const char* tag) {
+    if (st_.DesignsExist)
+        mnuOSS->setEnabled(true);
+    forms::WaitCursor busy;
+    Frame1->setVisible(false);
+    Frame2->setVisible(false);
+    setTitle((ActivePalette == 4 ? "GrayScale Map of " : "ColorScale Map of ") + subject);
+    double own[2] = {0, 0};
+    if (!stats) {
+        const std::size_t count =
+            std::min(data.size(), static_cast<std::size_t>(std::max(st_.survey.NumSites, 0)));
+        const common::MeanSD m = common::VectorMeanSD(std::span(data.data(), count));
+        own[0] = m.mean;
+        own[1] = m.sd;
+        stats = own;
+    }
+    CSPlot(data, stats, st_.survey.NumSites);
+    busy.restore();
+    // Left of the plot box, just below its middle.
+    Frame3->move(forms::px(static_cast<int>((-1.52 + 1.6) * UnitX)),
+                 forms::px(static_cast<int>((0.08 + 1.2) * UnitY)));
+    Frame3->setVisible(true);
+    Command8Tag = tag;
+}
+
+void frmSvyGraph::mnuVs1_Click() {
+    colourScaleMap(st_.survey.Sig1, nullptr, st_.survey.SigLabel[0] + " Signal Data", "n/a");
+}
+void frmSvyGraph::mnuVs2_Click() {
+    colourScaleMap(st_.survey.Sig2, nullptr, st_.survey.SigLabel[1] + " Signal Data", "n/a");
+}
+void frmSvyGraph::mnuVz1_Click() {
+    colourScaleMap(st_.survey.Z1, nullptr, "z1 Decorrelated Signal Data", "n/a");
+}
+void frmSvyGraph::mnuVz2_Click() {
+    colourScaleMap(st_.survey.Z2, nullptr, "z2 Decorrelated Signal Data", "n/a");
+}
+void frmSvyGraph::mnuVta_Click() {
+    static constexpr double fixed[2] = {0.75, 0.25};
+    colourScaleMap(st_.survey.TransSTD, fixed, "z1 Transition Signal Variability", "TA");
+}
+
+void frmSvyGraph::Command8_Click() {
+    st_.windows.show<frmLegend>([this] { return new frmLegend(st_, *this); });
+}
+
+void frmSvyGraph::mnuIGC_Click() {
+    st_.windows.show<frmIGC>([this] { return new frmIGC(st_, *this, main_); });
 }
 
 } // namespace design

@@ -48,6 +48,14 @@ class frmSvyGraph : public forms::FormWindow {
                      const std::vector<double>& y, const common::MinMax& yRange, int n);
     void RSDPlot(const std::vector<double>& x, const common::MinMax& xRange,
                  const std::vector<double>& y, const common::MinMax& yRange, int n);
+    void InitHist();
+    void DrawHistBars(const std::array<double, HistBins>& counts, const double& M);
+    void InitRows();
+    void LinePlot(const std::vector<double>& pos, const common::MinMax& posRange,
+                  const std::vector<double>& val, const common::MinMax& valRange, int first,
+                  int last, int colour);
+    void InitCSG();
+    void CSPlot(const std::vector<double>& values, const double stats[2], int n);
 
     // Handlers.
     void mnuSs1x_Click();
@@ -61,12 +69,41 @@ class frmSvyGraph : public forms::FormWindow {
     void mnuReturn_Click();
     void Command4_Click();
     void Command5_Click();
+    void mnuHs1_Click();
+    void mnuHs2_Click();
+    void mnuHz1_Click();
+    void mnuHz2_Click();
+    void mnuHta_Click();
+    void mnuLs1_Click();
+    void mnuLs2_Click();
+    void mnuLs1s2_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command6_Click();
+    void Command7_Click();
+    void mnuGrid_Click();
+    void mnuVs1_Click();
+    void mnuVs2_Click();
+    void mnuVz1_Click();
+    void mnuVz2_Click();
+    void mnuVta_Click();
+    void Command8_Click();
+    void mnuIGC_Click();
 
     // Form-level state.
     common::MinMax XRange, YRange, S1Range, S2Range, SigRange, Z1Range, Z2Range;
     int HLSampleSites = 1, HLMaskedSites = 1, DotSize = 4, PaletteChoice = 1, ActivePalette = 1,
         CoordDecimals = 2;
     QRgb ColorTable[4][4] = {};
+    // Bin counts (bin, variable s1 s2 z1 z2 transition) as of the last InitHist.
+    std::int32_t HistCounts[HistBins][5] = {};
+    // First and last site (1-based) of each transect line, as of the last InitRows.
+    std::vector<std::pair<int, int>> LineBounds;
+    int NumLines = 0;
+    // Tags: the transect direction ("x", anything else is y), the kind of line plot ("1" s1,
+    // "2" s2, "3" both) and which class texts the legend shows ("TA" or "n/a").
+    std::string Frame1Tag, Command3Tag = "1", Command8Tag;
 
     forms::PictureBox* Picture;
     forms::TextBox *txtTitle, *txtMinX, *txtMedX, *txtMaxX, *txtMaxY, *txtMedY, *txtMinY;
@@ -93,6 +130,16 @@ class frmSvyGraph : public forms::FormWindow {
     void startPlot();
     void showAxis(const AxisLabels& x, const AxisLabels& y);
     void setTitle(const std::string& t);
+    void drawHistogram(int column, const std::vector<double>& data, bool fromZero,
+                       const std::string& title, const StatValue& statsTitle);
+    void chooseLineKind(const char* kind);
+    void stepLine(int by);
+    bool lineRequested(int& r);
+    bool linesStale();
+    void lineStats(int signal);
+    void colourScaleMap(const std::vector<double>& data, const double stats[2],
+                        const std::string& subject, const char* tag);
+    int linesForSites_ = -1; // NumSites when the line index was built
 
     VediState& st_;
     frmMain& main_;

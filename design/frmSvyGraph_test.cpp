@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/settings.h"
 #include "design/decorrelation.h"
+#include "design/frmIGC.h"
+#include "design/frmLegend.h"
 #include "design/frmMain.h"
 #include "design/frmPCT.h"
 #include "design/frmStructure.h"
@@ -41,6 +43,21 @@ SurveyData lineSurvey(int numSignals = 2) {
     s.Sig2 = {15, 12, 30, 26, 50};
     s.Z1 = {-1.5, -0.5, 0, 0.6, 1.4};
     s.Z2 = {0.5, -2.2, 1.0, -0.3, 2.0};
+    return s;
+}
+
+// Rows 3, 3, 7, 7, 7, 12: three lines of 2, 3 and 1 sites.
+SurveyData rowSurvey() {
+    SurveyData s = lineSurvey();
+    s.NumSites = 6;
+    s.SiteID = {1, 2, 3, 4, 5, 6};
+    s.RowNum = {3, 3, 7, 7, 7, 12};
+    s.SiteStatus = {StatusActive, StatusActive, 1, StatusTarget, StatusMasked, StatusActive};
+    s.XCoord = {100, 200, 100, 150, 300, 200};
+    s.YCoord = {10, 10, 20, 20, 20, 40};
+    s.Sig1 = {10, 20, 30, 40, 50, 60};
+    s.Sig2 = {60, 50, 40, 30, 20, 10};
+    s.Z1 = s.Z2 = {0, 0, 0, 0, 0, 0};
     return s;
 }
 
@@ -86,6 +103,18 @@ struct Graphics : ::testing::Test {
                     return true;
         return false;
     }
+    // Line plots set up through the options dialog with a transect direction.
+    frmIGC* options(frmSvyGraph* g) {
+        g->mnuIGC_Click();
+        return st.windows.find<frmIGC>();
+    }
+    static void resize(SurveyData& s, int n) {
+        s.NumSites = n;
+        for (auto* v : {&s.XCoord, &s.YCoord, &s.Sig1, &s.Sig2, &s.Z1, &s.Z2})
+            v->resize(static_cast<std::size_t>(n));
+        s.SiteStatus.resize(static_cast<std::size_t>(n));
+        s.RowNum.resize(static_cast<std::size_t>(n));
+    }
     static std::string axis(frmSvyGraph* g) {
         QStringList t;
         for (auto* b : {g->txtMinX, g->txtMedX, g->txtMaxX, g->txtMinY, g->txtMedY, g->txtMaxY})
@@ -118,9 +147,10 @@ TEST_F(Graphics, SampleTransectOpensWithItsEntriesAndReopensWithTheStartSettings
     EXPECT_EQ(g->windowTitle(), "Interactive Survey Graphics Mode");
     EXPECT_EQ(g->client()->size(), QSize(594, 489));
     for (QAction* a : {g->mnuSs1x, g->mnuSs1y, g->mnuSs2x, g->mnuSs2y, g->mnuSs1s2, g->mnuSz1z2,
-                       g->mnuGrid, g->mnuVs1, g->mnuIGC, g->mnuPCT, g->mnuPrint, g->mnuReturn})
+                       g->mnuGrid, g->mnuVs1, g->mnuIGC, g->mnuPCT, g->mnuPrint, g->mnuReturn,
+                       g->mnuHs1, g->mnuHs2, g->mnuHz1, g->mnuVs2, g->mnuVz1, g->mnuVz2})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    for (QAction* a : {g->mnuLine->menuAction(), g->mnuHs1, g->mnuHta, g->mnuVs2, g->mnuOSS})
+    for (QAction* a : {g->mnuLine->menuAction(), g->mnuHta, g->mnuVta, g->mnuOSS})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(st.DesignsExist);
     EXPECT_EQ(g->txtTitle->text(), "Please use the Menu Bar to Select a Graph");
@@ -446,6 +476,11 @@ TEST_F(Graphics, ANewImportClosesTheWindowsButRemovingSitesKeepsThemOpen) {
     g->mnuSs1x_Click();
     g->mnuSz1z2_Click();
     EXPECT_NE(st.windows.find<frmSvyGraph>(), nullptr);
+    options(g);
+    g->mnuVs1_Click();
+    g->Command8_Click();
+    ASSERT_NE(st.windows.find<frmIGC>(), nullptr);
+    ASSERT_NE(st.windows.find<frmLegend>(), nullptr);
 
     main->mnuITSF_Click();
     auto* imp = st.windows.find<frmStructure>();
@@ -459,6 +494,286 @@ TEST_F(Graphics, ANewImportClosesTheWindowsButRemovingSitesKeepsThemOpen) {
     ASSERT_EQ(st.survey.NumSites, 2918);
     EXPECT_EQ(st.windows.find<frmSvyGraph>(), nullptr);
     EXPECT_EQ(st.windows.find<frmPCT>(), nullptr);
+    EXPECT_EQ(st.windows.find<frmIGC>(), nullptr);
+    EXPECT_EQ(st.windows.find<frmLegend>(), nullptr);
+}
+
+TEST_F(Graphics, HistogramsCountOnceAndDrawTheirBars) {
+    SurveyData s = lineSurvey();
+    s.Sig1 = {0, 5, 10, 50, 100};
+    s.TransSTD = {0.2, 0.4, 0.6, 0.8, 1.0};
+    start(std::move(s));
+    st.TAFlag = 1;
+    frmSvyGraph* g = open();
+    for (QAction* a : {g->mnuHs1, g->mnuHs2, g->mnuHz1, g->mnuHz2, g->mnuHta})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    // Bins 1, 2, 2, 11, 20.
+    int sum = 0;
+    for (auto& bin : g->HistCounts)
+        sum += bin[0];
+    EXPECT_EQ(sum, 5);
+    EXPECT_EQ(std::to_string(g->HistCounts[0][0]) + std::to_string(g->HistCounts[1][0]) +
+                  std::to_string(g->HistCounts[10][0]) + std::to_string(g->HistCounts[19][0]),
+              "1211");
+
+    g->mnuHs1_Click();
+    EXPECT_EQ(g->txtTitle->text(), "EMh Histogram");
+    EXPECT_EQ(axis(g), "0.00|50.00|100.00|0.0|1.0|2.0");
+    EXPECT_EQ(panel(g), "EMh|u= 33.000|s= 42.367|min and max|0.000|100.000|||");
+    EXPECT_TRUE(g->Frame2->isVisible());
+    EXPECT_TRUE(g->Frame1->isHidden());
+    EXPECT_FALSE(g->mnuOSS->isEnabled());
+    const QColor green(0, 128, 0), white(Qt::white);
+    EXPECT_EQ(at(g, -0.85, -0.98), green); // bin 2, the tallest, reaches the top
+    EXPECT_EQ(at(g, -0.95, 0.5), green);   // bin 1 at half height
+    EXPECT_EQ(at(g, -0.95, -0.5), white);
+    EXPECT_EQ(at(g, -0.9, 0.9), white);  // the gap between two bars
+    EXPECT_EQ(at(g, -0.75, 0.9), white); // bin 3 is empty
+
+    g->mnuHta_Click();
+    EXPECT_EQ(g->txtTitle->text(), "Transition STD Variability Histogram");
+    EXPECT_EQ(axis(g), "0.00|0.50|1.00|0.0|0.5|1.0");
+    EXPECT_TRUE(g->Frame2->isHidden());
+
+    // Sites removed under the open window: the bars keep their counts, the labels follow.
+    resize(st.survey, 3);
+    g->mnuHs1_Click();
+    EXPECT_EQ(axis(g), "0.00|5.00|10.00|0.0|1.0|2.0");
+}
+
+TEST_F(Graphics, RowLinePlots) {
+    start(rowSurvey());
+    main->LblFT->setText("Transect");
+    frmSvyGraph* g = open();
+    EXPECT_FALSE(g->mnuLine->menuAction()->isEnabled());
+    frmIGC* d = options(g);
+    d->Check1->click();
+    d->Option2->click();
+    d->Command2_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(st.windows.find<frmIGC>(), nullptr);
+    for (QAction* a : {g->mnuLine->menuAction(), g->mnuLs2, g->mnuLs1s2})
+        EXPECT_TRUE(a->isEnabled());
+    EXPECT_EQ(g->NumLines, 3);
+    EXPECT_EQ(g->LineBounds, (std::vector<std::pair<int, int>>{{1, 2}, {3, 5}, {6, 6}}));
+
+    g->mnuLs1s2_Click();
+    EXPECT_TRUE(g->Frame1->isVisible());
+    EXPECT_EQ(g->txtTitle->text(), "Please use Line Plot Buttons to select a row to Display");
+    g->Text1->setText("2");
+    g->Command3_Click();
+    EXPECT_EQ(g->txtTitle->text(), "EMh & EMv versus X for Row #2");
+    EXPECT_EQ(axis(g), "100|200|300|10.00|35.00|60.00");
+    // Row 7 of the file: s1 30 to 40 and s2 40 to 30 between x 100 and 150, on 10 ... 60.
+    EXPECT_TRUE(near(g, -0.875, 0.1, forms::qbColor(1)));
+    EXPECT_TRUE(near(g, -0.875, -0.1, forms::qbColor(2)));
+    EXPECT_EQ(at(g, -1, 0.2), QColor(0, 255, 255));   // a sample site
+    EXPECT_EQ(at(g, 1, -0.6), QColor(255, 255, 0));   // a masked site
+    EXPECT_FALSE(near(g, 0, 0.8, forms::qbColor(1))); // nothing of the other lines
+    EXPECT_TRUE(g->Command6->isEnabled());
+    EXPECT_FALSE(g->Command7->isEnabled());
+    g->Command6_Click();
+    const std::string s1 = main->LblNm1->text().toStdString(),
+                      s2 = main->LblNm2->text().toStdString();
+    EXPECT_EQ(panel(g), s1 + "|u= 40.000|s= 10.000||||Corr(s1, x)|r= 0.9608|");
+    EXPECT_TRUE(g->Command7->isEnabled());
+    g->Command7_Click();
+    EXPECT_EQ(panel(g), s1 + "|u= 40.000|s= 10.000|" + s2 +
+                            "|u= 30.000|s= 10.000|s1 s2 Corr|r= 0.9608|r= -0.9608");
+    EXPECT_FALSE(g->Command7->isEnabled());
+
+    // A line of one site: its value, no deviation and no correlation.
+    g->mnuLs1_Click();
+    g->Text1->setText("3");
+    g->Command3_Click();
+    g->Command6_Click();
+    EXPECT_EQ(panel(g), s1 + "|u= 60.000|s= n/a||||Corr(s1, x)||");
+
+    for (const char* text : {"0", "abc", "99999", "4"}) {
+        tp.dialogs.clear();
+        g->Text1->setText(text);
+        g->Command3_Click();
+        g->Command6_Click();
+        ASSERT_EQ(tp.dialogs.messages().size(), 2u) << text;
+        EXPECT_EQ(tp.dialogs.last().text, "Error! Requested Row # does not exist!");
+        EXPECT_EQ(tp.dialogs.last().title, "TAVO-VEDI");
+    }
+    EXPECT_EQ(g->Text1->text(), "4");
+
+    // Stepping: from 0 to 1, up to the last line, and back.
+    g->Text1->setText("0");
+    std::string seen;
+    auto step = [&](QPushButton* b) {
+        b->click();
+        seen += g->Text1->text().toStdString() + (g->Command1->isEnabled() ? "+" : "") +
+                (g->Command2->isEnabled() ? "-" : "") + " ";
+    };
+    for (QPushButton* b : {g->Command1, g->Command1, g->Command1, g->Command2, g->Command2})
+        step(b);
+    EXPECT_EQ(seen, "1+ 2+- 3- 2+- 1+ ");
+
+    g->Frame1Tag = "y";
+    g->Command3_Click();
+    EXPECT_EQ(g->txtTitle->text(), "EMh versus Y for Row #1");
+    EXPECT_EQ(axis(g), "10|25|40|10.00|35.00|60.00");
+    g->Command6_Click();
+    EXPECT_EQ(g->LblCorr->text(), "Corr(s1, y)");
+
+    // Sites deleted by validation: the line menu waits for the next initialisation.
+    resize(st.survey, 4);
+    tp.dialogs.clear();
+    g->Command3_Click();
+    EXPECT_TRUE(tp.dialogs.shown.empty());
+    EXPECT_FALSE(g->mnuLine->menuAction()->isEnabled());
+    EXPECT_TRUE(g->Frame1->isHidden());
+    EXPECT_EQ(g->NumLines, 0);
+    d = options(g);
+    d->Check1->click();
+    d->Option1->click();
+    d->Command2_Click();
+    EXPECT_EQ(g->LineBounds, (std::vector<std::pair<int, int>>{{1, 2}, {3, 4}}));
+}
+
+TEST_F(Graphics, ColourScaleMapsAndLegend) {
+    SurveyData s = lineSurvey();
+    s.TransSTD = {0.5, 0.75, 1.0, 1.01, 0.2};
+    start(std::move(s));
+    st.TAFlag = 1;
+    frmSvyGraph* g = open();
+    EXPECT_TRUE(g->mnuVta->isEnabled());
+    // x 100 ... 300 is wider than y 10 ... 40: y spans 25 -+ 100.
+    g->mnuGrid_Click();
+    EXPECT_EQ(g->txtTitle->text(), "Grid Map of Survey Site Locations");
+    EXPECT_EQ(axis(g), "100|200|300|-75|25|125");
+    EXPECT_TRUE(darkBlue(at(g, -1, 0.15)));
+    EXPECT_TRUE(g->Frame3->isHidden());
+
+    // s1 10, 20, 25, 30, 40: z -1.34, -0.45, 0, 0.45, 1.34.
+    g->mnuVs1_Click();
+    EXPECT_EQ(g->txtTitle->text(), "ColorScale Map of EMh Signal Data");
+    EXPECT_EQ(axis(g), "100|200|300|-75|25|125");
+    const double px[] = {-1, -0.5, 0, 0.5, 1}, py[] = {0.15, 0.05, 0.05, -0.05, -0.15};
+    const int signalClass[] = {1, 2, 2, 3, 4}, transitionClass[] = {1, 2, 3, 4, 1};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(at(g, px[i], py[i]), QColor(g->ColorTable[0][signalClass[i] - 1])) << i;
+    EXPECT_TRUE(g->Frame3->isVisible());
+    EXPECT_EQ(g->Command8Tag, "n/a");
+    EXPECT_FALSE(g->mnuOSS->isEnabled());
+
+    g->mnuVta_Click();
+    EXPECT_EQ(g->txtTitle->text(), "ColorScale Map of z1 Transition Signal Variability");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(at(g, px[i], py[i]), QColor(g->ColorTable[0][transitionClass[i] - 1])) << i;
+    g->Command8_Click();
+    auto* legend = st.windows.find<frmLegend>();
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(legend->windowTitle(), "ColorScale Legend");
+    EXPECT_EQ(legend->Label1->text(), "z1 TA-STD < 0.5");
+    EXPECT_EQ(legend->Label2->text(), "0.5 < z1 TA-STD < 0.75");
+    EXPECT_EQ(legend->Label4->text(), "z1 TA-STD > 1.0");
+    for (int c = 0; c < 4; ++c) {
+        const QPointF p = legend->Picture->toPixel(440, 320 + 360 * c) + QPointF(3, 0);
+        EXPECT_EQ(legend->Picture->image().pixelColor(p.toPoint()), QColor(g->ColorTable[0][c]));
+    }
+    legend->close();
+    QApplication::processEvents();
+
+    // Grey, 10-pixel dots.
+    frmIGC* d = options(g);
+    d->optGray->click();
+    d->HScroll1->setValue(10);
+    d->Command2_Click();
+    EXPECT_EQ(g->DotSize, 10);
+    g->mnuVs1_Click();
+    EXPECT_EQ(g->txtTitle->text(), "GrayScale Map of EMh Signal Data");
+    const QPointF centre = g->Picture->toPixel(0, 0.05);
+    EXPECT_EQ(g->Picture->image().pixelColor((centre + QPointF(3, 0)).toPoint()),
+              QColor(g->ColorTable[3][1]));
+    g->Command8_Click();
+    legend = st.windows.find<frmLegend>();
+    EXPECT_EQ(legend->windowTitle(), "GrayScale Legend");
+    EXPECT_EQ(legend->Label1->text(), "< 1 STD below Signal mean");
+    EXPECT_EQ(legend->Label3->text(), "0 to 1 STD above Signal mean");
+}
+
+TEST_F(Graphics, OptionsDialog) {
+    start(lineSurvey());
+    main->LblFT->setText("Grid");
+    frmSvyGraph* g = open();
+    frmIGC* d = options(g);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), "Graphics Initialization");
+    for (QWidget* w : {(QWidget*)d->Check1, (QWidget*)d->Label1, (QWidget*)d->Option1,
+                       (QWidget*)d->Option2, (QWidget*)d->Check2, (QWidget*)d->Check3})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    for (QWidget* w :
+         {(QWidget*)d->Check2, (QWidget*)d->Check4, (QWidget*)d->optColor1, (QWidget*)d->optDP2})
+        EXPECT_EQ(forms::foreColour(w), QColor(forms::LightBlue)) << w->objectName().toStdString();
+    EXPECT_EQ(forms::foreColour(d->optGray), QColor(Qt::black));
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ(d->Swatch[k]->palette().color(QPalette::Base),
+                  QColor(g->ColorTable[k / 4][k % 4]));
+    EXPECT_EQ(d->Text1->text(), "4");
+    d->HScroll1->setValue(0);
+    EXPECT_EQ(d->Text1->text(), "1");
+    d->CHelp->click();
+    EXPECT_NE(tp.dialogs.last().text.find("hdoc03.rtf"), std::string::npos);
+
+    // Cancel after changes leaves the window as it was.
+    g->SetHLOps(0, 0);
+    d->optGray->click();
+    d->optDP5->click();
+    d->Check4->click();
+    EXPECT_EQ(forms::foreColour(d->Check4), QColor(Qt::black));
+    d->Command1_Click();
+    QApplication::processEvents();
+    auto settings = [g] {
+        int p = 0, dp = 0, dot = 0;
+        g->RetrieveCCDDP(p, dp, dot);
+        return std::to_string(p) + std::to_string(dp) + std::to_string(dot) +
+               std::to_string(g->HLMaskedSites) + std::to_string(g->HLSampleSites);
+    };
+    EXPECT_EQ(settings(), "12400");
+    // Initialize untouched: the same choices, both highlights on, the grid leaves lines off.
+    options(g)->Command2_Click();
+    EXPECT_EQ(settings(), "12411");
+    EXPECT_FALSE(g->mnuLine->menuAction()->isEnabled());
+
+    // A transect line plot needs its direction; without it nothing at all is applied.
+    main->LblFT->setText("Transect");
+    g->SetHLOps(0, 0);
+    d = options(g);
+    d->Check1->click();
+    d->optGray->click();
+    d->optDP3->click();
+    tp.dialogs.clear();
+    d->Command2_Click();
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Please select the Transect Direction before attempting to initialize Line Plots!");
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-VEDI");
+    EXPECT_EQ(settings(), "12400");
+    EXPECT_EQ(st.windows.find<frmIGC>(), d);
+    d->Option1->click();
+    d->Command2_Click();
+    EXPECT_EQ(settings(), "43411");
+    EXPECT_EQ(g->ActivePalette, 4);
+    EXPECT_EQ(g->Frame1Tag, "y");
+}
+
+TEST_F(Graphics, OneSignalKeepsItsSecondSignalEntriesOff) {
+    start(lineSurvey(1), 1);
+    main->LblFT->setText("Transect");
+    frmSvyGraph* g = open();
+    frmIGC* d = options(g);
+    d->Check1->click();
+    d->Option2->click();
+    d->Command2_Click();
+    for (QAction* a : {g->mnuLine->menuAction(), g->mnuLs1, g->mnuHs1, g->mnuHz1, g->mnuVz1})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    for (QAction* a :
+         {g->mnuLs2, g->mnuLs1s2, g->mnuHs2, g->mnuHz2, g->mnuHta, g->mnuVs2, g->mnuVz2, g->mnuVta})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 }
 
 TEST_F(Graphics, DISABLED_SaveScreenshots) {
@@ -485,4 +800,26 @@ TEST_F(Graphics, DISABLED_SaveScreenshots) {
     t->Option2->click();
     t->HScroll1->setValue(45);
     t->grab().save("/tmp/shots/vedi_pct_rotate.png");
+    t->close();
+    main->LblFT->setText("Transect");
+    g->mnuIGC_Click();
+    auto* d = st.windows.find<frmIGC>();
+    d->Check1->click();
+    d->Option2->click();
+    d->grab().save("/tmp/shots/vedi_igc.png");
+    d->Command2_Click();
+    g->mnuHs1_Click();
+    g->grab().save("/tmp/shots/vedi_graph_hist.png");
+    g->mnuLs1s2_Click();
+    g->Text1->setText("5");
+    g->Command3_Click();
+    g->Text1->setText("6");
+    g->Command3_Click();
+    g->Command6_Click();
+    g->Command7_Click();
+    g->grab().save("/tmp/shots/vedi_graph_lines.png");
+    g->mnuVs1_Click();
+    g->grab().save("/tmp/shots/vedi_graph_csg.png");
+    g->Command8_Click();
+    st.windows.find<frmLegend>()->grab().save("/tmp/shots/vedi_legend.png");
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <span>
 
 namespace design {
@@ -72,6 +73,10 @@ double StatValue::value() const {
     return rt::leadingValue(text);
 }
 
+std::string sLine(const StatValue& dev) {
+    return "s= " + (rt::isNumeric(dev.text) ? rt::format(dev.value(), "0.000") : dev.text);
+}
+
 std::string rLine(const StatValue& r) {
     return r.text.size() > 1 ? "r= " + rt::format(r.value(), "0.0000") : std::string();
 }
@@ -82,7 +87,7 @@ StatsTexts statsTexts(const StatValue& title1, const StatValue& mean1, const Sta
     StatsTexts t;
     t.T1 = title1.text;
     t.m1 = "u= " + rt::format(mean1.value(), "0.000");
-    t.v1 = "s= " + rt::format(dev1.value(), "0.000");
+    t.v1 = sLine(dev1);
     if (mode == "hist") {
         t.T2 = "min and max";
         t.m2 = rt::format(a.value(), "0.000");
@@ -127,6 +132,78 @@ void translateCoordinates(SurveyData& s, Translation t, int degrees) {
             v = ym - (v - ym);
         break;
     }
+}
+
+} // namespace design
+
+namespace design {
+
+int histogramBin(double v, double L, double U) {
+    const double R = U - L;
+    if (!(R > 0))
+        return 1;
+    const double b = std::floor(20.0 * (1.0 - (U - v) / R)) + 1.0;
+    return static_cast<int>(std::clamp(b, 1.0, static_cast<double>(HistBins)));
+}
+
+std::array<std::int32_t, HistBins> histogramCounts(const std::vector<double>& v, int n,
+                                                   bool fromZero) {
+    std::array<std::int32_t, HistBins> counts{};
+    const std::size_t count =
+        std::min<std::size_t>(v.size(), static_cast<std::size_t>(std::max(n, 0)));
+    const common::MinMax r = rangeOf(v, static_cast<int>(count));
+    const double L = fromZero ? 0.0 : r.min;
+    for (std::size_t i = 0; i < count; ++i)
+        ++counts[static_cast<std::size_t>(histogramBin(v[i], L, r.max) - 1)];
+    return counts;
+}
+
+int lineNumberOf(const std::string& text) {
+    const std::optional<double> v = rt::parseNumber(text);
+    if (!v)
+        return 0;
+    return static_cast<int>(std::nearbyint(std::clamp(*v, -1e9, 1e9)));
+}
+
+int colourClass(double v, double mean, double sd) {
+    const double z = sd > 0 ? (v - mean) / sd : 0.0;
+    return z <= -1 ? 1 : z <= 0 ? 2 : z <= 1 ? 3 : 4;
+}
+
+SquareFrame squareMapFrame(const common::MinMax& xRange, const common::MinMax& yRange,
+                           int decimals) {
+    const double hx = (xRange.max - xRange.min) / 2, hy = (yRange.max - yRange.min) / 2;
+    const double mx = RoundToAxisDP(xRange.min + hx, decimals);
+    const double my = RoundToAxisDP(yRange.min + hy, decimals);
+    SquareFrame f;
+    if (hx > hy) {
+        f.x = xRange;
+        f.y = {my - hx, my + hx};
+    } else {
+        f.y = yRange;
+        f.x = {mx - hy, mx + hy};
+    }
+    auto text = [decimals](double v) { return rt::shortNumber(RoundToAxisDP(v, decimals)); };
+    f.xLabels = {text(f.x.min), rt::shortNumber(mx), text(f.x.max)};
+    f.yLabels = {text(f.y.min), rt::shortNumber(my), text(f.y.max)};
+    return f;
+}
+
+LineStats lineStatistics(const std::vector<double>& values, const std::vector<double>& positions,
+                         int first, int last) {
+    LineStats s;
+    const auto a = static_cast<std::size_t>(first - 1);
+    const std::size_t n = static_cast<std::size_t>(std::max(last - first + 1, 0));
+    if (n == 0 || a + n > values.size() || a + n > positions.size())
+        return s;
+    const std::span<const double> v(values.data() + a, n), p(positions.data() + a, n);
+    const common::MeanSD m = common::VectorMeanSD(v);
+    s.mean = rt::roundVia(m.mean, "0.000");
+    s.sd = rt::roundVia(m.sd, "0.000");
+    s.single = n == 1;
+    if (!s.single)
+        s.r = rt::roundVia(common::VectorCorrelation(v, p), "0.0000");
+    return s;
 }
 
 } // namespace design

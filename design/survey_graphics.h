@@ -7,6 +7,8 @@
 #include "runtime/random.h"
 #include "survey.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -58,11 +60,49 @@ struct StatsTexts {
 StatsTexts statsTexts(const StatValue& title1, const StatValue& mean1, const StatValue& dev1,
                       const std::string& mode, const StatValue& a, const StatValue& b,
                       const std::string& caption, const StatValue& r1, const StatValue& r2);
+// "s= " and three decimals, or the text ("n/a") when it is not a number.
+std::string sLine(const StatValue& dev);
 // "r= " and four decimals, or empty when the value's text is one character or none.
 std::string rLine(const StatValue& r);
 
 // The permanent coordinate translations; rotation and mirrors turn about the sites' means.
 enum class Translation { Swap, Rotate, ReverseX, ReverseY };
 void translateCoordinates(SurveyData& s, Translation t, int degrees);
+
+// ---- Histograms, line plots and colour-scale maps ----------------------------------------
+
+inline constexpr int HistBins = 20;
+// The bin (1..20) of v between L and U, counted from the largest value down so that the
+// largest value falls at 21 and is put into bin 20. Without spread every value is in bin 1.
+int histogramBin(double v, double L, double U);
+// The 20 bin counts of the first n values; fromZero fixes the lower end at 0.
+std::array<std::int32_t, HistBins> histogramCounts(const std::vector<double>& v, int n,
+                                                   bool fromZero);
+
+// The line number typed in the line box, to the nearest whole number; anything that is not a
+// number reads 0. Large numbers keep their size rather than wrapping onto a valid line.
+int lineNumberOf(const std::string& text);
+
+// The colour class (1..4) of v against mean and standard deviation; a boundary belongs to
+// the lower class. Without spread every value has z = 0, class 2.
+int colourClass(double v, double mean, double sd);
+
+// The map frame that keeps one scale on both axes: both frames span the larger half range
+// about the displayed midpoints, and the six axis texts.
+struct SquareFrame {
+    common::MinMax x, y;
+    AxisLabels xLabels, yLabels;
+};
+SquareFrame squareMapFrame(const common::MinMax& xRange, const common::MinMax& yRange,
+                           int decimals);
+
+// Mean and standard deviation (three decimals) of a line's values and their correlation
+// with the positions (four decimals); one site has neither a deviation nor a correlation.
+struct LineStats {
+    double mean = 0, sd = 0, r = 0;
+    bool single = false;
+};
+LineStats lineStatistics(const std::vector<double>& values, const std::vector<double>& positions,
+                         int first, int last);
 
 } // namespace design

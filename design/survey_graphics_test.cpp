@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 using namespace design;
 
 TEST(SurveyGraphics, AxisPositionsSpanTheBoxAndAZeroRangeSitsInTheCentre) {
@@ -174,4 +176,87 @@ TEST(SurveyGraphics, MirrorsAndSwapsKeepThePatternInPlace) {
     translateCoordinates(swapped, Translation::Swap, 0);
     EXPECT_EQ(swapped.XCoord, before.XCoord);
     EXPECT_EQ(swapped.YCoord, before.YCoord);
+}
+
+TEST(SurveyGraphics, HistogramBinsCountFromTheLargestValueDown) {
+    // L 0, U 100: 5 and 10 both land in bin 2 through the rounding of the bin expression.
+    const struct {
+        double v;
+        int bin;
+    } rows[] = {{0, 1}, {5, 2}, {10, 2}, {50, 11}, {99.9, 20}, {100, 20}, {-3, 1}};
+    for (auto r : rows)
+        EXPECT_EQ(histogramBin(r.v, 0, 100), r.bin) << r.v;
+    // Without spread every value is in bin 1.
+    EXPECT_EQ(histogramBin(7, 7, 7), 1);
+
+    const std::vector<double> v = {0, 5, 10, 50, 100, 77};
+    auto counts = histogramCounts(v, 5, false); // the sixth value is past the site count
+    EXPECT_EQ(counts[0] + counts[1] + counts[10] + counts[19], 5);
+    EXPECT_EQ(counts[1], 2);
+    EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0), 5);
+    EXPECT_EQ(histogramCounts({4, 4, 4}, 3, false)[0], 3);
+    // Transition values start at 0: 0.5 and 1.0 of a largest 2.0 fall in bins 6 and 11.
+    counts = histogramCounts({0.5, 1.0, 2.0}, 3, true);
+    EXPECT_EQ(counts[5] + counts[10] + counts[19], 3);
+    EXPECT_EQ(histogramCounts({0, 0}, 2, true)[0], 2);
+}
+
+TEST(SurveyGraphics, LineNumbersClassesAndDeviationTexts) {
+    const std::pair<const char*, int> lines[] = {
+        {"2", 2}, {" 3 ", 3}, {"0", 0}, {"abc", 0}, {"", 0}, {"99999", 99999}, {"-4", -4}};
+    for (auto [text, n] : lines)
+        EXPECT_EQ(lineNumberOf(text), n) << text;
+
+    const std::pair<double, int> signal[] = {{-1, 1}, {-1.5, 1}, {-0.2, 2}, {0, 2},
+                                             {0.4, 3}, {1, 3},    {1.01, 4}};
+    for (auto [z, c] : signal)
+        EXPECT_EQ(colourClass(10 + 2 * z, 10, 2), c) << z;
+    const std::pair<double, int> transition[] = {{0.5, 1}, {0.75, 2}, {1.0, 3}, {1.01, 4}};
+    for (auto [v, c] : transition)
+        EXPECT_EQ(colourClass(v, 0.75, 0.25), c) << v;
+    EXPECT_EQ(colourClass(3, 3, 0), 2);
+    EXPECT_EQ(colourClass(-100, 3, 0), 2);
+
+    EXPECT_EQ(sLine("n/a"), "s= n/a");
+    EXPECT_EQ(sLine(0.5), "s= 0.500");
+}
+
+TEST(SurveyGraphics, SquareMapFrameCentresTheShorterSide) {
+    // Wider than high: x keeps its range, y spans the x half range about the y midpoint.
+    SquareFrame f = squareMapFrame({0, 20}, {0, 4}, 2);
+    EXPECT_EQ(f.y.min, -8);
+    EXPECT_EQ(f.y.max, 12);
+    EXPECT_EQ(f.xLabels.min + "|" + f.xLabels.med + "|" + f.xLabels.max, "0|10|20");
+    EXPECT_EQ(f.yLabels.min + "|" + f.yLabels.med + "|" + f.yLabels.max, "-8|2|12");
+    // A square field takes the y branch.
+    f = squareMapFrame({100, 110}, {0, 10}, 2);
+    EXPECT_EQ(f.y.min, 0);
+    EXPECT_EQ(f.y.max, 10);
+    EXPECT_EQ(f.x.min, 100);
+    EXPECT_EQ(f.x.max, 110);
+    // Higher than wide: the x frame is centred on the displayed midpoint 100.16, not 100.1615.
+    f = squareMapFrame({100.123, 100.2}, {0, 10}, 2);
+    EXPECT_DOUBLE_EQ(f.x.min, 95.16);
+    EXPECT_DOUBLE_EQ(f.x.max, 105.16);
+    EXPECT_EQ(f.xLabels.min + "|" + f.xLabels.med + "|" + f.xLabels.max, "95.16|100.16|105.16");
+    EXPECT_EQ(f.yLabels.min + "|" + f.yLabels.max, "0|10");
+    // All sites in one place: a frame without width, every site then sits at the centre.
+    f = squareMapFrame({5, 5}, {7, 7}, 2);
+    EXPECT_EQ(axisPosition(5, f.x), 0);
+    EXPECT_EQ(axisPosition(7, f.y), 0);
+}
+
+TEST(SurveyGraphics, LineStatistics) {
+    // Sites 2..4: values 2, 4, 9 at 10, 20, 30: mean 5, sd sqrt(13) = 3.6056, r 0.9707.
+    const std::vector<double> v = {100, 2, 4, 9, 100}, p = {0, 10, 20, 30, 40};
+    LineStats s = lineStatistics(v, p, 2, 4);
+    EXPECT_DOUBLE_EQ(s.mean, 5);
+    EXPECT_DOUBLE_EQ(s.sd, 3.606);
+    EXPECT_DOUBLE_EQ(s.r, 0.9707);
+    EXPECT_FALSE(s.single);
+    s = lineStatistics(v, p, 4, 4);
+    EXPECT_TRUE(s.single);
+    EXPECT_DOUBLE_EQ(s.mean, 9);
+    // Positions all equal (the wrong direction for the transect): correlation 0.
+    EXPECT_EQ(lineStatistics(v, {5, 5, 5, 5, 5}, 2, 4).r, 0);
 }

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The legend of the colour-scale maps: the four class colours of the chosen palette with
+// what each class means, for the signal maps or the transition map.
+#pragma once
+#include "forms/window.h"
+#include "state.h"
+
+#include <QPointer>
+
+class QLabel;
+
+namespace forms {
+class PictureBox;
+}
+
+namespace design {
+
+class frmSvyGraph;
+
+class frmLegend : public forms::FormWindow {
+    Q_OBJECT
+  public:
+    frmLegend(VediState& state, frmSvyGraph& graph);
+    void formLoad() override;
+
+    forms::PictureBox* Picture;
+    QLabel *Label1, *Label2, *Label3, *Label4;
+
+  private:
+    QPointer<frmSvyGraph> graph_;
+};
+
+} // namespace design
