@@ -12,7 +12,9 @@
 #include "forms/processes.h"
 #include "frmDPPCGOpts.h"
 #include "frmMain2.h"
+#include "frmVUZE.h"
 #include "frmVUZELog.h"
+#include "frmVUZEPara.h"
 #include "runtime/clock.h"
 
 #include <QAction>
@@ -176,6 +178,10 @@ void frmVUZEAnalysis::closeEvent(QCloseEvent* e) {
         w->close();
     if (auto* w = st_.windows.find<frmDPPCGOpts>())
         w->close();
+    if (auto* w = st_.windows.find<frmVUZE>())
+        w->close();
+    if (auto* w = st_.windows.find<frmVUZEPara>())
+        w->close();
 }
 
 void frmVUZEAnalysis::message(const std::string& text, bool beep) {
@@ -313,11 +319,11 @@ void frmVUZEAnalysis::Command9_Click() {
 }
 
 void frmVUZEAnalysis::cmdOpt_Click() {
-    // The optimisation window opens here once it exists.
+    st_.windows.show<frmVUZE>([this] { return new frmVUZE(st_, main_, *this); });
 }
 
 void frmVUZEAnalysis::mnuSpecMP_Click() {
-    // The advanced model options window opens here once it exists.
+    st_.windows.show<frmVUZEPara>([this] { return new frmVUZEPara(st_, *this); });
 }
 
 void frmVUZEAnalysis::Option1_Click() {

@@ -65,6 +65,7 @@ class frmVUZEAnalysis : public forms::FormWindow {
     void SpecifyOptParas(double b0, double b1, bool MType, int MT);
 
     // The report and the merge log: in the profile's project folder.
+    rt::Path projectFolder() const;
     rt::Path reportFile() const;
     rt::Path logFile() const;
 
@@ -91,7 +92,6 @@ class frmVUZEAnalysis : public forms::FormWindow {
     void closeEvent(QCloseEvent* e) override;
 
   private:
-    rt::Path projectFolder() const;
     void message(const std::string& text, bool beep);
     void evaluateModel();
 

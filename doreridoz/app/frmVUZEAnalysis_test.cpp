@@ -2,8 +2,10 @@
 #include "common/survey_file.h"
 #include "doreridoz/app/frmDPPCGOpts.h"
 #include "doreridoz/app/frmMLR1.h"
+#include "doreridoz/app/frmVUZE.h"
 #include "doreridoz/app/frmVUZEAnalysis.h"
 #include "doreridoz/app/frmVUZELog.h"
+#include "doreridoz/app/frmVUZEPara.h"
 #include "doreridoz/data/example_profile.h"
 #include "doreridoz/vuze/vuze_model.h"
 #include "forms/controls.h"
@@ -144,11 +146,12 @@ TEST_F(Vuze, MergesTheExampleFilesAndOffersTheOptimisation) {
     w->Command5_Click();
     ASSERT_EQ(tp.processes.started.size(), 1u);
     EXPECT_EQ(tp.processes.started[0].args.back(), (project() / "summary.tmp").string());
-    // Optimisation and model options belong to windows still to come.
     tp.dialogs.clear();
     w->cmdOpt_Click();
     w->mnuSpecMP->trigger();
     EXPECT_TRUE(tp.dialogs.shown.empty());
+    EXPECT_NE(st.windows.find<frmVUZE>(), nullptr);
+    EXPECT_NE(st.windows.find<frmVUZEPara>(), nullptr);
 }
 
 TEST_F(Vuze, WithoutASurveyOnlyTheStandardAnalysisIsOffered) {
