@@ -44,7 +44,9 @@
 #include "doreridoz/app/frmSetSoil.h"
 #include "doreridoz/app/frmSummarize.h"
 #include "doreridoz/app/frmSvyFile.h"
+#include "doreridoz/app/frmVUZE.h"
 #include "doreridoz/app/frmVUZEAnalysis.h"
+#include "doreridoz/app/frmVUZEPara.h"
 #include "doreridoz/app/frmVUZEInput.h"
 #include "doreridoz/app/frmVUZELog.h"
 #include "doreridoz/app/survey_plots.h"
@@ -187,6 +189,8 @@ TEST(Captions, DoreridozWindows) {
     walk.checkKept(vuze.get());
     walk.check(new doreridoz::frmVUZELog(st, main, *vuze));
     walk.check(new doreridoz::frmDPPCGOpts(st, main, *vuze));
+    walk.check(new doreridoz::frmVUZE(st, main, *vuze));
+    walk.check(new doreridoz::frmVUZEPara(st, *vuze));
     vuze.reset();
     auto conversion = std::make_unique<doreridoz::frmConvertMain>(st, main);
     walk.checkKept(conversion.get());
