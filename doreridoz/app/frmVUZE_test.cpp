@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 using namespace doreridoz;
@@ -67,11 +67,6 @@ struct Opt : doreridoz::testing::Program {
         return forms::foreColour(w) == QColor::fromRgb(forms::LightBlue);
     }
 };
-
-void shoot(QWidget* w, const char* name) {
-    w->show();
-    w->grab().save(QString("/tmp/s23b/") + name + ".png");
-}
 
 } // namespace
 
@@ -150,7 +145,6 @@ TEST_F(Opt, ARunThatFindsNothingBetterHidesSaveAndAnImprovingOneShowsItAgain) {
     ASSERT_TRUE(w->run->improved);
     EXPECT_TRUE(w->cmdSavePara->isVisibleTo(w));
     EXPECT_TRUE(w->cmdSavePara->isEnabled());
-    shoot(w, "frmVUZE");
 }
 
 TEST_F(Opt, SaveHandsTheRunsModelTypeToTheAnalysisWindow) {
@@ -250,7 +244,6 @@ TEST_F(Opt, OptionsWindowSendsTheUserModelAndTheSectionSwitch) {
     EXPECT_TRUE(p->frameUserSpec->isVisibleTo(p));
     EXPECT_TRUE(lightBlue(p->optM3));
     EXPECT_FALSE(lightBlue(p->optM1));
-    shoot(p, "frmVUZEPara");
     a->PrintSecIII = true;
     p->cmdOK_Click();
     EXPECT_EQ(a->model.optB0, -7.5);
@@ -276,4 +269,18 @@ TEST_F(Opt, OptionsWindowSendsTheUserModelAndTheSectionSwitch) {
     EXPECT_EQ(a->model.optB1, 0);
     EXPECT_EQ(a->model.MdlType, 0);
     EXPECT_FALSE(a->model.SpecNonEq);
+}
+
+TEST_F(Opt, DISABLED_Screenshots) {
+    std::filesystem::create_directories("/tmp/shots");
+    setZ1([](double c) { return -c; });
+    frmVUZE* w = openOpt();
+    w->chkLT->setChecked(false);
+    w->cmdOpt_Click();
+    w->show();
+    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmVUZE.png"));
+    frmVUZEPara* p = openPara();
+    p->optM3->select();
+    p->show();
+    EXPECT_TRUE(p->grab().save("/tmp/shots/doreridoz_frmVUZEPara.png"));
 }

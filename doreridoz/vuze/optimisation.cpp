@@ -2,10 +2,9 @@
 #include "doreridoz/vuze/optimisation.h"
 
 #include "common/fprob.h"
-#include "common/padwidth.h"
+#include "doreridoz/vuze/report_lines.h"
 #include "doreridoz/vuze/vuze_model.h"
 #include "runtime/numtext.h"
-#include "runtime/textfile.h"
 
 #include <cmath>
 #include <limits>
@@ -227,39 +226,12 @@ std::array<double, 3> CriticalPivots(double b0, double b1) {
     return {(-2.197225 - b0) * 100 / b1, -b0 * 100 / b1, (2.197225 - b0) * 100 / b1};
 }
 
-namespace {
-
-class Report {
-  public:
-    void at(int column, std::string_view text) {
-        w_.tab(column);
-        w_.printText(text);
-    }
-    // A number whose decimal point falls in column w.
-    void num(double x, int w, const char* pattern) {
-        at(common::PadWidth(x, w), rt::format(x, pattern));
-    }
-    void end() { w_.endLine(); }
-    void blank(int times = 1) {
-        for (int i = 0; i < times; ++i) {
-            w_.printText("  ");
-            w_.endLine();
-        }
-    }
-    std::string take() { return w_.take(); }
-
-  private:
-    rt::TextWriter w_;
-};
-
-} // namespace
-
 std::string PrintOptResults(const OptInput& in, const OptRun& run, const OptReportHeader& h) {
     const std::array<double, 5> e = CalcModelCorrStats(in, 30, 0, run.LogCeca, 1);
     const std::array<double, 5> o = CalcModelCorrStats(in, run.b0, run.b1, run.LogCeca, run.MT);
     const std::array<double, 4> s = CalcObsCorrStats(in, run.LogCeca);
     const bool nonEq = run.MT == 1;
-    Report r;
+    ReportLines r;
     r.blank(2);
     r.at(2, nonEq ? "Non-Equivalence Dynamic-H2o VUZE Model Optimization Routine"
                   : "Logistic H2o Partitioning VUZE Model Optimization Routine");
@@ -281,23 +253,23 @@ std::string PrintOptResults(const OptInput& in, const OptRun& run, const OptRepo
     r.end();
     r.blank();
     r.at(7, run.LogCeca ? "ln(CECa)/z1" : "CECa/z1");
-    r.num(e[0], 36, "0.000");
-    r.num(o[0], 50, "0.000");
+    r.aligned(e[0], 36, "0.000");
+    r.aligned(o[0], 50, "0.000");
     r.end();
     r.blank();
     const char* labels[] = {run.LogCeca ? "prd ln(ECe)/z1" : "prd ECe/z1", "prd  SP/z1",
                             "prd  Tw/z1", "prd  Bd/z1"};
     for (std::size_t k = 0; k < 4; ++k) {
         r.at(7, labels[k]);
-        r.num(e[k + 1], 36, "0.000");
-        r.num(o[k + 1], 50, "0.000");
-        r.num(s[k], 68, "0.000");
+        r.aligned(e[k + 1], 36, "0.000");
+        r.aligned(o[k + 1], 50, "0.000");
+        r.aligned(s[k], 68, "0.000");
         r.end();
     }
     r.blank();
     r.at(7, "SR-model MSE");
-    r.num(run.EqMSE, 36, "0.0000");
-    r.num(run.OptMSE, 50, "0.0000");
+    r.aligned(run.EqMSE, 36, "0.0000");
+    r.aligned(run.OptMSE, 50, "0.0000");
     r.end();
     r.blank(4);
     r.at(3, "2.  Optimized Parameters Estimates & Test Statistics:");

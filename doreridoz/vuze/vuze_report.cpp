@@ -2,6 +2,7 @@
 #include "doreridoz/vuze/vuze_report.h"
 
 #include "common/padwidth.h"
+#include "doreridoz/vuze/report_lines.h"
 #include "doreridoz/vuze/vuze_correlations.h"
 #include "runtime/numtext.h"
 #include "runtime/textfile.h"
@@ -16,40 +17,7 @@ namespace doreridoz {
 
 namespace {
 
-// The report's lines, written through the print-type statements.
-class Lines {
-  public:
-    void at(int column, std::string_view text) {
-        w_.tab(column);
-        w_.printText(text);
-    }
-    // A formatted correlation: a negative one starts a column earlier, so that the digits of
-    // positive and negative values stand in the same columns.
-    void corr(int column, double r) {
-        const std::string t = rt::format(r, "0.000");
-        at(!t.empty() && t[0] == '-' ? column - 1 : column, t);
-    }
-    // A whole line of texts, each from its column.
-    void line(std::initializer_list<std::pair<int, std::string_view>> items) {
-        for (const auto& [column, text] : items)
-            at(column, text);
-        end();
-    }
-    void text(std::string_view t) { w_.printText(t); }
-    void num(double x) { w_.printNum(x); }
-    void end() { w_.endLine(); }
-    // A line of two blanks.
-    void blank(int times = 1) {
-        for (int i = 0; i < times; ++i) {
-            w_.printText("  ");
-            w_.endLine();
-        }
-    }
-    std::string take() { return w_.take(); }
-
-  private:
-    rt::TextWriter w_;
-};
+using Lines = ReportLines;
 
 std::string f2(double x) {
     return rt::format(x, "0.00");
