@@ -8,6 +8,8 @@
 #include "frmMLRMerge.h"
 #include "frmMLRPara.h"
 #include "frmMain2.h"
+#include "doreridoz/regression/reports.h"
+#include "runtime/clock.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -237,8 +239,34 @@ void frmMLR1::markSaved(int row) {
     setStatus(LblSumS[row], true);
 }
 
-void frmMLR1::writeReport(const QString&) {
-    // The regression and residual reports are written here once the estimation exists.
+bool frmMLR1::writeReport(const QString& mode) {
+    const bool fitReport = mode == "mlr";
+    if (!fitReport && mode != "res")
+        return false;
+    const regression::RegressionTables& t = st_.regression;
+    const int d = static_cast<int>(t.MLRInfo[2]);
+    const bool bulk = BulkFit == -1;
+    const regression::ReportHeader h{main_.LblPPF->text().toStdString(),
+                                     main_.LblSPF->text().toStdString(),
+                                     rt::generalDate(st_.platform.clock),
+                                     main_.LblSFID->text().toStdString(),
+                                     main_.LblSFT->text().toStdString(),
+                                     LblRV->text().toStdString(),
+                                     LblCMF->text().toStdString()};
+    const rt::Path file = OutDir / (fitReport ? "regout.tmp" : "resout.tmp");
+    const rt::SysError e =
+        fitReport ? regression::WriteRegReport(OutDir, t, d, bulk, h)
+                  : regression::WriteResReport(OutDir, t, Lblssn->text().toInt(), d, bulk,
+                                               MoranDone == -1, h);
+    if (e != rt::SysError::None) {
+        st_.dialogs().beep();
+        st_.dialogs().msgBox("Error!  The report file " + QString::fromStdString(file.string()) +
+                                 " could not be written.",
+                             forms::Buttons::OK, Title);
+        return false;
+    }
+    markCreated(fitReport ? 0 : 1);
+    return true;
 }
 
 void frmMLR1::mnusubSelect_Click() {
