@@ -2,13 +2,13 @@
 #include "frmMLR1.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/regression/reports.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "frmMLREst.h"
 #include "frmMLRMerge.h"
 #include "frmMLRPara.h"
 #include "frmMain2.h"
-#include "doreridoz/regression/reports.h"
 #include "runtime/clock.h"
 
 #include <QCloseEvent>
@@ -246,22 +246,18 @@ bool frmMLR1::writeReport(const QString& mode) {
     const regression::RegressionTables& t = st_.regression;
     const int d = static_cast<int>(t.MLRInfo[2]);
     const bool bulk = BulkFit == -1;
-    const regression::ReportHeader h{main_.LblPPF->text().toStdString(),
-                                     main_.LblSPF->text().toStdString(),
-                                     rt::generalDate(st_.platform.clock),
-                                     main_.LblSFID->text().toStdString(),
-                                     main_.LblSFT->text().toStdString(),
-                                     LblRV->text().toStdString(),
-                                     LblCMF->text().toStdString()};
+    const regression::ReportHeader h{
+        main_.LblPPF->text().toStdString(),  main_.LblSPF->text().toStdString(),
+        rt::generalDate(st_.platform.clock), main_.LblSFID->text().toStdString(),
+        main_.LblSFT->text().toStdString(),  LblRV->text().toStdString(),
+        LblCMF->text().toStdString()};
     const rt::Path file = OutDir / (fitReport ? "regout.tmp" : "resout.tmp");
-    const rt::SysError e =
-        fitReport ? regression::WriteRegReport(OutDir, t, d, bulk, h)
-                  : regression::WriteResReport(OutDir, t, Lblssn->text().toInt(), d, bulk,
-                                               MoranDone == -1, h);
+    const rt::SysError e = fitReport ? regression::WriteRegReport(OutDir, t, d, bulk, h)
+                                     : regression::WriteResReport(OutDir, t, Lblssn->text().toInt(),
+                                                                  d, bulk, MoranDone == -1, h);
     if (e != rt::SysError::None) {
         st_.dialogs().beep();
-        st_.dialogs().msgBox("Error!  The report file " + QString::fromStdString(file.string()) +
-                                 " could not be written.",
+        st_.dialogs().msgBox("Error!  The report file " + file.string() + " could not be written.",
                              forms::Buttons::OK, Title);
         return false;
     }

@@ -92,8 +92,9 @@ FitStats fitStats(const MLRTables& f, int k) {
     s.cv = 100 * std::sqrt(std::max(std::exp(mse) - 1, 0.0));
     s.f = ratio(a(1, 3, k), mse);
     if (s.f) {
-        const common::FProbResult p = common::FProb(static_cast<int>(std::lround(a(1, 1, k))),
-                                                    static_cast<int>(std::lround(a(2, 1, k))), *s.f);
+        const common::FProbResult p =
+            common::FProb(static_cast<int>(std::lround(a(1, 1, k))),
+                          static_cast<int>(std::lround(a(2, 1, k))), *s.f);
         s.probF = std::max(1 - p.prob, 0.0001);
     }
     return s;
@@ -364,8 +365,7 @@ rt::SysError WriteRegReport(const rt::Path& outDir, const RegressionTables& t, i
 
 rt::SysError WriteResReport(const rt::Path& outDir, const RegressionTables& t, int n, int d,
                             bool bulkFit, bool moranDone, const ReportHeader& h) {
-    return rt::replaceFile(outDir / "resout.tmp",
-                           ResReportText(t, n, d, bulkFit, moranDone, h));
+    return rt::replaceFile(outDir / "resout.tmp", ResReportText(t, n, d, bulkFit, moranDone, h));
 }
 
 } // namespace doreridoz::regression
