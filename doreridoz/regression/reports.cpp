@@ -8,6 +8,7 @@
 #include "runtime/textfile.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,8 @@ class Report {
         }
         at(common::PadWidth(*x, w), rt::format(*x, pattern));
     }
+    // A number item: sign blank, digits, one blank.
+    void number(double x) { w_.printNum(x); }
     void end() { w_.endLine(); }
     void line(std::string_view t) {
         w_.printText(t);
@@ -366,6 +369,212 @@ rt::SysError WriteRegReport(const rt::Path& outDir, const RegressionTables& t, i
 rt::SysError WriteResReport(const rt::Path& outDir, const RegressionTables& t, int n, int d,
                             bool bulkFit, bool moranDone, const ReportHeader& h) {
     return rt::replaceFile(outDir / "resout.tmp", ResReportText(t, n, d, bulkFit, moranDone, h));
+}
+
+} // namespace doreridoz::regression
+
+namespace doreridoz::regression {
+
+namespace {
+
+// K / x, undefined where the denominator is not positive.
+std::optional<double> leaching(double K, double x) {
+    if (!(x > 0))
+        return std::nullopt;
+    return K / x;
+}
+
+std::string printed(std::optional<double> x, std::string_view pattern) {
+    return x && std::isfinite(*x) ? rt::format(*x, pattern) : "n/a";
+}
+
+} // namespace
+
+std::string SumStatsText(const RegressionTables& t, const SumStatsInput& in) {
+    const int d = in.d;
+    const int NV = in.bulk ? d + 1 : d;
+    int p = 1;
+    for (int i = 1; i <= 8; ++i)
+        p += t.MLRTerms[static_cast<std::size_t>(i)];
+    const int m = static_cast<int>(in.levels.size());
+    const double K = in.LFNumerator, ci = in.ciFactor;
+    const ReportHeader& h = in.header;
+    Report r;
+    r.line("Calibration Modeling Results:  Field Summary Statistics");
+    r.blank(2);
+    r.line("Profile Data File:   " + h.profileFile);
+    r.line("Survey Data File:    " + h.surveyFile);
+    r.line("Analysis Date/Time:  " + h.dateTime);
+    r.blank();
+    r.line("Field ID Code:       " + h.fieldId);
+    r.line("Survey File Type:    " + h.surveyType);
+    r.line("Response Variable:   " + h.responseVar);
+    r.line("Response Type:       " + in.soilVarLabel);
+    r.blank();
+    r.text("# of Survey Sites:  ");
+    r.number(in.N);
+    r.end();
+    r.line("# of Sample Sites:   " + in.sampleSites);
+    r.text("# of free df's:     ");
+    r.number(std::atoi(in.sampleSites.c_str()) - p);
+    r.end();
+    r.blank();
+    r.line("MLR Model Form:");
+    r.line(h.modelForm);
+    r.blank(3);
+
+    const auto label = [&](int k) {
+        if (k <= d)
+            r.num(depthValue(t, k), 8, "0.00");
+        else
+            r.at(4, "average");
+    };
+    const auto mean = [&](int k) { return in.FieldMean(1, k); };
+    const auto sd = [&](int k) { return std::sqrt(std::max(in.FieldMean(2, k), 0.0)); };
+
+    const std::string T = in.responseLogged ? "ln(" + h.responseVar + ")" : h.responseVar;
+    r.line("I.   Field Average Point Estimates [" + T + "]");
+    r.line("   ");
+    r.at(6, "depth");
+    r.at(25, "mean");
+    r.at(36, "variance");
+    r.at(50, "95% Confidence Interval");
+    r.end();
+    r.line("   ");
+    for (int k = 1; k <= NV; ++k) {
+        label(k);
+        r.num(mean(k), 23, "0.00000");
+        const double v = in.FieldMean(2, k);
+        // A small variance would print as zeros in the fixed form.
+        if (v < 0.001)
+            r.at(common::PadWidth(v, 38) - 1, rt::formatScientific(v));
+        else
+            r.num(v, 38, "0.00000");
+        r.at(50, rt::format(mean(k) - ci * sd(k), "0.000") + " to " +
+                     rt::format(mean(k) + ci * sd(k), "0.000"));
+        r.end();
+    }
+
+    if (in.soilVarType == 3) {
+        const std::string W =
+            std::string(in.ecIw ? "(EC(iw) =" : "(CL(iw) =") + rt::shortNumber(2 * K) + ")";
+        r.blank();
+        r.line("     Calculated Leaching Fraction Point Estimates ");
+        r.at(6, std::string(in.backTransform ? "Geometric Mean Formula  "
+                                             : "Arithmetic Mean Formula  ") +
+                    W);
+        r.end();
+        r.line("   ");
+        r.at(6, "depth");
+        r.at(24, in.backTransform ? "g-mean" : "a-mean");
+        r.at(35, "95% Confidence Interval");
+        r.end();
+        r.line("   ");
+        for (int k = 1; k <= NV; ++k) {
+            const double mk = mean(k), ts = ci * sd(k);
+            const auto scale = [&](double x) { return in.backTransform ? std::exp(x) : x; };
+            label(k);
+            r.num(leaching(K, scale(mk)), 25, "0.0000");
+            r.at(35, printed(leaching(K, scale(mk + ts)), "0.000") + " to " +
+                         printed(leaching(K, scale(mk - ts)), "0.000"));
+            r.end();
+        }
+    } else if (in.backTransform) {
+        r.blank();
+        r.line("     Back-Transformed Field Median Point Estimates [" + h.responseVar + "]");
+        r.line("   ");
+        r.at(6, "depth");
+        r.at(23, "median");
+        r.at(35, "95% Confidence Interval");
+        r.end();
+        r.line("   ");
+        for (int k = 1; k <= NV; ++k) {
+            label(k);
+            r.num(std::exp(mean(k)), 25, "0.000");
+            r.at(35, rt::format(std::exp(mean(k) - ci * sd(k)), "0.00") + " to " +
+                         rt::format(std::exp(mean(k) + ci * sd(k)), "0.00"));
+            r.end();
+        }
+    }
+
+    r.line("   ");
+    r.line("   ");
+    r.line("II.  Field Range Interval Estimates");
+    r.line("   ");
+    r.at(6, "depth");
+    for (int j = 1; j <= m + 1; ++j)
+        r.at(10 * j + 10, " range" + std::to_string(j));
+    r.text("  ");
+    r.end();
+    r.blank();
+    for (int k = 1; k <= NV; ++k) {
+        label(k);
+        for (int j = 1; j <= m + 1; ++j)
+            r.num(in.RangePct(j, k), 10 * j + 15, "0.00");
+        r.text("  ");
+        r.end();
+    }
+
+    std::vector<double> c(in.levels);
+    if (in.levelsLogged)
+        for (double& x : c)
+            x = std::exp(x);
+    const bool lf = in.soilVarType == 3;
+    const auto level = [&](int i) {
+        return rt::format(c[static_cast<std::size_t>(i - 1)], "0.000");
+    };
+    const auto lfLevel = [&](int i) {
+        return printed(leaching(K, c[static_cast<std::size_t>(i - 1)]), "0.0000");
+    };
+    r.blank();
+    for (int i = 1; i <= m + 1; ++i) {
+        std::string text;
+        if (i == 1)
+            text = lf ? "range[ 1]:  > " + lfLevel(1) : "range[ 1]:  < " + level(1);
+        else if (i <= m)
+            text = "range[" + std::to_string(i) + "]:  " +
+                   (lf ? lfLevel(i) + " to " + lfLevel(i - 1) : level(i - 1) + " to " + level(i));
+        else
+            text =
+                "range[" + std::to_string(i) + "]:  " + (lf ? "< " + lfLevel(m) : "> " + level(m));
+        r.at(6, text);
+        r.end();
+    }
+
+    for (int i = 0; i < 3; ++i)
+        r.line("   ");
+    r.line("Notes:");
+    r.line("   ");
+    r.line(" (1) " + std::to_string(NV * in.N) + " predictions generated...");
+    r.line("   ");
+    const auto& rc = in.ResetCount;
+    const auto count = [](int x) { return std::to_string(x); };
+    if (in.soilVarType == 1 && rc[1] > 0) {
+        r.line(" (2) " + count(rc[1]) + " predicted ECe values < 0 reset to 0.");
+        r.line("   ");
+    }
+    if (in.soilVarType == 2 && rc[2] > 0) {
+        r.line(" (3) " + count(rc[2]) + " predicted Tons_Salt values < 0 reset to 0.");
+        r.line("   ");
+    }
+    if (in.soilVarType == 3 && rc[3] > 0) {
+        r.line(" (4) " + count(rc[3]) + " predicted LF values > 1 reset to 1.");
+        r.line("   ");
+    }
+    if (in.soilVarType == 4 && (rc[4] > 0 || rc[5] > 0)) {
+        r.line(" (5) " + count(rc[4]) + " predicted SP values < 15 reset to 15.");
+        r.line(" (6) " + count(rc[5]) + " predicted SP values > 125 reset to 125.");
+    }
+    if (in.soilVarType == 5 && (rc[6] > 0 || rc[7] > 0)) {
+        r.line(" (7) " + count(rc[6]) + " predicted %Clay values < 0 reset to 0.");
+        r.line(" (8) " + count(rc[7]) + " predicted %Clay values > 100 reset to 100.");
+    }
+    return r.take();
+}
+
+rt::SysError WriteSumStats(const rt::Path& outDir, const RegressionTables& t,
+                           const SumStatsInput& in) {
+    return rt::replaceFile(outDir / "sumstats.tmp", SumStatsText(t, in));
 }
 
 } // namespace doreridoz::regression

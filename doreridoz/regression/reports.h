@@ -6,7 +6,9 @@
 #include "doreridoz/regression/regression_state.h"
 #include "runtime/files.h"
 
+#include <array>
 #include <string>
+#include <vector>
 
 namespace doreridoz::regression {
 
@@ -26,6 +28,35 @@ std::string RegReportText(const RegressionTables& t, int d, bool bulkFit, const 
 // The bytes of resout.tmp for the n calibration sites; the Moran section with moranDone.
 std::string ResReportText(const RegressionTables& t, int n, int d, bool bulkFit, bool moranDone,
                           const ReportHeader& h);
+
+// What the field summary statistics report reads besides the regression tables: the
+// window's choices and the survey-site pass's results.
+struct SumStatsInput {
+    ReportHeader header;
+    bool responseLogged = false; // the hub's response transform reads "log"
+    std::string soilVarLabel;
+    int soilVarType = 6;
+    int N = 0;               // survey sites
+    std::string sampleSites; // the hub's calibration-site count as shown
+    int d = 0;
+    bool bulk = false;
+    // Cut-off levels 1..m on the scale of the predictions: salinity levels for a leaching
+    // fraction, natural logs when levelsLogged.
+    std::vector<double> levels;
+    bool levelsLogged = false;
+    bool backTransform = false; // field log means also as geometric means
+    bool ecIw = true;           // the leaching fraction was given by EC(iw), not Cl(iw)
+    double LFNumerator = 0;
+    double ciFactor = 0;
+    Matrix FieldMean; // 2 x 7
+    Matrix RangePct;  // 5 x 7
+    std::array<int, 8> ResetCount{};
+};
+
+// The bytes of sumstats.tmp.
+std::string SumStatsText(const RegressionTables& t, const SumStatsInput& in);
+rt::SysError WriteSumStats(const rt::Path& outDir, const RegressionTables& t,
+                           const SumStatsInput& in);
 
 // The two files in outDir, each replacing any earlier one.
 rt::SysError WriteRegReport(const rt::Path& outDir, const RegressionTables& t, int d, bool bulkFit,
