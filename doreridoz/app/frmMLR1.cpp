@@ -6,6 +6,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "frmMLREst.h"
+#include "frmMLRFSS.h"
 #include "frmMLRMerge.h"
 #include "frmMLRPara.h"
 #include "frmMain2.h"
@@ -319,7 +320,9 @@ void frmMLR1::mnusubPrdPlots_Click() {
     PrdPlotData = regression::buildPrdPlotData(st_.regression, n, d, BulkFit == -1);
     // The prediction chart window draws from these once it exists.
 }
-void frmMLR1::mnusubCalcDR_Click() {}
+void frmMLR1::mnusubCalcDR_Click() {
+    st_.windows.show<frmMLRFSS>([this] { return new frmMLRFSS(st_, main_, *this); });
+}
 void frmMLR1::mnusubConvertEC_Click() {}
 void frmMLR1::mnusubConvertSP_Click() {}
 void frmMLR1::mnusubMeanShift_Click() {}
