@@ -78,8 +78,8 @@ frmMLRFSS::frmMLRFSS(CalState& state, frmMain2& main, frmMLR1& hub)
     const char* ordinals[4] = {"1st", "2nd", "3rd", "4th"};
     for (int i = 0; i < 4; ++i) {
         Option[i] = place(new forms::OptionButton(QString("%1  ").arg(i + 1)),
-                          QString("Option%1").arg(i + 1).toUtf8().constData(), 3480 + 780 * i, 300,
-                          720, 285, Frame2);
+                          QString("Option%1").arg(i + 1).toUtf8().constData(), 3840 + 720 * i, 300,
+                          660, 285, Frame2);
         Option[i]->setToolTip(tips[i]);
         const int col = i % 2, row = i / 2;
         LblCut[i] = place(new QLabel(QString("Cut-off level %1:").arg(i + 1)),

@@ -141,8 +141,9 @@ TEST_F(FSS, RefusedInputsWriteNothing) {
         tp.dialogs.clear();
         w->Command2_Click();
         EXPECT_EQ(texts(), std::vector<std::string>{c.message});
-        if (!c.red.empty())
+        if (!c.red.empty()) {
             EXPECT_EQ(red(), c.red);
+        }
         EXPECT_TRUE(shown(w->Command2, w));
     }
     EXPECT_FALSE(rt::fileExists(out("sumstats.tmp")));
