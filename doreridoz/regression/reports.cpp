@@ -51,7 +51,8 @@ class Report {
     rt::TextWriter w_;
 };
 
-void header(Report& r, std::string_view title, const ReportHeader& h, int trailingBlanks) {
+// The lines every report of a calibration opens with, up to the response's name.
+void headerTop(Report& r, std::string_view title, const ReportHeader& h) {
     r.line(title);
     r.blank(2);
     r.line("Profile Data File:   " + h.profileFile);
@@ -61,10 +62,18 @@ void header(Report& r, std::string_view title, const ReportHeader& h, int traili
     r.line("Field ID Code:       " + h.fieldId);
     r.line("Survey File Type:    " + h.surveyType);
     r.line("Response Variable:   " + h.responseVar);
-    r.blank();
+}
+
+void modelForm(Report& r, const ReportHeader& h, int trailingBlanks) {
     r.line("MLR Model Form:");
     r.line(h.modelForm);
     r.blank(trailingBlanks);
+}
+
+void header(Report& r, std::string_view title, const ReportHeader& h, int trailingBlanks) {
+    headerTop(r, title, h);
+    r.blank();
+    modelForm(r, h, trailingBlanks);
 }
 
 double depthValue(const RegressionTables& t, int k) {
@@ -400,15 +409,7 @@ std::string SumStatsText(const RegressionTables& t, const SumStatsInput& in) {
     const double K = in.LFNumerator, ci = in.ciFactor;
     const ReportHeader& h = in.header;
     Report r;
-    r.line("Calibration Modeling Results:  Field Summary Statistics");
-    r.blank(2);
-    r.line("Profile Data File:   " + h.profileFile);
-    r.line("Survey Data File:    " + h.surveyFile);
-    r.line("Analysis Date/Time:  " + h.dateTime);
-    r.blank();
-    r.line("Field ID Code:       " + h.fieldId);
-    r.line("Survey File Type:    " + h.surveyType);
-    r.line("Response Variable:   " + h.responseVar);
+    headerTop(r, "Calibration Modeling Results:  Field Summary Statistics", h);
     r.line("Response Type:       " + in.soilVarLabel);
     r.blank();
     r.text("# of Survey Sites:  ");
@@ -419,9 +420,7 @@ std::string SumStatsText(const RegressionTables& t, const SumStatsInput& in) {
     r.number(std::atoi(in.sampleSites.c_str()) - p);
     r.end();
     r.blank();
-    r.line("MLR Model Form:");
-    r.line(h.modelForm);
-    r.blank(3);
+    modelForm(r, h, 3);
 
     const auto label = [&](int k) {
         if (k <= d)
