@@ -32,6 +32,7 @@
 #include "doreridoz/app/frmGenInput.h"
 #include "doreridoz/app/frmMLR1.h"
 #include "doreridoz/app/frmMLREst.h"
+#include "doreridoz/app/frmMLRFSS.h"
 #include "doreridoz/app/frmMLRMerge.h"
 #include "doreridoz/app/frmMLRMergeSubD.h"
 #include "doreridoz/app/frmMLRPara.h"
@@ -177,6 +178,7 @@ TEST(Captions, DoreridozWindows) {
     merge.reset();
     walk.check(new doreridoz::frmMLRPara(st, main, *hub));
     walk.check(new doreridoz::frmMLREst(st, main, *hub));
+    walk.check(new doreridoz::frmMLRFSS(st, main, *hub));
     hub.reset();
     auto plot = std::make_unique<doreridoz::frm1dMain>(st, main);
     walk.checkKept(plot.get());

@@ -2,12 +2,15 @@
 #include "frmMLR1.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/regression/reports.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "frmMLREst.h"
+#include "frmMLRFSS.h"
 #include "frmMLRMerge.h"
 #include "frmMLRPara.h"
 #include "frmMain2.h"
+#include "runtime/clock.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -237,8 +240,30 @@ void frmMLR1::markSaved(int row) {
     setStatus(LblSumS[row], true);
 }
 
-void frmMLR1::writeReport(const QString&) {
-    // The regression and residual reports are written here once the estimation exists.
+bool frmMLR1::writeReport(const QString& mode) {
+    const bool fitReport = mode == "mlr";
+    if (!fitReport && mode != "res")
+        return false;
+    const regression::RegressionTables& t = st_.regression;
+    const int d = static_cast<int>(t.MLRInfo[2]);
+    const bool bulk = BulkFit == -1;
+    const regression::ReportHeader h{
+        main_.LblPPF->text().toStdString(),  main_.LblSPF->text().toStdString(),
+        rt::generalDate(st_.platform.clock), main_.LblSFID->text().toStdString(),
+        main_.LblSFT->text().toStdString(),  LblRV->text().toStdString(),
+        LblCMF->text().toStdString()};
+    const rt::Path file = OutDir / (fitReport ? "regout.tmp" : "resout.tmp");
+    const rt::SysError e = fitReport ? regression::WriteRegReport(OutDir, t, d, bulk, h)
+                                     : regression::WriteResReport(OutDir, t, Lblssn->text().toInt(),
+                                                                  d, bulk, MoranDone == -1, h);
+    if (e != rt::SysError::None) {
+        st_.dialogs().beep();
+        st_.dialogs().msgBox("Error!  The report file " + file.string() + " could not be written.",
+                             forms::Buttons::OK, Title);
+        return false;
+    }
+    markCreated(fitReport ? 0 : 1);
+    return true;
 }
 
 void frmMLR1::mnusubSelect_Click() {
@@ -295,7 +320,9 @@ void frmMLR1::mnusubPrdPlots_Click() {
     PrdPlotData = regression::buildPrdPlotData(st_.regression, n, d, BulkFit == -1);
     // The prediction chart window draws from these once it exists.
 }
-void frmMLR1::mnusubCalcDR_Click() {}
+void frmMLR1::mnusubCalcDR_Click() {
+    st_.windows.show<frmMLRFSS>([this] { return new frmMLRFSS(st_, main_, *this); });
+}
 void frmMLR1::mnusubConvertEC_Click() {}
 void frmMLR1::mnusubConvertSP_Click() {}
 void frmMLR1::mnusubMeanShift_Click() {}

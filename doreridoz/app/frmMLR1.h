@@ -51,7 +51,7 @@ class frmMLR1 : public forms::FormWindow, public RegressionReports {
     QString showMode() const override { return ShowMode; }
     rt::Path outDir() const override { return OutDir; }
     const QWidget* hubWindow() const override { return this; }
-    void writeReport(const QString& mode) override;
+    bool writeReport(const QString& mode) override;
 
     void mnusubSelect_Click();
     void mnusubID_Click();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmMLREst.h"
 #include "doreridoz/app/frmMLRPara.h"
+#include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/regression/least_squares.h"
 #include "doreridoz/regression/merge.h"
 #include "forms/controls.h"
@@ -120,6 +121,54 @@ TEST_F(Est, ThreeDepthsWithTheBulkAverageAndMoran) {
             EXPECT_TRUE(std::isfinite(m(k, c))) << k << "," << c;
     EXPECT_GT(m(4, 3), 0);
     EXPECT_LT(m(4, 3), 1);
+}
+
+// The viewer's two regression reports: written on each opening, the Created rows marked
+// only for a file that exists, and an unwritable report neither marked nor shown from an
+// older copy.
+TEST_F(Est, ViewerWritesTheTwoReports) {
+    openMerged(8, 3);
+    identify(3);
+    frmMLREst* w = open();
+    ASSERT_NE(w, nullptr);
+    w->Check1->setChecked(true);
+    w->Check2->setChecked(true);
+    w->Command2_Click();
+    tp.dialogs.clear();
+    const rt::Path regout = hub->OutDir / "regout.tmp", resout = hub->OutDir / "resout.tmp";
+    ASSERT_TRUE(rt::replaceFile(regout, "an older estimation") == rt::SysError::None);
+
+    rt::failWriteAfter(0, rt::SysError::DiskFull);
+    hub->mnusubMSS_Click();
+    EXPECT_EQ(texts(), std::vector<std::string>{"Error!  The report file " + regout.string() +
+                                                " could not be written."});
+    EXPECT_NE(hub->LblSumC[0]->text(), "YES");
+    auto* v = st.windows.find<frmMLRShow>();
+    ASSERT_NE(v, nullptr);
+    v->Command4_Click();
+    EXPECT_TRUE(tp.processes.started.empty());
+
+    tp.dialogs.clear();
+    hub->mnusubMSS_Click();
+    EXPECT_TRUE(texts().empty());
+    EXPECT_EQ(hub->LblSumC[0]->text(), "YES");
+    const std::string reg = rt::readFile(regout).value_or("");
+    EXPECT_TRUE(reg.starts_with("Calibration Modeling Results:  MLR Analysis and Statistics\r\n"));
+    EXPECT_NE(reg.find("Analysis Date/Time:  2026-12-12 14:30:00\r\n"), std::string::npos);
+    EXPECT_NE(reg.find("Response Variable:   ECe\r\n"), std::string::npos);
+    EXPECT_NE(reg.find("MLR Model Form:\r\nECe  =  b0 + b1(z1) + b2(z2)\r\n"), std::string::npos);
+    EXPECT_NE(reg.find("for depth: 75.00\r\n"), std::string::npos);
+    EXPECT_NE(reg.find("for bulk average model\r\n"), std::string::npos);
+
+    EXPECT_NE(hub->LblSumC[1]->text(), "YES");
+    hub->mnusubRes1_Click();
+    EXPECT_EQ(hub->LblSumC[1]->text(), "YES");
+    const std::string res = rt::readFile(resout).value_or("");
+    EXPECT_TRUE(res.starts_with("Calibration Modeling Results:  MLR Residual Diagnostics\r\n"));
+    EXPECT_NE(res.find("IV.  Moran residual spatial autocorrelation test results"),
+              std::string::npos);
+    // Sites 10..17 of the merge, in their order.
+    EXPECT_NE(res.find("\r\n        10    0."), std::string::npos);
 }
 
 TEST_F(Est, SummaryColumnFollowsTheResponseTransform) {

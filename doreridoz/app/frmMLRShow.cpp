@@ -99,6 +99,7 @@ rt::Path frmMLRShow::reportFile(Kind k) const {
 void frmMLRShow::formLoad() {
     setClientSizeTwips(6630, 2460);
     OutFileName.clear();
+    reportFailed_ = false;
     const Kind k = kind();
     if (k == Kind::ProfileStats || k == Kind::Correlation) {
         placeFrom(&main_, 1500, 750);
@@ -113,11 +114,11 @@ void frmMLRShow::formLoad() {
     switch (k) {
     case Kind::Regression:
         setWindowTitle("View Model Summary Statistics");
-        hub_->writeReport("mlr");
+        reportFailed_ = !hub_->writeReport("mlr");
         break;
     case Kind::Residuals:
         setWindowTitle("View Residual Diagnostics");
-        hub_->writeReport("res");
+        reportFailed_ = !hub_->writeReport("res");
         break;
     case Kind::Predictions:
         setWindowTitle("Save Output Predictions (for TAVO-Lorvane Program)");
@@ -195,7 +196,7 @@ void frmMLRShow::Command2_Click() {
     // A missing report is a failed copy like any other; it is looked for first so that no
     // variance file is left behind for predictions that were never saved.
     const rt::Path source = reportFile(k);
-    if (!rt::fileExists(source)) {
+    if (reportFailed_ || !rt::fileExists(source)) {
         warnFileHandling();
         return;
     }
@@ -237,6 +238,8 @@ void frmMLRShow::Command4_Click() {
     if (k == Kind::Predictions || k == Kind::None)
         return;
     const rt::Path report = reportFile(k);
+    if (reportFailed_ && (k == Kind::Regression || k == Kind::Residuals))
+        return;
     if (!reportExists(report))
         return;
     std::string error;

@@ -30,8 +30,9 @@ class RegressionReports {
     virtual rt::Path outDir() const = 0;
     // The window the viewer is placed against.
     virtual const QWidget* hubWindow() const = 0;
-    // Writes regout.tmp ("mlr") or resout.tmp ("res") for the last estimation.
-    virtual void writeReport(const QString& mode) = 0;
+    // Writes regout.tmp ("mlr") or resout.tmp ("res") for the last estimation; false, after
+    // telling the user, when the file could not be written.
+    virtual bool writeReport(const QString& mode) = 0;
     // Marks the hub's Saved row (0 model summary, 1 residuals, 3 predictions) "YES".
     virtual void markSaved(int row) = 0;
 };
@@ -69,6 +70,9 @@ class frmMLRShow : public forms::FormWindow {
     frmMain2& main_;
     RegressionReports* hub_;
     rt::Path OutFileName;
+    // Set when this opening's report could not be written: whatever file is left from an
+    // earlier opening belongs to another estimation and is neither shown nor copied.
+    bool reportFailed_ = false;
 };
 
 } // namespace doreridoz

@@ -33,7 +33,10 @@ struct FakeHub : RegressionReports {
     QString showMode() const override { return mode; }
     rt::Path outDir() const override { return out; }
     const QWidget* hubWindow() const override { return window; }
-    void writeReport(const QString& m) override { written.push_back(m); }
+    bool writeReport(const QString& m) override {
+        written.push_back(m);
+        return true;
+    }
     void markSaved(int row) override { marked.push_back(row); }
 };
 
