@@ -108,7 +108,7 @@ ChartView buildLeft(const std::vector<FeedRow>& feed, int n, PlotKind kind, int 
 }
 
 bool buildRight(ChartView& out, const std::vector<FeedRow>& feed, int n, PlotKind kind, int depth,
-                int signals) {
+                int signalCount) {
     switch (kind) {
     case PlotKind::Fitted: {
         std::vector<double> r;
@@ -129,7 +129,7 @@ bool buildRight(ChartView& out, const std::vector<FeedRow>& feed, int n, PlotKin
         out = against(feed, n, 2, "Res vs. Y", depth);
         return true;
     case PlotKind::Signals:
-        if (signals <= 1)
+        if (signalCount <= 1)
             return false;
         out = against(feed, n, 4, "Res vs. Z2", depth);
         return true;

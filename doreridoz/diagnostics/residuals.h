@@ -57,7 +57,7 @@ ChartView buildLeft(const std::vector<FeedRow>& feed, int n, PlotKind kind, int 
 
 // The right chart; false (nothing built) for the signal view of a one-signal survey.
 bool buildRight(ChartView& out, const std::vector<FeedRow>& feed, int n, PlotKind kind, int depth,
-                int signals);
+                int signalCount);
 
 // Axis bounds of the plotted points: the maxima start at 0, the minima at the first point,
 // and both ends move out by 5 % of the range.
