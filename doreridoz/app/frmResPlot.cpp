@@ -65,13 +65,14 @@ frmResPlot::frmResPlot(CalState& state, frmMain2& main, ResPlotFeed feed)
     Command1->setToolTip(" decrement the plotting depth ");
     Command2 = place(new QPushButton(">>"), "Command2", 5640, 6660, 1215, 300);
     Command2->setToolTip(" increment the plotting depth ");
-    Label6 = place(new QLabel("Current High-lighted Site:"), "Label6", 7560, 6480, 1935, 255);
-    Label7 = place(new QLabel("None"), "Label7", 9600, 6480, 975, 255);
+    Label6 = place(new QLabel("Current High-lighted Site:"), "Label6", 7560, 6480, 2400, 255);
+    Label7 = place(new QLabel("None"), "Label7", 9975, 6480, 600, 255);
     Line1 = place(new QFrame, "Line1", 0, 0, 10920, 15);
     Line1->setFrameShape(QFrame::HLine);
     // The captions end at the value they name, so they grow to the left where fonts are wider.
     for (QLabel* l : {Label1, Label4, Label6})
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label2->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     buildMenus();
 
     connect(Command1, &QPushButton::clicked, this, &frmResPlot::Command1_Click);
@@ -166,6 +167,7 @@ void frmResPlot::setFeed(ResPlotFeed feed) {
     fillSiteList();
     if (CurDepth > lastDepth()) {
         CurDepth = static_cast<std::int16_t>(lastDepth());
+        Command1->setEnabled(CurDepth > 1);
         Command2->setEnabled(false);
     }
 }

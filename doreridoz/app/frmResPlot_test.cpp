@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
@@ -51,15 +50,8 @@ struct ResPlot : doreridoz::testing::Program {
         ASSERT_NE(w, nullptr);
     }
     bool shown(const QWidget* c) const { return c->isVisibleTo(w); }
-    // A pixel beside a point of group 1 whose whole-pixel distance from it is `distance`.
     static forms::ChartMouse beside(const forms::Chart& c, int series, int point, int distance) {
-        const QPointF at = c.dataToPixel(1, c.x(1, series, point), c.y(1, series, point));
-        const int y = static_cast<int>(std::lround(at.y()));
-        for (int x = static_cast<int>(at.x()); x < at.x() + 10; ++x)
-            if (std::nearbyint(std::hypot(x - at.x(), y - at.y())) == distance)
-                return {Qt::LeftButton, Qt::NoModifier, x, y};
-        ADD_FAILURE() << "no pixel at " << distance;
-        return {};
+        return doreridoz::testing::pixelBeside(c, series, point, distance);
     }
     // The highlight point a chart shows, if any.
     static bool highlightAt(const forms::Chart& c, double x, double y) {
@@ -199,10 +191,6 @@ TEST_F(ResPlot, PressOnAMapPointHighlightsItsSiteOnTheIndexPlot) {
     w->Chart2D1_MouseMove({Qt::NoButton, Qt::NoModifier, 1, 1});
     EXPECT_EQ(w->Chart2D1->footer(), "No Point Selected");
     EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
-
-    QCoreApplication::processEvents();
-    const QImage shot = w->grab().toImage();
-    shot.save("/tmp/s25_frmResPlot_map.png");
 }
 
 // A fresh feed with fewer depths and sites: the list is refilled and the depth kept within it.
@@ -257,4 +245,13 @@ TEST_F(ResPlot, PrintsBothChartsAndSavesEither) {
     }
     w->mnuReturn->trigger();
     EXPECT_EQ(st.windows.find<frmResPlot>(), nullptr);
+}
+
+TEST_F(ResPlot, DISABLED_Screenshot) {
+    open();
+    w->mnuSiteLoc_Click();
+    w->Chart2D2_MouseDown(beside(*w->Chart2D2, 2, 2, 0));
+    QCoreApplication::processEvents();
+    std::filesystem::create_directories("/tmp/shots");
+    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmResPlot_map.png"));
 }
