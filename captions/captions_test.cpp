@@ -35,6 +35,7 @@
 #include "doreridoz/app/frmMLRFSS.h"
 #include "doreridoz/app/frmMLRMerge.h"
 #include "doreridoz/app/frmMLRMergeSubD.h"
+#include "doreridoz/app/frmResPlot.h"
 #include "doreridoz/app/frmMLRPara.h"
 #include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/frmMain2.h"
@@ -184,6 +185,7 @@ TEST(Captions, DoreridozWindows) {
     walk.checkKept(plot.get());
     walk.check(new doreridoz::frm1dPro(st, main, *plot));
     plot.reset();
+    walk.check(new doreridoz::frmResPlot(st, main, {}));
     walk.check(new doreridoz::frmReCalc(st, main));
     walk.check(new common::frmHistForm(st, doreridoz::surveyHistogramSetup(st, main)));
     walk.check(new doreridoz::frmCalSigCorrStruct(st, main));

@@ -22,6 +22,27 @@ void PrintChart(ProgramContext& ctx, QWidget& window, const forms::Chart& chart)
         ctx.dialogs().msgBox(result, forms::Buttons::OK, ctx.title);
 }
 
+QRectF pairRect(const PairRect& r, double dpiFactor) {
+    const auto edge = [&](const PairEdge& e) {
+        return e.scaled ? std::nearbyint(e.units * dpiFactor) : e.units;
+    };
+    return QRectF(edge(r.left), edge(r.top), std::nearbyint(r.width * dpiFactor),
+                  std::nearbyint(r.height * dpiFactor));
+}
+
+void PrintChartPair(ProgramContext& ctx, QWidget& window, const forms::Chart& first,
+                    const forms::Chart& second, const ChartPairLayout& layout) {
+    BusyPointer busy(window);
+    forms::PrintPage page(ctx.dpiFactor);
+    page.drawing(first, pairRect(layout.first, ctx.dpiFactor));
+    page.drawing(second, pairRect(layout.second, ctx.dpiFactor));
+    const std::string result =
+        ctx.platform.printer.printPage(page, rt::joinPath(ctx.appDir, "print"), "charts");
+    busy.restore();
+    if (!result.empty())
+        ctx.dialogs().msgBox(result, forms::Buttons::OK, ctx.title);
+}
+
 namespace {
 
 // "%1" in a failure text stands for the file that could not be written.

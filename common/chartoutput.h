@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+class QRectF;
+
 class QWidget;
 namespace forms {
 class Chart;
@@ -25,6 +27,42 @@ struct BitmapDialog {
 // printer, with the hourglass over the window meanwhile. A failure, or a page written as a PDF
 // for want of a printer, is reported in a message box.
 void PrintChart(ProgramContext& ctx, QWidget& window, const forms::Chart& chart);
+
+// One edge of a chart's place on a two-chart page: a margin that stays the same number of
+// device units at every resolution, or a length that grows with DPIFactor.
+struct PairEdge {
+    double units;
+    bool scaled;
+};
+
+// A chart's rectangle on the page; its width and height always grow with DPIFactor.
+struct PairRect {
+    PairEdge left, top;
+    double width, height;
+};
+
+// Where the two charts of a page go; the first is drawn first.
+struct ChartPairLayout {
+    PairRect first, second;
+};
+
+// The layouts of the programs that print two charts on one page.
+inline constexpr ChartPairLayout kResidualPairLayout{{{40, false}, {200, false}, 1700, 1200},
+                                                     {{1240, true}, {200, false}, 1700, 1200}};
+inline constexpr ChartPairLayout kScatterPairLayout{{{200, false}, {200, false}, 2000, 2010},
+                                                    {{200, false}, {1700, true}, 2000, 1400}};
+inline constexpr ChartPairLayout kSignalRowPairLayout{{{200, false}, {200, false}, 2000, 2020},
+                                                      {{200, false}, {1250, true}, 2000, 2020}};
+
+// The rectangle in device units for a printer of the given DPIFactor; every product with the
+// factor is rounded half to even.
+QRectF pairRect(const PairRect& r, double dpiFactor);
+
+// Prints the two charts on one page of the default printer, shown in their window or not,
+// with the hourglass over the window meanwhile. A failure, or a page written as a PDF for want
+// of a printer, is reported in a message box.
+void PrintChartPair(ProgramContext& ctx, QWidget& window, const forms::Chart& first,
+                    const forms::Chart& second, const ChartPairLayout& layout);
 
 // Asks for a name in the program's bitmap folder and writes the chart there as a 24-bit
 // bitmap, under exactly the name chosen. A cancelled dialog writes and shows nothing. A failed

@@ -138,3 +138,41 @@ TEST_F(ChartOutput, AFailedSaveShowsTheCallersText) {
     }
     EXPECT_EQ(tp.dialogs.beeps, 0);
 }
+
+// The three two-chart layouts at their printers' factors; the page holds the two charts in
+// order and nothing else, and a failure is reported with the pointer restored.
+TEST_F(ChartOutput, PrintsTwoChartsWhereTheLayoutSays) {
+    forms::Chart* second = new forms::Chart(&window);
+    second->resize(300, 200);
+    const struct {
+        const ChartPairLayout* layout;
+        double factor;
+        QRectF first, second;
+    } cases[] = {
+        {&kResidualPairLayout, 2, {40, 200, 3400, 2400}, {2480, 200, 3400, 2400}},
+        {&kResidualPairLayout, 1, {40, 200, 1700, 1200}, {1240, 200, 1700, 1200}},
+        {&kScatterPairLayout, 2, {200, 200, 4000, 4020}, {200, 3400, 4000, 2800}},
+        {&kScatterPairLayout, 4, {200, 200, 8000, 8040}, {200, 6800, 8000, 5600}},
+        {&kSignalRowPairLayout, 1, {200, 200, 2000, 2020}, {200, 1250, 2000, 2020}},
+    };
+    for (const auto& c : cases) {
+        ctx.dpiFactor = c.factor;
+        tp.printer.layouts.clear();
+        PrintChartPair(ctx, window, *chart, *second, *c.layout);
+        ASSERT_EQ(tp.printer.layouts.size(), 1u);
+        const forms::PrintPage& page = tp.printer.layouts[0].page;
+        ASSERT_EQ(page.items.size(), 2u);
+        EXPECT_EQ(page.items[0].rect, c.first) << c.factor;
+        EXPECT_EQ(page.items[0].drawing, chart);
+        EXPECT_EQ(page.items[1].rect, c.second) << c.factor;
+        EXPECT_EQ(page.items[1].drawing, second);
+    }
+    // Products with the factor are rounded half to even.
+    EXPECT_EQ(pairRect({{1, true}, {200, false}, 5, 7}, 0.5), QRectF(0, 200, 2, 4));
+
+    tp.printer.failure = "Error!  The printer could not be started.";
+    PrintChartPair(ctx, window, *chart, *second, kResidualPairLayout);
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.last().text, "Error!  The printer could not be started.");
+}

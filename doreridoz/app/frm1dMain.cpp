@@ -3,6 +3,7 @@
 
 #include "common/helpwindow.h"
 #include "doreridoz/data/profile_tools.h"
+#include "doreridoz/diagnostics/residuals.h"
 #include "doreridoz/exploration/profile_fit.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
@@ -26,9 +27,7 @@ namespace {
 
 constexpr const char* NoPoint = "No Point Selected";
 
-std::string readOut(double x, double y) {
-    return "X = " + rt::format(x, "0.00") + ", Y = " + rt::format(y, "0.00");
-}
+using diagnostics::readOut;
 
 // Why a smoothing was refused, in the words the user reads.
 std::string refusal(int status, int sites, int depths) {

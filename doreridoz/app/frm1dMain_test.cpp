@@ -73,14 +73,7 @@ struct ProfilePlot : doreridoz::testing::Program {
     }
     // A pixel to the right of a point whose whole-pixel distance from it is `distance`.
     forms::ChartMouse beside(int site, int depth, int distance) const {
-        const forms::Chart& c = *w->Chart2D1;
-        const QPointF at = c.dataToPixel(1, c.x(1, site, depth), c.y(1, site, depth));
-        const int y = static_cast<int>(std::lround(at.y()));
-        for (int x = static_cast<int>(at.x()); x < at.x() + 10; ++x)
-            if (std::nearbyint(std::hypot(x - at.x(), y - at.y())) == distance)
-                return {Qt::LeftButton, Qt::NoModifier, x, y};
-        ADD_FAILURE() << "no pixel at " << distance;
-        return {};
+        return doreridoz::testing::pixelBeside(*w->Chart2D1, site, depth, distance);
     }
     void press(int site, int depth, int distance = 0) {
         w->Chart2D1_MouseDown(beside(site, depth, distance));

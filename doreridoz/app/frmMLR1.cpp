@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmMLR1.h"
+#include "frmResPlot.h"
 
 #include "common/helpwindow.h"
 #include "doreridoz/regression/reports.h"
@@ -308,7 +309,17 @@ void frmMLR1::mnusubResPlots_Click() {
     regression::buildResPlotInfo(ResPlotInfo, st_.regression, n, d, frmMain2::count(main_.LblSSC),
                                  bulk);
     ResPlotData = regression::buildResPlotData(st_.regression, n, d, bulk);
-    // The residual chart window draws from these once it exists.
+    ResPlotFeed feed{ResPlotInfo, ResPlotData, bulk, frmMain2::count(Lblssd),
+                     frmMain2::count(main_.LblSSC)};
+    // An open window takes the new feed and comes forward; it draws from it at its next view.
+    if (auto* open = st_.windows.find<frmResPlot>()) {
+        open->setFeed(std::move(feed));
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    st_.windows.show<frmResPlot>(
+        [this, &feed] { return new frmResPlot(st_, main_, std::move(feed)); });
 }
 
 void frmMLR1::mnusubPrdPlots_Click() {

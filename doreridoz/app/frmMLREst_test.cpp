@@ -2,6 +2,7 @@
 #include "doreridoz/app/frmMLREst.h"
 #include "doreridoz/app/frmMLRPara.h"
 #include "doreridoz/app/frmMLRShow.h"
+#include "doreridoz/app/frmResPlot.h"
 #include "doreridoz/regression/least_squares.h"
 #include "doreridoz/regression/merge.h"
 #include "forms/controls.h"
@@ -334,6 +335,12 @@ TEST_F(Est, ChartFeedsFollowTheFitAndRefuseAChangedDataSet) {
     EXPECT_EQ(hub->ResPlotData[4][3], hub->ResPlotData[4][4]);
     EXPECT_EQ(hub->ResPlotData[4][7], r(5, 1, 3));
     EXPECT_TRUE(tp.dialogs.messages().empty());
+    // The residual window opens with the sites of the fit; choosing the entry again keeps it.
+    frmResPlot* plots = st.windows.find<frmResPlot>();
+    ASSERT_NE(plots, nullptr);
+    EXPECT_EQ(plots->Combo1->count(), 9);
+    hub->mnusubResPlots_Click();
+    EXPECT_EQ(st.windows.find<frmResPlot>(), plots);
 
     // A later merge with a site deleted: the fit has one site more than the labels.
     tp.dialogs.answer(forms::Answer::Yes);

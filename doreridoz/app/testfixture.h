@@ -3,9 +3,11 @@
 #pragma once
 #include "common/settings.h"
 #include "doreridoz/app/frmMain2.h"
+#include "forms/chart.h"
 #include "forms/testing/scripted.h"
 #include "testing/tempdir.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -58,5 +60,16 @@ struct Program : ::testing::Test {
         EXPECT_EQ(msgs[0].beepBefore, beep) << text;
     }
 };
+
+// A pixel to the right of a point of group 1 whose whole-pixel distance from it is `distance`.
+inline forms::ChartMouse pixelBeside(const forms::Chart& c, int series, int point, int distance) {
+    const QPointF at = c.dataToPixel(1, c.x(1, series, point), c.y(1, series, point));
+    const int y = static_cast<int>(std::lround(at.y()));
+    for (int x = static_cast<int>(at.x()); x < at.x() + 10; ++x)
+        if (std::nearbyint(std::hypot(x - at.x(), y - at.y())) == distance)
+            return {Qt::LeftButton, Qt::NoModifier, x, y};
+    ADD_FAILURE() << "no pixel at " << distance;
+    return {};
+}
 
 } // namespace doreridoz::testing
