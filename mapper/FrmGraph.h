@@ -68,7 +68,7 @@ class FrmGraph : public forms::FormWindow {
     // The raster of the map column from the accepted grid.
     void ExpandRasterGrid();
 
-    // The map specification from the map variable window's controls.
+    // The map settings chosen in the map variable window.
     void SetMapInfo(int column, const std::string& label);
     void SetSamOverlayInfo(bool on, const QColor& colour, int design);
     void SetCPCode5(int k, const QColor& colour);
