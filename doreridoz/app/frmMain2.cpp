@@ -19,6 +19,7 @@
 #include "frmMLRShow.h"
 #include "frmProCompFile.h"
 #include "frmReCalc.h"
+#include "frmSigStats.h"
 #include "frmRemoveSite.h"
 #include "frmSummarize.h"
 #include "frmSvyFile.h"
@@ -344,7 +345,7 @@ void frmMain2::mnuValidatePro_Click() {
 void frmMain2::mnuCSDStats_Click() {
     if (!surveyLoaded(NoSurvey))
         return;
-    // The signal statistics window opens here once it exists.
+    showSurveyWindow<frmSigStats>([this] { return new frmSigStats(st_, *this); });
 }
 
 void frmMain2::mnuCSDCorr_Click() {
