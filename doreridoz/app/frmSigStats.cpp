@@ -22,6 +22,40 @@ constexpr const char* Ordinals[10] = {"1st", "2nd", "3rd", "4th", "5th",
                                       "6th", "7th", "8th", "9th", "10th"};
 } // namespace
 
+rt::Path pickReportCopy(CalState& st, const rt::Path& folder) {
+    forms::FileDialogOptions opts;
+    opts.filter = "ASCII text files (*.txt)|*.txt";
+    opts.folder = folder;
+    opts.mustExist = false;
+    // A cancel leaves no earlier name behind for Save to write to.
+    return st.dialogs().saveFile(opts).value_or(rt::Path{});
+}
+
+bool saveReportCopy(CalState& st, const rt::Path& report, const rt::Path& to,
+                    const std::string& what) {
+    std::string error;
+    if (to.empty())
+        error = "Error!  No output file name has been specified: nothing was saved.";
+    else if (const rt::SysError e = rt::copyFile(report, to); e != rt::SysError::None)
+        error = "Error!  The " + what + " file could not be saved as:\n" + to.string() + "\n" +
+                rt::sysErrorText(e);
+    if (!error.empty()) {
+        st.dialogs().beep();
+        st.dialogs().msgBox(error, forms::Buttons::OK, Title);
+        return false;
+    }
+    st.dialogs().msgBox(to.string() + " " + what + " file saved.", forms::Buttons::OK, Title);
+    return true;
+}
+
+void viewReport(CalState& st, const rt::Path& report) {
+    std::string err;
+    if (forms::startEditor(st.platform.processes, st.textEditor, report, &err, &st.dialogs()))
+        return;
+    st.dialogs().msgBox(err, forms::Buttons::OK, Title);
+    st.dialogs().msgBox(st.textEditor + "\"" + report.string() + "\"");
+}
+
 frmSigStats::frmSigStats(CalState& state, frmMain2& main) : st_(state), main_(main) {
     setObjectName("frmSigStats");
     setWindowTitle("Basic Signal Data Statistics");
@@ -198,44 +232,18 @@ void frmSigStats::CreateSigStatFile(bool& ok) {
 }
 
 void frmSigStats::cmdView_Click() {
-    std::string err;
-    if (forms::startEditor(st_.platform.processes, st_.textEditor, reportFile(), &err,
-                           &st_.dialogs()))
-        return;
-    st_.dialogs().msgBox(err, forms::Buttons::OK, Title);
-    st_.dialogs().msgBox(st_.textEditor + "\"" + reportFile().string() + "\"");
+    viewReport(st_, reportFile());
 }
 
 void frmSigStats::cmdFName_Click() {
-    forms::FileDialogOptions opts;
-    opts.filter = "ASCII text files (*.txt)|*.txt";
-    opts.folder = rt::joinPath(st_.appDir, "\\data\\" + main_.LblSP->text().toStdString());
-    opts.mustExist = false;
-    // A cancel leaves no earlier name behind for Save to write to.
-    const std::optional<rt::Path> chosen = st_.dialogs().saveFile(opts);
-    if (!chosen || chosen->empty()) {
-        OutFileName.clear();
-        cmdFSave->setEnabled(false);
-        return;
-    }
-    OutFileName = *chosen;
-    cmdFSave->setEnabled(true);
+    OutFileName = pickReportCopy(
+        st_, rt::joinPath(st_.appDir, "\\data\\" + main_.LblSP->text().toStdString()));
+    cmdFSave->setEnabled(!OutFileName.empty());
 }
 
 void frmSigStats::cmdFSave_Click() {
-    if (OutFileName.empty()) {
-        message("Error!  No output file name has been specified: nothing was saved.", true);
-        return;
-    }
-    const rt::SysError e = rt::copyFile(reportFile(), OutFileName);
-    if (e != rt::SysError::None) {
-        message("Error!  The signal statistics file could not be saved as:\n" +
-                    OutFileName.string() + "\n" + rt::sysErrorText(e),
-                true);
-        return;
-    }
-    message(OutFileName.string() + " signal statistics file saved.", false);
-    frameFS->setVisible(false);
+    if (saveReportCopy(st_, reportFile(), OutFileName, "signal statistics"))
+        frameFS->setVisible(false);
 }
 
 void frmSigStats::cmdHelp_Click() {

@@ -23,6 +23,14 @@ namespace doreridoz {
 
 class frmMain2;
 
+// The survey report windows' shared steps: a .txt name in the survey's project folder (empty
+// on cancel), a copy of the report that says "<name> <what> file saved." only once it is made,
+// and the editor started on the report, the command line shown when it cannot start.
+rt::Path pickReportCopy(CalState& st, const rt::Path& folder);
+bool saveReportCopy(CalState& st, const rt::Path& report, const rt::Path& to,
+                    const std::string& what);
+void viewReport(CalState& st, const rt::Path& report);
+
 class frmSigStats : public forms::FormWindow {
     Q_OBJECT
   public:
