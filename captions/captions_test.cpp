@@ -40,6 +40,7 @@
 #include "doreridoz/app/frmProCompFile.h"
 #include "doreridoz/app/frmReCalc.h"
 #include "doreridoz/app/frmSigStats.h"
+#include "doreridoz/app/frmCoordStats.h"
 #include "doreridoz/app/frmRemoveSite.h"
 #include "doreridoz/app/frmSetConduct.h"
 #include "doreridoz/app/frmSetSoil.h"
@@ -185,6 +186,7 @@ TEST(Captions, DoreridozWindows) {
     walk.check(new common::frmHistForm(st, doreridoz::surveyHistogramSetup(st, main)));
     walk.check(new doreridoz::frmCalSigCorrStruct(st, main));
     walk.check(new doreridoz::frmSigStats(st, main));
+    walk.check(new doreridoz::frmCoordStats(st, main));
     auto vuze = std::make_unique<doreridoz::frmVUZEAnalysis>(st, main);
     walk.checkKept(vuze.get());
     walk.check(new doreridoz::frmVUZELog(st, main, *vuze));

@@ -13,6 +13,7 @@
 #include "frmAboutCal.h"
 #include "frmColFormat.h"
 #include "frmCompressPro.h"
+#include "frmCoordStats.h"
 #include "frmDataEdit.h"
 #include "frmMLR1.h"
 #include "frmConvertMain.h"
@@ -362,7 +363,7 @@ void frmMain2::mnuCSDCorr_Click() {
 void frmMain2::mnuSLCStats_Click() {
     if (!surveyLoaded(NoSurvey))
         return;
-    // The coordinate statistics window opens here once it exists.
+    showSurveyWindow<frmCoordStats>([this] { return new frmCoordStats(st_, *this); });
 }
 
 bool frmMain2::LoadSiteMapSites(common::SiteMapSites& sites) {
