@@ -52,13 +52,13 @@ frmCoordStats::frmCoordStats(CalState& state, frmMain2& main) : st_(state), main
     cmdCalculate =
         place(new QPushButton("Calculate Statistics"), "cmdCalculate", 240, 3360, 2580, 375);
     cmdView = place(new QPushButton("View Statistics"), "cmdView", 3060, 3360, 2580, 375);
-    frameFS = place(new QGroupBox("Save Report Statistics"), "frameFS", 240, 3900, 4200, 840);
+    frameFS = place(new QGroupBox("Save Report Statistics"), "frameFS", 240, 3900, 4560, 840);
     cmdFName =
         place(new QPushButton("Specify Output Filename"), "cmdFName", 240, 330, 2280, 375, frameFS);
     cmdFSave =
-        place(new QPushButton("Save Report File"), "cmdFSave", 2640, 330, 1440, 375, frameFS);
-    cmdDone = place(new QPushButton("Cancel"), "cmdDone", 4560, 4230, 1080, 375);
-    cmdHelp = place(new QPushButton("H"), "cmdHelp", 5385, 4860, 255, 255);
+        place(new QPushButton("Save Report File"), "cmdFSave", 2640, 330, 1800, 375, frameFS);
+    cmdDone = place(new QPushButton("Cancel"), "cmdDone", 4920, 4230, 1080, 375);
+    cmdHelp = place(new QPushButton("H"), "cmdHelp", 5745, 4860, 255, 255);
 
     connect(chkLT, &forms::CheckBox::Click, this, &frmCoordStats::chkLT_Click);
     connect(chkArea, &forms::CheckBox::Click, this, &frmCoordStats::chkArea_Click);
@@ -73,7 +73,7 @@ frmCoordStats::frmCoordStats(CalState& state, frmMain2& main) : st_(state), main
 }
 
 void frmCoordStats::formLoad() {
-    setClientSizeTwips(5880, 5220);
+    setClientSizeTwips(6240, 5220);
     placeFrom(&main_, 1000, 500);
     copyBackColour(&main_);
     opt[0]->select();

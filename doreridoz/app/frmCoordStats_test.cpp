@@ -101,6 +101,7 @@ TEST_F(CoordStats, TransectReportWithAreaAndUtmFactor) {
     L = report();
     EXPECT_EQ(L[12], "    Mean:               15.000              10.000");
     EXPECT_EQ(L[33], "    Square meters:      4800");
+    w->grab().save("/tmp/frmCoordStats_area.png");
 }
 
 TEST_F(CoordStats, GridHasSectionOneOnlyAndSavingReportsFailures) {
