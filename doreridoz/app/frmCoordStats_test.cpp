@@ -101,7 +101,6 @@ TEST_F(CoordStats, TransectReportWithAreaAndUtmFactor) {
     L = report();
     EXPECT_EQ(L[12], "    Mean:               15.000              10.000");
     EXPECT_EQ(L[33], "    Square meters:      4800");
-    w->grab().save("/tmp/frmCoordStats_area.png");
 }
 
 TEST_F(CoordStats, GridHasSectionOneOnlyAndSavingReportsFailures) {
@@ -142,9 +141,17 @@ TEST_F(CoordStats, GridHasSectionOneOnlyAndSavingReportsFailures) {
     EXPECT_EQ(tp.dialogs.messages()[1].text,
               "missing-editor \"" + (project() / "cstats.tmp").string() + "\"");
 
-    w->grab().save("/tmp/frmCoordStats.png");
     st.dataChanged();
     EXPECT_EQ(st.windows.find<frmCoordStats>(), nullptr);
+}
+
+TEST_F(CoordStats, DISABLED_Screenshot) {
+    open();
+    w->chkLT->setChecked(true);
+    w->chkArea->setChecked(true);
+    w->optUTMn->select();
+    w->cmdCalculate_Click();
+    w->grab().save("/tmp/frmCoordStats.png");
 }
 
 } // namespace

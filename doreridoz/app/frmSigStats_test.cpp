@@ -87,10 +87,10 @@ TEST_F(SigStats, OpensOnModeratePresetAndSwitchesUnits) {
     expectOnlyMessage("Error!  One or more non-numeric distribution cut-off levels detected!",
                       true);
     EXPECT_FALSE(rt::fileExists(project() / "emstats.tmp"));
+}
 
-    // Take the grabbed window as a screenshot for review.
-    w->optmSm->select();
-    w->optMed->select();
+TEST_F(SigStats, DISABLED_Screenshot) {
+    open({10, 20, 30, 40, 50});
     w->cmdCalculate_Click();
     w->grab().save("/tmp/frmSigStats.png");
 }
