@@ -2,6 +2,7 @@
 #include "coord_stats.h"
 
 #include "common/statistics.h"
+#include "report_columns.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 #include "runtime/textfile.h"
@@ -129,19 +130,11 @@ CoverageArea CalcCoverageArea(const std::vector<Transect>& lines, double cf) {
 
 std::string cordStatText(const CoordReport& r, const CoordSummary& s,
                          const std::vector<Transect>& lines, const CoverageArea& a) {
-    rt::TextWriter w;
-    auto blank = [&] {
-        w.printText("  ");
-        w.endLine();
-    };
-    auto at = [&](int col, const std::string& text) {
-        w.tab(col);
-        w.printText(text);
-    };
-    auto line = [&](int col, const std::string& text) {
-        at(col, text);
-        w.endLine();
-    };
+    ReportColumns rc;
+    rt::TextWriter& w = rc.w;
+    auto blank = [&] { rc.blank(); };
+    auto at = [&](int col, const std::string& text) { rc.at(col, text); };
+    auto line = [&](int col, const std::string& text) { rc.line(col, text); };
     auto row = [&](const char* label, const std::string& v1, const std::string& v2) {
         at(5, label);
         at(25, v1);

@@ -2,6 +2,7 @@
 #include "signal_stats.h"
 
 #include "common/statistics.h"
+#include "report_columns.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 #include "runtime/textfile.h"
@@ -117,20 +118,12 @@ std::array<double, 40> CalcDistCounts(const SignalStats& s, const Levels& levels
 
 std::string sigStatText(const SigStatHeader& h, const SignalStats& s, const Levels& levels,
                         const std::array<double, 40>& dist) {
-    rt::TextWriter w;
+    ReportColumns rc;
+    rt::TextWriter& w = rc.w;
     const std::string fmt = h.dSm ? "0.0000" : "0.00";
-    auto blank = [&] {
-        w.printText("  ");
-        w.endLine();
-    };
-    auto at = [&](int col, const std::string& text) {
-        w.tab(col);
-        w.printText(text);
-    };
-    auto line = [&](int col, const std::string& text) {
-        at(col, text);
-        w.endLine();
-    };
+    auto blank = [&] { rc.blank(); };
+    auto at = [&](int col, const std::string& text) { rc.at(col, text); };
+    auto line = [&](int col, const std::string& text) { rc.line(col, text); };
     line(2, "Basic Conductivity Signal Data Statistics");
     blank();
     line(2, "Survey Data File:   " + h.surveyFile);
