@@ -3,6 +3,8 @@
 // the signal transform with its score recalculation, and the correlation chart's fill with
 // and without its first picture. Peer: exploration_peer.py (numpy, same data).
 #include "common/histogram.h"
+#include "doreridoz/exploration/coord_stats.h"
+#include "doreridoz/exploration/signal_stats.h"
 #include "doreridoz/exploration/signal_transform.h"
 #include "forms/chart.h"
 
@@ -87,6 +89,47 @@ void CorrelationChartFill(benchmark::State& state) {
     }
 }
 BENCHMARK(CorrelationChartFill)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Both signals in measured scale and counted above the moderately saline levels.
+void SignalStatsAndCounts(benchmark::State& state) {
+    const auto m = survey();
+    const auto levels = doreridoz::exploration::presetLevels(2, false);
+    for (auto _ : state) {
+        const auto s = doreridoz::exploration::LoadSignalStats(m, Sites, 2, "Grid", "none");
+        benchmark::DoNotOptimize(doreridoz::exploration::CalcDistCounts(s, levels));
+    }
+}
+BENCHMARK(SignalStatsAndCounts)->Unit(benchmark::kMillisecond);
+
+// A transect survey of T equal runs (ID, line, status, X, Y): lines run north, 10 apart.
+doreridoz::exploration::SurveyMatrix transects(int T) {
+    doreridoz::exploration::SurveyMatrix m;
+    m.reserve(Sites);
+    const int per = Sites / T;
+    for (int i = 0; i < Sites; ++i) {
+        const int t = std::min(i / per, T - 1);
+        m.push_back(
+            {double(i + 1), double(t + 1), 0, 10.0 * t + (i % 7) * 0.01, double(i - t * per)});
+    }
+    return m;
+}
+
+void CoordinateStatistics(benchmark::State& state) {
+    const auto m = transects(int(state.range(0)));
+    for (auto _ : state) {
+        const auto s = doreridoz::exploration::CalcCoordStats(m, Sites, 4, 5, 2);
+        auto lines = doreridoz::exploration::FindTransects(m, Sites, 2);
+        doreridoz::exploration::CalcLineStats(m, 4, 5, lines);
+        doreridoz::exploration::CalcLineSpacings(lines);
+        benchmark::DoNotOptimize(doreridoz::exploration::CalcCoverageArea(lines, 1.0));
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(CoordinateStatistics)
+    ->ArgName("transects")
+    ->Arg(250)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

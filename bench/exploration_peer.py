@@ -29,7 +29,42 @@ def recalc():
     return 0.707107 * (u1 + u2) / np.sqrt(1 + r), 0.707107 * (u1 - u2) / np.sqrt(1 - r)
 
 
-for name, f in (("stats and bins, two columns", stats_and_bins), ("log and scores", recalc)):
+levels = np.array([20, 40, 60, 80, 100, 150, 200, 250, 300, 400], float)
+
+
+def signal_stats():
+    out = []
+    for c in (s1, s2):
+        out.append((c.mean(), c.std(ddof=1), c.min(), c.max(),
+                    (c[:, None] > levels).sum(0) / c.size * 100))
+    return out
+
+
+def transect_survey(T):
+    per = 30000 // T
+    t = np.minimum(i // per, T - 1)
+    return t + 1, 10.0 * t + (i % 7) * 0.01, (i - t * per).astype(float)
+
+
+def coord_stats(line, x, y):
+    stats = (x.mean(), x.min(), x.max(), y.mean(), y.min(), y.max())
+    starts = np.r_[0, np.flatnonzero(np.diff(line)) + 1]
+    ends = np.r_[starts[1:] - 1, line.size - 1]
+    x1, y1, x2, y2 = x[starts], y[starts], x[ends], y[ends]
+    length = np.hypot(x2 - x1, y2 - y1)
+    mx, my = (x1 + x2) / 2, (y1 + y2) / 2
+    a, b = (y2 - y1)[:, None], (x1 - x2)[:, None]
+    d = np.abs(a * (mx[None, :] - x1[:, None]) + b * (my[None, :] - y1[:, None])) / np.hypot(a, b)
+    np.fill_diagonal(d, 1e9)
+    spacing = d.min(1)
+    return stats, length.mean() * spacing.mean() * starts.size
+
+
+t250, t5000 = transect_survey(250), transect_survey(5000)
+for name, f in (("stats and bins, two columns", stats_and_bins), ("log and scores", recalc),
+                ("signal stats and counts", signal_stats),
+                ("coordinate statistics, 250 transects", lambda: coord_stats(*t250)),
+                ("coordinate statistics, 5000 transects", lambda: coord_stats(*t5000))):
     n = 200
     best = min(timeit.repeat(f, number=n, repeat=3)) / n
     print(f"{name}: {best * 1e3:.3f} ms")

@@ -41,6 +41,8 @@
 #include "doreridoz/app/frmMain2.h"
 #include "doreridoz/app/frmProCompFile.h"
 #include "doreridoz/app/frmReCalc.h"
+#include "doreridoz/app/frmSigStats.h"
+#include "doreridoz/app/frmCoordStats.h"
 #include "doreridoz/app/frmRemoveSite.h"
 #include "doreridoz/app/frmSetConduct.h"
 #include "doreridoz/app/frmSetSoil.h"
@@ -189,6 +191,8 @@ TEST(Captions, DoreridozWindows) {
     walk.check(new doreridoz::frmReCalc(st, main));
     walk.check(new common::frmHistForm(st, doreridoz::surveyHistogramSetup(st, main)));
     walk.check(new doreridoz::frmCalSigCorrStruct(st, main));
+    walk.check(new doreridoz::frmSigStats(st, main));
+    walk.check(new doreridoz::frmCoordStats(st, main));
     auto vuze = std::make_unique<doreridoz::frmVUZEAnalysis>(st, main);
     walk.checkKept(vuze.get());
     walk.check(new doreridoz::frmVUZELog(st, main, *vuze));

@@ -13,12 +13,14 @@
 #include "frmAboutCal.h"
 #include "frmColFormat.h"
 #include "frmCompressPro.h"
+#include "frmCoordStats.h"
 #include "frmDataEdit.h"
 #include "frmMLR1.h"
 #include "frmConvertMain.h"
 #include "frmMLRShow.h"
 #include "frmProCompFile.h"
 #include "frmReCalc.h"
+#include "frmSigStats.h"
 #include "frmRemoveSite.h"
 #include "frmSummarize.h"
 #include "frmSvyFile.h"
@@ -344,7 +346,7 @@ void frmMain2::mnuValidatePro_Click() {
 void frmMain2::mnuCSDStats_Click() {
     if (!surveyLoaded(NoSurvey))
         return;
-    // The signal statistics window opens here once it exists.
+    showSurveyWindow<frmSigStats>([this] { return new frmSigStats(st_, *this); });
 }
 
 void frmMain2::mnuCSDCorr_Click() {
@@ -361,7 +363,7 @@ void frmMain2::mnuCSDCorr_Click() {
 void frmMain2::mnuSLCStats_Click() {
     if (!surveyLoaded(NoSurvey))
         return;
-    // The coordinate statistics window opens here once it exists.
+    showSurveyWindow<frmCoordStats>([this] { return new frmCoordStats(st_, *this); });
 }
 
 bool frmMain2::LoadSiteMapSites(common::SiteMapSites& sites) {
