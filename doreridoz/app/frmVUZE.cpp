@@ -6,8 +6,8 @@
 #include "forms/dialogs.h"
 #include "forms/processes.h"
 #include "frmMain2.h"
-#include "frmVUZEOptGraph.h"
 #include "frmVUZEAnalysis.h"
+#include "frmVUZEOptGraph.h"
 #include "runtime/clock.h"
 #include "runtime/files.h"
 
