@@ -49,6 +49,7 @@
 #include "doreridoz/app/frmSummarize.h"
 #include "doreridoz/app/frmSvyFile.h"
 #include "doreridoz/app/frmVUZE.h"
+#include "doreridoz/app/frmVUZEOptGraph.h"
 #include "doreridoz/app/frmVUZEAnalysis.h"
 #include "doreridoz/app/frmVUZEPara.h"
 #include "doreridoz/app/frmVUZEInput.h"
@@ -197,8 +198,11 @@ TEST(Captions, DoreridozWindows) {
     walk.checkKept(vuze.get());
     walk.check(new doreridoz::frmVUZELog(st, main, *vuze));
     walk.check(new doreridoz::frmDPPCGOpts(st, main, *vuze));
-    walk.check(new doreridoz::frmVUZE(st, main, *vuze));
+    auto opt = std::make_unique<doreridoz::frmVUZE>(st, main, *vuze);
+    walk.checkKept(opt.get());
+    walk.check(new doreridoz::frmVUZEOptGraph(st, main, *opt));
     walk.check(new doreridoz::frmVUZEPara(st, *vuze));
+    opt.reset();
     vuze.reset();
     auto conversion = std::make_unique<doreridoz::frmConvertMain>(st, main);
     walk.checkKept(conversion.get());

@@ -7,6 +7,7 @@
 #include "forms/processes.h"
 #include "frmMain2.h"
 #include "frmVUZEAnalysis.h"
+#include "frmVUZEOptGraph.h"
 #include "runtime/clock.h"
 #include "runtime/files.h"
 
@@ -157,7 +158,8 @@ void frmVUZE::cmdSavePara_Click() {
 }
 
 void frmVUZE::cmdPlot_Click() {
-    // The optimisation charts window is not part of this program yet.
+    // An open chart window keeps the run it was loaded with; it only comes forward.
+    st_.windows.show<frmVUZEOptGraph>([this] { return new frmVUZEOptGraph(st_, main_, *this); });
 }
 
 void frmVUZE::cmdDone_Click() {

@@ -3,6 +3,7 @@
 
 #include "runtime/numtext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace doreridoz {
@@ -120,6 +121,28 @@ PanelRefusal fillPanels(VuzeData& v, const PanelChoice& c) {
     for (std::size_t k = 0; k < x.size(); ++k)
         v.PanelTitle[k] = titles[k];
     return {};
+}
+
+PanelRange panelRange(const std::vector<double>& x, const std::vector<double>& y) {
+    PanelRange r;
+    const std::size_t n = std::min(x.size(), y.size());
+    if (n == 0)
+        return r;
+    r.XMin = x[0];
+    r.YMin = y[0];
+    for (std::size_t i = 0; i < n; ++i) {
+        r.XMax = std::max(r.XMax, x[i]);
+        r.XMin = std::min(r.XMin, x[i]);
+        r.YMax = std::max(r.YMax, y[i]);
+        r.YMin = std::min(r.YMin, y[i]);
+    }
+    r.XPad = 0.05 * (r.XMax - r.XMin);
+    r.YPad = 0.05 * (r.YMax - r.YMin);
+    r.XMax += r.XPad;
+    r.XMin -= r.XPad;
+    r.YMax += r.YPad;
+    r.YMin -= r.YPad;
+    return r;
 }
 
 } // namespace doreridoz

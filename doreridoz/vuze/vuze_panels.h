@@ -35,4 +35,15 @@ void resetPanels(VuzeData& v, int n, int d);
 // conductivity). Nothing changes when a logged value would be 0 or less.
 PanelRefusal fillPanels(VuzeData& v, const PanelChoice& c);
 
+// A panel's axis limits with their margins, and the margins themselves.
+struct PanelRange {
+    double XMax = 0, YMax = 0, XMin = 0, YMin = 0;
+    double XPad = 0, YPad = 0;
+};
+
+// The limits of a panel of points (x[i], y[i]): the upper limits never fall below 0 so that
+// every panel reaches the origin's level, the lower ones follow the data; 5 % of each span is
+// added on both sides. No points give all zeros.
+PanelRange panelRange(const std::vector<double>& x, const std::vector<double>& y);
+
 } // namespace doreridoz

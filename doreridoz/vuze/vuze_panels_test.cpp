@@ -114,3 +114,20 @@ TEST(VuzePanels, ALogarithmOfZeroOrLessIsRefusedAndThePanelsStay) {
 }
 
 } // namespace
+
+TEST(PanelRange, UpperLimitsReachZeroAndMarginsAreFivePercent) {
+    const struct {
+        std::vector<double> x, y;
+        double xmin, xmax, ymin, ymax;
+    } cases[] = {{{2, 4, 6}, {1, 3, 5}, 1.8, 6.2, 0.8, 5.2},
+                 {{-3, -2, -1}, {1, 3, 5}, -3.15, 0.15, 0.8, 5.2},
+                 // one site with X above 0: no X span, the limits stay on the point
+                 {{2}, {-4}, 2, 2, -4.2, 0.2}};
+    for (const auto& c : cases) {
+        const doreridoz::PanelRange r = doreridoz::panelRange(c.x, c.y);
+        EXPECT_NEAR(r.XMin, c.xmin, 1e-12);
+        EXPECT_NEAR(r.XMax, c.xmax, 1e-12);
+        EXPECT_NEAR(r.YMin, c.ymin, 1e-12);
+        EXPECT_NEAR(r.YMax, c.ymax, 1e-12);
+    }
+}
