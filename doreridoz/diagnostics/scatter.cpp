@@ -110,4 +110,46 @@ std::string currentDepthCaption(double depthValue) {
     return "Current Depth = " + rt::displayNumber(depthValue);
 }
 
+ResponseChart buildResponse(const std::vector<double>& x, const std::vector<double>& y) {
+    ResponseChart out;
+    if (x.empty() || x.size() != y.size())
+        return out;
+    double x0 = x[0], x1 = x[0], y0 = y[0], y1 = y[0];
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        out.points.push_back({x[i], y[i]});
+        x0 = std::fmin(x0, x[i]);
+        x1 = std::fmax(x1, x[i]);
+        y0 = std::fmin(y0, y[i]);
+        y1 = std::fmax(y1, y[i]);
+    }
+    out.x = widenedRange(x0, x1);
+    out.y = widenedRange(y0, y1);
+    return out;
+}
+
+std::string responseHeader(const std::string& responseName, int chart, int curDepth, int d,
+                           const std::vector<double>& depthValues) {
+    static const char* const kEndings[] = {"z1", "z2", "scaled X-coord", "scaled Y-coord"};
+    const std::string ending = std::string(" vs. ") + kEndings[chart];
+    if (curDepth > d)
+        return responseName + "(average)" + ending;
+    return responseName + "(" + rt::shortNumber(depthValues.at(curDepth - 1)) + ")" + ending;
+}
+
+std::string responseDepthLabel(int curDepth, int d, const std::vector<double>& depthValues) {
+    if (curDepth > d)
+        return "Average";
+    return rt::shortNumber(depthValues.at(curDepth - 1));
+}
+
+bool hasSecondSignal(double layoutCode) {
+    return layoutCode == 1 || layoutCode == 3;
+}
+
+std::array<PrintSquare, 4> responsePrintSquares(double dpiFactor) {
+    auto px = [&](double v) { return static_cast<int>(std::nearbyint(v * dpiFactor)); };
+    const int size = px(1050), right = px(1250), bottom = px(940);
+    return {{{80, 130, size}, {right, 130, size}, {80, bottom, size}, {right, bottom, size}}};
+}
+
 } // namespace doreridoz::diagnostics

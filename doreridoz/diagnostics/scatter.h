@@ -58,4 +58,28 @@ std::vector<std::string> legendLabels(bool jackKnifed, Strat strat, int curDepth
 // "Current Depth = " and the depth value with its sign blank.
 std::string currentDepthCaption(double depthValue);
 
+// The response variable charts: the response at one depth (or the depth average) against z1,
+// z2 and the scaled coordinates, each axis on its own widened range.
+struct ResponseChart {
+    std::vector<Point> points;
+    AxisRange x, y;
+};
+ResponseChart buildResponse(const std::vector<double>& x, const std::vector<double>& y);
+
+// Chart 0..3 (z1, z2, scaled X, scaled Y); curDepth d + 1 stands for the depth average.
+std::string responseHeader(const std::string& responseName, int chart, int curDepth, int d,
+                           const std::vector<double>& depthValues);
+// The depth row's text: the depth value, or "Average" past the last depth.
+std::string responseDepthLabel(int curDepth, int d, const std::vector<double>& depthValues);
+
+// Only surveys of two signals (layout codes 1 and 3) have a z2 chart.
+bool hasSecondSignal(double layoutCode);
+
+// Where the four charts go on the printed page, in printer pixels; the two margins are fixed,
+// the rest scale with the printer's resolution factor.
+struct PrintSquare {
+    int left, top, size;
+};
+std::array<PrintSquare, 4> responsePrintSquares(double dpiFactor);
+
 } // namespace doreridoz::diagnostics

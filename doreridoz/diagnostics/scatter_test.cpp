@@ -113,3 +113,33 @@ TEST(ScatterLegend, TextsDifferByChart) {
               std::vector<std::string>{"Bulk Average"});
     EXPECT_EQ(currentDepthCaption(0.15), "Current Depth =  .15");
 }
+
+TEST(ResponsePlots, RangesTitlesAndPrintSquares) {
+    const auto c = buildResponse({1, 3, 2}, {10, 30, 20});
+    ASSERT_EQ(c.points.size(), 3u);
+    EXPECT_DOUBLE_EQ(c.x.lo, 0.9);
+    EXPECT_DOUBLE_EQ(c.x.hi, 3.1);
+    EXPECT_DOUBLE_EQ(c.y.lo, 9);
+    EXPECT_DOUBLE_EQ(c.y.hi, 31);
+
+    const std::vector<double> depths{30, 0.15};
+    EXPECT_EQ(responseHeader("ECe", 0, 1, 2, depths), "ECe(30) vs. z1");
+    EXPECT_EQ(responseHeader("ECe", 2, 2, 2, depths), "ECe(0.15) vs. scaled X-coord");
+    EXPECT_EQ(responseHeader("ECe", 0, 3, 2, depths), "ECe(average) vs. z1");
+    EXPECT_EQ(responseDepthLabel(2, 2, depths), "0.15");
+    EXPECT_EQ(responseDepthLabel(3, 2, depths), "Average");
+
+    for (double code : {1.0, 3.0})
+        EXPECT_TRUE(hasSecondSignal(code));
+    for (double code : {2.0, 4.0})
+        EXPECT_FALSE(hasSecondSignal(code));
+
+    const auto sq = responsePrintSquares(2);
+    const int want[4][3] = {
+        {80, 130, 2100}, {2500, 130, 2100}, {80, 1880, 2100}, {2500, 1880, 2100}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(sq[i].left, want[i][0]) << i;
+        EXPECT_EQ(sq[i].top, want[i][1]) << i;
+        EXPECT_EQ(sq[i].size, want[i][2]) << i;
+    }
+}
