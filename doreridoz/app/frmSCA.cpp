@@ -71,8 +71,8 @@ frmSCA::frmSCA(CalState& state, frmMain2& main) : st_(state), main_(main) {
     Frame3 = place(new QGroupBox("Legend"), "Frame3", 7680, 5880, 2940, 720);
     Command4 = place(new QPushButton("Show"), "Command4", 960, 300, 975, 300, Frame3);
 
-    Label1 = place(new QLabel("Current high-lighted site:"), "Label1", 240, 6420, 2160, 255);
-    Label2 = place(new QLabel("None"), "Label2", 2460, 6420, 960, 255);
+    Label1 = place(new QLabel("Current high-lighted site:"), "Label1", 240, 6420, 2400, 255);
+    Label2 = place(new QLabel("None"), "Label2", 2700, 6420, 840, 255);
     Label6 = place(new QLabel("High light site #:"), "Label6", 240, 6780, 1560, 255);
     Combo3 = place(new forms::ComboBox, "Combo3", 1860, 6720, 1335, 315);
     Label3 = place(new QLabel("Depth:"), "Label3", 3600, 6420, 660, 255);

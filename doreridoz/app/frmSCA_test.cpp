@@ -7,6 +7,7 @@
 #include "testfixture.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -224,6 +225,7 @@ TEST_F(SCA, DISABLED_Screenshot) {
     w->Command4->click();
     w->mnuCalCorr_Click();
     w->show();
+    QCoreApplication::processEvents();
     w->grab().save("/tmp/frmSCA.png");
 }
 
