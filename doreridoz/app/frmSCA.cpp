@@ -75,12 +75,12 @@ frmSCA::frmSCA(CalState& state, frmMain2& main) : st_(state), main_(main) {
     Label2 = place(new QLabel("None"), "Label2", 2700, 6420, 840, 255);
     Label6 = place(new QLabel("High light site #:"), "Label6", 240, 6780, 1560, 255);
     Combo3 = place(new forms::ComboBox, "Combo3", 1860, 6720, 1335, 315);
-    Label3 = place(new QLabel("Depth:"), "Label3", 3600, 6420, 660, 255);
-    Label4 = place(new QLabel, "Label4", 4320, 6420, 960, 255);
+    Label3 = place(new QLabel("Depth:"), "Label3", 3480, 6780, 660, 255);
+    Label4 = place(new QLabel, "Label4", 4140, 6780, 900, 255);
     Label5 =
-        place(new QLabel("Increment/Decrement Plotting Depth"), "Label5", 5160, 6420, 3120, 255);
-    Command2 = place(new QPushButton("<<"), "Command2", 5400, 6720, 1215, 300);
-    Command3 = place(new QPushButton(">>"), "Command3", 6840, 6720, 1215, 300);
+        place(new QLabel("Increment/Decrement Plotting Depth"), "Label5", 3480, 6420, 3960, 255);
+    Command2 = place(new QPushButton("<<"), "Command2", 5160, 6720, 1080, 300);
+    Command3 = place(new QPushButton(">>"), "Command3", 6360, 6720, 1080, 300);
     buildMenus();
 
     connect(Combo1, &forms::ComboBox::Click, this, &frmSCA::Combo1_Click);

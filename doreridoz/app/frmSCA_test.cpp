@@ -227,6 +227,9 @@ TEST_F(SCA, DISABLED_Screenshot) {
     w->show();
     QCoreApplication::processEvents();
     w->grab().save("/tmp/frmSCA.png");
+    w->mnuByDepth_Click();
+    QCoreApplication::processEvents();
+    w->grab().save("/tmp/frmSCA-depth.png");
 }
 
 } // namespace
