@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "correlation_sets.h"
+#include "report_lines_testing.h"
 
 #include "runtime/numtext.h"
 
@@ -21,16 +22,7 @@ ProfileRows profile() {
     return p;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find("\r\n", at);
-        out.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return out;
-}
+using testing::lines;
 
 TEST(CorrelationSets, MakeVVStatusesAndBulkOfMeasuredValues) {
     ProfileRows p = profile();
