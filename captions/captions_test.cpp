@@ -41,6 +41,7 @@
 #include "doreridoz/app/frmMain2.h"
 #include "doreridoz/app/frmProCompFile.h"
 #include "doreridoz/app/frmReCalc.h"
+#include "doreridoz/app/frmSCA.h"
 #include "doreridoz/app/frmSigStats.h"
 #include "doreridoz/app/frmCoordStats.h"
 #include "doreridoz/app/frmRemoveSite.h"
@@ -194,6 +195,7 @@ TEST(Captions, DoreridozWindows) {
     walk.check(new doreridoz::frmCalSigCorrStruct(st, main));
     walk.check(new doreridoz::frmSigStats(st, main));
     walk.check(new doreridoz::frmCoordStats(st, main));
+    walk.check(new doreridoz::frmSCA(st, main));
     auto vuze = std::make_unique<doreridoz::frmVUZEAnalysis>(st, main);
     walk.checkKept(vuze.get());
     walk.check(new doreridoz::frmVUZELog(st, main, *vuze));

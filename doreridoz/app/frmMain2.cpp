@@ -20,6 +20,7 @@
 #include "frmMLRShow.h"
 #include "frmProCompFile.h"
 #include "frmReCalc.h"
+#include "frmSCA.h"
 #include "frmSigStats.h"
 #include "frmRemoveSite.h"
 #include "frmSummarize.h"
@@ -542,7 +543,7 @@ void frmMain2::mnuSCA_Click() {
                "2 unique columns of profile data.");
         return;
     }
-    // The standard correlation analysis window opens here once it exists.
+    st_.windows.show<frmSCA>([this] { return new frmSCA(st_, *this); });
 }
 
 void frmMain2::mnuVUZE_Click() {

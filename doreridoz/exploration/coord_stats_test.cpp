@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "coord_stats.h"
+#include "report_lines_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,7 @@ SurveyMatrix transect(const std::vector<double>& line, const std::vector<double>
     return m;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find("\r\n", at);
-        out.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return out;
-}
+using testing::lines;
 
 struct Computed {
     CoordSummary s;

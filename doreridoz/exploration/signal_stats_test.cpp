@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "signal_stats.h"
+#include "report_lines_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,7 @@ SurveyMatrix grid(const std::vector<double>& s1, const std::vector<double>& s2 =
     return m;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find("\r\n", at);
-        out.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return out;
-}
+using testing::lines;
 
 TEST(SignalStats, Presets) {
     const Levels med = presetLevels(2, false);
