@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "yield_loss.h"
+
+#include "runtime/convert.h"
+#include "runtime/numtext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace doreridoz::applications {
+
+const std::vector<CropTolerance>& cropToleranceTable() {
+    static const std::vector<CropTolerance> table = {
+        {"custom", 0, 0},
+        {"alfalfa", 2.0, 7.3},
+        {"barley", 8.0, 5.0},
+        {"bean", 1.0, 19.0},
+        {"corn", 1.7, 12.0},
+        {"cotton", 7.7, 5.2},
+        {"cowpea", 4.9, 12.0},
+        {"flax", 1.7, 12.0},
+        {"red clover", 1.5, 12.0},
+        {"sorghum", 6.8, 16.0},
+        {"soybean", 5.0, 20.0},
+        {"sugarbeet", 7.0, 5.9},
+        {"wheat", 6.0, 7.1},
+        {"wheat (semidwarf)", 8.6, 3.0},
+        {"wheat (durum)", 5.9, 3.8},
+        {"wildrye (beardless)", 2.7, 6.0},
+        {"bermuda grass", 6.9, 6.4},
+        {"sudan grass", 2.8, 4.3},
+        {"beet (red)", 4.0, 9.0},
+        {"broccoli", 2.8, 9.2},
+        {"carrot", 1.0, 14.0},
+        {"celery", 1.8, 6.2},
+        {"lettuce", 1.3, 13.0},
+        {"onion", 1.2, 16.0},
+        {"potato", 1.7, 12.0},
+        {"radish", 1.2, 13.0},
+        {"spinach", 2.0, 7.6},
+        {"strawberry", 1.0, 33.0},
+        {"tomato", 2.5, 9.9},
+    };
+    return table;
+}
+
+double shownThreshold(double thresholdDsm, bool eceIsDsm) {
+    return eceIsDsm ? thresholdDsm : thresholdDsm * 100;
+}
+
+std::vector<double> depthWeights(Weighting w, int depths) {
+    std::vector<double> out;
+    const double total = depths * (depths + 1) / 2.0;
+    for (int i = 0; i < depths; ++i) {
+        const double v = w == Weighting::Equal ? 1.0 / depths : (depths - i) / total;
+        // Handed over as shown, so the stored weights are the three-decimal ones.
+        out.push_back(rt::roundVia(v, "0.000"));
+    }
+    return out;
+}
+
+const char* cropEntryMessage(CropEntryError e) {
+    switch (e) {
+    case CropEntryError::InvalidCuts:
+        return "Error! Invalid Threshhold and/or Slope values.";
+    case CropEntryError::WeightNotNumeric:
+        return "Error!  One or more user defined depth weights are non-numeric!";
+    case CropEntryError::WeightNegative:
+        return "Error!  One or more user defined depth weights are < 0!";
+    case CropEntryError::WeightSum:
+        return "Error!  The sum of the user defined depth weights do not add up to 1!";
+    case CropEntryError::None:
+        break;
+    }
+    return "";
+}
+
+CropEntryError checkCustomCuts(std::string_view threshold, std::string_view slope,
+                               double* thresholdOut, double* slopeOut) {
+    // A value that is not a number would otherwise reach the calculation as 0.
+    const auto t = rt::parseNumber(threshold);
+    const auto s = rt::parseNumber(slope);
+    if (!t || !s || *t < 0 || *s < 0 || *s > 100)
+        return CropEntryError::InvalidCuts;
+    if (thresholdOut)
+        *thresholdOut = *t;
+    if (slopeOut)
+        *slopeOut = *s;
+    return CropEntryError::None;
+}
+
+CropEntryError checkCustomWeights(const std::vector<std::string>& texts, std::vector<double>* out) {
+    std::vector<double> values;
+    for (const auto& t : texts) {
+        const auto v = rt::parseNumber(t);
+        if (!v)
+            return CropEntryError::WeightNotNumeric;
+        values.push_back(*v);
+    }
+    double sum = 0;
+    for (double v : values) {
+        if (v < 0)
+            return CropEntryError::WeightNegative;
+        sum += v;
+    }
+    // The tolerance lets three weights of 0.333 pass.
+    if (std::fabs(sum - 1) > 0.001 + 1e-12)
+        return CropEntryError::WeightSum;
+    if (out)
+        *out = std::move(values);
+    return CropEntryError::None;
+}
+
+std::string cropInfoLine(const CropDefinition& c) {
+    return c.name + " (T=" + rt::shortNumber(c.threshold) + ", S=" + rt::shortNumber(c.slope) +
+           "):  weighting = " + c.weighting;
+}
+
+double weightedSalinity(const std::vector<double>& weights, const double* predictions, bool logged,
+                        const std::vector<double>& errorMS) {
+    double w = 0;
+    for (size_t j = 0; j < weights.size(); ++j) {
+        const double x = logged ? std::exp(predictions[j] + 0.5 * errorMS[j]) : predictions[j];
+        w += weights[j] * x;
+    }
+    return w;
+}
+
+double yieldLoss(double salinity, double threshold, double slope, bool eceIsDsm) {
+    const double s = eceIsDsm ? slope : slope / 100;
+    if (salinity < threshold)
+        return 0;
+    return std::min(100.0, s * (salinity - threshold));
+}
+
+} // namespace doreridoz::applications
