@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "yield_loss.h"
 
+#include "common/prediction_file.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
+#include "runtime/textfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +133,161 @@ double yieldLoss(double salinity, double threshold, double slope, bool eceIsDsm)
     if (salinity < threshold)
         return 0;
     return std::min(100.0, s * (salinity - threshold));
+}
+
+} // namespace doreridoz::applications
+
+namespace doreridoz::applications {
+
+YieldLossResult CalcYieldLoss(const rt::Path& outDir, const YieldLossRun& run,
+                              const std::function<void(int)>& progress) {
+    YieldLossResult r;
+    const auto failWith = [&r](YieldLossResult::Status s, std::string text) {
+        r.status = s;
+        r.sysText = std::move(text);
+        r.avgYL.clear();
+        return r;
+    };
+    rt::SysError err = rt::SysError::None;
+    auto prdBytes = rt::readFile(rt::joinPath(outDir, "regprd.tmp"), &err);
+    if (!prdBytes)
+        return failWith(YieldLossResult::OpenError, rt::sysErrorText(err));
+    common::PrdReadResult prd = common::readPrdText(std::move(*prdBytes));
+    if (!prd.ok)
+        return failWith(YieldLossResult::ProcessingError, prd.error);
+    const common::PrdFile& in = prd.file;
+    const bool logged = in.scaleTag == "log";
+    const int numValues = static_cast<int>(in.labels.size());
+    std::vector<double> errorMS(static_cast<std::size_t>(numValues), 0.0);
+    if (logged) {
+        const rt::Path varPath = rt::joinPath(outDir, "regvar.tmp");
+        if (!rt::fileExists(varPath))
+            return failWith(YieldLossResult::OpenError,
+                            rt::sysErrorText(rt::SysError::FileNotFound));
+        common::VarReadResult var = common::readVarFile(varPath);
+        if (!var.ok)
+            return failWith(YieldLossResult::ProcessingError, var.error);
+        if (static_cast<int>(var.file.errorMS.size()) < numValues)
+            return failWith(YieldLossResult::ProcessingError,
+                            rt::sysErrorText(rt::SysError::InputPastEnd));
+        errorMS.assign(var.file.errorMS.begin(), var.file.errorMS.begin() + numValues);
+    }
+    if (numValues < run.depths)
+        return failWith(YieldLossResult::ProcessingError, "");
+    // No survey site would make the field averages 0/0.
+    if (in.records.empty())
+        return failWith(YieldLossResult::ProcessingError,
+                        rt::sysErrorText(rt::SysError::InputPastEnd));
+
+    common::PrdFile header;
+    header.numSites = in.numSites;
+    header.typeLetter = in.typeLetter;
+    header.responseName = "YL";
+    header.scaleTag = "none";
+    for (const auto& c : run.crops)
+        header.labels.push_back(c.name);
+    std::string out = common::prdHeaderText(header);
+    out.reserve(out.size() + in.records.size() * (24 + 8 * run.crops.size()));
+
+    const bool grid = !common::isTransectLetter(in.typeLetter);
+    std::vector<double> sums(run.crops.size(), 0.0);
+    int s = 0;
+    for (const common::PrdRecord& rec : in.records) {
+        ++s;
+        out += rt::shortNumber(rec.siteId);
+        out += ',';
+        if (!grid) {
+            out += rt::shortNumber(rec.line);
+            out += ',';
+        }
+        out += rt::shortNumber(rec.x);
+        out += ',';
+        out += rt::shortNumber(rec.y);
+        out += ',';
+        for (std::size_t c = 0; c < run.crops.size(); ++c) {
+            const CropDefinition& crop = run.crops[c];
+            const double w = weightedSalinity(crop.weights, rec.values.data(), logged, errorMS);
+            const double yl = yieldLoss(w, crop.threshold, crop.slope, run.eceIsDsm);
+            sums[c] += yl;
+            if (c)
+                out += ',';
+            out += rt::format(yl, "0.000");
+        }
+        out += "\r\n";
+        if (progress && s % 50 == 0)
+            progress(s);
+    }
+    if (const rt::SysError e = rt::replaceFile(rt::joinPath(outDir, "yldprd.tmp"), out);
+        e != rt::SysError::None)
+        return failWith(YieldLossResult::ProcessingError, rt::sysErrorText(e));
+    r.numSites = in.numSites;
+    for (double sum : sums)
+        r.avgYL.push_back(sum / static_cast<double>(in.records.size()));
+    return r;
+}
+
+std::string YieldStatsText(const regression::ReportHeader& h, const std::string& numSites,
+                           const YieldLossRun& run, const std::vector<double>& avgYL) {
+    rt::TextWriter w;
+    const auto line = [&w](std::string_view t) {
+        w.printText(t);
+        w.endLine();
+    };
+    const auto at = [&w](int column, std::string_view t) {
+        w.tab(column);
+        w.printText(t);
+    };
+    regression::WriteHeaderTop(w, "Yield Loss Estimation Results:  Field Summary Statistics", h);
+    line("Response Type:       Yield Loss Statistics");
+    line("  ");
+    w.printText("# of Survey Sites:  ");
+    w.printNum(rt::leadingValue(numSites));
+    w.endLine();
+    for (int i = 0; i < 3; ++i)
+        line("  ");
+    line(" 1. Field Average Yield Loss Statistics");
+    line("  ");
+    at(30, "Expected");
+    at(45, "Corresponding");
+    w.endLine();
+    at(5, "Crop");
+    at(30, "Yield Loss");
+    at(45, "Yield");
+    w.endLine();
+    line("  ");
+    for (std::size_t c = 0; c < run.crops.size(); ++c) {
+        at(5, run.crops[c].name);
+        at(30, rt::format(avgYL[c], "0.00"));
+        at(45, rt::format(100 - avgYL[c], "0.00"));
+        w.endLine();
+    }
+    line("  ");
+    line("  ");
+    line(" 2. Yield Loss Calculation Details");
+    line("  ");
+    at(5, "Crop");
+    at(30, "Threshold");
+    at(45, "Slope");
+    w.endLine();
+    line("  ");
+    for (const auto& c : run.crops) {
+        at(5, c.name);
+        at(30, rt::format(c.threshold, "0.00"));
+        at(45, rt::format(c.slope, "0.00"));
+        w.endLine();
+    }
+    line("  ");
+    at(30, "Depth Weighting Factors");
+    w.endLine();
+    line("  ");
+    for (const auto& c : run.crops) {
+        at(5, c.name);
+        for (int j = 1; j <= run.depths && j <= static_cast<int>(c.weights.size()); ++j)
+            at(22 + 8 * j, rt::format(c.weights[static_cast<std::size_t>(j - 1)], "0.0000"));
+        w.endLine();
+    }
+    line("  ");
+    return w.take();
 }
 
 } // namespace doreridoz::applications

@@ -3,6 +3,10 @@
 // tolerance table, the depth weights that average the sample depths into one ECe, and the
 // loss itself.
 #pragma once
+#include "doreridoz/regression/reports.h"
+#include "runtime/files.h"
+
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,5 +61,29 @@ double weightedSalinity(const std::vector<double>& weights, const double* predic
 // Percent loss: none below the threshold, then slope per dS/m (per 100 mS/m when the
 // salinity is in mS/m) above it, never more than 100.
 double yieldLoss(double salinity, double threshold, double slope, bool eceIsDsm);
+
+// One run over the survey sites' salinity predictions.
+struct YieldLossRun {
+    std::vector<CropDefinition> crops; // the chosen crops, all defined
+    int depths = 0;                    // d, the sample depths the weights cover
+    bool eceIsDsm = true;
+};
+
+struct YieldLossResult {
+    enum Status { Ok, OpenError, ProcessingError } status = Ok;
+    std::string sysText; // the system's text of what stopped the run, "" when none
+    int numSites = 0;
+    std::vector<double> avgYL; // field-average loss per crop
+};
+
+// Reads regprd.tmp (and regvar.tmp for logged predictions) in outDir and writes yldprd.tmp
+// there: one loss column per crop, "0.000", sites in the order read. progress(s) is called
+// every 50 sites.
+YieldLossResult CalcYieldLoss(const rt::Path& outDir, const YieldLossRun& run,
+                              const std::function<void(int)>& progress = {});
+
+// The bytes of ylstats.tmp; numSites as the hub shows it.
+std::string YieldStatsText(const regression::ReportHeader& h, const std::string& numSites,
+                           const YieldLossRun& run, const std::vector<double>& avgYL);
 
 } // namespace doreridoz::applications

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "yield_loss.h"
 
+#include "common/prediction_file.h"
+#include "testing/tempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -99,6 +102,123 @@ TEST(YieldLoss, CropLineShowsShortestNumbers) {
     EXPECT_EQ(cropInfoLine(c), "alfalfa (T=2, S=7.3):  weighting = equal");
     c = {"custom crop", 200, 7.3, {1.0}, "linear"};
     EXPECT_EQ(cropInfoLine(c), "custom crop (T=200, S=7.3):  weighting = linear");
+}
+
+CropDefinition crop(const char* name, double t, double s, std::vector<double> w) {
+    return {name, t, s, std::move(w), "equal"};
+}
+
+TEST(CalcYieldLossRun, TransectFileOneLossColumnPerCrop) {
+    tavotest::TempDir dir;
+    dir.write("regprd.tmp", "2,3,\"T\",\"ECe\",\"none\"\r\n\"d1\",\"d2\",\"avg\"\r\n"
+                            "17 3 12.5 5.25 1.0 1.5 1.25\r\n"
+                            "18 3 13.5 5.25 3.0 3.0 3.0\r\n");
+    YieldLossRun run{
+        {crop("alfalfa", 2.0, 7.3, {0.5, 0.5}), crop("tomato", 2.5, 9.9, {0.5, 0.5})}, 2, true};
+    std::vector<int> ticks;
+    const YieldLossResult r = CalcYieldLoss(dir.path(), run, [&](int s) { ticks.push_back(s); });
+    ASSERT_EQ(r.status, YieldLossResult::Ok) << r.sysText;
+    EXPECT_EQ(dir.read("yldprd.tmp"), "2,2,\"T\",\"YL\",\"none\"\r\n\"alfalfa\",\"tomato\"\r\n"
+                                      "17,3,12.5,5.25,0.000,0.000\r\n"
+                                      "18,3,13.5,5.25,7.300,4.950\r\n");
+    ASSERT_EQ(r.avgYL.size(), 2u);
+    EXPECT_NEAR(r.avgYL[0], 3.65, 1e-12);
+    EXPECT_NEAR(r.avgYL[1], 2.475, 1e-12);
+    EXPECT_TRUE(ticks.empty()); // fewer than 50 sites
+    // The written file reads back as a prediction file.
+    EXPECT_TRUE(common::readPrdFile(dir / "yldprd.tmp").ok);
+}
+
+TEST(CalcYieldLossRun, GridLoggedAndMilliSiemensUnits) {
+    tavotest::TempDir dir;
+    dir.write("regprd.tmp", "2,2,\"G\",\"ECe\",\"log\"\r\n\"d1\",\"d2\"\r\n"
+                            "1 10 20 1.0 1.0\r\n"
+                            "2 11 20 3.0 3.0\r\n");
+    common::VarFile v;
+    v.numSites = 2;
+    v.responseName = "ECe";
+    v.scaleTag = "log";
+    v.errorMS = {0.2, 0.4};
+    v.records = {{1, 1.0}, {2, 1.0}};
+    dir.write("regvar.tmp", common::varText(v));
+    YieldLossRun run{{crop("alfalfa", 2.0, 7.3, {0.5, 0.5})}, 2, true};
+    ASSERT_EQ(CalcYieldLoss(dir.path(), run).status, YieldLossResult::Ok);
+    // W = 0.5 exp(1.1) + 0.5 exp(1.2) = 3.16214; 7.3 x 1.16214 = 8.484; site 2 past 100.
+    EXPECT_EQ(dir.read("yldprd.tmp"),
+              "2,1,\"G\",\"YL\",\"none\"\r\n\"alfalfa\"\r\n1,10,20,8.484\r\n2,11,20,100.000\r\n");
+
+    // mS/m: threshold 200, slope per dS/m; W 300 loses 7.3 %.
+    dir.write("regprd.tmp", "1,1,\"G\",\"ECe\",\"none\"\r\n\"d1\"\r\n1 0 0 300\r\n");
+    run = {{crop("alfalfa", 200, 7.3, {1.0})}, 1, false};
+    ASSERT_EQ(CalcYieldLoss(dir.path(), run).status, YieldLossResult::Ok);
+    EXPECT_EQ(dir.read("yldprd.tmp"),
+              "1,1,\"G\",\"YL\",\"none\"\r\n\"alfalfa\"\r\n1,0,0,7.300\r\n");
+}
+
+TEST(CalcYieldLossRun, BadInputsStopWithoutWriting) {
+    const YieldLossRun run{{crop("alfalfa", 2.0, 7.3, {0.5, 0.5})}, 2, true};
+    struct Case {
+        const char* prd;
+        YieldLossResult::Status status;
+    } cases[] = {
+        {nullptr, YieldLossResult::OpenError},
+        // fewer value columns than depths
+        {"1,1,\"G\",\"ECe\",\"none\"\r\n\"d1\"\r\n1 0 0 3\r\n", YieldLossResult::ProcessingError},
+        // short and non-numeric records, no survey sites
+        {"2,2,\"G\",\"ECe\",\"none\"\r\n\"d1\",\"d2\"\r\n1 0 0 3 3\r\n",
+         YieldLossResult::ProcessingError},
+        {"1,2,\"G\",\"ECe\",\"none\"\r\n\"d1\",\"d2\"\r\n1 0 0 x 3\r\n",
+         YieldLossResult::ProcessingError},
+        {"0,2,\"G\",\"ECe\",\"none\"\r\n\"d1\",\"d2\"\r\n", YieldLossResult::ProcessingError},
+    };
+    for (const auto& c : cases) {
+        tavotest::TempDir dir;
+        if (c.prd)
+            dir.write("regprd.tmp", c.prd);
+        const YieldLossResult r = CalcYieldLoss(dir.path(), run);
+        EXPECT_EQ(r.status, c.status) << (c.prd ? c.prd : "missing");
+        EXPECT_FALSE(std::filesystem::exists(dir / "yldprd.tmp"));
+    }
+    // A logged file without its variance file cannot be opened.
+    tavotest::TempDir dir;
+    dir.write("regprd.tmp", "1,2,\"G\",\"ECe\",\"log\"\r\n\"d1\",\"d2\"\r\n1 0 0 1 1\r\n");
+    EXPECT_EQ(CalcYieldLoss(dir.path(), run).status, YieldLossResult::OpenError);
+}
+
+TEST(CalcYieldLossRun, ProgressEveryFiftySites) {
+    tavotest::TempDir dir;
+    std::string prd = "120,1,\"G\",\"ECe\",\"none\"\r\n\"d1\"\r\n";
+    for (int i = 1; i <= 120; ++i)
+        prd += std::to_string(i) + " 0 0 1\r\n";
+    dir.write("regprd.tmp", prd);
+    std::vector<int> ticks;
+    const YieldLossRun run{{crop("alfalfa", 2.0, 7.3, {1.0})}, 1, true};
+    ASSERT_EQ(CalcYieldLoss(dir.path(), run, [&](int s) { ticks.push_back(s); }).status,
+              YieldLossResult::Ok);
+    EXPECT_EQ(ticks, (std::vector<int>{50, 100}));
+}
+
+TEST(YieldStats, ReportColumns) {
+    regression::ReportHeader h{"p.dat", "s.svy", "12/12/2026 9:00:00 PM", "F1", "T", "ECe", ""};
+    const YieldLossRun run{{crop("alfalfa", 2.0, 7.3, {0.667, 0.333})}, 2, true};
+    const std::string t = YieldStatsText(h, "23", run, {3.65});
+    const std::string expected =
+        "Yield Loss Estimation Results:  Field Summary Statistics\r\n  \r\n  \r\n"
+        "Profile Data File:   p.dat\r\nSurvey Data File:    s.svy\r\n"
+        "Analysis Date/Time:  12/12/2026 9:00:00 PM\r\n  \r\n"
+        "Field ID Code:       F1\r\nSurvey File Type:    T\r\nResponse Variable:   ECe\r\n"
+        "Response Type:       Yield Loss Statistics\r\n  \r\n"
+        "# of Survey Sites:   23 \r\n  \r\n  \r\n  \r\n"
+        " 1. Field Average Yield Loss Statistics\r\n  \r\n" +
+        std::string(29, ' ') + "Expected" + std::string(7, ' ') + "Corresponding\r\n" + "    Crop" +
+        std::string(21, ' ') + "Yield Loss     Yield\r\n  \r\n" + "    alfalfa" +
+        std::string(18, ' ') + "3.65" + std::string(11, ' ') + "96.35\r\n" +
+        "  \r\n  \r\n 2. Yield Loss Calculation Details\r\n  \r\n" + "    Crop" +
+        std::string(21, ' ') + "Threshold      Slope\r\n  \r\n" + "    alfalfa" +
+        std::string(18, ' ') + "2.00" + std::string(11, ' ') + "7.30\r\n" + "  \r\n" +
+        std::string(29, ' ') + "Depth Weighting Factors\r\n  \r\n" + "    alfalfa" +
+        std::string(18, ' ') + "0.6670  0.3330\r\n  \r\n";
+    EXPECT_EQ(t, expected);
 }
 
 } // namespace

@@ -15,6 +15,23 @@
 
 namespace doreridoz::regression {
 
+void WriteHeaderTop(rt::TextWriter& w, std::string_view title, const ReportHeader& h) {
+    const auto line = [&w](std::string_view t) {
+        w.printText(t);
+        w.endLine();
+    };
+    line(title);
+    line("  ");
+    line("  ");
+    line("Profile Data File:   " + h.profileFile);
+    line("Survey Data File:    " + h.surveyFile);
+    line("Analysis Date/Time:  " + h.dateTime);
+    line("  ");
+    line("Field ID Code:       " + h.fieldId);
+    line("Survey File Type:    " + h.surveyType);
+    line("Response Variable:   " + h.responseVar);
+}
+
 namespace {
 
 // Print statements of one report: texts at columns and numbers aligned on their decimal point.
@@ -46,6 +63,7 @@ class Report {
     }
     void singleBlank() { line(" "); }
     std::string take() { return w_.take(); }
+    rt::TextWriter& writer() { return w_; }
 
   private:
     rt::TextWriter w_;
@@ -53,15 +71,7 @@ class Report {
 
 // The lines every report of a calibration opens with, up to the response's name.
 void headerTop(Report& r, std::string_view title, const ReportHeader& h) {
-    r.line(title);
-    r.blank(2);
-    r.line("Profile Data File:   " + h.profileFile);
-    r.line("Survey Data File:    " + h.surveyFile);
-    r.line("Analysis Date/Time:  " + h.dateTime);
-    r.blank();
-    r.line("Field ID Code:       " + h.fieldId);
-    r.line("Survey File Type:    " + h.surveyType);
-    r.line("Response Variable:   " + h.responseVar);
+    WriteHeaderTop(r.writer(), title, h);
 }
 
 void modelForm(Report& r, const ReportHeader& h, int trailingBlanks) {
