@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "netflux.h"
 
+#include "doreridoz/regression/report_lines.h"
+
 #include "common/fprob.h"
 #include "common/padwidth.h"
 #include "common/statistics.h"
@@ -75,40 +77,8 @@ NetFluxStats CalcSimpleNetFlux(const std::vector<double>& x, const std::vector<d
     return s;
 }
 
-namespace {
-
-class Lines {
-  public:
-    void at(int column, std::string_view text) {
-        w_.tab(column);
-        w_.printText(text);
-    }
-    void num(const std::optional<double>& x, int w, std::string_view pattern) {
-        if (!x) {
-            at(common::PadWidth(std::string_view("n/a"), w), "n/a");
-            return;
-        }
-        at(common::PadWidth(*x, w), rt::format(*x, pattern));
-    }
-    void end() { w_.endLine(); }
-    void line(std::string_view t) {
-        w_.printText(t);
-        w_.endLine();
-    }
-    void blank(int times = 1) {
-        for (int i = 0; i < times; ++i)
-            line("  ");
-    }
-    rt::TextWriter& writer() { return w_; }
-
-  private:
-    rt::TextWriter w_;
-};
-
-} // namespace
-
 std::string NetFluxText(const NetFluxReport& r) {
-    Lines L;
+    regression::Report L;
     const bool lg = r.logged;
     auto& w = L.writer();
     L.line("Type 1 Net Flux Test Results (Calculations based upon a Matched-Pair Sampling "

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "yield_loss.h"
 
+#include "doreridoz/regression/report_lines.h"
+
 #include "common/prediction_file.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
@@ -228,15 +230,10 @@ YieldLossResult CalcYieldLoss(const rt::Path& outDir, const YieldLossRun& run,
 
 std::string YieldStatsText(const regression::ReportHeader& h, const std::string& numSites,
                            const YieldLossRun& run, const std::vector<double>& avgYL) {
-    rt::TextWriter w;
-    const auto line = [&w](std::string_view t) {
-        w.printText(t);
-        w.endLine();
-    };
-    const auto at = [&w](int column, std::string_view t) {
-        w.tab(column);
-        w.printText(t);
-    };
+    regression::Report L;
+    rt::TextWriter& w = L.writer();
+    const auto line = [&L](std::string_view t) { L.line(t); };
+    const auto at = [&L](int column, std::string_view t) { L.at(column, t); };
     regression::WriteHeaderTop(w, "Yield Loss Estimation Results:  Field Summary Statistics", h);
     line("Response Type:       Yield Loss Statistics");
     line("  ");
