@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/regression/reports.h"
+#include "doreridoz/regression/report_lines.h"
 
 #include "common/fprob.h"
 #include "common/padwidth.h"
@@ -15,53 +16,28 @@
 
 namespace doreridoz::regression {
 
+void WriteHeaderTop(rt::TextWriter& w, std::string_view title, const ReportHeader& h) {
+    const auto line = [&w](std::string_view t) {
+        w.printText(t);
+        w.endLine();
+    };
+    line(title);
+    line("  ");
+    line("  ");
+    line("Profile Data File:   " + h.profileFile);
+    line("Survey Data File:    " + h.surveyFile);
+    line("Analysis Date/Time:  " + h.dateTime);
+    line("  ");
+    line("Field ID Code:       " + h.fieldId);
+    line("Survey File Type:    " + h.surveyType);
+    line("Response Variable:   " + h.responseVar);
+}
+
 namespace {
-
-// Print statements of one report: texts at columns and numbers aligned on their decimal point.
-class Report {
-  public:
-    void at(int column, std::string_view text) {
-        w_.tab(column);
-        w_.printText(text);
-    }
-    void text(std::string_view t) { w_.printText(t); }
-    // A number whose decimal point stands in column w; an undefined one prints "n/a" there.
-    void num(std::optional<double> x, int w, std::string_view pattern) {
-        if (!x || !std::isfinite(*x)) {
-            at(common::PadWidth(std::string_view("n/a"), w), "n/a");
-            return;
-        }
-        at(common::PadWidth(*x, w), rt::format(*x, pattern));
-    }
-    // A number item: sign blank, digits, one blank.
-    void number(double x) { w_.printNum(x); }
-    void end() { w_.endLine(); }
-    void line(std::string_view t) {
-        w_.printText(t);
-        w_.endLine();
-    }
-    void blank(int times = 1) {
-        for (int i = 0; i < times; ++i)
-            line("  ");
-    }
-    void singleBlank() { line(" "); }
-    std::string take() { return w_.take(); }
-
-  private:
-    rt::TextWriter w_;
-};
 
 // The lines every report of a calibration opens with, up to the response's name.
 void headerTop(Report& r, std::string_view title, const ReportHeader& h) {
-    r.line(title);
-    r.blank(2);
-    r.line("Profile Data File:   " + h.profileFile);
-    r.line("Survey Data File:    " + h.surveyFile);
-    r.line("Analysis Date/Time:  " + h.dateTime);
-    r.blank();
-    r.line("Field ID Code:       " + h.fieldId);
-    r.line("Survey File Type:    " + h.surveyType);
-    r.line("Response Variable:   " + h.responseVar);
+    WriteHeaderTop(r.writer(), title, h);
 }
 
 void modelForm(Report& r, const ReportHeader& h, int trailingBlanks) {

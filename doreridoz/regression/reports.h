@@ -8,7 +8,12 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace rt {
+class TextWriter;
+}
 
 namespace doreridoz::regression {
 
@@ -22,6 +27,9 @@ struct ReportHeader {
     std::string responseVar;
     std::string modelForm;
 };
+
+// The lines every report of a calibration opens with, up to the response's name.
+void WriteHeaderTop(rt::TextWriter& w, std::string_view title, const ReportHeader& h);
 
 // The bytes of regout.tmp for depths 1..d, and the depth-average block with bulkFit.
 std::string RegReportText(const RegressionTables& t, int d, bool bulkFit, const ReportHeader& h);

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "netflux.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace doreridoz::applications {
+namespace {
+
+// Expected values from scipy.stats (t.sf, f.sf) on the same data.
+TEST(NetFluxStatsTest, LoggedShiftOfTenPercent) {
+    const double l = std::log(1.1);
+    const std::vector<double> y{0, 1, 2}, x{l + 0.1, 1 + l - 0.1, 2 + l};
+    const NetFluxStats s = CalcSimpleNetFlux(x, y, 0.2, 10, true);
+    EXPECT_NEAR(*s.col[1], 2.99011001130495, 1e-12); // geometric means
+    EXPECT_NEAR(*s.col[2], 2.718281828459045, 1e-12);
+    EXPECT_NEAR(*s.col[3], 10.0, 1e-9);
+    EXPECT_NEAR(*s.col[5], 1.65082073899616, 1e-9);
+    EXPECT_NEAR(*s.col[6], 0.12978662988988, 1e-7);
+    // Variance of differences 0.01 is below 2 x 0.2: no dynamic variation.
+    EXPECT_EQ(*s.col[7], 0.0);
+    EXPECT_EQ(*s.col[8], 0.0);
+    EXPECT_EQ(*s.col[9], 1.0);
+    EXPECT_FALSE(s.fWarning);
+    EXPECT_FALSE(s.tWarning);
+}
+
+TEST(NetFluxStatsTest, UnloggedChangeWithDynamicVariation) {
+    const NetFluxStats s = CalcSimpleNetFlux({5, 7, 4, 9}, {4, 4, 5, 5}, 0.5, 12, false);
+    EXPECT_EQ(*s.col[3], 1.75);
+    EXPECT_NEAR(*s.col[4], 4.916666666666667 / 4, 1e-12);
+    EXPECT_NEAR(*s.col[7], 3.916666666666667, 1e-12);
+    EXPECT_NEAR(*s.col[8], 7.833333333333334, 1e-12);
+    EXPECT_NEAR(*s.col[9], 0.0036855296873731565, 1e-7);
+    EXPECT_NEAR(*s.col[5], 1.5784566588059405, 1e-12);
+    EXPECT_NEAR(*s.col[6], 0.14044486322422656, 1e-7);
+}
+
+TEST(NetFluxStatsTest, UndefinedStatisticsStayEmpty) {
+    // One site: no spread; equal differences: no t; zero error mean square: no F.
+    NetFluxStats s = CalcSimpleNetFlux({5}, {4}, 0.5, 12, false);
+    EXPECT_EQ(*s.col[3], 1.0);
+    for (int c : {4, 5, 6, 7, 8, 9})
+        EXPECT_FALSE(s.col[c].has_value()) << c;
+    s = CalcSimpleNetFlux({5, 6}, {4, 5}, 0.5, 12, false);
+    EXPECT_FALSE(s.col[5].has_value());
+    EXPECT_FALSE(s.col[6].has_value());
+    EXPECT_EQ(*s.col[9], 1.0);
+    s = CalcSimpleNetFlux({5, 7, 4}, {4, 4, 5}, 0.0, 12, false);
+    EXPECT_FALSE(s.col[8].has_value());
+    EXPECT_FALSE(s.col[9].has_value());
+    EXPECT_TRUE(s.col[6].has_value());
+    // A mean difference of exactly 0: t = 0 is flagged and reads as probability 1.
+    s = CalcSimpleNetFlux({5, 3}, {4, 4}, 0.5, 12, false);
+    EXPECT_TRUE(s.tWarning);
+    EXPECT_EQ(*s.col[6], 1.0);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t p = 0;
+    while (p < text.size()) {
+        const std::size_t e = text.find("\r\n", p);
+        out.push_back(text.substr(p, e - p));
+        p = e + 2;
+    }
+    return out;
+}
+
+TEST(NetFluxReportTest, SiteListAndFluxLines) {
+    NetFluxReport r;
+    r.header = {"p.dat", "s.svy", "12/12/2026 9:00:00 PM", "F1", "T", "ECe", "ln(ECe) = b0"};
+    r.monitorFile = "mon.dat";
+    for (int i = 1; i <= 23; ++i)
+        r.siteIds.push_back(i);
+    const double l = std::log(1.1);
+    const std::vector<double> y{0, 1, 2}, x{l + 0.1, 1 + l - 0.1, 2 + l};
+    r.labels = {"0.15"};
+    r.tests = {CalcSimpleNetFlux(x, y, 0.2, 10, true)};
+    r.logged = true;
+    const auto L = lines(NetFluxText(r));
+    ASSERT_GT(L.size(), 30u);
+    EXPECT_EQ(L[0], "Type 1 Net Flux Test Results (Calculations based upon a Matched-Pair "
+                    "Sampling Design)");
+    EXPECT_EQ(L[4], "Monitor Data File:   mon.dat");
+    EXPECT_EQ(L[13], "ln(ECe) = b0");
+    EXPECT_EQ(L[15], "Monitoring Sample Site Locations:");
+    // After the tenth ID the line ends and two blanks open the next, which the tab passes.
+    EXPECT_EQ(L[17], "         1  2  3  4  5  6  7  8  9  10");
+    EXPECT_EQ(L[18], "         11  12  13  14  15  16  17  18  19  20");
+    EXPECT_EQ(L[19], "         21  22  23    ");
+    EXPECT_EQ(L[20], "  ");
+    EXPECT_EQ(L[21], "  ");
+    EXPECT_EQ(L[22], "I.   Tests for Dynamic Spatial Variation over Time");
+    EXPECT_EQ(L[23], "     Note: DSVC estimate is given in log units");
+    EXPECT_EQ(L[27], "     0.15        0.0000             0.000         1.0000");
+    EXPECT_EQ(L[29], "II.  Tests for Proportional Shift in Global Median Level over Time");
+    EXPECT_EQ(L[34], "     0.15        2.990       2.718      10.0          1.651        0.1298");
+    EXPECT_EQ(L.back(), "4. Net Flux:       % change in calculated median level over time");
+}
+
+TEST(NetFluxReportTest, UndefinedStatisticsPrintNa) {
+    NetFluxReport r;
+    r.siteIds = {7};
+    r.labels = {"average"};
+    r.tests = {CalcSimpleNetFlux({5}, {4}, 0.5, 12, false)};
+    r.siteSection = true;
+    r.mon = {{5}};
+    r.cali = {{4}};
+    const std::string t = NetFluxText(r);
+    EXPECT_EQ(t.find("nan"), std::string::npos);
+    EXPECT_EQ(t.find("inf"), std::string::npos);
+    const auto L = lines(t);
+    const auto row = std::find_if(
+        L.begin(), L.end(), [](const std::string& s) { return s.rfind("     average", 0) == 0; });
+    ASSERT_NE(row, L.end());
+    EXPECT_EQ(*row, "     average      n/a                n/a           n/a");
+    EXPECT_EQ(L.back(), "6. O-Clbt value:   observed calibration sample value");
+}
+
+} // namespace
+} // namespace doreridoz::applications
