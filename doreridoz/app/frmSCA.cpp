@@ -2,6 +2,7 @@
 #include "frmSCA.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/diagnostics/residuals.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
@@ -21,16 +22,13 @@
 
 namespace doreridoz {
 
+using diagnostics::readOut;
 using forms::ChartAxis;
 
 namespace {
 
 constexpr const char* Title = "TAVO-Doreridoz";
 constexpr const char* NoPoint = "No Point Selected";
-
-std::string readOut(double x, double y) {
-    return "X = " + rt::format(x, "0.00") + ", Y = " + rt::format(y, "0.00");
-}
 
 QString num(double v) {
     return QString::fromStdString(rt::shortNumber(v));
