@@ -2,21 +2,17 @@
 // The map program's run state: the desktop services and settings, the loaded data table,
 // and the one signal that tells open windows the table was replaced or reshaped.
 #pragma once
+#include "common/data_signal.h"
 #include "common/program.h"
 #include "mapper/data/table.h"
 #include "mapper/tiles/tilelines.h"
 
-#include <QObject>
 #include <string>
 
 namespace mapper {
 
-class DataSignal : public QObject {
-    Q_OBJECT
-  signals:
-    // An import replaced the table, or columns were added: windows holding copies close.
-    void changed();
-};
+// An import replaced the table, or columns were added: windows holding copies close.
+using common::DataSignal;
 
 // What the transect set-up window last chose; the plot window reads it after the set-up
 // window has closed, and it outlives both windows.

@@ -277,16 +277,20 @@ void frmAdjustData::AddConstant(double constant, int column) {
     for (SiteRecord& r : s.SiteData)
         r[static_cast<std::size_t>(column)] = constant + r[static_cast<std::size_t>(column)];
     // The readings differ from any export written before.
-    if (!s.SiteData.empty())
+    if (!s.SiteData.empty()) {
         s.OutputSaved = false;
+        st_.storeChanged();
+    }
 }
 
 void frmAdjustData::ScaleEM1(double factor) {
     SignalStore& s = st_.store;
     for (SiteRecord& r : s.SiteData)
         r[ColEM1] = factor * r[ColEM1];
-    if (!s.SiteData.empty())
+    if (!s.SiteData.empty()) {
         s.OutputSaved = false;
+        st_.storeChanged();
+    }
 }
 
 void frmAdjustData::ScaleEM2(double factor) {
@@ -295,8 +299,10 @@ void frmAdjustData::ScaleEM2(double factor) {
         return;
     for (SiteRecord& r : s.SiteData)
         r[ColEM2] = factor * r[ColEM2];
-    if (!s.SiteData.empty())
+    if (!s.SiteData.empty()) {
         s.OutputSaved = false;
+        st_.storeChanged();
+    }
 }
 
 } // namespace quendle

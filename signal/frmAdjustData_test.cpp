@@ -68,9 +68,12 @@ TEST_F(AdjustWindow, ConstantsShiftOneColumnAndRefresh) {
     start();
     frmAdjustData* w = open({1, 2, 3});
     st.store.OutputSaved = true;
+    int changes = 0;
+    QObject::connect(&st.storeSignal, &common::DataSignal::changed, [&] { ++changes; });
     w->txtAdjEC1->setText("-2.5");
     w->cmdCompute_Click();
     EXPECT_TRUE(tp.dialogs.messages().empty());
+    EXPECT_EQ(changes, 1); // open row panels must not act on the old readings
     EXPECT_EQ(readings(ColEM1), (std::vector<double>{-1.5, -0.5, 0.5}));
     EXPECT_EQ(readings(ColEM2), (std::vector<double>{7, 9, 11}));
     EXPECT_EQ(em1(w), (Strings{"3", "-0.50", "1.00", "-1.50", "0.50", "2"}));

@@ -206,6 +206,7 @@ void frmGeneric::GetInputData(bool& AllDataOK) {
     }
 
     s.replaceSites(std::move(r.sites), std::move(r.siteNum));
+    st_.storeChanged();
     s.HasSiteNum = layout.hasSiteNum;
     s.HasEM2 = layout.hasEM2;
     s.NumRows = numRows;

@@ -503,6 +503,7 @@ bool frmMain::Import2() {
         return false;
     }
     s.replaceSites(std::move(r.sites), std::move(r.siteNum));
+    st_.storeChanged();
     st_.imported = true;
     wait.restore();
     st_.dialogs().msgBox(importReportText(s.SiteCount(), r.rejectCount), forms::Buttons::OK,

@@ -111,13 +111,17 @@ TEST_F(MainWindow, EveryMenuEntryCarriesItsNameAndCaption) {
 // that stopped at the row limit. Before the mend the row menus stayed on after a stop.
 TEST_F(MainWindow, MenuStatesFollowTheStoreAfterEachImport) {
     start();
+    int changes = 0;
+    QObject::connect(&st.storeSignal, &common::DataSignal::changed, [&] { ++changes; });
     importFile("none.txt", record("SITE", "X", "Y", "EMV", "EMH") + "\r\n");
     EXPECT_EQ(st.store.SiteCount(), 0);
+    EXPECT_EQ(changes, 1); // the store was emptied
     EXPECT_EQ(st.store.NumRows, 0);
     EXPECT_EQ(menuStates(*main), allData(false, true));
 
     importFile("one.txt", record("1", "100", "200", "45", "30") + "\r\n");
     EXPECT_EQ(st.store.NumRows, 1);
+    EXPECT_EQ(changes, 2);
     auto one = allData(true, true);
     one["mnuDistance"] = false;
     EXPECT_EQ(menuStates(*main), one);
