@@ -35,7 +35,10 @@
 #include "doreridoz/app/frmMLRFSS.h"
 #include "doreridoz/app/frmMLRMerge.h"
 #include "doreridoz/app/frmMLRMergeSubD.h"
+#include "doreridoz/app/frmRegYPlot.h"
 #include "doreridoz/app/frmResPlot.h"
+#include "doreridoz/app/frmScatterMain.h"
+#include "doreridoz/app/frm2dScatter.h"
 #include "doreridoz/app/frmMLRPara.h"
 #include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/frmMain2.h"
@@ -190,6 +193,11 @@ TEST(Captions, DoreridozWindows) {
     walk.check(new doreridoz::frm1dPro(st, main, *plot));
     plot.reset();
     walk.check(new doreridoz::frmResPlot(st, main, {}));
+    auto scatter = std::make_unique<doreridoz::frmScatterMain>(st, main, doreridoz::ScatterFeed{});
+    walk.checkKept(scatter.get());
+    walk.check(new doreridoz::frm2dScatter(st, main, *scatter));
+    scatter.reset();
+    walk.check(new doreridoz::frmRegYPlot(st, main));
     walk.check(new doreridoz::frmReCalc(st, main));
     walk.check(new common::frmHistForm(st, doreridoz::surveyHistogramSetup(st, main)));
     walk.check(new doreridoz::frmCalSigCorrStruct(st, main));

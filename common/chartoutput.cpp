@@ -9,17 +9,23 @@
 
 namespace common {
 
-void PrintChart(ProgramContext& ctx, QWidget& window, const forms::Chart& chart) {
+void PrintChartPage(ProgramContext& ctx, QWidget& window, const std::vector<PlacedChart>& charts,
+                    const std::string& pdfName) {
     BusyPointer busy(window);
-    // The same physical size, 6 2/3 inches, on printers of 300, 600 and 1200 dots per inch.
-    const double side = std::nearbyint(ctx.dpiFactor * 2000);
     forms::PrintPage page(ctx.dpiFactor);
-    page.drawing(chart, QRectF(200, 200, side, side));
+    for (const PlacedChart& c : charts)
+        page.drawing(*c.chart, c.rect);
     const std::string result =
-        ctx.platform.printer.printPage(page, rt::joinPath(ctx.appDir, "print"), "chart");
+        ctx.platform.printer.printPage(page, rt::joinPath(ctx.appDir, "print"), pdfName);
     busy.restore();
     if (!result.empty())
         ctx.dialogs().msgBox(result, forms::Buttons::OK, ctx.title);
+}
+
+void PrintChart(ProgramContext& ctx, QWidget& window, const forms::Chart& chart) {
+    // The same physical size, 6 2/3 inches, on printers of 300, 600 and 1200 dots per inch.
+    const double side = std::nearbyint(ctx.dpiFactor * 2000);
+    PrintChartPage(ctx, window, {{&chart, QRectF(200, 200, side, side)}}, "chart");
 }
 
 QRectF pairRect(const PairRect& r, double dpiFactor) {
@@ -32,15 +38,10 @@ QRectF pairRect(const PairRect& r, double dpiFactor) {
 
 void PrintChartPair(ProgramContext& ctx, QWidget& window, const forms::Chart& first,
                     const forms::Chart& second, const ChartPairLayout& layout) {
-    BusyPointer busy(window);
-    forms::PrintPage page(ctx.dpiFactor);
-    page.drawing(first, pairRect(layout.first, ctx.dpiFactor));
-    page.drawing(second, pairRect(layout.second, ctx.dpiFactor));
-    const std::string result =
-        ctx.platform.printer.printPage(page, rt::joinPath(ctx.appDir, "print"), "charts");
-    busy.restore();
-    if (!result.empty())
-        ctx.dialogs().msgBox(result, forms::Buttons::OK, ctx.title);
+    PrintChartPage(ctx, window,
+                   {{&first, pairRect(layout.first, ctx.dpiFactor)},
+                    {&second, pairRect(layout.second, ctx.dpiFactor)}},
+                   "charts");
 }
 
 namespace {

@@ -7,8 +7,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
-class QRectF;
+#include <QRectF>
 
 class QWidget;
 namespace forms {
@@ -63,6 +64,18 @@ QRectF pairRect(const PairRect& r, double dpiFactor);
 // of a printer, is reported in a message box.
 void PrintChartPair(ProgramContext& ctx, QWidget& window, const forms::Chart& first,
                     const forms::Chart& second, const ChartPairLayout& layout);
+
+// One chart and its rectangle on a printed page, in device units.
+struct PlacedChart {
+    const forms::Chart* chart;
+    QRectF rect;
+};
+
+// Prints the charts on one page of the default printer, in their order, shown in their window
+// or not, with the hourglass over the window meanwhile. A failure, or a page written as a PDF
+// (named after pdfName) for want of a printer, is reported in a message box.
+void PrintChartPage(ProgramContext& ctx, QWidget& window, const std::vector<PlacedChart>& charts,
+                    const std::string& pdfName);
 
 // Asks for a name in the program's bitmap folder and writes the chart there as a 24-bit
 // bitmap, under exactly the name chosen. A cancelled dialog writes and shows nothing. A failed

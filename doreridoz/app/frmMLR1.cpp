@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmMLR1.h"
 #include "frmResPlot.h"
+#include "frmScatterMain.h"
 
 #include "common/helpwindow.h"
 #include "doreridoz/regression/reports.h"
@@ -329,7 +330,19 @@ void frmMLR1::mnusubPrdPlots_Click() {
     NSites = n;
     NDepths = d;
     PrdPlotData = regression::buildPrdPlotData(st_.regression, n, d, BulkFit == -1);
-    // The prediction chart window draws from these once it exists.
+    ScatterFeed feed{PrdPlotData, n, d, BulkFit == -1, LblRVtrans->text() == "log", {}};
+    for (int k = 1; k <= d && 7 + k < static_cast<int>(st_.regression.MLRInfo.size()); ++k)
+        feed.depthValues.push_back(st_.regression.MLRInfo[static_cast<std::size_t>(7 + k)]);
+    // An open window takes the new feed with its counts and comes forward; it draws from it
+    // at its next plot.
+    if (auto* open = st_.windows.find<frmScatterMain>()) {
+        open->setFeed(std::move(feed));
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    st_.windows.show<frmScatterMain>(
+        [this, &feed] { return new frmScatterMain(st_, main_, std::move(feed)); });
 }
 void frmMLR1::mnusubCalcDR_Click() {
     st_.windows.show<frmMLRFSS>([this] { return new frmMLRFSS(st_, main_, *this); });

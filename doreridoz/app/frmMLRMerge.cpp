@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmMLRMerge.h"
 #include "frmMLRMergeSubD.h"
+#include "frmRegYPlot.h"
 
 #include "common/helpwindow.h"
 #include "doreridoz/regression/merge.h"
@@ -271,7 +272,7 @@ void frmMLRMerge::Command3_Click() {
 }
 
 void frmMLRMerge::Command5_Click() {
-    // The response plot window opens here once it exists.
+    st_.windows.show<frmRegYPlot>([this] { return new frmRegYPlot(st_, main_); });
 }
 
 void frmMLRMerge::Command6_Click() {

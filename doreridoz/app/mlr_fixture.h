@@ -3,7 +3,10 @@
 // for the tests of the windows that follow the merge.
 #pragma once
 #include "doreridoz/app/frmMLR1.h"
+#include "doreridoz/app/frmMLREst.h"
 #include "doreridoz/app/frmMLRMerge.h"
+#include "doreridoz/app/frmMLRPara.h"
+#include "forms/controls.h"
 #include "testfixture.h"
 
 #include <QPushButton>
@@ -63,6 +66,21 @@ struct MergedHub : Program {
         ASSERT_TRUE(m->Command4->isVisibleTo(m));
         m->Command4_Click();
         ASSERT_TRUE(st.regression.usable());
+        tp.dialogs.clear();
+    }
+
+    // Identifies standard model k and estimates it, the depth average fitted too.
+    void estimate(int standard) {
+        hub->mnusubID_Click();
+        frmMLRPara* p = st.windows.find<frmMLRPara>();
+        ASSERT_NE(p, nullptr);
+        p->Option1[standard]->select();
+        p->Command3_Click();
+        hub->mnusubEst_Click();
+        frmMLREst* e = st.windows.find<frmMLREst>();
+        ASSERT_NE(e, nullptr);
+        e->Check1->setChecked(true);
+        e->Command2_Click();
         tp.dialogs.clear();
     }
 

@@ -10,6 +10,7 @@
 #include "doreridoz/regression/regression_state.h"
 #include "doreridoz/vuze/vuze_data.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,17 @@ struct CalState : common::ProgramContext {
     applications::ConvParamVec ConvParam{};
     // The last conversion's ECe estimates, one per survey site; they outlive its window.
     std::vector<double> ECeVec;
+
+    // The prediction scatter dialog's choices: the display window reads them after the dialog
+    // has closed; the dialog resets them each time it opens. PlotType 0 observed against
+    // predicted, -1 against jack-knifed predicted; StratType 1 by depth, 2 all depths, 3 bulk
+    // average; BackTrans -1 back-transformed.
+    struct ScatterChoice {
+        std::int16_t PlotType = 0;
+        std::int16_t StratType = 1;
+        std::int16_t BackTrans = 0;
+    };
+    ScatterChoice scatterChoice;
 
     // The regression calibration's tables: they outlive the hub window.
     regression::RegressionTables regression;

@@ -49,7 +49,7 @@ AxisRange drawableRange(AxisRange r) {
 std::string buildScatter(ScatterPlot& out, const std::vector<PrdRow>& feed, int n, int d,
                          Strat strat, int curDepth, bool backTransform, int yColumn) {
     out = {};
-    if (n < 1 || d < 1 || feed.size() < static_cast<std::size_t>(n) * (d + 1))
+    if (n < 1 || d < 1 || feed.size() != static_cast<std::size_t>(n) * (d + 1))
         return "The prediction data do not match the counts of sites and depths.";
     if (strat == Strat::ByDepth && (curDepth < 1 || curDepth > d))
         return "The prediction data hold no such depth.";

@@ -42,7 +42,7 @@ struct ScatterPlot {
 
 // Builds the chart of feed column yColumn (1 predicted, 2 jack-knifed) against column 0.
 // Returns an empty text on success, otherwise the reason the plot cannot be drawn (the feed
-// does not hold n x (d + 1) rows, or a back-transformed value exceeds the number range).
+// does not hold exactly n x (d + 1) rows, or a back-transformed value exceeds the number range).
 std::string buildScatter(ScatterPlot& out, const std::vector<PrdRow>& feed, int n, int d,
                          Strat strat, int curDepth, bool backTransform, int yColumn);
 

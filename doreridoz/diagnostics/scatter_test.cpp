@@ -69,8 +69,9 @@ TEST(BuildScatter, BothAxesShareTheRange) {
 
 TEST(BuildScatter, RefusesWhatItCannotDraw) {
     ScatterPlot p;
-    // fewer rows than 4 sites x (3 + 1)
+    // fewer or more rows than 4 sites x (3 + 1): counts taken before the feed changed
     EXPECT_NE(buildScatter(p, numbered(15), 4, 3, Strat::ByDepth, 1, false, 1), "");
+    EXPECT_NE(buildScatter(p, numbered(17), 4, 3, Strat::ByDepth, 1, false, 1), "");
     // exp(800) is beyond the number range; without the back-transform it plots
     const std::vector<PrdRow> big{{800, 1, 1}, {0, 0, 0}};
     EXPECT_NE(buildScatter(p, big, 1, 1, Strat::ByDepth, 1, true, 1), "");

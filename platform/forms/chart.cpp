@@ -509,6 +509,10 @@ void Chart::setAxisTitle(ChartAxis axis, const std::string& title) {
     changed();
 }
 
+std::string Chart::axisTitle(ChartAxis axis) const {
+    return d->axes[static_cast<int>(axis)].title;
+}
+
 void Chart::setAxisReversed(ChartAxis axis, bool reversed) {
     d->axes[static_cast<int>(axis)].reversed = reversed;
     changed();
@@ -546,6 +550,10 @@ void Chart::setHeaderVisible(bool shown) {
     changed();
 }
 
+bool Chart::headerVisible() const {
+    return d->headerVisible;
+}
+
 void Chart::setHeaderFont(int pointSize, bool bold) {
     d->headerPoints = pointSize;
     d->headerBold = bold;
@@ -566,6 +574,10 @@ std::string Chart::footer() const {
 void Chart::setLegendVisible(bool shown) {
     d->legendVisible = shown;
     changed();
+}
+
+bool Chart::legendVisible() const {
+    return d->legendVisible;
 }
 
 void Chart::setLegendBorder(bool border) {

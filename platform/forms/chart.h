@@ -95,17 +95,20 @@ public:
     void setAxisAutomatic(ChartAxis axis);
     void setAxisTitle(ChartAxis axis, const std::string& title);
     void setAxisReversed(ChartAxis axis, bool reversed);
+    std::string axisTitle(ChartAxis axis) const;
     double axisMin(ChartAxis axis) const;
     double axisMax(ChartAxis axis) const;
 
     void setHeader(const std::string& text);
     std::string header() const;
     void setHeaderVisible(bool shown);
+    bool headerVisible() const;
     void setHeaderFont(int pointSize, bool bold);
     void setFooter(const std::string& text);
     std::string footer() const;
 
     void setLegendVisible(bool shown);
+    bool legendVisible() const;
     void setLegendBorder(bool border);
     // Series s of a group shows label s of that group's list.
     int legendLabelCount(int group) const;
