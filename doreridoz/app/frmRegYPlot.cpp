@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmRegYPlot.h"
 
+#include "chart_series.h"
 #include "common/chartoutput.h"
 #include "common/helpwindow.h"
 #include "doreridoz/diagnostics/scatter.h"
@@ -95,23 +96,14 @@ void frmRegYPlot::MakePlot(forms::Chart& c, int chart, int column,
     c.setVisible(false);
     c.suspend();
     c.setSeriesCount(1, 1);
-    c.setPointCount(1, 1, static_cast<int>(r.points.size()));
-    for (std::size_t i = 0; i < r.points.size(); ++i) {
-        c.setX(1, 1, static_cast<int>(i) + 1, r.points[i].x);
-        c.setY(1, 1, static_cast<int>(i) + 1, r.points[i].y);
-    }
+    setSeriesPoints(c, 1, r.points);
     c.setHeader(diagnostics::responseHeader(t.RespVarName, chart, CurDepth, PlotDepths, depths));
     // A chart cannot span an axis of zero length: all equal values get a range around them.
     const diagnostics::AxisRange xr = diagnostics::drawableRange(r.x);
     const diagnostics::AxisRange yr = diagnostics::drawableRange(r.y);
     c.setAxisRange(ChartAxis::X, xr.lo, xr.hi);
     c.setAxisRange(ChartAxis::Y, yr.lo, yr.hi);
-    forms::SeriesStyle style;
-    style.line = forms::line::None;
-    style.symbol = forms::symbol::Dot;
-    style.symbolSize = 3;
-    style.symbolColour = style.lineColour = QColor(255, 0, 0);
-    c.setStyle(1, 1, style);
+    c.setStyle(1, 1, pointMarkers(3, QColor(255, 0, 0)));
     c.setHeaderVisible(true);
     c.setHeaderFont(11, true);
     c.resume();

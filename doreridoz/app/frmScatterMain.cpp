@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmScatterMain.h"
 
+#include "chart_series.h"
 #include "common/helpwindow.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
@@ -172,18 +173,9 @@ void frmScatterMain::plot(bool jackKnifed) {
     c.setSeriesCount(1, static_cast<int>(p.series.size()));
     for (std::size_t s = 0; s < p.series.size(); ++s) {
         const int series = static_cast<int>(s) + 1;
-        c.setPointCount(1, series, static_cast<int>(p.series[s].size()));
-        for (std::size_t i = 0; i < p.series[s].size(); ++i) {
-            c.setX(1, series, static_cast<int>(i) + 1, p.series[s][i].x);
-            c.setY(1, series, static_cast<int>(i) + 1, p.series[s][i].y);
-        }
-        forms::SeriesStyle style;
-        style.line = forms::line::None;
-        style.symbol = forms::symbol::Dot;
-        style.symbolSize = 3;
+        setSeriesPoints(c, series, p.series[s]);
         const auto& rgb = diagnostics::kSeriesColours[std::min<std::size_t>(s, 5)];
-        style.symbolColour = style.lineColour = QColor(rgb[0], rgb[1], rgb[2]);
-        c.setStyle(1, series, style);
+        c.setStyle(1, series, pointMarkers(3, QColor(rgb[0], rgb[1], rgb[2])));
     }
     const diagnostics::AxisRange r = diagnostics::drawableRange(p.axis);
     c.setAxisRange(ChartAxis::X, r.lo, r.hi);

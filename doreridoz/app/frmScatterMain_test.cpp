@@ -316,6 +316,10 @@ TEST_F(Scatter, ViewPredictionPlotsAgainRefreshesTheCounts) {
     create();
     expectOnlyMessage("Error!  The prediction data do not match the counts of sites and depths.",
                       true);
+
+    // New data loaded under the window: its copy describes sites that are gone.
+    st.dataChanged();
+    EXPECT_EQ(st.windows.find<frmScatterMain>(), nullptr);
 }
 
 TEST_F(Scatter, PrintsOneOrBothSavesAndReturns) {
