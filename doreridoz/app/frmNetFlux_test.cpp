@@ -374,6 +374,7 @@ TEST_F(NF, ClosesWithTheHubAndWhenItsEntryGoesOff) {
 TEST_F(NF, DISABLED_Screenshot) {
     estimated(true, true);
     w->show();
+    w->grab().save("/tmp/s22b_netflux_open.png");
     import("3", {0, 1}, "10,1,2\n11,2,3\n12,3,4\n");
     w->Command4_Click();
     w->Option2->select();

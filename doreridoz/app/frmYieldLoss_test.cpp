@@ -371,6 +371,7 @@ TEST_F(YL, DISABLED_Screenshots) {
     define(1, 15);
     define(2, 13);
     w->show();
+    w->grab().save("/tmp/s22b_yieldloss_open.png");
     frmSaltTol* s = dialogFor(3);
     s->Option4->select();
     s->show();
