@@ -141,6 +141,8 @@ void frmNetFlux::formLoad() {
 }
 
 void frmNetFlux::message(const std::string& text, bool beep) {
+    if (busy_)
+        busy_->restore();
     if (beep)
         st_.dialogs().beep();
     st_.dialogs().msgBox(text, forms::Buttons::OK, Title);
@@ -223,7 +225,10 @@ bool frmNetFlux::importData() {
 
 void frmNetFlux::Command3_Click() {
     forms::WaitCursor busy;
-    if (!importData())
+    busy_ = &busy;
+    const bool imported = importData();
+    busy_ = nullptr;
+    if (!imported)
         return;
     Command4->setEnabled(true);
     Frame3->setVisible(true);
@@ -274,10 +279,15 @@ void frmNetFlux::Check3_Click() {
 
 void frmNetFlux::Command4_Click() {
     forms::WaitCursor busy;
+    busy_ = &busy;
+    calculate();
+    busy_ = nullptr;
+}
+
+void frmNetFlux::calculate() {
     // The values as read stay: a refused transform leaves them for another try.
     std::vector<std::vector<double>> mon = MonMat;
     if (Check1->isChecked() && !applications::logTransformMonitoring(mon)) {
-        busy.restore();
         message(applications::LogTransformFailedMessage, false);
         return;
     }
@@ -317,7 +327,6 @@ void frmNetFlux::Command4_Click() {
     }
     if (const rt::SysError e = rt::replaceFile(reportFile(), applications::NetFluxText(rep));
         e != rt::SysError::None) {
-        busy.restore();
         message("Error!  The report file " + reportFile().string() +
                 " could not be written: " + rt::sysErrorText(e));
         return;
@@ -329,7 +338,6 @@ void frmNetFlux::Command4_Click() {
     for (forms::CheckBox* c : {Check1, Check2, Check3})
         c->setEnabled(false);
     Command4->setVisible(false);
-    busy.restore();
     hub_.markCreated(4);
 }
 

@@ -19,6 +19,7 @@ namespace forms {
 class CheckBox;
 class OptionButton;
 class TextBox;
+class WaitCursor;
 } // namespace forms
 
 namespace doreridoz {
@@ -73,6 +74,7 @@ class frmNetFlux : public forms::FormWindow {
     void message(const std::string& text, bool beep = true);
     int depths() const;
     bool importData();
+    void calculate();
     rt::Path logFile() const;
     rt::Path reportFile() const;
 
@@ -81,6 +83,8 @@ class frmNetFlux : public forms::FormWindow {
     frmMLR1& hub_;
     // The ticked depths of the import, one flag per sample depth.
     std::vector<bool> importedDepths_;
+    // The hourglass of the handler at work; a message brings the normal pointer back.
+    forms::WaitCursor* busy_ = nullptr;
 };
 
 } // namespace doreridoz
