@@ -382,3 +382,89 @@ TEST_F(NF, DISABLED_Screenshot) {
 }
 
 } // namespace
+
+namespace {
+
+// The whole report of a logged response: three sites whose monitoring values are the
+// calibration values times 1.1 (spread by +-0.1 in logs), error mean square 0.2 on 10 degrees
+// of freedom. Its statistics were checked against scipy: geometric means 2.990 and 2.718, a
+// net flux of 10 %, t 1.651 with probability 0.1298, and no dynamic variation.
+TEST_F(NF, GoldenFluxReport) {
+    estimated(true);
+    for (int r = 1; r <= 3; ++r)
+        st.regression.MLRYMat(r, 1) = r - 1;
+    st.regression.fit.MLRAovTab(2, 3, 1) = 0.2;
+    st.regression.fit.MLRAovTab(2, 1, 1) = 10;
+    const double l = std::log(1.1);
+    const std::string bytes = "10," + rt::format(std::exp(l + 0.1), "0.000000000000") + "\r\n" +
+                              "11," + rt::format(std::exp(1 + l - 0.1), "0.000000000000") +
+                              "\r\n12," + rt::format(std::exp(2 + l), "0.000000000000") + "\r\n";
+    ASSERT_EQ(import("3", {0}, bytes).size(), 1u);
+    w->Check3->setChecked(true);
+    tp.dialogs.clear();
+    w->Command4_Click();
+    EXPECT_TRUE(texts().empty());
+    const std::string mon = (dir.path() / "mon.dat").string();
+    // Site 10: 1.1 e^0.1 = 1.22 against 1, a flux of 21.6 %.
+    const std::string expected =
+        "Type 1 Net Flux Test Results (Calculations based upon a Matched-Pair Sampling Design)\r\n"
+        "  \r\n"
+        "  \r\n"
+        "Profile Data File:   C:\\data\\Farm1\\cores.pro\r\n"
+        "Monitor Data File:   " + mon + "\r\n"
+        "Survey Data File:    \r\n"
+        "Analysis Date/Time:  2026-12-12 14:30:00\r\n"
+        "  \r\n"
+        "Field ID Code:       \r\n"
+        "Survey File Type:    Grid\r\n"
+        "Response Variable:   ECe\r\n"
+        "  \r\n"
+        "MLR Model Form:\r\n"
+        "ln(ECe)  =  b0 + b1(z1) + b2(z2)\r\n"
+        "  \r\n"
+        "Monitoring Sample Site Locations:\r\n"
+        "  \r\n"
+        "         10  11  12    \r\n"
+        "  \r\n"
+        "  \r\n"
+        "I.   Tests for Dynamic Spatial Variation over Time\r\n"
+        "     Note: DSVC estimate is given in log units\r\n"
+        "  \r\n"
+        "     depth         DSVC           F-score        Prob >F\r\n"
+        "  \r\n"
+        "     15.00       0.0000             0.000         1.0000\r\n"
+        "  \r\n"
+        "II.  Tests for Proportional Shift in Global Median Level over Time\r\n"
+        "  \r\n"
+        "                Calc-M      Calc-C       Net\r\n"
+        "     depth      median      median      Flux        t-score     Prob >|t|\r\n"
+        "  \r\n"
+        "     15.00       2.990       2.718       10.0         1.651        0.1298\r\n"
+        "  \r\n"
+        "  \r\n"
+        "III. Site Specific NetFlux Estimates\r\n"
+        "  \r\n"
+        "                           O-Mntr      O-Clbt        Net\r\n"
+        "     depth      site_ID     value       value       Flux\r\n"
+        "  \r\n"
+        "  \r\n"
+        "     15.00           10      1.22        1.00       21.6\r\n"
+        "                     11      2.71        2.72       -0.5\r\n"
+        "                     12      8.13        7.39       10.0\r\n"
+        "  \r\n"
+        "  \r\n"
+        "  \r\n"
+        "  \r\n"
+        "  \r\n"
+        "Definition of Abbreviations:\r\n"
+        "  \r\n"
+        "1. DSVC:           dynamic spatial variance component\r\n"
+        "2. Calc-M median:  calculated monitoring median level\r\n"
+        "3. Calc-C median:  calculated calibration median level\r\n"
+        "4. Net Flux:       % change in calculated median level over time\r\n"
+        "5. O-Mntr value:   observed monitoring sample value\r\n"
+        "6. O-Clbt value:   observed calibration sample value\r\n";
+    EXPECT_EQ(rt::readFile(out("netflux.tmp")).value_or(""), expected);
+}
+
+} // namespace
