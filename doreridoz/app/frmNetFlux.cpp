@@ -42,8 +42,8 @@ frmNetFlux::frmNetFlux(CalState& state, frmMain2& main, frmMLR1& hub)
                   240 + 930 * i, 1080, 900, 285, Frame1);
 
     Frame2 = place(new QGroupBox("Data File Input"), "Frame2", 120, 1740, 5925, 1020);
-    Command2 = place(new QPushButton("Specify Input File Name"), "Command2", 240, 345, 2700, 420,
-                     Frame2);
+    Command2 =
+        place(new QPushButton("Specify Input File Name"), "Command2", 240, 345, 2700, 420, Frame2);
     Command2->setToolTip(" specify the filename of your input monitoring file ");
     Command3 = place(new QPushButton("Import Data"), "Command3", 3060, 345, 1260, 420, Frame2);
     Command3->setToolTip(" import your input monitoring data ");
@@ -59,8 +59,8 @@ frmNetFlux::frmNetFlux(CalState& state, frmMain2& main, frmMLR1& hub)
     Check3 = place(new forms::CheckBox("calculate NetFlux estimates for each monitoring site"),
                    "Check3", 240, 960, 5565, 285, Frame3);
 
-    Command4 = place(new QPushButton("Calculate NetFlux Test Results"), "Command4", 120, 4320,
-                     3240, 420);
+    Command4 =
+        place(new QPushButton("Calculate NetFlux Test Results"), "Command4", 120, 4320, 3240, 420);
     Command4->setToolTip(" calculate the net-flux test results ");
     Command5 = place(new QPushButton("View Test Results"), "Command5", 3480, 4320, 2565, 420);
     Command5->setToolTip(" display the net-flux test results ");
@@ -69,12 +69,12 @@ frmNetFlux::frmNetFlux(CalState& state, frmMain2& main, frmMLR1& hub)
     CHelp = place(new QPushButton("H"), "CHelp", 5565, 4860, 480, 420);
     CHelp->setToolTip(" OnLine Help... ");
 
-    Frame4 = place(new QGroupBox("Save Results to ASCII Text File"), "Frame4", 120, 5400, 5925,
-                   1320);
+    Frame4 =
+        place(new QGroupBox("Save Results to ASCII Text File"), "Frame4", 120, 5400, 5925, 1320);
     Option2 = place(new forms::OptionButton("yes"), "Option2", 240, 345, 780, 285, Frame4);
     Option1 = place(new forms::OptionButton("no"), "Option1", 1080, 345, 780, 285, Frame4);
-    Command7 = place(new QPushButton("Specify Output File Name"), "Command7", 240, 750, 2880, 420,
-                     Frame4);
+    Command7 =
+        place(new QPushButton("Specify Output File Name"), "Command7", 240, 750, 2880, 420, Frame4);
     Command8 = place(new QPushButton("Save File"), "Command8", 3240, 750, 1800, 420, Frame4);
     setClientSizeTwips(6165, 6840);
 
@@ -202,7 +202,8 @@ bool frmNetFlux::importData() {
         message(applications::MonitoringNotImportedMessage);
         return false;
     }
-    std::vector<int> rows = applications::matchMonitoringSites(r.siteIds, st_.regression.MLRSiteTab);
+    std::vector<int> rows =
+        applications::matchMonitoringSites(r.siteIds, st_.regression.MLRSiteTab);
     const bool matched = std::find(rows.begin(), rows.end(), -1) == rows.end();
     const rt::SysError e =
         rt::replaceFile(logFile(), applications::monitorLogText(r.siteIds, rows));
@@ -319,8 +320,8 @@ void frmNetFlux::calculate() {
             message("Warning!  Possible F-Prob calculation error!");
         if (stats.tWarning)
             message("Warning!  Possible t-Prob calculation error!");
-        rep.labels.push_back(t.box < 0 ? "average"
-                                       : chkD[static_cast<std::size_t>(t.box)]->text().toStdString());
+        rep.labels.push_back(
+            t.box < 0 ? "average" : chkD[static_cast<std::size_t>(t.box)]->text().toStdString());
         rep.tests.push_back(stats);
         rep.mon.push_back(std::move(x));
         rep.cali.push_back(std::move(y));
@@ -382,8 +383,8 @@ void frmNetFlux::Command7_Click() {
 }
 
 void frmNetFlux::Command8_Click() {
-    const rt::SysError e = OutFileName.empty() ? rt::SysError::FileNotFound
-                                               : rt::copyFile(reportFile(), OutFileName);
+    const rt::SysError e =
+        OutFileName.empty() ? rt::SysError::FileNotFound : rt::copyFile(reportFile(), OutFileName);
     if (e != rt::SysError::None) {
         message(rt::sysErrorText(e));
         return;

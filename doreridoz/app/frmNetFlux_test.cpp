@@ -3,8 +3,8 @@
 #include "doreridoz/app/frmMLRPara.h"
 #include "doreridoz/app/frmNetFlux.h"
 #include "forms/controls.h"
-#include "runtime/numtext.h"
 #include "mlr_fixture.h"
+#include "runtime/numtext.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -25,17 +25,7 @@ struct NF : doreridoz::testing::MergedHub {
     // An estimated model of sites 10..17 at depths 15 and 45, then the window from the hub.
     void estimated(bool logged, bool bulk = false) {
         openMerged(8, 2, 2, logged);
-        hub->mnusubID_Click();
-        frmMLRPara* p = st.windows.find<frmMLRPara>();
-        ASSERT_NE(p, nullptr);
-        p->Option1[3]->select();
-        p->Command3_Click();
-        hub->mnusubEst_Click();
-        frmMLREst* e = st.windows.find<frmMLREst>();
-        ASSERT_NE(e, nullptr);
-        e->Check1->setChecked(bulk);
-        e->Command2_Click();
-        tp.dialogs.clear();
+        estimateFullModel(bulk);
         ASSERT_TRUE(hub->mnusubNetFlux->isEnabled());
         hub->mnusubNetFlux->trigger();
         w = st.windows.find<frmNetFlux>();
@@ -113,9 +103,9 @@ TEST_F(NF, SiteCountsAreCheckedByTheDialogButtonAndTheImport) {
     const std::string notDefined = "Error!  The # of monitoring sample sites is not defined.";
     const std::string outOfRange = "Error!  The specified # of monitoring sites is out of range.";
     w->chkD[0]->setChecked(true);
-    for (auto [count, message] : {std::pair{"abc", notDefined}, std::pair{"", notDefined},
-                                  std::pair{"0", outOfRange}, std::pair{"9", outOfRange},
-                                  std::pair{"101", outOfRange}}) {
+    for (auto [count, message] :
+         {std::pair{"abc", notDefined}, std::pair{"", notDefined}, std::pair{"0", outOfRange},
+          std::pair{"9", outOfRange}, std::pair{"101", outOfRange}}) {
         SCOPED_TRACE(count);
         w->Text1->setText(count);
         tp.dialogs.clear();
@@ -148,7 +138,8 @@ TEST_F(NF, SiteCountsAreCheckedByTheDialogButtonAndTheImport) {
     w->chkD[0]->setChecked(true);
     tp.dialogs.clear();
     w->Command3_Click();
-    EXPECT_EQ(texts(), std::vector<std::string>{"Note: monitoring data was successfully imported..."});
+    EXPECT_EQ(texts(),
+              std::vector<std::string>{"Note: monitoring data was successfully imported..."});
     EXPECT_EQ(w->MonSiteID, (std::vector<int>{10, 11, 12, 13}));
 }
 
@@ -411,7 +402,9 @@ TEST_F(NF, GoldenFluxReport) {
         "  \r\n"
         "  \r\n"
         "Profile Data File:   C:\\data\\Farm1\\cores.pro\r\n"
-        "Monitor Data File:   " + mon + "\r\n"
+        "Monitor Data File:   " +
+        mon +
+        "\r\n"
         "Survey Data File:    \r\n"
         "Analysis Date/Time:  2026-12-12 14:30:00\r\n"
         "  \r\n"

@@ -68,16 +68,15 @@ frmSaltTol::frmSaltTol(CalState& state, frmMain2& main, frmMLR1& hub, frmYieldLo
     Option4 = place(new forms::OptionButton("linear weighting across depths"), "Option4", 240, 660,
                     4200, 285, Frame2);
     Option4->setToolTip(" use a linear weighting depth integration scheme ");
-    Option5 = place(new forms::OptionButton("user defined weighting across depths"), "Option5",
-                    240, 990, 4200, 285, Frame2);
+    Option5 = place(new forms::OptionButton("user defined weighting across depths"), "Option5", 240,
+                    990, 4200, 285, Frame2);
     Option5->setToolTip(" define your own depth weighting scheme below ");
     Label7 = place(new QLabel("Depth:"), "Label7", 240, 1530, 900, 255, Frame2);
     Label8 = place(new QLabel("Weight:"), "Label8", 240, 1935, 900, 255, Frame2);
     for (int i = 0; i < 6; ++i) {
-        lblD[static_cast<std::size_t>(i)] =
-            place(new QLabel(QString("depth %1").arg(i + 1)),
-                  QString("lblD(%1)").arg(i).toUtf8().constData(), 1200 + 840 * i, 1530, 780, 255,
-                  Frame2);
+        lblD[static_cast<std::size_t>(i)] = place(new QLabel(QString("depth %1").arg(i + 1)),
+                                                  QString("lblD(%1)").arg(i).toUtf8().constData(),
+                                                  1200 + 840 * i, 1530, 780, 255, Frame2);
         LblW[static_cast<std::size_t>(i)] =
             place(new forms::TextBox, QString("LblW(%1)").arg(i).toUtf8().constData(),
                   1200 + 840 * i, 1890, 780, 315, Frame2);
@@ -131,8 +130,8 @@ void frmSaltTol::LoadCropVals() {
 void frmSaltTol::SetCropTol(int row) {
     const applications::CropTolerance& c =
         applications::cropToleranceTable()[static_cast<std::size_t>(row)];
-    showValue(Text1, qs(rt::format(applications::shownThreshold(c.threshold, eceIsDsm), "0.00")),
-              4, true);
+    showValue(Text1, qs(rt::format(applications::shownThreshold(c.threshold, eceIsDsm), "0.00")), 4,
+              true);
     showValue(Text2, qs(rt::format(c.slope, "0.00")), 4, true);
     showValue(Text3, c.name, 4, true);
 }
@@ -201,8 +200,8 @@ void frmSaltTol::message(const char* text) {
 }
 
 void frmSaltTol::SetCustomCuts(bool& ok) {
-    const applications::CropEntryError e = applications::checkCustomCuts(
-        Text1->text().toStdString(), Text2->text().toStdString());
+    const applications::CropEntryError e =
+        applications::checkCustomCuts(Text1->text().toStdString(), Text2->text().toStdString());
     if (e != applications::CropEntryError::None) {
         ok = false;
         message(applications::cropEntryMessage(e));

@@ -44,8 +44,9 @@ frmYieldLoss::frmYieldLoss(CalState& state, frmMain2& main, frmMLR1& hub)
     Frame2 = place(new QGroupBox("Salt Tolerance Parameters:"), "Frame2", 120, 1440, 7080, 3000);
     for (int i = 0; i < 6; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        cmdCrop[k] = place(new QPushButton(QString("Define Crop %1").arg(i + 1)),
-                           indexed("cmdCrop", i).constData(), 240, 330 + 435 * i, 1560, 375, Frame2);
+        cmdCrop[k] =
+            place(new QPushButton(QString("Define Crop %1").arg(i + 1)),
+                  indexed("cmdCrop", i).constData(), 240, 330 + 435 * i, 1560, 375, Frame2);
         lblCInfo[k] = place(new QLabel("not yet defined"), indexed("lblCInfo", i).constData(), 1920,
                             390 + 435 * i, 5040, 255, Frame2);
     }
@@ -65,7 +66,8 @@ frmYieldLoss::frmYieldLoss(CalState& state, frmMain2& main, frmMLR1& hub)
     optN1 = place(new forms::OptionButton("No"), "optN1", 1080, 345, 780, 285, frameSaveStats);
     cmdSpec1 = place(new QPushButton("Specify Output File Name"), "cmdSpec1", 2040, 255, 2880, 420,
                      frameSaveStats);
-    cmdSave1 = place(new QPushButton("Save File"), "cmdSave1", 5040, 255, 1800, 420, frameSaveStats);
+    cmdSave1 =
+        place(new QPushButton("Save File"), "cmdSave1", 5040, 255, 1800, 420, frameSaveStats);
     frameSaveData = place(new QGroupBox("Save Site Specific Yield Loss Predictions:"),
                           "frameSaveData", 120, 6360, 7080, 780);
     optY2 = place(new forms::OptionButton("Yes"), "optY2", 240, 345, 780, 285, frameSaveData);
@@ -171,8 +173,8 @@ void frmYieldLoss::cmdCrop_Click(int index) {
 }
 
 void frmYieldLoss::saltTolClosed() {
-    const bool anyDefined = std::find(CropDefined.begin(), CropDefined.end(), true) !=
-                            CropDefined.end();
+    const bool anyDefined =
+        std::find(CropDefined.begin(), CropDefined.end(), true) != CropDefined.end();
     optdSm->setEnabled(!anyDefined);
     optmSm->setEnabled(!anyDefined);
 }
@@ -253,9 +255,8 @@ void frmYieldLoss::cmdCalculate_Click() {
     cmdCalculate->setVisible(false);
     cmdView->setVisible(true);
     cmdDone->setText("Done");
-    for (auto [frame, no, spec, save] :
-         {std::tuple{frameSaveStats, optN1, cmdSpec1, cmdSave1},
-          std::tuple{frameSaveData, optN2, cmdSpec2, cmdSave2}}) {
+    for (auto [frame, no, spec, save] : {std::tuple{frameSaveStats, optN1, cmdSpec1, cmdSave1},
+                                         std::tuple{frameSaveData, optN2, cmdSpec2, cmdSave2}}) {
         frame->setVisible(true);
         no->select();
         spec->setVisible(false);
@@ -326,8 +327,8 @@ void frmYieldLoss::cmdSpec2_Click() {
 }
 
 void frmYieldLoss::saveCopy(const char* tmpName, const rt::Path& name, int row, QGroupBox* frame) {
-    const rt::SysError e = name.empty() ? rt::SysError::FileNotFound
-                                        : rt::copyFile(hub_.OutDir / tmpName, name);
+    const rt::SysError e =
+        name.empty() ? rt::SysError::FileNotFound : rt::copyFile(hub_.OutDir / tmpName, name);
     if (e != rt::SysError::None) {
         // The frame stays, so the user can pick another name.
         message(rt::sysErrorText(e));

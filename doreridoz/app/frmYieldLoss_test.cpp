@@ -6,8 +6,8 @@
 #include "doreridoz/app/frmSaltTol.h"
 #include "doreridoz/app/frmYieldLoss.h"
 #include "forms/controls.h"
-#include "runtime/numtext.h"
 #include "mlr_fixture.h"
+#include "runtime/numtext.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -29,15 +29,7 @@ struct YL : doreridoz::testing::MergedHub {
     // Salinity predictions of a grid survey (regprd.tmp), then the window from the hub.
     void predicted(bool logged) {
         openMerged(8, 2, 2, logged);
-        hub->mnusubID_Click();
-        frmMLRPara* p = st.windows.find<frmMLRPara>();
-        ASSERT_NE(p, nullptr);
-        p->Option1[3]->select();
-        p->Command3_Click();
-        hub->mnusubEst_Click();
-        frmMLREst* e = st.windows.find<frmMLREst>();
-        ASSERT_NE(e, nullptr);
-        e->Command2_Click();
+        estimateFullModel(false);
         hub->mnusubCalcDR_Click();
         frmMLRFSS* f = st.windows.find<frmMLRFSS>();
         ASSERT_NE(f, nullptr);
@@ -156,9 +148,15 @@ TEST_F(YL, CustomValuesAreCheckedBeforeHandingOver) {
     const std::vector<Case> cases = {
         {3, nullptr, nullptr, {"0.333", "0.333", "0.333"}, nullptr},
         {3, nullptr, nullptr, {"0.33", "0.33", "0.33"}, sum},
-        {3, nullptr, nullptr, {"", "0.5", "0.5"},
+        {3,
+         nullptr,
+         nullptr,
+         {"", "0.5", "0.5"},
          "Error!  One or more user defined depth weights are non-numeric!"},
-        {3, nullptr, nullptr, {"0", "-0.1", "1.1"},
+        {3,
+         nullptr,
+         nullptr,
+         {"0", "-0.1", "1.1"},
          "Error!  One or more user defined depth weights are < 0!"},
         {3, nullptr, nullptr, {"0", "0.5005", "0.5"}, nullptr},
         {6, nullptr, nullptr, {"0.167", "0.167", "0.167", "0.167", "0.167", "0.167"}, sum},
@@ -334,8 +332,8 @@ TEST_F(YL, SavedCopiesOnlyAfterASuccessfulCopy) {
     w->cmdSpec2_Click();
     tp.dialogs.clear();
     w->cmdSave2_Click();
-    EXPECT_EQ(texts(), std::vector<std::string>{(dir.path() / "yl.prd").string() +
-                                                " output file saved."});
+    EXPECT_EQ(texts(),
+              std::vector<std::string>{(dir.path() / "yl.prd").string() + " output file saved."});
     EXPECT_EQ(hub->LblSumS[6]->text(), "YES");
     EXPECT_FALSE(shown(w->frameSaveData, w));
     EXPECT_EQ(rt::readFile(dir.path() / "yl.prd"), rt::readFile(out("yldprd.tmp")));

@@ -3,7 +3,9 @@
 // for the tests of the windows that follow the merge.
 #pragma once
 #include "doreridoz/app/frmMLR1.h"
+#include "doreridoz/app/frmMLREst.h"
 #include "doreridoz/app/frmMLRMerge.h"
+#include "doreridoz/app/frmMLRPara.h"
 #include "testfixture.h"
 
 #include <QPushButton>
@@ -63,6 +65,22 @@ struct MergedHub : Program {
         ASSERT_TRUE(m->Command4->isVisibleTo(m));
         m->Command4_Click();
         ASSERT_TRUE(st.regression.usable());
+        tp.dialogs.clear();
+    }
+
+    // Identifies b0 + b1(z1) + b2(z2) on the merge and estimates it, with the bulk averages
+    // or without.
+    void estimateFullModel(bool bulk) {
+        hub->mnusubID_Click();
+        frmMLRPara* p = st.windows.find<frmMLRPara>();
+        ASSERT_NE(p, nullptr);
+        p->Option1[3]->select();
+        p->Command3_Click();
+        hub->mnusubEst_Click();
+        frmMLREst* e = st.windows.find<frmMLREst>();
+        ASSERT_NE(e, nullptr);
+        e->Check1->setChecked(bulk);
+        e->Command2_Click();
         tp.dialogs.clear();
     }
 

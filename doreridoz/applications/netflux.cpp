@@ -378,16 +378,16 @@ std::string monitorLogText(const std::vector<int>& siteIds, const std::vector<in
     line("");
     line("");
     if (failed) {
-        for (const char* t : {"The attempted merging of these two data files has failed",
-                              "due to the detection of 1 or more INVALID Monitoring site",
-                              "ID numbers (i.e., values which do not match any of the",
-                              "site ID numbers present in the currently active Calibration",
-                              "data file).  ", "",
-                              "Please note that the TAVO-Doreridoz program can currently",
-                              "process match-paired monitoring designs only (e.g., designs",
-                              "where each monitoring site matches up to a unique calibration",
-                              "sample site).  The grid monitoring strategy discussed in",
-                              "Ollam et. all., 1998 is not currently supported."})
+        for (const char* t :
+             {"The attempted merging of these two data files has failed",
+              "due to the detection of 1 or more INVALID Monitoring site",
+              "ID numbers (i.e., values which do not match any of the",
+              "site ID numbers present in the currently active Calibration", "data file).  ", "",
+              "Please note that the TAVO-Doreridoz program can currently",
+              "process match-paired monitoring designs only (e.g., designs",
+              "where each monitoring site matches up to a unique calibration",
+              "sample site).  The grid monitoring strategy discussed in",
+              "Ollam et. all., 1998 is not currently supported."})
             line(t);
     }
     return w.take();

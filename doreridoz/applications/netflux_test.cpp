@@ -133,13 +133,17 @@ TEST(MonitoringCountTest, NumbersInOneToTheSmallerOfHundredAndN) {
         MonitoringCount::Status status;
         int m;
     };
-    const Row rows[] = {
-        {"abc", 40, MonitoringCount::NotDefined, 0}, {"", 40, MonitoringCount::NotDefined, 0},
-        {"0", 40, MonitoringCount::OutOfRange, 0},   {"41", 40, MonitoringCount::OutOfRange, 0},
-        {"40", 40, MonitoringCount::Ok, 40},         {"101", 250, MonitoringCount::OutOfRange, 0},
-        {"100", 250, MonitoringCount::Ok, 100},      {"100000", 250, MonitoringCount::OutOfRange, 0},
-        {"-3", 250, MonitoringCount::OutOfRange, 0}, {"3.7", 40, MonitoringCount::Ok, 4},
-        {"1e40", 40, MonitoringCount::OutOfRange, 0}};
+    const Row rows[] = {{"abc", 40, MonitoringCount::NotDefined, 0},
+                        {"", 40, MonitoringCount::NotDefined, 0},
+                        {"0", 40, MonitoringCount::OutOfRange, 0},
+                        {"41", 40, MonitoringCount::OutOfRange, 0},
+                        {"40", 40, MonitoringCount::Ok, 40},
+                        {"101", 250, MonitoringCount::OutOfRange, 0},
+                        {"100", 250, MonitoringCount::Ok, 100},
+                        {"100000", 250, MonitoringCount::OutOfRange, 0},
+                        {"-3", 250, MonitoringCount::OutOfRange, 0},
+                        {"3.7", 40, MonitoringCount::Ok, 4},
+                        {"1e40", 40, MonitoringCount::OutOfRange, 0}};
     for (const Row& r : rows) {
         const MonitoringCount c = checkMonitoringCount(r.text, r.n);
         EXPECT_EQ(c.status, r.status) << r.text;
@@ -207,8 +211,7 @@ TEST(MonitoringMatchTest, LastRowWinsAndUnmatchedAreListed) {
 
 TEST(CaliMatTest, TickedDepthsAndTheBulkColumn) {
     // Three depths and the depth average of two sites.
-    const regression::Matrix y =
-        regression::Matrix::fromRows({{1, 2, 3, 2.5}, {4, 5, 6, 5.5}});
+    const regression::Matrix y = regression::Matrix::fromRows({{1, 2, 3, 2.5}, {4, 5, 6, 5.5}});
     EXPECT_EQ(buildCaliMat({2, 1}, y, {true, false, true}),
               (std::vector<std::vector<double>>{{4, 6, 0}, {1, 3, 0}}));
     EXPECT_EQ(buildCaliMat({1}, y, {true, true, true}),
