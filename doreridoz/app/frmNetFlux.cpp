@@ -137,6 +137,7 @@ void frmNetFlux::formLoad() {
     Command4->setEnabled(false);
     Command5->setEnabled(false);
     Frame4->setVisible(false);
+    Command8->setVisible(false);
     Option1->select();
 }
 
@@ -367,8 +368,6 @@ void frmNetFlux::Option1_Click() {
     forms::markChosen(Option2, false);
     // A Save File already offered stays: the name chosen is still good.
     Command7->setVisible(false);
-    if (OutFileName.empty())
-        Command8->setVisible(false);
 }
 
 void frmNetFlux::Command7_Click() {

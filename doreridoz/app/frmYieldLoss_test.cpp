@@ -104,6 +104,9 @@ TEST_F(YL, OpensInTheDefiningStateAndTakesCropsFromTheDialog) {
     EXPECT_EQ(s->LblW[0]->text(), "0.667");
     EXPECT_EQ(s->LblW[1]->text(), "0.333");
     s->Option3->select();
+    // Another crop button brings the open dialog forward, still for its own crop.
+    EXPECT_EQ(dialogFor(1), s);
+    EXPECT_EQ(s->windowTitle(), "Salt Tolerance Cut-off Levels:  Crop #2");
     // While a dialog is open its unit is fixed, so the window's is too.
     EXPECT_FALSE(w->optmSm->isEnabled());
     s->Command2_Click();
