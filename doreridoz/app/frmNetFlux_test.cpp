@@ -243,6 +243,21 @@ TEST_F(NF, OnlyTheTickedDepthsAreTested) {
     EXPECT_EQ(r.find("average"), std::string::npos);
 }
 
+TEST_F(NF, AReportThatCannotBeWrittenIsNotMarked) {
+    estimated(false);
+    ASSERT_EQ(import("2", {0}, "10,5\n11,6\n").size(), 1u);
+    rt::failWriteAfter(0, rt::SysError::DiskFull);
+    tp.dialogs.clear();
+    w->Command4_Click();
+    EXPECT_EQ(texts(), std::vector<std::string>{"Error!  The report file " +
+                                                out("netflux.tmp").string() +
+                                                " could not be written: " +
+                                                rt::sysErrorText(rt::SysError::DiskFull)});
+    EXPECT_TRUE(shown(w->Command4, w));
+    EXPECT_FALSE(shown(w->Frame4, w));
+    EXPECT_NE(hub->LblSumC[4]->text(), "YES");
+}
+
 TEST_F(NF, CalculationReportsSavesAndMarksTheHub) {
     estimated(false);
     // One monitoring site: what has no value reads n/a, the rest is tested.

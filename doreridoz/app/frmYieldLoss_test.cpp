@@ -304,6 +304,23 @@ TEST_F(YL, UnreadablePredictionsLeaveTheWindowDefining) {
     }
 }
 
+TEST_F(YL, AReportThatCannotBeWrittenLeavesTheWindowDefining) {
+    predicted(false);
+    w->Combo1->setListIndex(1);
+    define(1);
+    tp.dialogs.clear();
+    // yldprd.tmp is written, ylstats.tmp fails as on a full disk.
+    rt::failWriteAfter(1, rt::SysError::DiskFull);
+    w->cmdCalculate_Click();
+    const auto msgs = tp.dialogs.messages();
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_EQ(msgs[0].text, "Summary statistics file creation error! Process aborted!");
+    EXPECT_EQ(msgs[1].text, rt::sysErrorText(rt::SysError::DiskFull));
+    EXPECT_TRUE(shown(w->cmdCalculate, w));
+    EXPECT_FALSE(shown(w->frameSaveStats, w));
+    EXPECT_NE(hub->LblSumC[5]->text(), "YES");
+}
+
 TEST_F(YL, SavedCopiesOnlyAfterASuccessfulCopy) {
     predicted(true);
     w->Combo1->setListIndex(1);
