@@ -249,10 +249,9 @@ TEST_F(NF, AReportThatCannotBeWrittenIsNotMarked) {
     rt::failWriteAfter(0, rt::SysError::DiskFull);
     tp.dialogs.clear();
     w->Command4_Click();
-    EXPECT_EQ(texts(), std::vector<std::string>{"Error!  The report file " +
-                                                out("netflux.tmp").string() +
-                                                " could not be written: " +
-                                                rt::sysErrorText(rt::SysError::DiskFull)});
+    EXPECT_EQ(texts(), std::vector<std::string>{
+                           "Error!  The report file " + out("netflux.tmp").string() +
+                           " could not be written: " + rt::sysErrorText(rt::SysError::DiskFull)});
     EXPECT_TRUE(shown(w->Command4, w));
     EXPECT_FALSE(shown(w->Frame4, w));
     EXPECT_NE(hub->LblSumC[4]->text(), "YES");
