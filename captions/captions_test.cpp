@@ -33,6 +33,9 @@
 #include "doreridoz/app/frmMLR1.h"
 #include "doreridoz/app/frmMLREst.h"
 #include "doreridoz/app/frmMLRFSS.h"
+#include "doreridoz/app/frmNetFlux.h"
+#include "doreridoz/app/frmSaltTol.h"
+#include "doreridoz/app/frmYieldLoss.h"
 #include "doreridoz/app/frmMLRMerge.h"
 #include "doreridoz/app/frmMLRMergeSubD.h"
 #include "doreridoz/app/frmRegYPlot.h"
@@ -187,6 +190,11 @@ TEST(Captions, DoreridozWindows) {
     walk.check(new doreridoz::frmMLRPara(st, main, *hub));
     walk.check(new doreridoz::frmMLREst(st, main, *hub));
     walk.check(new doreridoz::frmMLRFSS(st, main, *hub));
+    walk.check(new doreridoz::frmNetFlux(st, main, *hub));
+    auto yieldLoss = std::make_unique<doreridoz::frmYieldLoss>(st, main, *hub);
+    walk.checkKept(yieldLoss.get());
+    walk.check(new doreridoz::frmSaltTol(st, main, *hub, *yieldLoss));
+    yieldLoss.reset();
     hub.reset();
     auto plot = std::make_unique<doreridoz::frm1dMain>(st, main);
     walk.checkKept(plot.get());

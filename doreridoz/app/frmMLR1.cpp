@@ -12,6 +12,8 @@
 #include "frmMLRMerge.h"
 #include "frmMLRPara.h"
 #include "frmMain2.h"
+#include "frmNetFlux.h"
+#include "frmYieldLoss.h"
 #include "runtime/clock.h"
 
 #include <QCloseEvent>
@@ -223,6 +225,14 @@ void frmMLR1::setMenus(Stage s) {
             break;
         }
     }
+    // A window opened from an entry that goes off works on a fit or on predictions that are
+    // no longer there: it closes rather than read tables of another shape.
+    if (!mnusubConvertEC->isEnabled())
+        if (auto* w = st_.windows.find<frmYieldLoss>())
+            w->close();
+    if (!mnusubNetFlux->isEnabled())
+        if (auto* w = st_.windows.find<frmNetFlux>())
+            w->close();
 }
 
 void frmMLR1::ResetFrame4() {
@@ -347,10 +357,14 @@ void frmMLR1::mnusubPrdPlots_Click() {
 void frmMLR1::mnusubCalcDR_Click() {
     st_.windows.show<frmMLRFSS>([this] { return new frmMLRFSS(st_, main_, *this); });
 }
-void frmMLR1::mnusubConvertEC_Click() {}
+void frmMLR1::mnusubConvertEC_Click() {
+    st_.windows.show<frmYieldLoss>([this] { return new frmYieldLoss(st_, main_, *this); });
+}
 void frmMLR1::mnusubConvertSP_Click() {}
 void frmMLR1::mnusubMeanShift_Click() {}
-void frmMLR1::mnusubNetFlux_Click() {}
+void frmMLR1::mnusubNetFlux_Click() {
+    st_.windows.show<frmNetFlux>([this] { return new frmNetFlux(st_, main_, *this); });
+}
 
 void frmMLR1::showViewer(const char* mode) {
     ShowMode = mode;
@@ -402,6 +416,10 @@ void frmMLR1::closeEvent(QCloseEvent* e) {
         para->close();
     if (auto* est = st_.windows.find<frmMLREst>())
         est->close();
+    if (auto* w = st_.windows.find<frmYieldLoss>())
+        w->close();
+    if (auto* w = st_.windows.find<frmNetFlux>())
+        w->close();
 }
 
 } // namespace doreridoz

@@ -24,17 +24,7 @@ struct FSS : doreridoz::testing::MergedHub {
     // A merged, identified (b0 + b1(z1) + b2(z2)) and estimated model, then the window.
     void estimated(bool logged, bool bulk = false) {
         openMerged(8, 2, 2, logged);
-        hub->mnusubID_Click();
-        frmMLRPara* p = st.windows.find<frmMLRPara>();
-        ASSERT_NE(p, nullptr);
-        p->Option1[3]->select();
-        p->Command3_Click();
-        hub->mnusubEst_Click();
-        frmMLREst* e = st.windows.find<frmMLREst>();
-        ASSERT_NE(e, nullptr);
-        e->Check1->setChecked(bulk);
-        e->Command2_Click();
-        tp.dialogs.clear();
+        estimate(3, bulk);
         hub->mnusubCalcDR_Click();
         w = st.windows.find<frmMLRFSS>();
         ASSERT_NE(w, nullptr);

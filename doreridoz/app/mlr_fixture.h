@@ -69,8 +69,9 @@ struct MergedHub : Program {
         tp.dialogs.clear();
     }
 
-    // Identifies standard model k and estimates it, the depth average fitted too.
-    void estimate(int standard) {
+    // Identifies standard model k (3: b0 + b1(z1) + b2(z2)) on the merge and estimates it,
+    // with the depth averages fitted or without.
+    void estimate(int standard, bool bulk = true) {
         hub->mnusubID_Click();
         frmMLRPara* p = st.windows.find<frmMLRPara>();
         ASSERT_NE(p, nullptr);
@@ -79,7 +80,7 @@ struct MergedHub : Program {
         hub->mnusubEst_Click();
         frmMLREst* e = st.windows.find<frmMLREst>();
         ASSERT_NE(e, nullptr);
-        e->Check1->setChecked(true);
+        e->Check1->setChecked(bulk);
         e->Command2_Click();
         tp.dialogs.clear();
     }

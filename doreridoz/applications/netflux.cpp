@@ -6,9 +6,11 @@
 #include "common/fprob.h"
 #include "common/padwidth.h"
 #include "common/statistics.h"
+#include "runtime/convert.h"
 #include "runtime/numtext.h"
 #include "runtime/textfile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace doreridoz::applications {
@@ -214,6 +216,223 @@ std::string NetFluxText(const NetFluxReport& r) {
         L.line("6. O-Clbt value:   observed calibration sample value");
     }
     return w.take();
+}
+
+MonitoringCount checkMonitoringCount(std::string_view text, int n) {
+    MonitoringCount c;
+    const std::optional<double> v = rt::parseNumber(text);
+    if (!v)
+        return c;
+    c.status = MonitoringCount::OutOfRange;
+    const std::optional<std::int32_t> m = rt::toInt32(*v);
+    if (!m || *m < 1 || *m > std::min(100, n))
+        return c;
+    c.status = MonitoringCount::Ok;
+    c.m = *m;
+    return c;
+}
+
+const char* monitoringCountMessage(MonitoringCount::Status s) {
+    switch (s) {
+    case MonitoringCount::NotDefined:
+        return "Error!  The # of monitoring sample sites is not defined.";
+    case MonitoringCount::OutOfRange:
+        return "Error!  The specified # of monitoring sites is out of range.";
+    case MonitoringCount::Ok:
+        break;
+    }
+    return "";
+}
+
+MonitoringRead readMonitoringText(std::string bytes, int m, int s, bool bulkOffered) {
+    MonitoringRead r;
+    rt::TextReader in(std::move(bytes));
+    const auto fail = [&r](MonitoringRead::Status st) {
+        r.status = st;
+        r.siteIds.clear();
+        r.values.clear();
+        return r;
+    };
+    for (int i = 0; i < m; ++i) {
+        auto id = in.readNumberItem();
+        if (!id)
+            return fail(MonitoringRead::FileScan);
+        const std::optional<double> idValue = rt::parseNumber(id->text);
+        if (!idValue)
+            return fail(MonitoringRead::NonNumericId);
+        // IDs are stored as 16-bit values: a larger one cannot name a calibration site.
+        const std::optional<std::int16_t> id16 = rt::toInt16(*idValue);
+        if (!id16)
+            return fail(MonitoringRead::FileScan);
+        std::vector<double> row;
+        row.reserve(static_cast<std::size_t>(s) + 1);
+        double sum = 0;
+        for (int k = 0; k < s; ++k) {
+            auto item = in.readNumberItem();
+            if (!item)
+                return fail(MonitoringRead::FileScan);
+            const std::optional<double> v = rt::parseNumber(item->text);
+            if (!v)
+                return fail(MonitoringRead::NonNumericValue);
+            row.push_back(*v);
+            sum += *v;
+        }
+        row.push_back(bulkOffered ? sum / s : 1.0);
+        r.siteIds.push_back(*id16);
+        r.values.push_back(std::move(row));
+    }
+    return r;
+}
+
+MonitoringRead readMonitoringFile(const rt::Path& file, int m, int s, bool bulkOffered) {
+    std::optional<std::string> bytes = file.empty() ? std::nullopt : rt::readFile(file);
+    if (!bytes) {
+        MonitoringRead r;
+        r.status = MonitoringRead::OpenFailed;
+        return r;
+    }
+    return readMonitoringText(std::move(*bytes), m, s, bulkOffered);
+}
+
+const char* monitoringReadMessage(MonitoringRead::Status s) {
+    switch (s) {
+    case MonitoringRead::NonNumericId:
+        return "Error!  Non-numeric site ID data detected in input file.";
+    case MonitoringRead::NonNumericValue:
+        return "Error!  Non-numeric monitoring data detected in input file.";
+    case MonitoringRead::FileScan:
+        return "Error!  File-scan (EOF) error encountered.";
+    case MonitoringRead::OpenFailed:
+    case MonitoringRead::Ok:
+        break;
+    }
+    return "";
+}
+
+const char* const MonitoringNotImportedMessage =
+    "Warning.  The specified input monitoring data file could not imported\n"
+    "by the TAVO-Doreridoz program.  Please fix the problems associated with\n"
+    "this file before attempting to import it again.";
+const char* const InvalidMonitoringIdsMessage =
+    "Warning.  The input monitoring data file can not be processed due to\n"
+    "one or more invalid monitoring site ID codes.  Please view the Log File\n"
+    "to see which monitoring site ID codes were found to be invalid.";
+const char* const LogTransformFailedMessage =
+    "Fatal Error!  The requested log transformation on your monitoring\n"
+    "data can not be performed because 1 or more of the input monitoring\n"
+    "data values are <= 0.  Please double-check your input monitoring\n"
+    "data file and verify that all of the data values are correct.\n"
+    "\n"
+    "Note: no NetFlux tests can be performed on the current data file.";
+
+std::vector<int> matchMonitoringSites(const std::vector<int>& siteIds,
+                                      const regression::Matrix& siteTab) {
+    std::vector<int> rows;
+    rows.reserve(siteIds.size());
+    for (const int id : siteIds) {
+        int match = -1;
+        // Of several rows with the same ID the last one counts.
+        for (int r = 1; r <= siteTab.rows(); ++r) {
+            const std::optional<std::int32_t> tabId = rt::toInt32(siteTab(r, 1));
+            if (tabId && *tabId == id)
+                match = r;
+        }
+        rows.push_back(match);
+    }
+    return rows;
+}
+
+std::string monitorLogText(const std::vector<int>& siteIds, const std::vector<int>& matchRows) {
+    rt::TextWriter w;
+    const auto line = [&w](std::string_view t) {
+        w.tab(5);
+        w.printText(t);
+        w.endLine();
+    };
+    line("");
+    line("Monitor / Calibration Data File Merging Results");
+    line("");
+    line("");
+    line("Monitor");
+    w.tab(5);
+    w.printText("Site ID");
+    w.tab(20);
+    w.printText("Associated Calibration Record");
+    w.endLine();
+    line("");
+    bool failed = false;
+    for (std::size_t i = 0; i < siteIds.size(); ++i) {
+        w.tab(5);
+        w.printNum(siteIds[i]);
+        w.tab(20);
+        if (matchRows[i] == -1) {
+            failed = true;
+            w.printText("FATAL ERROR:  Monitoring Site ID does NOT match any calibration site ID "
+                        "number!");
+        } else {
+            w.printText("matches calibration data row # ");
+            w.printNum(matchRows[i]);
+        }
+        w.endLine();
+    }
+    line("");
+    line("");
+    if (failed) {
+        for (const char* t :
+             {"The attempted merging of these two data files has failed",
+              "due to the detection of 1 or more INVALID Monitoring site",
+              "ID numbers (i.e., values which do not match any of the",
+              "site ID numbers present in the currently active Calibration", "data file).  ", "",
+              "Please note that the TAVO-Doreridoz program can currently",
+              "process match-paired monitoring designs only (e.g., designs",
+              "where each monitoring site matches up to a unique calibration",
+              "sample site).  The grid monitoring strategy discussed in",
+              "Ollam et. all., 1998 is not currently supported."})
+            line(t);
+    }
+    return w.take();
+}
+
+std::vector<std::vector<double>> buildCaliMat(const std::vector<int>& matchRows,
+                                              const regression::Matrix& yMat,
+                                              const std::vector<bool>& depthSel) {
+    const int d = static_cast<int>(depthSel.size());
+    const int s = static_cast<int>(std::count(depthSel.begin(), depthSel.end(), true));
+    std::vector<std::vector<double>> cali;
+    cali.reserve(matchRows.size());
+    for (const int r : matchRows) {
+        std::vector<double> row(static_cast<std::size_t>(s) + 1, 0.0);
+        std::size_t k = 0;
+        for (int j = 1; j <= d; ++j)
+            if (depthSel[static_cast<std::size_t>(j - 1)])
+                row[k++] = yMat(r, j);
+        if (s == d)
+            row[k] = yMat(r, d + 1);
+        cali.push_back(std::move(row));
+    }
+    return cali;
+}
+
+bool logTransformMonitoring(std::vector<std::vector<double>>& values) {
+    for (const auto& row : values)
+        for (const double v : row)
+            if (!(v > 0))
+                return false;
+    for (auto& row : values)
+        for (double& v : row)
+            v = std::log(v);
+    return true;
+}
+
+std::vector<NetFluxTestPlan> planNetFluxTests(const std::vector<bool>& depthSel, bool bulk) {
+    std::vector<NetFluxTestPlan> plan;
+    int k = 0;
+    for (std::size_t j = 0; j < depthSel.size(); ++j)
+        if (depthSel[j])
+            plan.push_back({++k, static_cast<int>(j) + 1, static_cast<int>(j)});
+    if (bulk)
+        plan.push_back({k + 1, static_cast<int>(depthSel.size()) + 1, -1});
+    return plan;
 }
 
 } // namespace doreridoz::applications

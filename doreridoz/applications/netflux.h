@@ -2,7 +2,9 @@
 // Matched-pair net salt flux tests: monitoring values against the calibration values of the
 // same sites, one test per depth (or the bulk average), and the netflux.tmp report.
 #pragma once
+#include "doreridoz/regression/matrix.h"
 #include "doreridoz/regression/reports.h"
+#include "runtime/files.h"
 
 #include <array>
 #include <optional>
@@ -38,5 +40,60 @@ struct NetFluxReport {
 
 // The bytes of netflux.tmp.
 std::string NetFluxText(const NetFluxReport& r);
+
+// --- Monitoring data: the samples taken again at calibration sites ---
+
+// The number of monitoring sites typed by the user: a number (rounded, halves to even) in
+// 1..min(100, n), n the calibration sample sites.
+struct MonitoringCount {
+    enum Status { Ok, NotDefined, OutOfRange } status = NotDefined;
+    int m = 0;
+};
+MonitoringCount checkMonitoringCount(std::string_view text, int n);
+const char* monitoringCountMessage(MonitoringCount::Status s);
+
+// m records of a site ID and s values (the ticked depths, top first), items separated by
+// commas, blanks and line ends. Each row of `values` holds the s values and one more: their
+// mean when the bulk test is offered, else 1.0 (a placeholder no test reads).
+struct MonitoringRead {
+    enum Status { Ok, NonNumericId, NonNumericValue, FileScan, OpenFailed } status = Ok;
+    std::vector<int> siteIds;
+    std::vector<std::vector<double>> values;
+};
+MonitoringRead readMonitoringText(std::string bytes, int m, int s, bool bulkOffered);
+MonitoringRead readMonitoringFile(const rt::Path& file, int m, int s, bool bulkOffered);
+// The message of a failed read ("" for Ok and OpenFailed), and the warning that follows it.
+const char* monitoringReadMessage(MonitoringRead::Status s);
+extern const char* const MonitoringNotImportedMessage;
+extern const char* const InvalidMonitoringIdsMessage;
+
+// For each monitoring site the row (1-based) of the calibration site table whose ID it
+// equals, the last such row; -1 when none.
+std::vector<int> matchMonitoringSites(const std::vector<int>& siteIds,
+                                      const regression::Matrix& siteTab);
+
+// The bytes of the merge log monitor.tmp.
+std::string monitorLogText(const std::vector<int>& siteIds, const std::vector<int>& matchRows);
+
+// The calibration values lined up with the monitoring values: column k the k-th ticked depth
+// (depthSel has one flag per sample depth), and the regression's depth average in column
+// s + 1 when every depth is ticked, else 0.
+std::vector<std::vector<double>> buildCaliMat(const std::vector<int>& matchRows,
+                                              const regression::Matrix& yMat,
+                                              const std::vector<bool>& depthSel);
+
+// Natural logs of every value (the extra column too); false, values untouched, when any is
+// 0 or below.
+bool logTransformMonitoring(std::vector<std::vector<double>>& values);
+extern const char* const LogTransformFailedMessage;
+
+// One test: data column k, regression depth index j (both 1-based), and the depth box whose
+// caption labels it (-1 for the bulk average).
+struct NetFluxTestPlan {
+    int column;
+    int depthIndex;
+    int box;
+};
+std::vector<NetFluxTestPlan> planNetFluxTests(const std::vector<bool>& depthSel, bool bulk);
 
 } // namespace doreridoz::applications

@@ -122,3 +122,123 @@ TEST(NetFluxReportTest, UndefinedStatisticsPrintNa) {
 
 } // namespace
 } // namespace doreridoz::applications
+
+namespace doreridoz::applications {
+namespace {
+
+TEST(MonitoringCountTest, NumbersInOneToTheSmallerOfHundredAndN) {
+    struct Row {
+        const char* text;
+        int n;
+        MonitoringCount::Status status;
+        int m;
+    };
+    const Row rows[] = {{"abc", 40, MonitoringCount::NotDefined, 0},
+                        {"", 40, MonitoringCount::NotDefined, 0},
+                        {"0", 40, MonitoringCount::OutOfRange, 0},
+                        {"41", 40, MonitoringCount::OutOfRange, 0},
+                        {"40", 40, MonitoringCount::Ok, 40},
+                        {"101", 250, MonitoringCount::OutOfRange, 0},
+                        {"100", 250, MonitoringCount::Ok, 100},
+                        {"100000", 250, MonitoringCount::OutOfRange, 0},
+                        {"-3", 250, MonitoringCount::OutOfRange, 0},
+                        {"3.7", 40, MonitoringCount::Ok, 4},
+                        {"1e40", 40, MonitoringCount::OutOfRange, 0}};
+    for (const Row& r : rows) {
+        const MonitoringCount c = checkMonitoringCount(r.text, r.n);
+        EXPECT_EQ(c.status, r.status) << r.text;
+        EXPECT_EQ(c.m, r.m) << r.text;
+    }
+    EXPECT_STREQ(monitoringCountMessage(MonitoringCount::NotDefined),
+                 "Error!  The # of monitoring sample sites is not defined.");
+    EXPECT_STREQ(monitoringCountMessage(MonitoringCount::OutOfRange),
+                 "Error!  The specified # of monitoring sites is out of range.");
+}
+
+TEST(MonitoringReadTest, RecordsMaySpanLines) {
+    // Two records of an ID and two values; the second spread over two lines, a third one
+    // past m ignored.
+    const MonitoringRead r = readMonitoringText("12,3.5,4.1\r\n13.0,2\n6\n99,x,y\n", 2, 2, true);
+    ASSERT_EQ(r.status, MonitoringRead::Ok);
+    EXPECT_EQ(r.siteIds, (std::vector<int>{12, 13}));
+    EXPECT_EQ(r.values, (std::vector<std::vector<double>>{{3.5, 4.1, 3.8}, {2, 6, 4}}));
+    const MonitoringRead same = readMonitoringText("12,3.5\n4.1\n13,2,6", 2, 2, false);
+    ASSERT_EQ(same.status, MonitoringRead::Ok);
+    EXPECT_EQ(same.values[0], (std::vector<double>{3.5, 4.1, 1.0}));
+}
+
+TEST(MonitoringReadTest, FailuresByKind) {
+    struct Row {
+        const char* text;
+        MonitoringRead::Status status;
+    };
+    const Row rows[] = {{"12,3.5\n13", MonitoringRead::FileScan},
+                        {"x,3.5\n13,4", MonitoringRead::NonNumericId},
+                        {"12,abc\n13,4", MonitoringRead::NonNumericValue},
+                        {"40000,3\n13,4", MonitoringRead::FileScan},
+                        {"", MonitoringRead::FileScan}};
+    for (const Row& r : rows) {
+        const MonitoringRead m = readMonitoringText(r.text, 2, 1, false);
+        EXPECT_EQ(m.status, r.status) << r.text;
+        EXPECT_TRUE(m.siteIds.empty());
+    }
+    EXPECT_EQ(readMonitoringFile("no/such/file", 1, 1, false).status, MonitoringRead::OpenFailed);
+    EXPECT_EQ(readMonitoringFile({}, 1, 1, false).status, MonitoringRead::OpenFailed);
+    EXPECT_STREQ(monitoringReadMessage(MonitoringRead::FileScan),
+                 "Error!  File-scan (EOF) error encountered.");
+}
+
+TEST(MonitoringMatchTest, LastRowWinsAndUnmatchedAreListed) {
+    const regression::Matrix tab = regression::Matrix::fromRows({{12, 1}, {7, 2}, {12, 3}});
+    const std::vector<int> rows = matchMonitoringSites({12, 7, 5, 7}, tab);
+    EXPECT_EQ(rows, (std::vector<int>{3, 2, -1, 2}));
+
+    const auto L = lines(monitorLogText({12, -7}, {3, -1}));
+    ASSERT_EQ(L.size(), 22u);
+    EXPECT_EQ(L[0], "    ");
+    EXPECT_EQ(L[1], "    Monitor / Calibration Data File Merging Results");
+    EXPECT_EQ(L[5], "    Site ID        Associated Calibration Record");
+    EXPECT_EQ(L[7], "     12            matches calibration data row #  3 ");
+    EXPECT_EQ(L[8], "    -7             FATAL ERROR:  Monitoring Site ID does NOT match any "
+                    "calibration site ID number!");
+    EXPECT_EQ(L[11], "    The attempted merging of these two data files has failed");
+    EXPECT_EQ(L[15], "    data file).  ");
+    EXPECT_EQ(L[16], "    ");
+    EXPECT_EQ(L[21], "    Ollam et. all., 1998 is not currently supported.");
+    // All matched: no closing paragraph.
+    EXPECT_EQ(lines(monitorLogText({12}, {1})).size(), 10u);
+}
+
+TEST(CaliMatTest, TickedDepthsAndTheBulkColumn) {
+    // Three depths and the depth average of two sites.
+    const regression::Matrix y = regression::Matrix::fromRows({{1, 2, 3, 2.5}, {4, 5, 6, 5.5}});
+    EXPECT_EQ(buildCaliMat({2, 1}, y, {true, false, true}),
+              (std::vector<std::vector<double>>{{4, 6, 0}, {1, 3, 0}}));
+    EXPECT_EQ(buildCaliMat({1}, y, {true, true, true}),
+              (std::vector<std::vector<double>>{{1, 2, 3, 2.5}}));
+
+    const auto plan = planNetFluxTests({true, false, true}, false);
+    ASSERT_EQ(plan.size(), 2u);
+    EXPECT_EQ(plan[1].column, 2);
+    EXPECT_EQ(plan[1].depthIndex, 3);
+    EXPECT_EQ(plan[1].box, 2);
+    const auto bulk = planNetFluxTests({true, true, true}, true);
+    ASSERT_EQ(bulk.size(), 4u);
+    EXPECT_EQ(bulk[3].column, 4);
+    EXPECT_EQ(bulk[3].depthIndex, 4);
+    EXPECT_EQ(bulk[3].box, -1);
+}
+
+TEST(LogTransformTest, AnyValueAtOrBelowZeroLeavesAllUntouched) {
+    std::vector<std::vector<double>> v{{1, std::exp(2.0), 1.0}, {3, 0, 1.0}};
+    const auto before = v;
+    EXPECT_FALSE(logTransformMonitoring(v));
+    EXPECT_EQ(v, before);
+    v[1][1] = 1;
+    EXPECT_TRUE(logTransformMonitoring(v));
+    EXPECT_DOUBLE_EQ(v[0][1], 2.0);
+    EXPECT_EQ(v[1][2], 0.0);
+}
+
+} // namespace
+} // namespace doreridoz::applications
