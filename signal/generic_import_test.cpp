@@ -122,7 +122,8 @@ TEST_F(GenericFile, ReadFailuresImportNothing) {
     EXPECT_EQ(cut.error, rt::SysError::InputPastEnd);
     EXPECT_TRUE(cut.sites.empty());
     EXPECT_EQ(log(), "earlier log");
-    const auto missing = readGenericFile(dir / "none.txt", dir / ErrorLogName, 0, genericLayout(7));
+    const auto missing =
+        readGenericFile(dir / "none.txt", dir / ErrorLogName, 0, genericLayout(7));
     EXPECT_EQ(missing.status, GenericImportResult::ReadFailed);
     EXPECT_EQ(missing.error, rt::SysError::FileNotFound);
 
