@@ -33,8 +33,7 @@ SignalStore survey() {
     return s;
 }
 
-template <typename Plot>
-void run(benchmark::State& state, Plot plot) {
+template <typename Plot> void run(benchmark::State& state, Plot plot) {
     SignalStore s = survey();
     for (auto _ : state) {
         auto* chart = new forms::Chart;
