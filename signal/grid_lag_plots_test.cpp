@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The survey grid plot and the lag distance plots on the main window, through its menus.
 #include "forms/chart.h"
+#include "signal/frmDataEdit.h"
+#include "signal/frmStat.h"
 #include "window_fixture.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QImage>
+#include <cmath>
 
 using namespace quendle;
 using forms::ChartAxis;
@@ -192,6 +195,39 @@ TEST_F(SurveyPlots, LagPlotsOfOneAndTwoSites) {
     EXPECT_EQ(c.style(1, 1).symbol, forms::symbol::None);
     EXPECT_EQ(c.axisMax(ChartAxis::Y), 0);
     EXPECT_TRUE(paints(c));
+}
+
+// Offscreen pictures of the plots and the row windows for a look at their layout (run on
+// request): 20 passes of 40 sites driven back and forth.
+TEST_F(SurveyPlots, DISABLED_Screenshots) {
+    start();
+    std::filesystem::create_directories("/tmp/shots");
+    std::vector<std::pair<double, double>> xy;
+    std::vector<double> rows;
+    for (int r = 0; r < 20; ++r)
+        for (int j = 0; j < 40; ++j) {
+            xy.push_back(
+                {634000.0 + (r % 2 ? 39 - j : j) * 3.0, 4078000.0 + 12.0 * r + std::sin(j / 5.0)});
+            rows.push_back(r + 1);
+        }
+    load(xy, rows, 20);
+    st.store.HasEM2 = true;
+    st.store.MinRowDist = 10;
+    main->show();
+    main->mnuGrid->trigger();
+    main->grab().save("/tmp/shots/quendle_grid.png");
+    main->mnuTrue_Dis->trigger();
+    main->grab().save("/tmp/shots/quendle_lag.png");
+    main->mnuStat->trigger();
+    auto* stat = st.windows.find<frmStat>();
+    ASSERT_NE(stat, nullptr);
+    stat->grab().save("/tmp/shots/quendle_frmStat.png");
+    main->mnuData->trigger();
+    auto* edit = st.windows.find<frmDataEdit>();
+    ASSERT_NE(edit, nullptr);
+    edit->grab().save("/tmp/shots/quendle_frmDataEdit.png");
+    edit->Option1->select();
+    edit->grab().save("/tmp/shots/quendle_frmDataEdit_join.png");
 }
 
 } // namespace
