@@ -94,6 +94,11 @@ TEST_F(RowEditWindow, JoinRefusesBadEntriesAndStartsAfresh) {
     w->Command1_Click();
     EXPECT_TRUE(tp.dialogs.shown.empty());
     EXPECT_EQ(st.windows.find<frmDataEdit>(), w);
+    // Its help document is number 112.
+    w->cmdHelp->click();
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_NE(tp.dialogs.last().text.find("hdoc112.rtf"), std::string::npos);
+    tp.dialogs.clear();
 
     // Choosing the join shows its boxes and sets the flag of the current mode.
     w->Option1->select();
