@@ -83,10 +83,12 @@
 #include "mapper/frmSmoothEM.h"
 #include "signal/frmAdjustData.h"
 #include "signal/frmDataControl.h"
+#include "signal/frmDataEdit.h"
 #include "signal/frmGeneric.h"
 #include "signal/frmIniDisplay.h"
 #include "signal/frmMain.h"
 #include "signal/frmOutput.h"
+#include "signal/frmStat.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -243,6 +245,8 @@ TEST(Captions, QuendleWindows) {
     walk.check(new quendle::frmOutput(st, main));
     walk.check(new quendle::frmGeneric(st, main));
     walk.check(new quendle::frmAdjustData(st, main));
+    walk.check(new quendle::frmStat(st, main));
+    walk.check(new quendle::frmDataEdit(st, main));
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }
 

@@ -8,13 +8,17 @@
 #include "common/helpwindow.h"
 #include "common/settings.h"
 #include "fixed_import.h"
+#include "forms/chart.h"
 #include "forms/controls.h"
 #include "forms/processes.h"
 #include "frmAdjustData.h"
 #include "frmDataControl.h"
+#include "frmDataEdit.h"
 #include "frmGeneric.h"
 #include "frmIniDisplay.h"
 #include "frmOutput.h"
+#include "frmStat.h"
+#include "grid_lag_plots.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -143,8 +147,14 @@ void frmMain::buildPlotAreas() {
         a->setVisible(false);
         return a;
     };
-    Chart2D1 = area("Chart2D1", 240, 720, 11040, 6720);
-    Chart2D2 = area("Chart2D2", 240, 720, 11040, 6720);
+    auto chart = [this](const char* name) {
+        auto* c = place(new forms::Chart, name, 240, 720, 11040, 6720);
+        c->setVisible(false);
+        return c;
+    };
+    Chart2D1 = chart("Chart2D1");
+    prepareLagChart(*Chart2D1);
+    Chart2D2 = chart("Chart2D2");
     Chart2D3 = area("Chart2D3", 240, 720, 7080, 3300);
     Chart2D4 = area("Chart2D4", 240, 4140, 7080, 3300);
 
@@ -214,7 +224,8 @@ void frmMain::SetMenuStates() {
 }
 
 void frmMain::HidePlots() {
-    for (QWidget* w : {Chart2D1, Chart2D2, Chart2D3, Chart2D4, static_cast<QWidget*>(Frame1)})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Chart2D1, Chart2D2, Chart2D3, Chart2D4, Frame1})
         w->setVisible(false);
 }
 
@@ -275,7 +286,7 @@ void frmMain::mnuY_Click() {
 
 void frmMain::mnuData_Click() {
     HidePlots();
-    // The row editing window opens here once it exists.
+    st_.windows.show<frmDataEdit>([this] { return new frmDataEdit(st_, *this); });
 }
 
 void frmMain::mnuAdjust_Click() {
@@ -283,7 +294,7 @@ void frmMain::mnuAdjust_Click() {
 }
 
 void frmMain::mnuStat_Click() {
-    // The row statistics window opens here once it exists.
+    st_.windows.show<frmStat>([this] { return new frmStat(st_, *this); });
 }
 
 void frmMain::mnuEL_Click() {
@@ -293,20 +304,32 @@ void frmMain::mnuEL_Click() {
         st_.dialogs().msgBox(err, forms::Buttons::OK, Title);
 }
 
+void frmMain::lagPlot(DistanceKind kind) {
+    forms::WaitCursor wait;
+    HidePlots();
+    plotLagDistances(*Chart2D1, st_.store, kind);
+    Chart2D1->setVisible(true);
+}
+
 void frmMain::mnuTrue_Dis_Click() {
-    // The true-distance lag plot opens here once it exists.
+    lagPlot(DistanceKind::True);
 }
 
 void frmMain::mnuX_Dis_Click() {
-    // The X-distance lag plot opens here once it exists.
+    lagPlot(DistanceKind::X);
 }
 
 void frmMain::mnuY_Dis_Click() {
-    // The Y-distance lag plot opens here once it exists.
+    lagPlot(DistanceKind::Y);
 }
 
 void frmMain::mnuGrid_Click() {
-    // The survey grid plot opens here once it exists.
+    forms::WaitCursor wait;
+    HidePlots();
+    const GridLimits l = plotSurveyGrid(*Chart2D2, st_.store);
+    CoordMargin = l.CoordMargin, EMMargin = l.EMMargin;
+    AxisXMax = l.AxisXMax, AxisXMin = l.AxisXMin, AxisYMax = l.AxisYMax, AxisYMin = l.AxisYMin;
+    Chart2D2->setVisible(true);
 }
 
 void frmMain::mnuSigCorr_Click() {
@@ -536,7 +559,7 @@ RowAssignment frmMain::Assign_Row() {
     const RowAssignment r = quendle::Assign_Row(st_.store);
     if (r == RowAssignment::TooManyRows) {
         st_.dialogs().msgBox("Too many rows: Please specify a larger distance value");
-        // The row editing window opens here once it exists.
+        st_.windows.show<frmDataEdit>([this] { return new frmDataEdit(st_, *this); });
     }
     SetMenuStates();
     return r;

@@ -18,8 +18,9 @@ class QPushButton;
 class QTimer;
 
 namespace forms {
+class Chart;
 class OptionButton;
-}
+} // namespace forms
 
 namespace quendle {
 
@@ -99,8 +100,12 @@ class frmMain : public forms::FormWindow {
     std::vector<QAction*> dataMenus() const;
     std::vector<QAction*> rowMenus() const;
 
-    // Plot areas: the charts of the grid, lag and row plots take these places.
-    QWidget *Chart2D1, *Chart2D2, *Chart2D3, *Chart2D4;
+    // Plot areas: the lag plots, the grid plot, then the places of the row charts.
+    forms::Chart* Chart2D1;
+    forms::Chart* Chart2D2;
+    QWidget *Chart2D3, *Chart2D4;
+    // Axis limits of the last grid plot or row chart; each writer sets all of them.
+    double CoordMargin = 0, EMMargin = 0, AxisXMax = 0, AxisXMin = 0, AxisYMax = 0, AxisYMin = 0;
     QFrame* Line1;
 
     // Row plot panel.
@@ -113,6 +118,7 @@ class frmMain : public forms::FormWindow {
     void buildMenus();
     void buildPlotAreas();
     void setDPI(double factor, const char* dpi);
+    void lagPlot(DistanceKind kind);
     QuendleState& st_;
 };
 

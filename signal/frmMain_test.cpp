@@ -37,8 +37,8 @@ TEST_F(MainWindow, StartsWithCaptionSettingsAndEveryDataMenuOff) {
          {main->mnuOpen, main->mnuOpen2, main->mnuExit, main->mnuPlotHelp, main->mnuHelpAbout,
           main->mnuEIC->menuAction(), main->mnuHelpOnLine->menuAction()})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    for (QWidget* w : {main->Chart2D1, main->Chart2D2, main->Chart2D3, main->Chart2D4,
-                       static_cast<QWidget*>(main->Frame1)})
+    for (QWidget* w : std::initializer_list<QWidget*>{main->Chart2D1, main->Chart2D2,
+                                                      main->Chart2D3, main->Chart2D4, main->Frame1})
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
     EXPECT_FALSE(main->Command3->isEnabled());
     EXPECT_TRUE(main->Timer1->isActive());
@@ -355,8 +355,8 @@ TEST_F(MainWindow, SignalCorrelationNeedsASecondReading) {
 
 TEST_F(MainWindow, ClearScreenHidesTheTwoPlotsButNotTheRowPanel) {
     start();
-    for (QWidget* w : {main->Chart2D1, main->Chart2D2, main->Chart2D3, main->Chart2D4,
-                       static_cast<QWidget*>(main->Frame1)})
+    for (QWidget* w : std::initializer_list<QWidget*>{main->Chart2D1, main->Chart2D2,
+                                                      main->Chart2D3, main->Chart2D4, main->Frame1})
         w->setVisible(true);
     main->mnuClear_Click();
     EXPECT_TRUE(main->Chart2D1->isHidden());

@@ -23,6 +23,10 @@ const std::vector<double>* SignalStore::currentLags() const {
     return nullptr;
 }
 
+std::vector<double>* SignalStore::currentLags() {
+    return const_cast<std::vector<double>*>(std::as_const(*this).currentLags());
+}
+
 void SignalStore::replaceSites(std::vector<SiteRecord> sites, std::vector<double> siteNum) {
     assert(siteNum.empty() || siteNum.size() == sites.size());
     // Keep SiteNum as long as SiteData whatever the caller passed, so deletions can compact

@@ -65,6 +65,7 @@ struct SignalStore {
     void chooseDistance(DistanceKind kind);
     // The first set flag in the order true, X, Y; nullptr when none is set.
     const std::vector<double>* currentLags() const;
+    std::vector<double>* currentLags();
 
     // Replaces the sites wholesale (an import): the row count restarts at 0 and the export
     // mark is cleared. siteNum must be empty or as long as sites.

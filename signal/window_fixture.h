@@ -3,6 +3,7 @@
 // small logger file written at fixed columns.
 #pragma once
 #include "common/settings.h"
+#include "forms/chart.h"
 #include "forms/controls.h"
 #include "forms/testing/scripted.h"
 #include "signal/frmDataControl.h"
@@ -11,6 +12,7 @@
 #include "signal/frmOutput.h"
 #include "testing/tempdir.h"
 
+#include <QGroupBox>
 #include <QMenu>
 #include <gtest/gtest.h>
 #include <map>

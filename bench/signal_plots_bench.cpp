@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The signal program's survey grid plot and a lag distance plot at 30,000 sites in 250 rows:
+// filling the chart from the store (with the per-row count or the lag rebuild), and with
+// paint set, the first picture of it as the screen shows it.
+#include "forms/chart.h"
+#include "signal/grid_lag_plots.h"
+
+#include <QApplication>
+#include <QImage>
+#include <benchmark/benchmark.h>
+#include <cmath>
+
+namespace {
+
+using namespace quendle;
+
+constexpr int Sites = 30000;
+constexpr int Rows = 250;
+
+// Passes driven back and forth, 3 m apart along a pass and 12 m between passes.
+SignalStore survey() {
+    SignalStore s;
+    std::vector<SiteRecord> sites;
+    const int perRow = Sites / Rows;
+    for (int i = 0; i < Sites; ++i) {
+        const int row = i / perRow, along = i % perRow;
+        const double x = 634000 + 3.0 * (row % 2 ? perRow - 1 - along : along);
+        sites.push_back({x, 4078000 + 12.0 * row + std::sin(along / 7.0), 40, 30, row + 1.0});
+    }
+    s.replaceSites(std::move(sites), {});
+    s.NumRows = Rows;
+    s.MinRowDist = 10;
+    return s;
+}
+
+template <typename Plot> void run(benchmark::State& state, Plot plot) {
+    SignalStore s = survey();
+    for (auto _ : state) {
+        auto* chart = new forms::Chart;
+        chart->resize(1000, 620);
+        plot(*chart, s);
+        if (state.range(0))
+            benchmark::DoNotOptimize(chart->image());
+        state.PauseTiming();
+        delete chart;
+        state.ResumeTiming();
+    }
+}
+
+void SurveyGrid30000(benchmark::State& state) {
+    run(state, [](forms::Chart& c, SignalStore& s) { plotSurveyGrid(c, s); });
+}
+BENCHMARK(SurveyGrid30000)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void LagPlot30000(benchmark::State& state) {
+    run(state, [](forms::Chart& c, SignalStore& s) {
+        prepareLagChart(c);
+        plotLagDistances(c, s, DistanceKind::True);
+    });
+}
+BENCHMARK(LagPlot30000)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
