@@ -76,6 +76,7 @@
 #include "mapper/frmSiteMap.h"
 #include "mapper/frmSmoothEM.h"
 #include "signal/frmAdjustData.h"
+#include "signal/frmClip.h"
 #include "signal/frmDataControl.h"
 #include "signal/frmGeneric.h"
 #include "signal/frmIniDisplay.h"
@@ -227,6 +228,7 @@ TEST(Captions, QuendleWindows) {
     walk.check(new quendle::frmOutput(st, main));
     walk.check(new quendle::frmGeneric(st, main));
     walk.check(new quendle::frmAdjustData(st, main));
+    walk.check(new quendle::frmClip(st, main));
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }
 
