@@ -26,8 +26,8 @@ MapRange mapScale(const SignalStore& s, bool equalScale) {
             widen(m.MapMinY, m.MapMaxY, dx);
     }
     // A zero range would put every site at an infinite or undefined map position.
-    const double fallback =
-        std::max(m.rangeX(), m.rangeY()) > 0 ? std::max(m.rangeX(), m.rangeY()) : 1.0;
+    const double longer = std::max(m.rangeX(), m.rangeY());
+    const double fallback = longer > 0 ? longer : 1.0;
     if (!(m.rangeX() > 0))
         widen(m.MapMinX, m.MapMaxX, fallback);
     if (!(m.rangeY() > 0))

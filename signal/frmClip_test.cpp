@@ -19,7 +19,7 @@ constexpr const char* Title = "TAVO-Quendle";
 // numbered from 1 in site order. With "max resolution" the map spans X 0 .. 98 and Y 10 .. 100.
 struct ClipWindow : Program {
     int changes = 0;
-    static inline double spanX = 98, spanY = 90;
+    double spanX = 98, spanY = 90;
 
     frmClip* open(int rows = 10, int perRow = 50) {
         start();
@@ -38,11 +38,11 @@ struct ClipWindow : Program {
         main->mnuIDEW->trigger();
         return st.windows.find<frmClip>();
     }
-    static double u(double x) { return x / spanX; }
-    static double v(double y) { return 1 - (y - 10) / spanY; }
+    double u(double x) const { return x / spanX; }
+    double v(double y) const { return 1 - (y - 10) / spanY; }
 
     // A rectangle over the survey coordinates as the mouse spans it: press, move, press.
-    static void drag(frmClip* w, double x1, double y1, double x2, double y2) {
+    void drag(frmClip* w, double x1, double y1, double x2, double y2) {
         w->picMapZoom_MouseDown(u(x1), v(y1));
         w->picMapZoom_MouseMove(u(x2), v(y2));
         w->picMapZoom_MouseDown(0.5, 0.5); // the corner is where the last move left it
@@ -50,7 +50,7 @@ struct ClipWindow : Program {
 
     // The colour drawn at a survey position: the mean of the four pixels around the dot's
     // centre (a dot two pixels wide covers each of them in part).
-    static QColor at(const frmClip* w, double x, double y) {
+    QColor at(const frmClip* w, double x, double y) {
         const QPointF c = w->picMapZoom->toPixel(u(x), v(y));
         const int px = static_cast<int>(std::round(c.x())),
                   py = static_cast<int>(std::round(c.y()));
