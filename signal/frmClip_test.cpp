@@ -342,6 +342,21 @@ TEST_F(ClipWindow, EverySiteMaskedIsRefusedAndRecoveryUnmasks) {
     EXPECT_TRUE(tp.dialogs.messages().empty()); // nothing masked, nothing deleted
 }
 
+TEST_F(ClipWindow, HelpEntriesOpenTheirDocuments) {
+    frmClip* w = open(2, 5);
+    ASSERT_NE(w, nullptr);
+    const std::pair<QAction*, const char*> docs[] = {
+        {w->mnuGDRH1, "108"}, {w->mnuGDRH2, "109"}, {w->mnuGDRH3, "110"}};
+    for (const auto& [entry, nn] : docs) {
+        tp.dialogs.clear();
+        entry->trigger();
+        ASSERT_EQ(tp.dialogs.messages().size(), 1u) << nn;
+        EXPECT_EQ(tp.dialogs.last().text,
+                  "Warning!  File resource error.  TAVO can not find the following file:\n" +
+                      (dir / "helpdocs" / (std::string("hdoc") + nn + ".rtf")).string());
+    }
+}
+
 // Masks stand for the sites as they were: a change elsewhere closes the window unasked.
 TEST_F(ClipWindow, AChangeOfTheStoreElsewhereClosesTheWindow) {
     frmClip* w = open(2, 5);
