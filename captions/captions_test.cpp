@@ -82,6 +82,7 @@
 #include "mapper/frmSiteMap.h"
 #include "mapper/frmSmoothEM.h"
 #include "signal/frmAdjustData.h"
+#include "signal/frmClip.h"
 #include "signal/frmDataControl.h"
 #include "signal/frmDataEdit.h"
 #include "signal/frmGeneric.h"
@@ -247,6 +248,7 @@ TEST(Captions, QuendleWindows) {
     walk.check(new quendle::frmAdjustData(st, main));
     walk.check(new quendle::frmStat(st, main));
     walk.check(new quendle::frmDataEdit(st, main));
+    walk.check(new quendle::frmClip(st, main));
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);
 }
 

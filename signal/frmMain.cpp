@@ -12,6 +12,7 @@
 #include "forms/controls.h"
 #include "forms/processes.h"
 #include "frmAdjustData.h"
+#include "frmClip.h"
 #include "frmDataControl.h"
 #include "frmDataEdit.h"
 #include "frmGeneric.h"
@@ -273,7 +274,7 @@ void frmMain::mnuExit_Click() {
 }
 
 void frmMain::mnuIDEW_Click() {
-    // The full-grid clip window opens here once it exists.
+    st_.windows.show<frmClip>([this] { return new frmClip(st_, *this); });
 }
 
 void frmMain::mnuX_Click() {
