@@ -30,17 +30,21 @@ QRectF pairRect(const PairRect& r, double dpiFactor) {
                   std::nearbyint(r.height * dpiFactor));
 }
 
-void PrintChartPair(ProgramContext& ctx, QWidget& window, const forms::Chart& first,
-                    const forms::Chart& second, const ChartPairLayout& layout) {
+void PrintChartPage(ProgramContext& ctx, QWidget& window, const std::vector<PlacedChart>& charts) {
     BusyPointer busy(window);
     forms::PrintPage page(ctx.dpiFactor);
-    page.drawing(first, pairRect(layout.first, ctx.dpiFactor));
-    page.drawing(second, pairRect(layout.second, ctx.dpiFactor));
+    for (const PlacedChart& c : charts)
+        page.drawing(*c.chart, pairRect(c.rect, ctx.dpiFactor));
     const std::string result =
         ctx.platform.printer.printPage(page, rt::joinPath(ctx.appDir, "print"), "charts");
     busy.restore();
     if (!result.empty())
         ctx.dialogs().msgBox(result, forms::Buttons::OK, ctx.title);
+}
+
+void PrintChartPair(ProgramContext& ctx, QWidget& window, const forms::Chart& first,
+                    const forms::Chart& second, const ChartPairLayout& layout) {
+    PrintChartPage(ctx, window, {{&first, layout.first}, {&second, layout.second}});
 }
 
 namespace {

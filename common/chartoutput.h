@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QRectF;
 
@@ -63,6 +64,15 @@ QRectF pairRect(const PairRect& r, double dpiFactor);
 // of a printer, is reported in a message box.
 void PrintChartPair(ProgramContext& ctx, QWidget& window, const forms::Chart& first,
                     const forms::Chart& second, const ChartPairLayout& layout);
+
+// A chart and its place on a page of several.
+struct PlacedChart {
+    const forms::Chart* chart;
+    PairRect rect;
+};
+
+// Prints the charts on one page, in the order given, as PrintChartPair prints two.
+void PrintChartPage(ProgramContext& ctx, QWidget& window, const std::vector<PlacedChart>& charts);
 
 // Asks for a name in the program's bitmap folder and writes the chart there as a 24-bit
 // bitmap, under exactly the name chosen. A cancelled dialog writes and shows nothing. A failed
