@@ -9,6 +9,7 @@
 #include "runtime/numtext.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -42,6 +43,20 @@ forms::SeriesStyle markers(int size, QColor colour) {
     s.symbolSize = size;
     s.symbolColour = s.lineColour = colour;
     return s;
+}
+
+// The panels are narrow and a title may name a long variable, a log and a depth: its bold
+// font shrinks, down to a floor, until the title fits between the panel's side margins.
+int headerPoints(const forms::Chart& c, const std::string& title) {
+    QFont f = c.font();
+    f.setBold(true);
+    int points = 9;
+    for (; points > 6; --points) {
+        f.setPointSize(points);
+        if (QFontMetrics(f).horizontalAdvance(QString::fromStdString(title)) <= c.width() - 48)
+            break;
+    }
+    return points;
 }
 
 // The counters only need to tell "none", "one" and "more": they stop short of overflowing.
@@ -238,9 +253,10 @@ void frmVUZEGraphs::plot(int p) {
     PanelBounds[static_cast<std::size_t>(p)] = panelRange(xs, ys);
     setAxes(p);
     c.setStyle(1, 1, markers(3, QColor(255, 0, 0)));
-    c.setHeader(v.PanelTitle[static_cast<std::size_t>(p)]);
+    const std::string& title = v.PanelTitle[static_cast<std::size_t>(p)];
+    c.setHeader(title);
     c.setHeaderVisible(true);
-    c.setHeaderFont(8, true);
+    c.setHeaderFont(headerPoints(c, title), true);
     c.resume();
 }
 

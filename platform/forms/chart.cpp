@@ -113,6 +113,14 @@ QImage markerImage(const SeriesStyle& st) {
     return img;
 }
 
+// A round tick step that divides a span into about four parts: 1, 2 or 5 times a power of ten.
+double roundStep(double span) {
+    const double raw = span / 4;
+    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    const double r = raw / mag;
+    return (r < 1.5 ? 1 : r < 3 ? 2 : r < 7 ? 5 : 10) * mag;
+}
+
 // A range with width, so that pixels and values convert both ways.
 std::pair<double, double> usable(double a, double b) {
     if (b < a)
@@ -202,6 +210,16 @@ struct Chart::Impl {
         computeRanges();
         for (int a = 0; a < 3; ++a) {
             axis[a]->setRange(drawn[a].first, drawn[a].second);
+            // Limits a window sets seldom fall on round numbers: the ticks then keep to round
+            // steps within them, so that their labels stay short enough to be read whole.
+            const double step = roundStep(drawn[a].second - drawn[a].first);
+            if (axes[a].fixed && std::isfinite(step) && step > 0) {
+                axis[a]->setTickType(QValueAxis::TicksDynamic);
+                axis[a]->setTickInterval(step);
+                axis[a]->setTickAnchor(std::ceil(drawn[a].first / step) * step + 0.0);
+            } else {
+                axis[a]->setTickType(QValueAxis::TicksFixed);
+            }
             axis[a]->setReverse(axes[a].reversed);
             axis[a]->setTitleText(a == 2 ? QString() : QString::fromStdString(axes[a].title));
         }
