@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmResPlot.h"
 
+#include "chart_readout.h"
 #include "common/helpwindow.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
@@ -25,8 +26,6 @@ using Kind = diagnostics::PlotKind;
 using forms::ChartAxis;
 
 namespace {
-
-constexpr const char* NoPoint = "No Point Selected";
 
 forms::SeriesStyle markers(int size, QColor colour) {
     forms::SeriesStyle s;
@@ -403,24 +402,10 @@ void frmResPlot::Chart2D2_MouseDown(const forms::ChartMouse& m) {
 }
 
 void frmResPlot::move(forms::Chart& c, const forms::ChartMouse& m) {
-    const auto nothing = [&] {
-        c.setFooter(NoPoint);
-        c.setCrossHair(false);
-        unsetCursor();
-    };
-    if (c.pixelToData(1, m.x, m.y).region != forms::RegionPlotArea)
-        return nothing();
-    const forms::NearestPoint np = c.nearestPoint(1, m.x, m.y);
-    if (np.series < 1 || np.point < 1)
-        return nothing();
-    const double y = c.y(1, np.series, np.point);
-    if (!np.picked() || y == forms::ChartHole)
-        return nothing();
-    const double x = c.x(1, np.series, np.point);
-    c.setFooter(diagnostics::readOut(x, y));
-    const bool onHighlight = !NoHighlight && c.y(2, 1, 1) == y && c.x(2, 1, 1) == x;
-    c.setCrossHair(!onHighlight);
-    if (onHighlight)
+    const std::optional<PointUnder> at = readOutUnder(c, m);
+    const bool plain = !at || (!NoHighlight && c.y(2, 1, 1) == at->y && c.x(2, 1, 1) == at->x);
+    c.setCrossHair(!plain);
+    if (plain)
         unsetCursor();
     else
         setCursor(Qt::CrossCursor);

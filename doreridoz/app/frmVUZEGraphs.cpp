@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmVUZEGraphs.h"
 
+#include "chart_readout.h"
 #include "common/helpwindow.h"
 #include "doreridoz/diagnostics/residuals.h"
 #include "forms/chart.h"
@@ -26,7 +27,6 @@ using forms::ChartAxis;
 
 namespace {
 
-constexpr const char* NoPoint = "No Point Selected";
 constexpr const char* SaveFailure = "Error!  Specified plot does not exist.";
 
 // The panels' places on the printed page: the first panel's corner stays put at every
@@ -383,24 +383,11 @@ void frmVUZEGraphs::press(int n, const forms::ChartMouse& m) {
 
 void frmVUZEGraphs::move(int p, const forms::ChartMouse& m) {
     forms::Chart& c = *charts[static_cast<std::size_t>(p)];
-    const auto nothing = [&] {
-        c.setFooter(NoPoint);
-        c.setCrossHair(false);
-        unsetCursor();
-    };
-    if (c.pixelToData(1, m.x, m.y).region != forms::RegionPlotArea)
-        return nothing();
-    const forms::NearestPoint np = c.nearestPoint(1, m.x, m.y);
-    if (!np.picked() || np.point < 1)
-        return nothing();
-    const double x = c.x(1, np.series, np.point), y = c.y(1, np.series, np.point);
-    if (y == forms::ChartHole)
-        return nothing();
-    c.setFooter(diagnostics::readOut(x, y));
+    const std::optional<PointUnder> at = readOutUnder(c, m);
     // Over the highlighted site the pointer stays plain: pressing there changes nothing.
-    const bool onHighlight = !HLCleared && c.x(2, 1, 1) == x && c.y(2, 1, 1) == y;
-    c.setCrossHair(!onHighlight);
-    if (onHighlight)
+    const bool plain = !at || (!HLCleared && c.x(2, 1, 1) == at->x && c.y(2, 1, 1) == at->y);
+    c.setCrossHair(!plain);
+    if (plain)
         unsetCursor();
     else
         setCursor(Qt::CrossCursor);

@@ -231,11 +231,11 @@ TEST_F(Graphs, ReadOutUnderThePointer) {
 
     // Over the highlighted site the pointer stays plain, until the highlight is hidden.
     w->Combo1->setListIndex(1);
-    w->Chart2D1_MouseMove(beside(c, 1, 0));
+    w->Chart2D1_MouseMove(beside(c, 1, 1));
     EXPECT_EQ(c.footer(), "X = 2.50, Y = 7.00");
     EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
     w->Combo1->setListIndex(0);
-    w->Chart2D1_MouseMove(beside(c, 1, 0));
+    w->Chart2D1_MouseMove(beside(c, 1, 1));
     EXPECT_EQ(w->cursor().shape(), Qt::CrossCursor);
 }
 
@@ -291,12 +291,12 @@ TEST_F(Graphs, PressHighlightsTheSiteInEveryPanelInUse) {
 
     // The same site again only writes the read-outs.
     c1.setFooter("");
-    w->Chart2D1_MouseDown(beside(c1, 5, 0));
+    w->Chart2D1_MouseDown(beside(c1, 5, 1));
     EXPECT_EQ(c1.footer(), "X = 5.00, Y = 14.00");
     EXPECT_EQ(w->hlCount(), 1);
 
     // Another site moves the one marker.
-    w->Chart2D1_MouseDown(beside(c1, 9, 0));
+    w->Chart2D1_MouseDown(beside(c1, 9, 1));
     EXPECT_TRUE(markerAt(c1, 9, 18));
     EXPECT_TRUE(markerAt(c2, 18, 18));
     EXPECT_EQ(w->Label5->text(), "109");
@@ -309,7 +309,7 @@ TEST_F(Graphs, PressHighlightsTheSiteInEveryPanelInUse) {
     EXPECT_TRUE(w->hlCleared());
     EXPECT_EQ(c1.style(2, 1).symbol, forms::symbol::None);
     EXPECT_EQ(c2.style(2, 1).symbol, forms::symbol::None);
-    w->Chart2D2_MouseDown(beside(c2, 9, 0));
+    w->Chart2D2_MouseDown(beside(c2, 9, 1));
     EXPECT_TRUE(markerAt(c1, 9, 18));
     EXPECT_TRUE(markerAt(c2, 18, 18));
 }
@@ -366,8 +366,8 @@ TEST_F(Graphs, DISABLED_Screenshot) {
     std::filesystem::create_directories("/tmp/shots");
     w->Command2->click();
     EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmVUZEGraphs.png"));
-    w->Chart2D2_MouseMove(beside(chart(1), 4, 0));
-    w->Chart2D2_MouseDown(beside(chart(1), 4, 0));
+    w->Chart2D2_MouseMove(beside(chart(1), 4, 1));
+    w->Chart2D2_MouseDown(beside(chart(1), 4, 1));
     QCoreApplication::processEvents();
     EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmVUZEGraphs_highlight.png"));
     give(6, 3, 3, 3);
