@@ -36,15 +36,6 @@ constexpr common::PairRect PagePlaces[4] = {{{80, false}, {130, false}, 1050, 10
                                             {{80, false}, {1240, true}, 1050, 1050},
                                             {{1250, true}, {1240, true}, 1050, 1050}};
 
-forms::SeriesStyle markers(int size, QColor colour) {
-    forms::SeriesStyle s;
-    s.line = forms::line::None;
-    s.symbol = forms::symbol::Dot;
-    s.symbolSize = size;
-    s.symbolColour = s.lineColour = colour;
-    return s;
-}
-
 // The panels are narrow and a title may name a long variable, a log and a depth: its bold
 // font shrinks, down to a floor, until the title fits between the panel's side margins.
 int headerPoints(const forms::Chart& c, const std::string& title) {
@@ -248,11 +239,11 @@ void frmVUZEGraphs::plot(int p) {
     c.setSeriesCount(2, 1);
     c.setPointCount(2, 1, 1);
     c.setShownCount(2, 1, 0);
-    c.setStyle(2, 1, markers(5, QColor(0, 0, 255)));
+    c.setStyle(2, 1, forms::markerStyle(forms::symbol::Dot, 5, QColor(0, 0, 255)));
 
     PanelBounds[static_cast<std::size_t>(p)] = panelRange(xs, ys);
     setAxes(p);
-    c.setStyle(1, 1, markers(3, QColor(255, 0, 0)));
+    c.setStyle(1, 1, forms::markerStyle(forms::symbol::Dot, 3, QColor(255, 0, 0)));
     const std::string& title = v.PanelTitle[static_cast<std::size_t>(p)];
     c.setHeader(title);
     c.setHeaderVisible(true);

@@ -372,7 +372,7 @@ TEST_F(Graphs, DISABLED_Screenshot) {
     EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmVUZEGraphs_highlight.png"));
     give(6, 3, 3, 3);
     for (int i = 0; i < 6; ++i)
-        st.vuze.PanelX(i, 1) = 0.13 * i - 0.31;
+        st.vuze.PanelX(i, 1) = 0.08 * i - 0.31;
     st.vuze.PanelTitle = {"ln(Calc Ave ECa) vs. ln(Vol WC): 15", "Calc Ave ECa vs. SP: 45",
                           "Calc Ave ECa vs. SP: Average", ""};
     reopen();

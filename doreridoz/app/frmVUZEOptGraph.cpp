@@ -20,15 +20,6 @@ using forms::ChartAxis;
 
 namespace {
 
-forms::SeriesStyle markers(int symbol, int size, QColor colour) {
-    forms::SeriesStyle s;
-    s.line = forms::line::None;
-    s.symbol = symbol;
-    s.symbolSize = size;
-    s.symbolColour = s.lineColour = colour;
-    return s;
-}
-
 // A tenth of the span on each side. A span of nothing (one site, or all values equal) would
 // leave an axis without a scale, so it is opened around the value instead.
 std::pair<double, double> widened(double lo, double hi) {
@@ -123,8 +114,8 @@ void frmVUZEOptGraph::MakeChart() {
     const auto [ymin, ymax] = widened(ylo, yhi);
     c.setAxisRange(ChartAxis::X, xmin, xmax);
     c.setAxisRange(ChartAxis::Y, ymin, ymax);
-    c.setStyle(1, 1, markers(forms::symbol::Dot, 3, QColor(255, 0, 0)));
-    c.setStyle(1, 2, markers(forms::symbol::Triangle, 7, QColor(0, 0, 128)));
+    c.setStyle(1, 1, forms::markerStyle(forms::symbol::Dot, 3, QColor(255, 0, 0)));
+    c.setStyle(1, 2, forms::markerStyle(forms::symbol::Triangle, 7, QColor(0, 0, 128)));
     c.resume();
 }
 

@@ -211,14 +211,21 @@ struct Chart::Impl {
         for (int a = 0; a < 3; ++a) {
             axis[a]->setRange(drawn[a].first, drawn[a].second);
             // Limits a window sets seldom fall on round numbers: the ticks then keep to round
-            // steps within them, so that their labels stay short enough to be read whole.
+            // steps within them, labelled with the step's decimals, so that the labels stay
+            // short enough to be read whole. The ticks are summed up from the first one; a
+            // nudge of a billionth of a step keeps the sum from reaching a tick at zero from
+            // below, where it would read "-0".
             const double step = roundStep(drawn[a].second - drawn[a].first);
             if (axes[a].fixed && std::isfinite(step) && step > 0) {
+                const int decimals =
+                    std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
                 axis[a]->setTickType(QValueAxis::TicksDynamic);
                 axis[a]->setTickInterval(step);
-                axis[a]->setTickAnchor(std::ceil(drawn[a].first / step) * step + 0.0);
+                axis[a]->setTickAnchor(std::ceil(drawn[a].first / step) * step + 1e-9 * step);
+                axis[a]->setLabelFormat(QString("%.%1f").arg(decimals));
             } else {
                 axis[a]->setTickType(QValueAxis::TicksFixed);
+                axis[a]->setLabelFormat("%g");
             }
             axis[a]->setReverse(axes[a].reversed);
             axis[a]->setTitleText(a == 2 ? QString() : QString::fromStdString(axes[a].title));
