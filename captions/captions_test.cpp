@@ -56,6 +56,7 @@
 #include "doreridoz/app/frmSummarize.h"
 #include "doreridoz/app/frmSvyFile.h"
 #include "doreridoz/app/frmVUZE.h"
+#include "doreridoz/app/frmVUZEGraphs.h"
 #include "doreridoz/app/frmVUZEOptGraph.h"
 #include "doreridoz/app/frmVUZEAnalysis.h"
 #include "doreridoz/app/frmVUZEPara.h"
@@ -223,6 +224,7 @@ TEST(Captions, DoreridozWindows) {
     walk.checkKept(opt.get());
     walk.check(new doreridoz::frmVUZEOptGraph(st, main, *opt));
     walk.check(new doreridoz::frmVUZEPara(st, *vuze));
+    walk.check(new doreridoz::frmVUZEGraphs(st, main));
     opt.reset();
     vuze.reset();
     auto conversion = std::make_unique<doreridoz::frmConvertMain>(st, main);

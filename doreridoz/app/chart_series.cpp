@@ -3,15 +3,6 @@
 
 namespace doreridoz {
 
-forms::SeriesStyle pointMarkers(int size, QColor colour, int symbol) {
-    forms::SeriesStyle s;
-    s.line = forms::line::None;
-    s.symbol = symbol;
-    s.symbolSize = size;
-    s.symbolColour = s.lineColour = colour;
-    return s;
-}
-
 void setSeriesPoints(forms::Chart& c, int series, const std::vector<diagnostics::Point>& points) {
     c.setPointCount(1, series, static_cast<int>(points.size()));
     for (std::size_t i = 0; i < points.size(); ++i) {

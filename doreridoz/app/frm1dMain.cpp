@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frm1dMain.h"
 
+#include "chart_readout.h"
 #include "common/helpwindow.h"
 #include "doreridoz/data/profile_tools.h"
 #include "doreridoz/diagnostics/residuals.h"
@@ -24,8 +25,6 @@ using forms::ChartAxis;
 namespace fit = exploration;
 
 namespace {
-
-constexpr const char* NoPoint = "No Point Selected";
 
 using diagnostics::readOut;
 
@@ -396,21 +395,8 @@ void frm1dMain::Chart2D1_MouseDown(const forms::ChartMouse& m) {
 
 void frm1dMain::Chart2D1_MouseMove(const forms::ChartMouse& m) {
     forms::Chart& c = *Chart2D1;
-    const auto nothing = [&c] {
-        c.setFooter(NoPoint);
-        c.setCrossHair(false);
-    };
-    if (c.pixelToData(1, m.x, m.y).region != forms::RegionPlotArea)
-        return nothing();
-    const forms::NearestPoint np = c.nearestPoint(1, m.x, m.y);
-    if (np.series < 1 || np.point < 1)
-        return nothing();
-    const double py = c.y(1, np.series, np.point);
-    if (!np.picked() || py == forms::ChartHole)
-        return nothing();
-    const double px = c.x(1, np.series, np.point);
-    c.setFooter(readOut(px, py));
-    c.setCrossHair(!pickedAt(px, py));
+    const std::optional<PointUnder> at = readOutUnder(c, m);
+    c.setCrossHair(at && !pickedAt(at->x, at->y));
 }
 
 } // namespace doreridoz

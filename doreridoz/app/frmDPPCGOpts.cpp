@@ -7,6 +7,7 @@
 #include "forms/dialogs.h"
 #include "frmMain2.h"
 #include "frmVUZEAnalysis.h"
+#include "frmVUZEGraphs.h"
 #include "runtime/numtext.h"
 
 #include <QGroupBox>
@@ -112,6 +113,10 @@ void frmDPPCGOpts::formLoad() {
     VuzeData& v = st_.vuze;
     const int d = static_cast<int>(v.VUZEDims[1]);
     const int n = static_cast<int>(v.VUZEDims[2]);
+    // A graphics window left open from an earlier opening draws from the panel data cleared
+    // here: it goes.
+    if (auto* g = st_.windows.find<frmVUZEGraphs>())
+        g->close();
     resetPanels(v, n, d);
     Frame2->setVisible(false);
     Frame3->setVisible(false);
@@ -241,7 +246,9 @@ void frmDPPCGOpts::Command1_Click() {
                              forms::Buttons::OK, Title);
         return;
     }
-    // The panel chart window opens here once it exists.
+    // An open graphics window is only brought forward: it draws the new panel data at its
+    // next depth step.
+    st_.windows.show<frmVUZEGraphs>([this] { return new frmVUZEGraphs(st_, main_); });
 }
 
 void frmDPPCGOpts::Command2_Click() {

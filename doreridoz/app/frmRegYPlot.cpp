@@ -103,7 +103,7 @@ void frmRegYPlot::MakePlot(forms::Chart& c, int chart, int column,
     const diagnostics::AxisRange yr = diagnostics::drawableRange(r.y);
     c.setAxisRange(ChartAxis::X, xr.lo, xr.hi);
     c.setAxisRange(ChartAxis::Y, yr.lo, yr.hi);
-    c.setStyle(1, 1, pointMarkers(3, QColor(255, 0, 0)));
+    c.setStyle(1, 1, forms::markerStyle(forms::symbol::Dot, 3, QColor(255, 0, 0)));
     c.setHeaderVisible(true);
     c.setHeaderFont(11, true);
     c.resume();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmResPlot.h"
 
+#include "chart_readout.h"
 #include "chart_series.h"
 #include "common/helpwindow.h"
 #include "forms/chart.h"
@@ -170,21 +171,19 @@ void frmResPlot::startBuild(forms::Chart& c) {
     c.setSeriesCount(2, 1);
     c.setPointCount(2, 1, 1);
     c.setShownCount(2, 1, 0);
-    c.setStyle(2, 1, pointMarkers(5, QColor(0, 0, 255)));
+    c.setStyle(2, 1, forms::markerStyle(forms::symbol::Dot, 5, QColor(0, 0, 255)));
 }
 
 void frmResPlot::draw(forms::Chart& c, const ChartView& v, bool left) {
     c.suspend();
     c.setSeriesCount(1, v.map ? 3 : 1);
     setSeriesPoints(c, 1, v.data);
-    c.setStyle(1, 1, pointMarkers(3, QColor(255, 0, 0)));
+    c.setStyle(1, 1, forms::markerStyle(forms::symbol::Dot, 3, QColor(255, 0, 0)));
     if (v.map) {
         setSeriesPoints(c, 2, v.negative);
         setSeriesPoints(c, 3, v.allSites);
-        c.setStyle(1, 2, pointMarkers(3, QColor(0, 128, 0)));
-        forms::SeriesStyle none = pointMarkers(3, Qt::black);
-        none.symbol = forms::symbol::None;
-        c.setStyle(1, 3, none);
+        c.setStyle(1, 2, forms::markerStyle(forms::symbol::Dot, 3, QColor(0, 128, 0)));
+        c.setStyle(1, 3, forms::markerStyle(forms::symbol::None, 3, Qt::black));
         c.appendLegendLabel(1, "Residual >= 0  ");
         c.appendLegendLabel(1, "Residual < 0   ");
     }
@@ -387,24 +386,10 @@ void frmResPlot::Chart2D2_MouseDown(const forms::ChartMouse& m) {
 }
 
 void frmResPlot::move(forms::Chart& c, const forms::ChartMouse& m) {
-    const auto nothing = [&] {
-        c.setFooter(NoPoint);
-        c.setCrossHair(false);
-        unsetCursor();
-    };
-    if (c.pixelToData(1, m.x, m.y).region != forms::RegionPlotArea)
-        return nothing();
-    const forms::NearestPoint np = c.nearestPoint(1, m.x, m.y);
-    if (np.series < 1 || np.point < 1)
-        return nothing();
-    const double y = c.y(1, np.series, np.point);
-    if (!np.picked() || y == forms::ChartHole)
-        return nothing();
-    const double x = c.x(1, np.series, np.point);
-    c.setFooter(diagnostics::readOut(x, y));
-    const bool onHighlight = !NoHighlight && c.y(2, 1, 1) == y && c.x(2, 1, 1) == x;
-    c.setCrossHair(!onHighlight);
-    if (onHighlight)
+    const std::optional<PointUnder> at = readOutUnder(c, m);
+    const bool plain = !at || (!NoHighlight && c.y(2, 1, 1) == at->y && c.x(2, 1, 1) == at->x);
+    c.setCrossHair(!plain);
+    if (plain)
         unsetCursor();
     else
         setCursor(Qt::CrossCursor);

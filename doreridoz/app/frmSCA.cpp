@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmSCA.h"
 
+#include "chart_readout.h"
 #include "common/helpwindow.h"
 #include "doreridoz/diagnostics/residuals.h"
 #include "forms/chart.h"
@@ -28,7 +29,6 @@ using forms::ChartAxis;
 namespace {
 
 constexpr const char* Title = "TAVO-Doreridoz";
-constexpr const char* NoPoint = "No Point Selected";
 
 QString num(double v) {
     return QString::fromStdString(rt::shortNumber(v));
@@ -515,24 +515,11 @@ void frmSCA::Chart2D1_MouseDown(const forms::ChartMouse& m) {
 
 void frmSCA::Chart2D1_MouseMove(const forms::ChartMouse& m) {
     forms::Chart& c = *Chart2D1;
-    const auto nothing = [&] {
-        c.setFooter(NoPoint);
-        c.setCrossHair(false);
-        unsetCursor();
-    };
-    if (c.pixelToData(1, m.x, m.y).region != forms::RegionPlotArea)
-        return nothing();
-    const forms::NearestPoint np = c.nearestPoint(1, m.x, m.y);
-    if (np.series < 1 || np.point < 1)
-        return nothing();
-    const double y = c.y(1, np.series, np.point);
-    if (!np.picked() || y == forms::ChartHole)
-        return nothing();
-    const double x = c.x(1, np.series, np.point);
-    c.setFooter(readOut(x, y));
-    const bool onHighlight = !NoHighlight && c.x(2, np.series, 1) == x && c.y(2, np.series, 1) == y;
-    c.setCrossHair(!onHighlight);
-    if (onHighlight)
+    const std::optional<PointUnder> at = readOutUnder(c, m);
+    const bool plain =
+        !at || (!NoHighlight && c.x(2, at->series, 1) == at->x && c.y(2, at->series, 1) == at->y);
+    c.setCrossHair(!plain);
+    if (plain)
         unsetCursor();
     else
         setCursor(Qt::CrossCursor);

@@ -175,7 +175,7 @@ void frmScatterMain::plot(bool jackKnifed) {
         const int series = static_cast<int>(s) + 1;
         setSeriesPoints(c, series, p.series[s]);
         const auto& rgb = diagnostics::kSeriesColours[std::min<std::size_t>(s, 5)];
-        c.setStyle(1, series, pointMarkers(3, QColor(rgb[0], rgb[1], rgb[2])));
+        c.setStyle(1, series, forms::markerStyle(forms::symbol::Dot, 3, QColor(rgb[0], rgb[1], rgb[2])));
     }
     const diagnostics::AxisRange r = diagnostics::drawableRange(p.axis);
     c.setAxisRange(ChartAxis::X, r.lo, r.hi);

@@ -13,7 +13,9 @@
 #include "frmDPPCGOpts.h"
 #include "frmMain2.h"
 #include "frmVUZE.h"
+#include "frmVUZEGraphs.h"
 #include "frmVUZELog.h"
+#include "frmVUZEOptGraph.h"
 #include "frmVUZEPara.h"
 #include "runtime/clock.h"
 
@@ -146,6 +148,11 @@ void frmVUZEAnalysis::formLoad() {
 
     n_ = frmMain2::count(main_.LblPSS);
     d_ = frmMain2::count(main_.LblPSD);
+    // A new analysis replaces the VUZE data that the chart windows of the last one show.
+    if (auto* g = st_.windows.find<frmVUZEGraphs>())
+        g->close();
+    if (auto* g = st_.windows.find<frmVUZEOptGraph>())
+        g->close();
     const VuzeBuild b = CreateDPPCM(st_.vuze, st_.profile, n_, d_, frmMain2::count(main_.LblPDC));
     if (!b.ok) {
         // The main window's counts ask for more than the data hold: nothing can be built.

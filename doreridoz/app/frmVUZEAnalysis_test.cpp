@@ -4,7 +4,9 @@
 #include "doreridoz/app/frmMLR1.h"
 #include "doreridoz/app/frmVUZE.h"
 #include "doreridoz/app/frmVUZEAnalysis.h"
+#include "doreridoz/app/frmVUZEGraphs.h"
 #include "doreridoz/app/frmVUZELog.h"
+#include "doreridoz/app/frmVUZEOptGraph.h"
 #include "doreridoz/app/frmVUZEPara.h"
 #include "doreridoz/data/example_profile.h"
 #include "doreridoz/vuze/vuze_model.h"
@@ -13,10 +15,12 @@
 #include "testfixture.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
+#include <cmath>
 #include <filesystem>
 
 using namespace doreridoz;
@@ -512,6 +516,46 @@ TEST_F(Vuze, GraphOptionsOfTheExample) {
     EXPECT_EQ(v.NumPlot, 0);
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(g->Check5[i]->isChecked());
+}
+
+// The graphics window draws from the program's panel data: the options window may close
+// beneath it, while new panel data or a new analysis close the chart windows.
+TEST_F(Vuze, GraphOptionsOpenTheGraphicsWindow) {
+    loadExample(true);
+    open();
+    merge();
+    w->Command1_Click();
+    w->Command3_Click();
+    st.windows.find<frmDPPCGOpts>()->Command1_Click();
+    frmVUZEGraphs* gw = st.windows.find<frmVUZEGraphs>();
+    ASSERT_NE(gw, nullptr);
+    EXPECT_EQ(gw->Combo1->count(), 16);
+    EXPECT_EQ(gw->Chart2D1->header(), "ln(Calc ECa) vs. ln(Salinity)");
+
+    st.windows.find<frmDPPCGOpts>()->Command2_Click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(st.windows.find<frmDPPCGOpts>(), nullptr);
+    gw->Command2->click();
+    EXPECT_EQ(gw->Label4->text(), "45");
+    EXPECT_EQ(gw->Chart2D1->pointCount(1, 1), 15);
+    // ln(ECe) of the first site's second depth row.
+    EXPECT_DOUBLE_EQ(gw->Chart2D1->x(1, 1, 1), std::log(st.vuze.VUZEMat(1, vuzecol::ECe)));
+
+    // Opening the options again clears the panel data: the graphics window goes.
+    w->Command3_Click();
+    EXPECT_EQ(st.windows.find<frmVUZEGraphs>(), nullptr);
+    st.windows.find<frmDPPCGOpts>()->Command1_Click();
+    ASSERT_NE(st.windows.find<frmVUZEGraphs>(), nullptr);
+    w->cmdOpt_Click();
+    st.windows.find<frmVUZE>()->cmdPlot_Click();
+    ASSERT_NE(st.windows.find<frmVUZEOptGraph>(), nullptr);
+    // A new analysis rebuilds the VUZE data: both chart windows go.
+    w->close();
+    QCoreApplication::processEvents();
+    EXPECT_NE(st.windows.find<frmVUZEGraphs>(), nullptr);
+    open();
+    EXPECT_EQ(st.windows.find<frmVUZEGraphs>(), nullptr);
+    EXPECT_EQ(st.windows.find<frmVUZEOptGraph>(), nullptr);
 }
 
 TEST_F(Vuze, OneDepthHasNoAverageBoxAndALogOfZeroIsRefused) {

@@ -115,8 +115,8 @@ void frmVUZEOptGraph::MakeChart() {
     const auto [ymin, ymax] = widened(ylo, yhi);
     c.setAxisRange(ChartAxis::X, xmin, xmax);
     c.setAxisRange(ChartAxis::Y, ymin, ymax);
-    c.setStyle(1, 1, pointMarkers(3, QColor(255, 0, 0)));
-    c.setStyle(1, 2, pointMarkers(7, QColor(0, 0, 128), forms::symbol::Triangle));
+    c.setStyle(1, 1, forms::markerStyle(forms::symbol::Dot, 3, QColor(255, 0, 0)));
+    c.setStyle(1, 2, forms::markerStyle(forms::symbol::Triangle, 7, QColor(0, 0, 128)));
     c.resume();
 }
 

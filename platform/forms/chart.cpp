@@ -113,6 +113,14 @@ QImage markerImage(const SeriesStyle& st) {
     return img;
 }
 
+// A round tick step that divides a span into about four parts: 1, 2 or 5 times a power of ten.
+double roundStep(double span) {
+    const double raw = span / 4;
+    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    const double r = raw / mag;
+    return (r < 1.5 ? 1 : r < 3 ? 2 : r < 7 ? 5 : 10) * mag;
+}
+
 // A range with width, so that pixels and values convert both ways.
 std::pair<double, double> usable(double a, double b) {
     if (b < a)
@@ -202,6 +210,23 @@ struct Chart::Impl {
         computeRanges();
         for (int a = 0; a < 3; ++a) {
             axis[a]->setRange(drawn[a].first, drawn[a].second);
+            // Limits a window sets seldom fall on round numbers: the ticks then keep to round
+            // steps within them, labelled with the step's decimals, so that the labels stay
+            // short enough to be read whole. The ticks are summed up from the first one; a
+            // nudge of a billionth of a step keeps the sum from reaching a tick at zero from
+            // below, where it would read "-0".
+            const double step = roundStep(drawn[a].second - drawn[a].first);
+            if (axes[a].fixed && std::isfinite(step) && step > 0) {
+                const int decimals =
+                    std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
+                axis[a]->setTickType(QValueAxis::TicksDynamic);
+                axis[a]->setTickInterval(step);
+                axis[a]->setTickAnchor(std::ceil(drawn[a].first / step) * step + 1e-9 * step);
+                axis[a]->setLabelFormat(QString("%.%1f").arg(decimals));
+            } else {
+                axis[a]->setTickType(QValueAxis::TicksFixed);
+                axis[a]->setLabelFormat("%g");
+            }
             axis[a]->setReverse(axes[a].reversed);
             axis[a]->setTitleText(a == 2 ? QString() : QString::fromStdString(axes[a].title));
         }

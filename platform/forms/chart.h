@@ -40,6 +40,16 @@ struct SeriesStyle {
     QColor symbolColour = Qt::black;
 };
 
+// Markers alone, not joined by a line, in one colour.
+inline SeriesStyle markerStyle(int symbolCode, int size, QColor colour) {
+    SeriesStyle s;
+    s.line = line::None;
+    s.symbol = symbolCode;
+    s.symbolSize = size;
+    s.symbolColour = s.lineColour = colour;
+    return s;
+}
+
 enum class ChartAxis { X, Y, Y2 };
 
 struct ChartPosition {
