@@ -11,6 +11,8 @@
 #include "frmMLRMerge.h"
 #include "frmMLRPara.h"
 #include "frmMain2.h"
+#include "frmMeanShift.h"
+#include "frmWHC.h"
 #include "runtime/clock.h"
 
 #include <QCloseEvent>
@@ -335,8 +337,12 @@ void frmMLR1::mnusubCalcDR_Click() {
     st_.windows.show<frmMLRFSS>([this] { return new frmMLRFSS(st_, main_, *this); });
 }
 void frmMLR1::mnusubConvertEC_Click() {}
-void frmMLR1::mnusubConvertSP_Click() {}
-void frmMLR1::mnusubMeanShift_Click() {}
+void frmMLR1::mnusubConvertSP_Click() {
+    st_.windows.show<frmWHC>([this] { return new frmWHC(st_, main_, *this); });
+}
+void frmMLR1::mnusubMeanShift_Click() {
+    st_.windows.show<frmMeanShift>([this] { return new frmMeanShift(st_, main_, *this); });
+}
 void frmMLR1::mnusubNetFlux_Click() {}
 
 void frmMLR1::showViewer(const char* mode) {
@@ -389,6 +395,10 @@ void frmMLR1::closeEvent(QCloseEvent* e) {
         para->close();
     if (auto* est = st_.windows.find<frmMLREst>())
         est->close();
+    if (auto* whc = st_.windows.find<frmWHC>())
+        whc->close();
+    if (auto* shift = st_.windows.find<frmMeanShift>())
+        shift->close();
 }
 
 } // namespace doreridoz
