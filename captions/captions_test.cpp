@@ -33,6 +33,8 @@
 #include "doreridoz/app/frmMLR1.h"
 #include "doreridoz/app/frmMLREst.h"
 #include "doreridoz/app/frmMLRFSS.h"
+#include "doreridoz/app/frmMeanShift.h"
+#include "doreridoz/app/frmWHC.h"
 #include "doreridoz/app/frmMLRMerge.h"
 #include "doreridoz/app/frmMLRMergeSubD.h"
 #include "doreridoz/app/frmResPlot.h"
@@ -184,6 +186,8 @@ TEST(Captions, DoreridozWindows) {
     walk.check(new doreridoz::frmMLRPara(st, main, *hub));
     walk.check(new doreridoz::frmMLREst(st, main, *hub));
     walk.check(new doreridoz::frmMLRFSS(st, main, *hub));
+    walk.check(new doreridoz::frmWHC(st, main, *hub));
+    walk.check(new doreridoz::frmMeanShift(st, main, *hub));
     hub.reset();
     auto plot = std::make_unique<doreridoz::frm1dMain>(st, main);
     walk.checkKept(plot.get());
