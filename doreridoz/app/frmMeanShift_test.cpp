@@ -92,6 +92,10 @@ TEST_F(Shift, OpensWithTheCurrentCalibration) {
     w->Check1[1]->setChecked(true);
     EXPECT_FALSE(w->txtmu1[1]->isReadOnly());
     EXPECT_EQ(w->txtv1[1]->palette().color(QPalette::Base), forms::qbColor(15));
+
+    // The current values belong to the loaded data: new or reshaped data close the window.
+    st.dataChanges.raise();
+    EXPECT_EQ(st.windows.find<frmMeanShift>(), nullptr);
 }
 
 TEST_F(Shift, RefusalsAndWarningsLeaveTheWindowLoaded) {

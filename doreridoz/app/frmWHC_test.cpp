@@ -112,6 +112,10 @@ TEST_F(WHC, OpensWithItsDefaultsAndCouplesTheUnits) {
     EXPECT_TRUE(shown(w->lblTWb, w));
     EXPECT_TRUE(shown(w->txtTWd[2], w));
     EXPECT_FALSE(shown(w->txtTWd[3], w));
+
+    // New or reshaped data make the zone rows stale: the window goes.
+    st.dataChanges.raise();
+    EXPECT_EQ(st.windows.find<frmWHC>(), nullptr);
 }
 
 TEST_F(WHC, RefusedInputsInTheirOrder) {
@@ -296,7 +300,10 @@ TEST_F(WHC, SavedMarkOnlyAfterACopy) {
         EXPECT_FALSE(shown(s.spec, w));
         s.yes->select();
 
-        // A cancelled dialog offers no Save File.
+        // A cancelled dialog or an empty name offers no Save File.
+        tp.dialogs.answerFile(rt::Path{});
+        s.spec->click();
+        EXPECT_FALSE(shown(s.save, w));
         tp.dialogs.answerFile(std::nullopt);
         s.spec->click();
         EXPECT_EQ(tp.dialogs.shown.back().kind, "save");
