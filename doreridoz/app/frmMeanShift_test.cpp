@@ -38,14 +38,7 @@ struct Shift : doreridoz::testing::MergedHub {
         w->txtfdf2[i]->setText(dfs);
     }
     rt::Path out(const char* name) const { return hub->OutDir / name; }
-    std::vector<std::string> texts() const {
-        std::vector<std::string> t;
-        for (const auto& m : tp.dialogs.messages()) {
-            t.push_back(m.text);
-            EXPECT_EQ(m.title, "TAVO-Doreridoz");
-        }
-        return t;
-    }
+    std::vector<std::string> texts() const { return messageTexts(); }
     bool loadedState() const {
         return shown(w->cmdCalculate, w) && !shown(w->cmdView, w) && !shown(w->frameSave, w) &&
                hub->LblSumC[4]->text() == "no";

@@ -390,29 +390,25 @@ void frmWHC::cmdHelp4_Click() {
     common::ShowHelpDoc(st_, "94");
 }
 
+// Yes offers to name the copy; either choice takes back an offer to save under an old name.
+void frmWHC::chooseSave(QWidget* yes, QWidget* no, QPushButton* spec, QPushButton* save,
+                        bool saving) {
+    forms::markChosen(yes, saving);
+    forms::markChosen(no, !saving);
+    spec->setVisible(saving);
+    save->setVisible(false);
+}
 void frmWHC::optY1_Click() {
-    forms::markChosen(optY1, true);
-    forms::markChosen(optN1, false);
-    cmdSpec1->setVisible(true);
-    cmdSave1->setVisible(false);
+    chooseSave(optY1, optN1, cmdSpec1, cmdSave1, true);
 }
 void frmWHC::optN1_Click() {
-    forms::markChosen(optN1, true);
-    forms::markChosen(optY1, false);
-    cmdSpec1->setVisible(false);
-    cmdSave1->setVisible(false);
+    chooseSave(optY1, optN1, cmdSpec1, cmdSave1, false);
 }
 void frmWHC::optY2_Click() {
-    forms::markChosen(optY2, true);
-    forms::markChosen(optN2, false);
-    cmdSpec2->setVisible(true);
-    cmdSave2->setVisible(false);
+    chooseSave(optY2, optN2, cmdSpec2, cmdSave2, true);
 }
 void frmWHC::optN2_Click() {
-    forms::markChosen(optN2, true);
-    forms::markChosen(optY2, false);
-    cmdSpec2->setVisible(false);
-    cmdSave2->setVisible(false);
+    chooseSave(optY2, optN2, cmdSpec2, cmdSave2, false);
 }
 
 // A cancelled dialog leaves no name, so Save File cannot copy to an earlier or empty one.

@@ -57,14 +57,11 @@ struct WHC : doreridoz::testing::MergedHub {
         ASSERT_EQ(rt::replaceFile(out("regprd.tmp"), prd), rt::SysError::None);
     }
     rt::Path out(const char* name) const { return hub->OutDir / name; }
+    // Every message of this window comes with a beep.
     std::vector<std::string> texts() const {
-        std::vector<std::string> t;
-        for (const auto& m : tp.dialogs.messages()) {
-            t.push_back(m.text);
-            EXPECT_EQ(m.title, "TAVO-Doreridoz");
+        for (const auto& m : tp.dialogs.messages())
             EXPECT_TRUE(m.beepBefore) << m.text;
-        }
-        return t;
+        return messageTexts();
     }
     bool calculated() const { return !shown(w->cmdCalculate, w) && shown(w->cmdView, w); }
 };
