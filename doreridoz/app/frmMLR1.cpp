@@ -224,6 +224,14 @@ void frmMLR1::setMenus(Stage s) {
             break;
         }
     }
+    // The conversion and the tests read predictions and field means of the fit their entry
+    // was opened on: when the entry goes off, so does the window.
+    if (!mnusubConvertSP->isEnabled())
+        if (auto* w = st_.windows.find<frmWHC>())
+            w->close();
+    if (!mnusubMeanShift->isEnabled())
+        if (auto* w = st_.windows.find<frmMeanShift>())
+            w->close();
 }
 
 void frmMLR1::ResetFrame4() {

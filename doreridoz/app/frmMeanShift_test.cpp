@@ -86,7 +86,11 @@ TEST_F(Shift, OpensWithTheCurrentCalibration) {
     EXPECT_FALSE(w->txtmu1[1]->isReadOnly());
     EXPECT_EQ(w->txtv1[1]->palette().color(QPalette::Base), forms::qbColor(15));
 
-    // The current values belong to the loaded data: new or reshaped data close the window.
+    // The current values belong to the fit: a new model or new data close the window.
+    hub->setMenus(frmMLR1::Stage::ModelEstimated);
+    EXPECT_EQ(st.windows.find<frmMeanShift>(), nullptr);
+    hub->mnusubMeanShift_Click();
+    ASSERT_NE(st.windows.find<frmMeanShift>(), nullptr);
     st.dataChanges.raise();
     EXPECT_EQ(st.windows.find<frmMeanShift>(), nullptr);
 }

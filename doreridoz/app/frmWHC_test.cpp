@@ -110,7 +110,12 @@ TEST_F(WHC, OpensWithItsDefaultsAndCouplesTheUnits) {
     EXPECT_TRUE(shown(w->txtTWd[2], w));
     EXPECT_FALSE(shown(w->txtTWd[3], w));
 
-    // New or reshaped data make the zone rows stale: the window goes.
+    // An entry that goes off (a new model) takes the window with it, and so do new data.
+    hub->setMenus(frmMLR1::Stage::FieldStatsCalculated); // %Clay keeps the entry on
+    ASSERT_EQ(st.windows.find<frmWHC>(), w);
+    hub->setMenus(frmMLR1::Stage::ModelIdentified);
+    EXPECT_EQ(st.windows.find<frmWHC>(), nullptr);
+    reopen();
     st.dataChanges.raise();
     EXPECT_EQ(st.windows.find<frmWHC>(), nullptr);
 }
