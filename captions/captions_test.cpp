@@ -36,6 +36,8 @@
 #include "doreridoz/app/frmNetFlux.h"
 #include "doreridoz/app/frmSaltTol.h"
 #include "doreridoz/app/frmYieldLoss.h"
+#include "doreridoz/app/frmMeanShift.h"
+#include "doreridoz/app/frmWHC.h"
 #include "doreridoz/app/frmMLRMerge.h"
 #include "doreridoz/app/frmMLRMergeSubD.h"
 #include "doreridoz/app/frmRegYPlot.h"
@@ -199,6 +201,8 @@ TEST(Captions, DoreridozWindows) {
     walk.checkKept(yieldLoss.get());
     walk.check(new doreridoz::frmSaltTol(st, main, *hub, *yieldLoss));
     yieldLoss.reset();
+    walk.check(new doreridoz::frmWHC(st, main, *hub));
+    walk.check(new doreridoz::frmMeanShift(st, main, *hub));
     hub.reset();
     auto plot = std::make_unique<doreridoz::frm1dMain>(st, main);
     walk.checkKept(plot.get());

@@ -12,6 +12,10 @@ double saturationPercentFromClay(double clayPercent) {
     return 0.76 * clayPercent + 27.25;
 }
 
+double clayPercentFromSP(double sp) {
+    return (sp - 27.25) / 0.76;
+}
+
 double bulkDensityFromSP(double sp) {
     return 1.73 - 0.0067 * sp;
 }

@@ -11,6 +11,8 @@ double temperatureFactor(double tempC);
 
 // Saturation percentage (%) from clay content (%): 0.76 clay + 27.25.
 double saturationPercentFromClay(double clayPercent);
+// Its inverse, clay content (%) from the saturation percentage: (SP - 27.25) / 0.76.
+double clayPercentFromSP(double sp);
 
 // Bulk density (g/cm3) estimated from the saturation percentage (%): 1.73 - 0.0067 SP.
 double bulkDensityFromSP(double sp);

@@ -12,7 +12,9 @@
 #include "frmMLRMerge.h"
 #include "frmMLRPara.h"
 #include "frmMain2.h"
+#include "frmMeanShift.h"
 #include "frmNetFlux.h"
+#include "frmWHC.h"
 #include "frmYieldLoss.h"
 #include "runtime/clock.h"
 
@@ -233,6 +235,12 @@ void frmMLR1::setMenus(Stage s) {
     if (!mnusubNetFlux->isEnabled())
         if (auto* w = st_.windows.find<frmNetFlux>())
             w->close();
+    if (!mnusubConvertSP->isEnabled())
+        if (auto* w = st_.windows.find<frmWHC>())
+            w->close();
+    if (!mnusubMeanShift->isEnabled())
+        if (auto* w = st_.windows.find<frmMeanShift>())
+            w->close();
 }
 
 void frmMLR1::ResetFrame4() {
@@ -360,8 +368,12 @@ void frmMLR1::mnusubCalcDR_Click() {
 void frmMLR1::mnusubConvertEC_Click() {
     st_.windows.show<frmYieldLoss>([this] { return new frmYieldLoss(st_, main_, *this); });
 }
-void frmMLR1::mnusubConvertSP_Click() {}
-void frmMLR1::mnusubMeanShift_Click() {}
+void frmMLR1::mnusubConvertSP_Click() {
+    st_.windows.show<frmWHC>([this] { return new frmWHC(st_, main_, *this); });
+}
+void frmMLR1::mnusubMeanShift_Click() {
+    st_.windows.show<frmMeanShift>([this] { return new frmMeanShift(st_, main_, *this); });
+}
 void frmMLR1::mnusubNetFlux_Click() {
     st_.windows.show<frmNetFlux>([this] { return new frmNetFlux(st_, main_, *this); });
 }
@@ -419,6 +431,10 @@ void frmMLR1::closeEvent(QCloseEvent* e) {
     if (auto* w = st_.windows.find<frmYieldLoss>())
         w->close();
     if (auto* w = st_.windows.find<frmNetFlux>())
+        w->close();
+    if (auto* w = st_.windows.find<frmWHC>())
+        w->close();
+    if (auto* w = st_.windows.find<frmMeanShift>())
         w->close();
 }
 

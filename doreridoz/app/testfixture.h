@@ -10,6 +10,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace doreridoz::testing {
 
@@ -48,6 +50,16 @@ struct Program : ::testing::Test {
         main->LblPSD->setText(QString::number(depths));
         main->LblPDC->setText(QString::number(d.columns()));
         main->LblPsave->setText("n/a (file already exists)");
+    }
+
+    // The texts of the messages shown since the last clear, each checked for the title.
+    std::vector<std::string> messageTexts() const {
+        std::vector<std::string> t;
+        for (const auto& m : tp.dialogs.messages()) {
+            t.push_back(m.text);
+            EXPECT_EQ(m.title, "TAVO-Doreridoz") << m.text;
+        }
+        return t;
     }
 
     // The one message shown since the last clear, checked whole.

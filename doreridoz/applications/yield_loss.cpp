@@ -4,6 +4,7 @@
 #include "doreridoz/regression/report_lines.h"
 
 #include "common/prediction_file.h"
+#include "prediction_input.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 #include "runtime/textfile.h"
@@ -150,36 +151,18 @@ YieldLossResult CalcYieldLoss(const rt::Path& outDir, const YieldLossRun& run,
         r.avgYL.clear();
         return r;
     };
-    rt::SysError err = rt::SysError::None;
-    auto prdBytes = rt::readFile(rt::joinPath(outDir, "regprd.tmp"), &err);
-    if (!prdBytes)
-        return failWith(YieldLossResult::OpenError, rt::sysErrorText(err));
-    common::PrdReadResult prd = common::readPrdText(std::move(*prdBytes));
-    if (!prd.ok)
-        return failWith(YieldLossResult::ProcessingError, prd.error);
-    const common::PrdFile& in = prd.file;
-    const bool logged = in.scaleTag == "log";
+    PredictionInputResult read = readPredictionInput(outDir);
+    if (read.status != PredictionInputResult::Ok)
+        return failWith(read.status == PredictionInputResult::OpenError
+                            ? YieldLossResult::OpenError
+                            : YieldLossResult::ProcessingError,
+                        read.sysText);
+    const common::PrdFile& in = read.input.prd;
+    const bool logged = read.input.logged;
+    const std::vector<double>& errorMS = read.input.errorMS;
     const int numValues = static_cast<int>(in.labels.size());
-    std::vector<double> errorMS(static_cast<std::size_t>(numValues), 0.0);
-    if (logged) {
-        const rt::Path varPath = rt::joinPath(outDir, "regvar.tmp");
-        if (!rt::fileExists(varPath))
-            return failWith(YieldLossResult::OpenError,
-                            rt::sysErrorText(rt::SysError::FileNotFound));
-        common::VarReadResult var = common::readVarFile(varPath);
-        if (!var.ok)
-            return failWith(YieldLossResult::ProcessingError, var.error);
-        if (static_cast<int>(var.file.errorMS.size()) < numValues)
-            return failWith(YieldLossResult::ProcessingError,
-                            rt::sysErrorText(rt::SysError::InputPastEnd));
-        errorMS.assign(var.file.errorMS.begin(), var.file.errorMS.begin() + numValues);
-    }
     if (numValues < run.depths)
         return failWith(YieldLossResult::ProcessingError, "");
-    // No survey site would make the field averages 0/0.
-    if (in.records.empty())
-        return failWith(YieldLossResult::ProcessingError,
-                        rt::sysErrorText(rt::SysError::InputPastEnd));
 
     common::PrdFile header;
     header.numSites = in.numSites;
@@ -196,16 +179,7 @@ YieldLossResult CalcYieldLoss(const rt::Path& outDir, const YieldLossRun& run,
     int s = 0;
     for (const common::PrdRecord& rec : in.records) {
         ++s;
-        out += rt::shortNumber(rec.siteId);
-        out += ',';
-        if (!grid) {
-            out += rt::shortNumber(rec.line);
-            out += ',';
-        }
-        out += rt::shortNumber(rec.x);
-        out += ',';
-        out += rt::shortNumber(rec.y);
-        out += ',';
+        appendSiteFields(out, rec, !grid);
         for (std::size_t c = 0; c < run.crops.size(); ++c) {
             const CropDefinition& crop = run.crops[c];
             const double w = weightedSalinity(crop.weights, rec.values.data(), logged, errorMS);

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report_copy.h"
+
+#include "forms/dialogs.h"
+#include "frmMLR1.h"
+
+namespace doreridoz {
+
+namespace {
+constexpr const char* Title = "TAVO-Doreridoz";
+}
+
+std::optional<rt::Path> pickCopyName(CalState& st, const rt::Path& folder,
+                                     const std::string& filter) {
+    forms::FileDialogOptions opts;
+    opts.filter = filter;
+    opts.folder = folder;
+    opts.mustExist = false;
+    std::optional<rt::Path> chosen = st.dialogs().saveFile(opts);
+    if (chosen && chosen->empty())
+        return std::nullopt;
+    return chosen;
+}
+
+bool saveCopy(CalState& st, frmMLR1& hub, int row, const rt::Path& from, const rt::Path& to) {
+    auto& d = st.dialogs();
+    const rt::SysError e = to.empty() ? rt::SysError::BadFileName : rt::copyFile(from, to);
+    if (e != rt::SysError::None) {
+        d.beep();
+        d.msgBox(rt::sysErrorText(e), forms::Buttons::OK, Title);
+        return false;
+    }
+    hub.markSaved(row);
+    d.beep();
+    d.msgBox(to.string() + " output file saved.", forms::Buttons::OK, Title);
+    return true;
+}
+
+} // namespace doreridoz

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "prediction_input.h"
+
+#include "runtime/numtext.h"
+
+namespace doreridoz::applications {
+
+PredictionInputResult readPredictionInput(const rt::Path& outDir) {
+    PredictionInputResult r;
+    const auto failWith = [&r](PredictionInputResult::Status s, std::string text) {
+        r.status = s;
+        r.sysText = std::move(text);
+        r.input = {};
+        return r;
+    };
+    rt::SysError err = rt::SysError::None;
+    auto prdBytes = rt::readFile(rt::joinPath(outDir, "regprd.tmp"), &err);
+    if (!prdBytes)
+        return failWith(PredictionInputResult::OpenError, rt::sysErrorText(err));
+    common::PrdReadResult prd = common::readPrdText(std::move(*prdBytes));
+    if (!prd.ok)
+        return failWith(PredictionInputResult::ProcessingError, prd.error);
+    PredictionInput& in = r.input;
+    in.prd = std::move(prd.file);
+    in.logged = in.prd.scaleTag == "log";
+    const std::size_t numValues = in.prd.labels.size();
+    in.errorMS.assign(numValues, 0.0);
+    if (in.logged) {
+        const rt::Path varPath = rt::joinPath(outDir, "regvar.tmp");
+        if (!rt::fileExists(varPath))
+            return failWith(PredictionInputResult::OpenError,
+                            rt::sysErrorText(rt::SysError::FileNotFound));
+        common::VarReadResult var = common::readVarFile(varPath);
+        if (!var.ok)
+            return failWith(PredictionInputResult::ProcessingError, var.error);
+        if (var.file.errorMS.size() < numValues)
+            return failWith(PredictionInputResult::ProcessingError,
+                            rt::sysErrorText(rt::SysError::InputPastEnd));
+        in.errorMS.assign(var.file.errorMS.begin(),
+                          var.file.errorMS.begin() + static_cast<std::ptrdiff_t>(numValues));
+    }
+    // No survey site would make the field averages 0/0.
+    if (in.prd.records.empty())
+        return failWith(PredictionInputResult::ProcessingError,
+                        rt::sysErrorText(rt::SysError::InputPastEnd));
+    return r;
+}
+
+void appendSiteFields(std::string& out, const common::PrdRecord& r, bool transect) {
+    out += rt::shortNumber(r.siteId);
+    out += ',';
+    if (transect) {
+        out += rt::shortNumber(r.line);
+        out += ',';
+    }
+    out += rt::shortNumber(r.x);
+    out += ',';
+    out += rt::shortNumber(r.y);
+    out += ',';
+}
+
+} // namespace doreridoz::applications
