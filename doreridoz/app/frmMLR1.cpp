@@ -428,6 +428,8 @@ void frmMLR1::closeEvent(QCloseEvent* e) {
         para->close();
     if (auto* est = st_.windows.find<frmMLREst>())
         est->close();
+    if (auto* w = st_.windows.find<frmMLRFSS>())
+        w->close();
     if (auto* w = st_.windows.find<frmYieldLoss>())
         w->close();
     if (auto* w = st_.windows.find<frmNetFlux>())

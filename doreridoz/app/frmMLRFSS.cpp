@@ -9,6 +9,7 @@
 #include "forms/processes.h"
 #include "frmMLR1.h"
 #include "frmMain2.h"
+#include "report_copy.h"
 #include "runtime/clock.h"
 #include "runtime/convert.h"
 
@@ -476,15 +477,11 @@ void frmMLRFSS::Option6_Click() {
 }
 
 void frmMLRFSS::Command4_Click() {
-    forms::FileDialogOptions opts;
-    opts.filter = "ASCII text files (*.txt)|*.txt";
-    opts.mustExist = false;
-    opts.folder = hub_.OutDir;
-    opts.proposedName = OutputFileName.filename().string();
     // A cancelled dialog leaves no name, so Save File cannot copy to an earlier or empty one.
-    const std::optional<rt::Path> chosen = st_.dialogs().saveFile(opts);
-    OutputFileName = chosen ? *chosen : rt::Path{};
-    Command5->setVisible(chosen.has_value());
+    OutputFileName = pickCopyName(st_, hub_.OutDir, "ASCII text files (*.txt)|*.txt",
+                                  OutputFileName.filename().string())
+                         .value_or(rt::Path{});
+    Command5->setVisible(!OutputFileName.empty());
 }
 
 void frmMLRFSS::Command5_Click() {

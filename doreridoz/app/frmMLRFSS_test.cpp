@@ -210,6 +210,13 @@ TEST_F(FSS, RunWritesTheReportAndSavesACopy) {
     EXPECT_FALSE(shown(w->Frame3, w));
 }
 
+// The window writes through the hub: it must not outlive it.
+TEST_F(FSS, ClosesWithTheHub) {
+    estimated(false);
+    hub->close();
+    EXPECT_EQ(st.windows.find<frmMLRFSS>(), nullptr);
+}
+
 TEST_F(FSS, DISABLED_ScreenshotsBeforeAndAfterTheRun) {
     estimated(true, true);
     w->show();

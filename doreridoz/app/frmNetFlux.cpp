@@ -8,6 +8,7 @@
 #include "forms/processes.h"
 #include "frmMLR1.h"
 #include "frmMain2.h"
+#include "report_copy.h"
 #include "runtime/clock.h"
 #include "runtime/numtext.h"
 
@@ -371,13 +372,9 @@ void frmNetFlux::Option1_Click() {
 }
 
 void frmNetFlux::Command7_Click() {
-    forms::FileDialogOptions opts;
-    opts.filter = "ASCII text files (*.txt)|*.txt";
-    opts.mustExist = false;
-    opts.folder = hub_.OutDir;
     // A cancelled dialog leaves no name, so Save File cannot copy to an earlier or empty one.
-    const std::optional<rt::Path> chosen = st_.dialogs().saveFile(opts);
-    OutFileName = chosen && !chosen->empty() ? *chosen : rt::Path{};
+    OutFileName =
+        pickCopyName(st_, hub_.OutDir, "ASCII text files (*.txt)|*.txt").value_or(rt::Path{});
     Command8->setVisible(!OutFileName.empty());
 }
 

@@ -8,6 +8,7 @@
 #include "frmMLR1.h"
 #include "frmMain2.h"
 #include "frmSaltTol.h"
+#include "report_copy.h"
 #include "runtime/clock.h"
 
 #include <QCloseEvent>
@@ -308,14 +309,8 @@ void frmYieldLoss::optN2_Click() {
 }
 
 void frmYieldLoss::chooseSaveName(const char* filter, rt::Path& name, QPushButton* save) {
-    forms::FileDialogOptions opts;
-    opts.filter = filter;
-    opts.mustExist = false;
-    opts.folder = hub_.OutDir;
-    opts.proposedName = name.filename().string();
     // A cancelled dialog leaves no name, so Save File cannot copy to an earlier or empty one.
-    const std::optional<rt::Path> chosen = st_.dialogs().saveFile(opts);
-    name = chosen && !chosen->empty() ? *chosen : rt::Path{};
+    name = pickCopyName(st_, hub_.OutDir, filter, name.filename().string()).value_or(rt::Path{});
     save->setVisible(!name.empty());
 }
 
@@ -327,16 +322,9 @@ void frmYieldLoss::cmdSpec2_Click() {
 }
 
 void frmYieldLoss::saveCopy(const char* tmpName, const rt::Path& name, int row, QGroupBox* frame) {
-    const rt::SysError e =
-        name.empty() ? rt::SysError::FileNotFound : rt::copyFile(hub_.OutDir / tmpName, name);
-    if (e != rt::SysError::None) {
-        // The frame stays, so the user can pick another name.
-        message(rt::sysErrorText(e));
-        return;
-    }
-    hub_.markSaved(row);
-    message(name.string() + " output file saved.");
-    frame->setVisible(false);
+    // On a failure the frame stays, so the user can pick another name.
+    if (doreridoz::saveCopy(st_, hub_, row, hub_.OutDir / tmpName, name))
+        frame->setVisible(false);
 }
 
 void frmYieldLoss::cmdSave1_Click() {

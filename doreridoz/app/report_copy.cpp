@@ -11,9 +11,10 @@ constexpr const char* Title = "TAVO-Doreridoz";
 }
 
 std::optional<rt::Path> pickCopyName(CalState& st, const rt::Path& folder,
-                                     const std::string& filter) {
+                                     const std::string& filter, const std::string& proposedName) {
     forms::FileDialogOptions opts;
     opts.filter = filter;
+    opts.proposedName = proposedName;
     opts.folder = folder;
     opts.mustExist = false;
     std::optional<rt::Path> chosen = st.dialogs().saveFile(opts);

@@ -12,9 +12,11 @@ namespace doreridoz {
 
 class frmMLR1;
 
-// A save dialog (it asks before replacing a file) opened on folder; nullopt when cancelled.
+// A save dialog (it asks before replacing a file) opened on folder, proposing proposedName;
+// nullopt when cancelled or no name was given.
 std::optional<rt::Path> pickCopyName(CalState& st, const rt::Path& folder,
-                                     const std::string& filter);
+                                     const std::string& filter,
+                                     const std::string& proposedName = {});
 
 // Copies from to `to` whole or not at all. Only a finished copy marks the hub's row saved and
 // is announced with the name; a failure (an empty name included) beeps and shows the system's
