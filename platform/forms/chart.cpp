@@ -509,6 +509,10 @@ void Chart::setAxisTitle(ChartAxis axis, const std::string& title) {
     changed();
 }
 
+std::string Chart::axisTitle(ChartAxis axis) const {
+    return d->axes[static_cast<int>(axis)].title;
+}
+
 void Chart::setAxisReversed(ChartAxis axis, bool reversed) {
     d->axes[static_cast<int>(axis)].reversed = reversed;
     changed();

@@ -63,7 +63,7 @@ struct ChartMouse {
 
 class Chart : public QWidget, public PageDrawing {
     Q_OBJECT
-public:
+  public:
     explicit Chart(QWidget* parent = nullptr);
     ~Chart() override;
 
@@ -94,6 +94,7 @@ public:
     void setAxisRange(ChartAxis axis, double min, double max);
     void setAxisAutomatic(ChartAxis axis);
     void setAxisTitle(ChartAxis axis, const std::string& title);
+    std::string axisTitle(ChartAxis axis) const;
     void setAxisReversed(ChartAxis axis, bool reversed);
     double axisMin(ChartAxis axis) const;
     double axisMax(ChartAxis axis) const;
@@ -143,11 +144,11 @@ public:
     void mousePressed(const forms::ChartMouse& m);
     void mouseMoved(const forms::ChartMouse& m);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> d;
     void changed();
