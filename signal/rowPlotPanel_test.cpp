@@ -343,7 +343,7 @@ TEST_F(RowPanel, DeleteRemovesTheMarkedSitesAndRedrawsTheRow) {
     EXPECT_FALSE(main->Command5->isEnabled());
     EXPECT_TRUE(main->Command6->isEnabled());
     EXPECT_TRUE(arrows(true, true));
-    EXPECT_FALSE(st.store.OutputSaved);
+    EXPECT_FALSE(st.store.OutputSaved) << "the export no longer matches the sites";
     ASSERT_EQ(st.store.LagDist.size(), 10u);
     EXPECT_DOUBLE_EQ(st.store.LagDist[5], std::hypot(200, 2)); // site 5 to site 7
     // Other holders hear of it; the panel, which did it, stays.
@@ -389,6 +389,8 @@ TEST_F(RowPanel, EmptyingARowRenumbersTheRestAndShowsEmptyAxes) {
     EXPECT_EQ(p->Chart2D4->y(1, 1, 1), 101);
 }
 
+// Before the mend a deletion that left no site kept the export, histogram and other data
+// menus on, though there was nothing left for them.
 TEST_F(RowPanel, DeletionsThatLeaveOneRowOrNoneSwitchTheMenusOff) {
     // One row left: the row views and the arrows go off, the other data menus stay.
     loadRows({2, 1});

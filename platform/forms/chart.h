@@ -40,6 +40,16 @@ struct SeriesStyle {
     QColor symbolColour = Qt::black;
 };
 
+// Dots without a line: scatter points, highlights and marks.
+inline SeriesStyle dots(int size, const QColor& colour) {
+    SeriesStyle st;
+    st.line = line::None;
+    st.symbol = symbol::Dot;
+    st.symbolSize = size;
+    st.symbolColour = st.lineColour = colour;
+    return st;
+}
+
 enum class ChartAxis { X, Y, Y2 };
 
 struct ChartPosition {
