@@ -147,7 +147,7 @@ TEST(RowLimits, LimitsThatWouldMeetOrCrossAreSpreadAroundTheValues) {
     }
 }
 
-TEST(SiteDeletion, MarksInAnyOrderRemoveExactlyTheMarkedSites) {
+TEST(RowSiteDeletion, MarksInAnyOrderRemoveExactlyTheMarkedSites) {
     // Rows of 2, 6 and 3 sites; the marks are positions within row 2 (sites 2 .. 7).
     const struct {
         std::vector<int> marks;
@@ -179,7 +179,7 @@ TEST(SiteDeletion, MarksInAnyOrderRemoveExactlyTheMarkedSites) {
     } while (std::next_permutation(marks.begin(), marks.end()));
 }
 
-TEST(SiteDeletion, AnEmptiedRowLeavesTheNumberingAndTheLagsWhole) {
+TEST(RowSiteDeletion, AnEmptiedRowLeavesTheNumberingAndTheLagsWhole) {
     SignalStore s = rows({2, 3, 2, 4, 1});
     const std::vector<double> xLags = {7, 7, 7};
     s.LagDistX = xLags; // another mode's vector is not rebuilt
@@ -214,7 +214,7 @@ TEST(SiteDeletion, AnEmptiedRowLeavesTheNumberingAndTheLagsWhole) {
 
 // The list comes from presses on the drawn row: positions outside it, repeats, and counts
 // that do not fit the store must never remove another row's sites.
-TEST(SiteDeletion, MarksOutsideTheRowAndStaleCountsDeleteNothingElse) {
+TEST(RowSiteDeletion, MarksOutsideTheRowAndStaleCountsDeleteNothingElse) {
     SignalStore s = rows({2, 3});
     const SiteDeletion d = deleteRowSites(s, 1, std::vector<int>{0, 3, 2, 2, -1});
     EXPECT_EQ(d.deleted, 1);
