@@ -17,8 +17,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 namespace forms {
 
@@ -128,23 +126,6 @@ std::pair<double, double> usable(double a, double b) {
 
 } // namespace
 
-std::string axisLabelFormat(double lo, double hi, int ticks) {
-    if (!(hi > lo) || ticks < 2 || !std::isfinite(hi - lo))
-        return "%g";
-    const double step = (hi - lo) / (ticks - 1);
-    bool collide = false;
-    char a[64], b[64];
-    for (int i = 1; i < ticks && !collide; ++i) {
-        std::snprintf(a, sizeof a, "%g", lo + (i - 1) * step);
-        std::snprintf(b, sizeof b, "%g", lo + i * step);
-        collide = std::strcmp(a, b) == 0;
-    }
-    if (!collide && std::max(std::fabs(lo), std::fabs(hi)) < 1e5)
-        return "%g";
-    const int decimals = std::clamp(1 - static_cast<int>(std::floor(std::log10(step))), 0, 9);
-    return "%." + std::to_string(decimals) + "f";
-}
-
 struct Chart::Impl {
     QChartView* view = nullptr;
     QChart* chart = nullptr;
@@ -221,8 +202,6 @@ struct Chart::Impl {
         computeRanges();
         for (int a = 0; a < 3; ++a) {
             axis[a]->setRange(drawn[a].first, drawn[a].second);
-            axis[a]->setLabelFormat(QString::fromStdString(
-                axisLabelFormat(drawn[a].first, drawn[a].second, axis[a]->tickCount())));
             axis[a]->setReverse(axes[a].reversed);
             axis[a]->setTitleText(a == 2 ? QString() : QString::fromStdString(axes[a].title));
         }

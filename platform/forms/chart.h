@@ -52,11 +52,6 @@ inline SeriesStyle dots(int size, const QColor& colour) {
 
 enum class ChartAxis { X, Y, Y2 };
 
-// The printf format of the tick labels of an axis over [lo, hi] with `ticks` labels: "%g", or
-// fixed decimals where six significant digits would show neighbouring ticks as one number or
-// as exponents (coordinates in metres of a national grid).
-std::string axisLabelFormat(double lo, double hi, int ticks);
-
 struct ChartPosition {
     double x = 0, y = 0;
     int region = RegionOutside;

@@ -352,23 +352,3 @@ TEST(Chart, PageWithAChartPrintsToPdfWithoutAPrinter) {
                           (dir / "print" / "page.pdf").string());
     EXPECT_EQ(dir.read("print/page.pdf").substr(0, 4), "%PDF");
 }
-
-// Before the mend a row map in metres of a national grid labelled its Y ticks 4078000,
-// 4078005 ... all "4.078e+06" or the like: six significant digits could not tell them apart.
-TEST(ChartAxisLabels, CoordinatesGetDecimalsEnoughForTheirTicks) {
-    const struct {
-        double lo, hi;
-        const char* format;
-    } cases[] = {
-        {0, 1, "%g"},
-        {16, 64, "%g"},
-        {-0.5, 300, "%g"},
-        {4078000, 4078020, "%.1f"},   // ticks 5 m apart
-        {633994, 634123, "%.0f"},     // ticks 32.25 m apart
-        {4070000, 4090000, "%.0f"},   // distinct but in exponents under %g
-        {1.000001, 1.000002, "%.8f"}, // neighbours equal under %g
-        {5, 5, "%g"},                 // no span: left to the axis
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(axisLabelFormat(c.lo, c.hi, 5), c.format) << c.lo << " .. " << c.hi;
-}
