@@ -15,7 +15,6 @@
 #include "frmGeneric.h"
 #include "frmIniDisplay.h"
 #include "frmOutput.h"
-#include "rowPlotPanel.h"
 
 #include <QApplication>
 #include <QFrame>

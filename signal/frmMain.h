@@ -3,6 +3,7 @@
 // other window, the plot areas, and the question before the program ends without an export.
 #pragma once
 #include "forms/window.h"
+#include "rowPlotPanel.h"
 #include "rows.h"
 #include "state.h"
 
@@ -22,8 +23,6 @@ class OptionButton;
 }
 
 namespace quendle {
-
-class RowPlotPanel;
 
 class frmMain : public forms::FormWindow {
     Q_OBJECT

@@ -38,7 +38,7 @@ forms::Chart* takePlace(QWidget*& area) {
 
 // A row of one site is a lone symbol; a longer row is a thin line through small symbols.
 forms::SeriesStyle rowLine(int sites, const QColor& colour) {
-    forms::SeriesStyle st = forms::dots(sites == 1 ? 2 : 1, colour);
+    forms::SeriesStyle st = forms::markerStyle(forms::symbol::Dot, sites == 1 ? 2 : 1, colour);
     if (sites > 1)
         st.line = forms::line::Solid;
     return st;
@@ -271,7 +271,7 @@ void RowPlotPanel::Row_Plot() {
         c.setStyle(1, sr, rowLine(n, line[sr - 1]));
         c.setPointCount(2, sr, n);
         c.setShownCount(2, sr, 0);
-        c.setStyle(2, sr, forms::dots(5, mark[sr - 1]));
+        c.setStyle(2, sr, forms::markerStyle(forms::symbol::Dot, 5, mark[sr - 1]));
     }
     for (int k = 1; k <= n; ++k) {
         const SiteRecord& site = s.SiteData[static_cast<std::size_t>(RowOffset + k)];
@@ -305,7 +305,7 @@ void RowPlotPanel::Row_Map_Plot() {
     c.setSeriesCount(2, 1);
     c.setPointCount(2, 1, n);
     c.setShownCount(2, 1, 0);
-    c.setStyle(2, 1, forms::dots(5, QColor(0, 0, 255)));
+    c.setStyle(2, 1, forms::markerStyle(forms::symbol::Dot, 5, QColor(0, 0, 255)));
     c.setStyle(1, 1, rowLine(n, QColor(255, 0, 0)));
     for (int k = 1; k <= n; ++k) {
         const SiteRecord& site = s.SiteData[static_cast<std::size_t>(RowOffset + k)];

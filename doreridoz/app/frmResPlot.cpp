@@ -28,6 +28,15 @@ namespace {
 
 constexpr const char* NoPoint = "No Point Selected";
 
+forms::SeriesStyle markers(int size, QColor colour) {
+    forms::SeriesStyle s;
+    s.line = forms::line::None;
+    s.symbol = forms::symbol::Dot;
+    s.symbolSize = size;
+    s.symbolColour = s.lineColour = colour;
+    return s;
+}
+
 void fill(forms::Chart& c, int series, const std::vector<diagnostics::Point>& points) {
     c.setPointCount(1, series, static_cast<int>(points.size()));
     for (size_t i = 0; i < points.size(); ++i) {
@@ -177,19 +186,19 @@ void frmResPlot::startBuild(forms::Chart& c) {
     c.setSeriesCount(2, 1);
     c.setPointCount(2, 1, 1);
     c.setShownCount(2, 1, 0);
-    c.setStyle(2, 1, forms::dots(5, QColor(0, 0, 255)));
+    c.setStyle(2, 1, markers(5, QColor(0, 0, 255)));
 }
 
 void frmResPlot::draw(forms::Chart& c, const ChartView& v, bool left) {
     c.suspend();
     c.setSeriesCount(1, v.map ? 3 : 1);
     fill(c, 1, v.data);
-    c.setStyle(1, 1, forms::dots(3, QColor(255, 0, 0)));
+    c.setStyle(1, 1, markers(3, QColor(255, 0, 0)));
     if (v.map) {
         fill(c, 2, v.negative);
         fill(c, 3, v.allSites);
-        c.setStyle(1, 2, forms::dots(3, QColor(0, 128, 0)));
-        forms::SeriesStyle none = forms::dots(3, Qt::black);
+        c.setStyle(1, 2, markers(3, QColor(0, 128, 0)));
+        forms::SeriesStyle none = markers(3, Qt::black);
         none.symbol = forms::symbol::None;
         c.setStyle(1, 3, none);
         c.appendLegendLabel(1, "Residual >= 0  ");

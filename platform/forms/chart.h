@@ -40,14 +40,14 @@ struct SeriesStyle {
     QColor symbolColour = Qt::black;
 };
 
-// Dots without a line: scatter points, highlights and marks.
-inline SeriesStyle dots(int size, const QColor& colour) {
-    SeriesStyle st;
-    st.line = line::None;
-    st.symbol = symbol::Dot;
-    st.symbolSize = size;
-    st.symbolColour = st.lineColour = colour;
-    return st;
+// Markers alone, not joined by a line, in one colour.
+inline SeriesStyle markerStyle(int symbolCode, int size, QColor colour) {
+    SeriesStyle s;
+    s.line = line::None;
+    s.symbol = symbolCode;
+    s.symbolSize = size;
+    s.symbolColour = s.lineColour = colour;
+    return s;
 }
 
 enum class ChartAxis { X, Y, Y2 };
@@ -73,7 +73,7 @@ struct ChartMouse {
 
 class Chart : public QWidget, public PageDrawing {
     Q_OBJECT
-  public:
+public:
     explicit Chart(QWidget* parent = nullptr);
     ~Chart() override;
 
@@ -104,8 +104,8 @@ class Chart : public QWidget, public PageDrawing {
     void setAxisRange(ChartAxis axis, double min, double max);
     void setAxisAutomatic(ChartAxis axis);
     void setAxisTitle(ChartAxis axis, const std::string& title);
-    std::string axisTitle(ChartAxis axis) const;
     void setAxisReversed(ChartAxis axis, bool reversed);
+    std::string axisTitle(ChartAxis axis) const;
     double axisMin(ChartAxis axis) const;
     double axisMax(ChartAxis axis) const;
 
@@ -154,11 +154,11 @@ class Chart : public QWidget, public PageDrawing {
     void mousePressed(const forms::ChartMouse& m);
     void mouseMoved(const forms::ChartMouse& m);
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> d;
     void changed();
