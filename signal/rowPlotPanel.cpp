@@ -212,12 +212,16 @@ void RowPlotPanel::Command3_Click() {
     main_.Text1->clear();
 }
 
-void RowPlotPanel::Command4_Click() {
+void RowPlotPanel::close() {
     PickCount = 0;
-    main_.mnuData->setEnabled(true);
     main_.Frame1->setVisible(false);
     Chart2D3->setVisible(false);
     Chart2D4->setVisible(false);
+}
+
+void RowPlotPanel::Command4_Click() {
+    close();
+    main_.mnuData->setEnabled(true);
 }
 
 void RowPlotPanel::closeForChange() {
@@ -225,11 +229,8 @@ void RowPlotPanel::closeForChange() {
         return;
     // The row on display and the marks name sites of the old store: the panel goes before
     // a press or "Delete Site(s)" can act on them.
-    PickCount = 0;
+    close();
     main_.Command5->setEnabled(false);
-    main_.Frame1->setVisible(false);
-    Chart2D3->setVisible(false);
-    Chart2D4->setVisible(false);
 }
 
 void RowPlotPanel::Option1_Click() {

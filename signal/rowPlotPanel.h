@@ -63,6 +63,8 @@ class RowPlotPanel : public QObject {
     // Recounts the sites per row, then draws the row on display.
     void draw();
     void showEmptiedRow();
+    // Hides the panel and its charts and forgets the marks.
+    void close();
     void closeForChange();
     void press(forms::Chart& own, forms::Chart& partner, const forms::ChartMouse& m);
     void move(forms::Chart& own, const forms::ChartMouse& m);
