@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The signal program's import of a 30,000-record logger file: reading the fixed columns
 // with the reject log, the lag distances and the row assignment, and the survey text export;
-// and the delimited import of 30,000 records with its row check (peer: signal_peer.py).
+// the delimited import of 30,000 records with its row check (peer: signal_peer.py); and the
+// deletion of the sites marked on a row plot.
 #include "signal/example_logger.h"
 #include "signal/fixed_import.h"
 #include "signal/generic_import.h"
+#include "signal/row_plot.h"
 #include "signal/rows.h"
 #include "signal/survey_text.h"
 
@@ -187,5 +189,35 @@ void BM_ReadGenericMostlyRejected(benchmark::State& state) {
     readGeneric(state, f, Records / 10);
 }
 BENCHMARK(BM_ReadGenericMostlyRejected)->Unit(benchmark::kMillisecond);
+
+// "Delete Site(s)" on a one-row survey of 30,000 sites with the list full: 101 marks spread
+// over the row in no order, the sites compacted, the row numbering kept, the lags rebuilt.
+void BM_DeleteMarkedSites(benchmark::State& state) {
+    quendle::SignalStore one;
+    one.HasSiteNum = one.HasEM2 = true;
+    std::vector<quendle::SiteRecord> sites;
+    for (int i = 0; i < Records; ++i)
+        sites.push_back(
+            {634000 + 3.0 * i, 4078000 + 0.01 * (i % 50), 40.0 + i % 90, 30.0 + i % 70, 1});
+    one.replaceSites(std::move(sites), std::vector<double>(Records, 1.0));
+    one.NumRows = 1;
+    one.chooseDistance(quendle::DistanceKind::True);
+    quendle::calculateCurrentDistance(one);
+    quendle::Calculate_NumPoints(one);
+    std::vector<int> marks;
+    for (int j = 0; j < quendle::MaxPicks; ++j)
+        marks.push_back(1 + j * 7919 % Records);
+    for (auto _ : state) {
+        state.PauseTiming();
+        quendle::SignalStore s = one;
+        state.ResumeTiming();
+        const quendle::SiteDeletion d = quendle::deleteRowSites(s, 1, marks);
+        if (d.deleted != quendle::MaxPicks || s.SiteCount() != Records - quendle::MaxPicks ||
+            s.LagDist.size() != static_cast<std::size_t>(s.SiteCount()) + 1)
+            state.SkipWithError("unexpected deletion");
+        benchmark::DoNotOptimize(s.LagDist.data());
+    }
+}
+BENCHMARK(BM_DeleteMarkedSites)->Unit(benchmark::kMillisecond);
 
 } // namespace

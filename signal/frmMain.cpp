@@ -47,6 +47,7 @@ frmMain::frmMain(QuendleState& state) : st_(state) {
     setWindowTitle("TAVO-Quendle  (Survey Signal Preparation)   Version 2.35R");
     buildMenus();
     buildPlotAreas();
+    RowPanel = new RowPlotPanel(st_, *this);
     setClientSizeTwips(11520, 7680);
 
     Timer1 = new QTimer(this);
@@ -196,7 +197,7 @@ std::vector<QAction*> frmMain::rowMenus() const {
 }
 
 void frmMain::Form_Load() {
-    PickCount = 0;
+    RowPanel->PickCount = 0;
     st_.store.OutputSaved = false;
     SetMenuStates();
     HidePlots();
@@ -278,11 +279,11 @@ void frmMain::mnuIDEW_Click() {
 }
 
 void frmMain::mnuX_Click() {
-    // The row plot panel (by X coordinate) opens here once it exists.
+    RowPanel->mnuX_Click();
 }
 
 void frmMain::mnuY_Click() {
-    // The row plot panel (by Y coordinate) opens here once it exists.
+    RowPanel->mnuY_Click();
 }
 
 void frmMain::mnuData_Click() {

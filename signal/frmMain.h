@@ -3,6 +3,7 @@
 // other window, the plot areas, and the question before the program ends without an export.
 #pragma once
 #include "forms/window.h"
+#include "rowPlotPanel.h"
 #include "rows.h"
 #include "state.h"
 
@@ -85,8 +86,6 @@ class frmMain : public forms::FormWindow {
     QLabel* Label20;
     int BannerTyping = 0;
     int BannerChars = 0;
-    // Picked sites of the row plot panel.
-    int PickCount = 0;
 
     // Menus.
     QMenu *mnuFile, *mnuEdit, *mnuInvokeIDE, *mnuRow, *mnuRv, *mnuPlot, *mnuDistance, *mnuHelp,
@@ -113,6 +112,8 @@ class frmMain : public forms::FormWindow {
     forms::OptionButton *Option1, *Option2;
     QLineEdit* Text1;
     QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *cmdHelp;
+    // Its state, handlers and the two row charts.
+    RowPlotPanel* RowPanel;
 
   private:
     void buildMenus();

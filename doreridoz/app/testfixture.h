@@ -4,6 +4,7 @@
 #include "common/settings.h"
 #include "doreridoz/app/frmMain2.h"
 #include "forms/chart.h"
+#include "forms/testing/chartmouse.h"
 #include "forms/testing/scripted.h"
 #include "testing/tempdir.h"
 
@@ -73,15 +74,6 @@ struct Program : ::testing::Test {
     }
 };
 
-// A pixel to the right of a point of group 1 whose whole-pixel distance from it is `distance`.
-inline forms::ChartMouse pixelBeside(const forms::Chart& c, int series, int point, int distance) {
-    const QPointF at = c.dataToPixel(1, c.x(1, series, point), c.y(1, series, point));
-    const int y = static_cast<int>(std::lround(at.y()));
-    for (int x = static_cast<int>(at.x()); x < at.x() + 10; ++x)
-        if (std::nearbyint(std::hypot(x - at.x(), y - at.y())) == distance)
-            return {Qt::LeftButton, Qt::NoModifier, x, y};
-    ADD_FAILURE() << "no pixel at " << distance;
-    return {};
-}
+using forms::testing::pixelBeside;
 
 } // namespace doreridoz::testing

@@ -238,13 +238,16 @@ struct Chart::Impl {
                     continue;
                 const int n = shownPoints(sd);
                 std::vector<QAbstractSeries*> parts;
+                // Points go in after the series has its axes: each attachment lays out the
+                // series again, and a long line costs most in that layout.
+                std::vector<std::pair<QXYSeries*, QList<QPointF>>> points;
                 if (sd.style.line != line::None) {
                     QList<QPointF> run;
                     auto flush = [&] {
                         if (run.size() >= 2) {
                             auto* ls = new QLineSeries;
                             ls->setPen(linePen(sd.style));
-                            ls->replace(run);
+                            points.emplace_back(ls, run);
                             parts.push_back(ls);
                         }
                         run.clear();
@@ -258,7 +261,16 @@ struct Chart::Impl {
                     flush();
                 }
                 QAbstractSeries* carrier = parts.empty() ? nullptr : parts.front();
-                if (sd.style.symbol != symbol::None) {
+                const bool unbroken =
+                    parts.size() == 1 && std::none_of(sd.y.begin(), sd.y.begin() + n,
+                                                      [](double y) { return isHole(y); });
+                if (sd.style.symbol != symbol::None && unbroken) {
+                    // A line without holes stamps the markers itself: Qt Charts lays out every
+                    // series point by point, so one series in place of two halves the cost.
+                    auto* ls = static_cast<QLineSeries*>(parts.front());
+                    ls->setMarkerSize(std::ceil(markerPixels(sd.style.symbolSize)) + 2);
+                    ls->setLightMarker(markerImage(sd.style));
+                } else if (sd.style.symbol != symbol::None) {
                     QList<QPointF> pts;
                     pts.reserve(n);
                     for (int i = 0; i < n; ++i)
@@ -272,7 +284,7 @@ struct Chart::Impl {
                     sc->setMarkerSize(std::ceil(markerPixels(sd.style.symbolSize)) + 2);
                     sc->setColor(sd.style.symbolColour);
                     sc->setLightMarker(markerImage(sd.style));
-                    sc->replace(pts);
+                    points.emplace_back(sc, std::move(pts));
                     parts.push_back(sc);
                     carrier = sc;
                 }
@@ -294,6 +306,8 @@ struct Chart::Impl {
                     for (QLegendMarker* m : chart->legend()->markers(part))
                         m->setVisible(inLegend);
                 }
+                for (auto& [series, list] : points)
+                    series->replace(list);
             }
         }
         applyHeader();

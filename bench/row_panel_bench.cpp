@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The row plot panel on a one-row survey of 30,000 sites: drawing the row on both charts, and
+// the read-out of the point under the pointer as the mouse moves over the signal profile.
+#include "forms/chart.h"
+#include "signal/frmMain.h"
+#include "signal/rowPlotPanel.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <random>
+
+namespace {
+
+constexpr int Sites = 30000;
+
+struct Window {
+    forms::DesktopServices desktop;
+    quendle::QuendleState st{desktop.platform};
+    quendle::frmMain main{st};
+
+    Window() {
+        std::vector<quendle::SiteRecord> sites;
+        for (int i = 0; i < Sites; ++i)
+            sites.push_back({634000 + 0.3 * i, 4078000 + 2 * std::sin(i / 500.0),
+                             40 + 12 * std::sin(i / 97.0), 30 + 8 * std::cos(i / 131.0), 1});
+        st.store.replaceSites(std::move(sites), {});
+        st.store.HasEM2 = true;
+        st.store.NumRows = 1;
+    }
+};
+
+Window& window() {
+    static Window w;
+    return w;
+}
+
+// The opener: the sites counted per row, both charts filled and built (paint=0), then with
+// paint=1 the first picture of each as the screen would show it.
+void BM_DrawRow30000(benchmark::State& state) {
+    Window& w = window();
+    quendle::RowPlotPanel& p = *w.main.RowPanel;
+    for (auto _ : state) {
+        p.mnuX_Click();
+        if (p.Chart2D3->pointCount(1, 1) != Sites)
+            state.SkipWithError("row not drawn");
+        if (state.range(0)) {
+            benchmark::DoNotOptimize(p.Chart2D3->image());
+            benchmark::DoNotOptimize(p.Chart2D4->image());
+        } else {
+            benchmark::DoNotOptimize(p.Chart2D3->plotArea());
+        }
+    }
+}
+BENCHMARK(BM_DrawRow30000)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One mouse move over the profile: the nearest of 60,000 points and the footer text.
+void BM_MoveReadOut30000(benchmark::State& state) {
+    Window& w = window();
+    quendle::RowPlotPanel& p = *w.main.RowPanel;
+    p.mnuX_Click();
+    const QRectF plot = p.Chart2D3->plotArea();
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> px(int(plot.left()), int(plot.right()));
+    std::uniform_int_distribution<int> py(int(plot.top()), int(plot.bottom()));
+    int readOuts = 0;
+    for (auto _ : state) {
+        p.Chart2D3_MouseMove({Qt::NoButton, Qt::NoModifier, px(rng), py(rng)});
+        readOuts += p.Chart2D3->footer().rfind("UTM", 0) == 0;
+    }
+    state.counters["read-outs"] = readOuts;
+}
+BENCHMARK(BM_MoveReadOut30000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

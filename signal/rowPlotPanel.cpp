@@ -1,0 +1,503 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rowPlotPanel.h"
+
+#include "common/busypointer.h"
+#include "common/chartoutput.h"
+#include "common/helpwindow.h"
+#include "forms/chart.h"
+#include "forms/controls.h"
+#include "frmMain.h"
+#include "rows.h"
+#include "runtime/convert.h"
+#include "runtime/numtext.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace quendle {
+
+using forms::ChartAxis;
+
+namespace {
+
+constexpr const char* NoPoint = "No Point Selected";
+
+// The chart takes over the place, name and visibility of the plain area the window kept.
+forms::Chart* takePlace(QWidget*& area) {
+    auto* chart = new forms::Chart(area->parentWidget());
+    chart->setObjectName(area->objectName());
+    chart->setGeometry(area->geometry());
+    chart->setVisible(false);
+    delete area;
+    area = chart;
+    return chart;
+}
+
+// A row of one site is a lone symbol; a longer row is a thin line through small symbols.
+forms::SeriesStyle rowLine(int sites, const QColor& colour) {
+    forms::SeriesStyle st = forms::markerStyle(forms::symbol::Dot, sites == 1 ? 2 : 1, colour);
+    if (sites > 1)
+        st.line = forms::line::Solid;
+    return st;
+}
+
+void applyLimits(forms::Chart& c, const RowLimits& r) {
+    c.setAxisRange(ChartAxis::X, r.xMin, r.xMax);
+    c.setAxisRange(ChartAxis::Y, r.yMin, r.yMax);
+    c.setAxisRange(ChartAxis::Y2, r.yMin, r.yMax);
+}
+
+std::string mapHeader(int row, int sites) {
+    return "Sample Row Plot:  Row #" + std::to_string(row) + " (" + std::to_string(sites) +
+           (sites == 1 ? " point)" : " points)");
+}
+
+} // namespace
+
+RowPlotPanel::RowPlotPanel(QuendleState& state, frmMain& main)
+    : QObject(&main), st_(state), main_(main) {
+    Chart2D3 = takePlace(main.Chart2D3);
+    Chart2D4 = takePlace(main.Chart2D4);
+
+    const std::pair<QPushButton*, void (RowPlotPanel::*)()> buttons[] = {
+        {main.Command1, &RowPlotPanel::Command1_Click},
+        {main.Command2, &RowPlotPanel::Command2_Click},
+        {main.Command3, &RowPlotPanel::Command3_Click},
+        {main.Command4, &RowPlotPanel::Command4_Click},
+        {main.Command5, &RowPlotPanel::Command5_Click},
+        {main.Command6, &RowPlotPanel::Command6_Click},
+        {main.cmdHelp, &RowPlotPanel::cmdHelp_Click}};
+    for (const auto& [button, handler] : buttons)
+        connect(button, &QPushButton::clicked, this, handler);
+    connect(main.Option1, &forms::OptionButton::Click, this, &RowPlotPanel::Option1_Click);
+    connect(main.Option2, &forms::OptionButton::Click, this, &RowPlotPanel::Option2_Click);
+    connect(Chart2D3, &forms::Chart::mousePressed, this, &RowPlotPanel::Chart2D3_MouseDown);
+    connect(Chart2D3, &forms::Chart::mouseMoved, this, &RowPlotPanel::Chart2D3_MouseMove);
+    connect(Chart2D4, &forms::Chart::mousePressed, this, &RowPlotPanel::Chart2D4_MouseDown);
+    connect(Chart2D4, &forms::Chart::mouseMoved, this, &RowPlotPanel::Chart2D4_MouseMove);
+    connect(&st_.storeSignal, &common::DataSignal::changed, this, &RowPlotPanel::closeForChange);
+    main.Option1->setChecked(true);
+}
+
+int RowPlotPanel::rowSites() const {
+    const SignalStore& s = st_.store;
+    if (CurrentRow < 1 || CurrentRow > std::min(MaxRows, s.RowCounter) || RowStart < 0)
+        return 0;
+    // Counts left from other sites never lead past the end of the store.
+    return std::clamp(s.RowPoints[static_cast<std::size_t>(CurrentRow)], 0,
+                      std::max(0, s.SiteCount() - RowStart));
+}
+
+void RowPlotPanel::mnuX_Click() {
+    open(true);
+}
+
+void RowPlotPanel::mnuY_Click() {
+    open(false);
+}
+
+void RowPlotPanel::open(bool byX) {
+    common::BusyPointer busy(main_);
+    for (QWidget* w : {main_.Chart2D1, main_.Chart2D2, main_.Chart2D3, main_.Chart2D4})
+        w->setVisible(false);
+    main_.Command1->setEnabled(false);
+    main_.Command2->setEnabled(st_.store.NumRows >= 2);
+    main_.Command5->setEnabled(false);
+    main_.Frame1->setVisible(true);
+    main_.Text1->clear();
+    main_.Option1->select();
+    PlotByX = byX;
+    PlotByY = !byX;
+    CurrentRow = 1;
+    RowStart = 0;
+    RowOffset = -1;
+    draw();
+}
+
+void RowPlotPanel::draw() {
+    Calculate_NumPoints(st_.store);
+    Row_Plot();
+}
+
+void RowPlotPanel::Command1_Click() {
+    if (CurrentRow <= 1)
+        return;
+    common::BusyPointer busy(main_);
+    Chart2D3->setVisible(false);
+    Chart2D4->setVisible(false);
+    main_.Command2->setEnabled(true);
+    main_.Command6->setEnabled(true);
+    --CurrentRow;
+    if (CurrentRow == 1)
+        main_.Command1->setEnabled(false);
+    if (CurrentRow == st_.store.NumRows)
+        main_.Command2->setEnabled(false);
+    RowStart -= st_.store.RowPoints[static_cast<std::size_t>(CurrentRow)];
+    RowOffset = RowStart - 1;
+    draw();
+}
+
+void RowPlotPanel::Command2_Click() {
+    const SignalStore& s = st_.store;
+    if (CurrentRow >= s.NumRows || CurrentRow < 1 || CurrentRow > MaxRows)
+        return;
+    common::BusyPointer busy(main_);
+    Chart2D3->setVisible(false);
+    Chart2D4->setVisible(false);
+    main_.Command1->setEnabled(true);
+    main_.Command6->setEnabled(true);
+    const int left = CurrentRow;
+    const int count = s.RowPoints[static_cast<std::size_t>(left)];
+    // A row emptied by a deletion gave its number to the row after it, which is next.
+    if (count > 0)
+        ++CurrentRow;
+    if (CurrentRow == s.NumRows)
+        main_.Command2->setEnabled(false);
+    if (CurrentRow == 1)
+        main_.Command1->setEnabled(false);
+    RowStart += count;
+    RowOffset = RowStart - 1;
+    draw();
+}
+
+void RowPlotPanel::Command3_Click() {
+    if (!main_.Option2->isChecked())
+        return;
+    const std::string text = main_.Text1->text().toStdString();
+    const SignalStore& s = st_.store;
+    std::optional<std::int16_t> n;
+    if (rt::isNumeric(text)) {
+        if (const std::optional<double> v = rt::parseNumber(text))
+            n = rt::toInt16(*v);
+    }
+    if (!rt::isNumeric(text) || !n || *n < 1 || *n > s.NumRows) {
+        st_.dialogs().msgBox(rt::isNumeric(text)
+                                 ? "Invalid Input: row number out of range"
+                                 : "Invalid Input: you have to enter a numeric value",
+                             forms::Buttons::OK);
+        main_.Frame1->setVisible(false);
+        main_.Frame1->setVisible(true);
+        main_.Option1->select();
+        main_.Text1->clear();
+        return;
+    }
+    main_.Command6->setEnabled(true);
+    if (*n == s.NumRows) {
+        main_.Command2->setEnabled(false);
+        main_.Command1->setEnabled(*n > 1);
+    } else if (*n == 1) {
+        main_.Command1->setEnabled(false);
+        main_.Command2->setEnabled(true);
+        if (PlotByX || PlotByY)
+            open(PlotByX);
+        return;
+    } else {
+        main_.Command1->setEnabled(true);
+        main_.Command2->setEnabled(true);
+    }
+    Chart2D3->setVisible(false);
+    Chart2D4->setVisible(false);
+    CurrentRow = *n;
+    // The rows as they stand now: a deletion may have emptied one since the last count.
+    Calculate_NumPoints(st_.store);
+    RowStart = 0;
+    for (int r = 1; r < CurrentRow; ++r)
+        RowStart += s.RowPoints[static_cast<std::size_t>(r)];
+    RowOffset = RowStart - 1;
+    draw();
+    main_.Option1->select();
+    main_.Text1->clear();
+}
+
+void RowPlotPanel::close() {
+    PickCount = 0;
+    main_.Frame1->setVisible(false);
+    Chart2D3->setVisible(false);
+    Chart2D4->setVisible(false);
+}
+
+void RowPlotPanel::Command4_Click() {
+    close();
+    main_.mnuData->setEnabled(true);
+}
+
+void RowPlotPanel::closeForChange() {
+    if (deleting_)
+        return;
+    // The row on display and the marks name sites of the old store: the panel goes before
+    // a press or "Delete Site(s)" can act on them.
+    close();
+    main_.Command5->setEnabled(false);
+}
+
+void RowPlotPanel::Option1_Click() {
+    main_.Command3->setEnabled(false);
+}
+
+void RowPlotPanel::Option2_Click() {
+    main_.Command3->setEnabled(true);
+    main_.Command5->setEnabled(false);
+    main_.Text1->setFocus();
+}
+
+void RowPlotPanel::Command6_Click() {
+    common::PrintChartPair(st_, main_, *Chart2D4, *Chart2D3, common::kSignalRowPairLayout);
+}
+
+void RowPlotPanel::cmdHelp_Click() {
+    common::ShowHelpDoc(st_, "114");
+}
+
+void RowPlotPanel::Row_Plot() {
+    const SignalStore& s = st_.store;
+    forms::Chart& c = *Chart2D3;
+    PickCount = 0;
+    main_.Command5->setEnabled(false);
+    const int n = rowSites();
+    if (n == 0) {
+        showEmptiedRow();
+        return;
+    }
+    c.suspend();
+    const int series = s.HasEM2 ? 2 : 1;
+    c.setSeriesCount(1, series);
+    c.setSeriesCount(2, series);
+    const QColor line[] = {QColor(0, 0, 255), QColor(0, 255, 0)};
+    const QColor mark[] = {QColor(0, 0, 128), QColor(0, 128, 0)};
+    for (int sr = 1; sr <= series; ++sr) {
+        c.setPointCount(1, sr, n);
+        c.setStyle(1, sr, rowLine(n, line[sr - 1]));
+        c.setPointCount(2, sr, n);
+        c.setShownCount(2, sr, 0);
+        c.setStyle(2, sr, forms::markerStyle(forms::symbol::Dot, 5, mark[sr - 1]));
+    }
+    for (int k = 1; k <= n; ++k) {
+        const SiteRecord& site = s.SiteData[static_cast<std::size_t>(RowOffset + k)];
+        const double a = abscissa(site, PlotByX);
+        c.setX(1, 1, k, a);
+        c.setY(1, 1, k, site[ColEM1]);
+        if (s.HasEM2) {
+            c.setX(1, 2, k, a);
+            c.setY(1, 2, k, site[ColEM2]);
+        }
+    }
+    applyLimits(c, profileLimits(s, RowOffset, n, PlotByX));
+    c.setAxisTitle(ChartAxis::X, PlotByX ? "X (meters)" : "Y (meters)");
+    c.setAxisTitle(ChartAxis::Y, "ECa (mS/m)");
+    Row_Map_Plot();
+    c.resume();
+    c.setVisible(true);
+}
+
+void RowPlotPanel::Row_Map_Plot() {
+    const SignalStore& s = st_.store;
+    forms::Chart& c = *Chart2D4;
+    const int n = rowSites();
+    if (n == 0) {
+        showEmptiedRow();
+        return;
+    }
+    c.suspend();
+    c.setSeriesCount(1, 1);
+    c.setPointCount(1, 1, n);
+    c.setSeriesCount(2, 1);
+    c.setPointCount(2, 1, n);
+    c.setShownCount(2, 1, 0);
+    c.setStyle(2, 1, forms::markerStyle(forms::symbol::Dot, 5, QColor(0, 0, 255)));
+    c.setStyle(1, 1, rowLine(n, QColor(255, 0, 0)));
+    for (int k = 1; k <= n; ++k) {
+        const SiteRecord& site = s.SiteData[static_cast<std::size_t>(RowOffset + k)];
+        c.setX(1, 1, k, abscissa(site, PlotByX));
+        c.setY(1, 1, k, abscissa(site, !PlotByX));
+    }
+    applyLimits(c, mapLimits(s, RowOffset, n, PlotByX));
+    c.setAxisTitle(ChartAxis::X, PlotByX ? "X (meters)" : "Y (meters)");
+    c.setAxisTitle(ChartAxis::Y, PlotByX ? "Y (meters)" : "X (meters)");
+    c.setHeader(mapHeader(CurrentRow, n));
+    c.setHeaderVisible(true);
+    c.setHeaderFont(12, true);
+    c.resume();
+    c.setVisible(true);
+}
+
+void RowPlotPanel::showEmptiedRow() {
+    for (forms::Chart* c : {Chart2D3, Chart2D4}) {
+        c->suspend();
+        for (int g = 1; g <= 2; ++g)
+            for (int sr = 1; sr <= c->seriesCount(g); ++sr)
+                c->setShownCount(g, sr, 0);
+        applyLimits(*c, EmptiedRowLimits);
+        c->resume();
+        c->setVisible(true);
+    }
+    Chart2D4->setHeader("Sample Row Plot:  Row #" + std::to_string(CurrentRow) + " (0 point)");
+    main_.Command5->setEnabled(false);
+}
+
+void RowPlotPanel::Command5_Click() {
+    SignalStore& s = st_.store;
+    common::BusyPointer busy(main_);
+    Chart2D3->setVisible(false);
+    Chart2D4->setVisible(false);
+    const SiteDeletion d =
+        deleteRowSites(s, CurrentRow, std::span<const int>(PickList.data(), PickCount));
+    const bool emptied = CurrentRow >= 1 && CurrentRow <= MaxRows &&
+                         s.RowPoints[static_cast<std::size_t>(CurrentRow)] == 0;
+    if (emptied) {
+        showEmptiedRow();
+    } else if (CurrentRow != 1) {
+        Row_Plot();
+    } else {
+        open(PlotByX);
+    }
+    busy.restore();
+    Chart2D3->setVisible(true);
+    Chart2D4->setVisible(true);
+    PickCount = 0;
+
+    if (CurrentRow >= s.NumRows) {
+        main_.Command1->setEnabled(true);
+        main_.Command2->setEnabled(false);
+    } else {
+        main_.Command1->setEnabled(CurrentRow != 1);
+        main_.Command2->setEnabled(true);
+    }
+    main_.SetMenuStates();
+    if (s.NumRows <= 1) {
+        main_.Command1->setEnabled(false);
+        main_.Command2->setEnabled(false);
+        for (QAction* a : {main_.mnuRow->menuAction(), main_.mnuDistance->menuAction(),
+                           main_.mnuGrid, main_.mnuData, main_.mnuStat})
+            a->setEnabled(false);
+    }
+    main_.Command6->setEnabled(true);
+    if (d.deleted > 0) {
+        // Windows holding counts or copies of the sites hear of it; this panel already
+        // shows the sites as they now stand.
+        deleting_ = true;
+        st_.storeChanged();
+        deleting_ = false;
+    }
+}
+
+int RowPlotPanel::findMark(const forms::Chart& c, double x, double y) {
+    const int shown = c.shownCount(2, 1);
+    for (int i = 1; i <= shown; ++i)
+        if (c.x(2, 1, i) == x && c.y(2, 1, i) == y)
+            return i;
+    return 0;
+}
+
+void RowPlotPanel::dropMark(forms::Chart& c, int i) {
+    for (int sr = 1; sr <= c.seriesCount(2); ++sr) {
+        const int shown = c.shownCount(2, sr);
+        for (int j = i + 1; j <= shown; ++j) {
+            c.setX(2, sr, j - 1, c.x(2, sr, j));
+            c.setY(2, sr, j - 1, c.y(2, sr, j));
+        }
+        c.setShownCount(2, sr, shown - 1);
+    }
+}
+
+void RowPlotPanel::press(forms::Chart& own, forms::Chart& partner, const forms::ChartMouse& m) {
+    const SignalStore& s = st_.store;
+    if (own.pixelToData(1, m.x, m.y).region != forms::RegionPlotArea)
+        return;
+    const forms::NearestPoint np = own.nearestPoint(1, m.x, m.y);
+    const int n = rowSites();
+    // Only the first reading can be picked on the profile; the map has one series.
+    if (n == 0 || !np.picked() || np.series != 1 || np.point > n)
+        return;
+    const int p = np.point;
+    const double ownX = own.x(1, 1, p), ownY = own.y(1, 1, p);
+    const double partnerX = partner.x(1, 1, p), partnerY = partner.y(1, 1, p);
+    const double em2 = s.HasEM2 ? Chart2D3->y(1, 2, p) : 0.0;
+    const double profileX = Chart2D3->x(1, 1, p);
+    const int i = findMark(own, ownX, ownY);
+    // The list has room for so many marks; a press for one more is not taken.
+    if (i == 0 && PickCount >= MaxPicks)
+        return;
+
+    own.suspend();
+    partner.suspend();
+    if (i > 0) {
+        dropMark(own, i);
+        dropMark(partner, i);
+        for (int j = i; j < PickCount; ++j)
+            PickList[static_cast<std::size_t>(j - 1)] = PickList[static_cast<std::size_t>(j)];
+        --PickCount;
+    } else {
+        const auto addMark = [&](forms::Chart& c, double x, double y) {
+            const int k = c.shownCount(2, 1) + 1;
+            c.setShownCount(2, 1, k);
+            c.setX(2, 1, k, x);
+            c.setY(2, 1, k, y);
+            if (&c == Chart2D3 && s.HasEM2) {
+                c.setShownCount(2, 2, k);
+                c.setX(2, 2, k, profileX);
+                c.setY(2, 2, k, em2);
+            }
+        };
+        addMark(own, ownX, ownY);
+        addMark(partner, partnerX, partnerY);
+        PickList[static_cast<std::size_t>(PickCount)] = p;
+        ++PickCount;
+        own.setFooter(std::to_string(PickCount));
+    }
+    partner.resume();
+    own.resume();
+    main_.Command5->setEnabled(PickCount > 0);
+    main_.Command6->setEnabled(false);
+}
+
+std::string RowPlotPanel::readOut(const forms::Chart& c, double h, double v) const {
+    const bool profile = &c == Chart2D3;
+    const char* across = PlotByX ? "UTM X = " : "UTM Y = ";
+    const char* up = profile ? ", ECa = " : PlotByX ? ", UTM Y = " : ", UTM X = ";
+    return across + rt::format(h, "0.00") + up + rt::format(v, "0.00");
+}
+
+void RowPlotPanel::move(forms::Chart& own, const forms::ChartMouse& m) {
+    const auto nothing = [&] {
+        own.setFooter(NoPoint);
+        own.setCrossHair(false);
+        main_.unsetCursor();
+    };
+    if (own.pixelToData(1, m.x, m.y).region != forms::RegionPlotArea)
+        return nothing();
+    const forms::NearestPoint np = own.nearestPoint(1, m.x, m.y);
+    if (np.series < 1 || np.point < 1)
+        return nothing();
+    const double y = own.y(1, np.series, np.point);
+    if (!np.picked() || y == forms::ChartHole || np.series == 2)
+        return nothing();
+    const double x = own.x(1, np.series, np.point);
+    own.setFooter(readOut(own, x, y));
+    const bool marked = findMark(own, x, y) > 0;
+    own.setCrossHair(!marked);
+    if (marked)
+        main_.unsetCursor();
+    else
+        main_.setCursor(Qt::CrossCursor);
+}
+
+void RowPlotPanel::Chart2D3_MouseDown(const forms::ChartMouse& m) {
+    press(*Chart2D3, *Chart2D4, m);
+}
+
+void RowPlotPanel::Chart2D3_MouseMove(const forms::ChartMouse& m) {
+    move(*Chart2D3, m);
+}
+
+void RowPlotPanel::Chart2D4_MouseDown(const forms::ChartMouse& m) {
+    press(*Chart2D4, *Chart2D3, m);
+}
+
+void RowPlotPanel::Chart2D4_MouseMove(const forms::ChartMouse& m) {
+    move(*Chart2D4, m);
+}
+
+} // namespace quendle
