@@ -101,7 +101,8 @@ void RowPlotPanel::mnuY_Click() {
 
 void RowPlotPanel::open(bool byX) {
     common::BusyPointer busy(main_);
-    for (QWidget* w : {main_.Chart2D1, main_.Chart2D2, main_.Chart2D3, main_.Chart2D4})
+    for (QWidget* w : std::initializer_list<QWidget*>{main_.Chart2D1, main_.Chart2D2,
+                                                      main_.Chart2D3, main_.Chart2D4})
         w->setVisible(false);
     main_.Command1->setEnabled(false);
     main_.Command2->setEnabled(st_.store.NumRows >= 2);
