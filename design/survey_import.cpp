@@ -243,28 +243,27 @@ SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& o
     };
 
     const int items = cols.count();
-    std::string raw[6];
+    rt::NumberText number[6];
     double value[6];
     while (!reader->atEnd()) {
         for (int i = 0; i < items; ++i) {
-            auto item = reader->readNumberItem();
+            auto item = reader->readNumberView();
             if (!item)
                 return columnMismatch();
-            raw[i] = std::move(item->text);
+            number[i] = rt::numberText(item->text);
         }
         ++k;
         if (k % 100 == 0)
             report(options.importing, k);
         for (int i = 0; i < items; ++i)
-            if (!rt::isNumeric(raw[i]))
+            if (!number[i].numeric)
                 return refuse(nonNumericMessage());
         if (k > numSites)
             return columnMismatch();
         for (int i = 0; i < items; ++i) {
-            auto v = rt::parseNumber(raw[i]);
-            if (!v)
+            if (!number[i].value)
                 return columnMismatch();
-            value[i] = *v;
+            value[i] = *number[i].value;
         }
 
         const auto at = static_cast<std::size_t>(k - 1);

@@ -19,8 +19,17 @@ constexpr const char* ReasonY = "  -> non-numeric Y-coord data";
 constexpr const char* ReasonEM1 = "  -> non-numeric 1st EM reading";
 constexpr const char* ReasonEM1Cutoff = "  -> 1st EM reading below cut-off";
 
-std::optional<double> fieldValue(const std::string& line, const FieldPosition& f) {
-    return rt::parseNumber(fieldText(line, f));
+std::string_view fieldView(std::string_view line, const FieldPosition& f) {
+    if (f.start < 1 || f.length() < 1)
+        return {};
+    const std::size_t from = static_cast<std::size_t>(f.start) - 1;
+    if (from >= line.size())
+        return {};
+    return line.substr(from, static_cast<std::size_t>(f.length()));
+}
+
+std::optional<double> fieldValue(std::string_view line, const FieldPosition& f) {
+    return rt::parseNumber(fieldView(line, f));
 }
 
 // A reading as the logger's options turn it into the stored value.
@@ -34,7 +43,7 @@ double correctedReading(double raw, const FixedImportOptions& options) {
 // Checks one record in the order the log promises (site number, second reading, X, Y,
 // first reading) and fills site and number; the reason of the first failing check, or
 // nullptr when the record is accepted.
-const char* parseRecord(const std::string& line, const FixedImportOptions& options,
+const char* parseRecord(std::string_view line, const FixedImportOptions& options,
                         const FixedLayout& layout, SiteRecord& site, double& number) {
     site = {0, 0, 0, 0, 0};
     number = 0;
@@ -71,19 +80,14 @@ const char* parseRecord(const std::string& line, const FixedImportOptions& optio
     return nullptr;
 }
 
-bool longEnough(const std::string& line, int minLineLength) {
+bool longEnough(std::string_view line, int minLineLength) {
     return static_cast<long long>(line.size()) > minLineLength;
 }
 
 } // namespace
 
 std::string fieldText(const std::string& line, const FieldPosition& f) {
-    if (f.start < 1 || f.length() < 1)
-        return {};
-    const std::size_t from = static_cast<std::size_t>(f.start) - 1;
-    if (from >= line.size())
-        return {};
-    return line.substr(from, static_cast<std::size_t>(f.length()));
+    return std::string(fieldView(line, f));
 }
 
 std::optional<std::vector<std::string>> previewLines(const rt::Path& file, int minLineLength) {
@@ -116,7 +120,7 @@ FixedImportResult readFixedColumnFile(const rt::Path& input, const rt::Path& err
     rt::TextWriter log;
     SiteRecord site{};
     double number = 0;
-    while (auto line = reader->readLine()) {
+    while (auto line = reader->readLineView()) {
         ++result.lineCount;
         if (!longEnough(*line, options.minLineLength))
             continue;

@@ -18,20 +18,16 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 template <typename Int> std::optional<Int> toWhole(double value) {
     if (!std::isfinite(value))
         return std::nullopt;
-    // nearbyint follows the current rounding mode, which the programs never change from
-    // round-to-nearest-even: the halves-to-even rule of the earlier releases.
-    double r = std::nearbyint(value);
+    // Halves to even, the rule of the earlier releases: below 2^52, adding 2^52 and taking
+    // it away again leaves the nearest whole number under round-to-nearest-even, the mode
+    // the programs never change; larger values are whole already. This is what nearbyint
+    // gives, without a library call for every ID and row a reader converts.
+    double r = value;
+    if (std::fabs(value) < 0x1p52)
+        r = std::copysign((std::fabs(value) + 0x1p52) - 0x1p52, value);
     if (r < static_cast<double>(std::numeric_limits<Int>::min()) ||
         r > static_cast<double>(std::numeric_limits<Int>::max()))
         return std::nullopt;
@@ -84,32 +80,67 @@ std::optional<std::int32_t> toInt32(double value) {
     return toWhole<std::int32_t>(value);
 }
 
-bool isNumeric(std::string_view text) {
-    std::string_view s = trimBlanks(text);
-    std::size_t i = 0;
+namespace {
+
+// The number of a numeric text: blanks around it dropped, and a leading '+', which
+// from_chars does not take; nullopt when the text is not numeric.
+std::optional<std::string_view> numericPart(std::string_view text) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end && isBlank(*p))
+        ++p;
+    const char* number = p;
+    if (p < end && (*p == '+' || *p == '-')) {
+        if (*p == '+')
+            ++number;
+        ++p;
+    }
     auto digits = [&] {
-        std::size_t start = i;
-        while (i < s.size() && isDigit(s[i]))
-            ++i;
-        return i - start;
+        const char* from = p;
+        while (p < end && isDigit(*p))
+            ++p;
+        return p - from;
     };
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    std::size_t mantissa = digits();
-    if (i < s.size() && s[i] == '.') {
-        ++i;
+    auto mantissa = digits();
+    if (p < end && *p == '.') {
+        ++p;
         mantissa += digits();
     }
     if (mantissa == 0)
-        return false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            ++i;
+        return std::nullopt;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
         if (digits() == 0)
-            return false;
+            return std::nullopt;
     }
-    return i == s.size();
+    const char* numberEnd = p;
+    while (p < end && isBlank(*p))
+        ++p;
+    if (p != end)
+        return std::nullopt;
+    return std::string_view(number, static_cast<std::size_t>(numberEnd - number));
+}
+
+std::optional<double> numberValue(std::string_view s) {
+    double v = 0.0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (res.ec == std::errc::result_out_of_range) {
+        v = outOfRangeValue(s);
+        if (std::isinf(v))
+            return std::nullopt;
+        return v;
+    }
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size())
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+bool isNumeric(std::string_view text) {
+    return numericPart(text).has_value();
 }
 
 double leadingValue(std::string_view text) {
@@ -165,22 +196,19 @@ double leadingValue(std::string_view text) {
 }
 
 std::optional<double> parseNumber(std::string_view text) {
-    if (!isNumeric(text))
+    const auto number = numericPart(text);
+    if (!number)
         return std::nullopt;
-    std::string_view s = trimBlanks(text);
-    if (s.front() == '+')
-        s.remove_prefix(1);
-    double v = 0.0;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (res.ec == std::errc::result_out_of_range) {
-        v = outOfRangeValue(s);
-        if (std::isinf(v))
-            return std::nullopt;
-        return v;
-    }
-    if (res.ec != std::errc() || res.ptr != s.data() + s.size())
-        return std::nullopt;
-    return v;
+    return numberValue(*number);
+}
+
+NumberText numberText(std::string_view text) {
+    NumberText r;
+    const auto number = numericPart(text);
+    r.numeric = number.has_value();
+    if (number)
+        r.value = numberValue(*number);
+    return r;
 }
 
 } // namespace rt

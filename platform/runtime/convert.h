@@ -23,4 +23,12 @@ double leadingValue(std::string_view text);
 // isNumeric() then the C-locale value; nullopt when the text is not numeric or overflows.
 std::optional<double> parseNumber(std::string_view text);
 
+// isNumeric() and parseNumber() from one scan of the text, for readers that tell a
+// non-numeric item from a number out of range.
+struct NumberText {
+    bool numeric = false;        // isNumeric(text)
+    std::optional<double> value; // parseNumber(text)
+};
+NumberText numberText(std::string_view text);
+
 } // namespace rt

@@ -25,6 +25,8 @@ TEST(ToInt16, NearestWithHalvesToEvenAndNoWrap) {
         {-3.5, -4},
         {0.4999999, 0},
         {-0.5, 0},
+        {-12.5, -12},
+        {-13.5, -14},
         {12.51, 13},
         {32767.0, 32767},
         {32767.4, 32767},
@@ -156,6 +158,24 @@ TEST(ParseNumber, NumericTextsOnlyAndNoOverflow) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(rt::parseNumber(c.text), c.value) << "\"" << c.text << "\"";
+}
+
+// The one-scan form answers as the two functions do, out-of-range numbers included.
+TEST(NumberText, AnswersAsIsNumericAndParseNumber) {
+    const struct {
+        const char* text;
+        bool numeric;
+        std::optional<double> value;
+    } cases[] = {
+        {" +.5 ", true, 0.5}, {"-12", true, -12.0},      {"1e999", true, std::nullopt},
+        {"1e", false, {}},    {"12abc", false, {}},      {"", false, {}},
+        {"+-1", false, {}},   {"1000e-1000", true, 0.0}, {"\t7\t", true, 7.0},
+    };
+    for (const auto& c : cases) {
+        const rt::NumberText n = rt::numberText(c.text);
+        EXPECT_EQ(n.numeric, c.numeric) << "\"" << c.text << "\"";
+        EXPECT_EQ(n.value, c.value) << "\"" << c.text << "\"";
+    }
 }
 
 TEST(ParseNumber, UnderflowKeepsTheSign) {

@@ -6,6 +6,8 @@
 #include "numtext.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace rt {
 
@@ -104,6 +106,15 @@ std::optional<TextReader> TextReader::open(const std::filesystem::path& file, Sy
 
 namespace {
 
+// What ends an unquoted number item: a comma, a blank or a line end. One table look-up
+// per byte in place of four comparisons.
+constexpr std::array<bool, 256> numberItemEnds = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {',', ' ', '\t', '\r', '\n'})
+        t[c] = true;
+    return t;
+}();
+
 // Cursor helpers shared by the item readers; CR LF counts as one line end.
 struct Cursor {
     const std::string& b;
@@ -135,12 +146,13 @@ struct Cursor {
     }
     // At the opening quote: the text to the next quote, or to the end of the data when
     // the closing quote is missing.
-    std::string readQuoted() {
+    std::string_view readQuoted() {
         ++pos;
-        std::size_t close = b.find('"', pos);
-        std::size_t end = close == std::string::npos ? b.size() : close;
-        std::string text = b.substr(pos, end - pos);
-        pos = close == std::string::npos ? b.size() : close + 1;
+        const void* hit = std::memchr(b.data() + pos, '"', b.size() - pos);
+        const std::size_t close =
+            hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - b.data()) : b.size();
+        std::string_view text(b.data() + pos, close - pos);
+        pos = hit ? close + 1 : b.size();
         return text;
     }
 };
@@ -158,8 +170,7 @@ std::optional<TextReader::Item> TextReader::readItem(SysError* error) {
     Item item;
     if (c.peek() == '"') {
         const std::size_t start = pos_;
-        item.text = c.readQuoted();
-        item.quoted = true;
+        const std::string_view quoted = c.readQuoted();
         // Text between a closing quote and the next separator belongs to no item: a line
         // like that was not written as items, and reading on would make up texts from it.
         c.skipBlanks();
@@ -169,6 +180,8 @@ std::optional<TextReader::Item> TextReader::readItem(SysError* error) {
                 *error = SysError::TypeMismatch;
             return std::nullopt;
         }
+        item.text = quoted;
+        item.quoted = true;
         c.finishItem();
         return item;
     }
@@ -183,28 +196,37 @@ std::optional<TextReader::Item> TextReader::readItem(SysError* error) {
     return item;
 }
 
-std::optional<TextReader::Item> TextReader::readNumberItem() {
-    Cursor c{bytes_, pos_};
-    while (c.atData() && (isBlank(c.peek()) || isLineEndChar(c.peek())))
+std::optional<TextReader::ItemView> TextReader::readNumberView() {
+    const char* const data = bytes_.data();
+    const std::size_t size = bytes_.size();
+    while (pos_ < size && (isBlank(data[pos_]) || isLineEndChar(data[pos_])))
         ++pos_;
-    if (!c.atData())
+    if (pos_ >= size)
         return std::nullopt;
-    Item item;
-    if (c.peek() == '"') {
+    ItemView item;
+    Cursor c{bytes_, pos_};
+    if (data[pos_] == '"') {
         item.text = c.readQuoted();
         item.quoted = true;
     } else {
-        std::size_t start = pos_;
-        while (c.atData() && c.peek() != ',' && !isBlank(c.peek()) && !isLineEndChar(c.peek()))
+        const std::size_t start = pos_;
+        while (pos_ < size && !numberItemEnds[static_cast<unsigned char>(data[pos_])])
             ++pos_;
-        item.text = bytes_.substr(start, pos_ - start);
+        item.text = std::string_view(data + start, pos_ - start);
     }
     c.finishItem();
     return item;
 }
 
+std::optional<TextReader::Item> TextReader::readNumberItem() {
+    auto view = readNumberView();
+    if (!view)
+        return std::nullopt;
+    return Item{std::string(view->text), view->quoted};
+}
+
 std::optional<double> TextReader::readNumber(SysError* error) {
-    auto item = readNumberItem();
+    auto item = readNumberView();
     if (!item) {
         if (error)
             *error = SysError::InputPastEnd;
@@ -216,16 +238,36 @@ std::optional<double> TextReader::readNumber(SysError* error) {
     return v;
 }
 
-std::optional<std::string> TextReader::readLine() {
+std::size_t TextReader::lineEndFrom(std::size_t pos) {
+    const auto at = static_cast<std::ptrdiff_t>(pos);
+    auto next = [&](char c, std::ptrdiff_t& known) {
+        if (known < at) {
+            const void* hit = std::memchr(bytes_.data() + pos, c, bytes_.size() - pos);
+            known = hit ? static_cast<const char*>(hit) - bytes_.data()
+                        : static_cast<std::ptrdiff_t>(bytes_.size());
+        }
+        return static_cast<std::size_t>(known);
+    };
+    const std::size_t cr = next('\r', nextCR_);
+    const std::size_t lf = next('\n', nextLF_);
+    return std::min(cr, lf);
+}
+
+std::optional<std::string_view> TextReader::readLineView() {
     if (pos_ >= bytes_.size())
         return std::nullopt;
-    std::size_t end = bytes_.find_first_of("\r\n", pos_);
-    if (end == std::string::npos)
-        end = bytes_.size();
-    std::string line = bytes_.substr(pos_, end - pos_);
+    const std::size_t end = lineEndFrom(pos_);
+    std::string_view line(bytes_.data() + pos_, end - pos_);
     pos_ = end;
     Cursor{bytes_, pos_}.consumeLineEnd();
     return line;
+}
+
+std::optional<std::string> TextReader::readLine() {
+    auto line = readLineView();
+    if (!line)
+        return std::nullopt;
+    return std::string(*line);
 }
 
 bool TextReader::atEnd() const {
