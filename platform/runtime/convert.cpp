@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert.h"
 
+#include "number_scan.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -89,33 +91,11 @@ std::optional<std::string_view> numericPart(std::string_view text) {
     const char* end = p + text.size();
     while (p < end && isBlank(*p))
         ++p;
-    const char* number = p;
-    if (p < end && (*p == '+' || *p == '-')) {
-        if (*p == '+')
-            ++number;
-        ++p;
-    }
-    auto digits = [&] {
-        const char* from = p;
-        while (p < end && isDigit(*p))
-            ++p;
-        return p - from;
-    };
-    auto mantissa = digits();
-    if (p < end && *p == '.') {
-        ++p;
-        mantissa += digits();
-    }
-    if (mantissa == 0)
+    const char* number = p < end && *p == '+' ? p + 1 : p;
+    const char* numberEnd = detail::scanNumber(p, end);
+    if (!numberEnd)
         return std::nullopt;
-    if (p < end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        if (p < end && (*p == '+' || *p == '-'))
-            ++p;
-        if (digits() == 0)
-            return std::nullopt;
-    }
-    const char* numberEnd = p;
+    p = numberEnd;
     while (p < end && isBlank(*p))
         ++p;
     if (p != end)
@@ -123,7 +103,9 @@ std::optional<std::string_view> numericPart(std::string_view text) {
     return std::string_view(number, static_cast<std::size_t>(numberEnd - number));
 }
 
-std::optional<double> numberValue(std::string_view s) {
+} // namespace
+
+std::optional<double> detail::numberValue(std::string_view s) {
     double v = 0.0;
     auto res = std::from_chars(s.data(), s.data() + s.size(), v);
     if (res.ec == std::errc::result_out_of_range) {
@@ -136,8 +118,6 @@ std::optional<double> numberValue(std::string_view s) {
         return std::nullopt;
     return v;
 }
-
-} // namespace
 
 bool isNumeric(std::string_view text) {
     return numericPart(text).has_value();
@@ -199,7 +179,7 @@ std::optional<double> parseNumber(std::string_view text) {
     const auto number = numericPart(text);
     if (!number)
         return std::nullopt;
-    return numberValue(*number);
+    return detail::numberValue(*number);
 }
 
 NumberText numberText(std::string_view text) {
@@ -207,7 +187,7 @@ NumberText numberText(std::string_view text) {
     const auto number = numericPart(text);
     r.numeric = number.has_value();
     if (number)
-        r.value = numberValue(*number);
+        r.value = detail::numberValue(*number);
     return r;
 }
 

@@ -3,6 +3,7 @@
 
 #include "convert.h"
 #include "files.h"
+#include "number_scan.h"
 #include "numtext.h"
 
 #include <algorithm>
@@ -216,6 +217,39 @@ std::optional<TextReader::ItemView> TextReader::readNumberView() {
     }
     c.finishItem();
     return item;
+}
+
+std::optional<NumberText> TextReader::readNumberText() {
+    const char* const data = bytes_.data();
+    const std::size_t size = bytes_.size();
+    while (pos_ < size && (isBlank(data[pos_]) || isLineEndChar(data[pos_])))
+        ++pos_;
+    if (pos_ >= size)
+        return std::nullopt;
+    if (data[pos_] == '"') {
+        const auto item = readNumberView();
+        return numberText(item->text);
+    }
+    // An unquoted item holds no blanks: it is numeric when a number runs from its start
+    // to its end.
+    const char* const start = data + pos_;
+    const char* const end = data + size;
+    const char* const numberEnd = detail::scanNumber(start, end);
+    const char* p = numberEnd;
+    NumberText n;
+    if (numberEnd && (p == end || numberItemEnds[static_cast<unsigned char>(*p)])) {
+        n.numeric = true;
+        n.value = detail::numberValue(
+            std::string_view(start + (*start == '+'), static_cast<std::size_t>(p - start) -
+                                                          (*start == '+')));
+    } else {
+        p = start;
+        while (p < end && !numberItemEnds[static_cast<unsigned char>(*p)])
+            ++p;
+    }
+    pos_ = static_cast<std::size_t>(p - data);
+    Cursor{bytes_, pos_}.finishItem();
+    return n;
 }
 
 std::optional<TextReader::Item> TextReader::readNumberItem() {

@@ -2,6 +2,7 @@
 // Text-file records: the write-type and print-type statements of the suite's files and
 // reports, and a reader of items and lines.
 #pragma once
+#include "convert.h"
 #include "syserror.h"
 
 #include <filesystem>
@@ -74,6 +75,9 @@ public:
     std::optional<Item> readNumberItem();
     // readNumberItem() without the copy: for readers that convert every item at once.
     std::optional<ItemView> readNumberView();
+    // readNumberItem() taken through numberText(), the number checked and its end found in
+    // one scan of the item: for readers of many numbers.
+    std::optional<NumberText> readNumberText();
     // readNumberItem() required to be numeric (isNumeric); nullopt past the end or on a
     // non-number, with the error set to InputPastEnd or TypeMismatch.
     std::optional<double> readNumber(SysError* error = nullptr);
