@@ -84,23 +84,34 @@ std::optional<std::int32_t> toInt32(double value) {
 
 namespace {
 
-// The number of a numeric text: blanks around it dropped, and a leading '+', which
-// from_chars does not take; nullopt when the text is not numeric.
-std::optional<std::string_view> numericPart(std::string_view text) {
+// A numeric text: blanks around it dropped; nullopt when the text is not numeric.
+struct NumericPart {
+    std::string_view number; // without a leading '+', which from_chars does not take
+    detail::ScannedNumber scanned;
+};
+
+std::optional<NumericPart> numericPart(std::string_view text) {
     const char* p = text.data();
     const char* end = p + text.size();
     while (p < end && isBlank(*p))
         ++p;
     const char* number = p < end && *p == '+' ? p + 1 : p;
-    const char* numberEnd = detail::scanNumber(p, end);
-    if (!numberEnd)
+    const detail::ScannedNumber scanned = detail::scanNumber(p, end);
+    if (!scanned.end)
         return std::nullopt;
-    p = numberEnd;
+    p = scanned.end;
     while (p < end && isBlank(*p))
         ++p;
     if (p != end)
         return std::nullopt;
-    return std::string_view(number, static_cast<std::size_t>(numberEnd - number));
+    return NumericPart{
+        std::string_view(number, static_cast<std::size_t>(scanned.end - number)), scanned};
+}
+
+std::optional<double> valueOf(const NumericPart& n) {
+    if (n.scanned.exact)
+        return n.scanned.value;
+    return detail::numberValue(n.number);
 }
 
 } // namespace
@@ -179,7 +190,7 @@ std::optional<double> parseNumber(std::string_view text) {
     const auto number = numericPart(text);
     if (!number)
         return std::nullopt;
-    return detail::numberValue(*number);
+    return valueOf(*number);
 }
 
 NumberText numberText(std::string_view text) {
@@ -187,7 +198,7 @@ NumberText numberText(std::string_view text) {
     const auto number = numericPart(text);
     r.numeric = number.has_value();
     if (number)
-        r.value = detail::numberValue(*number);
+        r.value = valueOf(*number);
     return r;
 }
 

@@ -234,14 +234,18 @@ std::optional<NumberText> TextReader::readNumberText() {
     // to its end.
     const char* const start = data + pos_;
     const char* const end = data + size;
-    const char* const numberEnd = detail::scanNumber(start, end);
-    const char* p = numberEnd;
+    const detail::ScannedNumber scanned = detail::scanNumber(start, end);
+    const char* p = scanned.end;
     NumberText n;
-    if (numberEnd && (p == end || numberItemEnds[static_cast<unsigned char>(*p)])) {
+    if (p && (p == end || numberItemEnds[static_cast<unsigned char>(*p)])) {
         n.numeric = true;
-        n.value = detail::numberValue(
-            std::string_view(start + (*start == '+'), static_cast<std::size_t>(p - start) -
-                                                          (*start == '+')));
+        if (scanned.exact) {
+            n.value = scanned.value;
+        } else {
+            const char* number = start + (*start == '+');
+            n.value = detail::numberValue(
+                std::string_view(number, static_cast<std::size_t>(p - number)));
+        }
     } else {
         p = start;
         while (p < end && !numberItemEnds[static_cast<unsigned char>(*p)])
