@@ -4,6 +4,7 @@
 // machine; they check nothing a user's file needs checked.
 #pragma once
 #include <charconv>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -29,6 +30,19 @@ inline std::string readAll(const char* path) {
     bytes.resize(got);
     ::close(fd);
     return bytes;
+}
+
+// The bytes as a new file that survives a crash: a temporary name beside it, written,
+// synced, renamed over the file, as the suite keeps every file it writes.
+inline bool writeDurably(const std::string& path, const std::string& bytes) {
+    const std::string temporary = path + ".floor";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    return ok && std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 // Leading blanks skipped, then from_chars; p is left after the number.

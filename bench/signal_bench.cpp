@@ -93,9 +93,11 @@ void BM_ReadLoggerFile(benchmark::State& state) {
 BENCHMARK(BM_ReadLoggerFile)->Unit(benchmark::kMillisecond);
 
 // The floor of the logger reader: the file read whole, lines found with memchr, the five
-// fields parsed in place with from_chars, the cut-off applied and rejected lines gathered.
+// fields parsed in place with from_chars, the cut-off applied, and the rejected lines
+// written as a log that survives a crash, as the reader writes its log.
 void BM_ReadLoggerFloor(benchmark::State& state) {
     const std::string file = loggerFile().file().string();
+    const std::string logFile = loggerFile().log().string();
     const quendle::FixedLayout l = quendle::exampleLoggerLayout();
     for (auto _ : state) {
         const std::string bytes = floor_io::readAll(file.c_str());
@@ -134,8 +136,8 @@ void BM_ReadLoggerFloor(benchmark::State& state) {
             }
             p = next;
         }
-        if (sites.size() != 29700)
-            state.SkipWithError("unexpected record count");
+        if (sites.size() != 29700 || !floor_io::writeDurably(logFile, log))
+            state.SkipWithError("unexpected record count or log not written");
         benchmark::DoNotOptimize(sites.data());
     }
     state.SetItemsProcessed(state.iterations() * Records);
