@@ -32,8 +32,12 @@ void BM_Search20Sites(benchmark::State& state) {
     state.counters["passes"] = loops;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Search20Sites)->Arg(5000)->Arg(30000)->Arg(100000)->Arg(300000)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_Search20Sites)
+    ->Arg(5000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond);
 
 // The floor of the search: per design level one pass over the sites keeping the three nearest
 // in signal space by squared distance, taken sites skipped; the exchanges between 18 design
@@ -95,7 +99,11 @@ void BM_NearestSiteFloor(benchmark::State& state) {
         state.SkipWithError("the floor picks other sites than the search");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_NearestSiteFloor)->Arg(5000)->Arg(30000)->Arg(100000)->Arg(300000)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_NearestSiteFloor)
+    ->Arg(5000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -20,22 +20,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-template <typename Int> std::optional<Int> toWhole(double value) {
-    if (!std::isfinite(value))
-        return std::nullopt;
-    // Halves to even, the rule of the earlier releases: below 2^52, adding 2^52 and taking
-    // it away again leaves the nearest whole number under round-to-nearest-even, the mode
-    // the programs never change; larger values are whole already. This is what nearbyint
-    // gives, without a library call for every ID and row a reader converts.
-    double r = value;
-    if (std::fabs(value) < 0x1p52)
-        r = std::copysign((std::fabs(value) + 0x1p52) - 0x1p52, value);
-    if (r < static_cast<double>(std::numeric_limits<Int>::min()) ||
-        r > static_cast<double>(std::numeric_limits<Int>::max()))
-        return std::nullopt;
-    return static_cast<Int>(r);
-}
-
 // from_chars reports overflow and underflow alike; an underflow is a plain zero. The
 // decimal exponent of the first significant digit tells them apart.
 double outOfRangeValue(std::string_view number) {
@@ -73,17 +57,6 @@ double outOfRangeValue(std::string_view number) {
     return negative ? -0.0 : 0.0;
 }
 
-} // namespace
-
-std::optional<std::int16_t> toInt16(double value) {
-    return toWhole<std::int16_t>(value);
-}
-std::optional<std::int32_t> toInt32(double value) {
-    return toWhole<std::int32_t>(value);
-}
-
-namespace {
-
 // A numeric text: blanks around it dropped; nullopt when the text is not numeric.
 struct NumericPart {
     std::string_view number; // without a leading '+', which from_chars does not take
@@ -104,8 +77,8 @@ std::optional<NumericPart> numericPart(std::string_view text) {
         ++p;
     if (p != end)
         return std::nullopt;
-    return NumericPart{
-        std::string_view(number, static_cast<std::size_t>(scanned.end - number)), scanned};
+    return NumericPart{std::string_view(number, static_cast<std::size_t>(scanned.end - number)),
+                       scanned};
 }
 
 std::optional<double> valueOf(const NumericPart& n) {

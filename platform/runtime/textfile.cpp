@@ -243,8 +243,8 @@ std::optional<NumberText> TextReader::readNumberText() {
             n.value = scanned.value;
         } else {
             const char* number = start + (*start == '+');
-            n.value = detail::numberValue(
-                std::string_view(number, static_cast<std::size_t>(p - number)));
+            n.value =
+                detail::numberValue(std::string_view(number, static_cast<std::size_t>(p - number)));
         }
     } else {
         p = start;
@@ -264,16 +264,15 @@ std::optional<TextReader::Item> TextReader::readNumberItem() {
 }
 
 std::optional<double> TextReader::readNumber(SysError* error) {
-    auto item = readNumberView();
+    auto item = readNumberText();
     if (!item) {
         if (error)
             *error = SysError::InputPastEnd;
         return std::nullopt;
     }
-    auto v = parseNumber(item->text);
-    if (!v && error)
+    if (!item->value && error)
         *error = SysError::TypeMismatch;
-    return v;
+    return item->value;
 }
 
 std::size_t TextReader::lineEndFrom(std::size_t pos) {
