@@ -128,6 +128,13 @@ struct Cursor {
             ++pos;
     }
     bool atLineEnd() const { return atData() && isLineEndChar(peek()); }
+    // Before a number item: blanks and line ends, as blank lines hold no items. False when
+    // nothing is left.
+    bool skipToNumberItem() {
+        while (atData() && (isBlank(peek()) || isLineEndChar(peek())))
+            ++pos;
+        return atData();
+    }
     void consumeLineEnd() {
         if (atData() && peek() == '\r') {
             ++pos;
@@ -198,14 +205,12 @@ std::optional<TextReader::Item> TextReader::readItem(SysError* error) {
 }
 
 std::optional<TextReader::ItemView> TextReader::readNumberView() {
+    Cursor c{bytes_, pos_};
+    if (!c.skipToNumberItem())
+        return std::nullopt;
     const char* const data = bytes_.data();
     const std::size_t size = bytes_.size();
-    while (pos_ < size && (isBlank(data[pos_]) || isLineEndChar(data[pos_])))
-        ++pos_;
-    if (pos_ >= size)
-        return std::nullopt;
     ItemView item;
-    Cursor c{bytes_, pos_};
     if (data[pos_] == '"') {
         item.text = c.readQuoted();
         item.quoted = true;
@@ -220,12 +225,10 @@ std::optional<TextReader::ItemView> TextReader::readNumberView() {
 }
 
 std::optional<NumberText> TextReader::readNumberText() {
+    if (!Cursor{bytes_, pos_}.skipToNumberItem())
+        return std::nullopt;
     const char* const data = bytes_.data();
     const std::size_t size = bytes_.size();
-    while (pos_ < size && (isBlank(data[pos_]) || isLineEndChar(data[pos_])))
-        ++pos_;
-    if (pos_ >= size)
-        return std::nullopt;
     if (data[pos_] == '"') {
         const auto item = readNumberView();
         return numberText(item->text);
@@ -257,10 +260,9 @@ std::optional<NumberText> TextReader::readNumberText() {
 }
 
 std::optional<TextReader::Item> TextReader::readNumberItem() {
-    auto view = readNumberView();
-    if (!view)
-        return std::nullopt;
-    return Item{std::string(view->text), view->quoted};
+    if (auto view = readNumberView())
+        return Item{std::string(view->text), view->quoted};
+    return std::nullopt;
 }
 
 std::optional<double> TextReader::readNumber(SysError* error) {
@@ -301,10 +303,9 @@ std::optional<std::string_view> TextReader::readLineView() {
 }
 
 std::optional<std::string> TextReader::readLine() {
-    auto line = readLineView();
-    if (!line)
-        return std::nullopt;
-    return std::string(*line);
+    if (auto line = readLineView())
+        return std::string(*line);
+    return std::nullopt;
 }
 
 bool TextReader::atEnd() const {
