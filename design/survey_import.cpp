@@ -292,10 +292,8 @@ SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& o
     double value[6];
     while (!reader->atEnd()) {
         for (int i = 0; i < items; ++i) {
-            auto item = reader->readNumberText();
-            if (!item)
+            if (!reader->readNumberText(number[i]))
                 return columnMismatch();
-            number[i] = *item;
         }
         ++k;
         if (k % 100 == 0)

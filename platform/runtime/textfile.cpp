@@ -224,14 +224,14 @@ std::optional<TextReader::ItemView> TextReader::readNumberView() {
     return item;
 }
 
-std::optional<NumberText> TextReader::readNumberText() {
+bool TextReader::readNumberText(NumberText& n) {
     if (!Cursor{bytes_, pos_}.skipToNumberItem())
-        return std::nullopt;
+        return false;
     const char* const data = bytes_.data();
     const std::size_t size = bytes_.size();
     if (data[pos_] == '"') {
-        const auto item = readNumberView();
-        return numberText(item->text);
+        n = numberText(readNumberView()->text);
+        return true;
     }
     // An unquoted item holds no blanks: it is numeric when a number runs from its start
     // to its end.
@@ -239,7 +239,8 @@ std::optional<NumberText> TextReader::readNumberText() {
     const char* const end = data + size;
     const detail::ScannedNumber scanned = detail::scanNumber(start, end);
     const char* p = scanned.end;
-    NumberText n;
+    n.numeric = false;
+    n.value.reset();
     if (p && (p == end || numberItemEnds[static_cast<unsigned char>(*p)])) {
         n.numeric = true;
         if (scanned.exact) {
@@ -256,7 +257,7 @@ std::optional<NumberText> TextReader::readNumberText() {
     }
     pos_ = static_cast<std::size_t>(p - data);
     Cursor{bytes_, pos_}.finishItem();
-    return n;
+    return true;
 }
 
 std::optional<TextReader::Item> TextReader::readNumberItem() {
@@ -266,15 +267,15 @@ std::optional<TextReader::Item> TextReader::readNumberItem() {
 }
 
 std::optional<double> TextReader::readNumber(SysError* error) {
-    auto item = readNumberText();
-    if (!item) {
+    NumberText item;
+    if (!readNumberText(item)) {
         if (error)
             *error = SysError::InputPastEnd;
         return std::nullopt;
     }
-    if (!item->value && error)
+    if (!item.value && error)
         *error = SysError::TypeMismatch;
-    return item->value;
+    return item.value;
 }
 
 std::size_t TextReader::lineEndFrom(std::size_t pos) {

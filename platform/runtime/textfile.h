@@ -75,9 +75,9 @@ public:
     std::optional<Item> readNumberItem();
     // readNumberItem() without the copy: for readers that convert every item at once.
     std::optional<ItemView> readNumberView();
-    // readNumberItem() taken through numberText(), the number checked and its end found in
-    // one scan of the item: for readers of many numbers.
-    std::optional<NumberText> readNumberText();
+    // readNumberItem() taken through numberText() into out, the number checked and its end
+    // found in one scan of the item: for readers of many numbers. False past the end.
+    bool readNumberText(NumberText& out);
     // readNumberItem() required to be numeric (isNumeric); nullopt past the end or on a
     // non-number, with the error set to InputPastEnd or TypeMismatch.
     std::optional<double> readNumber(SysError* error = nullptr);
