@@ -57,34 +57,33 @@ double outOfRangeValue(std::string_view number) {
     return negative ? -0.0 : 0.0;
 }
 
-// A numeric text: blanks around it dropped; nullopt when the text is not numeric.
-struct NumericPart {
-    std::string_view number; // without a leading '+', which from_chars does not take
-    detail::ScannedNumber scanned;
-};
-
-std::optional<NumericPart> numericPart(std::string_view text) {
+// Whether the text is numeric (blanks around the number allowed) and its value, written
+// into the caller's result: results built aside and copied out stall the readers that call
+// this for every field.
+void readNumeric(std::string_view text, NumberText& out) {
+    out.numeric = false;
+    out.value.reset();
     const char* p = text.data();
     const char* end = p + text.size();
     while (p < end && isBlank(*p))
         ++p;
-    const char* number = p < end && *p == '+' ? p + 1 : p;
+    const char* start = p;
     const detail::ScannedNumber scanned = detail::scanNumber(p, end);
     if (!scanned.end)
-        return std::nullopt;
+        return;
     p = scanned.end;
     while (p < end && isBlank(*p))
         ++p;
     if (p != end)
-        return std::nullopt;
-    return NumericPart{std::string_view(number, static_cast<std::size_t>(scanned.end - number)),
-                       scanned};
-}
-
-std::optional<double> valueOf(const NumericPart& n) {
-    if (n.scanned.exact)
-        return n.scanned.value;
-    return detail::numberValue(n.number);
+        return;
+    out.numeric = true;
+    if (scanned.exact) {
+        out.value = scanned.value;
+        return;
+    }
+    const char* number = *start == '+' ? start + 1 : start; // from_chars takes no '+'
+    out.value = detail::numberValue(
+        std::string_view(number, static_cast<std::size_t>(scanned.end - number)));
 }
 
 } // namespace
@@ -104,7 +103,9 @@ std::optional<double> detail::numberValue(std::string_view s) {
 }
 
 bool isNumeric(std::string_view text) {
-    return numericPart(text).has_value();
+    NumberText n;
+    readNumeric(text, n);
+    return n.numeric;
 }
 
 double leadingValue(std::string_view text) {
@@ -160,18 +161,14 @@ double leadingValue(std::string_view text) {
 }
 
 std::optional<double> parseNumber(std::string_view text) {
-    const auto number = numericPart(text);
-    if (!number)
-        return std::nullopt;
-    return valueOf(*number);
+    NumberText n;
+    readNumeric(text, n);
+    return n.value;
 }
 
 NumberText numberText(std::string_view text) {
     NumberText r;
-    const auto number = numericPart(text);
-    r.numeric = number.has_value();
-    if (number)
-        r.value = valueOf(*number);
+    readNumeric(text, r);
     return r;
 }
 
