@@ -28,8 +28,14 @@ std::string_view fieldView(std::string_view line, const FieldPosition& f) {
     return line.substr(from, static_cast<std::size_t>(f.length()));
 }
 
-std::optional<double> fieldValue(std::string_view line, const FieldPosition& f) {
-    return rt::parseNumber(fieldView(line, f));
+// False when the field holds no number. The flag and the value are read apart from the
+// result: an optional copied whole stalls on every field of every line.
+bool fieldValue(std::string_view line, const FieldPosition& f, double& value) {
+    const rt::NumberText n = rt::numberText(fieldView(line, f));
+    if (!n.value)
+        return false;
+    value = *n.value;
+    return true;
 }
 
 // A reading as the logger's options turn it into the stored value.
@@ -47,36 +53,32 @@ const char* parseRecord(std::string_view line, const FixedImportOptions& options
                         const FixedLayout& layout, SiteRecord& site, double& number) {
     site = {0, 0, 0, 0, 0};
     number = 0;
+    double v = 0;
     if (layout.hasSiteNum) {
-        const auto v = fieldValue(line, layout.site);
-        if (!v)
+        if (!fieldValue(line, layout.site, v))
             return ReasonSiteID;
-        number = *v;
+        number = v;
     }
     if (layout.hasEM2) {
-        const auto v = fieldValue(line, layout.em2);
-        if (!v)
+        if (!fieldValue(line, layout.em2, v))
             return ReasonEM2;
-        const double em2 = correctedReading(*v, options);
+        const double em2 = correctedReading(v, options);
         if (em2 < options.emCutoff)
             return ReasonEM2Cutoff;
         site[ColEM2] = em2;
     }
-    const auto x = fieldValue(line, layout.x);
-    if (!x)
+    if (!fieldValue(line, layout.x, v))
         return ReasonX;
-    site[ColX] = *x;
-    const auto y = fieldValue(line, layout.y);
-    if (!y)
+    site[ColX] = v;
+    if (!fieldValue(line, layout.y, v))
         return ReasonY;
-    site[ColY] = *y;
-    const auto em1 = fieldValue(line, layout.em1);
-    if (!em1)
+    site[ColY] = v;
+    if (!fieldValue(line, layout.em1, v))
         return ReasonEM1;
-    const double v = correctedReading(*em1, options);
-    if (v < options.emCutoff)
+    const double em1 = correctedReading(v, options);
+    if (em1 < options.emCutoff)
         return ReasonEM1Cutoff;
-    site[ColEM1] = v;
+    site[ColEM1] = em1;
     return nullptr;
 }
 

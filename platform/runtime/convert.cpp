@@ -163,7 +163,11 @@ double leadingValue(std::string_view text) {
 std::optional<double> parseNumber(std::string_view text) {
     NumberText n;
     readNumeric(text, n);
-    return n.value;
+    // Flag and value read apart: copying the optional whole reads back two fresh stores
+    // in one load, which stalls.
+    if (!n.value)
+        return std::nullopt;
+    return *n.value;
 }
 
 NumberText numberText(std::string_view text) {

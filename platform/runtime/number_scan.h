@@ -22,7 +22,8 @@ struct ScannedNumber {
 // to 22 away) is converted on the way: both the digits and that power of ten are exact
 // doubles, so one multiplication or division rounds the value once, correctly, as any
 // correct conversion does. Other numbers are left to numberValue().
-inline ScannedNumber scanNumber(const char* p, const char* end) {
+// Inlined into its few callers: a call per number item costs as much as the scan.
+[[gnu::always_inline]] inline ScannedNumber scanNumber(const char* p, const char* end) {
     constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
