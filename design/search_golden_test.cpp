@@ -100,6 +100,8 @@ TEST(SearchGolden, SearchesPickTheSameSites) {
          16987634871876624970ull, {25545, 377, 23517, 21840}},
         {"lattice", 2, false, true, 1, 0, 3,
          7685413613285739623ull, {14554, 724, 22300, 21145}},
+        {"lattice, stratum 2 of 2", 2, false, true, 2, 1, 3,
+         14724791173176787694ull, {15439, 372, 20895, 21145}},
         {"lattice, one signal, stratum 2 of 3", 1, false, true, 3, 1, 2,
          1362785338936007496ull, {221, 10, 108, 3}},
     };

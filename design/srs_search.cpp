@@ -10,6 +10,7 @@
 #include <limits>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace design {
 
@@ -153,12 +154,20 @@ struct NearestSites {
     }
 };
 
+// A site that may fall in the stratum in one of the three scans of a level.
+struct StratumSite {
+    std::size_t at;
+    double key;
+    int behind;
+};
+
 // Fills the three slots of one level with the nearest qualifying sites in signal space.
 // The stratum of a site is its running number among the sites active at the moment of the
 // scan, so every candidate taken shifts the strata of the sites after it. Returns false,
 // with the earlier slots already taken, when a slot finds no site.
 bool locateTargetSites(SurveyData& s, CandidateTable& cand, int level, double t1, double t2,
-                       const SearchOptions& o, double bestDistance[3]) {
+                       const SearchOptions& o, double bestDistance[3],
+                       std::vector<StratumSite>& scratch) {
     const std::size_t n = static_cast<std::size_t>(std::max(s.NumSites, 0));
     const int strata = std::max(o.parseStrata, 1);
     // Without transition values (the analysis never ran) the signals alone decide.
@@ -190,23 +199,52 @@ bool locateTargetSites(SurveyData& s, CandidateTable& cand, int level, double t1
         }
         return true;
     }
-    for (int k = 0; k < 3; ++k) {
-        NearestSites near;
-        distance.withKey([&](auto key) {
-            // The running number modulo the strata, counted on rather than divided for.
-            int phase = 0;
-            for (std::size_t j = 0; j < n; ++j) {
-                if (status[j] != StatusActive)
-                    continue;
-                if (++phase == strata)
-                    phase = 0;
-                if (phase == o.parseStratum)
-                    near.offer(j, key(j), distance);
-            }
-        });
-        if (near.e[0].at == NearestSites::none)
+    if (o.parseStratum < 0 || o.parseStratum >= strata)
+        return false; // no running number falls in it
+    // Each candidate taken moves the running numbers of the sites after it back by one, so
+    // over the three scans a site is in the stratum only when its number at the first scan
+    // is the stratum's or one or two past it ("behind" below: 0, 1, 2). The first scan gathers
+    // those sites with their keys in site order; the other two look at them alone, a site
+    // being in the stratum when as many candidates were taken before it as it is behind.
+    scratch.clear();
+    NearestSites near;
+    distance.withKey([&](auto key) {
+        // How far the running number is past the stratum's, modulo the strata: counted on
+        // rather than divided for.
+        int behind = (strata - o.parseStratum) % strata;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (status[j] != StatusActive)
+                continue;
+            if (++behind == strata)
+                behind = 0;
+            if (behind > 2)
+                continue;
+            const double k = key(j);
+            scratch.push_back({j, k, behind});
+            if (behind == 0)
+                near.offer(j, k, distance);
+        }
+    });
+    if (near.e[0].at == NearestSites::none)
+        return false;
+    take(0, near.e[0]);
+    std::size_t taken[2] = {near.e[0].at, n};
+    for (int k = 1; k < 3; ++k) {
+        NearestSites next;
+        for (const StratumSite& site : scratch) {
+            if (site.at == taken[0] || site.at == taken[1])
+                continue;
+            const int before = (taken[0] < site.at) + (taken[1] < site.at);
+            // With two strata a site two behind is back in the stratum.
+            const bool inStratum =
+                strata == 2 ? ((site.behind ^ before) & 1) == 0 : site.behind == before;
+            if (inStratum)
+                next.offer(site.at, site.key, distance);
+        }
+        if (next.e[0].at == NearestSites::none)
             return false;
-        take(k, near.e[0]);
+        take(k, next.e[0]);
+        taken[1] = next.e[0].at;
     }
     return true;
 }
@@ -381,11 +419,12 @@ SearchResult runSearch(SurveyData& s, CandidateTable& cand, const DesignLevelTab
     say(obs, " loading grid data, one moment please...");
 
     const bool twoSignals = s.NumSignals == 2;
+    std::vector<StratumSite> scratch; // reused by every level
     for (int level : locateOrder(L)) {
         const double t1 = twoSignals ? levels.v[level][1] : levels.v[level][0];
         const double t2 = twoSignals ? levels.v[level][2] : levels.v[level][0];
         double d[3] = {farAway, farAway, farAway};
-        if (!locateTargetSites(s, cand, level, t1, t2, o, d)) {
+        if (!locateTargetSites(s, cand, level, t1, t2, o, d, scratch)) {
             clearOldTS(s);
             r.message = "Error!  Not enough available survey sites in the selected stratum to "
                         "locate the target sites of design level # " +
