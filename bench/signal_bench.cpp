@@ -10,10 +10,14 @@
 #include "signal/rows.h"
 #include "signal/survey_text.h"
 
+#include "floor_io.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -89,6 +93,58 @@ void BM_ReadLoggerFile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Records);
 }
 BENCHMARK(BM_ReadLoggerFile)->Unit(benchmark::kMillisecond);
+
+// The floor of the logger reader: the file read whole, lines found with memchr, the five
+// fields parsed in place with from_chars, the cut-off applied, and the rejected lines
+// written as a log that survives a crash, as the reader writes its log.
+void BM_ReadLoggerFloor(benchmark::State& state) {
+    const std::string file = loggerFile().file().string();
+    const std::string logFile = loggerFile().log().string();
+    const quendle::FixedLayout l = quendle::exampleLoggerLayout();
+    for (auto _ : state) {
+        const std::string bytes = floor_io::readAll(file.c_str());
+        std::vector<quendle::SiteRecord> sites;
+        std::vector<double> numbers;
+        sites.reserve(Records);
+        numbers.reserve(Records);
+        std::string log;
+        const char* p = bytes.data();
+        const char* end = p + bytes.size();
+        while (p < end) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
+            const char* next = nl ? nl + 1 : end;
+            const char* stop = nl ? nl : end;
+            if (stop > p && stop[-1] == '\r')
+                --stop;
+            auto field = [&](const quendle::FieldPosition& f, double& v) {
+                const char* a = p + f.start - 1;
+                const char* b = std::min(p + f.end, stop);
+                while (a < b && *a == ' ')
+                    ++a;
+                return a < b && std::from_chars(a, b, v).ec == std::errc();
+            };
+            double num = 0, x = 0, y = 0, em1 = 0, em2 = 0;
+            if (stop - p > 1) {
+                const bool ok = field(l.site, num) && field(l.em2, em2) && -em2 / 10 >= -10 &&
+                                field(l.x, x) && field(l.y, y) && field(l.em1, em1) &&
+                                -em1 / 10 >= -10;
+                if (ok) {
+                    sites.push_back({x, y, -em1 / 10, -em2 / 10, 0});
+                    numbers.push_back(num);
+                } else {
+                    log.append(p, stop);
+                    log += "\r\n";
+                }
+            }
+            p = next;
+        }
+        if (sites.size() != 29700 || !floor_io::writeDurably(logFile, log))
+            state.SkipWithError("unexpected record count or log not written");
+        benchmark::DoNotOptimize(sites.data());
+    }
+    state.SetItemsProcessed(state.iterations() * Records);
+}
+BENCHMARK(BM_ReadLoggerFloor)->Unit(benchmark::kMillisecond);
 
 void BM_LagsAndRows(benchmark::State& state) {
     quendle::SignalStore s = importedStore();

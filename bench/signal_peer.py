@@ -38,8 +38,36 @@ def import_file(path, log):
     return len(good), int(rows[-1]) if ok else 0
 
 
+def write_logger(path):
+    lines = ["  Rec    Easting    Northing      EMv      EMh      Time\r\n"]
+    for i in range(RECORDS):
+        p, along = divmod(i, 300)
+        x = 634000 + 3.0 * (299 - along if p % 2 else along)
+        y = 4078000 + 12.0 * p
+        emv = 250.0 if i % 100 == 50 else -(300 + i % 900) - 0.1 * (i % 10)
+        emh = -(250 + i % 700) - 0.1 * (i % 7)
+        lines.append("%5d %10.2f %11.2f %8.1f %8.1f  %02d:%02d:%02d\r\n"
+                     % (i + 1, x, y, emv, emh, 9 + i // 3600, i // 60 % 60, i % 60))
+    with open(path, "w", newline="") as f:
+        f.write("".join(lines))
+
+
+def read_logger(path):
+    d = pd.read_fwf(path, colspecs=[(0, 5), (6, 16), (17, 28), (29, 37), (38, 46)],
+                    header=None, names=["rec", "x", "y", "em1", "em2"])
+    d = d.apply(pd.to_numeric, errors="coerce")
+    em1, em2 = -d.em1 / 10, -d.em2 / 10
+    good = d.rec.notna() & d.x.notna() & d.y.notna() & (em1 >= -10) & (em2 >= -10)
+    return np.column_stack([d.x[good], d.y[good], em1[good], em2[good]])
+
+
 def main():
     with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "logger.txt")
+        write_logger(path)
+        assert len(read_logger(path)) == 29700
+        runs = timeit.repeat(lambda: read_logger(path), number=5, repeat=3)
+        print("%-28s %7.2f ms (best of 3 x 5)" % ("ReadLoggerFile", min(runs) / 5 * 1000))
         for name, rejected, expected in (("ReadGenericFile", 1, 29700),
                                          ("ReadGenericMostlyRejected", 90, 3000)):
             path = os.path.join(folder, name + ".txt")

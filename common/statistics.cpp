@@ -38,26 +38,58 @@ MeanSD VectorMeanSD(std::span<const double> x) {
     return r;
 }
 
+namespace {
+
+// The correlation from the cross-product sum. The sums of squares are rebuilt from the
+// standard deviations so that every program judges "constant" against the same figures it
+// shows for the SD.
+double correlationFrom(double sxy, const MeanSD& msx, const MeanSD& msy) {
+    const double ssx = msx.sd * msx.sd * (msx.count - 1);
+    const double ssy = msy.sd * msy.sd * (msy.count - 1);
+    if (std::fabs(ssx) < 1e-8 || std::fabs(ssy) < 1e-8)
+        return 0;
+    return sxy / std::sqrt(ssx * ssy);
+}
+
+} // namespace
+
+// The two means and SDs and the cross products in two passes over both vectors. Each sum
+// still runs in input order on its own accumulator, so the figures equal those of
+// VectorMeanSD twice and a third pass to the last bit.
 double VectorCorrelation(std::span<const double> x, std::span<const double> y) {
     const std::size_t n = std::min(x.size(), y.size());
     x = x.first(n);
     y = y.first(n);
-    return VectorCorrelation(x, y, VectorMeanSD(x), VectorMeanSD(y));
+    if (n < 2)
+        return VectorCorrelation(x, y, VectorMeanSD(x), VectorMeanSD(y));
+    double sumX = 0, sumY = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        sumX += x[i];
+        sumY += y[i];
+    }
+    MeanSD msx, msy;
+    msx.count = msy.count = static_cast<double>(n);
+    msx.mean = sumX / msx.count;
+    msy.mean = sumY / msy.count;
+    double ssx = 0, ssy = 0, sxy = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double dx = x[i] - msx.mean, dy = y[i] - msy.mean;
+        ssx += dx * dx;
+        ssy += dy * dy;
+        sxy += dx * dy;
+    }
+    msx.sd = std::sqrt(ssx / (msx.count - 1));
+    msy.sd = std::sqrt(ssy / (msy.count - 1));
+    return correlationFrom(sxy, msx, msy);
 }
 
 double VectorCorrelation(std::span<const double> x, std::span<const double> y, const MeanSD& msx,
                          const MeanSD& msy) {
     const std::size_t n = std::min(x.size(), y.size());
-    // The sums of squares are rebuilt from the standard deviations so that every program
-    // judges "constant" against the same figures it shows for the SD.
-    const double ssx = msx.sd * msx.sd * (msx.count - 1);
-    const double ssy = msy.sd * msy.sd * (msy.count - 1);
     double sxy = 0;
     for (std::size_t i = 0; i < n; ++i)
         sxy += (x[i] - msx.mean) * (y[i] - msy.mean);
-    if (std::fabs(ssx) < 1e-8 || std::fabs(ssy) < 1e-8)
-        return 0;
-    return sxy / std::sqrt(ssx * ssy);
+    return correlationFrom(sxy, msx, msy);
 }
 
 namespace {

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace design {
 
@@ -48,23 +50,21 @@ void say(const SearchObserver& obs, const std::string& text) {
         obs.status(text);
 }
 
-double fieldDistance(const Candidate& a, const Candidate& b) {
-    const double dx = a.x - b.x, dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
-// Distance from slot 0 of level i to the nearest slot 0 of the other levels below n.
+// Distance from slot 0 of level i to the nearest slot 0 of the other levels below n. The
+// least square is rooted once: the root of the least square is the least root.
 double nearestDesignSite(const CandidateTable& cand, int i, int n) {
-    double d = farAway;
+    double nearest = std::numeric_limits<double>::infinity();
     const Candidate& me = cand.c[i][0];
     for (int j = 0; j < n; ++j) {
         if (j == i)
             continue;
-        const double dj = fieldDistance(me, cand.c[j][0]);
-        if (dj < d)
-            d = dj;
+        const double dx = me.x - cand.c[j][0].x, dy = me.y - cand.c[j][0].y;
+        const double square = dx * dx + dy * dy;
+        if (square < nearest)
+            nearest = square;
     }
-    return d;
+    const double d = std::sqrt(nearest);
+    return d < farAway ? d : farAway;
 }
 
 // Mean log nearest-neighbour distance of the design sites of levels 0 .. n-1.
@@ -84,26 +84,81 @@ double displayedRatio(double sepd, double crit, const std::string& pattern) {
     return rt::roundVia(sepd / std::exp(crit), pattern);
 }
 
+// The signal distance of a site from a level's target, in two steps: an order key that is
+// cheap (the squared distance; the plain difference for one signal without transition
+// values), and the distance itself. A key never orders two sites against their distances,
+// since the square root only rises, though it may tell apart two whose distances round to
+// the same double; comparing the distances whenever the key does not rule a site out picks
+// the same sites as comparing distances throughout, and takes a root only for the few sites
+// that come closer than the best so far.
 struct SignalDistance {
     const SurveyData& s;
     double t1, t2;
     bool twoSignals, transitions;
 
-    double operator()(std::size_t j) const {
-        const double d1 = s.Z1[j] - t1;
-        double sq = d1 * d1;
-        if (twoSignals) {
-            const double d2 = s.Z2[j] - t2;
-            sq += d2 * d2;
-        }
-        if (transitions) {
-            const double ts = s.TransSTD[j];
-            sq += ts * ts;
-        } else if (!twoSignals) {
-            return std::fabs(d1);
-        }
-        return std::sqrt(sq);
+    bool rooted() const { return twoSignals || transitions; }
+    double distance(double key) const { return rooted() ? std::sqrt(key) : key; }
+
+    // Calls scan with the key function of this case, so that the loop over the sites is
+    // compiled once per case with no test of the case inside it.
+    template <class Scan> void withKey(Scan scan) const {
+        const double* z1 = s.Z1.data();
+        const double* z2 = s.Z2.data();
+        const double* ts = s.TransSTD.data();
+        const double a = t1, b = t2;
+        if (twoSignals && transitions)
+            scan([=](std::size_t j) {
+                const double d1 = z1[j] - a, d2 = z2[j] - b;
+                return d1 * d1 + d2 * d2 + ts[j] * ts[j];
+            });
+        else if (twoSignals)
+            scan([=](std::size_t j) {
+                const double d1 = z1[j] - a, d2 = z2[j] - b;
+                return d1 * d1 + d2 * d2;
+            });
+        else if (transitions)
+            scan([=](std::size_t j) {
+                const double d1 = z1[j] - a;
+                return d1 * d1 + ts[j] * ts[j];
+            });
+        else
+            scan([=](std::size_t j) { return std::fabs(z1[j] - a); });
     }
+};
+
+// The nearest sites so far, nearest first; ties keep the site met first.
+struct NearestSites {
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    struct Entry {
+        double key = std::numeric_limits<double>::infinity();
+        double distance = farAway;
+        std::size_t at = none;
+    };
+    Entry e[3];
+    int slots = 1;
+
+    // The site at j with order key k: taken when its distance is below that of the last
+    // slot, as a scan keeping only the nearest with a strict comparison would take it.
+    void offer(std::size_t j, double k, const SignalDistance& d) {
+        Entry& last = e[slots - 1];
+        // A larger or equal key means a distance no smaller: never taken; NaN fails too.
+        if (!(k < last.key))
+            return;
+        const double dist = d.distance(k);
+        if (!(dist < last.distance))
+            return;
+        int i = slots - 1;
+        for (; i > 0 && dist < e[i - 1].distance; --i)
+            e[i] = e[i - 1];
+        e[i] = {k, dist, j};
+    }
+};
+
+// A site that may fall in the stratum in one of the three scans of a level.
+struct StratumSite {
+    std::size_t at;
+    double key;
+    int behind;
 };
 
 // Fills the three slots of one level with the nearest qualifying sites in signal space.
@@ -111,33 +166,85 @@ struct SignalDistance {
 // scan, so every candidate taken shifts the strata of the sites after it. Returns false,
 // with the earlier slots already taken, when a slot finds no site.
 bool locateTargetSites(SurveyData& s, CandidateTable& cand, int level, double t1, double t2,
-                       const SearchOptions& o, double bestDistance[3]) {
+                       const SearchOptions& o, double bestDistance[3],
+                       std::vector<StratumSite>& scratch) {
     const std::size_t n = static_cast<std::size_t>(std::max(s.NumSites, 0));
     const int strata = std::max(o.parseStrata, 1);
     // Without transition values (the analysis never ran) the signals alone decide.
     const SignalDistance distance{s, t1, t2, s.NumSignals == 2,
                                   o.useTransitions && s.TransSTD.size() >= n};
-    for (int k = 0; k < 3; ++k) {
-        double best = farAway;
-        std::size_t kept = n;
-        int running = 0;
-        for (std::size_t j = 0; j < n; ++j) {
-            if (s.SiteStatus[j] != StatusActive)
-                continue;
-            ++running;
-            if (running % strata != o.parseStratum)
-                continue;
-            const double d = distance(j);
-            if (d < best) {
-                best = d;
-                kept = j;
-            }
-        }
-        if (kept == n)
+    const int* status = s.SiteStatus.data();
+    auto take = [&](int k, const NearestSites::Entry& e) {
+        s.SiteStatus[e.at] = StatusTarget;
+        cand.c[level][k] = {s.XCoord[e.at], s.YCoord[e.at], static_cast<double>(s.SiteID[e.at]),
+                            static_cast<int>(e.at)};
+        bestDistance[k] = e.distance;
+    };
+    if (strata == 1) {
+        // Every active site is in the one stratum and taking one shifts nobody: one scan
+        // keeping the three nearest picks what three scans for the nearest would.
+        if (o.parseStratum != 0)
             return false;
-        s.SiteStatus[kept] = StatusTarget;
-        cand.c[level][k] = {s.XCoord[kept], s.YCoord[kept], static_cast<double>(s.SiteID[kept]), static_cast<int>(kept)};
-        bestDistance[k] = best;
+        NearestSites near;
+        near.slots = 3;
+        distance.withKey([&](auto key) {
+            for (std::size_t j = 0; j < n; ++j)
+                if (status[j] == StatusActive)
+                    near.offer(j, key(j), distance);
+        });
+        for (int k = 0; k < 3; ++k) {
+            if (near.e[k].at == NearestSites::none)
+                return false;
+            take(k, near.e[k]);
+        }
+        return true;
+    }
+    if (o.parseStratum < 0 || o.parseStratum >= strata)
+        return false; // no running number falls in it
+    // Each candidate taken moves the running numbers of the sites after it back by one, so
+    // over the three scans a site is in the stratum only when its number at the first scan
+    // is the stratum's or one or two past it ("behind" below: 0, 1, 2). The first scan gathers
+    // those sites with their keys in site order; the other two look at them alone, a site
+    // being in the stratum when as many candidates were taken before it as it is behind.
+    scratch.clear();
+    NearestSites near;
+    distance.withKey([&](auto key) {
+        // How far the running number is past the stratum's, modulo the strata: counted on
+        // rather than divided for.
+        int behind = (strata - o.parseStratum) % strata;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (status[j] != StatusActive)
+                continue;
+            if (++behind == strata)
+                behind = 0;
+            if (behind > 2)
+                continue;
+            const double k = key(j);
+            scratch.push_back({j, k, behind});
+            if (behind == 0)
+                near.offer(j, k, distance);
+        }
+    });
+    if (near.e[0].at == NearestSites::none)
+        return false;
+    take(0, near.e[0]);
+    std::size_t taken[2] = {near.e[0].at, n};
+    for (int k = 1; k < 3; ++k) {
+        NearestSites next;
+        for (const StratumSite& site : scratch) {
+            if (site.at == taken[0] || site.at == taken[1])
+                continue;
+            const int before = (taken[0] < site.at) + (taken[1] < site.at);
+            // With two strata a site two behind is back in the stratum.
+            const bool inStratum =
+                strata == 2 ? ((site.behind ^ before) & 1) == 0 : site.behind == before;
+            if (inStratum)
+                next.offer(site.at, site.key, distance);
+        }
+        if (next.e[0].at == NearestSites::none)
+            return false;
+        take(k, next.e[0]);
+        taken[1] = next.e[0].at;
     }
     return true;
 }
@@ -149,19 +256,28 @@ bool findSupportSite(const SurveyData& s, CandidateTable& cand, int level, int n
     const std::size_t count = static_cast<std::size_t>(std::max(s.NumSites, 0));
     const double t = supportWindow(s.NumSites);
     const bool twoSignals = s.NumSignals == 2;
-    double best = 0;
+    double best = 0, bestSquare = 0;
     std::size_t kept = count;
     for (std::size_t j = 0; j < count; ++j) {
         if (s.SiteStatus[j] != StatusActive || !(std::fabs(s.Z1[j]) < t))
             continue;
         if (twoSignals && !(std::fabs(s.Z2[j]) < t))
             continue;
-        const Candidate here{s.XCoord[j], s.YCoord[j], 0};
-        double d = farAway;
-        for (int i = 0; i < n; ++i)
-            d = std::min(d, fieldDistance(here, cand.c[i][0]));
+        // The nearest design site by squared distance, rooted once: the root of the least
+        // square is the least root. A site no farther than the best so far is left as soon
+        // as one design site shows it.
+        const double x = s.XCoord[j], y = s.YCoord[j];
+        double nearest = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < n && !(nearest <= bestSquare); ++i) {
+            const double dx = x - cand.c[i][0].x, dy = y - cand.c[i][0].y;
+            nearest = std::min(nearest, dx * dx + dy * dy);
+        }
+        if (nearest <= bestSquare)
+            continue;
+        const double d = std::min(farAway, std::sqrt(nearest));
         if (d > best) {
             best = d;
+            bestSquare = nearest;
             kept = j;
         }
     }
@@ -303,11 +419,12 @@ SearchResult runSearch(SurveyData& s, CandidateTable& cand, const DesignLevelTab
     say(obs, " loading grid data, one moment please...");
 
     const bool twoSignals = s.NumSignals == 2;
+    std::vector<StratumSite> scratch; // reused by every level
     for (int level : locateOrder(L)) {
         const double t1 = twoSignals ? levels.v[level][1] : levels.v[level][0];
         const double t2 = twoSignals ? levels.v[level][2] : levels.v[level][0];
         double d[3] = {farAway, farAway, farAway};
-        if (!locateTargetSites(s, cand, level, t1, t2, o, d)) {
+        if (!locateTargetSites(s, cand, level, t1, t2, o, d, scratch)) {
             clearOldTS(s);
             r.message = "Error!  Not enough available survey sites in the selected stratum to "
                         "locate the target sites of design level # " +

@@ -4,11 +4,14 @@
 #include "runtime/convert.h"
 #include "runtime/textfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace design {
@@ -73,13 +76,20 @@ struct LineCount {
     int records = 0;   // lines up to the last one holding more than blanks
     int blankLine = 0; // the first blank line before a record, 0 when none
     bool overLimit = false;
+    bool kept = false; // the whole file is in the bytes the caller asked to keep
     rt::SysError error = rt::SysError::None;
 };
 
+// Files up to this size are kept while they are counted, so that they are read once; a
+// larger one is counted in chunks and read again once it passed the count.
+constexpr std::size_t keepLimit = std::size_t{128} << 20;
+
 // Counts lines in fixed-size chunks: the file may be anything the user picked, a huge log
 // included, and must be refused without being held in memory. A CR LF pair may straddle
-// two chunks, hence the carried afterCR state.
-LineCount countLines(const rt::Path& file, int maxLines, const std::function<void(int)>& scanning) {
+// two chunks, hence the carried afterCR state. Keeps the bytes in keep when the file is
+// small enough.
+LineCount countLines(const rt::Path& file, int maxLines, const std::function<void(int)>& scanning,
+                     std::string& keep) {
     LineCount result;
     FileDescriptor f;
     f.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -95,6 +105,12 @@ LineCount countLines(const rt::Path& file, int maxLines, const std::function<voi
     }
     constexpr std::size_t chunkSize = 1 << 16;
     auto buffer = std::make_unique<char[]>(chunkSize);
+    struct stat info {};
+    bool keeping = ::fstat(f.fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                   static_cast<std::uintmax_t>(info.st_size) < keepLimit;
+    std::size_t kept = 0;
+    if (keeping)
+        keep.resize(static_cast<std::size_t>(info.st_size) + 1); // + 1: one read meets the end
     bool afterCR = false;  // the last byte seen was a CR
     bool openLine = false; // bytes seen since the last line end
     bool lineHasData = false; // more than blanks since the last line end
@@ -124,7 +140,15 @@ LineCount countLines(const rt::Path& file, int maxLines, const std::function<voi
         return result;
     };
     for (;;) {
-        ssize_t got = ::read(f.fd, buffer.get(), chunkSize);
+        char* into = buffer.get();
+        std::size_t room = chunkSize;
+        if (keeping) {
+            if (kept == keep.size())
+                keep.resize(keep.size() + std::max(keep.size(), chunkSize)); // it grew
+            into = keep.data() + kept;
+            room = keep.size() - kept;
+        }
+        ssize_t got = ::read(f.fd, into, room);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -133,8 +157,19 @@ LineCount countLines(const rt::Path& file, int maxLines, const std::function<voi
         }
         if (got == 0)
             break;
-        const char* p = buffer.get();
+        const char* p = into;
         const char* end = p + got;
+        if (keeping) {
+            kept += static_cast<std::size_t>(got);
+            if (kept >= keepLimit) {
+                // Grown past the limit while being read: counted on in chunks.
+                std::memcpy(buffer.get(), p, static_cast<std::size_t>(got));
+                p = buffer.get();
+                end = p + got;
+                keeping = false;
+                std::string().swap(keep);
+            }
+        }
         // The next CR and LF are found with memchr and kept until passed, so a chunk costs
         // two scans however its line ends are mixed.
         const char* nextCR = nullptr;
@@ -174,6 +209,10 @@ LineCount countLines(const rt::Path& file, int maxLines, const std::function<voi
     }
     if (openLine && endLine())
         return finish(true);
+    if (keeping) {
+        keep.resize(kept);
+        result.kept = true;
+    }
     return finish(false);
 }
 
@@ -199,7 +238,8 @@ SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& o
         return result;
     };
 
-    const LineCount counted = countLines(file, options.maxLines, options.scanning);
+    std::string bytes;
+    const LineCount counted = countLines(file, options.maxLines, options.scanning, bytes);
     if (counted.error != rt::SysError::None)
         return cannotOpen(counted.error);
     result.linesCounted = counted.lines;
@@ -213,10 +253,15 @@ SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& o
         return refuse("Error!  Your file contains less than " + withThousands(options.minLines) +
                       " records.\n" + std::string(aborted));
 
-    rt::SysError openError = rt::SysError::None;
-    auto reader = rt::TextReader::open(file, &openError);
-    if (!reader)
-        return cannotOpen(openError);
+    std::optional<rt::TextReader> reader;
+    if (counted.kept) {
+        reader.emplace(std::move(bytes));
+    } else {
+        rt::SysError openError = rt::SysError::None;
+        reader = rt::TextReader::open(file, &openError);
+        if (!reader)
+            return cannotOpen(openError);
+    }
 
     const Columns cols{(options.layout & 4) != 0, (options.layout & 2) != 0,
                        (options.layout & 1) != 0};
@@ -243,28 +288,25 @@ SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& o
     };
 
     const int items = cols.count();
-    std::string raw[6];
+    rt::NumberText number[6];
     double value[6];
     while (!reader->atEnd()) {
         for (int i = 0; i < items; ++i) {
-            auto item = reader->readNumberItem();
-            if (!item)
+            if (!reader->readNumberText(number[i]))
                 return columnMismatch();
-            raw[i] = std::move(item->text);
         }
         ++k;
         if (k % 100 == 0)
             report(options.importing, k);
         for (int i = 0; i < items; ++i)
-            if (!rt::isNumeric(raw[i]))
+            if (!number[i].numeric)
                 return refuse(nonNumericMessage());
         if (k > numSites)
             return columnMismatch();
         for (int i = 0; i < items; ++i) {
-            auto v = rt::parseNumber(raw[i]);
-            if (!v)
+            if (!number[i].value)
                 return columnMismatch();
-            value[i] = *v;
+            value[i] = *number[i].value;
         }
 
         const auto at = static_cast<std::size_t>(k - 1);

@@ -19,8 +19,23 @@ constexpr const char* ReasonY = "  -> non-numeric Y-coord data";
 constexpr const char* ReasonEM1 = "  -> non-numeric 1st EM reading";
 constexpr const char* ReasonEM1Cutoff = "  -> 1st EM reading below cut-off";
 
-std::optional<double> fieldValue(const std::string& line, const FieldPosition& f) {
-    return rt::parseNumber(fieldText(line, f));
+std::string_view fieldView(std::string_view line, const FieldPosition& f) {
+    if (f.start < 1 || f.length() < 1)
+        return {};
+    const std::size_t from = static_cast<std::size_t>(f.start) - 1;
+    if (from >= line.size())
+        return {};
+    return line.substr(from, static_cast<std::size_t>(f.length()));
+}
+
+// False when the field holds no number. The flag and the value are read apart from the
+// result: an optional copied whole stalls on every field of every line.
+bool fieldValue(std::string_view line, const FieldPosition& f, double& value) {
+    const rt::NumberText n = rt::numberText(fieldView(line, f));
+    if (!n.value)
+        return false;
+    value = *n.value;
+    return true;
 }
 
 // A reading as the logger's options turn it into the stored value.
@@ -34,56 +49,47 @@ double correctedReading(double raw, const FixedImportOptions& options) {
 // Checks one record in the order the log promises (site number, second reading, X, Y,
 // first reading) and fills site and number; the reason of the first failing check, or
 // nullptr when the record is accepted.
-const char* parseRecord(const std::string& line, const FixedImportOptions& options,
+const char* parseRecord(std::string_view line, const FixedImportOptions& options,
                         const FixedLayout& layout, SiteRecord& site, double& number) {
     site = {0, 0, 0, 0, 0};
     number = 0;
+    double v = 0;
     if (layout.hasSiteNum) {
-        const auto v = fieldValue(line, layout.site);
-        if (!v)
+        if (!fieldValue(line, layout.site, v))
             return ReasonSiteID;
-        number = *v;
+        number = v;
     }
     if (layout.hasEM2) {
-        const auto v = fieldValue(line, layout.em2);
-        if (!v)
+        if (!fieldValue(line, layout.em2, v))
             return ReasonEM2;
-        const double em2 = correctedReading(*v, options);
+        const double em2 = correctedReading(v, options);
         if (em2 < options.emCutoff)
             return ReasonEM2Cutoff;
         site[ColEM2] = em2;
     }
-    const auto x = fieldValue(line, layout.x);
-    if (!x)
+    if (!fieldValue(line, layout.x, v))
         return ReasonX;
-    site[ColX] = *x;
-    const auto y = fieldValue(line, layout.y);
-    if (!y)
+    site[ColX] = v;
+    if (!fieldValue(line, layout.y, v))
         return ReasonY;
-    site[ColY] = *y;
-    const auto em1 = fieldValue(line, layout.em1);
-    if (!em1)
+    site[ColY] = v;
+    if (!fieldValue(line, layout.em1, v))
         return ReasonEM1;
-    const double v = correctedReading(*em1, options);
-    if (v < options.emCutoff)
+    const double em1 = correctedReading(v, options);
+    if (em1 < options.emCutoff)
         return ReasonEM1Cutoff;
-    site[ColEM1] = v;
+    site[ColEM1] = em1;
     return nullptr;
 }
 
-bool longEnough(const std::string& line, int minLineLength) {
+bool longEnough(std::string_view line, int minLineLength) {
     return static_cast<long long>(line.size()) > minLineLength;
 }
 
 } // namespace
 
 std::string fieldText(const std::string& line, const FieldPosition& f) {
-    if (f.start < 1 || f.length() < 1)
-        return {};
-    const std::size_t from = static_cast<std::size_t>(f.start) - 1;
-    if (from >= line.size())
-        return {};
-    return line.substr(from, static_cast<std::size_t>(f.length()));
+    return std::string(fieldView(line, f));
 }
 
 std::optional<std::vector<std::string>> previewLines(const rt::Path& file, int minLineLength) {
@@ -116,7 +122,7 @@ FixedImportResult readFixedColumnFile(const rt::Path& input, const rt::Path& err
     rt::TextWriter log;
     SiteRecord site{};
     double number = 0;
-    while (auto line = reader->readLine()) {
+    while (auto line = reader->readLineView()) {
         ++result.lineCount;
         if (!longEnough(*line, options.minLineLength))
             continue;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert.h"
 
+#include "number_scan.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -16,26 +18,6 @@ bool isBlank(char c) {
 }
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-template <typename Int> std::optional<Int> toWhole(double value) {
-    if (!std::isfinite(value))
-        return std::nullopt;
-    // nearbyint follows the current rounding mode, which the programs never change from
-    // round-to-nearest-even: the halves-to-even rule of the earlier releases.
-    double r = std::nearbyint(value);
-    if (r < static_cast<double>(std::numeric_limits<Int>::min()) ||
-        r > static_cast<double>(std::numeric_limits<Int>::max()))
-        return std::nullopt;
-    return static_cast<Int>(r);
 }
 
 // from_chars reports overflow and underflow alike; an underflow is a plain zero. The
@@ -75,41 +57,55 @@ double outOfRangeValue(std::string_view number) {
     return negative ? -0.0 : 0.0;
 }
 
+// Whether the text is numeric (blanks around the number allowed) and its value, written
+// into the caller's result: results built aside and copied out stall the readers that call
+// this for every field.
+void readNumeric(std::string_view text, NumberText& out) {
+    out.numeric = false;
+    out.value.reset();
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end && isBlank(*p))
+        ++p;
+    const char* start = p;
+    const detail::ScannedNumber scanned = detail::scanNumber(p, end);
+    if (!scanned.end)
+        return;
+    p = scanned.end;
+    while (p < end && isBlank(*p))
+        ++p;
+    if (p != end)
+        return;
+    out.numeric = true;
+    if (scanned.exact) {
+        out.value = scanned.value;
+        return;
+    }
+    const char* number = *start == '+' ? start + 1 : start; // from_chars takes no '+'
+    out.value = detail::numberValue(
+        std::string_view(number, static_cast<std::size_t>(scanned.end - number)));
+}
+
 } // namespace
 
-std::optional<std::int16_t> toInt16(double value) {
-    return toWhole<std::int16_t>(value);
-}
-std::optional<std::int32_t> toInt32(double value) {
-    return toWhole<std::int32_t>(value);
+std::optional<double> detail::numberValue(std::string_view s) {
+    double v = 0.0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (res.ec == std::errc::result_out_of_range) {
+        v = outOfRangeValue(s);
+        if (std::isinf(v))
+            return std::nullopt;
+        return v;
+    }
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size())
+        return std::nullopt;
+    return v;
 }
 
 bool isNumeric(std::string_view text) {
-    std::string_view s = trimBlanks(text);
-    std::size_t i = 0;
-    auto digits = [&] {
-        std::size_t start = i;
-        while (i < s.size() && isDigit(s[i]))
-            ++i;
-        return i - start;
-    };
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    std::size_t mantissa = digits();
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0)
-        return false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            ++i;
-        if (digits() == 0)
-            return false;
-    }
-    return i == s.size();
+    NumberText n;
+    readNumeric(text, n);
+    return n.numeric;
 }
 
 double leadingValue(std::string_view text) {
@@ -165,22 +161,19 @@ double leadingValue(std::string_view text) {
 }
 
 std::optional<double> parseNumber(std::string_view text) {
-    if (!isNumeric(text))
+    NumberText n;
+    readNumeric(text, n);
+    // Flag and value read apart: copying the optional whole reads back two fresh stores
+    // in one load, which stalls.
+    if (!n.value)
         return std::nullopt;
-    std::string_view s = trimBlanks(text);
-    if (s.front() == '+')
-        s.remove_prefix(1);
-    double v = 0.0;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (res.ec == std::errc::result_out_of_range) {
-        v = outOfRangeValue(s);
-        if (std::isinf(v))
-            return std::nullopt;
-        return v;
-    }
-    if (res.ec != std::errc() || res.ptr != s.data() + s.size())
-        return std::nullopt;
-    return v;
+    return *n.value;
+}
+
+NumberText numberText(std::string_view text) {
+    NumberText r;
+    readNumeric(text, r);
+    return r;
 }
 
 } // namespace rt

@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +31,8 @@ TEST(ToInt16, NearestWithHalvesToEvenAndNoWrap) {
         {-3.5, -4},
         {0.4999999, 0},
         {-0.5, 0},
+        {-12.5, -12},
+        {-13.5, -14},
         {12.51, 13},
         {32767.0, 32767},
         {32767.4, 32767},
@@ -156,6 +164,78 @@ TEST(ParseNumber, NumericTextsOnlyAndNoOverflow) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(rt::parseNumber(c.text), c.value) << "\"" << c.text << "\"";
+}
+
+// The one-scan form answers as the two functions do, out-of-range numbers included.
+TEST(NumberText, AnswersAsIsNumericAndParseNumber) {
+    const struct {
+        const char* text;
+        bool numeric;
+        std::optional<double> value;
+    } cases[] = {
+        {" +.5 ", true, 0.5}, {"-12", true, -12.0},      {"1e999", true, std::nullopt},
+        {"1e", false, {}},    {"12abc", false, {}},      {"", false, {}},
+        {"+-1", false, {}},   {"1000e-1000", true, 0.0}, {"\t7\t", true, 7.0},
+    };
+    for (const auto& c : cases) {
+        const rt::NumberText n = rt::numberText(c.text);
+        EXPECT_EQ(n.numeric, c.numeric) << "\"" << c.text << "\"";
+        EXPECT_EQ(n.value, c.value) << "\"" << c.text << "\"";
+    }
+}
+
+// Most numbers are converted without from_chars; the value must be the one from_chars gives,
+// to the last bit, for short and long digit strings, the edges of the exact doubles and of
+// the powers of ten, and exponents of every size.
+TEST(ParseNumber, SameBitsAsTheStandardConversion) {
+    std::vector<std::string> texts = {"9007199254740992",
+                                      "9007199254740993",
+                                      "9007199254740991.5",
+                                      "-9007199254740993",
+                                      "1e22",
+                                      "1e23",
+                                      "4.35",
+                                      "0.1",
+                                      "-0",
+                                      "-0.0e5",
+                                      "123456789012345678e-5",
+                                      "1.7976931348623157e308",
+                                      "2.2250738585072014e-308",
+                                      "4.9e-324",
+                                      "0.000000000000000000000000000001",
+                                      "1e-22",
+                                      "1e-23",
+                                      "+7.25",
+                                      "00000000000000000000000000000012.5",
+                                      "3e0"};
+    std::uint32_t seed = 20261212;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string t = next(3) == 0 ? "-" : "";
+        const std::uint32_t whole = next(20), fraction = next(4) == 0 ? 0 : next(20);
+        for (std::uint32_t k = 0; k < whole; ++k)
+            t += static_cast<char>('0' + next(10));
+        if (fraction > 0 || whole == 0) {
+            t += '.';
+            for (std::uint32_t k = 0; k < std::max<std::uint32_t>(fraction, 1); ++k)
+                t += static_cast<char>('0' + next(10));
+        }
+        if (next(3) == 0)
+            t += "e" + std::to_string(static_cast<int>(next(61)) - 30);
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        const std::string_view plain = t[0] == '+' ? std::string_view(t).substr(1) : t;
+        double expected = 0;
+        const auto res = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+        ASSERT_EQ(res.ec, std::errc()) << t;
+        const auto v = rt::parseNumber(t);
+        ASSERT_TRUE(v) << t;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*v), std::bit_cast<std::uint64_t>(expected)) << t;
+    }
 }
 
 TEST(ParseNumber, UnderflowKeepsTheSign) {

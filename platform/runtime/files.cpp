@@ -98,14 +98,26 @@ std::optional<std::string> readFile(const Path& p, SysError* error) {
         }
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    // Read straight into the buffer the size promises, one byte more so that one read meets
+    // the end; the size is only a hint (a device reports 0, a log may grow), so reading goes
+    // on until the end whatever it said.
+    const std::uintmax_t size = fs::file_size(p, ec);
+    std::string bytes(ec ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        in.read(bytes.data() + got, static_cast<std::streamsize>(bytes.size() - got));
+        got += static_cast<std::size_t>(in.gcount());
+        if (!in)
+            break;
+        bytes.resize(bytes.size() * 2);
+    }
     if (in.bad()) {
         if (error)
             *error = SysError::DeviceUnavailable;
         return std::nullopt;
     }
-    return std::move(ss).str();
+    bytes.resize(got);
+    return bytes;
 }
 
 std::optional<std::string> readLeadingLines(const Path& p, std::size_t maxBytes, SysError* error) {

@@ -3,9 +3,12 @@
 
 #include "convert.h"
 #include "files.h"
+#include "number_scan.h"
 #include "numtext.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace rt {
 
@@ -104,6 +107,15 @@ std::optional<TextReader> TextReader::open(const std::filesystem::path& file, Sy
 
 namespace {
 
+// What ends an unquoted number item: a comma, a blank or a line end. One table look-up
+// per byte in place of four comparisons.
+constexpr std::array<bool, 256> numberItemEnds = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {',', ' ', '\t', '\r', '\n'})
+        t[c] = true;
+    return t;
+}();
+
 // Cursor helpers shared by the item readers; CR LF counts as one line end.
 struct Cursor {
     const std::string& b;
@@ -116,6 +128,13 @@ struct Cursor {
             ++pos;
     }
     bool atLineEnd() const { return atData() && isLineEndChar(peek()); }
+    // Before a number item: blanks and line ends, as blank lines hold no items. False when
+    // nothing is left.
+    bool skipToNumberItem() {
+        while (atData() && (isBlank(peek()) || isLineEndChar(peek())))
+            ++pos;
+        return atData();
+    }
     void consumeLineEnd() {
         if (atData() && peek() == '\r') {
             ++pos;
@@ -135,12 +154,13 @@ struct Cursor {
     }
     // At the opening quote: the text to the next quote, or to the end of the data when
     // the closing quote is missing.
-    std::string readQuoted() {
+    std::string_view readQuoted() {
         ++pos;
-        std::size_t close = b.find('"', pos);
-        std::size_t end = close == std::string::npos ? b.size() : close;
-        std::string text = b.substr(pos, end - pos);
-        pos = close == std::string::npos ? b.size() : close + 1;
+        const void* hit = std::memchr(b.data() + pos, '"', b.size() - pos);
+        const std::size_t close =
+            hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - b.data()) : b.size();
+        std::string_view text(b.data() + pos, close - pos);
+        pos = hit ? close + 1 : b.size();
         return text;
     }
 };
@@ -158,8 +178,7 @@ std::optional<TextReader::Item> TextReader::readItem(SysError* error) {
     Item item;
     if (c.peek() == '"') {
         const std::size_t start = pos_;
-        item.text = c.readQuoted();
-        item.quoted = true;
+        const std::string_view quoted = c.readQuoted();
         // Text between a closing quote and the next separator belongs to no item: a line
         // like that was not written as items, and reading on would make up texts from it.
         c.skipBlanks();
@@ -169,6 +188,8 @@ std::optional<TextReader::Item> TextReader::readItem(SysError* error) {
                 *error = SysError::TypeMismatch;
             return std::nullopt;
         }
+        item.text = quoted;
+        item.quoted = true;
         c.finishItem();
         return item;
     }
@@ -183,49 +204,109 @@ std::optional<TextReader::Item> TextReader::readItem(SysError* error) {
     return item;
 }
 
-std::optional<TextReader::Item> TextReader::readNumberItem() {
+std::optional<TextReader::ItemView> TextReader::readNumberView() {
     Cursor c{bytes_, pos_};
-    while (c.atData() && (isBlank(c.peek()) || isLineEndChar(c.peek())))
-        ++pos_;
-    if (!c.atData())
+    if (!c.skipToNumberItem())
         return std::nullopt;
-    Item item;
-    if (c.peek() == '"') {
+    const char* const data = bytes_.data();
+    const std::size_t size = bytes_.size();
+    ItemView item;
+    if (data[pos_] == '"') {
         item.text = c.readQuoted();
         item.quoted = true;
     } else {
-        std::size_t start = pos_;
-        while (c.atData() && c.peek() != ',' && !isBlank(c.peek()) && !isLineEndChar(c.peek()))
+        const std::size_t start = pos_;
+        while (pos_ < size && !numberItemEnds[static_cast<unsigned char>(data[pos_])])
             ++pos_;
-        item.text = bytes_.substr(start, pos_ - start);
+        item.text = std::string_view(data + start, pos_ - start);
     }
     c.finishItem();
     return item;
 }
 
+bool TextReader::readNumberText(NumberText& n) {
+    if (!Cursor{bytes_, pos_}.skipToNumberItem())
+        return false;
+    const char* const data = bytes_.data();
+    const std::size_t size = bytes_.size();
+    if (data[pos_] == '"') {
+        n = numberText(readNumberView()->text);
+        return true;
+    }
+    // An unquoted item holds no blanks: it is numeric when a number runs from its start
+    // to its end.
+    const char* const start = data + pos_;
+    const char* const end = data + size;
+    const detail::ScannedNumber scanned = detail::scanNumber(start, end);
+    const char* p = scanned.end;
+    n.numeric = false;
+    n.value.reset();
+    if (p && (p == end || numberItemEnds[static_cast<unsigned char>(*p)])) {
+        n.numeric = true;
+        if (scanned.exact) {
+            n.value = scanned.value;
+        } else {
+            const char* number = start + (*start == '+');
+            n.value =
+                detail::numberValue(std::string_view(number, static_cast<std::size_t>(p - number)));
+        }
+    } else {
+        p = start;
+        while (p < end && !numberItemEnds[static_cast<unsigned char>(*p)])
+            ++p;
+    }
+    pos_ = static_cast<std::size_t>(p - data);
+    Cursor{bytes_, pos_}.finishItem();
+    return true;
+}
+
+std::optional<TextReader::Item> TextReader::readNumberItem() {
+    if (auto view = readNumberView())
+        return Item{std::string(view->text), view->quoted};
+    return std::nullopt;
+}
+
 std::optional<double> TextReader::readNumber(SysError* error) {
-    auto item = readNumberItem();
-    if (!item) {
+    NumberText item;
+    if (!readNumberText(item)) {
         if (error)
             *error = SysError::InputPastEnd;
         return std::nullopt;
     }
-    auto v = parseNumber(item->text);
-    if (!v && error)
+    if (!item.value && error)
         *error = SysError::TypeMismatch;
-    return v;
+    return item.value;
 }
 
-std::optional<std::string> TextReader::readLine() {
+std::size_t TextReader::lineEndFrom(std::size_t pos) {
+    const auto at = static_cast<std::ptrdiff_t>(pos);
+    auto next = [&](char c, std::ptrdiff_t& known) {
+        if (known < at) {
+            const void* hit = std::memchr(bytes_.data() + pos, c, bytes_.size() - pos);
+            known = hit ? static_cast<const char*>(hit) - bytes_.data()
+                        : static_cast<std::ptrdiff_t>(bytes_.size());
+        }
+        return static_cast<std::size_t>(known);
+    };
+    const std::size_t cr = next('\r', nextCR_);
+    const std::size_t lf = next('\n', nextLF_);
+    return std::min(cr, lf);
+}
+
+std::optional<std::string_view> TextReader::readLineView() {
     if (pos_ >= bytes_.size())
         return std::nullopt;
-    std::size_t end = bytes_.find_first_of("\r\n", pos_);
-    if (end == std::string::npos)
-        end = bytes_.size();
-    std::string line = bytes_.substr(pos_, end - pos_);
+    const std::size_t end = lineEndFrom(pos_);
+    std::string_view line(bytes_.data() + pos_, end - pos_);
     pos_ = end;
     Cursor{bytes_, pos_}.consumeLineEnd();
     return line;
+}
+
+std::optional<std::string> TextReader::readLine() {
+    if (auto line = readLineView())
+        return std::string(*line);
+    return std::nullopt;
 }
 
 bool TextReader::atEnd() const {

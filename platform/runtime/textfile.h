@@ -2,6 +2,7 @@
 // Text-file records: the write-type and print-type statements of the suite's files and
 // reports, and a reader of items and lines.
 #pragma once
+#include "convert.h"
 #include "syserror.h"
 
 #include <filesystem>
@@ -56,6 +57,11 @@ public:
         std::string text;
         bool quoted = false;
     };
+    // An item as a view into the reader's bytes: valid while the reader lives.
+    struct ItemView {
+        std::string_view text;
+        bool quoted = false;
+    };
 
     // The next text item: blanks and tabs skipped; a quoted item runs to the next '"'
     // (quotes dropped); an unquoted one ends at a comma or line end and is trimmed (an empty
@@ -67,17 +73,32 @@ public:
     // it ends at a comma, blank or line end; then blanks and one comma or line end are
     // consumed. The raw text is returned; the caller converts it as its record demands.
     std::optional<Item> readNumberItem();
+    // readNumberItem() without the copy: for readers that convert every item at once.
+    std::optional<ItemView> readNumberView();
+    // readNumberItem() taken through numberText() into out, the number checked and its end
+    // found in one scan of the item: for readers of many numbers. False past the end.
+    bool readNumberText(NumberText& out);
     // readNumberItem() required to be numeric (isNumeric); nullopt past the end or on a
     // non-number, with the error set to InputPastEnd or TypeMismatch.
     std::optional<double> readNumber(SysError* error = nullptr);
     // The rest of the current line without its end; nullopt past the end.
     std::optional<std::string> readLine();
+    // readLine() without the copy.
+    std::optional<std::string_view> readLineView();
     // True when only blanks and line ends remain.
     bool atEnd() const;
 
 private:
+    // Where the current line ends (its first CR or LF, or the end of the bytes).
+    std::size_t lineEndFrom(std::size_t pos);
+
     std::string bytes_;
     std::size_t pos_ = 0;
+    // The next CR and LF at or after the position they were searched from, kept until the
+    // reader passes them, so that a file costs each byte one vectorised search whatever its
+    // line ends (a file of lone CRs never searches on to the end of the file for an LF).
+    // -1: not searched yet; bytes_.size(): none left.
+    std::ptrdiff_t nextCR_ = -1, nextLF_ = -1;
 };
 
 // All items of one header line, as a reader of items sees them (a trailing comma stands before

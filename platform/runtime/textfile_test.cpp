@@ -219,6 +219,8 @@ TEST(TextReader, LinesWithEveryLineEnd) {
         {"a\n\rb", {"a", "", "b"}},
         {"a\r\r\nb", {"a", "", "b"}},
         {"  x , y \t\r\n", {"  x , y \t"}},
+        // every kind in one file: a line end found ahead must not hide a nearer one
+        {"a\rbb\ncc\r\nd\re\n\nf", {"a", "bb", "cc", "d", "e", "", "f"}},
     };
     for (const auto& c : cases) {
         TextReader r(c.bytes);
@@ -380,6 +382,14 @@ TEST(TextReader, ItemsAndLinesMixed) {
     EXPECT_EQ(r.readLine(), "last");
     EXPECT_FALSE(r.readLine());
     EXPECT_FALSE(r.readItem());
+
+    // Items read past the line ends a line search had found before.
+    TextReader m("x\ny,\"q\"\rz\r\nw");
+    EXPECT_EQ(m.readLine(), "x");
+    EXPECT_EQ(m.readNumberItem()->text, "y");
+    EXPECT_EQ(m.readItem()->text, "q");
+    EXPECT_EQ(m.readLine(), "z");
+    EXPECT_EQ(m.readLine(), "w");
 }
 
 TEST(TextReader, OpenReadsTheFileOrReportsWhy) {
