@@ -109,7 +109,7 @@ frmWHC::frmWHC(CalState& state, frmMain2& main, frmMLR1& hub) : st_(state), main
 
     struct SaveSet {
         QGroupBox** frame;
-        const char *frameName, *caption, *y, *n, *spec, *save;
+        const char *frameName, *caption, *y, *n, *pickName, *save;
         forms::OptionButton **optY, **optN;
         QPushButton **cmdSpec, **cmdSave;
         int left;
@@ -121,8 +121,8 @@ frmWHC::frmWHC(CalState& state, frmMain2& main, frmMLR1& hub) : st_(state), main
         *s.frame = place(new QGroupBox(s.caption), s.frameName, s.left, 6120, 3780, 1200);
         *s.optY = place(new forms::OptionButton("Yes"), s.y, 120, 330, 780, 285, *s.frame);
         *s.optN = place(new forms::OptionButton("No"), s.n, 960, 330, 780, 285, *s.frame);
-        *s.cmdSpec = place(new QPushButton("Specify Output File Name"), s.spec, 120, 720, 2400, 375,
-                           *s.frame);
+        *s.cmdSpec = place(new QPushButton("Specify Output File Name"), s.pickName, 120, 720, 2400,
+                           375, *s.frame);
         *s.cmdSave = place(new QPushButton("Save File"), s.save, 2640, 720, 1020, 375, *s.frame);
     }
     setClientSizeTwips(7920, 7440);
@@ -288,10 +288,10 @@ void frmWHC::cmdCalculate_Click() {
     cmdCalculate->setVisible(false);
     cmdView->setVisible(true);
     cmdDone->setText("Done");
-    for (auto [frame, n, spec, save] : {std::tuple{frameSaveStats, optN1, cmdSpec1, cmdSave1},
-                                        std::tuple{frameSaveData, optN2, cmdSpec2, cmdSave2}}) {
+    for (auto [frame, n, pickName, save] : {std::tuple{frameSaveStats, optN1, cmdSpec1, cmdSave1},
+                                            std::tuple{frameSaveData, optN2, cmdSpec2, cmdSave2}}) {
         frame->setVisible(true);
-        spec->setVisible(false);
+        pickName->setVisible(false);
         save->setVisible(false);
         n->select();
     }
@@ -391,11 +391,11 @@ void frmWHC::cmdHelp4_Click() {
 }
 
 // Yes offers to name the copy; either choice takes back an offer to save under an old name.
-void frmWHC::chooseSave(QWidget* yes, QWidget* no, QPushButton* spec, QPushButton* save,
+void frmWHC::chooseSave(QWidget* yes, QWidget* no, QPushButton* pickName, QPushButton* save,
                         bool saving) {
     forms::markChosen(yes, saving);
     forms::markChosen(no, !saving);
-    spec->setVisible(saving);
+    pickName->setVisible(saving);
     save->setVisible(false);
 }
 void frmWHC::optY1_Click() {

@@ -83,7 +83,8 @@ class frmWHC : public forms::FormWindow {
   private:
     int depths() const;
     void paintOptions();
-    void chooseSave(QWidget* yes, QWidget* no, QPushButton* spec, QPushButton* save, bool saving);
+    void chooseSave(QWidget* yes, QWidget* no, QPushButton* pickName, QPushButton* save,
+                    bool saving);
     void refuse(const std::string& text, std::int16_t& status);
     void showCount(int count, bool final);
 

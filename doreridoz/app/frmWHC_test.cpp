@@ -193,13 +193,13 @@ TEST_F(WHC, CalculateWritesTheSiteFileAndTheReport) {
     EXPECT_TRUE(shown(w->lblSPcntr, w));
     EXPECT_EQ(w->lblSPcntr->text(), "30");
     EXPECT_TRUE(shown(w->lblSPdone, w));
-    for (auto [frame, no, spec, save] :
+    for (auto [frame, no, pickName, save] :
          {std::tuple{w->frameSaveStats, w->optN1, w->cmdSpec1, w->cmdSave1},
           std::tuple{w->frameSaveData, w->optN2, w->cmdSpec2, w->cmdSave2}}) {
         EXPECT_TRUE(shown(frame, w));
         EXPECT_TRUE(no->isChecked());
         EXPECT_EQ(forms::foreColour(no), forms::qbColor(9));
-        EXPECT_FALSE(shown(spec, w));
+        EXPECT_FALSE(shown(pickName, w));
         EXPECT_FALSE(shown(save, w));
     }
     EXPECT_TRUE(shown(hub->Frame4, hub));
@@ -284,7 +284,7 @@ TEST_F(WHC, SavedMarkOnlyAfterACopy) {
     ASSERT_TRUE(calculated());
     struct Set {
         forms::OptionButton *yes, *no;
-        QPushButton *spec, *save;
+        QPushButton *pickName, *save;
         QGroupBox* frame;
         int row;
         const char *tmp, *filter;
@@ -296,18 +296,18 @@ TEST_F(WHC, SavedMarkOnlyAfterACopy) {
         SCOPED_TRACE(s.tmp);
         s.yes->select();
         EXPECT_EQ(forms::foreColour(s.yes), forms::qbColor(9));
-        EXPECT_TRUE(shown(s.spec, w));
+        EXPECT_TRUE(shown(s.pickName, w));
         EXPECT_FALSE(shown(s.save, w));
         s.no->select();
-        EXPECT_FALSE(shown(s.spec, w));
+        EXPECT_FALSE(shown(s.pickName, w));
         s.yes->select();
 
         // A cancelled dialog or an empty name offers no Save File.
         tp.dialogs.answerFile(rt::Path{});
-        s.spec->click();
+        s.pickName->click();
         EXPECT_FALSE(shown(s.save, w));
         tp.dialogs.answerFile(std::nullopt);
-        s.spec->click();
+        s.pickName->click();
         EXPECT_EQ(tp.dialogs.shown.back().kind, "save");
         EXPECT_EQ(tp.dialogs.shown.back().file.filter, s.filter);
         EXPECT_EQ(tp.dialogs.shown.back().file.folder, hub->OutDir);
@@ -316,7 +316,7 @@ TEST_F(WHC, SavedMarkOnlyAfterACopy) {
         // A copy that fails says why and marks nothing.
         const rt::Path bad = dir.path() / "missing" / "copy";
         tp.dialogs.answerFile(bad);
-        s.spec->click();
+        s.pickName->click();
         ASSERT_TRUE(shown(s.save, w));
         tp.dialogs.clear();
         s.save->click();
@@ -326,7 +326,7 @@ TEST_F(WHC, SavedMarkOnlyAfterACopy) {
 
         const rt::Path good = dir.path() / (std::string("copy_of_") + s.tmp);
         tp.dialogs.answerFile(good);
-        s.spec->click();
+        s.pickName->click();
         tp.dialogs.clear();
         s.save->click();
         EXPECT_EQ(texts(), std::vector<std::string>{good.string() + " output file saved."});

@@ -256,11 +256,12 @@ void frmYieldLoss::cmdCalculate_Click() {
     cmdCalculate->setVisible(false);
     cmdView->setVisible(true);
     cmdDone->setText("Done");
-    for (auto [frame, no, spec, save] : {std::tuple{frameSaveStats, optN1, cmdSpec1, cmdSave1},
-                                         std::tuple{frameSaveData, optN2, cmdSpec2, cmdSave2}}) {
+    for (auto [frame, no, pickName, save] :
+         {std::tuple{frameSaveStats, optN1, cmdSpec1, cmdSave1},
+          std::tuple{frameSaveData, optN2, cmdSpec2, cmdSave2}}) {
         frame->setVisible(true);
         no->select();
-        spec->setVisible(false);
+        pickName->setVisible(false);
         save->setVisible(false);
     }
     hub_.markCreated(5);
