@@ -5,47 +5,25 @@
 //
 // 30,000 sites only: the shared prediction file reader takes 16-bit site counts, so a file
 // of 100,000 sites is refused before any site is read.
-#include "common/prediction_file.h"
 #include "doreridoz/applications/whc.h"
 #include "runtime/files.h"
+
+#include "prediction_inputs.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <filesystem>
 
 namespace {
 
 using namespace doreridoz::applications;
 
 rt::Path writeInputs(int sites) {
-    const rt::Path dir =
-        std::filesystem::temp_directory_path() / ("tavo-whc-bench-" + std::to_string(sites));
-    std::filesystem::create_directories(dir);
-    common::PrdFile prd;
-    prd.numSites = sites;
-    prd.typeLetter = "T";
-    prd.responseName = "SP";
-    prd.scaleTag = "log";
-    prd.labels = {"15", "45", "75", "105", "135", "165", "ave"};
-    common::VarFile var;
-    var.numSites = sites;
-    var.typeLetter = "T";
-    var.responseName = "SP";
-    var.scaleTag = "log";
-    var.errorMS = {0.02, 0.03, 0.04, 0.05, 0.06, 0.07, 0.03};
-    for (int i = 0; i < sites; ++i) {
-        common::PrdRecord r{
-            i + 1, i / 120 + 1, 634000 + 3.1 * (i % 120), 4078000 + 12.0 * (i / 120), {}};
-        // ln SP between ln 25 and ln 110: clay from 0 to 1 and both clips.
-        for (int j = 0; j < 7; ++j)
-            r.values.push_back(3.2 + 1.5 * (0.5 + 0.5 * std::sin(0.011 * i + 0.5 * j)));
-        prd.records.push_back(std::move(r));
-        var.records.push_back({i + 1, 0.05});
-    }
-    (void)rt::replaceFile(dir / "regprd.tmp", common::prdText(prd));
-    (void)rt::replaceFile(dir / "regvar.tmp", common::varText(var));
-    return dir;
+    // ln SP between ln 25 and ln 110: clay from 0 to 1 and both clips.
+    return benchdata::writePredictionInputs(
+        "tavo-whc-bench-" + std::to_string(sites), sites, "SP",
+        {"15", "45", "75", "105", "135", "165", "ave"}, {0.02, 0.03, 0.04, 0.05, 0.06, 0.07, 0.03},
+        [](int i, int j) { return 3.2 + 1.5 * (0.5 + 0.5 * std::sin(0.011 * i + 0.5 * j)); });
 }
 
 void BM_CalcWHCValues(benchmark::State& state) {

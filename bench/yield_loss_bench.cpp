@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Yield loss over a field's logged salinity predictions: 6 crops, 6 depths plus the average
 // column, reading regprd.tmp and regvar.tmp and writing yldprd.tmp.
-#include "common/prediction_file.h"
 #include "doreridoz/applications/yield_loss.h"
 #include "runtime/files.h"
+
+#include "prediction_inputs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,32 +16,11 @@ namespace {
 using namespace doreridoz::applications;
 
 rt::Path writeInputs(int sites) {
-    const rt::Path dir =
-        std::filesystem::temp_directory_path() / ("tavo-yl-bench-" + std::to_string(sites));
-    std::filesystem::create_directories(dir);
-    common::PrdFile prd;
-    prd.numSites = sites;
-    prd.typeLetter = "T";
-    prd.responseName = "ECe";
-    prd.scaleTag = "log";
-    prd.labels = {"0.15", "0.45", "0.75", "1.05", "1.35", "1.65", "average"};
-    common::VarFile var;
-    var.numSites = sites;
-    var.typeLetter = "T";
-    var.responseName = "ECe";
-    var.scaleTag = "log";
-    var.errorMS = {0.1, 0.12, 0.14, 0.16, 0.18, 0.2, 0.1};
-    for (int i = 0; i < sites; ++i) {
-        common::PrdRecord r{
-            i + 1, i / 120 + 1, 634000 + 3.1 * (i % 120), 4078000 + 12.0 * (i / 120), {}};
-        for (int j = 0; j < 7; ++j)
-            r.values.push_back(0.2 + 1.6 * (0.5 + 0.5 * std::sin(0.013 * i + 0.4 * j)));
-        prd.records.push_back(std::move(r));
-        var.records.push_back({i + 1, 0.05});
-    }
-    (void)rt::replaceFile(dir / "regprd.tmp", common::prdText(prd));
-    (void)rt::replaceFile(dir / "regvar.tmp", common::varText(var));
-    return dir;
+    return benchdata::writePredictionInputs(
+        "tavo-yl-bench-" + std::to_string(sites), sites, "ECe",
+        {"0.15", "0.45", "0.75", "1.05", "1.35", "1.65", "average"},
+        {0.1, 0.12, 0.14, 0.16, 0.18, 0.2, 0.1},
+        [](int i, int j) { return 0.2 + 1.6 * (0.5 + 0.5 * std::sin(0.013 * i + 0.4 * j)); });
 }
 
 void BM_YieldLoss(benchmark::State& state) {
