@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/files.h"
+#include "testing/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,28 @@ TEST_F(Files, MakeFolder) {
     EXPECT_TRUE(fs::is_directory(dir / "new"));
     EXPECT_NE(rt::makeFolder(dir / "new"), SysError::None);
     EXPECT_EQ(rt::makeFolder(dir / "no" / "new"), SysError::PathNotFound);
+}
+
+TEST_F(Files, TempDirRefusesWhenItCannotMakeItsFolderAndRemovesNothing) {
+    // A temporary folder whose path leaves no room for the helper's own name: mkdtemp fails.
+    fs::path deep = dir;
+    while (deep.string().size() < 3800)
+        deep /= std::string(200, 'd');
+    deep /= std::string(4088 - deep.string().size() - 1, 'e');
+    fs::create_directories(deep);
+    const fs::path kept = deep / "k";
+    std::ofstream(kept) << "x";
+    const char* old = std::getenv("TMPDIR");
+    const std::string oldValue = old ? old : "";
+    setenv("TMPDIR", deep.c_str(), 1);
+    const fs::path cwd = fs::current_path();
+    EXPECT_THROW(tavotest::TempDir t, std::runtime_error);
+    if (old)
+        setenv("TMPDIR", oldValue.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_EQ(fs::current_path(), cwd);
 }
 
 TEST(IsSafeProjectName, StaysInsideTheDataFolder) {

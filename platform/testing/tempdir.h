@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,13 @@ class TempDir {
 public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "tavo-XXXXXX").string();
+        // Without a folder of its own there is nothing to work in: falling back on the
+        // temporary folder itself would empty it on the way out.
         char* made = mkdtemp(tmpl.data());
-        path_ = made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
+        if (!made)
+            throw std::runtime_error("no temporary folder could be made under " +
+                                     std::filesystem::temp_directory_path().string());
+        path_ = made;
         old_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
     }
