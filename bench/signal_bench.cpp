@@ -11,6 +11,7 @@
 #include "signal/survey_text.h"
 
 #include "floor_io.h"
+#include "testing/tempdir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,9 +35,6 @@ constexpr int Records = 30000;
 class LoggerFile {
   public:
     LoggerFile() {
-        std::string tmpl = (fs::temp_directory_path() / "tavo-bench-XXXXXX").string();
-        if (mkdtemp(tmpl.data()))
-            folder_ = tmpl;
         std::ofstream out(file(), std::ios::binary);
         out << "  Rec    Easting    Northing      EMv      EMh      Time\r\n";
         char line[128];
@@ -52,16 +50,12 @@ class LoggerFile {
             out.write(line, n);
         }
     }
-    ~LoggerFile() {
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
     fs::path file() const { return folder_ / "logger.txt"; }
     fs::path log() const { return folder_ / quendle::ErrorLogName; }
     fs::path output() const { return folder_ / "survey.txt"; }
 
   private:
-    fs::path folder_;
+    tavotest::TempDir folder_;
 };
 
 const LoggerFile& loggerFile() {
@@ -192,9 +186,6 @@ BENCHMARK(BM_WriteSurveyText)->Unit(benchmark::kMillisecond);
 class GenericFile {
   public:
     explicit GenericFile(int rejectedPerHundred) {
-        std::string tmpl = (fs::temp_directory_path() / "tavo-bench-XXXXXX").string();
-        if (mkdtemp(tmpl.data()))
-            folder_ = tmpl;
         std::ofstream out(file(), std::ios::binary);
         char line[128];
         for (int i = 0; i < Records; ++i) {
@@ -208,15 +199,11 @@ class GenericFile {
             out.write(line, n);
         }
     }
-    ~GenericFile() {
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
     fs::path file() const { return folder_ / "generic.txt"; }
     fs::path log() const { return folder_ / quendle::ErrorLogName; }
 
   private:
-    fs::path folder_;
+    tavotest::TempDir folder_;
 };
 
 void readGeneric(benchmark::State& state, const GenericFile& f, std::size_t expected) {

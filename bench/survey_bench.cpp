@@ -3,6 +3,7 @@
 #include "common/statistics.h"
 #include "design/survey_import.h"
 #include "floor_io.h"
+#include "testing/tempdir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,20 +24,10 @@ namespace fs = std::filesystem;
 // that is removed when the program ends.
 class SurveyFiles {
   public:
-    ~SurveyFiles() {
-        std::error_code ec;
-        if (!folder_.empty())
-            fs::remove_all(folder_, ec);
-    }
     const fs::path& get(int records) {
         auto it = files_.find(records);
         if (it != files_.end())
             return it->second;
-        if (folder_.empty()) {
-            std::string tmpl = (fs::temp_directory_path() / "tavo-bench-XXXXXX").string();
-            if (mkdtemp(tmpl.data()))
-                folder_ = tmpl;
-        }
         fs::path file = folder_ / ("survey" + std::to_string(records) + ".txt");
         std::ofstream out(file, std::ios::binary);
         char line[128];
@@ -55,7 +46,7 @@ class SurveyFiles {
     }
 
   private:
-    fs::path folder_;
+    tavotest::TempDir folder_;
     std::map<int, fs::path> files_;
 };
 
