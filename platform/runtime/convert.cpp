@@ -149,15 +149,8 @@ double leadingValue(std::string_view text) {
         if (!expDigit)
             n.resize(beforeExp); // "1e" is the number 1 followed by other text
     }
-    double v = 0.0;
-    auto res = std::from_chars(n.data(), n.data() + n.size(), v);
-    if (res.ec == std::errc::result_out_of_range) {
-        v = outOfRangeValue(n);
-        // Nothing too large has a value the caller could use.
-        if (std::isinf(v))
-            return 0.0;
-    }
-    return v;
+    // Nothing too large has a value the caller could use.
+    return detail::numberValue(n).value_or(0.0);
 }
 
 std::optional<double> parseNumber(std::string_view text) {
