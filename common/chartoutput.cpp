@@ -9,17 +9,22 @@
 
 namespace common {
 
-void PrintChartPage(ProgramContext& ctx, QWidget& window, const std::vector<PlacedChart>& charts,
-                    const std::string& pdfName) {
+void PrintComposedPage(ProgramContext& ctx, QWidget& window, const forms::PrintPage& page,
+                       const std::string& pdfName) {
     BusyPointer busy(window);
-    forms::PrintPage page(ctx.dpiFactor);
-    for (const PlacedChart& c : charts)
-        page.drawing(*c.chart, c.rect);
     const std::string result =
         ctx.platform.printer.printPage(page, rt::joinPath(ctx.appDir, "print"), pdfName);
     busy.restore();
     if (!result.empty())
         ctx.dialogs().msgBox(result, forms::Buttons::OK, ctx.title);
+}
+
+void PrintChartPage(ProgramContext& ctx, QWidget& window, const std::vector<PlacedChart>& charts,
+                    const std::string& pdfName) {
+    forms::PrintPage page(ctx.dpiFactor);
+    for (const PlacedChart& c : charts)
+        page.drawing(*c.chart, c.rect);
+    PrintComposedPage(ctx, window, page, pdfName);
 }
 
 void PrintChart(ProgramContext& ctx, QWidget& window, const forms::Chart& chart) {

@@ -14,6 +14,7 @@
 class QWidget;
 namespace forms {
 class Chart;
+struct PrintPage;
 }
 
 namespace common {
@@ -64,6 +65,12 @@ QRectF pairRect(const PairRect& r, double dpiFactor);
 // of a printer, is reported in a message box.
 void PrintChartPair(ProgramContext& ctx, QWidget& window, const forms::Chart& first,
                     const forms::Chart& second, const ChartPairLayout& layout);
+
+// Prints a page the window has put together on the default printer, with the hourglass over
+// the window meanwhile. A failure, or a page written as a PDF (named after pdfName) for want of
+// a printer, is reported in a message box.
+void PrintComposedPage(ProgramContext& ctx, QWidget& window, const forms::PrintPage& page,
+                       const std::string& pdfName);
 
 // One chart and its rectangle on a printed page, in device units.
 struct PlacedChart {

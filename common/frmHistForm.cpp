@@ -2,6 +2,7 @@
 #include "frmHistForm.h"
 
 #include "busypointer.h"
+#include "chartoutput.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/picturebox.h"
@@ -155,9 +156,7 @@ void frmHistForm::plot(bool scores) {
 }
 
 void frmHistForm::mnuPrint_Click() {
-    BusyPointer busy(*this);
-    forms::Printer& printer = ctx_.platform.printer;
-    const double w = printer.pageWidthTwips();
+    const double w = ctx_.platform.printer.pageWidthTwips();
     forms::PrintPage page;
     page.setFont(12, true);
     // Both blocks always: a hidden box prints the picture and texts it holds.
@@ -169,11 +168,7 @@ void frmHistForm::mnuPrint_Click() {
     page.image(HG2->image(), QRectF(500, 5500, w / 2, 4000));
     page.text(500, 9600, lblH2[2]->text().toStdString());
     page.text(w / 2, 9600, lblH2[3]->text().toStdString());
-    const std::string result =
-        printer.printPage(page, rt::joinPath(ctx_.appDir, "print"), "histogram");
-    busy.restore();
-    if (!result.empty())
-        ctx_.dialogs().msgBox(result, forms::Buttons::OK, ctx_.title);
+    PrintComposedPage(ctx_, *this, page, "histogram");
 }
 
 void frmHistForm::mnuHelp_Click() {
