@@ -346,34 +346,40 @@ void frmSvyGraph::pointPlot(const std::vector<double>& x, const common::MinMax& 
         Picture->setDrawWidth(2);
         Picture->setForeColour(forms::qbColor(1));
         Picture->pset(px, py);
-        switch (highlightOf(i < status.size() ? status[i] : StatusActive, sample, masked)) {
-        case Highlight::None:
-            break;
-        case Highlight::Sample:
-            Picture->setDrawWidth(4);
-            Picture->setForeColour(forms::qbColor(11));
-            Picture->pset(px, py);
-            break;
-        case Highlight::Masked:
-            Picture->setDrawWidth(4);
-            Picture->setForeColour(forms::qbColor(14));
-            Picture->pset(px, py);
-            break;
-        case Highlight::Outlier:
+        const Highlight h =
+            highlightOf(i < status.size() ? status[i] : StatusActive, sample, masked);
+        if (h == Highlight::Outlier && originLines) {
             Picture->setForeColour(forms::qbColor(4));
-            if (originLines) {
-                Picture->setDrawWidth(1);
-                Picture->line(0, 0, px, py);
-            }
-            Picture->setDrawWidth(4);
-            Picture->pset(px, py);
-            break;
+            Picture->setDrawWidth(1);
+            Picture->line(0, 0, px, py);
         }
+        markSite(h, px, py);
         if ((i + 1) % 50 == 0)
             Picture->refresh();
     }
     Picture->refreshNow();
     Line1->setVisible(true);
+}
+
+// A highlighted site gets a larger dot over its ordinary one, in the colour of its kind.
+void frmSvyGraph::markSite(Highlight h, double x, double y) {
+    int colour = 0;
+    switch (h) {
+    case Highlight::None:
+        return;
+    case Highlight::Sample:
+        colour = 11;
+        break;
+    case Highlight::Masked:
+        colour = 14;
+        break;
+    case Highlight::Outlier:
+        colour = 4;
+        break;
+    }
+    Picture->setDrawWidth(4);
+    Picture->setForeColour(forms::qbColor(colour));
+    Picture->pset(x, y);
 }
 
 void frmSvyGraph::startPlot() {
@@ -751,23 +757,8 @@ void frmSvyGraph::LinePlot(const std::vector<double>& pos, const common::MinMax&
     };
     auto highlight = [&](int i, QPointF p) {
         const auto k = static_cast<std::size_t>(i - 1);
-        int c = -1;
-        switch (highlightOf(k < status.size() ? status[k] : StatusActive, sample, masked)) {
-        case Highlight::None:
-            return;
-        case Highlight::Sample:
-            c = 11;
-            break;
-        case Highlight::Masked:
-            c = 14;
-            break;
-        case Highlight::Outlier:
-            c = 4;
-            break;
-        }
-        Picture->setDrawWidth(4);
-        Picture->setForeColour(forms::qbColor(c));
-        Picture->pset(p.x(), p.y());
+        markSite(highlightOf(k < status.size() ? status[k] : StatusActive, sample, masked), p.x(),
+                 p.y());
     };
     for (int i = std::max(first, 1); i < last; ++i) {
         const QPointF a = at(i), b = at(i + 1);
