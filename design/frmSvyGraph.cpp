@@ -570,15 +570,10 @@ void frmSvyGraph::drawHistogram(int column, const std::vector<double>& data, boo
     common::MinMax r = rangeOf(data, n);
     if (fromZero)
         r.min = 0;
-    txtMinX->setText(q(rt::format(r.min, "0.00")));
-    txtMaxX->setText(q(rt::format(r.max, "0.00")));
-    txtMedX->setText(q(rt::format(r.min + (r.max - r.min) / 2, "0.00")));
-    txtMinY->setText(q(rt::format(0.0, "0.0")));
-    txtMaxY->setText(q(rt::format(M, "0.0")));
-    txtMedY->setText(q(rt::format(M / 2, "0.0")));
+    showAxis(signalLabels(r),
+             {rt::format(0.0, "0.0"), rt::format(M / 2, "0.0"), rt::format(M, "0.0")});
     if (!statsTitle.text.empty()) {
-        const std::size_t count = std::min(data.size(), static_cast<std::size_t>(std::max(n, 0)));
-        const common::MeanSD m = common::VectorMeanSD(std::span(data.data(), count));
+        const common::MeanSD m = meanSDOf(data, n);
         SetStats(statsTitle, rt::roundVia(m.mean, "0.000"), rt::roundVia(m.sd, "0.000"), "hist",
                  txtMinX->text().toStdString(), txtMaxX->text().toStdString(), "none", 0.0, 0.0);
     }
@@ -873,9 +868,7 @@ void frmSvyGraph::colourScaleMap(const std::vector<double>& data, const double s
     setTitle((ActivePalette == 4 ? "GrayScale Map of " : "ColorScale Map of ") + subject);
     double own[2] = {0, 0};
     if (!stats) {
-        const std::size_t count =
-            std::min(data.size(), static_cast<std::size_t>(std::max(st_.survey.NumSites, 0)));
-        const common::MeanSD m = common::VectorMeanSD(std::span(data.data(), count));
+        const common::MeanSD m = meanSDOf(data, st_.survey.NumSites);
         own[0] = m.mean;
         own[1] = m.sd;
         stats = own;
