@@ -711,9 +711,6 @@ void frmSvyGraph::Command3_Click() {
     const std::string title =
         (alongX ? " versus X for Row #" : " versus Y for Row #") + Text1->text().toStdString();
     const AxisLabels x = coordinateLabels(posRange, CoordDecimals);
-    txtMinX->setText(q(x.min));
-    txtMedX->setText(q(x.med));
-    txtMaxX->setText(q(x.max));
     switch (kind) {
     case 1:
         setTitle(s.SigLabel[0] + title);
