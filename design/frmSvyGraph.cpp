@@ -346,34 +346,40 @@ void frmSvyGraph::pointPlot(const std::vector<double>& x, const common::MinMax& 
         Picture->setDrawWidth(2);
         Picture->setForeColour(forms::qbColor(1));
         Picture->pset(px, py);
-        switch (highlightOf(i < status.size() ? status[i] : StatusActive, sample, masked)) {
-        case Highlight::None:
-            break;
-        case Highlight::Sample:
-            Picture->setDrawWidth(4);
-            Picture->setForeColour(forms::qbColor(11));
-            Picture->pset(px, py);
-            break;
-        case Highlight::Masked:
-            Picture->setDrawWidth(4);
-            Picture->setForeColour(forms::qbColor(14));
-            Picture->pset(px, py);
-            break;
-        case Highlight::Outlier:
+        const Highlight h =
+            highlightOf(i < status.size() ? status[i] : StatusActive, sample, masked);
+        if (h == Highlight::Outlier && originLines) {
             Picture->setForeColour(forms::qbColor(4));
-            if (originLines) {
-                Picture->setDrawWidth(1);
-                Picture->line(0, 0, px, py);
-            }
-            Picture->setDrawWidth(4);
-            Picture->pset(px, py);
-            break;
+            Picture->setDrawWidth(1);
+            Picture->line(0, 0, px, py);
         }
+        markSite(h, px, py);
         if ((i + 1) % 50 == 0)
             Picture->refresh();
     }
     Picture->refreshNow();
     Line1->setVisible(true);
+}
+
+// A highlighted site gets a larger dot over its ordinary one, in the colour of its kind.
+void frmSvyGraph::markSite(Highlight h, double x, double y) {
+    int colour = 0;
+    switch (h) {
+    case Highlight::None:
+        return;
+    case Highlight::Sample:
+        colour = 11;
+        break;
+    case Highlight::Masked:
+        colour = 14;
+        break;
+    case Highlight::Outlier:
+        colour = 4;
+        break;
+    }
+    Picture->setDrawWidth(4);
+    Picture->setForeColour(forms::qbColor(colour));
+    Picture->pset(x, y);
 }
 
 void frmSvyGraph::startPlot() {
@@ -564,15 +570,10 @@ void frmSvyGraph::drawHistogram(int column, const std::vector<double>& data, boo
     common::MinMax r = rangeOf(data, n);
     if (fromZero)
         r.min = 0;
-    txtMinX->setText(q(rt::format(r.min, "0.00")));
-    txtMaxX->setText(q(rt::format(r.max, "0.00")));
-    txtMedX->setText(q(rt::format(r.min + (r.max - r.min) / 2, "0.00")));
-    txtMinY->setText(q(rt::format(0.0, "0.0")));
-    txtMaxY->setText(q(rt::format(M, "0.0")));
-    txtMedY->setText(q(rt::format(M / 2, "0.0")));
+    showAxis(signalLabels(r),
+             {rt::format(0.0, "0.0"), rt::format(M / 2, "0.0"), rt::format(M, "0.0")});
     if (!statsTitle.text.empty()) {
-        const std::size_t count = std::min(data.size(), static_cast<std::size_t>(std::max(n, 0)));
-        const common::MeanSD m = common::VectorMeanSD(std::span(data.data(), count));
+        const common::MeanSD m = meanSDOf(data, n);
         SetStats(statsTitle, rt::roundVia(m.mean, "0.000"), rt::roundVia(m.sd, "0.000"), "hist",
                  txtMinX->text().toStdString(), txtMaxX->text().toStdString(), "none", 0.0, 0.0);
     }
@@ -710,9 +711,6 @@ void frmSvyGraph::Command3_Click() {
     const std::string title =
         (alongX ? " versus X for Row #" : " versus Y for Row #") + Text1->text().toStdString();
     const AxisLabels x = coordinateLabels(posRange, CoordDecimals);
-    txtMinX->setText(q(x.min));
-    txtMedX->setText(q(x.med));
-    txtMaxX->setText(q(x.max));
     switch (kind) {
     case 1:
         setTitle(s.SigLabel[0] + title);
@@ -751,23 +749,8 @@ void frmSvyGraph::LinePlot(const std::vector<double>& pos, const common::MinMax&
     };
     auto highlight = [&](int i, QPointF p) {
         const auto k = static_cast<std::size_t>(i - 1);
-        int c = -1;
-        switch (highlightOf(k < status.size() ? status[k] : StatusActive, sample, masked)) {
-        case Highlight::None:
-            return;
-        case Highlight::Sample:
-            c = 11;
-            break;
-        case Highlight::Masked:
-            c = 14;
-            break;
-        case Highlight::Outlier:
-            c = 4;
-            break;
-        }
-        Picture->setDrawWidth(4);
-        Picture->setForeColour(forms::qbColor(c));
-        Picture->pset(p.x(), p.y());
+        markSite(highlightOf(k < status.size() ? status[k] : StatusActive, sample, masked), p.x(),
+                 p.y());
     };
     for (int i = std::max(first, 1); i < last; ++i) {
         const QPointF a = at(i), b = at(i + 1);
@@ -882,9 +865,7 @@ void frmSvyGraph::colourScaleMap(const std::vector<double>& data, const double s
     setTitle((ActivePalette == 4 ? "GrayScale Map of " : "ColorScale Map of ") + subject);
     double own[2] = {0, 0};
     if (!stats) {
-        const std::size_t count =
-            std::min(data.size(), static_cast<std::size_t>(std::max(st_.survey.NumSites, 0)));
-        const common::MeanSD m = common::VectorMeanSD(std::span(data.data(), count));
+        const common::MeanSD m = meanSDOf(data, st_.survey.NumSites);
         own[0] = m.mean;
         own[1] = m.sd;
         stats = own;

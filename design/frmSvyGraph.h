@@ -126,6 +126,7 @@ class frmSvyGraph : public forms::FormWindow {
     void pointPlot(const std::vector<double>& x, const common::MinMax& xRange,
                    const std::vector<double>& y, const common::MinMax& yRange, int n,
                    bool originLines);
+    void markSite(Highlight h, double x, double y);
     void signalVersusCoordinate(int signal, bool alongX);
     void startPlot();
     void showAxis(const AxisLabels& x, const AxisLabels& y);

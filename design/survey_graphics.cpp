@@ -18,6 +18,12 @@ common::MinMax rangeOf(const std::vector<double>& v, int n) {
     return common::VectorMinMax(std::span<const double>(v.data(), count));
 }
 
+common::MeanSD meanSDOf(const std::vector<double>& v, int n) {
+    const std::size_t count =
+        std::min<std::size_t>(v.size(), static_cast<std::size_t>(std::max(n, 0)));
+    return common::VectorMeanSD(std::span<const double>(v.data(), count));
+}
+
 double axisPosition(double value, const common::MinMax& range) {
     const double half = (range.max - range.min) / 2;
     if (!(half > 0))

@@ -16,6 +16,8 @@ namespace design {
 
 // Smallest and largest of the first n values.
 common::MinMax rangeOf(const std::vector<double>& v, int n);
+// Mean and standard deviation of the first n values.
+common::MeanSD meanSDOf(const std::vector<double>& v, int n);
 
 // Position of a value on a plot axis: the range's smallest value at -1, its largest at +1.
 // A range without width puts every value at the centre rather than dividing by zero.

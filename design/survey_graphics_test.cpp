@@ -21,6 +21,14 @@ TEST(SurveyGraphics, AxisPositionsSpanTheBoxAndAZeroRangeSitsInTheCentre) {
     EXPECT_EQ(signalLabels({12.5, 12.5}).med, "12.50");
 }
 
+TEST(SurveyGraphics, MeanAndDeviationTakeTheFirstSitesOnly) {
+    const std::vector<double> v{2, 4, 6, 1000};
+    EXPECT_DOUBLE_EQ(meanSDOf(v, 3).mean, 4);
+    EXPECT_DOUBLE_EQ(meanSDOf(v, 3).sd, common::VectorMeanSD(std::vector<double>{2, 4, 6}).sd);
+    // Sites removed since the window opened are no longer in the array.
+    EXPECT_DOUBLE_EQ(meanSDOf(v, 9).mean, common::VectorMeanSD(v).mean);
+}
+
 TEST(SurveyGraphics, CoordinateLabelsFollowTheDecimalsAndDropTrailingZeros) {
     struct {
         double value;
