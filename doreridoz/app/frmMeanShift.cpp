@@ -8,7 +8,6 @@
 #include "frmMLR1.h"
 #include "frmMain2.h"
 #include "report_copy.h"
-#include "runtime/clock.h"
 #include "runtime/numtext.h"
 
 #include <QCloseEvent>
@@ -214,13 +213,7 @@ bool frmMeanShift::CalcShiftTests() {
 
 bool frmMeanShift::WriteShiftReport() {
     applications::ShiftReportInput in;
-    in.header = {main_.LblPPF->text().toStdString(),
-                 main_.LblSPF->text().toStdString(),
-                 rt::generalDate(st_.platform.clock),
-                 main_.LblSFID->text().toStdString(),
-                 main_.LblSFT->text().toStdString(),
-                 hub_.LblRV->text().toStdString(),
-                 {}};
+    in.header = hub_.reportHeader();
     in.responseScale = hub_.LblRVtrans->text().toStdString();
     const int d = std::clamp<int>(forms::captionInt16(hub_.Lblssd).value_or(0), 0, 6);
     for (int r = 1; r <= d; ++r)
