@@ -2,6 +2,7 @@
 #include "frmMeanShift.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/regression/model_form.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
@@ -108,9 +109,7 @@ void frmMeanShift::formLoad() {
     const bool bulk = hub_.BulkFit == -1;
     TestRows = static_cast<std::int16_t>(d + (bulk ? 1 : 0));
     const auto& t = st_.regression;
-    int p = 1;
-    for (int k = 1; k <= 8; ++k)
-        p += t.MLRTerms[static_cast<std::size_t>(k)];
+    const int p = regression::parameterCount(t);
     const int n = forms::captionInt16(hub_.Lblssn).value_or(0);
 
     const QColor white = forms::qbColor(15);

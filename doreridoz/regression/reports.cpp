@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/regression/reports.h"
+#include "doreridoz/regression/model_form.h"
 #include "doreridoz/regression/report_lines.h"
 
 #include "common/fprob.h"
@@ -378,9 +379,7 @@ std::string printed(std::optional<double> x, std::string_view pattern) {
 std::string SumStatsText(const RegressionTables& t, const SumStatsInput& in) {
     const int d = in.d;
     const int NV = in.bulk ? d + 1 : d;
-    int p = 1;
-    for (int i = 1; i <= 8; ++i)
-        p += t.MLRTerms[static_cast<std::size_t>(i)];
+    const int p = parameterCount(t);
     const int m = static_cast<int>(in.levels.size());
     const double K = in.LFNumerator, ci = in.ciFactor;
     const ReportHeader& h = in.header;
