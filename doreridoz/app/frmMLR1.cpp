@@ -260,6 +260,13 @@ void frmMLR1::markSaved(int row) {
     setStatus(LblSumS[row], true);
 }
 
+regression::ReportHeader frmMLR1::reportHeader() const {
+    return {main_.LblPPF->text().toStdString(),  main_.LblSPF->text().toStdString(),
+            rt::generalDate(st_.platform.clock), main_.LblSFID->text().toStdString(),
+            main_.LblSFT->text().toStdString(),  LblRV->text().toStdString(),
+            LblCMF->text().toStdString()};
+}
+
 bool frmMLR1::writeReport(const QString& mode) {
     const bool fitReport = mode == "mlr";
     if (!fitReport && mode != "res")
@@ -267,11 +274,7 @@ bool frmMLR1::writeReport(const QString& mode) {
     const regression::RegressionTables& t = st_.regression;
     const int d = static_cast<int>(t.MLRInfo[2]);
     const bool bulk = BulkFit == -1;
-    const regression::ReportHeader h{
-        main_.LblPPF->text().toStdString(),  main_.LblSPF->text().toStdString(),
-        rt::generalDate(st_.platform.clock), main_.LblSFID->text().toStdString(),
-        main_.LblSFT->text().toStdString(),  LblRV->text().toStdString(),
-        LblCMF->text().toStdString()};
+    const regression::ReportHeader h = reportHeader();
     const rt::Path file = OutDir / (fitReport ? "regout.tmp" : "resout.tmp");
     const rt::SysError e = fitReport ? regression::WriteRegReport(OutDir, t, d, bulk, h)
                                      : regression::WriteResReport(OutDir, t, Lblssn->text().toInt(),

@@ -5,6 +5,7 @@
 #pragma once
 #include "change_hook.h"
 #include "doreridoz/regression/chart_data.h"
+#include "doreridoz/regression/reports.h"
 #include "forms/window.h"
 #include "frmMLRShow.h"
 #include "runtime/files.h"
@@ -52,6 +53,9 @@ class frmMLR1 : public forms::FormWindow, public RegressionReports {
     rt::Path outDir() const override { return OutDir; }
     const QWidget* hubWindow() const override { return this; }
     bool writeReport(const QString& mode) override;
+    // The header of every report of this calibration: the files and field of the main window,
+    // the date and time now, the response and model form of this hub.
+    regression::ReportHeader reportHeader() const;
 
     void mnusubSelect_Click();
     void mnusubID_Click();

@@ -25,13 +25,6 @@ namespace {
 
 constexpr const char* Title = "TAVO-Doreridoz";
 
-constexpr const char* NotEstimated =
-    "The regression model you specified could not be estimated.\n\n"
-    "This error, when it occurs, is typically caused by a singular\n"
-    "inverse (X'X) matrix.  In turn, this singular matrix is\n"
-    "typically caused by redundant trend surface parameters.\n\n"
-    "Please note that the estimation process has been aborted...";
-
 constexpr const char* SecondaryError =
     "Warning!  An numerical error occurred in the secondary MLR estimation process.\n"
     "Hence, the requested MLR model can not be estimated...";
@@ -133,7 +126,7 @@ void frmMLREst::Command2_Click() {
         wait.restore();
         for (const std::string& m : regression::driverFailureMessages(fit))
             warn(m);
-        warn(NotEstimated);
+        warn(regression::NotEstimatedMessage);
         estimateFailed();
         return;
     }

@@ -10,7 +10,6 @@
 #include "frmMLR1.h"
 #include "frmMain2.h"
 #include "report_copy.h"
-#include "runtime/clock.h"
 #include "runtime/convert.h"
 
 #include <QGroupBox>
@@ -396,10 +395,7 @@ void frmMLRFSS::Command2_Click() {
     hub_.markCreated(3);
 
     regression::SumStatsInput in;
-    in.header = {main_.LblPPF->text().toStdString(),  main_.LblSPF->text().toStdString(),
-                 rt::generalDate(st_.platform.clock), main_.LblSFID->text().toStdString(),
-                 main_.LblSFT->text().toStdString(),  hub_.LblRV->text().toStdString(),
-                 hub_.LblCMF->text().toStdString()};
+    in.header = hub_.reportHeader();
     in.responseLogged = hub_.LblRVtrans->text() == "log";
     in.soilVarType = SoilVarType;
     in.soilVarLabel = SoilVarLabel[static_cast<std::size_t>(SoilVarType - 1)];

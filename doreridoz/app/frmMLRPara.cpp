@@ -305,12 +305,7 @@ void frmMLRPara::Command1_Click() {
         for (const std::string& m : regression::driverFailureMessages(out.status))
             st_.dialogs().msgBox(m, forms::Buttons::OK, Title);
         st_.dialogs().beep();
-        st_.dialogs().msgBox("The regression model you specified could not be estimated.\n\n"
-                             "This error, when it occurs, is typically caused by a singular\n"
-                             "inverse (X'X) matrix.  In turn, this singular matrix is\n"
-                             "typically caused by redundant trend surface parameters.\n\n"
-                             "Please note that the estimation process has been aborted...",
-                             forms::Buttons::OK, Title);
+        st_.dialogs().msgBox(regression::NotEstimatedMessage, forms::Buttons::OK, Title);
         Command1->setVisible(true);
         return;
     }

@@ -2,6 +2,7 @@
 #include "frmMLRShow.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/regression/survey_prediction.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
@@ -89,7 +90,7 @@ rt::Path frmMLRShow::reportFile(Kind k) const {
     case Kind::Residuals:
         return hub_->outDir() / "resout.tmp";
     case Kind::Predictions:
-        return hub_->outDir() / "regprd.tmp";
+        return hub_->outDir() / regression::PredictionFileName;
     case Kind::None:
         break;
     }
@@ -203,7 +204,7 @@ void frmMLRShow::Command2_Click() {
     if (k == Kind::Predictions) {
         // The variance file travels beside the predictions: north.prd gives north.var.
         const std::string name = OutFileName.string();
-        const rt::Path variance = hub_->outDir() / "regvar.tmp";
+        const rt::Path variance = hub_->outDir() / regression::VarianceFileName;
         if (name.size() < 3) {
             warnFileHandling();
             return;

@@ -2,13 +2,13 @@
 #include "frmMeanShift.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/regression/model_form.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
 #include "frmMLR1.h"
 #include "frmMain2.h"
 #include "report_copy.h"
-#include "runtime/clock.h"
 #include "runtime/numtext.h"
 
 #include <QCloseEvent>
@@ -109,9 +109,7 @@ void frmMeanShift::formLoad() {
     const bool bulk = hub_.BulkFit == -1;
     TestRows = static_cast<std::int16_t>(d + (bulk ? 1 : 0));
     const auto& t = st_.regression;
-    int p = 1;
-    for (int k = 1; k <= 8; ++k)
-        p += t.MLRTerms[static_cast<std::size_t>(k)];
+    const int p = regression::parameterCount(t);
     const int n = forms::captionInt16(hub_.Lblssn).value_or(0);
 
     const QColor white = forms::qbColor(15);
@@ -214,13 +212,7 @@ bool frmMeanShift::CalcShiftTests() {
 
 bool frmMeanShift::WriteShiftReport() {
     applications::ShiftReportInput in;
-    in.header = {main_.LblPPF->text().toStdString(),
-                 main_.LblSPF->text().toStdString(),
-                 rt::generalDate(st_.platform.clock),
-                 main_.LblSFID->text().toStdString(),
-                 main_.LblSFT->text().toStdString(),
-                 hub_.LblRV->text().toStdString(),
-                 {}};
+    in.header = hub_.reportHeader();
     in.responseScale = hub_.LblRVtrans->text().toStdString();
     const int d = std::clamp<int>(forms::captionInt16(hub_.Lblssd).value_or(0), 0, 6);
     for (int r = 1; r <= d; ++r)

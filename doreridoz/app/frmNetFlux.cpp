@@ -9,7 +9,6 @@
 #include "frmMLR1.h"
 #include "frmMain2.h"
 #include "report_copy.h"
-#include "runtime/clock.h"
 #include "runtime/numtext.h"
 
 #include <QGroupBox>
@@ -300,10 +299,7 @@ void frmNetFlux::calculate() {
         applications::planNetFluxTests(importedDepths_, bulk);
 
     applications::NetFluxReport rep;
-    rep.header = {main_.LblPPF->text().toStdString(),  main_.LblSPF->text().toStdString(),
-                  rt::generalDate(st_.platform.clock), main_.LblSFID->text().toStdString(),
-                  main_.LblSFT->text().toStdString(),  hub_.LblRV->text().toStdString(),
-                  hub_.LblCMF->text().toStdString()};
+    rep.header = hub_.reportHeader();
     rep.monitorFile = MonFileName.string();
     rep.siteIds = MonSiteID;
     rep.siteSection = Check3->isChecked();

@@ -344,13 +344,8 @@ bool frmWHC::CalcWHCValues(applications::WHCStats& stats) {
 
 bool frmWHC::WriteWHCStats(const applications::WHCStats& stats) {
     applications::WhcReportInput in;
-    in.header = {main_.LblPPF->text().toStdString(),
-                 main_.LblSPF->text().toStdString(),
-                 rt::generalDate(st_.platform.clock),
-                 main_.LblSFID->text().toStdString(),
-                 main_.LblSFT->text().toStdString(),
-                 hub_.PrdVarType.toStdString(),
-                 {}};
+    in.header = hub_.reportHeader();
+    in.header.responseVar = hub_.PrdVarType.toStdString();
     in.kind =
         optTWHC->isChecked() ? applications::WhcKind::Total : applications::WhcKind::Available;
     in.cm = optCM->isChecked();

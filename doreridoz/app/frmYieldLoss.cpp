@@ -9,7 +9,6 @@
 #include "frmMain2.h"
 #include "frmSaltTol.h"
 #include "report_copy.h"
-#include "runtime/clock.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -239,13 +238,8 @@ void frmYieldLoss::cmdCalculate_Click() {
     lblCalc->setText("Finished processing all " + QString::number(r.numSites) +
                      " salinity predictions.");
 
-    const regression::ReportHeader h{
-        main_.LblPPF->text().toStdString(),  main_.LblSPF->text().toStdString(),
-        rt::generalDate(st_.platform.clock), main_.LblSFID->text().toStdString(),
-        main_.LblSFT->text().toStdString(),  hub_.LblRV->text().toStdString(),
-        hub_.LblCMF->text().toStdString()};
-    const std::string stats =
-        applications::YieldStatsText(h, hub_.LblNtotal->text().toStdString(), run, r.avgYL);
+    const std::string stats = applications::YieldStatsText(
+        hub_.reportHeader(), hub_.LblNtotal->text().toStdString(), run, r.avgYL);
     if (const rt::SysError e = rt::replaceFile(hub_.OutDir / "ylstats.tmp", stats);
         e != rt::SysError::None) {
         message("Summary statistics file creation error! Process aborted!");

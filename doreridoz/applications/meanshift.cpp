@@ -112,12 +112,8 @@ class ShiftWriter {
     }
     // Variances below 0.001 in exponent form, one column further left.
     void variance(double x, int w) {
-        if (!finite(x))
-            return;
-        if (x < 0.001)
-            L.at(common::PadWidth(x, w) - 1, rt::formatScientific(x));
-        else
-            L.at(common::PadWidth(x, w), rt::format(x, "0.00000"));
+        if (finite(x))
+            L.variance(x, w);
     }
     void at(int column, double x, const char* pattern) {
         if (finite(x))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prediction_input.h"
 
+#include "doreridoz/regression/survey_prediction.h"
 #include "runtime/numtext.h"
 
 namespace doreridoz::applications {
@@ -14,7 +15,7 @@ PredictionInputResult readPredictionInput(const rt::Path& outDir) {
         return r;
     };
     rt::SysError err = rt::SysError::None;
-    auto prdBytes = rt::readFile(rt::joinPath(outDir, "regprd.tmp"), &err);
+    auto prdBytes = rt::readFile(rt::joinPath(outDir, regression::PredictionFileName), &err);
     if (!prdBytes)
         return failWith(PredictionInputResult::OpenError, rt::sysErrorText(err));
     common::PrdReadResult prd = common::readPrdText(std::move(*prdBytes));
@@ -26,7 +27,7 @@ PredictionInputResult readPredictionInput(const rt::Path& outDir) {
     const std::size_t numValues = in.prd.labels.size();
     in.errorMS.assign(numValues, 0.0);
     if (in.logged) {
-        const rt::Path varPath = rt::joinPath(outDir, "regvar.tmp");
+        const rt::Path varPath = rt::joinPath(outDir, regression::VarianceFileName);
         if (!rt::fileExists(varPath))
             return failWith(PredictionInputResult::OpenError,
                             rt::sysErrorText(rt::SysError::FileNotFound));

@@ -70,6 +70,13 @@ inline constexpr const char* CannotInvertMessage = "Error!  Cannot Invert Curren
 inline constexpr const char* EstimationWarning =
     "WARNING!  An error occurred in the MLR estimation routine!";
 inline constexpr const char* FProbWarning = "Warning!  Possible F-Prob calculation error!";
+// What the estimation and model selection windows say after a failed fit.
+inline constexpr const char* NotEstimatedMessage =
+    "The regression model you specified could not be estimated.\n\n"
+    "This error, when it occurs, is typically caused by a singular\n"
+    "inverse (X'X) matrix.  In turn, this singular matrix is\n"
+    "typically caused by redundant trend surface parameters.\n\n"
+    "Please note that the estimation process has been aborted...";
 
 // The messages a failed EstMLRModel or EstMLRPress shows, in order: the inverse's own
 // message when X'X could not be inverted, then the estimation warning. Empty for Ok.

@@ -28,6 +28,14 @@ class Report {
         }
         at(common::PadWidth(*x, w), rt::format(*x, pattern));
     }
+    // A variance with its decimal point in column w; a small one would print as zeros in the
+    // fixed form, so below 0.001 it takes the exponent form one column further left.
+    void variance(double v, int w) {
+        if (v < 0.001)
+            at(common::PadWidth(v, w) - 1, rt::formatScientific(v));
+        else
+            num(v, w, "0.00000");
+    }
     // A number item: sign blank, digits, one blank.
     void number(double x) { w_.printNum(x); }
     void end() { w_.endLine(); }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/regression/reports.h"
+#include "doreridoz/regression/model_form.h"
 #include "doreridoz/regression/report_lines.h"
 
 #include "common/fprob.h"
-#include "common/padwidth.h"
 #include "common/statistics.h"
 #include "runtime/numtext.h"
 #include "runtime/textfile.h"
@@ -54,6 +54,15 @@ void header(Report& r, std::string_view title, const ReportHeader& h, int traili
 
 double depthValue(const RegressionTables& t, int k) {
     return t.MLRInfo[static_cast<std::size_t>(7 + k)];
+}
+
+// What a table row of depth k opens with: the depth, or "average" for the row after the
+// last of d depths.
+void depthLead(Report& r, const RegressionTables& t, int k, int d) {
+    if (k <= d)
+        r.num(depthValue(t, k), 8, "0.00");
+    else
+        r.at(4, "average");
 }
 
 std::optional<double> ratio(double num, double den) {
@@ -235,10 +244,7 @@ std::string ResReportText(const RegressionTables& t, int n, int d, bool bulkFit,
         const std::vector<double> v = column(res, 4, k, n);
         const common::MeanSD ms = common::VectorMeanSD(v);
         const common::MinMax mm = common::VectorMinMax(v);
-        if (k <= d)
-            r.num(depthValue(t, k), 8, "0.00");
-        else
-            r.at(4, "average");
+        depthLead(r, t, k, d);
         r.num(ms.count, 28, "0");
         r.num(ms.mean, 37, "0.000");
         r.num(ms.sd, 49, "0.000");
@@ -332,10 +338,7 @@ std::string ResReportText(const RegressionTables& t, int n, int d, bool bulkFit,
         r.end();
         r.blank();
         for (int k = 1; k <= D && k <= m.lastRow(); ++k) {
-            if (k <= d)
-                r.num(depthValue(t, k), 8, "0.00");
-            else
-                r.at(4, "average");
+            depthLead(r, t, k, d);
             r.num(m(k, 1), 26, "0.0000");
             r.num(m(k, 2), 44, "0.000");
             r.num(m(k, 3), 56, "0.0000");
@@ -378,9 +381,7 @@ std::string printed(std::optional<double> x, std::string_view pattern) {
 std::string SumStatsText(const RegressionTables& t, const SumStatsInput& in) {
     const int d = in.d;
     const int NV = in.bulk ? d + 1 : d;
-    int p = 1;
-    for (int i = 1; i <= 8; ++i)
-        p += t.MLRTerms[static_cast<std::size_t>(i)];
+    const int p = parameterCount(t);
     const int m = static_cast<int>(in.levels.size());
     const double K = in.LFNumerator, ci = in.ciFactor;
     const ReportHeader& h = in.header;
@@ -398,12 +399,6 @@ std::string SumStatsText(const RegressionTables& t, const SumStatsInput& in) {
     r.blank();
     modelForm(r, h, 3);
 
-    const auto label = [&](int k) {
-        if (k <= d)
-            r.num(depthValue(t, k), 8, "0.00");
-        else
-            r.at(4, "average");
-    };
     const auto mean = [&](int k) { return in.FieldMean(1, k); };
     const auto sd = [&](int k) { return std::sqrt(std::max(in.FieldMean(2, k), 0.0)); };
 
@@ -417,14 +412,9 @@ std::string SumStatsText(const RegressionTables& t, const SumStatsInput& in) {
     r.end();
     r.line("   ");
     for (int k = 1; k <= NV; ++k) {
-        label(k);
+        depthLead(r, t, k, d);
         r.num(mean(k), 23, "0.00000");
-        const double v = in.FieldMean(2, k);
-        // A small variance would print as zeros in the fixed form.
-        if (v < 0.001)
-            r.at(common::PadWidth(v, 38) - 1, rt::formatScientific(v));
-        else
-            r.num(v, 38, "0.00000");
+        r.variance(in.FieldMean(2, k), 38);
         r.at(50, rt::format(mean(k) - ci * sd(k), "0.000") + " to " +
                      rt::format(mean(k) + ci * sd(k), "0.000"));
         r.end();
@@ -448,7 +438,7 @@ std::string SumStatsText(const RegressionTables& t, const SumStatsInput& in) {
         for (int k = 1; k <= NV; ++k) {
             const double mk = mean(k), ts = ci * sd(k);
             const auto scale = [&](double x) { return in.backTransform ? std::exp(x) : x; };
-            label(k);
+            depthLead(r, t, k, d);
             r.num(leaching(K, scale(mk)), 25, "0.0000");
             r.at(35, printed(leaching(K, scale(mk + ts)), "0.000") + " to " +
                          printed(leaching(K, scale(mk - ts)), "0.000"));
@@ -464,7 +454,7 @@ std::string SumStatsText(const RegressionTables& t, const SumStatsInput& in) {
         r.end();
         r.line("   ");
         for (int k = 1; k <= NV; ++k) {
-            label(k);
+            depthLead(r, t, k, d);
             r.num(std::exp(mean(k)), 25, "0.000");
             r.at(35, rt::format(std::exp(mean(k) - ci * sd(k)), "0.00") + " to " +
                          rt::format(std::exp(mean(k) + ci * sd(k)), "0.00"));
@@ -483,7 +473,7 @@ std::string SumStatsText(const RegressionTables& t, const SumStatsInput& in) {
     r.end();
     r.blank();
     for (int k = 1; k <= NV; ++k) {
-        label(k);
+        depthLead(r, t, k, d);
         for (int j = 1; j <= m + 1; ++j)
             r.num(in.RangePct(j, k), 10 * j + 15, "0.00");
         r.text("  ");

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/regression/survey_prediction.h"
+#include "doreridoz/regression/model_form.h"
 
 #include "common/fprob.h"
 #include "runtime/numtext.h"
@@ -143,9 +144,7 @@ SurveyPassData computeSurveyPass(const RegressionTables& t, const DataRows& svy,
     SurveyPassData out;
     SurveyPassResult& res = out.result;
     const MLRTables& fit = t.fit;
-    int p = 1;
-    for (int i = 1; i <= 8; ++i)
-        p += t.MLRTerms[static_cast<std::size_t>(i)];
+    const int p = parameterCount(t);
     const int d = static_cast<int>(t.MLRInfo[2]);
     const int numValues = d + (s.bulk ? 1 : 0);
     const int N = s.N;
