@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <vector>
 
 namespace doreridoz {
 
@@ -368,8 +369,7 @@ void frmSCA::PlotCorrData() {
     hl.symbol = forms::symbol::Dot;
     hl.symbolSize = 7;
     hl.symbolColour = hl.lineColour = forms::qbColor(12);
-    double xMax = 0, yMax = 0, xMin = 0, yMin = 0;
-    bool first = true;
+    std::vector<diagnostics::Point> plotted;
     for (int i = 1; i <= NumPlotSeries; ++i) {
         c.setPointCount(2, i, 1);
         c.setShownCount(2, i, 0);
@@ -387,23 +387,15 @@ void frmSCA::PlotCorrData() {
             const double y = vv_.Y[static_cast<size_t>(j - 1)][static_cast<size_t>(col)];
             c.setX(1, i, j, x);
             c.setY(1, i, j, y);
-            // The maxima start at 0, so an axis of negative logs still reaches 0.
-            if (first) {
-                xMin = x;
-                yMin = y;
-                first = false;
-            }
-            xMax = std::max(xMax, x);
-            yMax = std::max(yMax, y);
-            xMin = std::min(xMin, x);
-            yMin = std::min(yMin, y);
+            plotted.push_back({x, y});
         }
     }
-    const double mx = 0.05 * (xMax - xMin), my = 0.05 * (yMax - yMin);
-    XAxisMax = xMax + mx;
-    XAxisMin = xMin - mx;
-    YAxisMax = yMax + my;
-    YAxisMin = yMin - my;
+    // The maxima start at 0, so an axis of negative logs still reaches 0.
+    const diagnostics::Bounds b = diagnostics::axisBounds(plotted);
+    XAxisMax = b.xMax;
+    XAxisMin = b.xMin;
+    YAxisMax = b.yMax;
+    YAxisMin = b.yMin;
     c.setAxisRange(ChartAxis::X, XAxisMin, XAxisMax);
     c.setAxisRange(ChartAxis::Y, YAxisMin, YAxisMax);
     c.setAxisRange(ChartAxis::Y2, YAxisMin, YAxisMax);

@@ -2,7 +2,6 @@
 #include "frmVUZEAnalysis.h"
 
 #include "common/helpwindow.h"
-#include "common/soil_relations.h"
 #include "doreridoz/regression/merge.h"
 #include "doreridoz/vuze/signal_deterioration.h"
 #include "doreridoz/vuze/vuze_correlations.h"
@@ -418,30 +417,7 @@ void frmVUZEAnalysis::evaluateModel() {
 
 void frmVUZEAnalysis::LoadOptMats(std::vector<double>& z, std::array<std::vector<double>, 4>& SV,
                                   std::array<std::vector<double>, 4>& PM, int Ns, int nd) const {
-    const VuzeData& v = st_.vuze;
-    const auto fits = [Ns](const std::vector<double>& a) {
-        return a.size() >= static_cast<std::size_t>(std::max(Ns, 0));
-    };
-    if (!fits(z) || !fits(PM[0]))
-        return;
-    for (int i = 0; i < Ns && i < v.VUZEMergeMat.rows; ++i) {
-        PM[0][static_cast<std::size_t>(i)] = v.VUZEMergeMat(i, mergecol::ID);
-        z[static_cast<std::size_t>(i)] = v.VUZEMergeMat(i, mergecol::Z1);
-    }
-    for (const auto& row : SV)
-        if (!fits(row))
-            return;
-    const bool clay = st_.profile.ProFlags.TextureKind == 2;
-    std::size_t k = 0;
-    // The bulk-average rows: every (nd + 1)-th row.
-    for (int r = nd; r < (nd + 1) * Ns && r < v.VUZEMat.rows && k < SV[0].size();
-         r += nd + 1, ++k) {
-        const double tex = v.VUZEMat(r, vuzecol::Texture);
-        SV[0][k] = v.VUZEMat(r, vuzecol::ECe);
-        SV[1][k] = clay ? common::saturationPercentFromClay(tex) : tex;
-        SV[2][k] = v.VUZEMat(r, vuzecol::Water);
-        SV[3][k] = v.VUZEMat(r, vuzecol::BulkDen);
-    }
+    doreridoz::LoadOptMats(st_.vuze, st_.profile.ProFlags.TextureKind == 2, z, SV, PM, Ns, nd);
 }
 
 void frmVUZEAnalysis::SetOptParas(double b0, double b1, int MT) {

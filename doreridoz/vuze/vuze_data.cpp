@@ -125,6 +125,33 @@ void CreateBulkMat(VuzeData& v, int n, int d) {
     }
 }
 
+void LoadOptMats(const VuzeData& v, bool clay, std::vector<double>& z,
+                 std::array<std::vector<double>, 4>& SV, std::array<std::vector<double>, 4>& PM,
+                 int Ns, int nd) {
+    const auto fits = [Ns](const std::vector<double>& a) {
+        return a.size() >= static_cast<std::size_t>(std::max(Ns, 0));
+    };
+    if (!fits(z) || !fits(PM[0]))
+        return;
+    for (int i = 0; i < Ns && i < v.VUZEMergeMat.rows; ++i) {
+        PM[0][static_cast<std::size_t>(i)] = v.VUZEMergeMat(i, mergecol::ID);
+        z[static_cast<std::size_t>(i)] = v.VUZEMergeMat(i, mergecol::Z1);
+    }
+    for (const auto& row : SV)
+        if (!fits(row))
+            return;
+    std::size_t k = 0;
+    // The bulk-average rows: every (nd + 1)-th row.
+    for (int r = nd; r < (nd + 1) * Ns && r < v.VUZEMat.rows && k < SV[0].size();
+         r += nd + 1, ++k) {
+        const double tex = v.VUZEMat(r, vuzecol::Texture);
+        SV[0][k] = v.VUZEMat(r, vuzecol::ECe);
+        SV[1][k] = clay ? common::saturationPercentFromClay(tex) : tex;
+        SV[2][k] = v.VUZEMat(r, vuzecol::Water);
+        SV[3][k] = v.VUZEMat(r, vuzecol::BulkDen);
+    }
+}
+
 void SetVUZELabels(VuzeData& v) {
     for (std::size_t c = vuzecol::CalcECa; c < v.VUZELabel.size() && c < v.VUZELogFlag.size(); ++c)
         if (v.VUZELogFlag[c] == LogNatural)

@@ -109,6 +109,14 @@ VuzeBuild CreateDPPCM(VuzeData& v, const ProfileData& pro, int n, int d, int p);
 // Copies the bulk-average rows of the VUZE matrix into BulkMat.
 void CreateBulkMat(VuzeData& v, int n, int d);
 
+// For the optimisation: per profile site its z1 score, its bulk-average ECe, SP (from the
+// % clay when clay is set), water content and bulk density (SV[0..3]) and its site ID
+// (PM[0]), over Ns sites of nd depths. The caller sizes z and every row of SV and PM to Ns;
+// PM[1..3] are left as they are.
+void LoadOptMats(const VuzeData& v, bool clay, std::vector<double>& z,
+                 std::array<std::vector<double>, 4>& SV, std::array<std::vector<double>, 4>& PM,
+                 int Ns, int nd);
+
 // Column labels of the report: "ln(label)" for every logged column, and back.
 void SetVUZELabels(VuzeData& v);
 void ReSetVUZELabels(VuzeData& v);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/vuze/vuze_panels.h"
 
+#include "doreridoz/diagnostics/residuals.h"
 #include "runtime/numtext.h"
 
 #include <algorithm>
@@ -124,25 +125,11 @@ PanelRefusal fillPanels(VuzeData& v, const PanelChoice& c) {
 }
 
 PanelRange panelRange(const std::vector<double>& x, const std::vector<double>& y) {
-    PanelRange r;
-    const std::size_t n = std::min(x.size(), y.size());
-    if (n == 0)
-        return r;
-    r.XMin = x[0];
-    r.YMin = y[0];
-    for (std::size_t i = 0; i < n; ++i) {
-        r.XMax = std::max(r.XMax, x[i]);
-        r.XMin = std::min(r.XMin, x[i]);
-        r.YMax = std::max(r.YMax, y[i]);
-        r.YMin = std::min(r.YMin, y[i]);
-    }
-    r.XPad = 0.05 * (r.XMax - r.XMin);
-    r.YPad = 0.05 * (r.YMax - r.YMin);
-    r.XMax += r.XPad;
-    r.XMin -= r.XPad;
-    r.YMax += r.YPad;
-    r.YMin -= r.YPad;
-    return r;
+    std::vector<diagnostics::Point> points(std::min(x.size(), y.size()));
+    for (std::size_t i = 0; i < points.size(); ++i)
+        points[i] = {x[i], y[i]};
+    const diagnostics::Bounds b = diagnostics::axisBounds(points);
+    return {b.xMax, b.yMax, b.xMin, b.yMin};
 }
 
 } // namespace doreridoz

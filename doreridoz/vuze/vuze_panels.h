@@ -35,10 +35,9 @@ void resetPanels(VuzeData& v, int n, int d);
 // conductivity). Nothing changes when a logged value would be 0 or less.
 PanelRefusal fillPanels(VuzeData& v, const PanelChoice& c);
 
-// A panel's axis limits with their margins, and the margins themselves.
+// A panel's axis limits with their margins.
 struct PanelRange {
     double XMax = 0, YMax = 0, XMin = 0, YMin = 0;
-    double XPad = 0, YPad = 0;
 };
 
 // The limits of a panel of points (x[i], y[i]): the upper limits never fall below 0 so that
