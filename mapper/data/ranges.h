@@ -27,6 +27,10 @@ struct ColumnStats {
     std::optional<double> sd; // sample standard deviation; none for a single row
 };
 
+// Mean and sample SD of DataMat column c over rows 0..rowCount-1; fewer than
+// two rows give no SD.
+ColumnStats ColumnMeanSD(const DataMatrix& data, int rowCount, int c);
+
 // Mean and sample SD of data columns 1..numCols (DataMat columns 2..numCols+1) over rows
 // 0..lastRow; result[j - 1] belongs to data column j. No rows give no columns.
 std::vector<ColumnStats> AllColumnMeanSD(const DataMatrix& data, int lastRow, int numCols);
