@@ -32,6 +32,16 @@ void SquareXYRange(Range& x, Range& y) {
     y.hi = cy + 0.51 * d;
 }
 
+std::array<double, 6> QuarterTicks(const Range& r) {
+    std::array<double, 6> t{};
+    t[1] = r.lo;
+    t[5] = r.hi;
+    t[3] = (t[5] - t[1]) / 2 + t[1];
+    t[2] = (t[3] - t[1]) / 2 + t[1];
+    t[4] = (t[5] - t[3]) / 2 + t[3];
+    return t;
+}
+
 ColumnStats ColumnMeanSD(const DataMatrix& data, int rowCount, int c) {
     std::vector<double> values;
     for (int i = 0; i < rowCount; ++i)

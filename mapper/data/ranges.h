@@ -4,6 +4,7 @@
 #pragma once
 #include "mapper/data/table.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,10 @@ void GetXYRange(const DataMatrix& data, int n, Range& x, Range& y);
 
 // One square window around the centre of both ranges, 1.02 times the larger span.
 void SquareXYRange(Range& x, Range& y);
+
+// Axis marks of a range at [1..5]: its ends, its middle and the middles of its halves
+// ([0] unused).
+std::array<double, 6> QuarterTicks(const Range& r);
 
 struct ColumnStats {
     double mean = 0;
