@@ -237,16 +237,8 @@ void FrmGraph::Command3_Click() {
             PictGW->pset(0.02 * i - 0.01, 0.02 * j - 0.01);
         PictGW->refresh();
     }
-    XTick[1] = XRange.lo;
-    XTick[5] = XRange.hi;
-    XTick[3] = (XTick[5] - XTick[1]) / 2 + XTick[1];
-    XTick[2] = (XTick[3] - XTick[1]) / 2 + XTick[1];
-    XTick[4] = (XTick[5] - XTick[3]) / 2 + XTick[3];
-    YTick[1] = YRange.lo;
-    YTick[5] = YRange.hi;
-    YTick[3] = (YTick[5] - YTick[1]) / 2 + YTick[1];
-    YTick[2] = (YTick[3] - YTick[1]) / 2 + YTick[1];
-    YTick[4] = (YTick[5] - YTick[3]) / 2 + YTick[3];
+    XTick = QuarterTicks(XRange);
+    YTick = QuarterTicks(YRange);
 
     PictGW->setDrawWidth(2);
     PictGW->setForeColour(QColor(255, 0, 0));

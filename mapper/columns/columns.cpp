@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "columns.h"
 
+#include "mapper/data/ranges.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 
@@ -48,20 +49,9 @@ void MeanStdDev(const DataMatrix& data, int rowCount, int i, StatArray& means, S
     sds[at(i)].reset();
     if (rowCount < 1)
         return;
-    double sum = 0;
-    for (int r = 0; r < rowCount; ++r)
-        sum += data(r, i + 2);
-    const double mean = sum / rowCount;
-    means[at(i)] = mean;
-    // One row has no spread to estimate: n - 1 would be a division by zero.
-    if (rowCount < 2)
-        return;
-    double ss = 0;
-    for (int r = 0; r < rowCount; ++r) {
-        const double d = data(r, i + 2) - mean;
-        ss += d * d;
-    }
-    sds[at(i)] = std::sqrt(ss / (rowCount - 1));
+    const ColumnStats s = ColumnMeanSD(data, rowCount, i + 2);
+    means[at(i)] = s.mean;
+    sds[at(i)] = s.sd;
 }
 
 std::vector<TableLine> statisticsTable(const std::vector<std::string>& labels,

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ranges.h"
 
-#include <cmath>
+#include "common/statistics.h"
 
 namespace mapper {
 
@@ -32,27 +32,35 @@ void SquareXYRange(Range& x, Range& y) {
     y.hi = cy + 0.51 * d;
 }
 
+std::array<double, 6> QuarterTicks(const Range& r) {
+    std::array<double, 6> t{};
+    t[1] = r.lo;
+    t[5] = r.hi;
+    t[3] = (t[5] - t[1]) / 2 + t[1];
+    t[2] = (t[3] - t[1]) / 2 + t[1];
+    t[4] = (t[5] - t[3]) / 2 + t[3];
+    return t;
+}
+
+ColumnStats ColumnMeanSD(const DataMatrix& data, int rowCount, int c) {
+    std::vector<double> values;
+    for (int i = 0; i < rowCount; ++i)
+        values.push_back(data(i, c));
+    const common::MeanSD m = common::VectorMeanSD(values);
+    ColumnStats s;
+    s.mean = m.mean;
+    if (rowCount >= 2)
+        s.sd = m.sd; // a single row has no spread to estimate
+    return s;
+}
+
 std::vector<ColumnStats> AllColumnMeanSD(const DataMatrix& data, int lastRow, int numCols) {
     const int n = lastRow + 1;
     if (n <= 0 || numCols <= 0)
         return {};
-    std::vector<ColumnStats> out(static_cast<std::size_t>(numCols));
-    for (int j = 1; j <= numCols; ++j) {
-        double sum = 0;
-        for (int i = 0; i <= lastRow; ++i)
-            sum += data(i, j + 1);
-        const double mean = sum / n;
-        ColumnStats& s = out[static_cast<std::size_t>(j - 1)];
-        s.mean = mean;
-        if (n < 2)
-            continue; // a single row has no spread to estimate
-        double ss = 0;
-        for (int i = 0; i <= lastRow; ++i) {
-            const double d = data(i, j + 1) - mean;
-            ss += d * d;
-        }
-        s.sd = std::sqrt(ss / (n - 1));
-    }
+    std::vector<ColumnStats> out;
+    for (int j = 1; j <= numCols; ++j)
+        out.push_back(ColumnMeanSD(data, n, j + 1));
     return out;
 }
 

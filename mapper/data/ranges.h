@@ -4,6 +4,7 @@
 #pragma once
 #include "mapper/data/table.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -22,10 +23,18 @@ void GetXYRange(const DataMatrix& data, int n, Range& x, Range& y);
 // One square window around the centre of both ranges, 1.02 times the larger span.
 void SquareXYRange(Range& x, Range& y);
 
+// Axis marks of a range at [1..5]: its ends, its middle and the middles of its halves
+// ([0] unused).
+std::array<double, 6> QuarterTicks(const Range& r);
+
 struct ColumnStats {
     double mean = 0;
     std::optional<double> sd; // sample standard deviation; none for a single row
 };
+
+// Mean and sample SD of DataMat column c over rows 0..rowCount-1; fewer than
+// two rows give no SD.
+ColumnStats ColumnMeanSD(const DataMatrix& data, int rowCount, int c);
 
 // Mean and sample SD of data columns 1..numCols (DataMat columns 2..numCols+1) over rows
 // 0..lastRow; result[j - 1] belongs to data column j. No rows give no columns.

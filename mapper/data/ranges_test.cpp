@@ -52,6 +52,15 @@ TEST(Ranges, SquareWindowAroundTheData) {
     EXPECT_EQ(y.hi, -1e24);
 }
 
+TEST(Ranges, QuarterTicksRunFromEndToEnd) {
+    const auto t = QuarterTicks(Range{-2, 6});
+    EXPECT_EQ(t[1], -2);
+    EXPECT_EQ(t[2], 0);
+    EXPECT_EQ(t[3], 2);
+    EXPECT_EQ(t[4], 4);
+    EXPECT_EQ(t[5], 6);
+}
+
 TEST(Ranges, ColumnMeansAndSampleDeviations) {
     // X and Y never count; data column 1 is table column 2.
     DataMatrix m = table({{100, 100, 1, 7}, {-100, 0, 2, 7}, {0, 0, 6, 7}});
