@@ -8,8 +8,6 @@
 
 namespace quendle {
 
-namespace {
-
 std::vector<double> columnValues(const SignalStore& s, int column) {
     const auto c = static_cast<std::size_t>(std::clamp(column, 0, 3));
     std::vector<double> v;
@@ -18,8 +16,6 @@ std::vector<double> columnValues(const SignalStore& s, int column) {
         v.push_back(r[c]);
     return v;
 }
-
-} // namespace
 
 ColumnRangeResult ColumnRange(const SignalStore& s, int column) {
     ColumnRangeResult r;

@@ -5,6 +5,7 @@
 #include "store.h"
 
 #include <optional>
+#include <vector>
 
 namespace quendle {
 
@@ -20,7 +21,9 @@ struct ColumnMeanSDResult {
 };
 
 // The column is clamped to 0 (X) .. 3 (EM2); the row number is never summarised. Without
-// sites every result is 0; with one site the standard deviation is 0.
+// sites every result is 0; with one site the standard deviation is 0. columnValues gives the
+// column's readings in site order, as the plots take them.
+std::vector<double> columnValues(const SignalStore& s, int column);
 ColumnRangeResult ColumnRange(const SignalStore& s, int column);
 ColumnMeanSDResult ColumnMeanSD(const SignalStore& s, int column);
 
