@@ -61,4 +61,24 @@ std::optional<EM2Shift> EM2ShiftEstimate(const SignalStore& s) {
     return e;
 }
 
+bool addToColumn(SignalStore& s, int column, double constant) {
+    const auto c = static_cast<std::size_t>(column);
+    for (SiteRecord& r : s.SiteData)
+        r[c] = constant + r[c];
+    if (s.SiteData.empty())
+        return false;
+    s.OutputSaved = false;
+    return true;
+}
+
+bool scaleColumn(SignalStore& s, int column, double factor) {
+    const auto c = static_cast<std::size_t>(column);
+    for (SiteRecord& r : s.SiteData)
+        r[c] = factor * r[c];
+    if (s.SiteData.empty())
+        return false;
+    s.OutputSaved = false;
+    return true;
+}
+
 } // namespace quendle

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Summaries of one column of the stored sites, as the plots and the adjustment window ask
-// for them.
+// for them, and the adjustment window's changes to a column.
 #pragma once
 #include "store.h"
 
@@ -34,5 +34,11 @@ struct EM2Shift {
 };
 // nullopt with fewer than two sites or when every EM1 reading is the same (no line to fit).
 std::optional<EM2Shift> EM2ShiftEstimate(const SignalStore& s);
+
+// The adjustments of one column (an index of SiteRecord): every value has the constant added,
+// or is multiplied by the factor. The readings then differ from any export written before,
+// so the export mark is cleared. False, with nothing changed, when there is no site.
+bool addToColumn(SignalStore& s, int column, double constant);
+bool scaleColumn(SignalStore& s, int column, double factor);
 
 } // namespace quendle
