@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "row_plot.h"
 
+#include "column_stats.h"
 #include "rows.h"
 
 #include <algorithm>
@@ -33,6 +34,19 @@ std::pair<double, double> withMargin(const Extremes& e, double share, double fla
 }
 
 } // namespace
+
+GridLimits gridLimits(const SignalStore& s) {
+    const ColumnRangeResult x = ColumnRange(s, ColX);
+    const ColumnRangeResult y = ColumnRange(s, ColY);
+    GridLimits l;
+    l.CoordMargin = (x.maximum - x.minimum) * 0.05;
+    l.EMMargin = (y.maximum - y.minimum) * 0.05;
+    l.AxisXMin = x.minimum - l.CoordMargin;
+    l.AxisXMax = x.maximum + l.CoordMargin;
+    l.AxisYMin = y.minimum - l.EMMargin;
+    l.AxisYMax = y.maximum + l.EMMargin;
+    return l;
+}
 
 RowLimits profileLimits(const SignalStore& s, int rowOffset, int n, bool byX) {
     RowLimits r;
