@@ -62,20 +62,8 @@ bool deleteMaskedSites(SignalStore& s, std::vector<int>& mask) {
         k += i >= mask.size() || mask[i] == 0;
     if (k == 0)
         return false;
-    // SiteNum follows SiteData whether or not its numbers mean anything, so the two stay
-    // the same length.
-    s.SiteNum.resize(n, 0.0);
-    k = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i < mask.size() && mask[i] != 0)
-            continue;
-        s.SiteData[k] = s.SiteData[i];
-        s.SiteNum[k] = s.SiteNum[i];
-        ++k;
-    }
-    s.SiteData.resize(k);
+    s.removeSites(mask);
     s.SiteData.shrink_to_fit();
-    s.SiteNum.resize(k);
     s.SiteNum.shrink_to_fit();
     mask.assign(k, 0);
     return true;

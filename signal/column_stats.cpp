@@ -8,8 +8,6 @@
 
 namespace quendle {
 
-namespace {
-
 std::vector<double> columnValues(const SignalStore& s, int column) {
     const auto c = static_cast<std::size_t>(std::clamp(column, 0, 3));
     std::vector<double> v;
@@ -18,8 +16,6 @@ std::vector<double> columnValues(const SignalStore& s, int column) {
         v.push_back(r[c]);
     return v;
 }
-
-} // namespace
 
 ColumnRangeResult ColumnRange(const SignalStore& s, int column) {
     ColumnRangeResult r;
@@ -63,6 +59,26 @@ std::optional<EM2Shift> EM2ShiftEstimate(const SignalStore& s) {
     e.slope = s12 / s11;
     e.shift = m2 - e.slope * m1;
     return e;
+}
+
+bool addToColumn(SignalStore& s, int column, double constant) {
+    const auto c = static_cast<std::size_t>(column);
+    for (SiteRecord& r : s.SiteData)
+        r[c] = constant + r[c];
+    if (s.SiteData.empty())
+        return false;
+    s.OutputSaved = false;
+    return true;
+}
+
+bool scaleColumn(SignalStore& s, int column, double factor) {
+    const auto c = static_cast<std::size_t>(column);
+    for (SiteRecord& r : s.SiteData)
+        r[c] = factor * r[c];
+    if (s.SiteData.empty())
+        return false;
+    s.OutputSaved = false;
+    return true;
 }
 
 } // namespace quendle

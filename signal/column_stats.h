@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Summaries of one column of the stored sites, as the plots and the adjustment window ask
-// for them.
+// for them, and the adjustment window's changes to a column.
 #pragma once
 #include "store.h"
 
 #include <optional>
+#include <vector>
 
 namespace quendle {
 
@@ -20,7 +21,9 @@ struct ColumnMeanSDResult {
 };
 
 // The column is clamped to 0 (X) .. 3 (EM2); the row number is never summarised. Without
-// sites every result is 0; with one site the standard deviation is 0.
+// sites every result is 0; with one site the standard deviation is 0. columnValues gives the
+// column's readings in site order, as the plots take them.
+std::vector<double> columnValues(const SignalStore& s, int column);
 ColumnRangeResult ColumnRange(const SignalStore& s, int column);
 ColumnMeanSDResult ColumnMeanSD(const SignalStore& s, int column);
 
@@ -31,5 +34,11 @@ struct EM2Shift {
 };
 // nullopt with fewer than two sites or when every EM1 reading is the same (no line to fit).
 std::optional<EM2Shift> EM2ShiftEstimate(const SignalStore& s);
+
+// The adjustments of one column (an index of SiteRecord): every value has the constant added,
+// or is multiplied by the factor. The readings then differ from any export written before,
+// so the export mark is cleared. False, with nothing changed, when there is no site.
+bool addToColumn(SignalStore& s, int column, double constant);
+bool scaleColumn(SignalStore& s, int column, double factor);
 
 } // namespace quendle

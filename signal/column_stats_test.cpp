@@ -34,5 +34,24 @@ TEST(ColumnStats, FewSitesEndNothing) {
     EXPECT_EQ(ColumnMeanSD(s, 2).sd, 0);
 }
 
+TEST(ColumnStats, AdjustmentsChangeOneColumnAndClearTheExportMark) {
+    SignalStore s;
+    s.SiteData = {{1, 2, 10, 20, 1}, {3, 4, 30, 40, 1}};
+    s.OutputSaved = true;
+    EXPECT_TRUE(addToColumn(s, ColEM2, -5));
+    EXPECT_FALSE(s.OutputSaved);
+    s.OutputSaved = true;
+    EXPECT_TRUE(scaleColumn(s, ColEM1, 0.5));
+    EXPECT_FALSE(s.OutputSaved);
+    EXPECT_EQ(s.SiteData[0], (SiteRecord{1, 2, 5, 15, 1}));
+    EXPECT_EQ(s.SiteData[1], (SiteRecord{3, 4, 15, 35, 1}));
+    // Without a site nothing changes, so any export written stays current.
+    SignalStore empty;
+    empty.OutputSaved = true;
+    EXPECT_FALSE(addToColumn(empty, ColEM1, 1));
+    EXPECT_FALSE(scaleColumn(empty, ColEM1, 2));
+    EXPECT_TRUE(empty.OutputSaved);
+}
+
 } // namespace
 } // namespace quendle

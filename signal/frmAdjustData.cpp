@@ -273,36 +273,18 @@ void frmAdjustData::cmdHelp_Click() {
 }
 
 void frmAdjustData::AddConstant(double constant, int column) {
-    SignalStore& s = st_.store;
-    for (SiteRecord& r : s.SiteData)
-        r[static_cast<std::size_t>(column)] = constant + r[static_cast<std::size_t>(column)];
-    // The readings differ from any export written before.
-    if (!s.SiteData.empty()) {
-        s.OutputSaved = false;
+    if (addToColumn(st_.store, column, constant))
         st_.storeChanged();
-    }
 }
 
 void frmAdjustData::ScaleEM1(double factor) {
-    SignalStore& s = st_.store;
-    for (SiteRecord& r : s.SiteData)
-        r[ColEM1] = factor * r[ColEM1];
-    if (!s.SiteData.empty()) {
-        s.OutputSaved = false;
+    if (scaleColumn(st_.store, ColEM1, factor))
         st_.storeChanged();
-    }
 }
 
 void frmAdjustData::ScaleEM2(double factor) {
-    SignalStore& s = st_.store;
-    if (!s.HasEM2)
-        return;
-    for (SiteRecord& r : s.SiteData)
-        r[ColEM2] = factor * r[ColEM2];
-    if (!s.SiteData.empty()) {
-        s.OutputSaved = false;
+    if (st_.store.HasEM2 && scaleColumn(st_.store, ColEM2, factor))
         st_.storeChanged();
-    }
 }
 
 } // namespace quendle

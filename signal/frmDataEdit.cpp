@@ -5,6 +5,7 @@
 #include "forms/controls.h"
 #include "frmMain.h"
 #include "row_edit.h"
+#include "rows.h"
 #include "runtime/convert.h"
 
 #include <QAction>
@@ -17,16 +18,8 @@ namespace quendle {
 
 namespace {
 
-// A row entry: the box's number rounded to a whole number, halves to even; nullopt when it
-// lies beyond a 16-bit count (the caller has checked that the text is a number).
 std::optional<int> rowEntry(const forms::TextBox* box) {
-    const std::optional<double> v = rt::parseNumber(box->text().toStdString());
-    if (!v)
-        return std::nullopt;
-    const std::optional<std::int16_t> row = rt::toInt16(*v);
-    if (!row)
-        return std::nullopt;
-    return *row;
+    return rowNumberEntry(box->text().toStdString());
 }
 
 bool numeric(const forms::TextBox* box) {

@@ -349,10 +349,8 @@ void frmMain::mnuSigCorr_Click() {
     // The axes span the two columns exactly, as their ranges give them.
     setup.points = [&store]() -> std::optional<common::CorrelationPoints> {
         common::CorrelationPoints p;
-        for (const SiteRecord& r : store.SiteData) {
-            p.x.push_back(r[ColEM1]);
-            p.y.push_back(r[ColEM2]);
-        }
+        p.x = columnValues(store, ColEM1);
+        p.y = columnValues(store, ColEM2);
         const ColumnRangeResult x = ColumnRange(store, ColEM1);
         const ColumnRangeResult y = ColumnRange(store, ColEM2);
         p.xmin = x.minimum, p.xmax = x.maximum, p.ymin = y.minimum, p.ymax = y.maximum;
@@ -379,8 +377,7 @@ void frmMain::mnuHist_Click() {
             if (c == ColEM2 && !store.HasEM2)
                 break;
             common::HistColumn h;
-            for (const SiteRecord& r : store.SiteData)
-                h.values.push_back(r[static_cast<std::size_t>(c)]);
+            h.values = columnValues(store, c);
             const ColumnMeanSDResult ms = ColumnMeanSD(store, c);
             const ColumnRangeResult range = ColumnRange(store, c);
             h.stats = {ms.mean, ms.sd, range.minimum, range.maximum};

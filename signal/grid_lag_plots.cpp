@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grid_lag_plots.h"
 
-#include "column_stats.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
 #include "rows.h"
@@ -36,16 +35,7 @@ GridLimits plotSurveyGrid(forms::Chart& chart, SignalStore& s) {
             chart.setY(1, r, j, s.SiteData[k][ColY]);
         }
     }
-    const ColumnRangeResult x = ColumnRange(s, ColX);
-    const ColumnRangeResult y = ColumnRange(s, ColY);
-    GridLimits l;
-    l.CoordMargin = (x.maximum - x.minimum) * 0.05;
-    l.EMMargin = (y.maximum - y.minimum) * 0.05;
-    l.AxisXMin = x.minimum - l.CoordMargin;
-    l.AxisXMax = x.maximum + l.CoordMargin;
-    l.AxisYMin = y.minimum - l.EMMargin;
-    l.AxisYMax = y.maximum + l.EMMargin;
-    // A range without width (one site, a row along an axis) is widened by the chart itself.
+    const GridLimits l = gridLimits(s);
     chart.setAxisRange(forms::ChartAxis::X, l.AxisXMin, l.AxisXMax);
     chart.setAxisRange(forms::ChartAxis::Y, l.AxisYMin, l.AxisYMax);
     chart.setHeader("Sample Grid Plot");

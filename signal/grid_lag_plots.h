@@ -3,19 +3,13 @@
 // lag distance plots (the step from each site to the one before it, against the row-break
 // distance), drawn on the chart they are given.
 #pragma once
-#include "store.h"
+#include "row_plot.h"
 
 namespace forms {
 class Chart;
 }
 
 namespace quendle {
-
-// The axis limits the grid plot computes; the main window keeps them for the row charts.
-struct GridLimits {
-    double CoordMargin = 0, EMMargin = 0;
-    double AxisXMax = 0, AxisXMin = 0, AxisYMax = 0, AxisYMin = 0;
-};
 
 // Recounts the sites per row, then fills the chart: one series per row (at most 250), each
 // taking the next run of sites, never more than the store holds.

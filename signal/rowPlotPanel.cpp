@@ -169,11 +169,7 @@ void RowPlotPanel::Command3_Click() {
         return;
     const std::string text = main_.Text1->text().toStdString();
     const SignalStore& s = st_.store;
-    std::optional<std::int16_t> n;
-    if (rt::isNumeric(text)) {
-        if (const std::optional<double> v = rt::parseNumber(text))
-            n = rt::toInt16(*v);
-    }
+    const std::optional<int> n = rowNumberEntry(text);
     if (!rt::isNumeric(text) || !n || *n < 1 || *n > s.NumRows) {
         st_.dialogs().msgBox(rt::isNumeric(text)
                                  ? "Invalid Input: row number out of range"

@@ -40,39 +40,25 @@ int Delete_Row(SignalStore& s, int DeleteRowNum) {
     std::vector<double>* lags = s.currentLags();
     if (lags && lags->size() != before + 1)
         lags = nullptr;
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < before; ++i) {
-        SiteRecord site = s.SiteData[i];
-        if (site[ColRow] == d) {
-            ++k;
-            continue;
-        }
+    std::vector<char> drop(before, 0);
+    for (std::size_t i = 0; i < before; ++i)
+        drop[i] = s.SiteData[i][ColRow] == d;
+    const int k = s.removeSites(drop);
+    for (SiteRecord& site : s.SiteData)
         if (site[ColRow] > d)
             site[ColRow] -= 1;
-        if (k > 0) {
-            s.SiteData[i - k] = site;
-            s.SiteNum[i - k] = s.SiteNum[i];
-            if (lags) {
-                (*lags)[i - k] = (*lags)[i];
-                (*lags)[i] = 0;
-                (*lags)[0] = 0;
-            }
-        } else {
-            s.SiteData[i] = site;
-        }
-    }
-    const std::size_t after = before - k;
-    s.SiteData.resize(after);
-    s.SiteNum.resize(after);
+    const std::size_t after = s.SiteData.size();
     if (lags) {
-        lags->resize(after + 1);
-        // The step past the last site is never a lag.
+        // The element past the last site moves to the new end; neither the first site nor
+        // the step past the last one has a lag.
+        keepUnmarked(*lags, drop);
+        lags->front() = 0;
         lags->back() = 0;
     }
     if (after > 0)
         s.NumRows = lastRow(s);
     s.OutputSaved = false;
-    return static_cast<int>(k);
+    return k;
 }
 
 } // namespace quendle

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "row_plot.h"
 
+#include "column_stats.h"
 #include "rows.h"
 
 #include <algorithm>
@@ -33,6 +34,19 @@ std::pair<double, double> withMargin(const Extremes& e, double share, double fla
 }
 
 } // namespace
+
+GridLimits gridLimits(const SignalStore& s) {
+    const ColumnRangeResult x = ColumnRange(s, ColX);
+    const ColumnRangeResult y = ColumnRange(s, ColY);
+    GridLimits l;
+    l.CoordMargin = (x.maximum - x.minimum) * 0.05;
+    l.EMMargin = (y.maximum - y.minimum) * 0.05;
+    l.AxisXMin = x.minimum - l.CoordMargin;
+    l.AxisXMax = x.maximum + l.CoordMargin;
+    l.AxisYMin = y.minimum - l.EMMargin;
+    l.AxisYMax = y.maximum + l.EMMargin;
+    return l;
+}
 
 RowLimits profileLimits(const SignalStore& s, int rowOffset, int n, bool byX) {
     RowLimits r;
@@ -100,33 +114,23 @@ SiteDeletion deleteRowSites(SignalStore& s, int row, std::span<const int> picks)
     // Each mark names a site of the row as it was drawn. Removing the marks one after another
     // in marking order, each position corrected for the earlier marks before it, removes
     // exactly the marked sites; one pass over the sites does the same work at once.
-    std::vector<char> marked(static_cast<std::size_t>(n), 0);
+    const int first = static_cast<int>(start);
+    std::vector<char> marked(static_cast<std::size_t>(count), 0);
     for (int p : picks) {
-        if (p < 1 || p > n || marked[static_cast<std::size_t>(p - 1)])
+        if (p < 1 || p > n || marked[static_cast<std::size_t>(first + p - 1)])
             continue;
-        marked[static_cast<std::size_t>(p - 1)] = 1;
+        marked[static_cast<std::size_t>(first + p - 1)] = 1;
         ++out.deleted;
     }
     if (out.deleted == 0)
         return out;
     out.rowEmptied = out.deleted == n;
 
-    s.SiteNum.resize(static_cast<std::size_t>(count), 0.0);
-    const int first = static_cast<int>(start), end = first + n;
-    int to = first;
-    for (int from = first; from < count; ++from) {
-        if (from < end && marked[static_cast<std::size_t>(from - first)])
-            continue;
-        SiteRecord site = s.SiteData[static_cast<std::size_t>(from)];
-        // The rows after an emptied one close the gap it leaves in the numbering.
-        if (out.rowEmptied && from >= end)
-            site[ColRow] -= 1;
-        s.SiteData[static_cast<std::size_t>(to)] = site;
-        s.SiteNum[static_cast<std::size_t>(to)] = s.SiteNum[static_cast<std::size_t>(from)];
-        ++to;
-    }
-    s.SiteData.resize(static_cast<std::size_t>(to));
-    s.SiteNum.resize(static_cast<std::size_t>(to));
+    s.removeSites(marked);
+    // The rows after an emptied one close the gap it leaves in the numbering.
+    if (out.rowEmptied)
+        for (std::size_t i = static_cast<std::size_t>(first); i < s.SiteData.size(); ++i)
+            s.SiteData[i][ColRow] -= 1;
     s.RowPoints[static_cast<std::size_t>(row)] = n - out.deleted;
     if (out.rowEmptied)
         --s.NumRows;

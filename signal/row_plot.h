@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The arithmetic behind the row plot panel: the axis limits of a row's signal profile and of
-// its plan map, and the deletion of the sites marked on them.
+// The arithmetic behind the main window's site plots: the axis limits of the survey grid, of
+// a row's signal profile and of its plan map, and the deletion of the sites marked on them.
 #pragma once
 #include "store.h"
 
@@ -15,6 +15,15 @@ struct RowLimits {
     double xMin = 0, xMax = 0; // horizontal axis
     double yMin = 0, yMax = 0; // vertical axes
 };
+
+// The axis limits of the survey grid plot; the main window keeps them for the row charts.
+struct GridLimits {
+    double CoordMargin = 0, EMMargin = 0;
+    double AxisXMax = 0, AxisXMin = 0, AxisYMax = 0, AxisYMin = 0;
+};
+// Every site's X across and Y up with 5 % of their spans as margins. A span without width
+// (one site, a row along an axis) keeps no margin; the chart widens such a range itself.
+GridLimits gridLimits(const SignalStore& s);
 
 // The abscissa of a site on the row charts: its X coordinate when the rows are plotted
 // against X, else its Y coordinate.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rows.h"
 
+#include "runtime/convert.h"
+
 #include <cmath>
 
 namespace quendle {
@@ -86,6 +88,16 @@ void Calculate_NumPoints(SignalStore& s) {
             s.RowPoints[s.RowCounter] = 1;
         }
     }
+}
+
+std::optional<int> rowNumberEntry(std::string_view text) {
+    const std::optional<double> v = rt::parseNumber(text);
+    if (!v)
+        return std::nullopt;
+    const std::optional<std::int16_t> row = rt::toInt16(*v);
+    if (!row)
+        return std::nullopt;
+    return *row;
 }
 
 } // namespace quendle

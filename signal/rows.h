@@ -4,6 +4,9 @@
 #pragma once
 #include "store.h"
 
+#include <optional>
+#include <string_view>
+
 namespace quendle {
 
 // Rebuild LagDist / LagDistX / LagDistY and their maxima from the sites' coordinates.
@@ -21,6 +24,10 @@ enum class RowAssignment {
 // Numbers the rows from the current mode's lag vector, which the caller rebuilt first.
 // With no mode set no site is numbered and NumRows becomes 1.
 RowAssignment Assign_Row(SignalStore& s);
+
+// A row number as the user types it: the text's number rounded to a whole number, halves to
+// even; nullopt when the text is no number or the number lies beyond a 16-bit count.
+std::optional<int> rowNumberEntry(std::string_view text);
 
 // Counts runs of equal row numbers in site order into RowPoints (at most 250 runs; further
 // runs are not counted). Leaves NumRows alone; RowCounter ends at the number of runs.

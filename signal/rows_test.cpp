@@ -259,4 +259,12 @@ TEST(SignalStore, ReplaceSitesAndRowValidity) {
     EXPECT_EQ(s.currentLags(), &s.LagDist);
 }
 
+TEST(RowNumberEntry, RoundsHalvesToEvenWithinA16BitCount) {
+    EXPECT_EQ(rowNumberEntry("3"), 3);
+    EXPECT_EQ(rowNumberEntry("2.5"), 2);
+    EXPECT_EQ(rowNumberEntry("3.5"), 4);
+    EXPECT_EQ(rowNumberEntry("abc"), std::nullopt);
+    EXPECT_EQ(rowNumberEntry("40000"), std::nullopt);
+}
+
 } // namespace

@@ -8,6 +8,21 @@
 
 namespace quendle {
 
+// Keeps, in order, the elements of v whose index is not marked (non-zero) in drop; elements
+// past the end of drop are kept.
+template <typename T, typename Mark>
+void keepUnmarked(std::vector<T>& v, const std::vector<Mark>& drop) {
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (i < drop.size() && drop[i] != 0)
+            continue;
+        if (k != i)
+            v[k] = v[i];
+        ++k;
+    }
+    v.resize(k);
+}
+
 // One site: X, Y, first reading, second reading (0 without one), row number (0 until
 // rows are assigned). The column numbers are those the windows use.
 enum SiteColumn { ColX = 0, ColY = 1, ColEM1 = 2, ColEM2 = 3, ColRow = 4 };
@@ -73,6 +88,19 @@ struct SignalStore {
 
     // Row numbers start at 1, step by 0 or 1 along the sites and end at NumRows.
     bool rowsValid() const;
+
+    // Removes the sites marked (non-zero) in drop, keeping the others in order with their
+    // site numbers; sites past the end of drop are kept. Rows, lags and counts are the
+    // caller's. Returns the number of sites removed.
+    template <typename Mark> int removeSites(const std::vector<Mark>& drop) {
+        const std::size_t before = SiteData.size();
+        // SiteNum follows SiteData whether or not its numbers mean anything, so the two stay
+        // the same length.
+        SiteNum.resize(before, 0.0);
+        keepUnmarked(SiteData, drop);
+        keepUnmarked(SiteNum, drop);
+        return static_cast<int>(before - SiteData.size());
+    }
 };
 
 } // namespace quendle
