@@ -3,6 +3,7 @@
 
 #include "FrmMV.h"
 #include "FrmPictMap.h"
+#include "common/chartoutput.h"
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
@@ -726,7 +727,6 @@ void FrmGraph::outputReturned(int window) {
 void FrmGraph::mnuP2on1_Click() {
     RasterMapWindow* one = outputWindow(st_, 1, false);
     RasterMapWindow* two = outputWindow(st_, 2, false);
-    setCursor(Qt::WaitCursor);
     forms::PrintPage page(st_.dpiFactor);
     // A window closed with its close box since prints as the empty window it would show.
     QImage blank(one   ? one->Picture->image().size()
@@ -742,11 +742,7 @@ void FrmGraph::mnuP2on1_Click() {
     const double w = RasterMapWindow::Width * f, h = RasterMapWindow::Height * f;
     page.image(one ? one->Picture->image() : blank, QRectF(800, -100 * f, w, h));
     page.image(two ? two->Picture->image() : blank, QRectF(800, 7500 * f, w, h));
-    const std::string result =
-        st_.platform.printer.printPage(page, rt::joinPath(st_.appDir, "print"), "raster maps");
-    unsetCursor();
-    if (!result.empty())
-        st_.dialogs().msgBox(result, forms::Buttons::OK, Title);
+    common::PrintComposedPage(st_, *this, page, "raster maps");
 }
 
 } // namespace mapper

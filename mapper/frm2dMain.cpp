@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frm2dMain.h"
 
+#include "common/chartoutput.h"
 #include "common/helpwindow.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
@@ -181,17 +182,12 @@ void frm2dMain::mnuCNP_Click() {
 }
 
 void frm2dMain::mnuPrint2dLine_Click() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     forms::PrintPage page(st_.dpiFactor);
     page.setFont(14, false, "Univers");
     page.text(500, 400, Label1->text().toStdString());
     const double w = std::nearbyint(2000 * st_.dpiFactor);
     page.drawing(*Chart2D1, QRectF(200, 500, w, w));
-    const std::string result =
-        st_.platform.printer.printPage(page, rt::joinPath(st_.appDir, "print"), "transect plot");
-    QApplication::restoreOverrideCursor();
-    if (!result.empty())
-        st_.dialogs().msgBox(result, forms::Buttons::OK, st_.title);
+    common::PrintComposedPage(st_, *this, page, "transect plot");
 }
 
 void frm2dMain::mnuSave2dLine_Click() {

@@ -310,17 +310,12 @@ void frm1dMain::mnuPrintS_Click() {
 }
 
 void frm1dMain::mnuPrintB_Click() {
-    setCursor(Qt::WaitCursor);
     const double w = std::nearbyint(2000 * st_.dpiFactor), h = std::nearbyint(1500 * st_.dpiFactor);
-    forms::PrintPage page(st_.dpiFactor);
     // Side by side on one page; the raw chart sits nearer the edge than a single chart does.
-    page.drawing(*Chart2D1, QRectF(40, 200, w, h));
-    page.drawing(*Chart2D2, QRectF(std::nearbyint(1240 * st_.dpiFactor), 200, w, h));
-    const std::string result =
-        st_.platform.printer.printPage(page, rt::joinPath(st_.appDir, "print"), "profiles");
-    unsetCursor();
-    if (!result.empty())
-        st_.dialogs().msgBox(result, forms::Buttons::OK, st_.title);
+    common::PrintChartPage(st_, *this,
+                           {{Chart2D1, QRectF(40, 200, w, h)},
+                            {Chart2D2, QRectF(std::nearbyint(1240 * st_.dpiFactor), 200, w, h)}},
+                           "profiles");
 }
 
 void frm1dMain::mnuSaveR_Click() {
