@@ -547,7 +547,8 @@ void frmEccupmth::mnuAbout_Click() {
 
 void frmEccupmth::mnuDirections_Click() {
     const rt::Path path = rt::joinPath(st_.appDir, "\\helpdocs\\hdoc_norvik.rtf");
-    std::optional<std::string> bytes = rt::fileExists(path) ? rt::readFile(path) : std::nullopt;
+    std::optional<std::string> bytes =
+        rt::fileExists(path) ? rt::readFile(path, common::MaxHelpDocumentBytes) : std::nullopt;
     const QByteArray rtf =
         bytes ? QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())) : QByteArray();
     if (!bytes || !rtf.startsWith("{\\rtf")) {

@@ -24,12 +24,16 @@ TEST_F(HelpAndAbout, MissingHelpDocumentBeepsAndNamesThePath) {
     EXPECT_EQ(msgs[0].title, "default");
     EXPECT_EQ(st.windows.find<common::frmHelp>(), nullptr);
 
-    // A file that is no rich text cannot be loaded either.
-    tp.dialogs.clear();
-    dir.write("helpdocs/hdoc_norvik.rtf", "plain words");
-    main->mnuDirections_Click();
-    EXPECT_EQ(tp.dialogs.messages().size(), 1u);
-    EXPECT_EQ(st.windows.find<common::frmHelp>(), nullptr);
+    // A file that is no rich text cannot be loaded either, nor one larger than memory (taken
+    // in whole, it threw bad_alloc out of the menu).
+    for (std::uintmax_t size : {std::uintmax_t{0}, std::uintmax_t{64} << 30}) {
+        tp.dialogs.clear();
+        const std::string text = size ? "{\\rtf1 Directions.\\par}" : "plain words";
+        dir.sparse("helpdocs/hdoc_norvik.rtf", size ? size : text.size(), text);
+        main->mnuDirections_Click();
+        EXPECT_EQ(tp.dialogs.messages().size(), 1u);
+        EXPECT_EQ(st.windows.find<common::frmHelp>(), nullptr);
+    }
 }
 
 TEST_F(HelpAndAbout, HelpShowsTheDocumentAndPrintsACopyThroughTheEditor) {

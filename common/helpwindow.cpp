@@ -64,7 +64,7 @@ rt::Path helpDocPath(const rt::Path& appDir, const std::string& nn) {
 
 std::optional<QByteArray> readHelpDocument(ProgramContext& ctx, const rt::Path& path,
                                            const std::string& title) {
-    auto bytes = rt::fileExists(path) ? rt::readFile(path) : std::nullopt;
+    auto bytes = rt::fileExists(path) ? rt::readFile(path, MaxHelpDocumentBytes) : std::nullopt;
     if (!bytes) {
         ctx.dialogs().beep();
         ctx.dialogs().msgBox(

@@ -15,7 +15,7 @@ namespace common {
 
 class frmHelp : public forms::FormWindow {
     Q_OBJECT
-public:
+  public:
     explicit frmHelp(ProgramContext& ctx);
     void formLoad() override;
     // Shows a document already read; the bytes are kept for printing.
@@ -29,13 +29,17 @@ public:
     QPushButton* Command1;
     QPushButton* Command2;
 
-private:
+  private:
     ProgramContext& ctx_;
     QByteArray bytes_;
 };
 
 // The help document of a number ("14", "11b"): <program folder>/helpdocs/hdoc<NN>.rtf.
 rt::Path helpDocPath(const rt::Path& appDir, const std::string& nn);
+
+// The largest help document read. The documents are a few hundred kB of text with their
+// pictures; the limit is far beyond any of them and keeps a wrong file from being taken in.
+inline constexpr std::size_t MaxHelpDocumentBytes = std::size_t{16} << 20;
 
 // Reads a help document after the existence test; a missing or unreadable one beeps and
 // names its full path in a message titled as given, and gives nothing.

@@ -36,6 +36,14 @@ TEST_F(Help, MissingDocumentBeepsAndNamesTheFullPath) {
     EXPECT_EQ(m.text, "Warning!  File resource error.  TAVO can not find the following file:\n" +
                           (dir / "helpdocs" / "hdoc11b.rtf").string());
     EXPECT_EQ(ctx.windows.find<frmHelp>(), nullptr);
+
+    // Taken in whole, a document larger than memory threw bad_alloc out of the help button.
+    tp.dialogs.clear();
+    dir.sparse("helpdocs/hdoc11b.rtf", std::uintmax_t{64} << 30, "{\\rtf1 Help.\\par}");
+    ShowHelpDoc(ctx, "11b");
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_TRUE(tp.dialogs.last().beepBefore);
+    EXPECT_EQ(ctx.windows.find<frmHelp>(), nullptr);
 }
 
 TEST_F(Help, OneWindowShowsTheLastDocumentAndPrintsItThroughTheEditor) {

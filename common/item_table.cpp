@@ -106,4 +106,13 @@ ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
     return result;
 }
 
+ItemTableResult readItemTableFile(const rt::Path& file, std::size_t maxBytes,
+                                  const ItemTableLayout& layout, const ReadProgress& progress) {
+    rt::SysError e = rt::SysError::None;
+    auto bytes = rt::readFile(file, maxBytes, &e);
+    if (!bytes)
+        return failed(rt::readFailureText(file, maxBytes, e));
+    return readItemTable(std::move(*bytes), layout, progress);
+}
+
 } // namespace common

@@ -3,6 +3,7 @@
 // them: items separated by commas, blanks or line ends, quoted strings lose their quotes, and
 // a record is simply the next run of items whatever the lines.
 #pragma once
+#include "runtime/files.h"
 #include "runtime/syserror.h"
 
 #include <functional>
@@ -46,5 +47,8 @@ bool isTransectLetter(const std::string& letter);
 // must fit 16 bits; items after the last record are ignored.
 ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
                               const ReadProgress& progress = {});
+// readItemTable over a file of at most maxBytes; a larger one is refused before it is read.
+ItemTableResult readItemTableFile(const rt::Path& file, std::size_t maxBytes,
+                                  const ItemTableLayout& layout, const ReadProgress& progress = {});
 
 } // namespace common

@@ -44,9 +44,12 @@ std::string prdText(const PrdFile& f) {
     return w.take();
 }
 
-PrdReadResult readPrdText(std::string bytes, const ReadProgress& progress) {
+namespace {
+// The grid or transect records of a table read as a prediction file's.
+constexpr ItemTableLayout prdLayout{3, 1};
+
+PrdReadResult prdFromTable(ItemTableResult t) {
     PrdReadResult result;
-    ItemTableResult t = readItemTable(std::move(bytes), {3, 1}, progress);
     if (!t.ok) {
         result.error = std::move(t.error);
         return result;
@@ -73,16 +76,14 @@ PrdReadResult readPrdText(std::string bytes, const ReadProgress& progress) {
     result.ok = true;
     return result;
 }
+} // namespace
+
+PrdReadResult readPrdText(std::string bytes, const ReadProgress& progress) {
+    return prdFromTable(readItemTable(std::move(bytes), prdLayout, progress));
+}
 
 PrdReadResult readPrdFile(const rt::Path& file, const ReadProgress& progress) {
-    rt::SysError e = rt::SysError::None;
-    auto bytes = rt::readFile(file, &e);
-    if (!bytes) {
-        PrdReadResult r;
-        r.error = rt::sysErrorText(e);
-        return r;
-    }
-    return readPrdText(std::move(*bytes), progress);
+    return prdFromTable(readItemTableFile(file, MaxPrdFileBytes, prdLayout, progress));
 }
 
 std::string varText(const VarFile& f) {
@@ -149,7 +150,8 @@ VarReadResult readVarText(std::string bytes) {
             return fail();
         f.errorMS.push_back(*ms);
     }
-    f.records.reserve(static_cast<std::size_t>(*n));
+    // The header's count is only a claim: the records grow as they are read, so a count no
+    // file could hold ends at the file's end instead of in a reservation for it.
     for (int i = 0; i < *n; ++i) {
         VarRecord r;
         const std::optional<int> id = wholeNumber(in, e);
@@ -167,10 +169,10 @@ VarReadResult readVarText(std::string bytes) {
 
 VarReadResult readVarFile(const rt::Path& file) {
     rt::SysError e = rt::SysError::None;
-    auto bytes = rt::readFile(file, &e);
+    auto bytes = rt::readFile(file, MaxVarFileBytes, &e);
     if (!bytes) {
         VarReadResult r;
-        r.error = rt::sysErrorText(e);
+        r.error = rt::readFailureText(file, MaxVarFileBytes, e);
         return r;
     }
     return readVarText(std::move(*bytes));

@@ -33,6 +33,11 @@ std::string prdText(const PrdFile& f);
 // The header and label lines alone, for writers whose site lines have their own spacing.
 std::string prdHeaderText(const PrdFile& f);
 
+// The largest prediction file the readers take in. A record holds at most 15 fields (site,
+// row, X, Y and ten values) of at most 26 characters with their blanks, 390 bytes; the 32,767
+// sites of a full survey come to 12.8 MB, and the limit leaves more than twice that.
+inline constexpr std::size_t MaxPrdFileBytes = std::size_t{32} << 20;
+
 struct PrdReadResult {
     bool ok = false;
     std::string error; // the system's wording of the failure, "" when ok
@@ -64,6 +69,10 @@ struct VarFile {
 // write-type items, then per site tab to column 3, the site ID as a print number, two blanks
 // and the factor as "0.000000".
 std::string varText(const VarFile& f);
+
+// The largest variance file the readers take in. A site's line holds its ID and one factor, at
+// most 60 characters; 32,767 sites come to 2 MB, and the limit leaves twice that.
+inline constexpr std::size_t MaxVarFileBytes = std::size_t{4} << 20;
 
 struct VarReadResult {
     bool ok = false;

@@ -143,4 +143,12 @@ TEST(VarianceFile, RefusesShortOrMalformedFiles) {
     EXPECT_EQ(readVarFile("/nonexistent/north.var").error, "Path not found");
 }
 
+// The header's count was reserved before a record was read: a count of 2147483647 asked for
+// 32 GiB and threw bad_alloc out of the reader.
+TEST(VarianceFile, AHeaderCountNoFileCouldHoldEndsAtTheFileEnd) {
+    const VarReadResult r = readVarText("2147483647,1,\"G\",\"ECe\",\"none\"\r\n.5\r\n 1  1.0\r\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Input past end of file");
+}
+
 } // namespace

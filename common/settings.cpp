@@ -15,9 +15,13 @@ const char* Title1 = "TAVO default Text Editor information:";
 const char* Title2 = "TAVO default raw survey Input File path information:";
 const char* Title3 = "Default printer DPI: (1=300, 2=600, 4=1200 dpi)";
 
+// The largest settings file read: six lines, two of them a command and a folder path of at most
+// 4,096 characters each, so under 9 kB; anything much larger is not a settings file.
+constexpr std::size_t MaxSettingsFileBytes = 64 << 10;
+
 // The lines of the file, or nullopt when it cannot be read.
 std::optional<std::vector<std::string>> readLines(const rt::Path& appDir) {
-    auto reader = rt::TextReader::open(settingsFile(appDir), nullptr);
+    auto reader = rt::TextReader::open(settingsFile(appDir), MaxSettingsFileBytes, nullptr);
     if (!reader)
         return std::nullopt;
     std::vector<std::string> lines;
@@ -44,7 +48,9 @@ std::optional<double> numberItem(const std::string& line) {
 
 } // namespace
 
-rt::Path settingsFile(const rt::Path& appDir) { return rt::joinPath(appDir, SettingsFileName); }
+rt::Path settingsFile(const rt::Path& appDir) {
+    return rt::joinPath(appDir, SettingsFileName);
+}
 
 StartupInfo defaultStartupInfo(const rt::Path& appDir) {
     return {DefaultTextEditor, appDir.string(), DefaultDPIFactor};

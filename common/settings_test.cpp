@@ -45,15 +45,18 @@ TEST(SettingsFile, AnyFaultGivesNothingOrTheDefaults) {
     struct Case {
         const char* name;
         std::string content;
+        std::uintmax_t size = 0; // content followed by a hole up to this size; 0: content alone
     };
     const Case cases[] = {
         {"five lines", "t\r\ned \r\nt\r\n/p\r\nt, x\r\n"},
         {"line 6 not a number", "t\r\ned \r\nt\r\n/p\r\nt, x\r\nfour\r\n"},
         {"empty", ""},
+        // Taken in whole, it threw bad_alloc out of every program's start.
+        {"larger than memory", "t\r\ned\r\nt\r\n/p\r\nt\r\n4\r\n", std::uintmax_t{64} << 30},
     };
     for (const auto& c : cases) {
         tavotest::TempDir dir;
-        dir.write(SettingsFileName, c.content);
+        dir.sparse(SettingsFileName, c.size ? c.size : c.content.size(), c.content);
         EXPECT_FALSE(readStartupInfo(dir.path())) << c.name;
         auto te = readTEinfo(dir.path());
         EXPECT_EQ(te.textEditor, DefaultTextEditor) << c.name;

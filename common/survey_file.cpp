@@ -169,21 +169,15 @@ SvyReadResult readSvyFile(const rt::Path& file) {
     SvyFile probe;
     if (auto refused = readSvyHeader(rt::TextReader(std::move(*head)).readLine(), probe))
         return std::move(*refused);
-    auto bytes = rt::readFile(file, &e);
+    auto bytes = rt::readFile(file, MaxSvyFileBytes, &e);
     if (!bytes)
-        return failed("The survey file cannot be read: " + rt::sysErrorText(e) + ".");
+        return failed("The survey file cannot be read: " +
+                      rt::readFailureText(file, MaxSvyFileBytes, e) + ".");
     return readSvyText(std::move(*bytes));
 }
 
 ItemTableResult readSvyItems(const rt::Path& file, const ReadProgress& progress) {
-    rt::SysError e = rt::SysError::None;
-    auto bytes = rt::readFile(file, &e);
-    if (!bytes) {
-        ItemTableResult r;
-        r.error = rt::sysErrorText(e);
-        return r;
-    }
-    return readItemTable(std::move(*bytes), {2, 2}, progress);
+    return readItemTableFile(file, MaxSvyFileBytes, {2, 2}, progress);
 }
 
 std::string svyFieldId(const std::string& path) {

@@ -32,6 +32,12 @@ bool svyLabelFits(const std::string& label);
 // fields, every line ended by CR LF, nothing after the last record.
 std::string svyText(const SvyFile& f);
 
+// The largest survey data file the readers take in. A record holds at most 15 fields (site,
+// line, status, X, Y and ten values) of at most 26 characters with their blanks, 390 bytes; the
+// 32,767 records of a full survey come to 12.8 MB, and the limit leaves more than twice that for
+// hand-edited spacing.
+inline constexpr std::size_t MaxSvyFileBytes = std::size_t{32} << 20;
+
 enum class SvyReadStatus {
     Loaded = 0,
     TypeRefused = 1, // the type letter is neither "T" nor "G": a survey already loaded stays

@@ -111,8 +111,8 @@ LineCount countLines(const rt::Path& file, int maxLines, const std::function<voi
     std::size_t kept = 0;
     if (keeping)
         keep.resize(static_cast<std::size_t>(info.st_size) + 1); // + 1: one read meets the end
-    bool afterCR = false;  // the last byte seen was a CR
-    bool openLine = false; // bytes seen since the last line end
+    bool afterCR = false;                                        // the last byte seen was a CR
+    bool openLine = false;    // bytes seen since the last line end
     bool lineHasData = false; // more than blanks since the last line end
     int lines = 0, records = 0, pendingBlank = 0;
     // Blank lines after the last record are no records (hand-edited files often end so); one
@@ -238,6 +238,16 @@ SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& o
         return result;
     };
 
+    auto tooLarge = [&] {
+        return refuse("Error!  " +
+                      rt::readFailureText(file, MaxSurveyTextFileBytes, rt::SysError::OutOfMemory) +
+                      ".\n" + std::string(aborted));
+    };
+    // Judged by its size before a byte is read: a file no survey could fill is not scanned.
+    std::error_code sizeError;
+    if (std::filesystem::file_size(file, sizeError) > MaxSurveyTextFileBytes && !sizeError)
+        return tooLarge();
+
     std::string bytes;
     const LineCount counted = countLines(file, options.maxLines, options.scanning, bytes);
     if (counted.error != rt::SysError::None)
@@ -258,9 +268,9 @@ SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& o
         reader.emplace(std::move(bytes));
     } else {
         rt::SysError openError = rt::SysError::None;
-        reader = rt::TextReader::open(file, &openError);
+        reader = rt::TextReader::open(file, MaxSurveyTextFileBytes, &openError);
         if (!reader)
-            return cannotOpen(openError);
+            return openError == rt::SysError::OutOfMemory ? tooLarge() : cannotOpen(openError);
     }
 
     const Columns cols{(options.layout & 4) != 0, (options.layout & 2) != 0,

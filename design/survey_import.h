@@ -15,6 +15,11 @@ inline int recordLayout(bool transect, bool hasSiteID, bool hasSignal2) {
     return (transect ? 4 : 0) + (hasSiteID ? 2 : 0) + (hasSignal2 ? 1 : 0);
 }
 
+// The largest survey text file taken in. A record holds at most six numbers of at most 26
+// characters with their separators, 156 bytes; 30,000 of them come to 4.7 MB, and the limit
+// leaves three times that for padded columns and trailing blank lines.
+inline constexpr std::size_t MaxSurveyTextFileBytes = std::size_t{16} << 20;
+
 struct SurveyReadOptions {
     int layout = 0;
     bool logTransform = false; // store ln(s); every signal must then be > 0

@@ -372,19 +372,17 @@ long peakKilobytes() {
     return u.ru_maxrss;
 }
 
-TEST_F(SurveyImport, HugeSingleLineIsCountedWithoutLoadingIt) {
-    constexpr std::size_t mib = 1 << 20;
-    {
-        std::ofstream out(dir / "huge.txt", std::ios::binary);
-        const std::string block(mib, '7');
-        for (int i = 0; i < 200; ++i)
-            out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    }
+// A file no survey could fill used to be scanned to its end (minutes for a few gigabytes)
+// before its line count refused it; its size now refuses it before a byte is read.
+TEST_F(SurveyImport, AFileNoSurveyCouldFillIsRefusedUncounted) {
     const long before = peakKilobytes();
-    auto r = readSurveyFile(dir / "huge.txt", {});
+    auto r = readSurveyFile(dir.sparse("huge.txt", std::uintmax_t{64} << 30, "1 2 3\r\n"), {});
     const long grown = peakKilobytes() - before;
-    EXPECT_EQ(r.linesCounted, 1);
-    EXPECT_EQ(r.message, tooFew);
+    EXPECT_EQ(r.status, SurveyReadResult::Refused);
+    EXPECT_EQ(r.linesCounted, 0);
+    EXPECT_EQ(r.message, "Error!  File too large (68719476736 bytes; at most 16777216 can be "
+                         "read).\nData import process has been aborted!");
+    EXPECT_TRUE(surveyIsEmpty(r.survey));
     EXPECT_LT(grown, 32 * 1024) << "kB of peak memory added while counting";
 }
 

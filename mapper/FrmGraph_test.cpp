@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapper/FrmGraph.h"
+#include "testing/tempdir.h"
 
 #include "common/survey_file.h"
 #include "forms/picturebox.h"
@@ -128,7 +129,7 @@ TEST_F(Raster, ClipSaveAndReload) {
     EXPECT_EQ(tp.dialogs.last().text,
               "The output boundary file " + bdy.string() + " has been saved.");
     EXPECT_FALSE(g->mnuSaveCB->menuAction()->isEnabled());
-    const auto bytes = rt::readFile(bdy);
+    const auto bytes = rt::readFile(bdy, tavotest::AnyTestFile);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->substr(0, 8), "03\r\n12\r\n");
     EXPECT_EQ(std::count(bytes->begin(), bytes->end(), '\n'), 2603);

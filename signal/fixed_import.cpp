@@ -93,12 +93,13 @@ std::string fieldText(const std::string& line, const FieldPosition& f) {
 }
 
 std::optional<std::vector<std::string>> previewLines(const rt::Path& file, int minLineLength) {
-    auto reader = rt::TextReader::open(file, nullptr);
-    if (!reader)
+    auto head = rt::readLeadingLines(file, MaxFixedColumnFileBytes);
+    if (!head)
         return std::nullopt;
+    rt::TextReader reader(std::move(*head));
     std::vector<std::string> lines;
     while (static_cast<int>(lines.size()) < PreviewLineCount) {
-        auto line = reader->readLine();
+        auto line = reader.readLine();
         if (!line)
             return std::nullopt; // too few records to show: the import cannot go on
         if (longEnough(*line, minLineLength))
@@ -112,10 +113,10 @@ FixedImportResult readFixedColumnFile(const rt::Path& input, const rt::Path& err
                                       const FixedLayout& layout) {
     FixedImportResult result;
     rt::SysError openError = rt::SysError::None;
-    auto reader = rt::TextReader::open(input, &openError);
+    auto reader = rt::TextReader::open(input, MaxFixedColumnFileBytes, &openError);
     if (!reader) {
         result.status = FixedImportResult::CannotOpen;
-        result.error = rt::sysErrorText(openError);
+        result.error = rt::readFailureText(input, MaxFixedColumnFileBytes, openError);
         return result;
     }
 

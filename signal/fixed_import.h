@@ -15,6 +15,10 @@ namespace quendle {
 
 inline constexpr const char* ErrorLogName = "error_log.dat";
 inline constexpr int PreviewLineCount = 5;
+// The largest logger file taken in. The counts are 16-bit, so at most 32,767 lines; a logger's
+// line holds its fields within the first hundred-odd columns and seldom reaches 256 bytes, so a
+// full file stays under 8.4 MB, and the limit leaves four times that for longer lines.
+inline constexpr std::size_t MaxFixedColumnFileBytes = std::size_t{32} << 20;
 
 struct FixedImportOptions {
     double emCutoff = -10;  // lowest reading accepted, after sign change and rescaling
@@ -30,7 +34,9 @@ struct FixedLayout {
 };
 
 // The first lines longer than minLineLength, for the preview under the column ruler;
-// nullopt when the file cannot be read or has fewer than PreviewLineCount such lines.
+// nullopt when the file cannot be read or has fewer than PreviewLineCount such lines. Only the
+// file's lead is read: a file too large to import still shows what it holds, and the import
+// then says why it refuses it.
 std::optional<std::vector<std::string>> previewLines(const rt::Path& file, int minLineLength);
 
 // The field text of a line: from column start (1-based), at most length characters; what the

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "signal/fixed_import.h"
+#include "signal/generic_import.h"
 #include "signal/rows.h"
 
 #include "testing/tempdir.h"
@@ -151,6 +152,28 @@ TEST(FixedImport, FailuresImportNothing) {
     EXPECT_EQ(noLog.error, "Path not found");
     EXPECT_TRUE(noLog.sites.empty());
     EXPECT_TRUE(noLog.siteNum.empty());
+}
+
+// Either import took the whole file in at once: one larger than memory threw bad_alloc out of
+// it, and a 2 GB one was read for minutes and copied whole into a 2 GB reject log. Both now
+// refuse a file beyond what 32,767 records fill before reading it, and leave the old log.
+TEST(LoggerImports, RefuseAFileNoSurveyCouldFill) {
+    tavotest::TempDir dir;
+    const std::uintmax_t huge = std::uintmax_t{64} << 30; // sparse: no room taken on the disk
+    const rt::Path file = dir.sparse("logger.txt", huge, rec("1", "1", "2", "3", "4") + "\r\n");
+    dir.write(ErrorLogName, "earlier log");
+
+    const FixedImportResult fixed = readFixedColumnFile(file, dir / ErrorLogName, {}, fullLayout());
+    EXPECT_EQ(fixed.status, FixedImportResult::CannotOpen);
+    EXPECT_EQ(fixed.error, "File too large (68719476736 bytes; at most 33554432 can be read)");
+    EXPECT_TRUE(fixed.sites.empty());
+    EXPECT_EQ(dir.read(ErrorLogName), "earlier log");
+
+    const GenericImportResult generic = readGenericFile(file, dir / ErrorLogName, 0, {});
+    EXPECT_EQ(generic.status, GenericImportResult::ReadFailed);
+    EXPECT_EQ(generic.error, rt::SysError::OutOfMemory);
+    EXPECT_TRUE(generic.sites.empty());
+    EXPECT_EQ(dir.read(ErrorLogName), "earlier log");
 }
 
 TEST(PreviewLines, FirstFiveRecordsOrNothing) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/aboutbox.h"
+#include "testing/tempdir.h"
 #include "common/helpwindow.h"
 #include "signal/frmAdjustData.h"
 #include "signal/frmGeneric.h"
@@ -263,7 +264,7 @@ TEST_F(MainWindow, BannerOfNCharactersTakesNPlusTwoTicks) {
 
 TEST_F(MainWindow, EditorResetTakesTheChosenProgramOrFallsBackToTheDefault) {
     start();
-    const auto settingsBefore = rt::readFile(dir / "TAVO_te_fio_info.dat");
+    const auto settingsBefore = rt::readFile(dir / "TAVO_te_fio_info.dat", tavotest::AnyTestFile);
     // Any answer but Yes leaves the editor alone.
     tp.dialogs.answer(Answer::No);
     main->mnusetDTE_Click();
@@ -293,7 +294,7 @@ TEST_F(MainWindow, EditorResetTakesTheChosenProgramOrFallsBackToTheDefault) {
               "Note: the text editor has been reset to the default program xdg-open ");
     EXPECT_EQ(tp.dialogs.last().title, "TAVO-Quendle");
     // The settings file is the design program's to write.
-    EXPECT_EQ(rt::readFile(dir / "TAVO_te_fio_info.dat"), settingsBefore);
+    EXPECT_EQ(rt::readFile(dir / "TAVO_te_fio_info.dat", tavotest::AnyTestFile), settingsBefore);
 }
 
 TEST_F(MainWindow, PrinterResolutionEntriesSetTheFactorForTheRun) {

@@ -44,7 +44,7 @@ GenericLayout genericLayout(int columnFormat) {
 GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& errorLog, double cutoff,
                                     const GenericLayout& layout) {
     rt::SysError openError = rt::SysError::None;
-    auto reader = rt::TextReader::open(input, &openError);
+    auto reader = rt::TextReader::open(input, MaxGenericFileBytes, &openError);
     if (!reader)
         return failed(openError);
 

@@ -19,12 +19,17 @@ struct GenericLayout {
     int itemCount() const { return 3 + hasSiteNum + hasEM2 + hasRow; }
 };
 inline constexpr int GenericLayoutCount = 8;
+// The largest delimited sensor file taken in. At most 32,767 records (the counts are 16-bit)
+// of at most six items, 26 characters each with its separator: 5.1 MB, and the limit leaves
+// three times that.
+inline constexpr std::size_t MaxGenericFileBytes = std::size_t{16} << 20;
 // Layouts 1 to 8 as the import window lists them; values outside are clamped.
 GenericLayout genericLayout(int columnFormat);
 
 struct GenericImportResult {
-    // ReadFailed: the input could not be opened or ended inside a record, or a count left
-    // the 16-bit range (error holds the failure); LogFailed: the reject log could not be
+    // ReadFailed: the input could not be opened, was larger than MaxGenericFileBytes
+    // (OutOfMemory) or ended inside a record, or a count left the 16-bit range (error holds
+    // the failure); LogFailed: the reject log could not be
     // written (error holds the platform's failure). Either way nothing was imported.
     enum Status { Ok, ReadFailed, LogFailed };
     Status status = ReadFailed;

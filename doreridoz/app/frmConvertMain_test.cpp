@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmConvertMain.h"
+#include "testing/tempdir.h"
 
 #include "common/prediction_file.h"
 #include "common/survey_file.h"
@@ -407,7 +408,7 @@ TEST_F(Convert, SavingThePredictionFile) {
     expectOnlyMessage(out.string() + " output file saved.", true);
     EXPECT_EQ(w->LblMsg->text(), "Output Finished: rc =");
     EXPECT_FALSE(w->Command2->isVisibleTo(w));
-    EXPECT_EQ(*rt::readFile(out), "2,1,\"T\",\"ECe\",\"none\"\r\n\"ECe( .6)\"\r\n"
+    EXPECT_EQ(*rt::readFile(out, tavotest::AnyTestFile), "2,1,\"T\",\"ECe\",\"none\"\r\n\"ECe( .6)\"\r\n"
                                   "12  3   12.5    5.25   1.1754\r\n"
                                   "12  3   13.5    5.25   5.0467\r\n");
 

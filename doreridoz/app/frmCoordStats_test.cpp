@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmCoordStats.h"
+#include "testing/tempdir.h"
 
 #include "forms/controls.h"
 #include "runtime/files.h"
@@ -44,7 +45,7 @@ struct CoordStats : Program {
         tp.dialogs.clear();
     }
     std::vector<std::string> report() const {
-        const std::string text = rt::readFile(project() / "cstats.tmp").value_or("");
+        const std::string text = rt::readFile(project() / "cstats.tmp", tavotest::AnyTestFile).value_or("");
         std::vector<std::string> out;
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t end = text.find("\r\n", at);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmMLR1.h"
+#include "testing/tempdir.h"
 #include "doreridoz/app/frmMLRMerge.h"
 #include "doreridoz/app/frmMLRShow.h"
 #include "forms/controls.h"
@@ -85,7 +86,7 @@ struct Hub : doreridoz::testing::Program {
     }
     static bool shown(const QWidget* w, const QWidget* in) { return w->isVisibleTo(in); }
     std::string log() const {
-        return rt::readFile(dir.path() / "data" / "Farm1" / "summary.tmp").value_or("");
+        return rt::readFile(dir.path() / "data" / "Farm1" / "summary.tmp", tavotest::AnyTestFile).value_or("");
     }
     // The eleven stage menus in the order of the menu-state table.
     std::vector<QAction*> stageMenus() const {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmMLREst.h"
+#include "testing/tempdir.h"
 #include "doreridoz/app/frmMLRPara.h"
 #include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/frmResPlot.h"
@@ -153,7 +154,7 @@ TEST_F(Est, ViewerWritesTheTwoReports) {
     hub->mnusubMSS_Click();
     EXPECT_TRUE(texts().empty());
     EXPECT_EQ(hub->LblSumC[0]->text(), "YES");
-    const std::string reg = rt::readFile(regout).value_or("");
+    const std::string reg = rt::readFile(regout, tavotest::AnyTestFile).value_or("");
     EXPECT_TRUE(reg.starts_with("Calibration Modeling Results:  MLR Analysis and Statistics\r\n"));
     EXPECT_NE(reg.find("Analysis Date/Time:  2026-12-12 14:30:00\r\n"), std::string::npos);
     EXPECT_NE(reg.find("Response Variable:   ECe\r\n"), std::string::npos);
@@ -164,7 +165,7 @@ TEST_F(Est, ViewerWritesTheTwoReports) {
     EXPECT_NE(hub->LblSumC[1]->text(), "YES");
     hub->mnusubRes1_Click();
     EXPECT_EQ(hub->LblSumC[1]->text(), "YES");
-    const std::string res = rt::readFile(resout).value_or("");
+    const std::string res = rt::readFile(resout, tavotest::AnyTestFile).value_or("");
     EXPECT_TRUE(res.starts_with("Calibration Modeling Results:  MLR Residual Diagnostics\r\n"));
     EXPECT_NE(res.find("IV.  Moran residual spatial autocorrelation test results"),
               std::string::npos);

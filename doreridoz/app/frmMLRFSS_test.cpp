@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmMLREst.h"
+#include "testing/tempdir.h"
 #include "doreridoz/app/frmMLRFSS.h"
 #include "doreridoz/app/frmMLRPara.h"
 #include "forms/controls.h"
@@ -172,7 +173,7 @@ TEST_F(FSS, RunWritesTheReportAndSavesACopy) {
     EXPECT_TRUE(hub->mnusubMeanShift->isEnabled());
     EXPECT_EQ(hub->LblSumC[2]->text(), "YES");
     EXPECT_EQ(hub->LblSumC[3]->text(), "YES");
-    const std::string r = rt::readFile(out("sumstats.tmp")).value_or("");
+    const std::string r = rt::readFile(out("sumstats.tmp"), tavotest::AnyTestFile).value_or("");
     EXPECT_TRUE(r.starts_with("Calibration Modeling Results:  Field Summary Statistics\r\n"));
     EXPECT_NE(r.find("Response Type:       Soil Saturation %\r\n"), std::string::npos);
     EXPECT_NE(r.find(" (1) 24 predictions generated..."), std::string::npos);
@@ -206,7 +207,7 @@ TEST_F(FSS, RunWritesTheReportAndSavesACopy) {
     EXPECT_EQ(texts(), std::vector<std::string>{(dir.path() / "stats.txt").string() +
                                                 " output file saved."});
     EXPECT_EQ(hub->LblSumS[2]->text(), "YES");
-    EXPECT_EQ(rt::readFile(dir.path() / "stats.txt").value_or(""), r);
+    EXPECT_EQ(rt::readFile(dir.path() / "stats.txt", tavotest::AnyTestFile).value_or(""), r);
     EXPECT_FALSE(shown(w->Frame3, w));
 }
 

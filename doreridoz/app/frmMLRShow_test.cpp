@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmMLRShow.h"
+#include "testing/tempdir.h"
 #include "doreridoz/regression/survey_prediction.h"
 #include "forms/controls.h"
 #include "runtime/files.h"
@@ -69,7 +70,7 @@ struct Viewer : doreridoz::testing::Program {
         hub.mode = mode;
         return st.windows.show<frmMLRShow>([this] { return new frmMLRShow(st, *main, &hub); });
     }
-    static std::string read(const rt::Path& p) { return rt::readFile(p).value_or("<missing>"); }
+    static std::string read(const rt::Path& p) { return rt::readFile(p, tavotest::AnyTestFile).value_or("<missing>"); }
 };
 
 TEST_F(Viewer, StatisticsEntryOpensTheProfileReportBesideTheMainWindow) {

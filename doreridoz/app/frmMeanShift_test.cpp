@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmMeanShift.h"
+#include "testing/tempdir.h"
 #include "forms/controls.h"
 #include "mlr_fixture.h"
 #include "runtime/files.h"
@@ -169,7 +170,7 @@ TEST_F(Shift, CalculateWritesTheReportAndSavesACopy) {
     EXPECT_EQ(forms::foreColour(hub->LblSumC[4]), forms::qbColor(1));
 
     // Depth 15: t = 0.5 / 0.3 with 37 + 18 free dfs; the average: 0.1 / sqrt(0.0015).
-    const std::string r = rt::readFile(out("mtstats.tmp")).value_or("");
+    const std::string r = rt::readFile(out("mtstats.tmp"), tavotest::AnyTestFile).value_or("");
     EXPECT_TRUE(r.starts_with("Calibration Modeling Results:  Mean-shift Test Results\r\n"));
     EXPECT_NE(r.find("Response Variable:   ECe\r\nResponse Scale:      none\r\n"),
               std::string::npos);
@@ -210,7 +211,7 @@ TEST_F(Shift, CalculateWritesTheReportAndSavesACopy) {
     EXPECT_EQ(texts(), std::vector<std::string>{(dir.path() / "tests.txt").string() +
                                                 " output file saved."});
     EXPECT_EQ(hub->LblSumS[4]->text(), "YES");
-    EXPECT_EQ(rt::readFile(dir.path() / "tests.txt").value_or(""), r);
+    EXPECT_EQ(rt::readFile(dir.path() / "tests.txt", tavotest::AnyTestFile).value_or(""), r);
     EXPECT_FALSE(shown(w->frameSave, w));
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmMLREst.h"
+#include "testing/tempdir.h"
 #include "doreridoz/app/frmMLRPara.h"
 #include "doreridoz/app/frmNetFlux.h"
 #include "forms/controls.h"
@@ -175,7 +176,7 @@ TEST_F(NF, FailedImportsLeaveTheFileChosenState) {
                   "Warning.  The input monitoring data file can not be processed due to\n"
                   "one or more invalid monitoring site ID codes.  Please view the Log File\n"
                   "to see which monitoring site ID codes were found to be invalid."});
-    const std::string log = rt::readFile(out("monitor.tmp")).value_or("");
+    const std::string log = rt::readFile(out("monitor.tmp"), tavotest::AnyTestFile).value_or("");
     EXPECT_NE(log.find("\r\n     10            matches calibration data row #  1 \r\n"),
               std::string::npos)
         << log;
@@ -208,7 +209,7 @@ TEST_F(NF, ImportLinesUpTheCalibrationValues) {
     EXPECT_FALSE(shown(w->Command3, w));
     EXPECT_TRUE(w->Text1->isReadOnly());
     EXPECT_FALSE(w->chkD[0]->isEnabled());
-    const std::string log = rt::readFile(out("monitor.tmp")).value_or("");
+    const std::string log = rt::readFile(out("monitor.tmp"), tavotest::AnyTestFile).value_or("");
     EXPECT_NE(log.find("     15            matches calibration data row #  6 \r\n"),
               std::string::npos);
     EXPECT_EQ(log.find("FATAL"), std::string::npos);
@@ -218,7 +219,7 @@ TEST_F(NF, ImportLinesUpTheCalibrationValues) {
     w->Check3->setChecked(true);
     tp.dialogs.clear();
     w->Command4_Click();
-    const std::string r = rt::readFile(out("netflux.tmp")).value_or("");
+    const std::string r = rt::readFile(out("netflux.tmp"), tavotest::AnyTestFile).value_or("");
     EXPECT_TRUE(r.starts_with("Type 1 Net Flux Test Results"));
     EXPECT_NE(r.find("II.  Tests for Shift in Global Mean Level over Time"), std::string::npos);
     EXPECT_NE(r.find("\r\n     average"), std::string::npos);
@@ -237,7 +238,7 @@ TEST_F(NF, OnlyTheTickedDepthsAreTested) {
     EXPECT_EQ(w->MonMat[0], (std::vector<double>{5, 1.0}));
     EXPECT_EQ(w->CaliMat[2], (std::vector<double>{y(12, 2), 0}));
     w->Command4_Click();
-    const std::string r = rt::readFile(out("netflux.tmp")).value_or("");
+    const std::string r = rt::readFile(out("netflux.tmp"), tavotest::AnyTestFile).value_or("");
     EXPECT_NE(r.find("\r\n     45.00"), std::string::npos);
     EXPECT_EQ(r.find("\r\n     15.00"), std::string::npos);
     EXPECT_EQ(r.find("average"), std::string::npos);
@@ -264,7 +265,7 @@ TEST_F(NF, CalculationReportsSavesAndMarksTheHub) {
     tp.dialogs.clear();
     w->Command4_Click();
     EXPECT_TRUE(texts().empty());
-    const std::string r = rt::readFile(out("netflux.tmp")).value_or("");
+    const std::string r = rt::readFile(out("netflux.tmp"), tavotest::AnyTestFile).value_or("");
     EXPECT_NE(r.find("n/a"), std::string::npos);
     EXPECT_EQ(r.find("nan"), std::string::npos);
     EXPECT_EQ(r.find("inf"), std::string::npos);
@@ -310,7 +311,7 @@ TEST_F(NF, CalculationReportsSavesAndMarksTheHub) {
                                                 " output netflux file saved."});
     EXPECT_EQ(hub->LblSumS[4]->text(), "YES");
     EXPECT_FALSE(shown(w->Frame4, w));
-    EXPECT_EQ(rt::readFile(dir.path() / "flux.txt"), rt::readFile(out("netflux.tmp")));
+    EXPECT_EQ(rt::readFile(dir.path() / "flux.txt", tavotest::AnyTestFile), rt::readFile(out("netflux.tmp"), tavotest::AnyTestFile));
 
     w->Command6_Click();
     EXPECT_EQ(st.windows.find<frmNetFlux>(), nullptr);
@@ -359,7 +360,7 @@ TEST_F(NF, LogOptionOfALoggedResponse) {
     EXPECT_FALSE(w->Check1->isChecked());
     tp.dialogs.clear();
     w->Command4_Click();
-    const std::string r = rt::readFile(out("netflux.tmp")).value_or("");
+    const std::string r = rt::readFile(out("netflux.tmp"), tavotest::AnyTestFile).value_or("");
     EXPECT_NE(r.find("II.  Tests for Proportional Shift in Global Median Level over Time"),
               std::string::npos);
     // The net flux of the mean log difference.
@@ -471,7 +472,7 @@ TEST_F(NF, GoldenFluxReport) {
         "4. Net Flux:       % change in calculated median level over time\r\n"
         "5. O-Mntr value:   observed monitoring sample value\r\n"
         "6. O-Clbt value:   observed calibration sample value\r\n";
-    EXPECT_EQ(rt::readFile(out("netflux.tmp")).value_or(""), expected);
+    EXPECT_EQ(rt::readFile(out("netflux.tmp"), tavotest::AnyTestFile).value_or(""), expected);
 }
 
 } // namespace

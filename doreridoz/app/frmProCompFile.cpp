@@ -360,7 +360,7 @@ bool frmProCompFile::ImportRawFile() {
     if (!r.ok) {
         // A file that could not even be read leaves the data loaded before as they were;
         // one that was read and refused leaves none.
-        if (rt::readFile(path))
+        if (!r.unreadable)
             ResetProfileInfo();
         refuse(r.message, r.beep);
         return false;

@@ -302,15 +302,21 @@ TEST_F(ImportWindow, ARawFileThatCannotBeReadIsReportedAndChangesNothing) {
     frmGenInput* g = genericSheet();
     fillGeneric(g, 5, 2, 3);
     g->Command1_Click();
-    // A folder exists but cannot be read as a file.
-    importPath(dir / "data" / "Farm1");
-    const auto msgs = tp.dialogs.messages();
-    ASSERT_EQ(msgs.size(), 1u);
-    EXPECT_FALSE(msgs[0].text.empty());
-    EXPECT_EQ(msgs[0].title, "TAVO-Doreridoz");
-    EXPECT_TRUE(windowOpen());
-    EXPECT_TRUE(st.ProLoaded);
-    EXPECT_EQ(st.profile.ProLabel, savedProfile(ProfileType::Vuze).data.ProLabel);
+    // A folder exists but cannot be read as a file; a file larger than memory threw bad_alloc
+    // out of the import.
+    for (const rt::Path& unreadable :
+         {dir / "data" / "Farm1", dir.sparse("huge.csv", std::uintmax_t{64} << 30, "1,15,2\r\n")}) {
+        SCOPED_TRACE(unreadable.string());
+        tp.dialogs.clear();
+        importPath(unreadable);
+        const auto msgs = tp.dialogs.messages();
+        ASSERT_EQ(msgs.size(), 1u);
+        EXPECT_FALSE(msgs[0].text.empty());
+        EXPECT_EQ(msgs[0].title, "TAVO-Doreridoz");
+        EXPECT_TRUE(windowOpen());
+        EXPECT_TRUE(st.ProLoaded);
+        EXPECT_EQ(st.profile.ProLabel, savedProfile(ProfileType::Vuze).data.ProLabel);
+    }
 }
 
 TEST_F(ImportWindow, CancelledSheetsLeaveTheLoadedLabelsAlone) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmCompressPro.h"
+#include "testing/tempdir.h"
 #include "doreridoz/app/frmDataEdit.h"
 #include "doreridoz/app/frmRemoveSite.h"
 #include "doreridoz/data/profile_files.h"
@@ -201,7 +202,7 @@ TEST_F(RemoveSite, SavedFileMatchesTheHandMadeOne) {
                                  " 3     30     1E-05     1234.5 \r\n"
                                  " 5     30     5     40 \r\n"
                                  " 6     30    -.25     12 \r\n";
-    EXPECT_EQ(rt::readFile(out).value_or("<missing>"), expected);
+    EXPECT_EQ(rt::readFile(out, tavotest::AnyTestFile).value_or("<missing>"), expected);
     EXPECT_EQ(main->LblPsave->text(), ">> saved <<");
     EXPECT_EQ(forms::foreColour(main->LblPsave), forms::qbColor(1));
     EXPECT_EQ(main->LblPPF->text(), QString::fromStdString(out.string()));

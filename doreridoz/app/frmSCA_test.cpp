@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmMLRShow.h"
+#include "testing/tempdir.h"
 #include "doreridoz/app/frmSCA.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
@@ -207,7 +208,7 @@ TEST_F(SCA, SetsFillTheCsFileUpTo26) {
     w->mnuVPSCorr_Click();
     EXPECT_EQ(main->ViewMode, "2D-Corr");
     EXPECT_NE(st.windows.find<frmMLRShow>(), nullptr);
-    const std::string text = rt::readFile(project() / "sca_cstats.tmp").value_or("");
+    const std::string text = rt::readFile(project() / "sca_cstats.tmp", tavotest::AnyTestFile).value_or("");
     EXPECT_NE(text.find("\r\n 26   ECe v.s. SP\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\n 1  -0.115  -0.564   0.655  -0.195 \r\n"), std::string::npos);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmSigStats.h"
+#include "testing/tempdir.h"
 
 #include "forms/controls.h"
 #include "runtime/files.h"
@@ -48,7 +49,7 @@ struct SigStats : Program {
         return out;
     }
     std::vector<std::string> report() const {
-        const std::string text = rt::readFile(project() / "emstats.tmp").value_or("");
+        const std::string text = rt::readFile(project() / "emstats.tmp", tavotest::AnyTestFile).value_or("");
         std::vector<std::string> out;
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t end = text.find("\r\n", at);
@@ -162,7 +163,7 @@ TEST_F(SigStats, CalculateWritesTheReportThenViewAndSave) {
     tp.dialogs.clear();
     w->cmdFSave_Click();
     expectOnlyMessage(out.string() + " signal statistics file saved.", false);
-    EXPECT_EQ(rt::readFile(out), rt::readFile(project() / "emstats.tmp"));
+    EXPECT_EQ(rt::readFile(out, tavotest::AnyTestFile), rt::readFile(project() / "emstats.tmp", tavotest::AnyTestFile));
     EXPECT_FALSE(shown(w->frameFS, w));
 }
 

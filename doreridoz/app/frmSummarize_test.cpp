@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmSummarize.h"
+#include "testing/tempdir.h"
 #include "doreridoz/data/profile_files.h"
 #include "doreridoz/data/profile_validation.h"
 #include "forms/controls.h"
@@ -56,7 +57,7 @@ struct Summary : doreridoz::testing::ProfileImport {
     }
     rt::Path project() const { return dir.path() / "data" / "Farm1"; }
     std::string summaryText() const {
-        return rt::readFile(project() / "summary.tmp").value_or("<missing>");
+        return rt::readFile(project() / "summary.tmp", tavotest::AnyTestFile).value_or("<missing>");
     }
     static bool shown(const QWidget* c, const QWidget* w) { return c->isVisibleTo(w); }
 };

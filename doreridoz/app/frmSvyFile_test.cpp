@@ -148,6 +148,7 @@ TEST_F(SurveyImport, AFileThatCannotBeReadLeavesTheEarlierSurveyLoaded) {
         std::string text;
         std::string message; // the whole message, or the start of an "Error!" one
         bool beep;
+        std::uintmax_t size = 0; // text followed by a hole up to this size; 0: text alone
     };
     const Case cases[] = {
         {"type letter t", replaced("\"G\"", "\"t\""), common::svyCorruptMessage, false},
@@ -155,6 +156,8 @@ TEST_F(SurveyImport, AFileThatCannotBeReadLeavesTheEarlierSurveyLoaded) {
         {"text in a number field", replaced("41.25", "4l.25"), "Error!", true},
         {"column count 3", replaced("3,2,", "3,3,"), "Error!", true},
         {"empty file", "", "Error!", true},
+        // Taken in whole after its header, it threw bad_alloc out of the import.
+        {"larger than memory", good, "Error!", true, std::uintmax_t{64} << 30},
     };
     importFile("XY99data.svy");
     ASSERT_TRUE(st.SvyLoaded);
@@ -163,7 +166,7 @@ TEST_F(SurveyImport, AFileThatCannotBeReadLeavesTheEarlierSurveyLoaded) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dir.write("data/Farm1/CD34data.svy", c.text);
+        dir.sparse("data/Farm1/CD34data.svy", c.size ? c.size : c.text.size(), c.text);
         importFile("CD34data.svy");
         const auto msgs = tp.dialogs.messages();
         ASSERT_EQ(msgs.size(), 1u);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/survey_file.h"
+#include "testing/tempdir.h"
 #include "doreridoz/app/frmDPPCGOpts.h"
 #include "doreridoz/app/frmMLR1.h"
 #include "doreridoz/app/frmVUZE.h"
@@ -106,7 +107,7 @@ struct Vuze : doreridoz::testing::Program {
     }
     bool shown(const QWidget* c) const { return c->isVisibleTo(w); }
     rt::Path project() const { return dir.path() / "data" / "Farm1"; }
-    std::string report() const { return rt::readFile(project() / "corrtemp.tmp").value_or(""); }
+    std::string report() const { return rt::readFile(project() / "corrtemp.tmp", tavotest::AnyTestFile).value_or(""); }
     std::vector<double> calcECa() const {
         std::vector<double> out;
         for (int r = 0; r < st.vuze.d_rr; ++r)
@@ -143,7 +144,7 @@ TEST_F(Vuze, MergesTheExampleFilesAndOffersTheOptimisation) {
     EXPECT_TRUE(shown(w->Command5));
     EXPECT_FALSE(shown(w->Command4));
     EXPECT_FALSE(shown(w->Check1));
-    const std::string log = rt::readFile(project() / "summary.tmp").value_or("");
+    const std::string log = rt::readFile(project() / "summary.tmp", tavotest::AnyTestFile).value_or("");
     EXPECT_NE(log.find("Profile / Survey Data File Merging Results"), std::string::npos);
     EXPECT_EQ(log.find("FATAL ERROR"), std::string::npos);
 
@@ -185,7 +186,7 @@ TEST_F(Vuze, AProfileSiteMissingFromTheSurveyFailsTheMerge) {
     for (QWidget* c : std::initializer_list<QWidget*>{w->Frame1, w->Frame3, w->cmdOpt, w->Command4})
         EXPECT_FALSE(shown(c)) << c->objectName().toStdString();
     EXPECT_TRUE(shown(w->Command5));
-    const std::string log = rt::readFile(project() / "summary.tmp").value_or("");
+    const std::string log = rt::readFile(project() / "summary.tmp", tavotest::AnyTestFile).value_or("");
     EXPECT_NE(log.find("FATAL ERROR:  Profile ID does NOT match any survey site ID number!"),
               std::string::npos);
 }
@@ -272,7 +273,7 @@ TEST_F(Vuze, SaveFileReportsSuccessOnlyAfterTheCopy) {
     tp.dialogs.clear();
     w->Command7_Click();
     expectOnlyMessage(out.string() + " output correlation file saved.", false);
-    EXPECT_EQ(rt::readFile(out), rt::readFile(project() / "corrtemp.tmp"));
+    EXPECT_EQ(rt::readFile(out, tavotest::AnyTestFile), rt::readFile(project() / "corrtemp.tmp", tavotest::AnyTestFile));
     EXPECT_FALSE(shown(w->Frame3));
 }
 

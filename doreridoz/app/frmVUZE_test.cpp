@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/survey_file.h"
+#include "testing/tempdir.h"
 #include "doreridoz/app/frmVUZE.h"
 #include "doreridoz/app/frmVUZEAnalysis.h"
 #include "doreridoz/app/frmVUZEPara.h"
@@ -131,7 +132,7 @@ TEST_F(Opt, ARunThatFindsNothingBetterHidesSaveAndAnImprovingOneShowsItAgain) {
     EXPECT_NEAR(out[2][3], st.vuze.VUZEMat(3 * 5 + 4, vuzecol::CalcECa), 1e-12);
 
     w->cmdView_Click();
-    const std::string text = rt::readFile(results()).value_or("");
+    const std::string text = rt::readFile(results(), tavotest::AnyTestFile).value_or("");
     EXPECT_NE(text.find("Ordinary Equivalence VUZE model produces optimal correlation "
                         "estimates..."),
               std::string::npos);
@@ -160,7 +161,7 @@ TEST_F(Opt, SaveHandsTheRunsModelTypeToTheAnalysisWindow) {
     // Choosing the other model after the run changes neither the report nor what is saved.
     w->optDyH2o->select();
     w->cmdView_Click();
-    EXPECT_NE(rt::readFile(results()).value_or("").find("Non-Equivalence Dynamic-H2o"),
+    EXPECT_NE(rt::readFile(results(), tavotest::AnyTestFile).value_or("").find("Non-Equivalence Dynamic-H2o"),
               std::string::npos);
     tp.dialogs.clear();
     w->cmdSavePara_Click();

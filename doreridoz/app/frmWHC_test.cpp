@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmWHC.h"
+#include "testing/tempdir.h"
 #include "forms/controls.h"
 #include "mlr_fixture.h"
 #include "runtime/files.h"
@@ -176,12 +177,12 @@ TEST_F(WHC, CalculateWritesTheSiteFileAndTheReport) {
     EXPECT_EQ(w->cmdDone->text(), "Done");
     EXPECT_EQ(w->ZoneWidth, (std::vector<double>{12, 10, 12, 34}));
     // Clay 30 % holds 0.35827 at field capacity: 4.299 over 12, 3.583 over 10, 12.181 over 34.
-    const std::string prd = rt::readFile(out("whcprd.tmp")).value_or("");
+    const std::string prd = rt::readFile(out("whcprd.tmp"), tavotest::AnyTestFile).value_or("");
     EXPECT_TRUE(prd.starts_with("30,4,\"T\",\"WHC\",\"none\"\r\n"
                                 "\"WHC(15)\",\"WHC(45)\",\"WHC(75)\",\"WHC(ave)\"\r\n"
                                 "1,1,101,7,4.299,3.583,4.299,12.181\r\n"))
         << prd.substr(0, 200);
-    const std::string report = rt::readFile(out("whcstats.tmp")).value_or("");
+    const std::string report = rt::readFile(out("whcstats.tmp"), tavotest::AnyTestFile).value_or("");
     EXPECT_TRUE(report.starts_with("Total Water Holding Capacity Estimation Results:"));
     EXPECT_NE(report.find("Profile Data File:   C:\\data\\Farm1\\cores.pro\r\n"),
               std::string::npos);
@@ -227,12 +228,12 @@ TEST_F(WHC, LoggedSaturationPercentagesAreBackTransformed) {
     w->cmdCalculate_Click();
     ASSERT_TRUE(calculated()) << (texts().empty() ? "" : texts()[0]);
     EXPECT_NE(
-        rt::readFile(out("whcprd.tmp")).value_or("").find("\r\n1,1,101,7,1.788,1.788,1.788\r\n"),
+        rt::readFile(out("whcprd.tmp"), tavotest::AnyTestFile).value_or("").find("\r\n1,1,101,7,1.788,1.788,1.788\r\n"),
         std::string::npos);
     // Fewer than 25 sites: the counter never shows.
     EXPECT_FALSE(shown(w->lblSPcntr, w));
     EXPECT_TRUE(shown(w->lblSPdone, w));
-    const std::string report = rt::readFile(out("whcstats.tmp")).value_or("");
+    const std::string report = rt::readFile(out("whcstats.tmp"), tavotest::AnyTestFile).value_or("");
     EXPECT_TRUE(report.starts_with("Available Water Holding Capacity"));
     EXPECT_EQ(report.find("Water Load"), std::string::npos);
 }
@@ -331,7 +332,7 @@ TEST_F(WHC, SavedMarkOnlyAfterACopy) {
         s.save->click();
         EXPECT_EQ(texts(), std::vector<std::string>{good.string() + " output file saved."});
         EXPECT_EQ(hub->LblSumS[s.row]->text(), "YES");
-        EXPECT_EQ(rt::readFile(good), rt::readFile(out(s.tmp)));
+        EXPECT_EQ(rt::readFile(good, tavotest::AnyTestFile), rt::readFile(out(s.tmp), tavotest::AnyTestFile));
         EXPECT_FALSE(shown(s.frame, w));
     }
 }

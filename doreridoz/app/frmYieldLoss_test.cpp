@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/prediction_file.h"
+#include "testing/tempdir.h"
 #include "doreridoz/app/frmMLREst.h"
 #include "doreridoz/app/frmMLRFSS.h"
 #include "doreridoz/app/frmMLRPara.h"
@@ -255,10 +256,10 @@ TEST_F(YL, CalculationWritesLossesReportAndMarksTheHub) {
         EXPECT_NEAR(yl.file.records[i].values[1], bean, 0.0005) << i;
         sumAlfalfa += alfalfa;
     }
-    const std::string lines = rt::readFile(out("yldprd.tmp")).value_or("");
+    const std::string lines = rt::readFile(out("yldprd.tmp"), tavotest::AnyTestFile).value_or("");
     // Grid records: site ID, X and Y before the losses.
     EXPECT_TRUE(lines.find("\r\n10,100,0,") != std::string::npos) << lines;
-    const std::string stats = rt::readFile(out("ylstats.tmp")).value_or("");
+    const std::string stats = rt::readFile(out("ylstats.tmp"), tavotest::AnyTestFile).value_or("");
     EXPECT_TRUE(stats.starts_with("Yield Loss Estimation Results:  Field Summary Statistics\r\n"));
     EXPECT_NE(stats.find(rt::format(sumAlfalfa / 8, "0.00")), std::string::npos);
 
@@ -356,14 +357,14 @@ TEST_F(YL, SavedCopiesOnlyAfterASuccessfulCopy) {
               std::vector<std::string>{(dir.path() / "yl.prd").string() + " output file saved."});
     EXPECT_EQ(hub->LblSumS[6]->text(), "YES");
     EXPECT_FALSE(shown(w->frameSaveData, w));
-    EXPECT_EQ(rt::readFile(dir.path() / "yl.prd"), rt::readFile(out("yldprd.tmp")));
+    EXPECT_EQ(rt::readFile(dir.path() / "yl.prd", tavotest::AnyTestFile), rt::readFile(out("yldprd.tmp"), tavotest::AnyTestFile));
 
     w->optY1->select();
     tp.dialogs.answerFile(dir.path() / "yl.txt");
     w->cmdSpec1_Click();
     w->cmdSave1_Click();
     EXPECT_EQ(hub->LblSumS[5]->text(), "YES");
-    EXPECT_EQ(rt::readFile(dir.path() / "yl.txt"), rt::readFile(out("ylstats.tmp")));
+    EXPECT_EQ(rt::readFile(dir.path() / "yl.txt", tavotest::AnyTestFile), rt::readFile(out("ylstats.tmp"), tavotest::AnyTestFile));
 }
 
 TEST_F(YL, ClosingTheHubClosesTheWindowAndItsDialog) {

@@ -285,7 +285,8 @@ MonitoringRead readMonitoringText(std::string bytes, int m, int s, bool bulkOffe
 }
 
 MonitoringRead readMonitoringFile(const rt::Path& file, int m, int s, bool bulkOffered) {
-    std::optional<std::string> bytes = file.empty() ? std::nullopt : rt::readFile(file);
+    std::optional<std::string> bytes =
+        file.empty() ? std::nullopt : rt::readFile(file, MaxMonitoringFileBytes);
     if (!bytes) {
         MonitoringRead r;
         r.status = MonitoringRead::OpenFailed;

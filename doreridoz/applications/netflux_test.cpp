@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "netflux.h"
 
+#include "testing/tempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -184,6 +186,12 @@ TEST(MonitoringReadTest, FailuresByKind) {
     }
     EXPECT_EQ(readMonitoringFile("no/such/file", 1, 1, false).status, MonitoringRead::OpenFailed);
     EXPECT_EQ(readMonitoringFile({}, 1, 1, false).status, MonitoringRead::OpenFailed);
+    // A file larger than memory threw bad_alloc out of the import; it is refused unread.
+    tavotest::TempDir dir;
+    EXPECT_EQ(readMonitoringFile(dir.sparse("monitor.dat", std::uintmax_t{64} << 30, "12,3.5\n"), 1,
+                                 1, false)
+                  .status,
+              MonitoringRead::OpenFailed);
     EXPECT_STREQ(monitoringReadMessage(MonitoringRead::FileScan),
                  "Error!  File-scan (EOF) error encountered.");
 }

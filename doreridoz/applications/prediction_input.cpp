@@ -15,9 +15,11 @@ PredictionInputResult readPredictionInput(const rt::Path& outDir) {
         return r;
     };
     rt::SysError err = rt::SysError::None;
-    auto prdBytes = rt::readFile(rt::joinPath(outDir, regression::PredictionFileName), &err);
+    const rt::Path prdPath = rt::joinPath(outDir, regression::PredictionFileName);
+    auto prdBytes = rt::readFile(prdPath, common::MaxPrdFileBytes, &err);
     if (!prdBytes)
-        return failWith(PredictionInputResult::OpenError, rt::sysErrorText(err));
+        return failWith(PredictionInputResult::OpenError,
+                        rt::readFailureText(prdPath, common::MaxPrdFileBytes, err));
     common::PrdReadResult prd = common::readPrdText(std::move(*prdBytes));
     if (!prd.ok)
         return failWith(PredictionInputResult::ProcessingError, prd.error);

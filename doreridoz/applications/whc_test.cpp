@@ -155,6 +155,38 @@ TEST(CalcWHC, UnusableInputsWriteNothing) {
     }
 }
 
+// regprd.tmp and regvar.tmp were taken in at their full size, and regvar.tmp's header count
+// was reserved before a record was read: either threw bad_alloc out of the run.
+TEST(CalcWHC, InputsNoPredictionCouldFillAreRefusedUnread) {
+    WhcRun run;
+    run.zoneWidth = {12};
+    run.depthValues = {15};
+    const std::string logged = "1,1,\"G\",\"SP\",\"log\"\r\n\"15\"\r\n1 0 0 3\r\n";
+    const std::uintmax_t huge = std::uintmax_t{64} << 30; // sparse: no room taken on the disk
+    struct Case {
+        std::string prd, var;
+        std::uintmax_t prdSize, varSize; // 0: as written
+        std::string error;
+    } cases[] = {
+        {logged, "", huge, 0,
+         "could not be opened: File too large (68719476736 bytes; at most 33554432 can be read)"},
+        {logged, "1,1,\"G\",\"SP\",\"log\"\r\n.5\r\n", 0, huge,
+         "could not be read: File too large (68719476736 bytes; at most 4194304 can be read)"},
+        {logged, "2147483647,1,\"G\",\"SP\",\"log\"\r\n.5\r\n 1  1.0\r\n", 0, 0,
+         "could not be read: Input past end of file"},
+    };
+    for (const auto& c : cases) {
+        tavotest::TempDir dir;
+        dir.sparse("regprd.tmp", c.prdSize ? c.prdSize : c.prd.size(), c.prd);
+        dir.sparse("regvar.tmp", c.varSize ? c.varSize : c.var.size(), c.var);
+        dir.write("whcprd.tmp", "earlier run");
+        const WhcResult r = CalcWHCValues(dir.path(), run);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        EXPECT_EQ(dir.read("whcprd.tmp"), "earlier run");
+    }
+}
+
 TEST(CalcWHC, ProgressEveryTwentyFiveSites) {
     tavotest::TempDir dir;
     std::string prd = "60,1,\"G\",\"SP\",\"none\"\r\n\"15\"\r\n";

@@ -29,6 +29,10 @@ std::string cannotOpenMessage(rt::SysError e) {
     return "Error! " + rt::sysErrorText(e);
 }
 
+std::string cannotReadMessage(const rt::Path& path, std::size_t maxBytes, rt::SysError e) {
+    return "Error! " + rt::readFailureText(path, maxBytes, e);
+}
+
 // A whole number within lo..hi; a fraction is no count, whatever rounding would make of it.
 std::optional<int> wholeNumber(const rt::TextReader::Item& item, int lo, int hi) {
     if (item.quoted)
@@ -250,9 +254,9 @@ ProReadResult readProFile(const rt::Path& path, const RowProgress& progress) {
         if (auto refused = readProHeader(probe, f, cols))
             return std::move(*refused);
     }
-    auto bytes = rt::readFile(path, &e);
+    auto bytes = rt::readFile(path, MaxProFileBytes, &e);
     if (!bytes)
-        return proFailure(ProReadStatus::CannotOpen, cannotOpenMessage(e));
+        return proFailure(ProReadStatus::CannotOpen, cannotReadMessage(path, MaxProFileBytes, e));
     return readProText(std::move(*bytes), progress);
 }
 
@@ -407,9 +411,12 @@ RawReadResult readRawProfileFile(const rt::Path& path, const RawProfileFormat& f
     if (auto problem = rawFormatProblem(format); !problem.empty())
         return rawFailure(std::move(problem));
     rt::SysError e = rt::SysError::None;
-    auto bytes = rt::readFile(path, &e);
-    if (!bytes)
-        return rawFailure(cannotOpenMessage(e));
+    auto bytes = rt::readFile(path, MaxRawProfileFileBytes, &e);
+    if (!bytes) {
+        RawReadResult r = rawFailure(cannotReadMessage(path, MaxRawProfileFileBytes, e));
+        r.unreadable = true;
+        return r;
+    }
     return readRawProfileText(std::move(*bytes), format, progress);
 }
 

@@ -27,6 +27,13 @@ struct ProfileFile {
 inline constexpr int MaxProfileRows = 32767; // S x D
 inline constexpr int MaxRawColumns = 10;     // before validation may append two more
 
+// The largest files the readers take in. A saved row holds at most 12 values of at most 26
+// characters with their blanks, 312 bytes, and 32,767 rows come to 10.2 MB; a raw row's 10
+// items may carry any spacing a spreadsheet gives them. Either limit leaves three times the
+// fullest file.
+inline constexpr std::size_t MaxProFileBytes = std::size_t{32} << 20;
+inline constexpr std::size_t MaxRawProfileFileBytes = std::size_t{32} << 20;
+
 // Messages, exactly as the user sees them; lines joined by "\n".
 inline constexpr const char* proBadHeaderMessage =
     "Error!  Specified data file has invalid header records!";
@@ -65,8 +72,8 @@ enum class ProReadStatus {
 struct ProReadResult {
     bool ok = false;
     ProReadStatus status = ProReadStatus::Corrupted;
-    std::string message; // "" when ok
-    ProfileFile file;    // empty unless ok
+    std::string message;  // "" when ok
+    ProfileFile file;     // empty unless ok
     int ignoredItems = 0; // items after the last record, read past
 };
 
@@ -120,10 +127,11 @@ struct RawProfileFormat {
 
 struct RawReadResult {
     bool ok = false;
-    bool beep = false;   // every failure of a raw read is announced with a beep
-    std::string message; // "" when ok
-    ProfileFile file;    // empty unless ok
-    int ignoredItems = 0; // items after the last record, read past
+    bool unreadable = false; // the file could not be read at all (missing, too large, ...)
+    bool beep = false;       // every failure of a raw read is announced with a beep
+    std::string message;     // "" when ok
+    ProfileFile file;        // empty unless ok
+    int ignoredItems = 0;    // items after the last record, read past
 };
 
 // The warning for a file read with items left over after its last record.

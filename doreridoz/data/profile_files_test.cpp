@@ -757,7 +757,7 @@ TEST(ExampleProfile, ReadsWithItsFormatAndFitsTheSurvey) {
 
     // Every site is a site of the sample survey (site ID, X, Y, EMv, EMh, row), and the
     // sites' mean ECe ranks as their EMv does, near enough.
-    auto survey = rt::readFile(examples / "transect_survey.txt");
+    auto survey = rt::readFile(examples / "transect_survey.txt", tavotest::AnyTestFile);
     ASSERT_TRUE(survey);
     std::map<int, double> emv;
     const RawReadResult all = readRawProfileText(*survey, [] {
@@ -830,4 +830,28 @@ TEST(ProFile, AHugeFileWithoutAHeaderIsRefusedBeforeItIsRead) {
         EXPECT_EQ(r.status, c.status) << c.head;
         EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB of peak memory added";
     }
+}
+
+// A header that passed let the whole file be taken in: one larger than memory threw bad_alloc
+// out of the reader. Both forms now refuse a file beyond what their counts can fill, unread.
+TEST(ProfileFiles, AFileNoProfileCouldFillIsRefusedUnread) {
+    tavotest::TempDir dir;
+    const std::uintmax_t huge = std::uintmax_t{64} << 30; // sparse: no room taken on the disk
+    const std::string tooLarge =
+        "Error! File too large (68719476736 bytes; at most 33554432 can be read)";
+    const ProReadResult pro = readProFile(dir.sparse("huge.pro", huge, "\"genc\",2,1,2\r\n"));
+    EXPECT_EQ(pro.status, ProReadStatus::CannotOpen);
+    EXPECT_EQ(pro.message, tooLarge);
+    EXPECT_TRUE(pro.file.data.ProData.empty());
+
+    RawProfileFormat format;
+    format.type = ProfileType::Generic;
+    format.sites = 2;
+    format.depths = 1;
+    format.columns = 2;
+    const RawReadResult raw = readRawProfileFile(dir.sparse("huge.csv", huge, "1,2\r\n"), format);
+    EXPECT_FALSE(raw.ok);
+    EXPECT_TRUE(raw.unreadable);
+    EXPECT_EQ(raw.message, tooLarge);
+    EXPECT_TRUE(raw.file.data.ProData.empty());
 }

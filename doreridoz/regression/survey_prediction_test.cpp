@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/regression/survey_prediction.h"
+#include "testing/tempdir.h"
 
 #include "common/prediction_file.h"
 #include "runtime/files.h"
@@ -154,7 +155,7 @@ struct SixSites {
         dir = mkdtemp(tmpl);
     }
     ~SixSites() { std::filesystem::remove_all(dir); }
-    std::string read(const char* name) const { return rt::readFile(dir / name).value_or("<none>"); }
+    std::string read(const char* name) const { return rt::readFile(dir / name, tavotest::AnyTestFile).value_or("<none>"); }
 };
 
 TEST(SurveyPass, SixSiteModelFieldMeanAndFiles) {

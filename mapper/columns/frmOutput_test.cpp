@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapper/columns/frmOutput.h"
+#include "testing/tempdir.h"
 
 #include "forms/controls.h"
 #include "mapper/columns/testtable.h"
@@ -58,7 +59,7 @@ TEST_F(Output, TransectLinesWithChosenColumnsAndDecimals) {
     EXPECT_TRUE(w->Command2->isVisibleTo(w));
     shot(w, "frmOutput");
     w->Command2_Click();
-    EXPECT_EQ(rt::readFile(p), "12, 3, 100.5, 200.0, 1.234, 5.679  \r\n"
+    EXPECT_EQ(rt::readFile(p, tavotest::AnyTestFile), "12, 3, 100.5, 200.0, 1.234, 5.679  \r\n"
                                "7, 4, 12.0, 0.123457, -1.000, 2.500  \r\n");
     EXPECT_EQ(tp.dialogs.last().text, "Output ASCII file saved to " + p.string());
     EXPECT_FALSE(tp.dialogs.last().beepBefore);
@@ -79,7 +80,7 @@ TEST_F(Output, GridFileHasNoRowNumberAndNoBoxHidesTheSave) {
     EXPECT_TRUE(w->Frame2->isVisibleTo(w));
     const rt::Path p = choose(w, "x.txt");
     w->Command2_Click();
-    EXPECT_EQ(rt::readFile(p), "1.0  \r\n");
+    EXPECT_EQ(rt::readFile(p, tavotest::AnyTestFile), "1.0  \r\n");
 }
 
 TEST_F(Output, FailuresKeepTheWindowAndLeaveNoPartialFile) {
@@ -100,7 +101,7 @@ TEST_F(Output, FailuresKeepTheWindowAndLeaveNoPartialFile) {
     const rt::Path keep = choose(w, "keep.txt");
     rt::failWriteAfter(0, rt::SysError::DiskFull);
     w->Command2_Click();
-    EXPECT_EQ(rt::readFile(keep), "kept");
+    EXPECT_EQ(rt::readFile(keep, tavotest::AnyTestFile), "kept");
     EXPECT_NE(tp.dialogs.last().text.find(" could not be created."), std::string::npos);
 
     // A cancelled dialog after a choice: "Save File" stays, the name is gone.
@@ -134,7 +135,7 @@ TEST_F(Output, ProgressEveryHundredRows) {
     w->Label2->removeEventFilter(&painted);
     EXPECT_EQ(painted.texts, (std::vector<QString>{"100", "200"}));
     EXPECT_EQ(w->Label2->text(), "250");
-    const auto text = rt::readFile(p);
+    const auto text = rt::readFile(p, tavotest::AnyTestFile);
     ASSERT_TRUE(text);
     EXPECT_EQ(std::count(text->begin(), text->end(), '\n'), 250);
 }

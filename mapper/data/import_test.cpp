@@ -105,6 +105,15 @@ TEST_F(Import, FailedFilesReturnOnlyTheError) {
         EXPECT_EQ(r.error, c.error) << c.text;
         EXPECT_EQ(r.file.rows, 0);
     }
+    // Taken in whole, a file larger than memory threw bad_alloc out of the import.
+    for (InputKind kind : {InputKind::Survey, InputKind::Prediction}) {
+        const rt::Path p = dir.sparse(kind == InputKind::Survey ? "huge.svy" : "huge.prd",
+                                      std::uintmax_t{64} << 30, "1,1,\"G\",\"none\"\n");
+        auto r = readImportFile(kind, p, false);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, "File too large (68719476736 bytes; at most 33554432 can be read)");
+        EXPECT_EQ(r.file.rows, 0);
+    }
 }
 
 TEST(ImportRules, ExtensionsAndLabels) {

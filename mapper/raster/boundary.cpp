@@ -78,10 +78,10 @@ BoundaryRead readBoundaryText(std::string bytes) {
 
 BoundaryRead readBoundaryFile(const rt::Path& file) {
     rt::SysError e = rt::SysError::None;
-    auto bytes = rt::readFile(file, &e);
+    auto bytes = rt::readFile(file, MaxBoundaryFileBytes, &e);
     if (!bytes) {
         BoundaryRead out;
-        out.error = rt::sysErrorText(e);
+        out.error = rt::readFailureText(file, MaxBoundaryFileBytes, e);
         return out;
     }
     return readBoundaryText(std::move(*bytes));

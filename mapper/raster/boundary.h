@@ -27,6 +27,9 @@ struct BoundaryRead {
 
 // Numeric items separated by line ends, commas or blanks; half-widths 0..15.
 BoundaryRead readBoundaryText(std::string bytes);
+// The largest boundary file taken in: its 2,603 items are one or two digits a line, about
+// 10 kB; at most 26 characters an item with their line ends would still come to 68 kB.
+inline constexpr std::size_t MaxBoundaryFileBytes = std::size_t{256} << 10;
 BoundaryRead readBoundaryFile(const rt::Path& file);
 
 } // namespace mapper::raster

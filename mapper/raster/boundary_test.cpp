@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapper/raster/boundary.h"
 
+#include "testing/tempdir.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +91,12 @@ TEST(Boundary, RefusesShortOrBadFiles) {
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.error, c.error);
     }
+    // Taken in whole, a file larger than memory threw bad_alloc out of the reader.
+    tavotest::TempDir dir;
+    const BoundaryRead huge =
+        readBoundaryFile(dir.sparse("huge.bdy", std::uintmax_t{64} << 30, full));
+    EXPECT_FALSE(huge.ok);
+    EXPECT_EQ(huge.error, "File too large (68719476736 bytes; at most 262144 can be read)");
 }
 
 } // namespace

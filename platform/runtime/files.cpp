@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,63 +79,96 @@ SysError toSysError(const std::error_code& ec) {
     }
 }
 
-static SysError errnoError() { return toSysError(std::error_code(errno, std::generic_category())); }
+static SysError errnoError() {
+    return toSysError(std::error_code(errno, std::generic_category()));
+}
 
-std::optional<std::string> readFile(const Path& p, SysError* error) {
+namespace {
+// Why a file that is no folder could not be opened for reading.
+SysError openFailure(const Path& p) {
+    std::error_code ec;
+    return fs::exists(p, ec) ? SysError::PermissionDenied
+           : fs::exists(p.parent_path().empty() ? Path(".") : p.parent_path(), ec)
+               ? SysError::FileNotFound
+               : SysError::PathNotFound;
+}
+
+void setError(SysError* error, SysError e) {
+    if (error)
+        *error = e;
+}
+} // namespace
+
+std::optional<std::string> readFile(const Path& p, std::size_t maxBytes, SysError* error) {
     std::error_code ec;
     if (fs::is_directory(p, ec)) {
-        if (error)
-            *error = SysError::BadFileName;
+        setError(error, SysError::BadFileName);
         return std::nullopt;
     }
     std::ifstream in(p, std::ios::binary);
     if (!in) {
-        if (error) {
-            std::error_code ec2;
-            *error = fs::exists(p, ec2) ? SysError::PermissionDenied
-                     : fs::exists(p.parent_path().empty() ? Path(".") : p.parent_path(), ec2)
-                         ? SysError::FileNotFound
-                         : SysError::PathNotFound;
-        }
+        setError(error, openFailure(p));
+        return std::nullopt;
+    }
+    const std::uintmax_t size = fs::file_size(p, ec);
+    if (!ec && size > maxBytes) {
+        setError(error, SysError::OutOfMemory);
         return std::nullopt;
     }
     // Read straight into the buffer the size promises, one byte more so that one read meets
     // the end; the size is only a hint (a device reports 0, a log may grow), so reading goes
-    // on until the end whatever it said.
-    const std::uintmax_t size = fs::file_size(p, ec);
-    std::string bytes(ec ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1, '\0');
+    // on until the end, the limit bounding the buffer whatever the size said.
+    const std::size_t bound = maxBytes + 1;
+    std::string bytes(
+        std::min(ec ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1, bound), '\0');
     std::size_t got = 0;
     for (;;) {
         in.read(bytes.data() + got, static_cast<std::streamsize>(bytes.size() - got));
         got += static_cast<std::size_t>(in.gcount());
         if (!in)
             break;
-        bytes.resize(bytes.size() * 2);
+        if (got > maxBytes) {
+            setError(error, SysError::OutOfMemory);
+            return std::nullopt;
+        }
+        bytes.resize(std::min(bytes.size() * 2, bound));
     }
     if (in.bad()) {
-        if (error)
-            *error = SysError::DeviceUnavailable;
+        setError(error, SysError::DeviceUnavailable);
         return std::nullopt;
     }
     bytes.resize(got);
     return bytes;
 }
 
+std::string readFailureText(const Path& p, std::size_t maxBytes, SysError e) {
+    if (e != SysError::OutOfMemory)
+        return sysErrorText(e);
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(p, ec);
+    return "File too large (" + (ec ? "more than " + std::to_string(maxBytes) + " bytes)"
+                                    : std::to_string(size) + " bytes; at most " +
+                                          std::to_string(maxBytes) + " can be read)");
+}
+
 std::optional<std::string> readLeadingLines(const Path& p, std::size_t maxBytes, SysError* error) {
     std::error_code ec;
     if (fs::is_directory(p, ec)) {
-        if (error)
-            *error = SysError::BadFileName;
+        setError(error, SysError::BadFileName);
         return std::nullopt;
     }
     std::ifstream in(p, std::ios::binary);
-    if (!in)
-        return readFile(p, error); // the same account of why it cannot be opened
-    std::string head(maxBytes, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(maxBytes));
+    if (!in) {
+        setError(error, openFailure(p));
+        return std::nullopt;
+    }
+    // A short file costs its size, not the limit.
+    const std::uintmax_t size = fs::file_size(p, ec);
+    std::string head(
+        ec ? maxBytes : static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxBytes)), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
     if (in.bad()) {
-        if (error)
-            *error = SysError::DeviceUnavailable;
+        setError(error, SysError::DeviceUnavailable);
         return std::nullopt;
     }
     head.resize(static_cast<std::size_t>(in.gcount()));
@@ -184,10 +218,29 @@ void failWriteAfter(int successfulWrites, SysError error) {
 }
 
 namespace {
-// Writes bytes into a new temporary file beside the file a name stands for, with the rights the
-// replaced file has (or ordinary ones), synced to the disk. On success final names the file to
-// rename it to and temporary the file written; on failure nothing is left behind.
-SysError writeTemporary(const Path& target, std::string_view bytes, Path& final, Path& temporary) {
+// Writes all of bytes to a descriptor.
+SysError writeAll(int fd, std::string_view bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errnoError();
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return SysError::None;
+}
+
+// Writes what fill puts into a descriptor into a new temporary file beside the file a name
+// stands for, with the rights the replaced file has (or ordinary ones), synced to the disk. On
+// success final names the file to rename it to and temporary the file written; on failure
+// nothing is left behind.
+SysError writeTemporary(const Path& target, const std::function<SysError(int fd)>& fill,
+                        Path& final, Path& temporary) {
     const Path p = followLinks(target);
     Path dir = p.parent_path().empty() ? Path(".") : p.parent_path();
     std::error_code ec;
@@ -207,20 +260,9 @@ SysError writeTemporary(const Path& target, std::string_view bytes, Path& final,
     int fd = mkstemp(tmpl.data());
     if (fd < 0)
         return errnoError();
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
     SysError e = injectedWriteFailure();
-    while (left > 0 && e == SysError::None) {
-        ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            e = errnoError();
-            break;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    if (e == SysError::None)
+        e = fill(fd);
     if (e != SysError::None) {
         ::close(fd);
         ::unlink(tmpl.c_str());
@@ -249,11 +291,11 @@ SysError writeTemporary(const Path& target, std::string_view bytes, Path& final,
     temporary = tmpl;
     return SysError::None;
 }
-} // namespace
 
-SysError replaceFile(const Path& target, std::string_view bytes) {
+// Replaces (or creates) a file with what fill writes, through a temporary file and a rename.
+SysError replaceWith(const Path& target, const std::function<SysError(int fd)>& fill) {
     Path final, temporary;
-    if (SysError e = writeTemporary(target, bytes, final, temporary); e != SysError::None)
+    if (SysError e = writeTemporary(target, fill, final, temporary); e != SysError::None)
         return e;
     std::error_code ec;
     fs::rename(temporary, final, ec);
@@ -263,6 +305,11 @@ SysError replaceFile(const Path& target, std::string_view bytes) {
         return toSysError(ec);
     }
     return SysError::None;
+}
+} // namespace
+
+SysError replaceFile(const Path& target, std::string_view bytes) {
+    return replaceWith(target, [bytes](int fd) { return writeAll(fd, bytes); });
 }
 
 SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files, std::size_t* failed) {
@@ -274,7 +321,9 @@ SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files, st
     };
     for (std::size_t i = 0; i < files.size(); ++i) {
         Path final, temporary;
-        if (SysError e = writeTemporary(files[i].first, files[i].second, final, temporary);
+        const std::string& bytes = files[i].second;
+        if (SysError e = writeTemporary(
+                files[i].first, [&bytes](int fd) { return writeAll(fd, bytes); }, final, temporary);
             e != SysError::None) {
             dropTemporaries();
             if (failed)
@@ -299,11 +348,24 @@ SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files, st
 }
 
 SysError copyFile(const Path& from, const Path& to) {
-    SysError e = SysError::None;
-    auto bytes = readFile(from, &e);
-    if (!bytes)
-        return e;
-    return replaceFile(to, *bytes);
+    std::error_code ec;
+    if (fs::is_directory(from, ec))
+        return SysError::BadFileName;
+    std::ifstream in(from, std::ios::binary);
+    if (!in)
+        return openFailure(from);
+    const auto copy = [&in](int fd) {
+        std::string piece(std::size_t{1} << 16, '\0');
+        for (;;) {
+            in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+            const auto got = static_cast<std::size_t>(in.gcount());
+            if (SysError e = writeAll(fd, std::string_view(piece.data(), got)); e != SysError::None)
+                return e;
+            if (!in)
+                return in.bad() ? SysError::DeviceUnavailable : SysError::None;
+        }
+    };
+    return replaceWith(to, copy);
 }
 
 SysError makeFolder(const Path& p) {

@@ -26,8 +26,14 @@ bool fileExists(const Path& p);
 // Its modification time in the general date form, nullopt when it cannot be read.
 std::optional<std::string> fileDateText(const Path& p);
 
-// Reads a whole file.
-std::optional<std::string> readFile(const Path& p, SysError* error = nullptr);
+// Reads a whole file of at most maxBytes bytes. Every reader passes the most its format can
+// hold: a larger file is refused with OutOfMemory before anything is taken in (judged by its
+// size, and while reading where the size is unknown or grows), so no file the user picks costs
+// more memory than its reader allows.
+std::optional<std::string> readFile(const Path& p, std::size_t maxBytes, SysError* error = nullptr);
+// The words for a failure of readFile(p, maxBytes): the system's text, or for a file refused
+// for its size one naming it, "File too large (2147483648 bytes; at most 33554432 can be read)".
+std::string readFailureText(const Path& p, std::size_t maxBytes, SysError e);
 // The whole lines among a file's first maxBytes bytes (all of them when the first line is
 // longer), for a reader that judges a file by its first lines before taking it all in.
 std::optional<std::string> readLeadingLines(const Path& p, std::size_t maxBytes,
@@ -45,7 +51,8 @@ SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files,
 // For tests: the next successfulWrites files written (replaceFile, replaceFiles) are written as
 // usual, the one after fails with error once its temporary file exists, as a full disk would.
 void failWriteAfter(int successfulWrites, SysError error);
-// Copies a file byte for byte over the target, through the same temporary-and-rename step.
+// Copies a file byte for byte over the target, through the same temporary-and-rename step,
+// a piece at a time whatever its size.
 SysError copyFile(const Path& from, const Path& to);
 // Makes a folder (its parent must exist).
 SysError makeFolder(const Path& p);

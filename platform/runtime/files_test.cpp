@@ -154,6 +154,15 @@ TEST_F(Files, CopyFileReplacesTheTarget) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"from.dat", "new.dat", "to.dat"}));
 }
 
+TEST_F(Files, CopyFileCopiesALargeFileWhole) {
+    std::string bytes(300001, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    ASSERT_EQ(rt::replaceFile(dir / "from.dat", bytes), SysError::None);
+    EXPECT_EQ(rt::copyFile(dir / "from.dat", dir / "to.dat"), SysError::None);
+    EXPECT_EQ(contents(dir / "to.dat"), bytes);
+}
+
 TEST_F(Files, CopyFileFromAMissingFileChangesNothing) {
     ASSERT_EQ(rt::replaceFile(dir / "to.dat", "keep"), SysError::None);
     EXPECT_EQ(rt::copyFile(dir / "missing.dat", dir / "to.dat"), SysError::FileNotFound);
@@ -162,12 +171,39 @@ TEST_F(Files, CopyFileFromAMissingFileChangesNothing) {
 
 TEST_F(Files, ReadFileErrors) {
     SysError e = SysError::None;
-    EXPECT_FALSE(rt::readFile(dir / "missing.dat", &e));
+    EXPECT_FALSE(rt::readFile(dir / "missing.dat", 100, &e));
     EXPECT_EQ(e, SysError::FileNotFound);
-    EXPECT_FALSE(rt::readFile(dir / "no" / "x.dat", &e));
+    EXPECT_FALSE(rt::readFile(dir / "no" / "x.dat", 100, &e));
     EXPECT_EQ(e, SysError::PathNotFound);
-    EXPECT_FALSE(rt::readFile(dir, &e));
+    EXPECT_FALSE(rt::readFile(dir, 100, &e));
     EXPECT_EQ(e, SysError::BadFileName);
+}
+
+// Every file used to be taken in at its full size: one larger than memory threw bad_alloc
+// out of every reader, and a few gigabytes were read before anything judged them.
+TEST_F(Files, ReadFileRefusesAFileLargerThanItsLimit) {
+    ASSERT_EQ(rt::replaceFile(dir / "ten.dat", "0123456789"), SysError::None);
+    EXPECT_EQ(rt::readFile(dir / "ten.dat", 10), "0123456789");
+    SysError e = SysError::None;
+    EXPECT_FALSE(rt::readFile(dir / "ten.dat", 9, &e));
+    EXPECT_EQ(e, SysError::OutOfMemory);
+
+    const fs::path huge = dir / "huge.dat";
+    std::ofstream(huge).flush();
+    fs::resize_file(huge, std::uintmax_t{64} << 30); // sparse: no room taken on the disk
+    e = SysError::None;
+    EXPECT_FALSE(rt::readFile(huge, 1 << 20, &e));
+    EXPECT_EQ(e, SysError::OutOfMemory);
+    EXPECT_EQ(rt::readFailureText(huge, 1 << 20, e),
+              "File too large (68719476736 bytes; at most 1048576 can be read)");
+
+    // A file whose size the system does not tell is bounded while it is read.
+    e = SysError::None;
+    EXPECT_FALSE(rt::readFile("/dev/zero", 100000, &e));
+    EXPECT_EQ(e, SysError::OutOfMemory);
+    EXPECT_EQ(rt::readFailureText("/dev/zero", 100000, e),
+              "File too large (more than 100000 bytes)");
+    EXPECT_EQ(rt::readFailureText(huge, 100, SysError::FileNotFound), "File not found");
 }
 
 TEST_F(Files, ReadLeadingLinesStopsAtTheLastWholeLineWithinTheLimit) {

@@ -7,6 +7,7 @@ std::string sysErrorText(SysError e) {
     switch (e) {
     case SysError::None: return "";
     case SysError::Overflow: return "Overflow";
+    case SysError::OutOfMemory: return "Out of memory";
     case SysError::TypeMismatch: return "Type mismatch";
     case SysError::BadFileName: return "Bad file name or number";
     case SysError::FileNotFound: return "File not found";

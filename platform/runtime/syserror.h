@@ -9,6 +9,8 @@ namespace rt {
 enum class SysError {
     None = 0,
     Overflow = 6,
+    // Also a file larger than its reader takes in, refused before it is read.
+    OutOfMemory = 7,
     TypeMismatch = 13,
     BadFileName = 52,
     FileNotFound = 53,
@@ -21,6 +23,8 @@ enum class SysError {
 
 // "File not found", "Input past end of file", ...
 std::string sysErrorText(SysError e);
-inline int sysErrorCode(SysError e) { return static_cast<int>(e); }
+inline int sysErrorCode(SysError e) {
+    return static_cast<int>(e);
+}
 
 } // namespace rt

@@ -94,9 +94,10 @@ std::string TextWriter::take() {
 
 TextReader::TextReader(std::string bytes) : bytes_(std::move(bytes)) {}
 
-std::optional<TextReader> TextReader::open(const std::filesystem::path& file, SysError* error) {
+std::optional<TextReader> TextReader::open(const std::filesystem::path& file, std::size_t maxBytes,
+                                           SysError* error) {
     SysError e = SysError::None;
-    auto bytes = readFile(file, &e);
+    auto bytes = readFile(file, maxBytes, &e);
     if (!bytes) {
         if (error)
             *error = e;

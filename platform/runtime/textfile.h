@@ -50,8 +50,10 @@ private:
 class TextReader {
 public:
     explicit TextReader(std::string bytes);
-    // Reads the whole file; nullopt with the error set when it cannot be read.
-    static std::optional<TextReader> open(const std::filesystem::path& file, SysError* error);
+    // Reads the whole file (readFile, at most maxBytes); nullopt with the error set when it
+    // cannot be read.
+    static std::optional<TextReader> open(const std::filesystem::path& file, std::size_t maxBytes,
+                                          SysError* error);
 
     struct Item {
         std::string text;

@@ -400,15 +400,15 @@ TEST(TextReader, OpenReadsTheFileOrReportsWhy) {
     ASSERT_EQ(rt::replaceFile(dir / "f.txt", "7,\"x\"\r\n"), SysError::None);
 
     SysError e = SysError::None;
-    auto r = TextReader::open(dir / "f.txt", &e);
+    auto r = TextReader::open(dir / "f.txt", 100, &e);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->readNumber(), 7.0);
 
-    EXPECT_FALSE(TextReader::open(dir / "missing.txt", &e));
+    EXPECT_FALSE(TextReader::open(dir / "missing.txt", 100, &e));
     EXPECT_EQ(e, SysError::FileNotFound);
-    EXPECT_FALSE(TextReader::open(dir / "no" / "f.txt", &e));
+    EXPECT_FALSE(TextReader::open(dir / "no" / "f.txt", 100, &e));
     EXPECT_EQ(e, SysError::PathNotFound);
-    EXPECT_FALSE(TextReader::open(dir / "missing.txt", nullptr));
+    EXPECT_FALSE(TextReader::open(dir / "missing.txt", 100, nullptr));
 
     fs::remove_all(dir);
 }

@@ -10,8 +10,11 @@
 
 namespace tavotest {
 
+// The size limit tests pass to rt::readFile for the files they check: far beyond any of them.
+inline constexpr std::size_t AnyTestFile = std::size_t{64} << 20;
+
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "tavo-XXXXXX").string();
         // Without a folder of its own there is nothing to work in: falling back on the
@@ -39,12 +42,21 @@ public:
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << bytes;
     }
+    // A file of size bytes, head and then zero bytes, that takes no room on the disk beyond its
+    // head (sparse): a file larger than memory to offer a reader.
+    std::filesystem::path sparse(std::string_view name, std::uintmax_t size,
+                                 std::string_view head = {}) const {
+        write(name, head);
+        auto p = path_ / name;
+        std::filesystem::resize_file(p, size);
+        return p;
+    }
     std::string read(std::string_view name) const {
         std::ifstream in(path_ / name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-private:
+  private:
     std::filesystem::path path_, old_;
 };
 
