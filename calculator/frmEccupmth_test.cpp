@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculator/frmEccupmth.h"
 #include "calculator/testfixture.h"
+#include "forms/testing/tabwalk.h"
 #include "runtime/numtext.h"
 
 #include <QGroupBox>
@@ -122,8 +123,9 @@ TEST_F(Calculator, OptionsAndChecksShowTheirOwnBoxes) {
     EXPECT_EQ(main->txtOut4->accessibleName(), "ECe (dS/m):");
 }
 
-// A user types each value and presses Tab: every value lands in its own box.
-TEST_F(Calculator, TabGoesFromEntryBoxToEntryBoxInReadingOrder) {
+// Tab visits every control in reading order, frame by frame; a user who types each value and
+// presses Tab up to the next box gets every value in its own box.
+TEST_F(Calculator, TabGoesThroughTheControlsInReadingOrder) {
     start();
     main->chkID->setChecked(true);
     main->chkDpth->setChecked(true);
@@ -134,14 +136,21 @@ TEST_F(Calculator, TabGoesFromEntryBoxToEntryBoxInReadingOrder) {
     main->show();
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    EXPECT_EQ(forms::testing::tabWalk(main.get()),
+              (std::vector<std::string>{"chkID", "txtID", "chkDpth", "txtDpth", "txtECa", "txtTemp",
+                                        "chkTemp", "optSP", "txtSP", "optClay", "chkBD", "txtBD",
+                                        "optWCFC", "txtWCFC", "optGWC", "optVol", "txtOut1",
+                                        "txtOut4", "txtOut2", "txtOut5", "txtOut3", "txtOut6",
+                                        "txtError", "cmdCalculate", "cmdDone"}));
     main->txtID->setFocus();
     const std::pair<QLineEdit*, const char*> typed[] = {
         {main->txtID, "7"},  {main->txtDpth, "0.5"}, {main->txtECa, "2"},   {main->txtTemp, "25"},
         {main->txtSP, "40"}, {main->txtBD, "1.462"}, {main->txtWCFC, "100"}};
     for (auto [box, text] : typed) {
-        EXPECT_EQ(QApplication::focusWidget(), box) << box->objectName().toStdString();
-        QTest::keyClicks(QApplication::focusWidget(), text);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (int tabs = 0; tabs < 4 && QApplication::focusWidget() != box; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), box) << box->objectName().toStdString();
+        QTest::keyClicks(box, text);
     }
     for (auto [box, text] : typed)
         EXPECT_EQ(box->text(), text) << box->objectName().toStdString();

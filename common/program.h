@@ -42,4 +42,14 @@ struct ProgramContext {
     forms::Dialogs& dialogs() { return platform.dialogs; }
 };
 
+// The open dialog that picks a text editor: the programs of the system.
+inline forms::FileDialogOptions editorProgramDialog() {
+    forms::FileDialogOptions opts;
+    opts.filter = "Text Editor Programs (*.exe)|*.exe";
+    opts.folder = "/usr/bin";
+    opts.mustExist = true;
+    opts.executables = true;
+    return opts;
+}
+
 } // namespace common

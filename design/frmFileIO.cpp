@@ -115,10 +115,7 @@ void frmFileIO::txtEditor_Change() {
 }
 
 void frmFileIO::cmdBrowse_Click() {
-    forms::FileDialogOptions opts;
-    opts.filter = "Text Editor Programs (*.exe)|*.exe";
-    opts.folder = rt::currentDir();
-    opts.mustExist = true;
+    const forms::FileDialogOptions opts = common::editorProgramDialog();
     auto chosen = st_.dialogs().openFile(opts);
     if (!chosen)
         return;

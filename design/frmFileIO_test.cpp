@@ -3,6 +3,7 @@
 #include "design/frmFileIO.h"
 #include "design/frmMain.h"
 #include "forms/controls.h"
+#include "forms/testing/tabwalk.h"
 #include "forms/folderlist.h"
 #include "forms/testing/scripted.h"
 #include "testing/tempdir.h"
@@ -44,6 +45,11 @@ TEST_F(Settings, SaveThenReloadRoundTrips) {
     std::filesystem::create_directories(dir / "raw");
     start(file("ed ", (dir / "raw").string(), "2"));
     EXPECT_EQ(w->windowTitle(), "Default Text Editor & File Input Path Specifications");
+    // The printer frame beside the drive box is read where it begins.
+    EXPECT_EQ(forms::testing::tabWalk(w),
+              (std::vector<std::string>{"txtEditor", "cmdBrowse", "txtIOpath", "opt300", "opt600",
+                                        "opt1200", "Drive1", "Dir1", "cmdOK", "cmdCancel",
+                                        "cmdHelp"}));
     EXPECT_TRUE(w->opt600->isChecked());
     EXPECT_EQ(forms::foreColour(w->opt600), QColor(0, 0, 255));
     EXPECT_EQ(forms::foreColour(w->opt300), QColor(0, 0, 0));
@@ -72,9 +78,12 @@ TEST_F(Settings, SaveThenReloadRoundTrips) {
 
 TEST_F(Settings, CancelRestoresEverythingAndSaysSo) {
     start(file("ed ", dir.path().string(), "2"));
-    tp.dialogs.answerFile(dir / "bin" / "vi");
+    tp.dialogs.answerFile(dir.writeProgram("bin/vi"));
     w->cmdBrowse->click();
     EXPECT_EQ(tp.dialogs.shown.back().file.filter, "Text Editor Programs (*.exe)|*.exe");
+    // The programs of the system are offered, whatever their names.
+    EXPECT_EQ(tp.dialogs.shown.back().file.folder, "/usr/bin");
+    EXPECT_TRUE(tp.dialogs.shown.back().file.executables);
     EXPECT_EQ(st.textEditor, (dir / "bin" / "vi").string() + " ");
     EXPECT_EQ(w->txtEditor->text().toStdString(), st.textEditor);
     // The box takes a typed command too.
@@ -100,7 +109,7 @@ TEST_F(Settings, CloseBoxKeepsTheEditedValuesWithoutSaving) {
     tp.dialogs.answerFile(std::nullopt);
     w->cmdBrowse->click(); // cancelled: nothing changes
     EXPECT_EQ(st.textEditor, "ed ");
-    tp.dialogs.answerFile(dir / "vi");
+    tp.dialogs.answerFile(dir.writeProgram("vi"));
     w->cmdBrowse->click();
     w->close();
     EXPECT_EQ(st.textEditor, (dir / "vi").string() + " ");
@@ -138,7 +147,7 @@ TEST_F(Settings, AValueTheFileCannotHoldIsRefusedAndTheFileKept) {
         SCOPED_TRACE(c.message);
         start(old);
         if (c.editor) {
-            tp.dialogs.answerFile(dir / c.editor);
+            tp.dialogs.answerFile(dir.writeProgram(c.editor));
             w->cmdBrowse->click();
         }
         if (c.folder) {

@@ -249,7 +249,7 @@ void TAVO211splash::showOverview(const char* document) {
 void TAVO211splash::openPage(const char* url) {
     // The browser may also fail after it started (an opener with no browser behind it).
     auto failed = [this, page = std::string(url)](const std::string& err) {
-        ctx_.dialogs().msgBox("Error invoking Internet Explorer.", forms::Buttons::OK, SuiteTitle);
+        ctx_.dialogs().msgBox("Error! The web browser could not be started.", forms::Buttons::OK, SuiteTitle);
         ctx_.dialogs().msgBox(err.empty() ? "No web browser could be started for " + page : err);
     };
     std::string err;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/controls.h"
+#include "forms/testing/tabwalk.h"
 #include "forms/testing/scripted.h"
 #include "launcher/TAVO211splash.h"
 #include "testing/tempdir.h"
@@ -109,6 +110,7 @@ TEST_F(Launcher, OverviewDocumentsOpenInTheViewerOrNameTheMissingPath) {
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->RTB1->toPlainText().startsWith("Calculator overview"));
     EXPECT_EQ(help->Command2->toolTip(), " return to Start-Up menu ");
+    EXPECT_EQ(forms::testing::tabWalk(help), (std::vector<std::string>{"RTB1", "Command2"}));
     help->Command2_Click();
     EXPECT_EQ(ctx.windows.find<frm211Help>(), nullptr);
 }
@@ -123,7 +125,7 @@ TEST_F(Launcher, WebPagesOpenInTheBrowserOrReportTheError) {
     w->mnuMakerSite->trigger();
     auto msgs = tp.dialogs.messages();
     ASSERT_EQ(msgs.size(), 2u);
-    EXPECT_EQ(msgs[0].text, "Error invoking Internet Explorer.");
+    EXPECT_EQ(msgs[0].text, "Error! The web browser could not be started.");
     EXPECT_EQ(msgs[0].title, "TAVO Software Suite");
     EXPECT_FALSE(msgs[0].beepBefore);
     EXPECT_EQ(msgs[1].title, "default");
@@ -137,6 +139,6 @@ TEST_F(Launcher, WebPagesOpenInTheBrowserOrReportTheError) {
     w->mnuMakerSite->trigger();
     msgs = tp.dialogs.messages();
     ASSERT_EQ(msgs.size(), 2u);
-    EXPECT_EQ(msgs[0].text, "Error invoking Internet Explorer.");
+    EXPECT_EQ(msgs[0].text, "Error! The web browser could not be started.");
     EXPECT_NE(msgs[1].text.find(tp.processes.urls.back()), std::string::npos);
 }

@@ -55,6 +55,17 @@ struct MapVariable : mapper::testing::RasterProgram {
         return mv;
     }
 
+    // The survey's map, drawn with the window's defaults.
+    void createMap() {
+        loadSurvey();
+        accept();
+        FrmMV* mv = openMV();
+        mv->Text4->setText("EM survey, field 7");
+        mv->Text5->setText("mS/m");
+        mv->Command1_Click();
+        g->mnuCreate_Click();
+    }
+
     QColor cell(int i, int j) const {
         const QPointF p = g->PictGW->toPixel(0.01 * i, 1 - 0.01 * j);
         return g->PictGW->image().pixelColor(int(p.x()), int(p.y()));
@@ -207,14 +218,30 @@ TEST_F(MapVariable, ClassMapClippingAndOverlay) {
     EXPECT_EQ(marks(55, 55), 0);
 }
 
+// The map window opens up and left of the initialisation window: from one in the top-left
+// corner of a laptop's screen, or at the right edge of a desktop's, its menus stay in reach.
+TEST_F(MapVariable, MapWindowOpensWhollyOnTheScreen) {
+    createMap();
+    const struct {
+        QRect area;
+        bool atRight;
+    } cases[] = {{QRect(0, 0, 1366, 728), false}, {QRect(0, 0, 1920, 1040), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.area.width());
+        forms::ScreenArea screen(c.area);
+        g->show();
+        g->move(c.atRight ? c.area.right() + 1 - g->frameGeometry().width() : c.area.left(),
+                c.area.top());
+        g->mnuRMW_Click(1);
+        auto* w = st.windows.find<mapper::FrmPictMap>();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(c.area.contains(w->frameGeometry()));
+        w->closeWithoutAsking();
+    }
+}
+
 TEST_F(MapVariable, OutputWindowsPrintAndSave) {
-    loadSurvey();
-    accept();
-    FrmMV* mv = openMV();
-    mv->Text4->setText("EM survey, field 7");
-    mv->Text5->setText("mS/m");
-    mv->Command1_Click();
-    g->mnuCreate_Click();
+    createMap();
     EXPECT_FALSE(g->mnuViewRMW1->isEnabled());
     g->mnuRMW_Click(1);
     auto* w1 = st.windows.find<mapper::FrmPictMap>();

@@ -246,10 +246,7 @@ void frmMain::mnuResetTextEditor_Click() {
                  "Would you like to temporarily reset the current, default text editor?",
                  forms::Buttons::YesNo, Title) != forms::Answer::Yes)
         return;
-    forms::FileDialogOptions opts;
-    opts.filter = "Text Editor Programs (*.exe)|*.exe";
-    opts.folder = rt::currentDir();
-    opts.mustExist = true;
+    const forms::FileDialogOptions opts = common::editorProgramDialog();
     auto chosen = d.openFile(opts);
     if (!chosen)
         return; // a cancelled choice keeps the editor in use

@@ -87,11 +87,17 @@ TEST_F(Program, TextEditorResetForThisRun) {
     EXPECT_EQ(st.textEditor, "xdg-open ");
     EXPECT_EQ(tp.dialogs.messages().size(), 2u); // the two questions only
 
+    // The programs of the system are offered, whatever their names.
+    const rt::Path editor = dir.writeProgram("mousepad");
     tp.dialogs.answer(Answer::Yes);
-    tp.dialogs.answerFile(rt::Path("/usr/bin/mousepad"));
+    tp.dialogs.answerFile(editor);
     main->mnuResetTextEditor_Click();
-    EXPECT_EQ(st.textEditor, "/usr/bin/mousepad ");
-    EXPECT_EQ(tp.dialogs.last().text, "Note: the new selected text editor is /usr/bin/mousepad ");
+    const forms::FileDialogOptions& dlg = tp.dialogs.shown[tp.dialogs.shown.size() - 2].file;
+    EXPECT_EQ(dlg.folder, "/usr/bin");
+    EXPECT_TRUE(dlg.executables);
+    EXPECT_EQ(dlg.filter, "Text Editor Programs (*.exe)|*.exe");
+    EXPECT_EQ(st.textEditor, editor.string() + " ");
+    EXPECT_EQ(tp.dialogs.last().text, "Note: the new selected text editor is " + st.textEditor);
     EXPECT_TRUE(tp.dialogs.scriptUsedUp());
 }
 

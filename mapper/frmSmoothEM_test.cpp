@@ -3,6 +3,7 @@
 
 #include "common/survey_file.h"
 #include "forms/controls.h"
+#include "forms/testing/tabwalk.h"
 #include "mapper/frmSiteMap.h"
 #include "mapper/testfixture.h"
 
@@ -66,6 +67,10 @@ TEST_F(Filter, AddThenReplace) {
     frmSmoothEM* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Filter a raw Conductivity Data Column");
+    EXPECT_EQ(forms::testing::tabWalk(w),
+              (std::vector<std::string>{"optEMv", "optEMh", "txtEMn1", "txtEMn2", "HScroll1",
+                                        "txtFilter", "chkReplace", "Command1", "Command2",
+                                        "CHelp"}));
     EXPECT_EQ(w->optEMv->text(), "EMv");
     EXPECT_TRUE(w->optEMh->isVisibleTo(w));
     EXPECT_EQ(w->txtEMn1->text(), "EMvsmooth");

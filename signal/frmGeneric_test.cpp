@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/controls.h"
+#include "forms/testing/tabwalk.h"
 #include "signal/frmGeneric.h"
 #include "window_fixture.h"
 
@@ -50,6 +51,10 @@ TEST_F(GenericWindow, OpensWithTheDefaultLayoutAndItsControls) {
     frmGeneric* w = st.windows.find<frmGeneric>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Import a Generic Sensor File");
+    EXPECT_EQ(forms::testing::tabWalk(w),
+              (std::vector<std::string>{"txtGFile", "cmdBrowse", "txtminEC", "optCF0", "optCF1",
+                                        "optCF2", "optCF3", "optCF4", "optCF5", "optCF6",
+                                        "optCF7", "cmdImport", "cmdCancel", "cmdHelp"}));
     EXPECT_EQ(w->ColumnFormat, 7);
     EXPECT_TRUE(w->optCF[6]->isChecked());
     for (int i = 0; i < 8; ++i)

@@ -426,9 +426,7 @@ void frmMain::mnusetDTE_Click() {
                  "Would you like to temporarily reset the current, default text editor?",
                  forms::Buttons::YesNo, Title) != forms::Answer::Yes)
         return;
-    forms::FileDialogOptions opts;
-    opts.filter = "Text Editor Programs (*.exe)|*.exe";
-    opts.mustExist = true;
+    const forms::FileDialogOptions opts = common::editorProgramDialog();
     auto chosen = d.openFile(opts);
     if (!chosen || chosen->empty()) {
         // No program chosen: back to the platform's default opener, whatever was in use.

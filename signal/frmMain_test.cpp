@@ -276,14 +276,18 @@ TEST_F(MainWindow, EditorResetTakesTheChosenProgramOrFallsBackToTheDefault) {
               "However, you can temporarily reset the text editor now (for this session only).\n\n"
               "Would you like to temporarily reset the current, default text editor?");
 
+    const rt::Path editor = dir.writeProgram("gedit");
     tp.dialogs.answer(Answer::Yes);
-    tp.dialogs.answerFile(rt::Path("/usr/bin/gedit"));
+    tp.dialogs.answerFile(editor);
     main->mnusetDTE_Click();
-    EXPECT_EQ(st.textEditor, "/usr/bin/gedit ");
-    EXPECT_EQ(tp.dialogs.last().text, "Note: the new selected text editor is /usr/bin/gedit ");
+    EXPECT_EQ(st.textEditor, editor.string() + " ");
+    EXPECT_EQ(tp.dialogs.last().text, "Note: the new selected text editor is " + st.textEditor);
     const forms::testing::Shown& open = tp.dialogs.shown[tp.dialogs.shown.size() - 2];
     EXPECT_EQ(open.kind, "open");
     EXPECT_EQ(open.file.filter, "Text Editor Programs (*.exe)|*.exe");
+    // The programs of the system are offered, whatever their names.
+    EXPECT_EQ(open.file.folder, "/usr/bin");
+    EXPECT_TRUE(open.file.executables);
 
     // Cancelling the dialog resets to the default even though another editor was in use.
     tp.dialogs.answer(Answer::Yes);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/testing/tabwalk.h"
 #include "proimport_fixture.h"
 
 #include <QGroupBox>
@@ -111,4 +112,12 @@ TEST_F(GenericSheet, HelpButtonsOpenTheirDocuments) {
                   "Warning!  File resource error.  TAVO can not find the following file:\n" +
                       (dir / "helpdocs" / c.doc).string());
     }
+}
+
+// The counts in the file box come before the help button beside it and the boxes below.
+TEST_F(GenericSheet, TabFollowsTheSheetInReadingOrder) {
+    g->Combo2->setListIndex(0); // three columns: one row of boxes
+    EXPECT_EQ(forms::testing::tabWalk(g),
+              (std::vector<std::string>{"Text1", "Combo1", "Combo2", "CHelp", "Text2", "Text3_0",
+                                        "Text3_1", "Command1", "Command2", "Command3"}));
 }

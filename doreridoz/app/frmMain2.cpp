@@ -601,10 +601,7 @@ void frmMain2::mnusetDTE_Click() {
                  "Would you like to temporarily reset the current, default text editor?",
                  forms::Buttons::YesNo, Title) != forms::Answer::Yes)
         return;
-    forms::FileDialogOptions opts;
-    opts.filter = "Text Editor Programs (*.exe)|*.exe";
-    opts.folder = rt::currentDir();
-    opts.mustExist = true;
+    const forms::FileDialogOptions opts = common::editorProgramDialog();
     // A cancelled dialog names no program: the editor in use stays.
     auto chosen = d.openFile(opts);
     if (!chosen || chosen->empty())

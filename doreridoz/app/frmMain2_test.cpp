@@ -437,23 +437,26 @@ TEST_F(MainWindow, EditorResetForThisRunOnly) {
     EXPECT_EQ(st.textEditor, "ed ");
 
     tp.dialogs.clear();
+    const rt::Path editor = dir.writeProgram("kate");
     tp.dialogs.answer(Answer::Yes);
-    tp.dialogs.answerFile(rt::Path("/opt/editors/kate"));
+    tp.dialogs.answerFile(editor);
     main->mnusetDTE_Click();
     ASSERT_EQ(tp.dialogs.shown.size(), 3u);
     const auto& dlg = tp.dialogs.shown[1].file;
     EXPECT_EQ(dlg.filter, "Text Editor Programs (*.exe)|*.exe");
-    EXPECT_EQ(dlg.folder, dir.path());
+    // The programs of the system are offered, whatever their names.
+    EXPECT_EQ(dlg.folder, "/usr/bin");
+    EXPECT_TRUE(dlg.executables);
     EXPECT_TRUE(dlg.mustExist);
-    EXPECT_EQ(st.textEditor, "/opt/editors/kate ");
-    EXPECT_EQ(tp.dialogs.last().text, "Note: the new selected text editor is /opt/editors/kate ");
+    EXPECT_EQ(st.textEditor, editor.string() + " ");
+    EXPECT_EQ(tp.dialogs.last().text, "Note: the new selected text editor is " + st.textEditor);
 
     // Cancelling the dialog used to leave a blank for an editor; the one in use now stays.
     tp.dialogs.clear();
     tp.dialogs.answer(Answer::Yes);
     tp.dialogs.answerFile(std::nullopt);
     main->mnusetDTE_Click();
-    EXPECT_EQ(st.textEditor, "/opt/editors/kate ");
+    EXPECT_EQ(st.textEditor, editor.string() + " ");
     EXPECT_EQ(tp.dialogs.messages().size(), 1u);
 
     EXPECT_EQ(dir.read(common::SettingsFileName), settings);

@@ -470,4 +470,20 @@ TEST_F(Summary, TheExampleProfileImportsValidatesAndSaves) {
     EXPECT_DOUBLE_EQ(back.file.data.ProData[59][5], imported.ProData[59][5]);
 }
 
+// Opened from a main window at the bottom-right corner of a laptop's or a desktop's screen,
+// the window still shows its buttons: it stops at the screen's edges.
+TEST_F(Summary, OpensWhollyOnTheScreen) {
+    for (const QRect area : {QRect(0, 0, 1366, 728), QRect(0, 0, 1920, 1040)}) {
+        SCOPED_TRACE(area.width());
+        forms::ScreenArea screen(area);
+        main->show();
+        main->move(area.bottomRight() - QPoint(main->frameGeometry().width() - 1,
+                                                main->frameGeometry().height() - 1));
+        frmSummarize* w = openWith(cleanVuze(), ProfileType::Vuze, 1, 2);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(area.contains(w->frameGeometry()));
+        w->closeWithoutAsking();
+    }
+}
+
 } // namespace

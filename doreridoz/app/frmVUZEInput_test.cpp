@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/testing/tabwalk.h"
 #include "proimport_fixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTest>
 
 using namespace doreridoz;
 
@@ -227,4 +230,25 @@ TEST_F(VuzeSheet, SitesBoxTakesThreeDigitsOnly) {
     }
     EXPECT_EQ(s->Text1->text(), "123");
     EXPECT_GE(tp.dialogs.beeps, 1);
+}
+
+// Typing the sheet from the top with Tab between the values fills the boxes in the order the
+// sheet reads: the depth and variable counts, not the units boxes further down.
+TEST_F(VuzeSheet, TabFollowsTheSheetInReadingOrder) {
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    s->Text1->setFocus();
+    for (const char* typed : {"15", "4", "0"}) {
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(s->Text1->text(), "15");
+    EXPECT_EQ(s->Combo1->currentText(), "4");
+    EXPECT_EQ(s->Combo2->currentText(), "0");
+    EXPECT_EQ(s->Text2->text(), "");
+    EXPECT_EQ(s->Text3->text(), "");
+    EXPECT_EQ(forms::testing::tabWalk(s),
+              (std::vector<std::string>{"Text1", "Combo1", "Combo2", "CHelp", "Text2", "Text3",
+                                        "Check1", "Check2", "Check3", "Check4", "Check5",
+                                        "Check6", "cTS0", "Command1", "Command2", "Command3"}));
 }

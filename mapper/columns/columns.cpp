@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "columns.h"
 
+#include "mapper/data/import.h"
 #include "mapper/data/ranges.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
@@ -69,7 +70,7 @@ std::vector<TableLine> statisticsTable(const std::vector<std::string>& labels,
             line.clear();
         }
         line.emplace_back(column, text);
-        length = start + text.size();
+        length = start + labelLength(text);
     };
     auto end = [&] {
         out.push_back(std::move(line));
@@ -100,10 +101,14 @@ std::vector<TableLine> statisticsTable(const std::vector<std::string>& labels,
 
 std::string lineText(const TableLine& line) {
     std::string s;
+    std::size_t length = 0; // characters, not bytes
     for (const auto& [column, text] : line) {
-        if (s.size() < at(column - 1))
-            s.resize(at(column - 1), ' ');
+        if (length < at(column - 1)) {
+            s.append(at(column - 1) - length, ' ');
+            length = at(column - 1);
+        }
         s += text;
+        length += labelLength(text);
     }
     return s;
 }

@@ -52,6 +52,23 @@ TEST(ColumnStatistics, RoundedTableAtItsColumns) {
         EXPECT_EQ(t[i], expected[i]) << "line " << i;
 }
 
+// Labels are counted in characters, as the import cuts them: a 20-character label with two
+// accented letters (22 bytes) keeps its numbers on its line, and a shorter one is padded to
+// the numbers' column.
+TEST(ColumnStatistics, LabelsCountCharactersNotBytes) {
+    const DataMatrix m = matrix({{0, 0, 1, 1, 1}, {0, 0, 3, 3, 3}});
+    const auto t = tableOf(m, 2, {"abcdefghijklmnopqrst", "Salinit\u00e9 \u00e0 30 cm sol",
+                                  "Salinit\u00e9 \u00e0 30cm sol"});
+    const std::string numbers = "1.000          3.000          2.000          1.414";
+    const std::vector<std::string> expected = {
+        "    abcdefghijklmnopqrst" + numbers,
+        "    Salinit\u00e9 \u00e0 30 cm sol" + numbers,
+        "    Salinit\u00e9 \u00e0 30cm sol " + numbers,
+    };
+    ASSERT_EQ(t.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(t.begin() + 3, t.end()), expected);
+}
+
 TEST(ColumnStatistics, OneRowHasNoStandardDeviationAndNoRowsNothing) {
     const DataMatrix m = matrix({{0, 0, 7.25}});
     EXPECT_EQ(tableOf(m, 1, {"A"})[3],

@@ -5,6 +5,7 @@
 #include "common/survey_file.h"
 #include "runtime/syserror.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mapper {
@@ -28,6 +29,12 @@ void Label_Len(std::string& label) {
         while (pos < label.size() && (static_cast<unsigned char>(label[pos]) & 0xC0) == 0x80)
             ++pos;
     }
+}
+
+std::size_t labelLength(std::string_view label) {
+    return static_cast<std::size_t>(std::count_if(label.begin(), label.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 bool FixLabelLogs(std::vector<std::string>& labels, int count) {

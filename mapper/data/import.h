@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mapper {
@@ -17,6 +18,8 @@ bool extensionFits(InputKind kind, const std::string& path);
 
 // Cuts a label to its first 16 characters.
 void Label_Len(std::string& label);
+// The characters of a label (UTF-8 code points), counted as the cut counts them.
+std::size_t labelLength(std::string_view label);
 
 // Drops log notation from the first count labels: "ln(x)" -> "x", "lnx" -> "x",
 // "log(x)" -> "x" (the first rule that applies). True when a label changed.

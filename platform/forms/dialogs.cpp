@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSortFilterProxyModel>
 
 namespace forms {
 
@@ -16,14 +19,18 @@ QString toQtFilter(const std::string& filter) {
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QStringList globs = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        QString desc = parts[i];
         for (QString& g : globs) {
             g = g.trimmed();
+            // Programs carry no ".exe" here: such a filter shows every file, and its
+            // description does not name the extension.
+            if (g.compare("*.exe", Qt::CaseInsensitive) == 0)
+                desc.remove("(" + g + ")", Qt::CaseInsensitive);
             // "*.*" means every file, also names without a dot.
-            // Programs carry no ".exe" here: such a filter shows every file.
             if (g == "*.*" || g.compare("*.exe", Qt::CaseInsensitive) == 0)
                 g = "*";
         }
-        QString desc = parts[i];
+        desc = desc.trimmed();
         desc.replace('(', "[").replace(')', "]");
         out << QString("%1 (%2)").arg(desc, globs.join(' '));
     }
@@ -77,9 +84,33 @@ std::string QtDialogs::inputBox(const std::string& prompt, const std::string& ti
 
 void QtDialogs::beep() { QApplication::beep(); }
 
-static std::optional<rt::Path> runFileDialog(const FileDialogOptions& opts, bool save) {
-    QFileDialog dlg(owner(), q(opts.title), QString::fromStdString(opts.folder.string()),
-                    toQtFilter(opts.filter));
+bool isProgramFile(const rt::Path& path) {
+    const QFileInfo f(QString::fromStdString(path.string()));
+    return f.isFile() && f.isExecutable();
+}
+
+namespace {
+
+// Folders, and the files the user may run.
+class ProgramsOnly : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        auto* files = static_cast<QFileSystemModel*>(sourceModel());
+        const QModelIndex at = files->index(row, 0, parent);
+        return files->isDir(at) || isProgramFile(rt::Path(files->filePath(at).toStdString()));
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogOptions& opts, bool save) {
+    auto made = std::make_unique<QFileDialog>(owner(), q(opts.title),
+                                              QString::fromStdString(opts.folder.string()),
+                                              toQtFilter(opts.filter));
+    QFileDialog& dlg = *made;
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save || !opts.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dlg.setOption(QFileDialog::DontUseNativeDialog, false);
@@ -100,8 +131,19 @@ static std::optional<rt::Path> runFileDialog(const FileDialogOptions& opts, bool
         useFilter(dlg.selectedNameFilter());
         QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, useFilter);
     }
+    if (opts.executables) {
+        // The desktop's own dialog takes no such filter.
+        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        dlg.setProxyModel(new ProgramsOnly(&dlg));
+    }
     if (!opts.proposedName.empty())
         dlg.selectFile(q(opts.proposedName));
+    return made;
+}
+
+static std::optional<rt::Path> runFileDialog(const FileDialogOptions& opts, bool save) {
+    const std::unique_ptr<QFileDialog> made = makeFileDialog(opts, save);
+    QFileDialog& dlg = *made;
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return rt::Path(dlg.selectedFiles().first().toStdString());

@@ -5,8 +5,11 @@
 #include "runtime/files.h"
 
 #include <QColor>
+#include <memory>
 #include <optional>
 #include <string>
+
+class QFileDialog;
 
 namespace forms {
 
@@ -20,6 +23,9 @@ struct FileDialogOptions {
     rt::Path folder;
     std::string proposedName;
     bool mustExist = true;
+    // Lists only the files the user may run (and the folders on the way to them): programs
+    // carry no extension here, so no name pattern can pick them out.
+    bool executables = false;
 };
 
 class Dialogs {
@@ -50,6 +56,11 @@ public:
     std::optional<rt::Path> saveFile(const FileDialogOptions& opts) override;
     QColor colourDialog(const QColor& initial) override;
 };
+
+// What a dialog for programs lists besides folders: a file the user may run.
+bool isProgramFile(const rt::Path& path);
+// The real file dialog as it will be shown, not yet shown (what it lists can be checked).
+std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogOptions& opts, bool save);
 
 // "desc|*.txt|all files (*.*)|*.*" -> Qt's "desc (*.txt);;all files (*.*) (*)".
 QString toQtFilter(const std::string& filter);

@@ -7,6 +7,7 @@
 #include "forms/printer.h"
 #include "forms/processes.h"
 #include "forms/testing/scripted.h"
+#include "forms/testing/tabwalk.h"
 #include "forms/testing/textfit.h"
 #include "forms/window.h"
 #include "testing/tempdir.h"
@@ -14,11 +15,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -174,12 +179,80 @@ TEST(Windows, LoadStepThatClosesItsWindowShowsNothing) {
 
 TEST(Windows, PlacedAtAnOffsetFromTheOpener) {
     FormWindow opener, w;
+    w.resize(200, 100);
     opener.move(300, 200);
     w.placeFrom(&opener, 750, -150);
     EXPECT_EQ(w.pos(), QPoint(350, 190));
     opener.setBackColour(QColor(10, 20, 30));
     w.copyBackColour(&opener);
     EXPECT_EQ(w.backColour(), QColor(10, 20, 30));
+}
+
+// Openers near each edge of the laptop and desktop screens users have (a taskbar below):
+// the opened window keeps its offset where there is room and otherwise stops at the edge,
+// frame included; one larger than the screen opens at its top-left corner.
+TEST(Windows, PlacedWindowsOpenWhollyOnTheScreen) {
+    struct Case {
+        const char* name;
+        QPoint opener; // from the area's top-left, or from its bottom-right when negative
+        int dx, dy;    // twips
+        int width, height;
+    };
+    const Case cases[] = {
+        {"bottom right", {-200, -150}, 500, 1000, 6735, 7020},
+        {"top left", {0, 0}, -500, -700, 8400, 5760},
+        {"right edge", {-300, 100}, 1200, 900, 9000, 4000},
+        {"larger than the screen", {50, 50}, 0, 0, 30000, 20000},
+    };
+    for (const QRect area : {QRect(0, 0, 1366, 728), QRect(0, 0, 1920, 1040)}) {
+        ScreenArea screen(area);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(area.width()));
+            FormWindow opener;
+            opener.resize(400, 300);
+            opener.move(c.opener.x() < 0 ? area.right() + c.opener.x() : c.opener.x(),
+                        c.opener.y() < 0 ? area.bottom() + c.opener.y() : c.opener.y());
+            opener.show();
+            FormWindow w;
+            w.placeFrom(&opener, c.dx, c.dy);
+            w.setClientSizeTwips(c.width, c.height); // sized after placing: kept at show
+            w.show();
+            const QRect frame = w.frameGeometry();
+            if (frame.width() > area.width() || frame.height() > area.height()) {
+                EXPECT_EQ(frame.topLeft(), area.topLeft());
+                continue;
+            }
+            EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " "
+                                              << frame.width() << "x" << frame.height();
+            // Moved no further than needed.
+            const QPoint wanted = opener.pos() + QPoint(px(c.dx), px(c.dy));
+            EXPECT_TRUE(frame.left() == wanted.x() || frame.left() == area.left() ||
+                        frame.right() == area.right());
+            EXPECT_TRUE(frame.top() == wanted.y() || frame.top() == area.top() ||
+                        frame.bottom() == area.bottom());
+        }
+    }
+}
+
+// Tab follows reading order through every control, combo boxes among the entry boxes: a
+// tall list does not swallow the rows beside it, and a frame keeps its controls together.
+TEST(Windows, TabGoesThroughAllControlsInReadingOrder) {
+    FormWindow w;
+    w.setClientSizeTwips(9000, 6000);
+    w.place(new QListWidget, "List1", 120, 120, 2000, 3000);
+    w.place(new TextBox, "Text1", 2400, 150, 1500, 315);
+    w.place(new ComboBox, "Combo1", 4200, 120, 1500, 315);
+    w.place(new ComboBox, "Combo2", 2400, 600, 1500, 315);
+    w.place(new TextBox, "Text2", 4200, 630, 1500, 315);
+    auto* frame = w.place(new QGroupBox("Frame"), "Frame1", 120, 3300, 5000, 1500);
+    w.place(new QPushButton("Help"), "CHelp", 5400, 3360, 600, 375);
+    w.place(new CheckBox("check"), "Check1", 120, 330, 1500, 285, frame);
+    w.place(new TextBox, "Text3", 1800, 900, 1500, 315, frame);
+    w.place(new TextBox, "Text4", 1800, 300, 1500, 315, frame);
+    w.place(new QPushButton("OK"), "cmdOK", 120, 5000, 1000, 400);
+    w.show();
+    EXPECT_EQ(forms::testing::tabWalk(&w), (std::vector<std::string>{"List1", "Text1", "Combo1", "Combo2", "Text2",
+                                               "Check1", "Text4", "Text3", "CHelp", "cmdOK"}));
 }
 
 TEST(Windows, EscAnswersAsCancelAndEnterAsTheDefaultButton) {
@@ -277,7 +350,7 @@ TEST(PictureBox, DotsAreSolidAndTheirWidthAcross) {
 TEST(Dialogs, FiltersBecomeQtFilters) {
     EXPECT_EQ(toQtFilter("all TAVO output text files (.txt)|*.txt|all files (*.*)|*.*"),
               "all TAVO output text files [.txt] (*.txt);;all files [*.*] (*)");
-    EXPECT_EQ(toQtFilter("Text Editor Programs (*.exe)|*.exe"), "Text Editor Programs [*.exe] (*)");
+    EXPECT_EQ(toQtFilter("Text Editor Programs (*.exe)|*.exe"), "Text Editor Programs (*)");
     EXPECT_EQ(toQtFilter("ab|AB12*.txt"), "ab (AB12*.txt)");
 }
 
@@ -319,6 +392,37 @@ TEST(Dialogs, SaveAddsTheChosenFilterExtensionToABareName) {
     // A typed extension stays as typed.
     typeAndAccept("FLD1profile.dat");
     EXPECT_EQ(d.saveFile(opts), dir / "FLD1profile.dat");
+}
+
+// The text editor is picked among the programs of the system, which have no extension:
+// the dialog lists what may be run, and the folders on the way to it.
+TEST(Dialogs, AProgramDialogListsExecutableFilesOnly) {
+    tavotest::TempDir dir;
+    dir.writeProgram("editor");
+    dir.write("notes.txt", "text\n");
+    dir.write("tools/x", "");
+    std::filesystem::create_symlink("/usr/bin/env", dir / "env");
+    FileDialogOptions opts;
+    opts.filter = "Text Editor Programs (*.exe)|*.exe";
+    opts.folder = dir.path();
+    opts.executables = true;
+    const std::unique_ptr<QFileDialog> dlg = makeFileDialog(opts, false);
+    auto* model = dlg->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const QModelIndex root = model->index(QString::fromStdString(dir.path().string()));
+    // The listing is read in the background.
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    while (!loaded.contains(QVariantList{model->filePath(root)}))
+        ASSERT_TRUE(loaded.wait());
+    QCoreApplication::processEvents();
+    const QAbstractItemModel* shown = dlg->proxyModel();
+    ASSERT_NE(shown, nullptr);
+    const QModelIndex folder = dlg->proxyModel()->mapFromSource(root);
+    QStringList listed;
+    for (int r = 0; r < shown->rowCount(folder); ++r)
+        listed << shown->index(r, 0, folder).data().toString();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"editor", "env", "tools"}));
 }
 
 TEST(Dialogs, MessageBoxIsCentredOverTheWindowThatAsks) {

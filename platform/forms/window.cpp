@@ -2,21 +2,16 @@
 #include "window.h"
 
 #include "captionfit.h"
-#include "controls.h"
 
 #include <QAbstractScrollArea>
-#include <QAbstractSpinBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextEdit>
+#include <algorithm>
 #include <cmath>
 
 namespace forms {
@@ -38,17 +33,63 @@ void FormWindow::setClientSizeTwips(int width, int height) {
 }
 
 void FormWindow::placeFrom(const QWidget* opener, int dxTwips, int dyTwips) {
-    QPoint o = opener ? opener->pos() : QPoint(0, 0);
-    move(o.x() + px(dxTwips), o.y() + px(dyTwips));
+    const QPoint o = opener ? opener->pos() : QPoint(0, 0);
+    wanted_ = QPoint(o.x() + px(dxTwips), o.y() + px(dyTwips));
+    opener_ = opener;
+    keepOnScreen();
+    placedAt_ = pos();
+}
+
+namespace {
+
+std::optional<QRect> screenAreaOverride;
+
+QMargins frameMargins(const QWidget* w) {
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+            f.bottom() - g.bottom()};
+}
+
+} // namespace
+
+QPoint keptInside(const QRect& frame, const QRect& area) {
+    auto along = [](int at, int size, int low, int room) {
+        return size >= room ? low : std::clamp(at, low, low + room - size);
+    };
+    return {along(frame.x(), frame.width(), area.x(), area.width()),
+            along(frame.y(), frame.height(), area.y(), area.height())};
+}
+
+QRect availableScreenArea(const QWidget* w) {
+    if (screenAreaOverride)
+        return *screenAreaOverride;
+    QScreen* s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
+}
+
+ScreenArea::ScreenArea(const QRect& area) : previous_(screenAreaOverride) {
+    screenAreaOverride = area;
+}
+
+ScreenArea::~ScreenArea() { screenAreaOverride = previous_; }
+
+void FormWindow::keepOnScreen() {
+    // A window not yet shown has no frame yet: the opener's shows how large it will be.
+    QMargins m = frameMargins(this);
+    if (m.isNull() && opener_)
+        m = frameMargins(opener_->window());
+    const QRect area = availableScreenArea(opener_ ? opener_.data() : this);
+    move(area.isEmpty() ? *wanted_ : keptInside(QRect(*wanted_, size().grownBy(m)), area));
 }
 
 void FormWindow::centreOnScreen() {
-    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s)
+    const QRect r = availableScreenArea(this);
+    if (r.isEmpty())
         return;
-    QRect r = s->availableGeometry();
-    QSize sz = frameGeometry().size();
-    move(r.x() + (r.width() - sz.width()) / 2, r.y() + (r.height() - sz.height()) / 2);
+    const QSize sz = frameGeometry().size();
+    const QRect centred(r.x() + (r.width() - sz.width()) / 2,
+                        r.y() + (r.height() - sz.height()) / 2, sz.width(), sz.height());
+    move(keptInside(centred, r));
 }
 
 void FormWindow::setBackColour(const QColor& c) {
@@ -106,6 +147,9 @@ void FormWindow::showEvent(QShowEvent* e) {
     if (!shownOnce_) {
         shownOnce_ = true;
         fitCaptions(client_);
+        // The size may have changed since the window was placed (unless moved since).
+        if (wanted_ && pos() == placedAt_)
+            keepOnScreen();
         setReadingTabOrder(client_);
         if (!escape_) {
             for (QPushButton* b : client_->findChildren<QPushButton*>()) {
@@ -153,23 +197,10 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
 
 namespace {
 
-bool isEntryBox(const QWidget* w) {
-    // A program's text boxes stay entry boxes while locked for a moment.
-    if (qobject_cast<const TextBox*>(w))
-        return true;
-    if (auto* l = qobject_cast<const QLineEdit*>(w))
-        return !l->isReadOnly();
-    if (auto* t = qobject_cast<const QPlainTextEdit*>(w))
-        return !t->isReadOnly();
-    if (auto* t = qobject_cast<const QTextEdit*>(w))
-        return !t->isReadOnly();
-    if (auto* c = qobject_cast<const QComboBox*>(w))
-        return c->isEditable();
-    return qobject_cast<const QAbstractSpinBox*>(w) != nullptr;
-}
-
-// The direct children of a container in reading order: rows by top (a child whose top lies
-// within half the height of the row's first child joins that row), each row left to right.
+// The direct children of a container in reading order: rows top to bottom, each row left to
+// right. A child shares the row of the row's first child when its top lies less than half the
+// shorter one's height below that child's top, so that a tall list or frame beside a column of
+// boxes does not swallow their rows.
 std::vector<QWidget*> readingOrder(QWidget* container) {
     std::vector<QWidget*> kids;
     for (QObject* o : container->children())
@@ -179,9 +210,10 @@ std::vector<QWidget*> readingOrder(QWidget* container) {
                      [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
     std::vector<QWidget*> out;
     for (size_t i = 0; i < kids.size();) {
-        const int rowEnd = kids[i]->y() + std::max(1, kids[i]->height() / 2);
-        size_t j = i;
-        while (j < kids.size() && kids[j]->y() < rowEnd)
+        const QWidget* first = kids[i];
+        size_t j = i + 1;
+        while (j < kids.size() &&
+               kids[j]->y() - first->y() < std::max(1, std::min(first->height(), kids[j]->height()) / 2))
             ++j;
         std::stable_sort(kids.begin() + i, kids.begin() + j,
                          [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
@@ -191,6 +223,7 @@ std::vector<QWidget*> readingOrder(QWidget* container) {
     return out;
 }
 
+// A frame takes its place in the order by its position and holds its controls together.
 void collectFocusable(QWidget* container, std::vector<QWidget*>& out) {
     for (QWidget* w : readingOrder(container)) {
         if (w->focusPolicy() & Qt::TabFocus)
@@ -203,12 +236,8 @@ void collectFocusable(QWidget* container, std::vector<QWidget*>& out) {
 } // namespace
 
 void setReadingTabOrder(QWidget* root) {
-    std::vector<QWidget*> all;
-    collectFocusable(root, all);
     std::vector<QWidget*> chain;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(chain), isEntryBox);
-    std::copy_if(all.begin(), all.end(), std::back_inserter(chain),
-                 [](QWidget* w) { return !isEntryBox(w); });
+    collectFocusable(root, chain);
     for (size_t i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }

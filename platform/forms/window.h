@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <optional>
 #include <typeindex>
 #include <vector>
 
@@ -28,7 +29,9 @@ public:
     // The area that holds the controls, placed in twips.
     QWidget* client() const { return client_; }
     void setClientSizeTwips(int width, int height);
-    // Left and top at the opener's left and top plus the offsets (which may be negative).
+    // Left and top at the opener's left and top plus the offsets (which may be negative),
+    // then moved as little as needed to lie wholly on the opener's screen, frame included. The
+    // window keeps to the screen again when first shown, once its size is final.
     void placeFrom(const QWidget* opener, int dxTwips, int dyTwips);
     void centreOnScreen();
     void setBackColour(const QColor& c);
@@ -75,7 +78,12 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
   private:
+    void keepOnScreen();
+
     QWidget* client_;
+    QPointer<const QWidget> opener_;
+    std::optional<QPoint> wanted_; // where placeFrom puts the frame when there is room
+    QPoint placedAt_;
     QPointer<QAbstractButton> escape_;
     bool shownOnce_ = false;
     bool escapeCloses_ = false;
@@ -84,8 +92,27 @@ protected:
     bool unloaded_ = false;
 };
 
-// Tab goes from entry box to entry box in reading order (frame by frame, row by row, left to
-// right), then through the other controls in the same order. Run on a window's first show.
+// Where a window's frame of the given size goes so as to lie inside the area, moved as little as
+// possible from `frame`; along a side where it is larger than the area, its left or top edge.
+QPoint keptInside(const QRect& frame, const QRect& area);
+
+// The screen area windows keep to: the available area of the widget's screen, or while a
+// ScreenArea lives, the area it names (placement tests at the screen sizes of the users).
+QRect availableScreenArea(const QWidget* w);
+class ScreenArea {
+public:
+    explicit ScreenArea(const QRect& area);
+    ~ScreenArea();
+    ScreenArea(const ScreenArea&) = delete;
+    ScreenArea& operator=(const ScreenArea&) = delete;
+
+private:
+    std::optional<QRect> previous_;
+};
+
+// Tab goes through every control that takes focus in reading order: row by row, left to right,
+// a frame in its place among the controls around it and its own controls together. Run on a
+// window's first show.
 void setReadingTabOrder(QWidget* root);
 
 // One instance per window class and program: showing an open window raises it without its

@@ -51,6 +51,13 @@ class TempDir {
         std::filesystem::resize_file(p, size);
         return p;
     }
+    // A program file the user may run (a stand-in for an editor or viewer); its path.
+    std::filesystem::path writeProgram(std::string_view name) const {
+        write(name, "#!/bin/sh\n");
+        std::filesystem::permissions(path_ / name, std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
+        return path_ / name;
+    }
     std::string read(std::string_view name) const {
         std::ifstream in(path_ / name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});

@@ -50,6 +50,9 @@ std::optional<rt::Path> ScriptedDialogs::openFile(const FileDialogOptions& opts)
     shown.push_back({"open", opts.title, "", Buttons::OK, pendingBeep_, opts});
     pendingBeep_ = false;
     auto r = next<std::optional<rt::Path>>("open dialog");
+    // The real dialog offers nothing else to choose.
+    if (opts.executables && r && *r && !(*r)->empty() && !isProgramFile(**r))
+        ADD_FAILURE() << "the open dialog lists programs only, not " << (*r)->string();
     return r ? *r : std::nullopt;
 }
 
