@@ -49,6 +49,7 @@ PrdReadResult readPrdText(std::string bytes, const ReadProgress& progress) {
     ItemTableResult t = readItemTable(std::move(bytes), {3, 1}, progress);
     if (!t.ok) {
         result.error = std::move(t.error);
+        result.siteLimit = t.siteLimit;
         return result;
     }
     PrdFile& f = result.file;

@@ -35,8 +35,9 @@ std::string prdHeaderText(const PrdFile& f);
 
 struct PrdReadResult {
     bool ok = false;
-    std::string error; // the system's wording of the failure, "" when ok
-    PrdFile file;      // empty unless ok
+    std::string error;      // the system's wording of the failure, "" when ok
+    bool siteLimit = false; // as ItemTableResult::siteLimit
+    PrdFile file;           // empty unless ok
 };
 
 // Reads a whole prediction file item by item (line ends play no part), or nothing.
