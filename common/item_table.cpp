@@ -35,23 +35,30 @@ ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
     rt::TextReader in(std::move(bytes));
     rt::SysError e = rt::SysError::None;
 
+    bool siteLimit = false;
     // A 16-bit integer item: a number that rounds (halves to even) into -32768..32767.
-    auto readInt = [&](int& out) {
+    auto readInt = [&](int& out, bool site) {
         auto v = in.readNumber(&e);
         if (!v)
             return false;
         auto i = rt::toInt16(*v);
         if (!i) {
             e = rt::SysError::Overflow;
+            siteLimit = site && *v > 0;
             return false;
         }
         out = *i;
         return true;
     };
+    auto failedInt = [&] {
+        ItemTableResult r = failed(e);
+        r.siteLimit = siteLimit;
+        return r;
+    };
 
     ItemTable t;
-    if (!readInt(t.numSites) || !readInt(t.numCols))
-        return failed(e);
+    if (!readInt(t.numSites, true) || !readInt(t.numCols, false))
+        return failedInt();
     for (int k = 0; k < layout.headerStrings; ++k) {
         auto item = in.readItem();
         if (!item)
@@ -85,8 +92,8 @@ ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
         for (int f = 0; f < fields; ++f) {
             if (f < ints) {
                 int v = 0;
-                if (!readInt(v))
-                    return failed(e);
+                if (!readInt(v, f == 0)) // a record starts with its site ID
+                    return failedInt();
                 record[static_cast<std::size_t>(f)] = v;
             } else {
                 auto v = in.readNumber(&e);

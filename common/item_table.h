@@ -35,6 +35,9 @@ struct ItemTableResult {
     // The system's wording of the failure ("Input past end of file", "Overflow", ...) or a
     // sentence of its own for a header this program cannot take.
     std::string error;
+    // The failure was a site count or a site ID above 32767, the most the 16-bit fields of
+    // the format hold (error is then "Overflow").
+    bool siteLimit = false;
     ItemTable table;
 };
 

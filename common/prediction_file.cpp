@@ -52,6 +52,7 @@ PrdReadResult prdFromTable(ItemTableResult t) {
     PrdReadResult result;
     if (!t.ok) {
         result.error = std::move(t.error);
+        result.siteLimit = t.siteLimit;
         return result;
     }
     PrdFile& f = result.file;

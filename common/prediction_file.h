@@ -40,8 +40,9 @@ inline constexpr std::size_t MaxPrdFileBytes = std::size_t{32} << 20;
 
 struct PrdReadResult {
     bool ok = false;
-    std::string error; // the system's wording of the failure, "" when ok
-    PrdFile file;      // empty unless ok
+    std::string error;      // the system's wording of the failure, "" when ok
+    bool siteLimit = false; // as ItemTableResult::siteLimit
+    PrdFile file;           // empty unless ok
 };
 
 // Reads a whole prediction file item by item (line ends play no part), or nothing.

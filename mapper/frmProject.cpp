@@ -18,6 +18,8 @@ namespace mapper {
 namespace {
 
 constexpr const char* Title = "TAVO-Lorvane";
+constexpr const char* InvalidFile =
+    "Error!  Invalid path/filename or file corruption error detected.";
 
 } // namespace
 
@@ -147,14 +149,13 @@ void frmProject::Command3_Click() {
     Text1->setText(QString::fromStdString(chosen->string()));
 }
 
-void frmProject::importFailed(const std::string& error) {
+void frmProject::importFailed(const std::vector<std::string>& messages) {
     QApplication::restoreOverrideCursor();
     Label4->setVisible(false);
     Label5->setVisible(false);
     st_.dialogs().beep();
-    st_.dialogs().msgBox("Error!  Invalid path/filename or file corruption error detected.",
-                         forms::Buttons::OK, Title);
-    st_.dialogs().msgBox(error, forms::Buttons::OK, Title);
+    for (const std::string& m : messages)
+        st_.dialogs().msgBox(m, forms::Buttons::OK, Title);
     Text1->setFocus();
 }
 
@@ -175,7 +176,7 @@ void frmProject::Command1_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto date = rt::fileDateText(ImportPath);
     if (!date) {
-        importFailed(rt::sysErrorText(rt::SysError::FileNotFound));
+        importFailed({InvalidFile, rt::sysErrorText(rt::SysError::FileNotFound)});
         return;
     }
     Label5->setText("0");
@@ -186,8 +187,14 @@ void frmProject::Command1_Click() {
         Label5->setText(QString::number(records));
         forms::repaintNow(Label5);
     });
+    if (!r.ok && r.siteLimit) {
+        // The reader's "Overflow" would not tell the user that the file itself is sound.
+        importFailed({"This prediction file holds more than 32,767 sites or a site ID above "
+                      "32,767, the most TAVO-Lorvane can map."});
+        return;
+    }
     if (!r.ok) {
-        importFailed(r.error);
+        importFailed({InvalidFile, r.error});
         return;
     }
     Label4->setVisible(false);

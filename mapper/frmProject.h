@@ -6,6 +6,7 @@
 #include "mapper/state.h"
 
 #include <string>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -55,7 +56,8 @@ class frmProject : public forms::FormWindow {
   private:
     // The kind chosen in this window; the shared input type follows on a successful import.
     InputKind chosenKind() const;
-    void importFailed(const std::string& error);
+    // Beeps and shows the messages, the window left open for another path.
+    void importFailed(const std::vector<std::string>& messages);
     MapState& st_;
     frmMain& main_;
 };

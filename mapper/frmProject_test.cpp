@@ -127,6 +127,51 @@ TEST_F(Program, RefusedAndFailedFilesChangeNothing) {
     EXPECT_TRUE(main->mnu3D->isEnabled());
 }
 
+TEST_F(Program, PredictionFilesBeyondTheSiteLimitSayWhy) {
+    // Such files were refused as corrupt with a bare "Overflow", though nothing is wrong
+    // with them: the map program's 16-bit site fields cannot take them.
+    import(projectFile("a.svy", logGrid), true, true);
+    const std::string limit = "This prediction file holds more than 32,767 sites or a site ID "
+                              "above 32,767, the most TAVO-Lorvane can map.";
+    const std::string overflow = "Overflow";
+    const struct {
+        const char* name;
+        const char* text;
+        bool survey;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"many.prd", "40000,1,\"G\",\"r\",\"none\"\n\"P\"\n", false, {limit}},
+        {"grid.prd", "1,1,\"G\",\"r\",\"none\"\n\"P\"\n40000 0 0 5\n", false, {limit}},
+        {"line.prd", "2,1,\"T\",\"r\",\"none\"\n\"P\"\n1 1 0 0 5\n32768 1 0 0 5\n", false,
+         {limit}},
+        // Not a site beyond the limit: the file is corrupt.
+        {"lnum.prd", "1,1,\"T\",\"r\",\"none\"\n\"P\"\n5 40000 0 0 5\n", false,
+         {"Error!  Invalid path/filename or file corruption error detected.", overflow}},
+        {"neg.prd", "1,1,\"G\",\"r\",\"none\"\n\"P\"\n-40000 0 0 5\n", false,
+         {"Error!  Invalid path/filename or file corruption error detected.", overflow}},
+        {"many.svy", "40000,2,\"G\",\"none\"\n", true,
+         {"Error!  Invalid path/filename or file corruption error detected.", overflow}},
+    };
+    for (const auto& c : cases) {
+        tp.dialogs.clear();
+        mapper::frmProject* w = import(projectFile(c.name, c.text), c.survey);
+        ASSERT_NE(w, nullptr) << c.name;
+        EXPECT_EQ(messageTexts(), c.messages) << c.name;
+        EXPECT_TRUE(tp.dialogs.messages()[0].beepBefore) << c.name;
+        w->close();
+    }
+    EXPECT_EQ(st.data.RowCount, 3);
+    EXPECT_EQ(st.data.InputType, InputKind::Survey);
+
+    // The highest ID the fields hold is taken.
+    tp.dialogs.clear();
+    EXPECT_EQ(import(projectFile("top.prd", "1,1,\"G\",\"r\",\"none\"\n\"P\"\n32767 0 0 5\n"),
+                     false),
+              nullptr);
+    EXPECT_EQ(st.data.RowSiteID, std::vector<int>{32767});
+    EXPECT_TRUE(messageTexts().empty());
+}
+
 TEST_F(Program, TransectFilesAndTheirMenus) {
     const char* transect = "2,2,\"%s\",\"none\"\n\"EM\",\"PC\"\n1 4 0 0 0 1 1\n2 6 0 1 0 1 1\n";
     char text[200];

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <filesystem>
 
 namespace {
 
@@ -182,6 +183,22 @@ TEST_F(Filter, ShortLinesOneSignalAndTooManyLines) {
     w->Command1_Click();
     EXPECT_EQ(st.data.ColCount, 4);
     EXPECT_EQ(st.windows.find<frmSmoothEM>(), w);
+}
+
+TEST_F(Filter, ExampleSurveyDrawDownPointsAsTheFinderMarksThem) {
+    // The example survey back-transformed, its first signal filtered with the window's own
+    // half-width. Troughs beside the head and tail rows were once judged against zeros and the
+    // finder marked 243 points, 25 of them 10 to 13 rows from a line end.
+    std::filesystem::copy_file(TAVO_EXAMPLES_DIR "/NF01data.svy",
+                               dir.path() / "data" / "proj" / "NF01data.svy");
+    import((dir.path() / "data" / "proj" / "NF01data.svy").string(), true, true);
+    ASSERT_EQ(st.data.RowCount, 2918);
+    ASSERT_FALSE(st.data.LogScale);
+    frmSmoothEM* w = open();
+    ASSERT_EQ(w->HalfKernel, 10);
+    w->Command1_Click();
+    main->mnuTile_Click();
+    EXPECT_EQ(st.finder.NumDDP, 218);
 }
 
 TEST_F(Filter, LogDataAskFirstAndKeepTheTileMenuOff) {

@@ -75,8 +75,11 @@ ImportResult readImportFile(InputKind kind, const rt::Path& path, bool backTrans
     } else {
         // The prediction reader gives its records as fields, like the survey reader.
         common::PrdReadResult p = common::readPrdFile(path, progress);
-        if (!p.ok)
-            return failed(p.error);
+        if (!p.ok) {
+            ImportResult r = failed(p.error);
+            r.siteLimit = p.siteLimit;
+            return r;
+        }
         read.ok = true;
         common::ItemTable& t = read.table;
         t.numSites = p.file.numSites;

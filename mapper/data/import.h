@@ -49,6 +49,9 @@ struct ImportedFile {
 struct ImportResult {
     bool ok = false;
     std::string error; // the system's wording of the failure
+    // A prediction file of more than 32767 sites or with a site ID above 32767: more than
+    // the 16-bit fields of the map program's format hold.
+    bool siteLimit = false;
     ImportedFile file;
 };
 

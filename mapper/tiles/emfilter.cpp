@@ -76,13 +76,15 @@ FilterResult FilterLines(const DataMatrix& data, int column, const std::vector<L
                 r.SmoothValue[at(i)] = sum / (2 * h + 1);
                 r.DeltaValue[at(i)] = x(i) - r.SmoothValue[at(i)];
             }
-            for (int i = f + h; i <= l - h; ++i)
-                r.Class[at(i)] = troughClass(r.DeltaValue, i);
+            // Head and tail first: the troughs of the first and last interior rows are judged
+            // against the differences of the rows before and after them.
             const double head = r.SmoothValue[at(f + h)], tail = r.SmoothValue[at(l - h)];
             for (int i = f; i < f + h; ++i)
                 setRow(i, head);
             for (int i = l - h + 1; i <= l; ++i)
                 setRow(i, tail);
+            for (int i = f + h; i <= l - h; ++i)
+                r.Class[at(i)] = troughClass(r.DeltaValue, i);
         } else {
             double sum = 0;
             for (int i = f; i <= l; ++i)

@@ -72,6 +72,29 @@ TEST(Filter, TroughOfThreeRowsOnALongLine) {
     }
 }
 
+TEST(Filter, TroughsNextToTheHeadAndTailCompareWithTheirDifferences) {
+    // A line of 15 rows with a deep dip in the head (or tail) row beside the first (or last)
+    // interior row, half-width 5. The interior row's difference, -3 + 13/11, is higher than
+    // its neighbour's, -10 + 13/11: no trough. Classing before the head and tail rows had
+    // their differences compared it with zeros and called it one.
+    struct Case {
+        int dip, row; // the -10 row, the -3 row
+    };
+    for (const Case c : {Case{4, 5}, Case{10, 9}}) {
+        std::vector<double> x(15, 0.0);
+        x[static_cast<std::size_t>(c.dip)] = -10;
+        x[static_cast<std::size_t>(c.row)] = -3;
+        const MapData d = table(std::vector<int>(15, 1), x);
+        std::vector<LineSpan> t;
+        ASSERT_TRUE(BuildLineTable(d.LineNum, d.RowCount, t));
+        const FilterResult r = FilterLines(d.DataMat, 2, t, 5);
+        EXPECT_NEAR(r.DeltaValue[static_cast<std::size_t>(c.dip)], -10 + 13.0 / 11, 1e-12);
+        EXPECT_NEAR(r.DeltaValue[static_cast<std::size_t>(c.row)], -3 + 13.0 / 11, 1e-12);
+        EXPECT_EQ(r.Class[static_cast<std::size_t>(c.row)], 1) << "row " << c.row;
+        EXPECT_EQ(r.Class[static_cast<std::size_t>(c.dip)], 1) << "row " << c.dip;
+    }
+}
+
 TEST(Filter, ShortLinesTakeTheirMean) {
     // Line 1: 2h + 1 = 11 rows (short); line 2: one row; line 3: 2h + 2 = 12 rows, two
     // interior rows (5 and 6 of the line) whose means are worked out by hand.

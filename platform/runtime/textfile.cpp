@@ -274,8 +274,10 @@ std::optional<double> TextReader::readNumber(SysError* error) {
             *error = SysError::InputPastEnd;
         return std::nullopt;
     }
+    // A number too large for a double is numeric all the same: the conversions call that an
+    // overflow, not a mismatch.
     if (!item.value && error)
-        *error = SysError::TypeMismatch;
+        *error = item.numeric ? SysError::Overflow : SysError::TypeMismatch;
     return item.value;
 }
 

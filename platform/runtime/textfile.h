@@ -81,7 +81,8 @@ public:
     // found in one scan of the item: for readers of many numbers. False past the end.
     bool readNumberText(NumberText& out);
     // readNumberItem() required to be numeric (isNumeric); nullopt past the end or on a
-    // non-number, with the error set to InputPastEnd or TypeMismatch.
+    // non-number, with the error set to InputPastEnd, TypeMismatch, or Overflow for a number
+    // beyond the range of a double.
     std::optional<double> readNumber(SysError* error = nullptr);
     // The rest of the current line without its end; nullopt past the end.
     std::optional<std::string> readLine();

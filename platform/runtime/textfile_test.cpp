@@ -333,14 +333,22 @@ TEST(TextReader, NumberItems) {
     }
 }
 
-TEST(TextReader, ReadNumberReportsPastEndAndMismatch) {
-    TextReader r("152, abc\r\n32767\r\n\r\n");
+TEST(TextReader, ReadNumberReportsPastEndMismatchAndOverflow) {
+    TextReader r("152, abc\r\n1E+309,-2e400,\"1e999\",1e-400\r\n32767\r\n\r\n");
     SysError e = SysError::None;
     EXPECT_EQ(r.readNumber(&e), 152.0);
     EXPECT_EQ(e, SysError::None);
     EXPECT_FALSE(r.readNumber(&e));
     EXPECT_EQ(e, SysError::TypeMismatch);
+    // Numbers beyond a double were once reported as a mismatch; tiny ones read as 0.
+    for (int k = 0; k < 3; ++k) {
+        e = SysError::None;
+        EXPECT_FALSE(r.readNumber(&e)) << k;
+        EXPECT_EQ(e, SysError::Overflow) << k;
+    }
     e = SysError::None;
+    EXPECT_EQ(r.readNumber(&e), 0.0);
+    EXPECT_EQ(e, SysError::None);
     EXPECT_EQ(r.readNumber(&e), 32767.0);
     EXPECT_TRUE(r.atEnd());
     EXPECT_FALSE(r.readNumber(&e));
