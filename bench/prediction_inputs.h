@@ -33,12 +33,15 @@ rt::Path writePredictionInputs(const std::string& folder, int sites, const std::
     var.scaleTag = "log";
     var.errorMS = std::move(errorMS);
     for (int i = 0; i < sites; ++i) {
-        common::PrdRecord r{
-            i + 1, i / 120 + 1, 634000 + 3.1 * (i % 120), 4078000 + 12.0 * (i / 120), {}};
+        common::PrdRecord r{double(i + 1),
+                            double(i / 120 + 1),
+                            634000 + 3.1 * (i % 120),
+                            4078000 + 12.0 * (i / 120),
+                            {}};
         for (int j = 0; j < 7; ++j)
             r.values.push_back(value(i, j));
         prd.records.push_back(std::move(r));
-        var.records.push_back({i + 1, 0.05});
+        var.records.push_back({double(i + 1), 0.05});
     }
     (void)rt::replaceFile(dir / "regprd.tmp", common::prdText(prd));
     (void)rt::replaceFile(dir / "regvar.tmp", common::varText(var));

@@ -66,9 +66,9 @@ PrdReadResult prdFromTable(ItemTableResult t) {
     for (const auto& fields : t.table.records) {
         PrdRecord r;
         std::size_t k = 0;
-        r.siteId = static_cast<int>(fields[k++]);
+        r.siteId = fields[k++];
         if (transect)
-            r.line = static_cast<int>(fields[k++]);
+            r.line = fields[k++];
         r.x = fields[k++];
         r.y = fields[k++];
         r.values.assign(fields.begin() + static_cast<std::ptrdiff_t>(k), fields.end());
@@ -107,7 +107,7 @@ std::string varText(const VarFile& f) {
 
 namespace {
 
-// A count or site ID: a whole number that fits an int.
+// A count: a whole number that fits an int.
 std::optional<int> wholeNumber(rt::TextReader& in, rt::SysError& e) {
     const std::optional<double> v = in.readNumber(&e);
     if (!v)
@@ -155,7 +155,7 @@ VarReadResult readVarText(std::string bytes) {
     // file could hold ends at the file's end instead of in a reservation for it.
     for (int i = 0; i < *n; ++i) {
         VarRecord r;
-        const std::optional<int> id = wholeNumber(in, e);
+        const std::optional<double> id = in.readNumber(&e);
         const std::optional<double> factor = id ? in.readNumber(&e) : std::nullopt;
         if (!factor)
             return fail();

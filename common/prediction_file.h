@@ -10,9 +10,11 @@
 
 namespace common {
 
+// The writer takes site IDs and row numbers as the survey holds them, fractions included; the
+// reader gives them as the map program reads them, rounded to 16-bit whole numbers.
 struct PrdRecord {
-    int siteId = 0;
-    int line = 0; // transect row number; unused in a grid file
+    double siteId = 0;
+    double line = 0; // transect row number; unused in a grid file
     double x = 0, y = 0;
     std::vector<double> values;
 };
@@ -53,7 +55,7 @@ PrdReadResult readPrdFile(const rt::Path& file, const ReadProgress& progress = {
 // of each value column, and each site's prediction variance factor (the variance of a
 // site's value in column k is its factor times errorMS[k]).
 struct VarRecord {
-    int siteId = 0;
+    double siteId = 0;
     double factor = 0;
 };
 

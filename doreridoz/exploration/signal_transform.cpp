@@ -125,6 +125,15 @@ RecalcResult RecalcPCVectors(SignalSet& s, SurveyMatrix& data) {
             }
             v = s.logged ? std::exp(v) : std::log(v);
         }
+        // Large logged readings are legal, but their exponentials (or the spread of these)
+        // leave the number range; the scores would then report a zero spread instead.
+        const common::MeanSD ms = s.logged ? common::VectorMeanSD(t) : common::MeanSD{};
+        if (!(std::isfinite(ms.mean) && std::isfinite(ms.sd))) {
+            result.message = std::string("Error!  The ") + signalName(which) +
+                             " readings are too large to un-log: exp(x) overflows.  The PC "
+                             "vectors have not been re-calculated.";
+            return result;
+        }
     }
     std::vector<double> z1, z2;
     const common::ScoreFault fault = common::SignalScores(t1, t2, z1, z2);

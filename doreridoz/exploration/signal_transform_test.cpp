@@ -121,6 +121,14 @@ TEST(SignalTransform, DegenerateDataChangeNothing) {
         {{1, 2, 4}, {1, 0.5, 0.25}, "none", "perfectly correlated"},
         {{1, -0.0001, 3}, {1, 2, 4}, "none", "A s1 reading is not positive"},
         {{1, 2, 3}, {1, 0, 4}, "none", "A s2 reading is not positive"},
+        // Un-logging these used to be refused as "all readings are equal": exp(800) overflows,
+        // and exp(500) is finite but its spread is not.
+        {{100, 500, 800},
+         {1, 2, 3},
+         "log",
+         "Error!  The s1 readings are too large to un-log: exp(x) overflows.  The PC vectors "
+         "have not been re-calculated."},
+        {{1, 2, 3}, {100, 400, 500}, "log", "The s2 readings are too large to un-log"},
     };
     for (const Case& c : cases) {
         SurveyMatrix m = grid(c.s1, c.s2);

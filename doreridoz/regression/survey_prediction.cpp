@@ -227,9 +227,9 @@ SurveyPassData computeSurveyPass(const RegressionTables& t, const DataRows& svy,
             rowSum[static_cast<std::size_t>(j)] += x0[static_cast<std::size_t>(j)];
         const double f = PrdVarFactor(x0, p, out.XtXInv);
         common::PrdRecord& rec = prd.records[static_cast<std::size_t>(i - 1)];
-        rec.siteId = static_cast<int>(row[0]);
+        rec.siteId = row[0];
         if (transect)
-            rec.line = static_cast<int>(row[1]);
+            rec.line = row[1];
         rec.x = row[static_cast<std::size_t>(t.MLRCols[2] - 1)];
         rec.y = row[static_cast<std::size_t>(t.MLRCols[3] - 1)];
         var.records[static_cast<std::size_t>(i - 1)] = {rec.siteId, f};
@@ -249,7 +249,7 @@ SurveyPassData computeSurveyPass(const RegressionTables& t, const DataRows& svy,
                 res.RangePct(static_cast<int>(j) + 1, k) += probs[j];
         }
         if (!finite)
-            return fail("Error!  Survey site " + std::to_string(rec.siteId) +
+            return fail("Error!  Survey site " + rt::shortNumber(rec.siteId) +
                         " has no finite prediction: check its coordinates and signals.");
     }
     if (progress)

@@ -255,15 +255,29 @@ TEST(SurveyPass, ProgressEveryTwentyFiveSites) {
     }
 }
 
-TEST(SurveyPass, TransectRecordsCarryTheRowNumber) {
+// Site IDs and row numbers are written as the survey holds them: a second site with ID 12.5
+// in row 3.5 used to be written as 12 in row 3.
+TEST(SurveyPass, TransectRecordsCarryTheSurveysIdAndRow) {
     SixSites f;
     f.t.MLRCols = {7, 7, 4, 5};
     for (auto& row : f.svy)
         row = {row[0], 3, 0, row[2], row[3], 0, row[5]};
+    f.svy[1][0] = 12.5;
+    f.svy[1][1] = 3.5;
     f.s.typeLetter = "T";
     ASSERT_EQ(surveySitePass(f.t, f.svy, f.s, f.dir).error, "");
     const std::string prd = f.read(PredictionFileName);
-    EXPECT_NE(prd.find("\r\n   12    3    15    21   2.1480  2.1480  \r\n"), std::string::npos);
+    EXPECT_NE(prd.find("\r\n   12    3    15    21   2.1480  2.1480  \r\n"
+                       "   12.5    3.5    20    22   4.0047  4.0047  \r\n"),
+              std::string::npos)
+        << prd;
+    const std::string var = f.read(VarianceFileName);
+    EXPECT_NE(var.find("\r\n   12   1.390443\r\n   12.5   1.180653\r\n"), std::string::npos) << var;
+    // The conversions that read the variance file back still take it (its reader took whole
+    // IDs only).
+    const common::VarReadResult vr = common::readVarFile(f.dir / VarianceFileName);
+    ASSERT_TRUE(vr.ok) << vr.error;
+    EXPECT_EQ(vr.file.records[1].siteId, 12.5);
 }
 
 TEST(SurveyPass, FailuresChangeNothing) {

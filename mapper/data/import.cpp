@@ -88,7 +88,7 @@ ImportResult readImportFile(InputKind kind, const rt::Path& path, bool backTrans
         t.labels = std::move(p.file.labels);
         const bool transect = common::isTransectLetter(p.file.typeLetter);
         for (common::PrdRecord& r : p.file.records) {
-            std::vector<double> fields{static_cast<double>(r.siteId)};
+            std::vector<double> fields{r.siteId};
             if (transect)
                 fields.push_back(r.line);
             fields.push_back(r.x);
