@@ -269,9 +269,7 @@ void frmSiteMap::mnusubGrid_Click() {
 void frmSiteMap::mnusubView_Click() {
     MakeTLInfoFile();
     // The editor shows what the report step left, also after a failure it reported.
-    std::string error;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, tlInfoPath(), &error))
-        st_.dialogs().msgBox(error, forms::Buttons::OK, Title);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, tlInfoPath(), Title);
 }
 
 void frmSiteMap::mnusubCFM_Click() {

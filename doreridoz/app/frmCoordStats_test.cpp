@@ -137,9 +137,9 @@ TEST_F(CoordStats, GridHasSectionOneOnlyAndSavingReportsFailures) {
     tp.processes.requireExisting = true;
     tp.dialogs.clear();
     w->cmdView_Click();
-    ASSERT_EQ(tp.dialogs.messages().size(), 2u);
-    EXPECT_EQ(tp.dialogs.messages()[1].text,
-              "missing-editor \"" + (project() / "cstats.tmp").string() + "\"");
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.messages()[0].text,
+              "File not found\n\nmissing-editor \"" + (project() / "cstats.tmp").string() + "\"");
 
     st.dataChanged();
     EXPECT_EQ(st.windows.find<frmCoordStats>(), nullptr);

@@ -445,9 +445,8 @@ void frmMLRFSS::Command1_Click() {
 }
 
 void frmMLRFSS::Command3_Click() {
-    // The report is shown when the editor starts; a failure to start it is not reported.
-    forms::startEditor(st_.platform.processes, st_.textEditor, hub_.OutDir / "sumstats.tmp",
-                       nullptr);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor,
+                       hub_.OutDir / "sumstats.tmp", Title);
 }
 
 void frmMLRFSS::Option5_Click() {

@@ -266,9 +266,7 @@ void frmMLRMerge::ShowMergeFileInfo() {
 }
 
 void frmMLRMerge::Command3_Click() {
-    std::string err;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, logFile(), &err))
-        message(err, false);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, logFile(), Title);
 }
 
 void frmMLRMerge::Command5_Click() {

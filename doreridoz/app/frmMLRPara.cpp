@@ -345,9 +345,7 @@ void frmMLRPara::ChooseVM() {
 }
 
 void frmMLRPara::Command4_Click() {
-    std::string error;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, pressFile(), &error))
-        st_.dialogs().msgBox(error, forms::Buttons::OK, Title);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, pressFile(), Title);
 }
 
 void frmMLRPara::Command5_Click() {

@@ -246,9 +246,7 @@ void frmNetFlux::Command3_Click() {
 }
 
 void frmNetFlux::Command1_Click() {
-    std::string err;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, logFile(), &err))
-        message(err, false);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, logFile(), Title);
 }
 
 void frmNetFlux::Check1_Click() {
@@ -341,9 +339,7 @@ void frmNetFlux::calculate() {
 }
 
 void frmNetFlux::Command5_Click() {
-    std::string err;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, reportFile(), &err))
-        message(err, false);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, reportFile(), Title);
 }
 
 void frmNetFlux::Command6_Click() {

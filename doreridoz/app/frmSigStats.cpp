@@ -49,11 +49,7 @@ bool saveReportCopy(CalState& st, const rt::Path& report, const rt::Path& to,
 }
 
 void viewReport(CalState& st, const rt::Path& report) {
-    std::string err;
-    if (forms::startEditor(st.platform.processes, st.textEditor, report, &err, &st.dialogs()))
-        return;
-    st.dialogs().msgBox(err, forms::Buttons::OK, Title);
-    st.dialogs().msgBox(st.textEditor + "\"" + report.string() + "\"");
+    forms::startEditor(st.platform.processes, st.dialogs(), st.textEditor, report, Title);
 }
 
 frmSigStats::frmSigStats(CalState& state, frmMain2& main) : st_(state), main_(main) {

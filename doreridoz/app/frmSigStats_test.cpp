@@ -194,10 +194,10 @@ TEST_F(SigStats, FailuresAreReported) {
     tp.dialogs.clear();
     w->cmdView_Click();
     const auto view = tp.dialogs.messages();
-    ASSERT_EQ(view.size(), 2u);
+    ASSERT_EQ(view.size(), 1u);
+    EXPECT_EQ(view[0].text,
+              "File not found\n\nmissing-editor \"" + (project() / "emstats.tmp").string() + "\"");
     EXPECT_EQ(view[0].title, "TAVO-Doreridoz");
-    EXPECT_EQ(view[1].text, "missing-editor \"" + (project() / "emstats.tmp").string() + "\"");
-    EXPECT_EQ(view[1].title, "default");
 }
 
 TEST_F(SigStats, ANewSurveyClosesTheWindow) {

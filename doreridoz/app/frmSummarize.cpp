@@ -362,10 +362,7 @@ bool frmSummarize::SumProData() {
 }
 
 void frmSummarize::Command2_Click() {
-    std::string error;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, summaryFile(), &error,
-                            &st_.dialogs()))
-        st_.dialogs().msgBox(error, forms::Buttons::OK, Title);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, summaryFile(), Title);
 }
 
 void frmSummarize::Command3_Click() {

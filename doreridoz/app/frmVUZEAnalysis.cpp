@@ -267,9 +267,7 @@ void frmVUZEAnalysis::Command4_Click() {
 }
 
 void frmVUZEAnalysis::Command5_Click() {
-    std::string err;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, logFile(), &err))
-        st_.dialogs().msgBox(err, forms::Buttons::OK, Title);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, logFile(), Title);
 }
 
 void frmVUZEAnalysis::Command1_Click() {
@@ -309,9 +307,7 @@ void frmVUZEAnalysis::Command1_Click() {
 }
 
 void frmVUZEAnalysis::Command2_Click() {
-    std::string err;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, reportFile(), &err))
-        st_.dialogs().msgBox(err, forms::Buttons::OK, Title);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, reportFile(), Title);
 }
 
 void frmVUZEAnalysis::Command3_Click() {
