@@ -269,13 +269,14 @@ TEST_F(DDMap, ReportDumpAndBitmapFiles) {
     tp.processes.failAfterStart = false;
     EXPECT_EQ(tp.dialogs.last().text, forms::viewerFailedText(st.textEditor, report));
 
-    // A report that cannot be written: the system's text, and the editor still starts.
+    // A report that cannot be written: the system's text, and the earlier report, which is
+    // not this map's, is not shown.
     rt::failWriteAfter(0, rt::SysError::DiskFull);
     w->mnusubView_Click();
     EXPECT_EQ(tp.dialogs.last().text, "Disk full");
     EXPECT_EQ(tp.dialogs.last().title, "TAVO-Lorvane");
     EXPECT_EQ(dir.read("data/TLInfo.txt"), text) << "the last report stays whole";
-    EXPECT_EQ(tp.processes.started.size(), 3u);
+    EXPECT_EQ(tp.processes.started.size(), 2u);
 
     const rt::Path dump = dir.path() / "data" / "points.txt";
     tp.dialogs.answerFile(dump);

@@ -141,6 +141,12 @@ TEST_F(CoordStats, GridHasSectionOneOnlyAndSavingReportsFailures) {
     EXPECT_EQ(tp.dialogs.messages()[0].text,
               "File not found\n\nmissing-editor \"" + (project() / "cstats.tmp").string() + "\"");
 
+    // A later calculation that cannot write its report once left the earlier one on offer.
+    rt::failWriteAfter(0, rt::SysError::DiskFull);
+    w->cmdCalculate_Click();
+    EXPECT_FALSE(w->cmdView->isEnabled());
+    EXPECT_FALSE(shown(w->frameFS, w));
+
     st.dataChanged();
     EXPECT_EQ(st.windows.find<frmCoordStats>(), nullptr);
 }

@@ -208,9 +208,9 @@ bool frmNetFlux::importData() {
     const bool matched = std::find(rows.begin(), rows.end(), -1) == rows.end();
     const rt::SysError e =
         rt::replaceFile(logFile(), applications::monitorLogText(r.siteIds, rows));
-    if (e == rt::SysError::None)
-        Command1->setVisible(true);
-    else
+    // A log left by an earlier import is not this one's.
+    Command1->setVisible(e == rt::SysError::None);
+    if (e != rt::SysError::None)
         message("Error!  The log file " + logFile().string() +
                 " could not be written: " + rt::sysErrorText(e));
     if (!matched) {

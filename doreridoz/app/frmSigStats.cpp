@@ -199,6 +199,9 @@ void frmSigStats::cmdCalculate_Click() {
     bool ok = false;
     CreateSigStatFile(ok);
     if (!ok) {
+        // An earlier calculation's report is not this one's: it is no longer offered.
+        cmdView->setVisible(false);
+        frameFS->setVisible(false);
         message("Warning!  Signal statistics text file cound not be created!", true);
         return;
     }

@@ -188,6 +188,14 @@ TEST_F(SigStats, FailuresAreReported) {
     EXPECT_FALSE(shown(w->cmdView, w));
     EXPECT_EQ(w->cmdDone->text(), "Cancel");
 
+    // A later calculation that cannot write its report once left the earlier report on offer.
+    w->cmdCalculate_Click();
+    ASSERT_TRUE(shown(w->cmdView, w));
+    rt::failWriteAfter(0, rt::SysError::DiskFull);
+    w->cmdCalculate_Click();
+    EXPECT_FALSE(shown(w->cmdView, w));
+    EXPECT_FALSE(shown(w->frameFS, w));
+
     w->cmdCalculate_Click();
     st.textEditor = "missing-editor ";
     tp.processes.requireExisting = true;
