@@ -49,9 +49,7 @@ void frmHelp::Command1_Click() {
         ctx_.dialogs().msgBox(rt::sysErrorText(e));
         return;
     }
-    std::string err;
-    if (!forms::startEditor(ctx_.platform.processes, ctx_.textEditor, copy, &err, &ctx_.dialogs()))
-        ctx_.dialogs().msgBox(err);
+    forms::startEditor(ctx_.platform.processes, ctx_.dialogs(), ctx_.textEditor, copy);
 }
 
 void frmHelp::Command2_Click() {

@@ -312,9 +312,7 @@ void frmMain::mnuVPOF_Click() {
     auto chosen = st_.dialogs().openFile(opts);
     if (!chosen)
         return;
-    std::string err;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, *chosen, &err, &st_.dialogs()))
-        st_.dialogs().msgBox(err);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, *chosen);
 }
 
 void frmMain::mnuExit_Click() {

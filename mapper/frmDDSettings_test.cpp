@@ -4,6 +4,7 @@
 #include "forms/controls.h"
 #include "forms/picturebox.h"
 #include "forms/printer.h"
+#include "forms/processes.h"
 #include "mapper/frmSiteMap.h"
 #include "mapper/testfixture.h"
 #include "runtime/files.h"
@@ -262,8 +263,14 @@ TEST_F(DDMap, ReportDumpAndBitmapFiles) {
     EXPECT_NE(text.find("  # of Identified Tile Lines:  "), std::string::npos);
     ASSERT_EQ(tp.processes.started.size(), 1u);
     EXPECT_EQ(tp.processes.started[0].args.back(), report.string());
+    // An editor that starts and then fails is reported with the file; once nothing was said.
+    tp.processes.failAfterStart = true;
+    w->mnusubView_Click();
+    tp.processes.failAfterStart = false;
+    EXPECT_EQ(tp.dialogs.last().text, forms::viewerFailedText(st.textEditor, report));
 
-    // A report that cannot be written: the system's text, and the editor still starts.
+    // A report that cannot be written: the system's text, and the earlier report, which is
+    // not this map's, is not shown.
     rt::failWriteAfter(0, rt::SysError::DiskFull);
     w->mnusubView_Click();
     EXPECT_EQ(tp.dialogs.last().text, "Disk full");

@@ -267,11 +267,10 @@ void frmSiteMap::mnusubGrid_Click() {
 }
 
 void frmSiteMap::mnusubView_Click() {
-    MakeTLInfoFile();
-    // The editor shows what the report step left, also after a failure it reported.
-    std::string error;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, tlInfoPath(), &error))
-        st_.dialogs().msgBox(error, forms::Buttons::OK, Title);
+    // After a failed write the file there is an earlier report, not this map's.
+    if (MakeTLInfoFile())
+        forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, tlInfoPath(),
+                           Title);
 }
 
 void frmSiteMap::mnusubCFM_Click() {
@@ -630,7 +629,7 @@ rt::Path frmSiteMap::tlInfoPath() const {
     return rt::joinPath(st_.appDir, "data") / "TLInfo.txt";
 }
 
-void frmSiteMap::MakeTLInfoFile() {
+bool frmSiteMap::MakeTLInfoFile() {
     const MapData& d = st_.data;
     auto count = [](const forms::TextBox* t) {
         return rt::toInt16(rt::leadingValue(t->text().toStdString())).value_or(0);
@@ -647,8 +646,11 @@ void frmSiteMap::MakeTLInfoFile() {
     h.ddPoints = count(txtDDPs);
     h.oneDdp = opt1ddp->isChecked();
     if (const rt::SysError e = rt::replaceFile(tlInfoPath(), tiles::TLInfoText(f_, h));
-        e != rt::SysError::None)
+        e != rt::SysError::None) {
         st_.dialogs().msgBox(rt::sysErrorText(e), forms::Buttons::OK, Title);
+        return false;
+    }
+    return true;
 }
 
 rt::SysError frmSiteMap::DumpRawTLData(const rt::Path& path) {

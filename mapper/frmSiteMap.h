@@ -54,8 +54,9 @@ class frmSiteMap : public forms::FormWindow {
     void FindAllOptDDL();
     void ComputeOptLineEndPoints();
     void DrawOptDDLs();
-    // The tile line report and the dump of the assigned draw-down points.
-    void MakeTLInfoFile();
+    // The tile line report (false when it could not be written, which it says) and the dump
+    // of the assigned draw-down points.
+    bool MakeTLInfoFile();
     rt::SysError DumpRawTLData(const rt::Path& path);
     rt::Path tlInfoPath() const;
 

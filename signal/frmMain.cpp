@@ -300,10 +300,8 @@ void frmMain::mnuStat_Click() {
 }
 
 void frmMain::mnuEL_Click() {
-    std::string err;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor,
-                            rt::joinPath(st_.appDir, ErrorLogName), &err, &st_.dialogs()))
-        st_.dialogs().msgBox(err, forms::Buttons::OK, Title);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor,
+                       rt::joinPath(st_.appDir, ErrorLogName), Title);
 }
 
 void frmMain::lagPlot(DistanceKind kind) {

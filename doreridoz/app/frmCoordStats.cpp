@@ -166,6 +166,9 @@ void frmCoordStats::cmdCalculate_Click() {
     bool ok = false;
     CreateCordStatFile(ok);
     if (!ok) {
+        // An earlier calculation's report is not this one's: it is no longer offered.
+        cmdView->setEnabled(false);
+        frameFS->setVisible(false);
         message("Warning!  Coordinate statistics text file cound not be created!");
         return;
     }

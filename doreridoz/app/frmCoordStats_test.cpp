@@ -138,9 +138,15 @@ TEST_F(CoordStats, GridHasSectionOneOnlyAndSavingReportsFailures) {
     tp.processes.requireExisting = true;
     tp.dialogs.clear();
     w->cmdView_Click();
-    ASSERT_EQ(tp.dialogs.messages().size(), 2u);
-    EXPECT_EQ(tp.dialogs.messages()[1].text,
-              "missing-editor \"" + (project() / "cstats.tmp").string() + "\"");
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.messages()[0].text,
+              "File not found\n\nmissing-editor \"" + (project() / "cstats.tmp").string() + "\"");
+
+    // A later calculation that cannot write its report once left the earlier one on offer.
+    rt::failWriteAfter(0, rt::SysError::DiskFull);
+    w->cmdCalculate_Click();
+    EXPECT_FALSE(w->cmdView->isEnabled());
+    EXPECT_FALSE(shown(w->frameFS, w));
 
     st.dataChanged();
     EXPECT_EQ(st.windows.find<frmCoordStats>(), nullptr);

@@ -395,6 +395,8 @@ TEST_F(Hub, UnwritableLogIsReported) {
     EXPECT_EQ(text.rfind("Error!", 0), 0u);
     EXPECT_NE(text.find((dir.path() / "data" / "Gone" / "summary.tmp").string()),
               std::string::npos);
+    // Its View Log File would show whatever another window left under that name.
+    EXPECT_FALSE(m->Command3->isVisibleTo(m));
 }
 
 TEST_F(Hub, CancelRejectAndTitleBarCloseDiscardTheMerge) {

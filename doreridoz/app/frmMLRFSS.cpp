@@ -11,6 +11,7 @@
 #include "frmMain2.h"
 #include "report_copy.h"
 #include "runtime/convert.h"
+#include "runtime/syserror.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -415,10 +416,16 @@ void frmMLRFSS::Command2_Click() {
     in.RangePct = r.RangePct;
     in.ResetCount = r.ResetCount;
     const rt::Path report = hub_.OutDir / "sumstats.tmp";
-    if (regression::WriteSumStats(hub_.OutDir, t, in) != rt::SysError::None)
-        message("Error!  The report file " + report.string() + " could not be written.");
-    else
-        hub_.markCreated(2);
+    if (const rt::SysError e = regression::WriteSumStats(hub_.OutDir, t, in);
+        e != rt::SysError::None) {
+        // The run is not complete without its report: View and Save would serve an earlier
+        // run's file, so the window stays ready for another try.
+        LblCS->setVisible(false);
+        message("Error!  The report file " + report.string() +
+                " could not be written: " + rt::sysErrorText(e));
+        return;
+    }
+    hub_.markCreated(2);
 
     Command1->setText("Finished");
     Command1->setToolTip(" return to the Stochastic Calibration Modeling menu ");
@@ -445,9 +452,8 @@ void frmMLRFSS::Command1_Click() {
 }
 
 void frmMLRFSS::Command3_Click() {
-    // The report is shown when the editor starts; a failure to start it is not reported.
-    forms::startEditor(st_.platform.processes, st_.textEditor, hub_.OutDir / "sumstats.tmp",
-                       nullptr);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor,
+                       hub_.OutDir / "sumstats.tmp", Title);
 }
 
 void frmMLRFSS::Option5_Click() {

@@ -211,6 +211,27 @@ TEST_F(FSS, RunWritesTheReportAndSavesACopy) {
     EXPECT_FALSE(shown(w->Frame3, w));
 }
 
+// A run whose report cannot be written once let View and Save serve an earlier run's report
+// and mark it saved.
+TEST_F(FSS, UnwritableReportLeavesTheWindowReady) {
+    estimated(false);
+    dir.write("data/Field1/sumstats.tmp", "an earlier run");
+    // The two prediction files are written; the report after them fails.
+    rt::failWriteAfter(2, rt::SysError::DiskFull);
+    w->Command2_Click();
+    EXPECT_EQ(texts(),
+              std::vector<std::string>{"Error!  The report file " + out("sumstats.tmp").string() +
+                                       " could not be written: Disk full"});
+    EXPECT_TRUE(tp.dialogs.messages()[0].beepBefore);
+    EXPECT_TRUE(shown(w->Command2, w));
+    EXPECT_EQ(w->Command1->text(), "Cancel");
+    EXPECT_FALSE(shown(w->Command3, w));
+    EXPECT_FALSE(shown(w->Frame3, w));
+    EXPECT_NE(hub->LblSumC[2]->text(), "YES");
+    EXPECT_NE(hub->LblSumS[2]->text(), "YES");
+    EXPECT_EQ(dir.read("data/Field1/sumstats.tmp"), "an earlier run");
+}
+
 // The window writes through the hub: it must not outlive it.
 TEST_F(FSS, ClosesWithTheHub) {
     estimated(false);

@@ -10,6 +10,7 @@
 #include "forms/processes.h"
 #include "frmMLR1.h"
 #include "frmMain2.h"
+#include "report_copy.h"
 #include "runtime/numtext.h"
 
 #include <QGroupBox>
@@ -256,19 +257,17 @@ rt::Path frmMLRMerge::logFile() const {
 }
 
 void frmMLRMerge::ShowMergeFileInfo() {
-    const rt::Path path = logFile();
-    const rt::SysError e =
-        rt::replaceFile(path, regression::mergeLogText(st_.regression.MLRSiteTab));
-    if (e != rt::SysError::None)
-        message("Error!  The merge log file could not be written:\n" + path.string() + "\n" +
-                    rt::sysErrorText(e),
-                true);
+    log_ = regression::mergeLogText(st_.regression.MLRSiteTab);
+    // Without its log the merge has nothing to show: an earlier file there is not this one.
+    if (!writeReport(st_, logFile(), log_, "merge log")) {
+        log_.clear();
+        Command3->setVisible(false);
+    }
 }
 
 void frmMLRMerge::Command3_Click() {
-    std::string err;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, logFile(), &err))
-        message(err, false);
+    if (!log_.empty())
+        showReport(st_, logFile(), log_, "merge log");
 }
 
 void frmMLRMerge::Command5_Click() {

@@ -78,6 +78,9 @@ class frmMLRMerge : public forms::FormWindow {
     frmMain2& main_;
     frmMLR1& hub_;
     bool finished_ = false; // Accept, Reject or Cancel has acted
+    // The log of this window's merge, written again whenever it is viewed: other windows
+    // write their own reports under the same name.
+    std::string log_;
 };
 
 } // namespace doreridoz

@@ -9,6 +9,7 @@
 #include "frmMLR1.h"
 #include "frmMain2.h"
 #include "runtime/files.h"
+#include "runtime/syserror.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -303,19 +304,29 @@ void frmMLRPara::Command1_Click() {
     if (out.status != regression::FitStatus::Ok) {
         wait.restore();
         for (const std::string& m : regression::driverFailureMessages(out.status))
-            st_.dialogs().msgBox(m, forms::Buttons::OK, Title);
-        st_.dialogs().beep();
-        st_.dialogs().msgBox(regression::NotEstimatedMessage, forms::Buttons::OK, Title);
+            warn(m);
+        warn(regression::NotEstimatedMessage);
         Command1->setVisible(true);
         return;
     }
-    ChooseVM();
+    const bool reported = ChooseVM();
     wait.restore();
+    if (!reported) {
+        // The ranking cannot be reviewed without its report: the search stays on offer.
+        LblAM->setVisible(false);
+        Command1->setVisible(true);
+        return;
+    }
     st_.dialogs().beep();
     LblAM->setText("Finished with Auto-Selection Analysis");
 }
 
-void frmMLRPara::ChooseVM() {
+void frmMLRPara::warn(const std::string& text) {
+    st_.dialogs().beep();
+    st_.dialogs().msgBox(text, forms::Buttons::OK, Title);
+}
+
+bool frmMLRPara::ChooseVM() {
     const regression::SearchRanking r = regression::ChooseVM(ValidModelTab);
     // The optimal model is the last of rank 1 in catalogue order, so selecting every model of
     // rank 1 in that order leaves the optimum selected.
@@ -331,23 +342,20 @@ void frmMLRPara::ChooseVM() {
         ValidModelTab, r,
         {hub_.LblRV->text().toStdString(), hub_.LblRVtrans->text().toStdString(),
          hub_.Lblssn->text().toStdString(), hub_.Lblssd->text().toStdString()});
-    if (rt::replaceFile(pressFile(), text) != rt::SysError::None) {
+    if (const rt::SysError e = rt::replaceFile(pressFile(), text); e != rt::SysError::None) {
         // Without its report the ranking cannot be reviewed, so it is not offered for
         // acceptance either.
-        st_.dialogs().beep();
-        st_.dialogs().msgBox("Error!  The model selection report " + pressFile().string() +
-                                 " could not be written.",
-                             forms::Buttons::OK, Title);
-        return;
+        warn("Error!  The model selection report " + pressFile().string() +
+             " could not be written: " + rt::sysErrorText(e));
+        return false;
     }
     Command4->setVisible(true);
     Frame7->setVisible(true);
+    return true;
 }
 
 void frmMLRPara::Command4_Click() {
-    std::string error;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, pressFile(), &error))
-        st_.dialogs().msgBox(error, forms::Buttons::OK, Title);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, pressFile(), Title);
 }
 
 void frmMLRPara::Command5_Click() {

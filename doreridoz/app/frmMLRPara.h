@@ -49,7 +49,9 @@ class frmMLRPara : public forms::FormWindow {
     void Command5_Click();
     void Command6_Click();
     void SetValidModel(int num);
-    void ChooseVM();
+    // Ranks the searched models and writes their report; false when it could not be written.
+    bool ChooseVM();
+    void warn(const std::string& text);
     // press.tmp of the search, in the hub's output folder.
     rt::Path pressFile() const;
 

@@ -284,8 +284,11 @@ TEST_F(Search, SingularCandidateStopsTheSearch) {
                             "inverse (X'X) matrix.  In turn, this singular matrix is\n"
                             "typically caused by redundant trend surface parameters.\n\n"
                             "Please note that the estimation process has been aborted...");
-    EXPECT_TRUE(msgs[2].beepBefore);
-    EXPECT_EQ(msgs[2].title, "TAVO-Doreridoz");
+    // Each says itself with a beep, as the estimation window's do.
+    for (const auto& m : msgs) {
+        EXPECT_TRUE(m.beepBefore) << m.text;
+        EXPECT_EQ(m.title, "TAVO-Doreridoz");
+    }
     EXPECT_EQ(w->CurModelNum, 13);
     EXPECT_GT(w->ValidModelTab(12, 2), 0);
     EXPECT_FALSE(std::filesystem::exists(press()));
@@ -299,10 +302,14 @@ TEST_F(Search, UnwritableReportOffersNoAcceptance) {
     openSearch(12, 2);
     rt::failWriteAfter(0, rt::SysError::DiskFull);
     w->Command1_Click();
-    expectOnlyMessage(
-        "Error!  The model selection report " + press().string() + " could not be written.", true);
+    expectOnlyMessage("Error!  The model selection report " + press().string() +
+                          " could not be written: Disk full",
+                      true);
     EXPECT_FALSE(shown(w->Frame7, w));
     EXPECT_FALSE(shown(w->Command4, w));
+    // Nothing claims a finished search, and it can be run again.
+    EXPECT_FALSE(shown(w->LblAM, w) && w->LblAM->text() == "Finished with Auto-Selection Analysis");
+    EXPECT_TRUE(shown(w->Command1, w));
 }
 
 TEST_F(Search, DISABLED_ScreenshotOfTheSearchPanel) {

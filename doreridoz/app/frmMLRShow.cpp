@@ -243,9 +243,7 @@ void frmMLRShow::Command4_Click() {
         return;
     if (!reportExists(report))
         return;
-    std::string error;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, report, &error))
-        st_.dialogs().msgBox(error, forms::Buttons::OK, Title);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, report, Title);
 }
 
 void frmMLRShow::Command5_Click() {

@@ -245,10 +245,8 @@ void frmMeanShift::cmdCalculate_Click() {
 }
 
 void frmMeanShift::cmdView_Click() {
-    std::string error;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, hub_.OutDir / "mtstats.tmp",
-                            &error, &st_.dialogs()))
-        st_.dialogs().msgBox(error, forms::Buttons::OK, Title);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor,
+                       hub_.OutDir / "mtstats.tmp", Title);
 }
 
 void frmMeanShift::optYes_Click() {

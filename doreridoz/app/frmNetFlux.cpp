@@ -208,9 +208,9 @@ bool frmNetFlux::importData() {
     const bool matched = std::find(rows.begin(), rows.end(), -1) == rows.end();
     const rt::SysError e =
         rt::replaceFile(logFile(), applications::monitorLogText(r.siteIds, rows));
-    if (e == rt::SysError::None)
-        Command1->setVisible(true);
-    else
+    // A log left by an earlier import is not this one's.
+    Command1->setVisible(e == rt::SysError::None);
+    if (e != rt::SysError::None)
         message("Error!  The log file " + logFile().string() +
                 " could not be written: " + rt::sysErrorText(e));
     if (!matched) {
@@ -246,9 +246,7 @@ void frmNetFlux::Command3_Click() {
 }
 
 void frmNetFlux::Command1_Click() {
-    std::string err;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, logFile(), &err))
-        message(err, false);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, logFile(), Title);
 }
 
 void frmNetFlux::Check1_Click() {
@@ -341,9 +339,7 @@ void frmNetFlux::calculate() {
 }
 
 void frmNetFlux::Command5_Click() {
-    std::string err;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, reportFile(), &err))
-        message(err, false);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, reportFile(), Title);
 }
 
 void frmNetFlux::Command6_Click() {

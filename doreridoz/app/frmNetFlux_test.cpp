@@ -190,6 +190,13 @@ TEST_F(NF, FailedImportsLeaveTheFileChosenState) {
     w->Command1_Click();
     ASSERT_EQ(tp.processes.started.size(), 1u);
     EXPECT_EQ(tp.processes.started[0].args, std::vector<std::string>{out("monitor.tmp").string()});
+
+    // An import whose log cannot be written once kept offering the earlier import's log.
+    rt::failWriteAfter(0, rt::SysError::DiskFull);
+    EXPECT_EQ(import("2", {}, "10,3.5\n98,4\n").front(), "Error!  The log file " +
+                                                             out("monitor.tmp").string() +
+                                                             " could not be written: Disk full");
+    EXPECT_FALSE(shown(w->Command1, w));
 }
 
 TEST_F(NF, ImportLinesUpTheCalibrationValues) {

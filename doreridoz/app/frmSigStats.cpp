@@ -49,11 +49,7 @@ bool saveReportCopy(CalState& st, const rt::Path& report, const rt::Path& to,
 }
 
 void viewReport(CalState& st, const rt::Path& report) {
-    std::string err;
-    if (forms::startEditor(st.platform.processes, st.textEditor, report, &err, &st.dialogs()))
-        return;
-    st.dialogs().msgBox(err, forms::Buttons::OK, Title);
-    st.dialogs().msgBox(st.textEditor + "\"" + report.string() + "\"");
+    forms::startEditor(st.platform.processes, st.dialogs(), st.textEditor, report, Title);
 }
 
 frmSigStats::frmSigStats(CalState& state, frmMain2& main) : st_(state), main_(main) {
@@ -203,6 +199,9 @@ void frmSigStats::cmdCalculate_Click() {
     bool ok = false;
     CreateSigStatFile(ok);
     if (!ok) {
+        // An earlier calculation's report is not this one's: it is no longer offered.
+        cmdView->setVisible(false);
+        frameFS->setVisible(false);
         message("Warning!  Signal statistics text file cound not be created!", true);
         return;
     }

@@ -189,16 +189,24 @@ TEST_F(SigStats, FailuresAreReported) {
     EXPECT_FALSE(shown(w->cmdView, w));
     EXPECT_EQ(w->cmdDone->text(), "Cancel");
 
+    // A later calculation that cannot write its report once left the earlier report on offer.
+    w->cmdCalculate_Click();
+    ASSERT_TRUE(shown(w->cmdView, w));
+    rt::failWriteAfter(0, rt::SysError::DiskFull);
+    w->cmdCalculate_Click();
+    EXPECT_FALSE(shown(w->cmdView, w));
+    EXPECT_FALSE(shown(w->frameFS, w));
+
     w->cmdCalculate_Click();
     st.textEditor = "missing-editor ";
     tp.processes.requireExisting = true;
     tp.dialogs.clear();
     w->cmdView_Click();
     const auto view = tp.dialogs.messages();
-    ASSERT_EQ(view.size(), 2u);
+    ASSERT_EQ(view.size(), 1u);
+    EXPECT_EQ(view[0].text,
+              "File not found\n\nmissing-editor \"" + (project() / "emstats.tmp").string() + "\"");
     EXPECT_EQ(view[0].title, "TAVO-Doreridoz");
-    EXPECT_EQ(view[1].text, "missing-editor \"" + (project() / "emstats.tmp").string() + "\"");
-    EXPECT_EQ(view[1].title, "default");
 }
 
 TEST_F(SigStats, ANewSurveyClosesTheWindow) {

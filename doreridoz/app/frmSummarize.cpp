@@ -10,6 +10,7 @@
 #include "forms/processes.h"
 #include "frmDataEdit.h"
 #include "frmMain2.h"
+#include "report_copy.h"
 #include "runtime/convert.h"
 
 #include <QGroupBox>
@@ -300,9 +301,11 @@ bool frmSummarize::checkSaltInputs() {
 void frmSummarize::Command1_Click() {
     if (chkTonsSalt->isChecked() && chkTonsSalt->isEnabled() && !checkSaltInputs())
         return;
-    if (!SumProData())
+    // A summary that could not be written is not offered: View would show an earlier one.
+    const bool written = SumProData();
+    Command2->setVisible(written);
+    if (!written)
         return;
-    Command2->setVisible(true);
     Command5->setText("Finished");
     Command5->setToolTip(" return to main program menu ");
     if (st_.ProType == ProfileType::Generic || st_.ProValidated)
@@ -348,24 +351,18 @@ bool frmSummarize::SumProData() {
         st_.ProSummarized = true;
     }
     const std::string text = profileSummaryText(f, main_.LblPPF->text().toStdString(), lines);
-    const rt::SysError err = rt::replaceFile(summaryFile(), text);
     if (boundaryErrors)
         st_.dialogs().msgBox(boundaryErrorsMessage, forms::Buttons::OK, Title);
-    if (err != rt::SysError::None) {
-        st_.dialogs().beep();
-        st_.dialogs().msgBox("Error!  The summary file " + summaryFile().string() +
-                                 " could not be written.",
-                             forms::Buttons::OK, Title);
+    summary_.clear();
+    if (!writeReport(st_, summaryFile(), text, "summary"))
         return false;
-    }
+    summary_ = text;
     return true;
 }
 
 void frmSummarize::Command2_Click() {
-    std::string error;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, summaryFile(), &error,
-                            &st_.dialogs()))
-        st_.dialogs().msgBox(error, forms::Buttons::OK, Title);
+    if (!summary_.empty())
+        showReport(st_, summaryFile(), summary_, "summary");
 }
 
 void frmSummarize::Command3_Click() {

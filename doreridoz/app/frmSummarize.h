@@ -75,6 +75,9 @@ class frmSummarize : public forms::FormWindow {
     int TSColumn = 0;
     std::array<double, 6> SAFWeights{1, 1, 1, 1, 1, 1};
     rt::Path ProOutName;
+    // The last summary written, written again whenever it is viewed: the merge logs use the
+    // same file name.
+    std::string summary_;
 };
 
 } // namespace doreridoz

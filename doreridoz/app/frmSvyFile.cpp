@@ -119,9 +119,7 @@ void frmSvyFile::Command2_Click() {
             Label4->setVisible(true);
             status = LoadSurveyFile();
         } else {
-            std::string err;
-            if (!forms::startEditor(st_.platform.processes, st_.textEditor, path, &err, &d))
-                d.msgBox(err, forms::Buttons::OK, Title);
+            forms::startEditor(st_.platform.processes, d, st_.textEditor, path, Title);
         }
     } else if (projectChosen_) {
         d.beep();

@@ -141,9 +141,7 @@ void frmVUZE::cmdView_Click() {
         st_.dialogs().msgBox(rt::sysErrorText(e), forms::Buttons::OK, Title);
         return;
     }
-    std::string err;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, file, &err))
-        st_.dialogs().msgBox(err, forms::Buttons::OK, Title);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, file, Title);
 }
 
 void frmVUZE::cmdSavePara_Click() {

@@ -16,6 +16,7 @@
 #include "frmVUZELog.h"
 #include "frmVUZEOptGraph.h"
 #include "frmVUZEPara.h"
+#include "report_copy.h"
 #include "runtime/clock.h"
 
 #include <QAction>
@@ -241,13 +242,11 @@ void frmVUZEAnalysis::Command4_Click() {
         sites(i + 1, 1) = m(i, mergecol::ID);
         sites(i + 1, 2) = m(i, mergecol::Status);
     }
-    const rt::Path log = logFile();
-    if (const rt::SysError e = rt::replaceFile(log, regression::mergeLogText(sites));
-        e != rt::SysError::None)
-        message("Error!  The merge log file could not be written:\n" + log.string() + "\n" +
-                    rt::sysErrorText(e),
-                true);
-    Command5->setVisible(true);
+    log_ = regression::mergeLogText(sites);
+    // Without its log the merge has nothing to show: an earlier file there is not this one.
+    if (!writeReport(st_, logFile(), log_, "merge log"))
+        log_.clear();
+    Command5->setVisible(!log_.empty());
 
     if (q_sigz1) {
         Label1->setText("finished merging data files...");
@@ -267,9 +266,8 @@ void frmVUZEAnalysis::Command4_Click() {
 }
 
 void frmVUZEAnalysis::Command5_Click() {
-    std::string err;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, logFile(), &err))
-        st_.dialogs().msgBox(err, forms::Buttons::OK, Title);
+    if (!log_.empty())
+        showReport(st_, logFile(), log_, "merge log");
 }
 
 void frmVUZEAnalysis::Command1_Click() {
@@ -309,9 +307,7 @@ void frmVUZEAnalysis::Command1_Click() {
 }
 
 void frmVUZEAnalysis::Command2_Click() {
-    std::string err;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, reportFile(), &err))
-        st_.dialogs().msgBox(err, forms::Buttons::OK, Title);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, reportFile(), Title);
 }
 
 void frmVUZEAnalysis::Command3_Click() {

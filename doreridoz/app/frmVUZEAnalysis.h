@@ -101,6 +101,9 @@ class frmVUZEAnalysis : public forms::FormWindow {
     int n_ = 0;
     int d_ = 0;
     ChangeHook::Token changeToken_ = -1;
+    // The log of this window's merge, written again whenever it is viewed: other windows
+    // write their own reports under the same name.
+    std::string log_;
 };
 
 } // namespace doreridoz

@@ -3,6 +3,7 @@
 #include "testing/tempdir.h"
 #include "doreridoz/app/frmDPPCGOpts.h"
 #include "doreridoz/app/frmMLR1.h"
+#include "doreridoz/app/frmSummarize.h"
 #include "doreridoz/app/frmVUZE.h"
 #include "doreridoz/app/frmVUZEAnalysis.h"
 #include "doreridoz/app/frmVUZEGraphs.h"
@@ -292,6 +293,45 @@ TEST_F(Vuze, AReportThatCannotBeWrittenLeavesPerformOnOffer) {
     EXPECT_FALSE(shown(w->Frame3));
     EXPECT_EQ(w->Command8->text(), "Cancel");
     EXPECT_FALSE(rt::fileExists(project() / "corrtemp.tmp"));
+}
+
+// A merge whose log could not be written still offered View Log File on whatever an earlier
+// merge or the profile summary had left under that name.
+TEST_F(Vuze, AMergeLogThatCannotBeWrittenIsNotOffered) {
+    loadExample(true);
+    open();
+    rt::failWriteAfter(0, rt::SysError::DiskFull);
+    merge();
+    const auto msgs = tp.dialogs.messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].text, "Error!  The merge log file could not be written:\n" +
+                                (project() / "summary.tmp").string() + "\nDisk full");
+    EXPECT_TRUE(msgs[0].beepBefore);
+    EXPECT_TRUE(w->q_sigz1);
+    EXPECT_FALSE(shown(w->Command5));
+}
+
+// The profile summary and the merge log share their file name; after a merge the summary's
+// View once showed the merge log.
+TEST_F(Vuze, TheProfileSummaryAndTheMergeLogEachShowTheirOwnReport) {
+    loadExample(true);
+    main->mnuValidatePro_Click();
+    frmSummarize* s = st.windows.find<frmSummarize>();
+    ASSERT_NE(s, nullptr);
+    s->Command1_Click();
+    const std::string summary = rt::readFile(project() / "summary.tmp").value_or("");
+    ASSERT_NE(summary.find("VUZE data validation routines invoked."), std::string::npos);
+    open();
+    merge();
+    const std::string log = rt::readFile(project() / "summary.tmp").value_or("");
+    ASSERT_NE(log.find("Profile / Survey Data File Merging Results"), std::string::npos);
+
+    s->Command2_Click();
+    EXPECT_EQ(rt::readFile(project() / "summary.tmp"), summary);
+    w->Command5_Click();
+    EXPECT_EQ(rt::readFile(project() / "summary.tmp"), log);
+    ASSERT_EQ(tp.processes.started.size(), 2u);
+    EXPECT_EQ(tp.processes.started[0].args.back(), (project() / "summary.tmp").string());
 }
 
 TEST_F(Vuze, ParametersHandedOverReplaceTheModelAndAreRoundedByTheReport) {

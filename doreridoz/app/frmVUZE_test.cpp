@@ -272,6 +272,29 @@ TEST_F(Opt, OptionsWindowSendsTheUserModelAndTheSectionSwitch) {
     EXPECT_FALSE(a->model.SpecNonEq);
 }
 
+// The VUZE windows once started the editor without a way to hear of its failure.
+TEST_F(Opt, AnEditorThatFailsIsReportedWithTheFileFromEveryVuzeWindow) {
+    const rt::Path project = dir.path() / "data" / "Farm1";
+    expectViewerFailuresReported({
+        {"frmVUZE",
+         [&] {
+             frmVUZE* w = openOpt();
+             w->cmdOpt_Click();
+             tp.dialogs.clear();
+             w->cmdView_Click();
+         },
+         results()},
+        {"frmVUZEAnalysis log", [&] { a->Command5_Click(); }, project / "summary.tmp"},
+        {"frmVUZEAnalysis results",
+         [&] {
+             a->Command1_Click();
+             tp.dialogs.clear();
+             a->Command2_Click();
+         },
+         project / "corrtemp.tmp"},
+    });
+}
+
 TEST_F(Opt, DISABLED_Screenshots) {
     std::filesystem::create_directories("/tmp/shots");
     setZ1([](double c) { return -c; });

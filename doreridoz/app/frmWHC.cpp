@@ -371,10 +371,8 @@ bool frmWHC::WriteWHCStats(const applications::WHCStats& stats) {
 }
 
 void frmWHC::cmdView_Click() {
-    std::string error;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, hub_.OutDir / "whcstats.tmp",
-                            &error, &st_.dialogs()))
-        st_.dialogs().msgBox(error, forms::Buttons::OK, Title);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor,
+                       hub_.OutDir / "whcstats.tmp", Title);
 }
 
 void frmWHC::cmdDone_Click() {

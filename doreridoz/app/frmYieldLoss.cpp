@@ -263,10 +263,8 @@ void frmYieldLoss::cmdCalculate_Click() {
 }
 
 void frmYieldLoss::cmdView_Click() {
-    std::string err;
-    if (!forms::startEditor(st_.platform.processes, st_.textEditor, hub_.OutDir / "ylstats.tmp",
-                            &err))
-        st_.dialogs().msgBox(err, forms::Buttons::OK, Title);
+    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor,
+                       hub_.OutDir / "ylstats.tmp", Title);
 }
 
 void frmYieldLoss::cmdDone_Click() {

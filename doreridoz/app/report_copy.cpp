@@ -2,7 +2,9 @@
 #include "report_copy.h"
 
 #include "forms/dialogs.h"
+#include "forms/processes.h"
 #include "frmMLR1.h"
+#include "runtime/syserror.h"
 
 namespace doreridoz {
 
@@ -35,6 +37,24 @@ bool saveCopy(CalState& st, frmMLR1& hub, int row, const rt::Path& from, const r
     d.beep();
     d.msgBox(to.string() + " output file saved.", forms::Buttons::OK, Title);
     return true;
+}
+
+bool writeReport(CalState& st, const rt::Path& file, const std::string& text,
+                 const std::string& what) {
+    const rt::SysError e = rt::replaceFile(file, text);
+    if (e == rt::SysError::None)
+        return true;
+    st.dialogs().beep();
+    st.dialogs().msgBox("Error!  The " + what + " file could not be written:\n" + file.string() +
+                            "\n" + rt::sysErrorText(e),
+                        forms::Buttons::OK, Title);
+    return false;
+}
+
+void showReport(CalState& st, const rt::Path& file, const std::string& text,
+                const std::string& what) {
+    if (writeReport(st, file, text, what))
+        forms::startEditor(st.platform.processes, st.dialogs(), st.textEditor, file, Title);
 }
 
 } // namespace doreridoz

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Saving a copy of a temporary report or output file under a name the user picks, and
-// marking it saved in the regression hub's output-status frame.
+// Writing and showing temporary reports, saving a copy of one under a name the user picks,
+// and marking it saved in the regression hub's output-status frame.
 #pragma once
 #include "runtime/files.h"
 #include "state.h"
@@ -22,5 +22,17 @@ std::optional<rt::Path> pickCopyName(CalState& st, const rt::Path& folder,
 // is announced with the name; a failure (an empty name included) beeps and shows the system's
 // text. True when the copy was made.
 bool saveCopy(CalState& st, frmMLR1& hub, int row, const rt::Path& from, const rt::Path& to);
+
+// Writes a report whole. A failure beeps and says "Error!  The <what> file could not be
+// written:" with the file's path and the system's reason. True when written.
+bool writeReport(CalState& st, const rt::Path& file, const std::string& text,
+                 const std::string& what);
+
+// Shows a report in the text editor after writing it again from the window's own text.
+// Windows whose reports share one file name (summary.tmp of the profile summary and of the
+// merge logs) use it, so that each shows its own report whichever wrote last; nothing is
+// shown when the write fails.
+void showReport(CalState& st, const rt::Path& file, const std::string& text,
+                const std::string& what);
 
 } // namespace doreridoz

@@ -4,11 +4,13 @@
 #include "common/settings.h"
 #include "doreridoz/app/frmMain2.h"
 #include "forms/chart.h"
+#include "forms/processes.h"
 #include "forms/testing/chartmouse.h"
 #include "forms/testing/scripted.h"
 #include "testing/tempdir.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -71,6 +73,28 @@ struct Program : ::testing::Test {
         EXPECT_EQ(msgs[0].title, "TAVO-Doreridoz");
         EXPECT_EQ(msgs[0].buttons, forms::Buttons::OK);
         EXPECT_EQ(msgs[0].beepBefore, beep) << text;
+    }
+
+    // A window's View pressed with an editor that starts and then fails: one start on the
+    // file, and the failure said with the file's path.
+    struct ViewerCase {
+        const char* window;
+        std::function<void()> view;
+        rt::Path file;
+    };
+    void expectViewerFailuresReported(const std::vector<ViewerCase>& cases) {
+        tp.processes.failAfterStart = true;
+        for (const ViewerCase& c : cases) {
+            SCOPED_TRACE(c.window);
+            tp.dialogs.clear();
+            tp.processes.started.clear();
+            c.view();
+            ASSERT_EQ(tp.processes.started.size(), 1u);
+            EXPECT_EQ(tp.processes.started[0].args.back(), c.file.string());
+            const auto msgs = tp.dialogs.messages();
+            ASSERT_EQ(msgs.size(), 1u);
+            EXPECT_EQ(msgs[0].text, forms::viewerFailedText(st.textEditor, c.file));
+        }
     }
 };
 

@@ -450,18 +450,34 @@ TEST(Processes, AViewerThatEndsWithAnErrorIsReported) {
     dir.write("log.txt", "x");
     forms::testing::ScriptedDialogs d;
     QtProcesses p;
-    std::string err;
     // Starts fine, then ends with status 1, as an opener without a handler does.
-    ASSERT_TRUE(startEditor(p, "false ", dir / "log.txt", &err, &d));
+    ASSERT_TRUE(startEditor(p, d, "false ", dir / "log.txt"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !d.shown.empty(); }, 5000));
     ASSERT_EQ(d.messages().size(), 1u);
     EXPECT_EQ(d.messages()[0].text, viewerFailedText("false", dir / "log.txt"));
     EXPECT_NE(d.messages()[0].text.find((dir / "log.txt").string()), std::string::npos);
 
     // One that ends well says nothing.
-    ASSERT_TRUE(startEditor(p, "true", dir / "log.txt", &err, &d));
+    ASSERT_TRUE(startEditor(p, d, "true", dir / "log.txt"));
     QTest::qWait(300);
     EXPECT_EQ(d.messages().size(), 1u);
+}
+
+TEST(Processes, AViewerThatCannotStartIsReportedWithTheFile) {
+    tavotest::TempDir dir;
+    forms::testing::ScriptedDialogs d;
+    QtProcesses p;
+    for (const char* editor : {"/nonexistent/editor ", "   "}) {
+        SCOPED_TRACE(editor);
+        d.clear();
+        EXPECT_FALSE(startEditor(p, d, editor, dir / "r.txt", "TAVO-Doreridoz"));
+        ASSERT_EQ(d.messages().size(), 1u);
+        EXPECT_EQ(d.messages()[0].text,
+                  viewerNotStartedText("File not found", editor, dir / "r.txt"));
+        EXPECT_EQ(d.messages()[0].title, "TAVO-Doreridoz");
+    }
+    EXPECT_EQ(viewerNotStartedText("File not found", "/opt/ed ", "/p/r.txt"),
+              "File not found\n\n/opt/ed \"/p/r.txt\"");
 }
 
 TEST(Processes, CommandLinesSplitWithQuotes) {
@@ -475,15 +491,15 @@ TEST(Processes, CommandLinesSplitWithQuotes) {
 TEST(Processes, EditorGetsTheFileAsOneArgumentNeverThroughAShell) {
     tavotest::TempDir dir;
     forms::testing::RecordingProcesses p;
-    std::string err;
-    ASSERT_TRUE(startEditor(p, "xdg-open ", dir / "a; rm -rf x.txt", &err));
+    forms::testing::ScriptedDialogs d;
+    ASSERT_TRUE(startEditor(p, d, "xdg-open ", dir / "a; rm -rf x.txt"));
     ASSERT_EQ(p.started.size(), 1u);
     EXPECT_EQ(p.started[0].program, "xdg-open");
     EXPECT_EQ(p.started[0].args, std::vector<std::string>{(dir / "a; rm -rf x.txt").string()});
 
     // An editor whose path holds blanks is taken whole when it names a file.
     dir.write("my editor", "#!/bin/sh\n");
-    ASSERT_TRUE(startEditor(p, (dir / "my editor").string() + " ", "r.txt", &err));
+    ASSERT_TRUE(startEditor(p, d, (dir / "my editor").string() + " ", "r.txt"));
     EXPECT_EQ(p.started[1].program, (dir / "my editor").string());
     EXPECT_EQ(p.started[1].args, std::vector<std::string>{(dir / "r.txt").string()});
 }

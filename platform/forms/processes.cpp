@@ -118,44 +118,53 @@ bool QtProcesses::openUrl(const std::string& url, std::string* error, FailureHan
     return false;
 }
 
-std::string viewerFailedText(const std::string& textEditor, const rt::Path& file) {
+static std::string trimmedEditor(const std::string& textEditor) {
     std::string editor = textEditor;
     while (!editor.empty() && editor.back() == ' ')
         editor.pop_back();
-    return "The file " + file.string() + " could not be shown: the text editor \"" + editor +
+    return editor;
+}
+
+std::string viewerNotStartedText(const std::string& reason, const std::string& textEditor,
+                                 const rt::Path& file) {
+    return reason + "\n\n" + trimmedEditor(textEditor) + " \"" + file.string() + "\"";
+}
+
+std::string viewerFailedText(const std::string& textEditor, const rt::Path& file) {
+    return "The file " + file.string() + " could not be shown: the text editor \"" +
+           trimmedEditor(textEditor) +
            "\" ended with an error.\n\nPlease choose another text editor in TAVO-VEDI's "
            "settings window \"Default Text Editor & File Input Path Specifications\" and try "
            "again.";
 }
 
-bool startEditor(Processes& p, const std::string& textEditor, const rt::Path& file,
-                 std::string* error, Dialogs* dialogs) {
+bool startEditor(Processes& p, Dialogs& dialogs, const std::string& textEditor,
+                 const rt::Path& file, const std::string& title) {
+    std::error_code ec;
+    const rt::Path abs = std::filesystem::absolute(file, ec);
+    const rt::Path shown = ec ? file : abs;
     // A path that names a program as a whole (blanks and all) is that program; otherwise
     // the command is split like a command line.
-    std::string whole = textEditor;
-    while (!whole.empty() && whole.back() == ' ')
-        whole.pop_back();
+    const std::string whole = trimmedEditor(textEditor);
     std::error_code fe;
     std::vector<std::string> words = std::filesystem::is_regular_file(whole, fe)
                                          ? std::vector<std::string>{whole}
                                          : splitCommand(textEditor);
-    if (words.empty()) {
-        if (error)
-            *error = rt::sysErrorText(rt::SysError::FileNotFound);
-        return false;
-    }
-    std::string program = words.front();
-    words.erase(words.begin());
-    std::error_code ec;
-    rt::Path abs = std::filesystem::absolute(file, ec);
-    const rt::Path shown = ec ? file : abs;
-    words.push_back(shown.string());
-    FailureHandler onFailure;
-    if (dialogs)
-        onFailure = [dialogs, textEditor, shown] {
-            dialogs->msgBox(viewerFailedText(textEditor, shown));
+    std::string error = rt::sysErrorText(rt::SysError::FileNotFound);
+    if (!words.empty()) {
+        const std::string program = words.front();
+        words.erase(words.begin());
+        words.push_back(shown.string());
+        // The dialogs outlive every window that shows a file: they belong to the program.
+        Dialogs* d = &dialogs;
+        FailureHandler onFailure = [d, textEditor, shown] {
+            d->msgBox(viewerFailedText(textEditor, shown));
         };
-    return p.start(program, words, error, std::move(onFailure));
+        if (p.start(program, words, &error, std::move(onFailure)))
+            return true;
+    }
+    dialogs.msgBox(viewerNotStartedText(error, textEditor, shown), Buttons::OK, title);
+    return false;
 }
 
 } // namespace forms

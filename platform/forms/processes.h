@@ -39,11 +39,16 @@ std::vector<std::string> splitCommand(const std::string& command);
 
 // Starts the text editor of the settings file on one file: the editor command (its trailing
 // blank dropped) split into program and arguments, the file appended as one argument.
-// With dialogs, an editor that ends with a failure status is reported there
-// (viewerFailedText).
-bool startEditor(Processes& p, const std::string& textEditor, const rt::Path& file,
-                 std::string* error, Dialogs* dialogs = nullptr);
+// Whatever keeps the file from showing is said in `dialogs`, naming the file: an editor that
+// cannot start (viewerNotStartedText, in a box titled `title`) and one that ends with a
+// failure status (viewerFailedText). The one way the programs show a file, so that no viewer
+// can fail in silence. False when the editor could not start.
+bool startEditor(Processes& p, Dialogs& dialogs, const std::string& textEditor,
+                 const rt::Path& file, const std::string& title = {});
 
+// The message for an editor that could not start: the system's reason, then the command.
+std::string viewerNotStartedText(const std::string& reason, const std::string& textEditor,
+                                 const rt::Path& file);
 // The message for a file the editor could not show.
 std::string viewerFailedText(const std::string& textEditor, const rt::Path& file);
 

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every report window says when the text editor could not show its file, whatever the
+// window: several once called the editor without a way to hear of its failure.
+#include "doreridoz/app/frmMLRFSS.h"
+#include "doreridoz/app/frmMLRShow.h"
+#include "doreridoz/app/frmNetFlux.h"
+#include "doreridoz/app/frmYieldLoss.h"
+#include "mlr_fixture.h"
+
+#include <QAction>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace doreridoz;
+
+namespace {
+
+struct Viewers : doreridoz::testing::MergedHub {};
+
+TEST_F(Viewers, AnEditorThatFailsIsReportedWithTheFileFromEveryRegressionWindow) {
+    openMerged(8, 2);
+    estimate(3);
+    const rt::Path out = hub->OutDir;
+    const rt::Path project = dir.path() / "data" / "Farm1";
+    expectViewerFailuresReported({
+        {"frmMLRPara",
+         [&] {
+             hub->mnusubID_Click();
+             st.windows.find<frmMLRPara>()->Command4_Click();
+         },
+         out / "press.tmp"},
+        {"frmMLRShow",
+         [&] {
+             dir.write("data/Farm1/basics.tmp", "statistics");
+             main->ViewMode = "1Dstats";
+             st.windows.show<frmMLRShow>([this] { return new frmMLRShow(st, *main); })
+                 ->Command4_Click();
+         },
+         project / "basics.tmp"},
+        {"frmYieldLoss",
+         [&] {
+             st.windows.show<frmYieldLoss>([&] { return new frmYieldLoss(st, *main, *hub); })
+                 ->cmdView_Click();
+         },
+         out / "ylstats.tmp"},
+        {"frmMLRFSS",
+         [&] {
+             hub->mnusubCalcDR_Click();
+             st.windows.find<frmMLRFSS>()->Command3_Click();
+         },
+         out / "sumstats.tmp"},
+        {"frmNetFlux log",
+         [&] {
+             hub->mnusubNetFlux->trigger();
+             st.windows.find<frmNetFlux>()->Command1_Click();
+         },
+         out / "monitor.tmp"},
+        {"frmNetFlux results",
+         [&] {
+             hub->mnusubNetFlux->trigger();
+             st.windows.find<frmNetFlux>()->Command5_Click();
+         },
+         out / "netflux.tmp"},
+        {"frmMLRMerge",
+         [&] {
+             // A second merge, to have a log of this window's own.
+             tp.dialogs.answer(forms::Answer::Yes);
+             hub->mnusubSelect_Click();
+             frmMLRMerge* m = st.windows.find<frmMLRMerge>();
+             m->Command1_Click();
+             tp.dialogs.clear();
+             m->Command3_Click();
+         },
+         project / "summary.tmp"},
+    });
+}
+
+} // namespace
