@@ -21,7 +21,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 using namespace forms;
 
@@ -347,17 +349,34 @@ TEST(Processes, AViewerThatEndsWithAnErrorIsReported) {
     forms::testing::ScriptedDialogs d;
     QtProcesses p;
     std::string err;
+    // The waits are bounds for a stalled machine, never timings.
+    constexpr int patienceMs = 60000;
     // Starts fine, then ends with status 1, as an opener without a handler does.
     ASSERT_TRUE(startEditor(p, "false ", dir / "log.txt", &err, &d));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.shown.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.shown.empty(); }, patienceMs));
     ASSERT_EQ(d.messages().size(), 1u);
     EXPECT_EQ(d.messages()[0].text, viewerFailedText("false", dir / "log.txt"));
     EXPECT_NE(d.messages()[0].text.find((dir / "log.txt").string()), std::string::npos);
 
-    // One that ends well says nothing.
-    ASSERT_TRUE(startEditor(p, "true", dir / "log.txt", &err, &d));
-    QTest::qWait(300);
-    EXPECT_EQ(d.messages().size(), 1u);
+    // One that ends well says nothing. It leaves its process number, so that the test knows
+    // when the watcher has collected its exit status: a process waited for is gone.
+    dir.write("viewer", "#!/bin/sh\necho $$ > \"$1.pid\"\n");
+    std::filesystem::permissions(dir / "viewer", std::filesystem::perms::owner_all);
+    ASSERT_TRUE(startEditor(p, (dir / "viewer").string(), dir / "log.txt", &err, &d));
+    const bool collected = QTest::qWaitFor(
+        [&] {
+            const std::string pid = dir.read("log.txt.pid");
+            return !pid.empty() && pid.back() == '\n' && kill(std::stoi(pid), 0) != 0 &&
+                   errno == ESRCH;
+        },
+        patienceMs);
+    ASSERT_TRUE(collected) << "the viewer has not ended";
+    // Had its status been taken for a failure, that report would now be queued ahead of the
+    // one of a viewer that fails after it.
+    ASSERT_TRUE(startEditor(p, "false", dir / "other.txt", &err, &d));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.messages().size() > 1; }, patienceMs));
+    EXPECT_EQ(d.messages().size(), 2u);
+    EXPECT_EQ(d.messages().back().text, viewerFailedText("false", dir / "other.txt"));
 }
 
 TEST(Processes, CommandLinesSplitWithQuotes) {
