@@ -321,6 +321,36 @@ TEST(Dialogs, SaveAddsTheChosenFilterExtensionToABareName) {
     // A typed extension stays as typed.
     typeAndAccept("FLD1profile.dat");
     EXPECT_EQ(d.saveFile(opts), dir / "FLD1profile.dat");
+
+    // The same typed text gives the same file through the real and the scripted dialog, so
+    // that a window test sees the name a user gets.
+    std::filesystem::create_directories(dir / "maps.v2");
+    struct Case {
+        const char* filter;
+        const char* typed;
+        const char* saved;
+    };
+    const char* bitmaps = "Bitmap Files (*.bmp)|*.bmp";
+    const Case cases[] = {
+        {bitmaps, "vuze plot", "vuze plot.bmp"},
+        {bitmaps, "plot.bmp", "plot.bmp"},
+        {bitmaps, "plot.BMP", "plot.BMP"},
+        {bitmaps, "plot.png", "plot.png"},
+        {bitmaps, "field.2024", "field.2024"},
+        {bitmaps, "maps.v2/plot", "maps.v2/plot.bmp"}, // only the file's own name counts
+        {"all files (*.*)|*.*", "notes", "notes"},
+        {"TAVO data files (*.prd;*.var)|*.prd;*.var", "north", "north.prd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        opts.filter = c.filter;
+        EXPECT_EQ(savedFileName(dir / c.typed, c.filter), dir / c.saved);
+        typeAndAccept(c.typed);
+        EXPECT_EQ(d.saveFile(opts), dir / c.saved);
+        forms::testing::ScriptedDialogs scripted;
+        scripted.answerFile(dir / c.typed);
+        EXPECT_EQ(scripted.saveFile(opts), dir / c.saved);
+    }
 }
 
 TEST(Dialogs, MessageBoxIsCentredOverTheWindowThatAsks) {
