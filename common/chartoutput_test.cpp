@@ -88,9 +88,10 @@ TEST_F(ChartOutput, PrintingRestoresThePointerOnEveryPath) {
     EXPECT_EQ(tp.dialogs.last().title, "TAVO-Doreridoz");
 }
 
-TEST_F(ChartOutput, SavesA24BitBitmapUnderExactlyTheNameChosen) {
+TEST_F(ChartOutput, SavesA24BitBitmapUnderTheNameTheDialogGives) {
     BitmapDialog dialog;
     std::filesystem::create_directories(dir / "bitmap");
+    // Typed without an extension: the dialog adds the filter's.
     tp.dialogs.answerFile(dir / "bitmap" / "vuze plot");
     SaveChartBitmap(ctx, dialog, *chart);
     const forms::testing::Shown& shown = tp.dialogs.shown.back();
@@ -99,8 +100,8 @@ TEST_F(ChartOutput, SavesA24BitBitmapUnderExactlyTheNameChosen) {
     EXPECT_EQ(shown.file.folder, dir / "bitmap");
     EXPECT_EQ(shown.file.proposedName, "");
     EXPECT_FALSE(shown.file.mustExist);
-    EXPECT_FALSE(std::filesystem::exists(dir / "bitmap" / "vuze plot.bmp"));
-    const std::string bytes = dir.read("bitmap/vuze plot");
+    EXPECT_FALSE(std::filesystem::exists(dir / "bitmap" / "vuze plot"));
+    const std::string bytes = dir.read("bitmap/vuze plot.bmp");
     ASSERT_GT(bytes.size(), 54u);
     EXPECT_EQ(bytes.substr(0, 2), "BM");
     EXPECT_EQ(field(bytes, 18, 4), 300u); // width
@@ -109,15 +110,17 @@ TEST_F(ChartOutput, SavesA24BitBitmapUnderExactlyTheNameChosen) {
     EXPECT_TRUE(tp.dialogs.messages().empty());
 
     // A cancel writes and shows nothing; the dialog still proposes the name chosen first.
-    std::filesystem::remove(dir / "bitmap" / "vuze plot");
+    std::filesystem::remove(dir / "bitmap" / "vuze plot.bmp");
     tp.dialogs.answerFile(std::nullopt);
     SaveChartBitmap(ctx, dialog, *chart);
-    EXPECT_EQ(tp.dialogs.shown.back().file.proposedName, (dir / "bitmap" / "vuze plot").string());
+    EXPECT_EQ(tp.dialogs.shown.back().file.proposedName,
+              (dir / "bitmap" / "vuze plot.bmp").string());
     EXPECT_TRUE(std::filesystem::is_empty(dir / "bitmap"));
     EXPECT_TRUE(tp.dialogs.messages().empty());
     tp.dialogs.answerFile(dir / "bitmap" / "second.bmp");
     SaveChartBitmap(ctx, dialog, *chart);
-    EXPECT_EQ(tp.dialogs.shown.back().file.proposedName, (dir / "bitmap" / "vuze plot").string());
+    EXPECT_EQ(tp.dialogs.shown.back().file.proposedName,
+              (dir / "bitmap" / "vuze plot.bmp").string());
     EXPECT_TRUE(std::filesystem::exists(dir / "bitmap" / "second.bmp"));
 }
 

@@ -3,6 +3,12 @@
 // search was made faster: every candidate site of every level and every cell of the
 // automatic-selection grid, folded into one hash, with a few sites spelled out so that a
 // failure shows where the picks part.
+// The hashes fold the bits of doubles, so they pin this compiler's floating point (GCC on
+// x86-64 at the flags of the presets): another compiler, target or flag such as FMA
+// contraction may change the last bit of a criterion and so the hash without any pick
+// changing. After such a change, or a deliberate change of the search, first check that the
+// spelled-out sites still agree, then regenerate: run design_core_tests with
+// --gtest_filter='SearchGolden.*' and copy each "Which is:" value of fold.h into its place.
 #include "bench/synthetic_survey.h"
 #include "design/auto_select.h"
 

@@ -27,27 +27,62 @@ check() {
 # The real build: the full list covers it; qt6-base-dev alone may go, since qt6-charts-dev
 # depends on it; Qt Charts' CMake files need Qt's OpenGL configuration, which no package
 # depends on, so leaving out libqt6opengl6-dev must be caught; the test headers and GTest's
-# configuration come only from libgtest-dev once libgmock-dev no longer pulls it in.
+# configuration come only from libgtest-dev once libgmock-dev no longer pulls it in, and the
+# test programs link GMock's library.
 check 0 "" "$build"
 check 0 "" "$build" --without qt6-base-dev
 check 1 "libqt6opengl6-dev" "$build" --without libqt6opengl6-dev
-check 1 "libgtest-dev" "$build" --without libgtest-dev --without libgmock-dev
+check 1 "libgmock-dev libgtest-dev" "$build" --without libgtest-dev --without libgmock-dev
+
+# A package installed here that the list's dependencies name only as a later alternative of
+# "a | b" (never first, never as the one provider of a virtual package): apt-get on a fresh
+# machine installs a, so a file of b must be named.
+listed=$("$(dirname "$0")/install-deps.sh" --list | xargs)
+second="" second_file=""
+while read -r p; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || continue
+  second_file=$(dpkg-query -L "$p" | grep -E '^/usr/[^ ]+$' |
+                while read -r f; do [ -f "$f" ] && echo "$f"; done | head -1)
+  if [ -n "$second_file" ]; then
+    second=$p
+    break
+  fi
+done < <(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+           --no-replaces --no-enhances $listed | awk -v listed="$listed" '
+  BEGIN { n = split(listed, l, " "); for (i = 1; i <= n; i++) first[l[i]] = 1 }
+  /^[^ |]/ { lead = 1; next }
+  /^    / { first[$1] = 1; next }
+  /^ [ |](Pre)?Depends: / {
+    name = $2
+    sub(/:.*/, "", name)
+    if (lead) first[name] = 1; else later[name] = 1
+    lead = ($0 !~ /^ [|]/)
+  }
+  END { for (p in later) if (!(p in first)) print p }' | sort)
 
 # A tiny recorded build: a library dpkg knows only without the /usr prefix (merged /usr) is
-# still found, and a header that no package installed is named.
+# still found; a header and a library to link that no package installed are named, and so is
+# the package above.
 fixture=$(mktemp -d)
 trap 'rm -rf "$fixture"' EXIT
 libc=/usr$(dpkg-query -L libc6 | grep -m1 '^/lib/.*/libc\.so\.6$')
 touch "$fixture/CMakeCache.txt"
 cat > "$fixture/build.ninja" <<EOF
 rule record
-  command = printf 'out: $libc /usr/include/tavo-absent.h\n' > out.d && touch out
+  command = printf 'out: $libc /usr/include/tavo-absent.h $second_file\n' > out.d && touch out
   depfile = out.d
   deps = gcc
 build out: record
+  LINK_LIBRARIES = /usr/lib/libtavo-absent.so
 EOF
 ninja -C "$fixture" --quiet > /dev/null
-check 1 "/usr/include/tavo-absent.h" "$fixture"
+if [ -n "$second" ]; then
+  check 1 "$(printf '%s\n' /usr/include/tavo-absent.h /usr/lib/libtavo-absent.so "$second" |
+             sort | xargs)" "$fixture"
+else
+  echo "No package here is reached only as a later alternative: that case goes unchecked."
+  check 1 "/usr/include/tavo-absent.h /usr/lib/libtavo-absent.so" "$fixture"
+fi
 
 [ $failed -eq 0 ] && echo "check-deps: all cases pass"
 exit $failed

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -188,7 +187,8 @@ TEST(PreviewLines, FirstFiveRecordsOrNothing) {
     EXPECT_FALSE(previewLines(dir / "absent.txt", 1));
 }
 
-TEST(FixedImport, ThirtyThousandRecordsWithRowsWellUnderASecond) {
+// The size limit of an import, through the row assignment; its cost is measured in bench/.
+TEST(FixedImport, ThirtyThousandRecordsWithRows) {
     tavotest::TempDir dir;
     std::string file = "SITE    X_COORD    Y_COORD    EMV    EMH\r\n";
     char buf[128];
@@ -204,7 +204,6 @@ TEST(FixedImport, ThirtyThousandRecordsWithRowsWellUnderASecond) {
     options.negateEM = true;
     options.rescaleEM = true;
 
-    const auto start = std::chrono::steady_clock::now();
     FixedImportResult r =
         readFixedColumnFile(dir / "big.txt", dir / "log.dat", options, fullLayout());
     SignalStore s;
@@ -213,15 +212,11 @@ TEST(FixedImport, ThirtyThousandRecordsWithRowsWellUnderASecond) {
     s.chooseDistance(DistanceKind::True);
     calculateCurrentDistance(s);
     const RowAssignment rows = Assign_Row(s);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     EXPECT_EQ(s.SiteCount(), 30000);
     EXPECT_EQ(rows, RowAssignment::Assigned);
     EXPECT_EQ(s.NumRows, 100);
     EXPECT_TRUE(s.rowsValid());
-    // Generous for sanitizer builds; the release benchmark is far below this.
-    EXPECT_LT(seconds, 1.0);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "doreridoz/data/example_profile.h"
 #include "doreridoz/vuze/vuze_model.h"
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "runtime/files.h"
 #include "testfixture.h"
 
@@ -359,8 +360,9 @@ TEST_F(Vuze, ParametersHandedOverReplaceTheModelAndAreRoundedByTheReport) {
 
     w->SetOptParas(-2.254, 5.004, 1);
     EXPECT_TRUE(w->model.MdlOpt);
-    const VuzeTerms t = vuzeTerms({2, 40, 0.30, 1.5}, 1, {-2.254, 5.004, 1});
-    EXPECT_DOUBLE_EQ(st.vuze.VUZEMat(0, vuzecol::CalcECa), t.ECa);
+    // Site 10 at 15 cm (ECe 2, SP 40, water 0.30, bulk density 1.5) under the model
+    // (-2.254, 5.004) with the salt split: the model's relations written out anew in python3.
+    EXPECT_NEAR(st.vuze.VUZEMat(0, vuzecol::CalcECa), 0.6967779930085358, 1e-9);
     EXPECT_DOUBLE_EQ(st.vuze.BulkMat(0, vuzecol::CalcECa), st.vuze.VUZEMat(2, vuzecol::CalcECa));
     w->Command1_Click();
     EXPECT_NE(report().find(" VUZE Model Type:     Optimized NonEq-DyH2o-VUZE model: ( -2.25, 5 )"),
@@ -391,11 +393,14 @@ TEST_F(Vuze, FinishedAddsTheCurrentModelConductivityAsAProfileColumn) {
     const ProfileData& p = st.profile;
     EXPECT_EQ(p.ProLabel[11], "Calc ECa");
     EXPECT_EQ(p.ProUnits[11], "dS/m");
+    // The layers of smallProfile under the model (-1, 4) with the logistic water split: the
+    // model's relations written out anew in python3.
+    const double expected[] = {0.710362340788677, 0.9245287665547552, 1.0051643062601399,
+                               1.2319873747079502};
     for (int r = 0; r < 4; ++r) {
         const auto& row = p.ProData[static_cast<std::size_t>(r)];
         ASSERT_EQ(row.size(), 12u);
-        EXPECT_DOUBLE_EQ(row[11], vuzeTerms({row[2], row[3], row[4], row[5]}, 1, {-1, 4, 2}).ECa)
-            << r;
+        EXPECT_NEAR(row[11], expected[r], 1e-9) << r;
     }
     EXPECT_EQ(st.windows.find<frmVUZEAnalysis>(), nullptr);
 
@@ -634,27 +639,26 @@ TEST_F(Vuze, OneDepthHasNoAverageBoxAndALogOfZeroIsRefused) {
 }
 
 // Writes the pictures of the three windows under /tmp/shots for a look; run on demand.
-TEST_F(Vuze, DISABLED_ScreenshotsOfTheVuzeWindows) {
+TEST_F(Vuze, ScreenshotsOfTheVuzeWindows) {
     loadExample(true);
     open();
-    std::filesystem::create_directories("/tmp/shots");
     merge();
-    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmVUZEAnalysis_merged.png"));
+    forms::testing::saveScreenshot(w, "doreridoz_frmVUZEAnalysis_merged", dir.path());
     w->Command9_Click();
     frmVUZELog* l = st.windows.find<frmVUZELog>();
     l->Check1[1]->setChecked(true);
-    EXPECT_TRUE(l->grab().save("/tmp/shots/doreridoz_frmVUZELog.png"));
+    forms::testing::saveScreenshot(l, "doreridoz_frmVUZELog", dir.path());
     w->Command1_Click();
     w->Option2->select();
-    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmVUZEAnalysis_done.png"));
+    forms::testing::saveScreenshot(w, "doreridoz_frmVUZEAnalysis_done", dir.path());
     w->Command3_Click();
     frmDPPCGOpts* g = st.windows.find<frmDPPCGOpts>();
-    EXPECT_TRUE(g->grab().save("/tmp/shots/doreridoz_frmDPPCGOpts_1.png"));
+    forms::testing::saveScreenshot(g, "doreridoz_frmDPPCGOpts_1", dir.path());
     g->Option2->select();
-    EXPECT_TRUE(g->grab().save("/tmp/shots/doreridoz_frmDPPCGOpts_2.png"));
+    forms::testing::saveScreenshot(g, "doreridoz_frmDPPCGOpts_2", dir.path());
     g->Option3->select();
     g->Check5[1]->setChecked(true);
-    EXPECT_TRUE(g->grab().save("/tmp/shots/doreridoz_frmDPPCGOpts_3.png"));
+    forms::testing::saveScreenshot(g, "doreridoz_frmDPPCGOpts_3", dir.path());
 }
 
 } // namespace

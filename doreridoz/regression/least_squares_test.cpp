@@ -58,8 +58,12 @@ TEST(LeastSquares, SixSitesByHand) {
         EXPECT_NEAR(t.MLRParTab(2, 1, d), 1.856637, 5e-7);
         EXPECT_NEAR(t.MLRAovTab(2, 3, d), 0.063639, 5e-7);
         EXPECT_NEAR(t.MLRResTab(1, 3, d), 0.390442, 5e-7);
-        // SS(Model) is C-Total minus Error; MS(C-Total) stays 0.
-        EXPECT_DOUBLE_EQ(t.MLRAovTab(1, 2, d), t.MLRAovTab(3, 2, d) - t.MLRAovTab(2, 2, d));
+        // Sums of squares of plain least squares (python3, exact fractions): C-Total 10.113333,
+        // Error 0.254557, Model 9.858776; the rounded products move the sixth digit. MS(C-Total)
+        // stays 0.
+        EXPECT_NEAR(t.MLRAovTab(3, 2, d), 10.113333, 5e-6);
+        EXPECT_NEAR(t.MLRAovTab(2, 2, d), 0.254557, 5e-6);
+        EXPECT_NEAR(t.MLRAovTab(1, 2, d), 9.858776, 5e-6);
         EXPECT_EQ(t.MLRAovTab(3, 3, d), 0);
         // Prediction plus residual gives back the response.
         for (int i = 1; i <= 6; ++i)
@@ -80,7 +84,8 @@ TEST(LeastSquares, SixSitesByHand) {
     const ParaTestsResult pt = CalcParaTests(t, true);
     EXPECT_EQ(pt.status, FitStatus::Ok);
     EXPECT_EQ(pt.fprobWarnings, 0);
-    EXPECT_NEAR(t.MLRParTab(2, 3, 1), t.MLRParTab(2, 1, 1) / t.MLRParTab(2, 2, 1), 1e-12);
+    // t of the slope in plain least squares (python3, exact fractions): 12.446547.
+    EXPECT_NEAR(t.MLRParTab(2, 3, 1), 12.446547, 5e-4);
     // t = 12.4465 with 4 df: two-sided 0.00023961 (scipy).
     EXPECT_NEAR(t.MLRParTab(2, 4, 2), 0.00023961, 1e-8);
 }
@@ -124,15 +129,15 @@ TEST(LeastSquares, PressDriverAppendsTheDepthsAndSumsTheirPress) {
         EstMLRPress(t, Y, modelMatrix(Z1), 3, total, [&](const std::string& s) { label += s; }),
         FitStatus::Ok);
     EXPECT_EQ(label, "Model 12 D= 1 D= 2 D= 3");
-    // Plain least squares (numpy): 0.867053 + 0.521744 + 0.166448.
+    // Plain least squares (numpy; again with python3's exact fractions): 0.867053 + 0.521744 +
+    // 0.166448.
     EXPECT_NEAR(total, 1.555246, 1e-4);
-    double sum = 0;
+    const double plain[] = {0.867053, 0.521744, 0.166448};
     for (int d = 1; d <= 3; ++d) {
         double press = 0;
         ASSERT_EQ(CalcPress(t, d, press), FitStatus::Ok);
-        sum += press;
+        EXPECT_NEAR(press, plain[d - 1], 5e-5) << d;
     }
-    EXPECT_EQ(total, sum);
 }
 
 TEST(LeastSquares, HatDiagonalWithoutTheFullProduct) {

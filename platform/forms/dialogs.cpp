@@ -49,6 +49,25 @@ std::string filterExtension(const std::string& patterns) {
     return ext.toStdString();
 }
 
+// The extension of the filter pair `chosen` of "desc|pattern|desc|pattern...".
+static std::string chosenExtension(const std::string& filter, qsizetype chosen) {
+    const QStringList parts = q(filter).split('|');
+    const qsizetype i = 2 * chosen + 1;
+    return chosen >= 0 && i < parts.size() ? filterExtension(parts[i].toStdString()) : "";
+}
+
+rt::Path savedFileName(const rt::Path& typed, const std::string& filter, int chosenFilter) {
+    const std::string ext = chosenExtension(filter, chosenFilter);
+    const std::string name = typed.filename().string();
+    std::error_code ec;
+    if (ext.empty() || name.empty() || name.find('.') != std::string::npos ||
+        std::filesystem::is_directory(typed, ec))
+        return typed;
+    rt::Path out = typed;
+    out += "." + ext;
+    return out;
+}
+
 // Boxes belong to the window the user is working in, so that with several programs open
 // it is plain which one asks.
 static QWidget* owner() {
@@ -119,14 +138,11 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogOptions& opts, bool 
     dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
     if (save) {
         // A name typed without an extension gets the one of the chosen filter, so that the
-        // file shows up later in dialogs filtered the same way.
-        QStringList parts = q(opts.filter).split('|');
-        QStringList extensions;
-        for (int i = 1; i < parts.size(); i += 2)
-            extensions << q(filterExtension(parts[i].toStdString()));
-        auto useFilter = [&dlg, extensions](const QString& chosen) {
-            qsizetype i = dlg.nameFilters().indexOf(chosen);
-            dlg.setDefaultSuffix(i >= 0 && i < extensions.size() ? extensions[i] : QString());
+        // file shows up later in dialogs filtered the same way. The dialog is told too, so
+        // that it asks before replacing the file of that full name.
+        auto useFilter = [&dlg, &opts](const QString& chosen) {
+            dlg.setDefaultSuffix(
+                q(chosenExtension(opts.filter, dlg.nameFilters().indexOf(chosen))));
         };
         useFilter(dlg.selectedNameFilter());
         QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, useFilter);
@@ -146,7 +162,11 @@ static std::optional<rt::Path> runFileDialog(const FileDialogOptions& opts, bool
     QFileDialog& dlg = *made;
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
-    return rt::Path(dlg.selectedFiles().first().toStdString());
+    const rt::Path chosen(dlg.selectedFiles().first().toStdString());
+    // Not every platform's own dialog applies the default suffix.
+    return save ? savedFileName(chosen, opts.filter,
+                                static_cast<int>(dlg.nameFilters().indexOf(dlg.selectedNameFilter())))
+                : chosen;
 }
 
 std::optional<rt::Path> QtDialogs::openFile(const FileDialogOptions& opts) {

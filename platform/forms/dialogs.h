@@ -67,5 +67,10 @@ QString toQtFilter(const std::string& filter);
 // The extension a save dialog adds to a name typed without one: "*.pro" -> "pro"; "" for
 // "*.*" and for patterns whose extension holds wildcards.
 std::string filterExtension(const std::string& patterns);
+// The file a save dialog gives back for the name typed in it, with the filter pair
+// `chosenFilter` (counted from 0) of `filter` chosen: a file name without a dot gets the
+// filter's extension; one with a dot, and a folder, stay as typed. The real and the scripted
+// dialogs both answer through it.
+rt::Path savedFileName(const rt::Path& typed, const std::string& filter, int chosenFilter = 0);
 
 } // namespace forms

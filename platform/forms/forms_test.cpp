@@ -26,7 +26,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 using namespace forms;
 
@@ -392,6 +394,36 @@ TEST(Dialogs, SaveAddsTheChosenFilterExtensionToABareName) {
     // A typed extension stays as typed.
     typeAndAccept("FLD1profile.dat");
     EXPECT_EQ(d.saveFile(opts), dir / "FLD1profile.dat");
+
+    // The same typed text gives the same file through the real and the scripted dialog, so
+    // that a window test sees the name a user gets.
+    std::filesystem::create_directories(dir / "maps.v2");
+    struct Case {
+        const char* filter;
+        const char* typed;
+        const char* saved;
+    };
+    const char* bitmaps = "Bitmap Files (*.bmp)|*.bmp";
+    const Case cases[] = {
+        {bitmaps, "vuze plot", "vuze plot.bmp"},
+        {bitmaps, "plot.bmp", "plot.bmp"},
+        {bitmaps, "plot.BMP", "plot.BMP"},
+        {bitmaps, "plot.png", "plot.png"},
+        {bitmaps, "field.2024", "field.2024"},
+        {bitmaps, "maps.v2/plot", "maps.v2/plot.bmp"}, // only the file's own name counts
+        {"all files (*.*)|*.*", "notes", "notes"},
+        {"TAVO data files (*.prd;*.var)|*.prd;*.var", "north", "north.prd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        opts.filter = c.filter;
+        EXPECT_EQ(savedFileName(dir / c.typed, c.filter), dir / c.saved);
+        typeAndAccept(c.typed);
+        EXPECT_EQ(d.saveFile(opts), dir / c.saved);
+        forms::testing::ScriptedDialogs scripted;
+        scripted.answerFile(dir / c.typed);
+        EXPECT_EQ(scripted.saveFile(opts), dir / c.saved);
+    }
 }
 
 // The text editor is picked among the programs of the system, which have no extension:
@@ -450,17 +482,34 @@ TEST(Processes, AViewerThatEndsWithAnErrorIsReported) {
     dir.write("log.txt", "x");
     forms::testing::ScriptedDialogs d;
     QtProcesses p;
+    // The waits are bounds for a stalled machine, never timings.
+    constexpr int patienceMs = 60000;
     // Starts fine, then ends with status 1, as an opener without a handler does.
     ASSERT_TRUE(startEditor(p, d, "false ", dir / "log.txt"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.shown.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.shown.empty(); }, patienceMs));
     ASSERT_EQ(d.messages().size(), 1u);
     EXPECT_EQ(d.messages()[0].text, viewerFailedText("false", dir / "log.txt"));
     EXPECT_NE(d.messages()[0].text.find((dir / "log.txt").string()), std::string::npos);
 
-    // One that ends well says nothing.
-    ASSERT_TRUE(startEditor(p, d, "true", dir / "log.txt"));
-    QTest::qWait(300);
-    EXPECT_EQ(d.messages().size(), 1u);
+    // One that ends well says nothing. It leaves its process number, so that the test knows
+    // when the watcher has collected its exit status: a process waited for is gone.
+    dir.write("viewer", "#!/bin/sh\necho $$ > \"$1.pid\"\n");
+    std::filesystem::permissions(dir / "viewer", std::filesystem::perms::owner_all);
+    ASSERT_TRUE(startEditor(p, d, (dir / "viewer").string(), dir / "log.txt"));
+    const bool collected = QTest::qWaitFor(
+        [&] {
+            const std::string pid = dir.read("log.txt.pid");
+            return !pid.empty() && pid.back() == '\n' && kill(std::stoi(pid), 0) != 0 &&
+                   errno == ESRCH;
+        },
+        patienceMs);
+    ASSERT_TRUE(collected) << "the viewer has not ended";
+    // Had its status been taken for a failure, that report would now be queued ahead of the
+    // one of a viewer that fails after it.
+    ASSERT_TRUE(startEditor(p, d, "false", dir / "other.txt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.messages().size() > 1; }, patienceMs));
+    EXPECT_EQ(d.messages().size(), 2u);
+    EXPECT_EQ(d.messages().back().text, viewerFailedText("false", dir / "other.txt"));
 }
 
 TEST(Processes, AViewerThatCannotStartIsReportedWithTheFile) {

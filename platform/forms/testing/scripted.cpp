@@ -59,8 +59,11 @@ std::optional<rt::Path> ScriptedDialogs::openFile(const FileDialogOptions& opts)
 std::optional<rt::Path> ScriptedDialogs::saveFile(const FileDialogOptions& opts) {
     shown.push_back({"save", opts.title, "", Buttons::OK, pendingBeep_, opts});
     pendingBeep_ = false;
+    // The answer is the name typed; the dialog completes it as the real one does.
     auto r = next<std::optional<rt::Path>>("save dialog");
-    return r ? *r : std::nullopt;
+    if (!r || !*r)
+        return std::nullopt;
+    return savedFileName(**r, opts.filter);
 }
 
 QColor ScriptedDialogs::colourDialog(const QColor& initial) {
