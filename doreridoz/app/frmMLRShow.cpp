@@ -175,9 +175,12 @@ void frmMLRShow::Command1_Click() {
     Command2->setVisible(true);
 }
 
-void frmMLRShow::warnFileHandling() {
+void frmMLRShow::warnFileHandling(rt::SysError cause) {
+    std::string text = HandlingError;
+    if (cause != rt::SysError::None)
+        text += "\n" + rt::sysErrorText(cause);
     st_.dialogs().beep();
-    st_.dialogs().msgBox(HandlingError, forms::Buttons::OK, Title);
+    st_.dialogs().msgBox(text, forms::Buttons::OK, Title);
 }
 
 bool frmMLRShow::reportExists(const rt::Path& p) {
@@ -213,13 +216,20 @@ void frmMLRShow::Command2_Click() {
             warnFileHandling();
             return;
         }
-        if (rt::copyFile(variance, name.substr(0, name.size() - 3) + "var") != rt::SysError::None) {
-            warnFileHandling();
+        // The map program takes the pair as one: a failure part way (a full disk) must leave
+        // both old files, never a new variance file beside old predictions.
+        rt::SysError e = rt::SysError::None;
+        std::optional<std::string> varBytes = rt::readFile(variance, &e);
+        std::optional<std::string> prdBytes = varBytes ? rt::readFile(source, &e) : std::nullopt;
+        if (prdBytes)
+            e = rt::replaceFiles({{name.substr(0, name.size() - 3) + "var", std::move(*varBytes)},
+                                  {OutFileName, std::move(*prdBytes)}});
+        if (e != rt::SysError::None) {
+            warnFileHandling(e);
             return;
         }
-    }
-    if (rt::copyFile(source, OutFileName) != rt::SysError::None) {
-        warnFileHandling();
+    } else if (const rt::SysError e = rt::copyFile(source, OutFileName); e != rt::SysError::None) {
+        warnFileHandling(e);
         return;
     }
     // The hub shows "YES" only for a copy that exists.

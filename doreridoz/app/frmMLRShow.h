@@ -63,7 +63,8 @@ class frmMLRShow : public forms::FormWindow {
     Kind kind() const;
     rt::Path projectFolder() const;
     rt::Path reportFile(Kind k) const;
-    void warnFileHandling();
+    // The file handling warning, with the system's reason on a line of its own when there is one.
+    void warnFileHandling(rt::SysError cause = rt::SysError::None);
     bool reportExists(const rt::Path& p);
 
     CalState& st_;

@@ -262,14 +262,15 @@ TEST_F(Viewer, SaveWritesNothingWithoutAUsableName) {
     struct Case {
         const char* what;
         std::vector<std::optional<rt::Path>> answers; // one name dialog per answer
+        std::string reason;                           // the system's, after the warning
     };
     const rt::Path unwritable = dir.path() / "no-such-folder" / "x.txt";
     const Case cases[] = {
-        {"no name chosen", {}},
-        {"first dialog cancelled", {std::nullopt}},
-        {"earlier name, then cancelled", {dir.path() / "earlier.txt", std::nullopt}},
-        {"a folder that does not exist", {unwritable}},
-        {"a name the system refuses", {dir.path() / "data"}},
+        {"no name chosen", {}, ""},
+        {"first dialog cancelled", {std::nullopt}, ""},
+        {"earlier name, then cancelled", {dir.path() / "earlier.txt", std::nullopt}, ""},
+        {"a folder that does not exist", {unwritable}, "\nPath not found"},
+        {"a name the system refuses", {dir.path() / "data"}, "\nBad file name or number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,7 +288,7 @@ TEST_F(Viewer, SaveWritesNothingWithoutAUsableName) {
         }
         tp.dialogs.clear();
         w->Command2_Click();
-        expectOnlyMessage(HandlingError, true);
+        expectOnlyMessage(HandlingError + c.reason, true);
         EXPECT_FALSE(fs::exists(dir.path() / "earlier.txt"));
         EXPECT_FALSE(fs::exists(unwritable));
         EXPECT_TRUE(fs::is_directory(dir.path() / "data"));
@@ -455,21 +456,46 @@ TEST_F(Viewer, ButtonsFollowTheModeCurrentAtTheClick) {
     EXPECT_EQ(w->windowTitle(), "View Basic Profile Statistics");
 }
 
-TEST_F(Viewer, PredictionsThatCannotBeWrittenLeaveTheRowUnmarked) {
-    dir.write("out/regprd.tmp", "predictions");
-    dir.write("out/regvar.tmp", "variances");
-    // A folder of the chosen name: the variance copy beside it succeeds, the main copy fails.
-    fs::create_directories(dir.path() / "north.prd");
-    frmMLRShow* w = openFromHub("sum");
-    tp.dialogs.answerFile(dir.path() / "north.prd");
-    w->Command1_Click();
-    tp.dialogs.clear();
-    w->Command2_Click();
-    expectOnlyMessage(HandlingError, true);
-    EXPECT_EQ(read(dir.path() / "north.var"), "variances");
-    EXPECT_TRUE(fs::is_directory(dir.path() / "north.prd"));
-    EXPECT_TRUE(hub.marked.empty());
-    EXPECT_NE(st.windows.find<frmMLRShow>(), nullptr);
+// The pair used to be two copies: a failure after the first left a new north.var beside the
+// old north.prd, and the message gave no reason.
+TEST_F(Viewer, PredictionsThatCannotBeWrittenLeaveBothOldFiles) {
+    struct Case {
+        const char* what;
+        void (*spoil)(const rt::Path& dir);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"disk full at the second file",
+         [](const rt::Path&) { rt::failWriteAfter(1, rt::SysError::DiskFull); }, "Disk full"},
+        {"a folder of the predictions' name",
+         [](const rt::Path& d) {
+             fs::remove(d / "north.prd");
+             fs::create_directories(d / "north.prd");
+         },
+         "Bad file name or number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("out/regprd.tmp", "predictions");
+        dir.write("out/regvar.tmp", "variances");
+        dir.write("north.prd", "old predictions");
+        dir.write("north.var", "old variances");
+        hub.marked.clear();
+        frmMLRShow* w = openFromHub("sum");
+        tp.dialogs.answerFile(dir.path() / "north.prd");
+        w->Command1_Click();
+        tp.dialogs.clear();
+        c.spoil(dir.path());
+        w->Command2_Click();
+        expectOnlyMessage(std::string(HandlingError) + "\n" + c.reason, true);
+        EXPECT_EQ(read(dir.path() / "north.var"), "old variances");
+        if (!fs::is_directory(dir.path() / "north.prd"))
+            EXPECT_EQ(read(dir.path() / "north.prd"), "old predictions");
+        EXPECT_TRUE(hub.marked.empty());
+        EXPECT_NE(st.windows.find<frmMLRShow>(), nullptr);
+        w->Command5_Click();
+        fs::remove_all(dir.path() / "north.prd");
+    }
 }
 
 TEST_F(Viewer, HelpOpensItsDocument) {

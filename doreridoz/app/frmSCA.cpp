@@ -571,7 +571,7 @@ void frmSCA::mnuPrint_Click() {
 }
 
 void frmSCA::mnuSave_Click() {
-    common::SaveChartBitmap(st_, bitmap_, *Chart2D1, "Error!  Specified plot does not exist.");
+    common::SaveChartBitmap(st_, bitmap_, *Chart2D1);
 }
 
 void frmSCA::mnuHWhat_Click() {

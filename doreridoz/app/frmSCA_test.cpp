@@ -213,6 +213,30 @@ TEST_F(SCA, SetsFillTheCsFileUpTo26) {
     EXPECT_NE(text.find("\r\n 1  -0.115  -0.564   0.655  -0.195 \r\n"), std::string::npos);
 }
 
+// A failed bitmap save used to say "Specified plot does not exist." whatever went wrong.
+TEST_F(SCA, FailedBitmapSaveGivesTheSystemsReason) {
+    open();
+    choose();
+    w->mnuByDepth_Click();
+    const rt::Path locked = dir.path() / "locked.bmp";
+    ASSERT_EQ(rt::replaceFile(locked, "old"), rt::SysError::None);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+    const struct {
+        rt::Path target;
+        const char* reason;
+    } cases[] = {{dir.path() / "missing" / "sca.bmp", "Path not found"},
+                 {locked, "Permission denied"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        tp.dialogs.clear();
+        tp.dialogs.answerFile(c.target);
+        w->mnuSave->trigger();
+        expectOnlyMessage(c.reason, false);
+    }
+    EXPECT_EQ(rt::readFile(locked), "old");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
 TEST_F(SCA, AProfileChangeClosesTheWindow) {
     open();
     main->ProfileReshaped(nullptr);
