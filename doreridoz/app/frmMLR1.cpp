@@ -186,9 +186,6 @@ void frmMLR1::setMenus(Stage s) {
     case Stage::HubLoaded:
         row = "00000000000";
         break;
-    case Stage::MergeCancelled:
-        row = "000-0-0---0";
-        break;
     case Stage::MergeAccepted:
         row = "10000000000";
         break;

@@ -33,7 +33,6 @@ class frmMLR1 : public forms::FormWindow, public RegressionReports {
     // Events that set the stage menus.
     enum class Stage {
         HubLoaded,
-        MergeCancelled,
         MergeAccepted,
         ModelIdentified,
         ModelEstimated,

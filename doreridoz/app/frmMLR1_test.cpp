@@ -1,21 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmMLR1.h"
-#include "testing/tempdir.h"
+#include "doreridoz/app/frmMLRFSS.h"
 #include "doreridoz/app/frmMLRMerge.h"
 #include "doreridoz/app/frmMLRShow.h"
+#include "doreridoz/app/frmNetFlux.h"
+#include "doreridoz/regression/merge.h"
 #include "forms/controls.h"
+#include "mlr_fixture.h"
 #include "runtime/files.h"
-#include "testfixture.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 using namespace doreridoz;
 using forms::Answer;
@@ -135,7 +139,6 @@ TEST_F(Hub, MenuStatesFollowEachEvent) {
     // NetFlux. An accepted merge disables the prediction plots too.
     const Case cases[] = {
         {S::HubLoaded, "", "00000000000", "00000000000"},
-        {S::MergeCancelled, "", "00010101110", "00000000000"},
         {S::MergeAccepted, "", "10000000000", "10000000000"},
         {S::ModelIdentified, "", "11010000000", "01000000000"},
         {S::ModelEstimated, "", "11111000001", "00111000001"},
@@ -199,12 +202,12 @@ TEST_F(Hub, ResponseWarningAsksOnlyOnceAMergeWasAccepted) {
     EXPECT_TRUE(shown(hub->Frame1, hub));
     EXPECT_TRUE(st.regression.usable());
 
-    // Yes opens the window, which hides the frames and drops the accepted merge's layout code.
+    // Yes opens the window; the hub goes on showing and serving the accepted merge.
     tp.dialogs.answer(Answer::Yes);
     hub->mnusubSelect_Click();
     EXPECT_NE(st.windows.find<frmMLRMerge>(), nullptr);
-    EXPECT_FALSE(shown(hub->Frame1, hub));
-    EXPECT_FALSE(st.regression.usable());
+    EXPECT_TRUE(shown(hub->Frame1, hub));
+    EXPECT_TRUE(st.regression.usable());
 }
 
 TEST_F(Hub, MergeWindowLoadsWithTheFirstColumnAndNothingMerged) {
@@ -221,11 +224,12 @@ TEST_F(Hub, MergeWindowLoadsWithTheFirstColumnAndNothingMerged) {
     EXPECT_EQ(m->Combo1->count(), 2);
     EXPECT_EQ(m->Combo1->currentText(), "ECe");
     EXPECT_EQ(m->RespCol, 3);
-    EXPECT_EQ(st.regression.RespVarName, "ECe");
+    EXPECT_EQ(m->pending().RespVarName, "ECe");
     EXPECT_EQ(m->LogAllowed, (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(m->Check1->isEnabled());
     EXPECT_FALSE(m->Check1->isChecked());
-    EXPECT_FALSE(st.regression.usable());
+    EXPECT_FALSE(m->pending().usable());
+    EXPECT_TRUE(st.regression.usable());
     for (QWidget* w : {static_cast<QWidget*>(m->Frame4), static_cast<QWidget*>(m->Command3),
                        static_cast<QWidget*>(m->Command4), static_cast<QWidget*>(m->Command5),
                        static_cast<QWidget*>(m->Command6)})
@@ -236,7 +240,7 @@ TEST_F(Hub, MergeWindowLoadsWithTheFirstColumnAndNothingMerged) {
     // SP holds a zero: no log box. Ticking colours the caption; options swap their colours.
     m->Combo1->setListIndex(1);
     EXPECT_EQ(m->RespCol, 4);
-    EXPECT_EQ(st.regression.RespVarName, "SP");
+    EXPECT_EQ(m->pending().RespVarName, "SP");
     EXPECT_FALSE(m->Check1->isEnabled());
     m->Combo1->setListIndex(0);
     m->Check1->setChecked(true);
@@ -269,7 +273,7 @@ TEST_F(Hub, MergeAndAcceptFillTheHub) {
     EXPECT_NE(log().find("     12            matches RSD Design #  3\r\n"), std::string::npos);
 
     // Logged after the depth average: ln 2, ln 8, ln 5.
-    const regression::Matrix& y = st.regression.MLRYMat;
+    const regression::Matrix& y = m->pending().MLRYMat;
     EXPECT_NEAR(y(1, 1), 0.693147, 5e-7);
     EXPECT_NEAR(y(1, 2), 2.079442, 5e-7);
     EXPECT_NEAR(y(1, 3), 1.609438, 5e-7);
@@ -366,7 +370,7 @@ TEST_F(Hub, SurveysThatCannotBeScaledAreRefused) {
     m->Command1_Click();
     expectOnlyMessage("Error!  Unknown x/y loc: Survey data file mis-specified.", false);
     EXPECT_FALSE(shown(m->Command4, m));
-    EXPECT_FALSE(st.regression.usable());
+    EXPECT_FALSE(m->pending().usable());
 
     main->LblSFT->setText("Grid");
     for (auto& r : st.SvyData) {
@@ -378,8 +382,8 @@ TEST_F(Hub, SurveysThatCannotBeScaledAreRefused) {
     ASSERT_EQ(tp.dialogs.messages().size(), 1u);
     EXPECT_EQ(tp.dialogs.messages()[0].text.rfind("Error!", 0), 0u);
     EXPECT_FALSE(shown(m->Command4, m));
-    EXPECT_FALSE(st.regression.usable());
-    for (double v : st.regression.MLRCandMat.values())
+    EXPECT_FALSE(m->pending().usable());
+    for (double v : m->pending().MLRCandMat.values())
         EXPECT_FALSE(std::isnan(v));
 }
 
@@ -399,38 +403,130 @@ TEST_F(Hub, UnwritableLogIsReported) {
     EXPECT_FALSE(m->Command3->isVisibleTo(m));
 }
 
-TEST_F(Hub, CancelRejectAndTitleBarCloseDiscardTheMerge) {
+// Left without Accept, a merge leaves the accepted calibration as it was: before the fix
+// they dropped its layout code and its stages, and the title bar left the other merge's
+// tables under the accepted merge's labels.
+TEST_F(Hub, CancelRejectAndTitleBarCloseKeepTheAcceptedMerge) {
+    struct Way {
+        const char* name;
+        bool merge; // Merge Data before leaving
+        void (*leave)(frmMLRMerge&);
+    };
+    const Way ways[] = {
+        {"cancel", false, [](frmMLRMerge& m) { m.Command2_Click(); }},
+        {"reject", true, [](frmMLRMerge& m) { m.Command2_Click(); }},
+        {"title bar", true, [](frmMLRMerge& m) { m.close(); }},
+    };
     open();
     acceptMerge();
-    // Cancel after an accepted merge: the identification goes, the hub's labels stay.
-    frmMLRMerge* m = openMerge();
+    const regression::RegressionTables a = st.regression;
+    const std::string menus = menuStates();
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        frmMLRMerge* m = openMerge();
+        ASSERT_NE(m, nullptr);
+        // The other merge: logged, its output to the profile project, one site fewer.
+        m->Option2->select();
+        m->Check1->setChecked(true);
+        if (w.merge) {
+            m->Command1_Click();
+            ASSERT_TRUE(m->pending().usable());
+            regression::deleteCalibrationSite(m->pending(), 1, 6, 2);
+            m->SampleCount = 5;
+        }
+        w.leave(*m);
+        EXPECT_EQ(st.windows.find<frmMLRMerge>(), nullptr);
+        const regression::RegressionTables& t = st.regression;
+        EXPECT_EQ(t.MLRInfo, a.MLRInfo);
+        EXPECT_EQ(t.MLRSiteTab.values(), a.MLRSiteTab.values());
+        EXPECT_EQ(t.MLRCandMat.values(), a.MLRCandMat.values());
+        EXPECT_EQ(t.MLRYMat.values(), a.MLRYMat.values());
+        EXPECT_EQ(t.MLRCols, a.MLRCols);
+        EXPECT_EQ(t.RespVarName, "ECe");
+        EXPECT_EQ(t.MLRTerms, a.MLRTerms);
+        EXPECT_EQ(menuStates(), menus);
+        EXPECT_TRUE(shown(hub->Frame1, hub));
+        EXPECT_EQ(hub->LblRVtrans->text(), "none");
+        EXPECT_EQ(hub->Lblssn->text(), "6");
+        EXPECT_EQ(hub->LblPJout->text(), "Field1");
+        EXPECT_EQ(hub->OutDir, dir.path() / "data" / "Field1");
+    }
+}
+
+struct PendingMerge : doreridoz::testing::MergedHub {
+    // b0 and b1 of depth 1 in the last fit.
+    std::pair<double, double> b01() const {
+        const regression::Table3& par = st.regression.fit.MLRParTab;
+        return {par(1, 1, 1), par(2, 1, 1)};
+    }
+    // The survey-site predictions of the field summary statistics, from a fresh window.
+    std::string fieldStats() {
+        std::filesystem::remove(hub->OutDir / "regprd.tmp");
+        hub->mnusubCalcDR_Click();
+        frmMLRFSS* w = st.windows.find<frmMLRFSS>();
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return "";
+        w->Command2_Click();
+        w->close();
+        return rt::readFile(hub->OutDir / "regprd.tmp", tavotest::AnyTestFile).value_or("");
+    }
+};
+
+// The hub's stages used to run on a merge still waiting in the merge window: a pending
+// logged merge of an unlogged calibration was estimated, predicted and tested in logs under
+// the labels of the accepted one.
+TEST_F(PendingMerge, StagesWorkOnTheAcceptedMergeUntilAccept) {
+    openMerged(8, 2);
+    estimate(3);
+    const auto [b0, b1] = b01();
+    const std::string predictions = fieldStats();
+    ASSERT_FALSE(predictions.empty());
+    hub->mnusubNetFlux->trigger();
+    QPointer<frmNetFlux> flux = st.windows.find<frmNetFlux>();
+    ASSERT_FALSE(flux.isNull());
+
+    tp.dialogs.answer(Answer::Yes);
+    hub->mnusubSelect_Click();
+    frmMLRMerge* m = st.windows.find<frmMLRMerge>();
     ASSERT_NE(m, nullptr);
-    m->Command2_Click();
-    EXPECT_EQ(st.windows.find<frmMLRMerge>(), nullptr);
-    EXPECT_FALSE(hub->mnusubID->isEnabled());
-    EXPECT_FALSE(st.regression.usable());
-
-    // Reject a fresh merge.
-    acceptMerge();
-    m = openMerge();
+    m->Check1->setChecked(true);
     m->Command1_Click();
-    m->Command2_Click();
-    EXPECT_FALSE(hub->mnusubID->isEnabled());
-    EXPECT_FALSE(st.regression.usable());
+    ASSERT_TRUE(m->Command4->isVisibleTo(m));
+    const double raw = st.regression.MLRYMat(3, 1);
+    EXPECT_DOUBLE_EQ(m->pending().MLRYMat(3, 1), std::log(raw));
 
-    // A merged but unaccepted window closed from its title bar acts as Cancel.
-    acceptMerge();
-    m = openMerge();
-    m->Command1_Click();
-    EXPECT_TRUE(st.regression.usable());
-    m->close();
-    EXPECT_EQ(st.windows.find<frmMLRMerge>(), nullptr);
-    EXPECT_FALSE(hub->mnusubID->isEnabled());
-    EXPECT_FALSE(st.regression.usable());
+    tp.dialogs.clear();
+    hub->mnusubEst_Click();
+    frmMLREst* est = st.windows.find<frmMLREst>();
+    ASSERT_NE(est, nullptr);
+    est->Check1->setChecked(true);
+    est->Command2_Click();
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.messages()[0].text, "Model estimation process finished.");
+    EXPECT_EQ(b01(), std::make_pair(b0, b1));
+    EXPECT_EQ(fieldStats(), predictions);
+    dir.write("mon.dat", "12,3.5\n15,2\n");
+    flux->Text1->setText("2");
+    flux->chkD[0]->setChecked(true);
+    tp.dialogs.answerFile(dir.path() / "mon.dat");
+    flux->Command2_Click();
+    flux->Command3_Click();
+    ASSERT_EQ(flux->CaliMat.size(), 2u);
+    EXPECT_EQ(flux->CaliMat[0][0], raw);
+    EXPECT_EQ(hub->LblRVtrans->text(), "none");
+
+    // Accepted, the logged merge is the calibration; the test window of the old fit closes.
+    m->Command4_Click();
+    EXPECT_DOUBLE_EQ(st.regression.MLRYMat(3, 1), std::log(raw));
+    EXPECT_EQ(st.regression.MLRTerms[0], 1);
+    EXPECT_EQ(hub->LblRVtrans->text(), "log");
+    EXPECT_TRUE(flux.isNull() || flux->isUnloaded());
 }
 
 TEST_F(Hub, DeleteASiteWarnsAndReturnClosesTheHubWithItsWindows) {
     open();
+    acceptMerge();
     frmMLRMerge* m = openMerge();
     m->Command1_Click();
     tp.dialogs.clear();
@@ -443,8 +539,9 @@ TEST_F(Hub, DeleteASiteWarnsAndReturnClosesTheHubWithItsWindows) {
     hub->mnusubExit_Click();
     EXPECT_EQ(st.windows.find<frmMLR1>(), nullptr);
     EXPECT_EQ(st.windows.find<frmMLRMerge>(), nullptr);
-    // The tables outlive the hub.
+    // The accepted tables outlive the hub.
     EXPECT_EQ(st.regression.MLRSiteTab.rows(), 6);
+    EXPECT_TRUE(st.regression.usable());
 }
 
 TEST_F(Hub, ReplacedOrReshapedDataCloseTheHub) {

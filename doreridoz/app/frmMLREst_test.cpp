@@ -349,7 +349,7 @@ TEST_F(Est, ChartFeedsFollowTheFitAndRefuseAChangedDataSet) {
     frmMLRMerge* m = st.windows.find<frmMLRMerge>();
     ASSERT_NE(m, nullptr);
     m->Command1_Click();
-    regression::deleteCalibrationSite(st.regression, 1, 8, 2);
+    regression::deleteCalibrationSite(m->pending(), 1, 8, 2);
     m->SampleCount = 7;
     m->Command4_Click();
     tp.dialogs.clear();

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <utility>
 
 namespace doreridoz {
 
@@ -117,8 +118,10 @@ frmMLRMerge::frmMLRMerge(CalState& state, frmMain2& main, frmMLR1& hub)
 void frmMLRMerge::formLoad() {
     placeFrom(&hub_, 750, 250);
     copyBackColour(&main_);
-    for (QGroupBox* f : {hub_.Frame1, hub_.Frame2, hub_.Frame3, hub_.Frame4})
-        f->setVisible(false);
+    // Until a merge is accepted the hub keeps showing, and serving, the calibration it has.
+    // The depths past a smaller new d keep an earlier merge's values, as they always have.
+    pending_ = regression::RegressionTables{};
+    pending_.MLRInfo = st_.regression.MLRInfo;
 
     Label3->setText(main_.LblSP->text());
     Label4->setText(main_.LblPP->text());
@@ -154,13 +157,13 @@ void frmMLRMerge::Combo1_Click() {
     if (index < 0)
         return;
     RespCol = index + 3;
-    st_.regression.RespVarName = st_.profile.ProLabel[static_cast<std::size_t>(RespCol - 1)];
+    pending_.RespVarName = st_.profile.ProLabel[static_cast<std::size_t>(RespCol - 1)];
     Check1->setChecked(false);
     forms::markChosen(Check1, false);
     Check1->setEnabled(LogAllowed[static_cast<std::size_t>(RespCol - 3)] == 1);
     Frame3->setVisible(true);
     hideResults();
-    st_.regression.markUnusable();
+    pending_.markUnusable();
 }
 
 void frmMLRMerge::Check1_Click() {
@@ -187,7 +190,7 @@ void frmMLRMerge::Command1_Click() {
     SampleCount = frmMain2::count(main_.LblPSS);
     DepthCount = frmMain2::count(main_.LblPSD);
     SurveyCount = frmMain2::count(main_.LblSSS);
-    regression::RegressionTables& t = st_.regression;
+    regression::RegressionTables& t = pending_;
     const regression::MergeOutcome r = regression::MergeSigPro(
         t, {main_.LblSFT->text().toStdString(), frmMain2::count(main_.LblSSC), SampleCount,
             DepthCount, SurveyCount, RespCol, st_.SvyData, st_.profile.ProData});
@@ -257,7 +260,7 @@ rt::Path frmMLRMerge::logFile() const {
 }
 
 void frmMLRMerge::ShowMergeFileInfo() {
-    log_ = regression::mergeLogText(st_.regression.MLRSiteTab);
+    log_ = regression::mergeLogText(pending_.MLRSiteTab);
     // Without its log the merge has nothing to show: an earlier file there is not this one.
     if (!writeReport(st_, logFile(), log_, "merge log")) {
         log_.clear();
@@ -271,7 +274,7 @@ void frmMLRMerge::Command3_Click() {
 }
 
 void frmMLRMerge::Command5_Click() {
-    st_.windows.show<frmRegYPlot>([this] { return new frmRegYPlot(st_, main_); });
+    st_.windows.show<frmRegYPlot>([this] { return new frmRegYPlot(st_, main_, *this); });
 }
 
 void frmMLRMerge::Command6_Click() {
@@ -284,6 +287,7 @@ void frmMLRMerge::Command6_Click() {
 }
 
 void frmMLRMerge::Command4_Click() {
+    st_.regression.takeMerge(std::move(pending_));
     hub_.Lblssn->setText(QString::number(SampleCount));
     hub_.Lblssd->setText(QString::number(DepthCount));
     hub_.LblNtotal->setText(QString::number(SurveyCount));
@@ -299,29 +303,12 @@ void frmMLRMerge::Command4_Click() {
     hub_.Frame3->setVisible(false);
     hub_.ResetFrame4();
     hub_.setMenus(frmMLR1::Stage::MergeAccepted);
-    finished_ = true;
     close();
 }
 
-void frmMLRMerge::discard() {
-    st_.regression.markUnusable();
-    hub_.setMenus(frmMLR1::Stage::MergeCancelled);
-}
-
+// Reject Results and Cancel: the merge goes with the window, the calibration stays.
 void frmMLRMerge::Command2_Click() {
-    discard();
-    finished_ = true;
     close();
-}
-
-bool frmMLRMerge::formUnload() {
-    // Left by the title bar, the window would leave the tables of an unaccepted merge under a
-    // hub that still offers the stages of the last accepted one.
-    if (!finished_) {
-        finished_ = true;
-        discard();
-    }
-    return false;
 }
 
 void frmMLRMerge::CHelp_Click() {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The response variable window of a regression calibration: the user picks the response
 // (one profile column, optionally logged) and the project that receives the output files,
-// and merges the profile sites with their survey sites. Only Accept Results hands the merge
-// to the hub; Reject Results, Cancel and the title bar's close discard it.
+// and merges the profile sites with their survey sites. The merge stays this window's own
+// until Accept Results hands it to the calibration; Reject Results, Cancel and the title
+// bar's close discard it, and the hub goes on serving the calibration it had.
 #pragma once
 #include "forms/window.h"
 #include "runtime/files.h"
@@ -31,8 +32,6 @@ class frmMLRMerge : public forms::FormWindow {
   public:
     frmMLRMerge(CalState& state, frmMain2& main, frmMLR1& hub);
     void formLoad() override;
-    // Closing from the title bar acts as Cancel.
-    bool formUnload() override;
 
     void Combo1_Click();
     void Check1_Click();
@@ -48,6 +47,10 @@ class frmMLRMerge : public forms::FormWindow {
 
     // The merge log: summary.tmp in the profile's project folder.
     rt::Path logFile() const;
+
+    // The merge made in this window and not yet accepted: the response plots and the site
+    // deletion work on it, while the hub's stages keep working on the accepted calibration.
+    regression::RegressionTables& pending() { return pending_; }
 
     // Public variables: the response column (counted from 1) and the counts of the merge.
     int RespCol = 3;
@@ -71,16 +74,15 @@ class frmMLRMerge : public forms::FormWindow {
   private:
     void ShowMergeFileInfo();
     void message(const std::string& text, bool beep);
-    void discard();
     void hideResults();
 
     CalState& st_;
     frmMain2& main_;
     frmMLR1& hub_;
-    bool finished_ = false; // Accept, Reject or Cancel has acted
     // The log of this window's merge, written again whenever it is viewed: other windows
     // write their own reports under the same name.
     std::string log_;
+    regression::RegressionTables pending_;
 };
 
 } // namespace doreridoz

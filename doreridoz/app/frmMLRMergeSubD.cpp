@@ -49,7 +49,7 @@ frmMLRMergeSubD::frmMLRMergeSubD(CalState& state, frmMain2& main, frmMLRMerge& m
 
 void frmMLRMergeSubD::formLoad() {
     copyBackColour(&main_);
-    const regression::Matrix& sites = st_.regression.MLRSiteTab;
+    const regression::Matrix& sites = merge_.pending().MLRSiteTab;
     Combo1->clear();
     Combo1->addItem("none");
     for (int i = 1; i <= merge_.SampleCount && i <= sites.rows(); ++i)
@@ -67,7 +67,7 @@ void frmMLRMergeSubD::Command1_Click() {
     if (SelIndex == 0)
         return;
     const int n = merge_.SampleCount;
-    const regression::Matrix& sites = st_.regression.MLRSiteTab;
+    const regression::Matrix& sites = merge_.pending().MLRSiteTab;
     // A merge run again while the list was open may have changed the rows it names.
     if (SelIndex > n || sites.rows() != n || sites(SelIndex, 1) != SelSiteID) {
         st_.dialogs().beep();
@@ -84,7 +84,7 @@ void frmMLRMergeSubD::Command1_Click() {
                              forms::Buttons::OK, Title);
         return;
     }
-    regression::deleteCalibrationSite(st_.regression, SelIndex, n, merge_.DepthCount);
+    regression::deleteCalibrationSite(merge_.pending(), SelIndex, n, merge_.DepthCount);
     merge_.SampleCount = n - 1;
     st_.dialogs().msgBox("All data associated with site # " + rt::displayNumber(SelSiteID) +
                              " have been removed form the calibration data set.",

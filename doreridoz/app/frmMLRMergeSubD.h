@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The calibration site deletion window: removes one sample site from the merged tables
-// before the merge is accepted. The profile data, the merge counts shown and the merge log
+// The calibration site deletion window: removes one sample site from the merge window's
+// tables before the merge is accepted. The profile data, the merge counts shown and the merge log
 // stay as they are; Accept Results carries the lowered site count to the hub.
 #pragma once
 #include "forms/window.h"

@@ -46,8 +46,8 @@ struct SiteDeletion : doreridoz::testing::MergedHub {
 
 TEST_F(SiteDeletion, SelectDeleteAndReopen) {
     mergeOpen(7, 2);
-    const regression::Matrix cand = st.regression.MLRCandMat;
-    const regression::Matrix y = st.regression.MLRYMat;
+    const regression::Matrix cand = merge->pending().MLRCandMat;
+    const regression::Matrix y = merge->pending().MLRYMat;
     QPointer<frmMLRMergeSubD> w = openDeletion();
     ASSERT_FALSE(w.isNull());
     EXPECT_EQ(w->windowTitle(), "Site Deletion ");
@@ -61,7 +61,7 @@ TEST_F(SiteDeletion, SelectDeleteAndReopen) {
     EXPECT_EQ(w->SelSiteID, 0);
     EXPECT_FALSE(shown(w->Command1, w));
     w->Command1_Click(); // hidden: nothing happens
-    EXPECT_EQ(st.regression.MLRSiteTab.rows(), 7);
+    EXPECT_EQ(merge->pending().MLRSiteTab.rows(), 7);
 
     w->Combo1->setListIndex(3);
     w->Command1_Click();
@@ -70,10 +70,10 @@ TEST_F(SiteDeletion, SelectDeleteAndReopen) {
                       false);
     EXPECT_TRUE(w.isNull() || !w->isVisible());
     EXPECT_EQ(merge->SampleCount, 6);
-    EXPECT_EQ(st.regression.MLRInfo[1], 6);
-    EXPECT_EQ(st.regression.MLRSiteTab(3, 1), 13);
-    EXPECT_EQ(st.regression.MLRCandMat(3, 2), cand(4, 2));
-    EXPECT_EQ(st.regression.MLRYMat(6, 3), y(7, 3));
+    EXPECT_EQ(merge->pending().MLRInfo[1], 6);
+    EXPECT_EQ(merge->pending().MLRSiteTab(3, 1), 13);
+    EXPECT_EQ(merge->pending().MLRCandMat(3, 2), cand(4, 2));
+    EXPECT_EQ(merge->pending().MLRYMat(6, 3), y(7, 3));
 
     // Reopened: one site fewer; deleting the first moves every row up.
     w = openDeletion();
@@ -81,11 +81,11 @@ TEST_F(SiteDeletion, SelectDeleteAndReopen) {
     EXPECT_EQ(entries(w), (QStringList{"none", "10", "11", "13", "14", "15", "16"}));
     w->Combo1->setListIndex(1);
     w->Command1_Click();
-    EXPECT_EQ(st.regression.MLRInfo[1], 5);
-    ASSERT_EQ(st.regression.MLRSiteTab.rows(), 5);
-    EXPECT_EQ(st.regression.MLRSiteTab(1, 1), 11);
-    EXPECT_EQ(st.regression.MLRCandMat(1, 2), cand(2, 2));
-    EXPECT_EQ(st.regression.MLRYMat(5, 1), y(7, 1));
+    EXPECT_EQ(merge->pending().MLRInfo[1], 5);
+    ASSERT_EQ(merge->pending().MLRSiteTab.rows(), 5);
+    EXPECT_EQ(merge->pending().MLRSiteTab(1, 1), 11);
+    EXPECT_EQ(merge->pending().MLRCandMat(1, 2), cand(2, 2));
+    EXPECT_EQ(merge->pending().MLRYMat(5, 1), y(7, 1));
     // Accepting the merge carries the count to the hub.
     merge->Command4_Click();
     EXPECT_EQ(hub->Lblssn->text(), "5");
@@ -100,7 +100,7 @@ TEST_F(SiteDeletion, FiveSitesStayAndCancelAndHelpDeleteNothing) {
     expectOnlyMessage("A calibration needs at least 5 sample sites: no further site can be "
                       "deleted.",
                       true);
-    EXPECT_EQ(st.regression.MLRSiteTab.rows(), 5);
+    EXPECT_EQ(merge->pending().MLRSiteTab.rows(), 5);
     EXPECT_EQ(merge->SampleCount, 5);
     tp.dialogs.clear();
     w->CHelp_Click();
@@ -109,7 +109,7 @@ TEST_F(SiteDeletion, FiveSitesStayAndCancelAndHelpDeleteNothing) {
     QPointer<frmMLRMergeSubD> guard(w);
     w->Command2_Click();
     EXPECT_TRUE(guard.isNull() || !guard->isVisible());
-    EXPECT_EQ(st.regression.MLRInfo[1], 5);
+    EXPECT_EQ(merge->pending().MLRInfo[1], 5);
 }
 
 TEST_F(SiteDeletion, AStaleListDeletesNothingAndTheWindowGoesWithTheMergeWindow) {
@@ -118,13 +118,13 @@ TEST_F(SiteDeletion, AStaleListDeletesNothingAndTheWindowGoesWithTheMergeWindow)
     ASSERT_FALSE(w.isNull());
     w->Combo1->setListIndex(7);
     // Another site removed meanwhile: the list's row 7 no longer exists.
-    regression::deleteCalibrationSite(st.regression, 1, 7, 2);
+    regression::deleteCalibrationSite(merge->pending(), 1, 7, 2);
     merge->SampleCount = 6;
     w->Command1_Click();
     expectOnlyMessage("Error!  The calibration data set has changed since this list was made.\n"
                       "Please open the site deletion window again.",
                       true);
-    EXPECT_EQ(st.regression.MLRSiteTab.rows(), 6);
+    EXPECT_EQ(merge->pending().MLRSiteTab.rows(), 6);
     EXPECT_TRUE(w.isNull() || !w->isVisible());
 
     w = openDeletion();

@@ -7,6 +7,7 @@
 #include "doreridoz/diagnostics/scatter.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
+#include "frmMLRMerge.h"
 #include "frmMain2.h"
 
 #include <QAction>
@@ -22,7 +23,8 @@ namespace doreridoz {
 
 using forms::ChartAxis;
 
-frmRegYPlot::frmRegYPlot(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmRegYPlot::frmRegYPlot(CalState& state, frmMain2& main, frmMLRMerge& merge)
+    : st_(state), main_(main), tables_(merge.pending()) {
     setObjectName("frmRegYPlot");
     setWindowTitle("Preliminary Response Variable Plots");
 
@@ -47,6 +49,8 @@ frmRegYPlot::frmRegYPlot(CalState& state, frmMain2& main) : st_(state), main_(ma
 
     connect(Command1, &QPushButton::clicked, this, &frmRegYPlot::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmRegYPlot::Command2_Click);
+    // The tables it draws are the merge window's own: it cannot outlive them.
+    connect(&merge, &QObject::destroyed, this, &QWidget::close);
 }
 
 void frmRegYPlot::buildMenus() {
@@ -78,14 +82,14 @@ void frmRegYPlot::formLoad() {
                                                       Label1, Label2, Command1, Command2})
         w->setVisible(false);
     CurDepth = 1;
-    const auto& info = st_.regression.MLRInfo;
+    const auto& info = tables_.MLRInfo;
     PlotSites = static_cast<int>(std::lround(info[1]));
     PlotDepths = static_cast<int>(std::lround(info[2]));
 }
 
 void frmRegYPlot::MakePlot(forms::Chart& c, int chart, int column,
                            const std::vector<double>& depths) {
-    const regression::RegressionTables& t = st_.regression;
+    const regression::RegressionTables& t = tables_;
     std::vector<double> x, y;
     for (int i = 1; i <= PlotSites; ++i) {
         x.push_back(t.MLRCandMat(i, column));
@@ -111,7 +115,7 @@ void frmRegYPlot::MakePlot(forms::Chart& c, int chart, int column,
 }
 
 void frmRegYPlot::redraw() {
-    const regression::RegressionTables& t = st_.regression;
+    const regression::RegressionTables& t = tables_;
     PlotSites = static_cast<int>(std::lround(t.MLRInfo[1]));
     PlotDepths = static_cast<int>(std::lround(t.MLRInfo[2]));
     const bool tablesHold = PlotSites >= 1 && PlotDepths >= 1 && PlotDepths <= 6 &&
@@ -159,7 +163,7 @@ void frmRegYPlot::Command2_Click() {
 
 void frmRegYPlot::mnuPrint_Click() {
     const auto squares = diagnostics::responsePrintSquares(st_.dpiFactor);
-    const bool z2 = diagnostics::hasSecondSignal(st_.regression.MLRInfo[0]);
+    const bool z2 = diagnostics::hasSecondSignal(tables_.MLRInfo[0]);
     std::vector<common::PlacedChart> page;
     for (int k = 0; k < 4; ++k) {
         // A survey of one signal has no z2 chart: its place on the page stays empty.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The response variable plots of a merge, before any model is chosen: the response at one
 // sample depth (or the depth average) against z1, z2 and the scaled coordinates of the
-// calibration sites, on four charts printed together on one page.
+// calibration sites, on four charts printed together on one page. It plots the merge window's
+// merge, accepted or not, and goes with that window.
 #pragma once
 #include "forms/window.h"
 #include "state.h"
@@ -23,11 +24,12 @@ class Chart;
 namespace doreridoz {
 
 class frmMain2;
+class frmMLRMerge;
 
 class frmRegYPlot : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmRegYPlot(CalState& state, frmMain2& main);
+    frmRegYPlot(CalState& state, frmMain2& main, frmMLRMerge& merge);
     void formLoad() override;
 
     void mnuXY_Click();
@@ -59,6 +61,7 @@ class frmRegYPlot : public forms::FormWindow {
 
     CalState& st_;
     frmMain2& main_;
+    const regression::RegressionTables& tables_;
     int PlotSites = 0;
     int PlotDepths = 0;
     std::int16_t CurDepth = 1;

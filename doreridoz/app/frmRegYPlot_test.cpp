@@ -151,14 +151,14 @@ TEST_F(RegYPlot, FollowsADeletedSiteAndWidensEqualValues) {
     ASSERT_NE(del, nullptr);
     del->Combo1->setListIndex(6);
     del->Command1_Click();
-    ASSERT_EQ(st.regression.MLRInfo[1], 5);
+    ASSERT_EQ(merge->pending().MLRInfo[1], 5);
     w->Command1->click();
     EXPECT_EQ(w->plotSites(), 5);
     EXPECT_EQ(w->Chart2D1->pointCount(1, 1), 5);
 
     // Every site at the same scaled X: that axis still has a length to draw.
     for (int i = 1; i <= 5; ++i)
-        st.regression.MLRCandMat(i, 5) = 0.5;
+        merge->pending().MLRCandMat(i, 5) = 0.5;
     w->mnuXY->trigger();
     EXPECT_LT(w->Chart2D3->axisMin(ChartAxis::X), 0.5);
     EXPECT_GT(w->Chart2D3->axisMax(ChartAxis::X), 0.5);

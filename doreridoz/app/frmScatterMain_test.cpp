@@ -297,7 +297,7 @@ TEST_F(Scatter, ViewPredictionPlotsAgainRefreshesTheCounts) {
     frmMLRMerge* m = st.windows.find<frmMLRMerge>();
     ASSERT_NE(m, nullptr);
     m->Command1_Click();
-    regression::deleteCalibrationSite(st.regression, 1, 6, 2);
+    regression::deleteCalibrationSite(m->pending(), 1, 6, 2);
     m->SampleCount = 5;
     m->Command4_Click();
     estimate(0);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 namespace doreridoz::regression {
 
@@ -71,6 +72,17 @@ struct RegressionTables {
     // The field means of the last survey-site pass; the field summary window clears them
     // when it opens.
     FieldMeanTable FieldMeanTab{};
+
+    // Takes the merge tables of an accepted merge; the model terms, the fit and the field
+    // means of the calibration stay until the later stages replace them.
+    void takeMerge(RegressionTables&& merged) {
+        MLRInfo = merged.MLRInfo;
+        MLRSiteTab = std::move(merged.MLRSiteTab);
+        MLRCandMat = std::move(merged.MLRCandMat);
+        MLRYMat = std::move(merged.MLRYMat);
+        MLRCols = merged.MLRCols;
+        RespVarName = std::move(merged.RespVarName);
+    }
 
     int layout() const { return static_cast<int>(MLRInfo[0]); }
     bool usable() const { return layout() != NoMerge; }
