@@ -86,7 +86,7 @@ struct Vuze : doreridoz::testing::Program {
         const RawReadResult pro =
             readRawProfileFile(TAVO_EXAMPLES_DIR "/profile_vuze.txt", exampleVuzeFormat());
         ASSERT_TRUE(pro.ok) << pro.message;
-        loadVuze(pro.file.data, 15, 4);
+        loadVuze(pro.file.data, exampleVuzeFormat().sites, 4);
         if (withSurvey) {
             const common::SvyReadResult svy =
                 common::readSvyFile(TAVO_EXAMPLES_DIR "/NF01data.svy");
@@ -126,7 +126,7 @@ TEST_F(Vuze, MergesTheExampleFilesAndOffersTheOptimisation) {
         EXPECT_FALSE(shown(c)) << c->objectName().toStdString();
     EXPECT_TRUE(w->Option1->isChecked());
     EXPECT_EQ(forms::foreColour(w->Option1), forms::qbColor(9));
-    EXPECT_EQ(w->d_rr, 75);
+    EXPECT_EQ(w->d_rr, 60);
     EXPECT_EQ(w->d_cc, 7);
     EXPECT_EQ(w->model.optB0, 30);
     EXPECT_FALSE(w->q_sigz1);
@@ -466,7 +466,7 @@ TEST_F(Vuze, GraphOptionsOfTheExample) {
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->windowTitle(), "VUZE Graph Options");
     const VuzeData& v = st.vuze;
-    EXPECT_EQ(v.NumRecord, 75);
+    EXPECT_EQ(v.NumRecord, 60);
     EXPECT_EQ(v.numDepth, 5);
     EXPECT_EQ(v.format_option, 1);
     EXPECT_FALSE(g->Frame2->isVisibleTo(g));
@@ -537,7 +537,7 @@ TEST_F(Vuze, GraphOptionsOpenTheGraphicsWindow) {
     ASSERT_EQ(st.windows.find<frmDPPCGOpts>(), nullptr);
     gw->Command2->click();
     EXPECT_EQ(gw->Label4->text(), "45");
-    EXPECT_EQ(gw->Chart2D1->pointCount(1, 1), 15);
+    EXPECT_EQ(gw->Chart2D1->pointCount(1, 1), 12);
     // ln(ECe) of the first site's second depth row.
     EXPECT_DOUBLE_EQ(gw->Chart2D1->x(1, 1, 1), std::log(st.vuze.VUZEMat(1, vuzecol::ECe)));
 
