@@ -529,7 +529,7 @@ TEST_F(Vuze, GraphOptionsOpenTheGraphicsWindow) {
     st.windows.find<frmDPPCGOpts>()->Command1_Click();
     frmVUZEGraphs* gw = st.windows.find<frmVUZEGraphs>();
     ASSERT_NE(gw, nullptr);
-    EXPECT_EQ(gw->Combo1->count(), 16);
+    EXPECT_EQ(gw->Combo1->count(), 13); // "None" and the 12 sites
     EXPECT_EQ(gw->Chart2D1->header(), "ln(Calc ECa) vs. ln(Salinity)");
 
     st.windows.find<frmDPPCGOpts>()->Command2_Click();
