@@ -32,7 +32,8 @@ def standardised_scores(s1, s2):
 
 
 def transect_data():
-    return np.loadtxt(os.path.join(HERE, "..", "examples", "transect_survey.txt"), delimiter=",")
+    # Blank-separated print zones, as TAVO-Quendle exports it.
+    return np.loadtxt(os.path.join(HERE, "..", "examples", "transect_survey.txt"))
 
 
 def transect():

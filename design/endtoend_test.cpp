@@ -1,25 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The design program's main road on the sample survey: project, import, decorrelation,
-// validation, one design and the survey data file, read back by the suite's reader.
-#include "common/settings.h"
+// validation, one design and the survey data file, read back by the suite's reader and
+// compared with the files the examples ship.
 #include "common/survey_file.h"
-#include "design/frmMain.h"
-#include "design/frmMask.h"
-#include "design/frmProject.h"
-#include "design/frmSRS.h"
-#include "design/frmSigDecorr.h"
-#include "design/frmSigVal.h"
-#include "design/frmStructure.h"
-#include "forms/controls.h"
-#include "forms/testing/scripted.h"
+#include "design/main_road.h"
+#include "runtime/files.h"
 #include "testing/tempdir.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QListWidget>
-#include <QMenu>
-#include <QPushButton>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -29,56 +16,12 @@ TEST(MainRoad, SampleSurveyToSurveyDataFile) {
     tavotest::TempDir dir;
     forms::testing::TestPlatform tp;
     VediState st{tp.platform};
-    common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2});
-    std::filesystem::create_directories(dir / "data" / "north");
-    frmMain main(st);
-    st.mainWindow = &main;
-    main.Form_Load();
-
-    main.mnuProject_Click();
-    auto* p = st.windows.find<frmProject>();
-    p->List1->setCurrentRow(0);
-    p->List1_Click();
-    for (QChar k : QString("NF01")) {
-        QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(k));
-        QApplication::sendEvent(p->Text3, &e);
-    }
-    ASSERT_FALSE(p->Command1->isHidden());
-    p->Command1_Click();
-
-    main.mnuITSF_Click();
-    auto* imp = st.windows.find<frmStructure>();
-    imp->Check1->click();
-    imp->Check2->click();
-    imp->Option1->click();
-    imp->Text3->setText(TAVO_EXAMPLES_DIR "/transect_survey.txt");
-    imp->Command1_Click();
+    design::testing::walkMainRoad(st, tp, dir.path(), TAVO_EXAMPLES_DIR "/transect_survey.txt");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     ASSERT_EQ(st.survey.NumSites, 2918);
-
-    main.mnuSigD_Click();
-    st.windows.find<frmSigDecorr>()->Command1_Click();
-    ASSERT_EQ(st.DecorrDone, 1);
-    main.mnuSigV_Click();
-    auto* val = st.windows.find<frmSigVal>();
-    val->Option2->click();
-    val->Command2_Click();
-    ASSERT_TRUE(main.mnuSRS->isEnabled()) << tp.dialogs.last().text;
-    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "north" / "NF01info.txt"));
-
-    main.mnuSRS_Click();
-    auto* srs = st.windows.find<frmSRS>();
-    srs->Command2_Click();
-    srs->Command4_Click();
-    ASSERT_EQ(st.NumDesigns, 1) << tp.dialogs.last().text;
-    for (const char* f : {"NF01rsd1.txt", "NF01gps1.txt", "NF01xrs1.asc"})
+    for (const char* f : {"NF01info.txt", "NF01rsd1.txt", "NF01gps1.txt", "NF01xrs1.asc"})
         EXPECT_TRUE(std::filesystem::exists(dir / "data" / "north" / f)) << f;
-    srs->Command3_Click();
 
-    main.mnuExit_Click();
-    auto* out = st.windows.find<frmOutFD>();
-    ASSERT_NE(out, nullptr);
-    out->Timer1_Timer();
-    out->Timer1_Timer();
     auto back = common::readSvyFile(dir / "data" / "north" / "NF01data.svy");
     ASSERT_TRUE(back.ok) << back.message;
     const common::SvyFile& f = back.file;
@@ -105,4 +48,11 @@ TEST(MainRoad, SampleSurveyToSurveyDataFile) {
         designSites += r[2] == 1;
     }
     EXPECT_EQ(designSites, 12);
+
+    // The examples ship what this road writes: the survey data file that TAVO-Doreridoz loads
+    // and the design's coordinate list where the example cores were taken.
+    for (const char* name : {"NF01data.svy", "NF01gps1.txt"})
+        EXPECT_EQ(dir.read(std::string("data/north/") + name),
+                  rt::readFile(rt::Path(TAVO_EXAMPLES_DIR) / name).value_or(""))
+            << name << " differs from the one in examples/";
 }

@@ -421,9 +421,10 @@ TEST(SurveyExamples, ShippedFilesImport) {
         const char* file;
         int layout;
         int sites;
+        int lastId; // the transect's IDs are the logger's record numbers, with gaps
     } cases[] = {
-        {"transect_survey.txt", design::recordLayout(true, true, true), 2918},
-        {"grid_survey.txt", design::recordLayout(false, false, true), 600},
+        {"transect_survey.txt", design::recordLayout(true, true, true), 2918, 2939},
+        {"grid_survey.txt", design::recordLayout(false, false, true), 600, 600},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -437,8 +438,11 @@ TEST(SurveyExamples, ShippedFilesImport) {
             EXPECT_EQ(s.NumSites, c.sites);
             EXPECT_EQ(s.NumSignals, 2);
             ASSERT_EQ(s.SiteID.size(), static_cast<std::size_t>(c.sites));
-            for (int i = 0; i < c.sites; ++i)
-                ASSERT_EQ(s.SiteID[i], i + 1);
+            EXPECT_EQ(s.SiteID.front(), 1);
+            EXPECT_EQ(s.SiteID.back(), c.lastId);
+            EXPECT_TRUE(std::adjacent_find(s.SiteID.begin(), s.SiteID.end(),
+                                           std::greater_equal<>()) == s.SiteID.end())
+                << "site IDs rise strictly";
             if (c.layout & 4) {
                 EXPECT_TRUE(std::is_sorted(s.RowNum.begin(), s.RowNum.end()));
                 EXPECT_EQ(s.RowNum.front(), 1);

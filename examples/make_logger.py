@@ -7,8 +7,10 @@
 transect_survey.txt (read from this script's folder) as the logger recorded it, before
 cleaning: fixed-column records in the logger's own scale (the readings negated and ten times
 the mS/m value), a header line, records with no position fix, a record cut short by a power
-dip, and readings taken with the sensor lifted at some turnarounds. Importing the file with
-the options of README.md gives back exactly the sites, readings and rows of the survey.
+dip, and readings taken with the sensor lifted at some turnarounds. The logger numbers every
+record it writes, so the survey's site IDs (which make_surveys.py takes from logger_lines) have
+gaps where records are rejected. Importing the file with the options of README.md and
+exporting it as a transect file gives back transect_survey.txt byte for byte.
 Beside it transect_generic.txt, the same day as the logger's delimited export (layout 7 of
 the generic import), with records of a lifted sensor below a cut-off of 0.
 The output is the same on every run and every platform: all randomness comes from a seeded
@@ -27,18 +29,20 @@ HEADER = RECORD % ("Rec", "Easting", "Northing", "EMv", "EMh", "Time")
 
 
 def read_survey(path):
-    """Site ID, X and Y texts, EMv and EMh in hundredths of mS/m, row of each survey line."""
+    """Site ID, X and Y texts with two decimals, EMv and EMh in hundredths of mS/m, row of each
+    line of the survey as the import exports it (blank-separated, trailing zeros dropped)."""
     sites = []
     with open(path, encoding="ascii") as f:
         for line in f:
-            k, x, y, v, h, row = line.strip().split(",")
-            sites.append((int(k), x, y, hundredths(v), hundredths(h), int(row)))
+            k, x, y, v, h, row = line.split()
+            sites.append((int(k), "%.2f" % float(x), "%.2f" % float(y), hundredths(v),
+                          hundredths(h), int(row)))
     return sites
 
 
 def hundredths(text):
     whole, _, frac = text.partition(".")
-    return int(whole) * 100 + int((frac + "00")[:2])
+    return int(whole or "0") * 100 + int((frac + "00")[:2])
 
 
 def logger_reading(h):
@@ -59,6 +63,7 @@ def midpoint(a, b):
 
 
 def logger_lines(sites):
+    """The logger file's lines, and the record number the logger gave each survey site."""
     rng = random.Random(20240612)
     turnarounds = [i for i in range(1, len(sites)) if sites[i][5] != sites[i - 1][5]]
     lifted_both = set(rng.sample(turnarounds, 6))
@@ -70,6 +75,7 @@ def logger_lines(sites):
     lines = [HEADER]
     clock = 9 * 3600 + 12 * 60
     number = 0
+    site_numbers = []
 
     def record(x, y, v, h):
         nonlocal clock, number
@@ -96,7 +102,8 @@ def logger_lines(sites):
             lines.append("")
             lines.append(HEADER)
         record(x, y, logger_reading(v), logger_reading(h))
-    return lines
+        site_numbers.append(number)
+    return lines, site_numbers
 
 
 def reading_text(h):
@@ -132,7 +139,10 @@ def write(folder, name, lines):
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else HERE
     sites = read_survey(os.path.join(HERE, "transect_survey.txt"))
-    lines = logger_lines(sites)
+    lines, numbers = logger_lines(sites)
+    if numbers != [s[0] for s in sites]:
+        sys.exit("transect_survey.txt does not carry the logger's record numbers: "
+                 "run make_surveys.py first")
     write(out, "transect_logger.txt", lines)
     print("transect_logger.txt: %d lines for %d survey sites" % (len(lines), len(sites)))
     generic = generic_lines(sites)

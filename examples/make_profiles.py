@@ -4,12 +4,12 @@
 
     python3 make_profiles.py [output folder]      (default: this script's folder)
 
-Soil cores at 15 sites of transect_survey.txt (read from this script's folder), sampled at
-15, 45, 75 and 105 cm. One record per site and depth: site ID, depth (cm), ECe (dS/m),
-SP (%), volumetric water content (ratio) and bulk density (g/cm3). The sites are spread
-over the field and over its conductivity range; the laboratory values follow the survey
-reading at the site, so that higher EMv comes with higher ECe. The output is the same on
-every run and every platform: all randomness comes from a seeded generator.
+Soil cores at the sites of the sample design NF01gps1.txt (the coordinate list TAVO-VEDI
+writes for the example survey, read from this script's folder), sampled at 15, 45, 75 and
+105 cm. One record per site and depth: site ID, depth (cm), ECe (dS/m), SP (%), volumetric
+water content (ratio) and bulk density (g/cm3). The laboratory values follow the reading of
+transect_survey.txt at the site, so that higher EMv comes with higher ECe. The output is the
+same on every run and every platform: all randomness comes from a seeded generator.
 """
 import math
 import os
@@ -20,7 +20,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 X0, Y0 = 634000.0, 4078000.0  # south-west corner of the field, as in make_surveys.py
 FIELD_W, FIELD_H = 400.0, 300.0
 DEPTHS = (15, 45, 75, 105)
-NUM_SITES = 15
 
 
 def read_survey(path):
@@ -28,54 +27,15 @@ def read_survey(path):
     sites = []
     with open(path, encoding="ascii") as f:
         for line in f:
-            k, x, y, v, h, row = line.strip().split(",")
+            k, x, y, v, h, row = line.split()
             sites.append((int(k), float(x) - X0, float(y) - Y0, float(v), float(h), int(row)))
     return sites
 
 
-def median(values):
-    s = sorted(values)
-    n = len(s)
-    return s[n // 2] if n % 2 else 0.5 * (s[n // 2 - 1] + s[n // 2])
-
-
-def steady(sites):
-    """Sites whose readings agree with their neighbours along the pass and which lie away
-    from the field edges: no core is taken where the instrument glitched."""
-    keep = []
-    for i, (k, x, y, v, h, row) in enumerate(sites):
-        around = [s for s in sites[max(0, i - 4):i + 5] if s[5] == row and s[0] != k]
-        if len(around) < 6:
-            continue
-        if abs(v / median([s[3] for s in around]) - 1) > 0.15:
-            continue
-        if abs(h / median([s[4] for s in around]) - 1) > 0.15:
-            continue
-        if not (20 <= x <= FIELD_W - 20 and 20 <= y <= FIELD_H - 20):
-            continue
-        keep.append(sites[i])
-    return keep
-
-
-def choose(candidates):
-    """One site near each of NUM_SITES evenly spaced EMv quantiles, each as far as possible
-    from the sites already chosen."""
-    by_emv = sorted(candidates, key=lambda s: (s[3], s[0]))
-    n = len(by_emv)
-    band = max(3, n // 50)
-    chosen = []
-    for q in range(NUM_SITES):
-        centre = round((0.02 + 0.96 * q / (NUM_SITES - 1)) * (n - 1))
-        pool = by_emv[max(0, centre - band):centre + band + 1]
-        pool = [s for s in pool if s not in chosen]
-
-        def spread(s):
-            if not chosen:
-                return math.hypot(s[1] - FIELD_W / 2, s[2] - FIELD_H / 2)
-            return min(math.hypot(s[1] - c[1], s[2] - c[2]) for c in chosen)
-
-        chosen.append(max(pool, key=lambda s: (spread(s), -s[0])))
-    return sorted(chosen, key=lambda s: s[0])
+def read_design(path):
+    """Site IDs of a design's coordinate list: X, Y, site ID and row on each line."""
+    with open(path, encoding="ascii") as f:
+        return [int(line.split(",")[2]) for line in f if line.strip()]
 
 
 def clamp(v, lo, hi):
@@ -103,7 +63,10 @@ def records(rng, site):
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else HERE
-    sites = choose(steady(read_survey(os.path.join(HERE, "transect_survey.txt"))))
+    survey = {s[0]: s for s in read_survey(os.path.join(HERE, "transect_survey.txt"))}
+    # The cores are taken where the design says: a core anywhere else would find no marked
+    # design site when TAVO-Doreridoz merges the profiles with the survey.
+    sites = [survey[k] for k in sorted(read_design(os.path.join(HERE, "NF01gps1.txt")))]
     rng = random.Random(20240917)
     lines = [line for s in sites for line in records(rng, s)]
     with open(os.path.join(out, "profile_vuze.txt"), "w", newline="", encoding="ascii") as f:

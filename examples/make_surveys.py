@@ -14,6 +14,9 @@ import os
 import random
 import sys
 
+sys.dont_write_bytecode = True  # leave no cache folder among the examples
+import make_logger  # beside this script: the logger numbers the survey's sites
+
 X0, Y0 = 634000.0, 4078000.0  # UTM-like origin of the field's south-west corner
 FIELD_W, FIELD_H = 400.0, 300.0
 
@@ -92,6 +95,36 @@ def grid_records():
     return records
 
 
+def display_number(text):
+    """A number as the suite's print statement shows it: a blank or "-", no trailing zeros
+    after the point, no zero before it."""
+    value = float(text)
+    digits = ("%.15g" % abs(value))
+    if "." in digits:
+        digits = digits.rstrip("0").rstrip(".")
+    if digits.startswith("0."):
+        digits = digits[1:]
+    return ("-" if value < 0 else " ") + digits
+
+
+def print_zones(items):
+    """One line of items printed into 14-column zones, each item followed by a blank."""
+    line = ""
+    for i, item in enumerate(items):
+        if i:
+            line += " " * ((len(line) // 14 + 1) * 14 - len(line))
+        line += display_number(item) + " "
+    return line
+
+
+def transect_site_ids(records):
+    """The record numbers the logger gives the survey sites in transect_logger.txt: it numbers
+    every record it writes, so the rejected ones leave gaps."""
+    sites = [(0, "%.2f" % x, "%.2f" % y, make_logger.hundredths("%.2f" % s1),
+              make_logger.hundredths("%.2f" % s2), row) for x, y, s1, s2, row in records]
+    return make_logger.logger_lines(sites)[1]
+
+
 def write(path, lines):
     with open(path, "w", newline="", encoding="ascii") as f:
         f.write("".join(line + "\r\n" for line in lines))
@@ -100,9 +133,11 @@ def write(path, lines):
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     transect = transect_records()
+    # Written as TAVO-Quendle exports the logger file with site numbers, so that both routes
+    # into TAVO-VEDI give the same sites.
     write(os.path.join(out, "transect_survey.txt"),
-          ["%d,%.2f,%.2f,%.2f,%.2f,%d" % (k, x, y, s1, s2, row)
-           for k, (x, y, s1, s2, row) in enumerate(transect, start=1)])
+          [print_zones(["%d" % k, "%.2f" % x, "%.2f" % y, "%.2f" % s1, "%.2f" % s2, "%d" % row])
+           for k, (x, y, s1, s2, row) in zip(transect_site_ids(transect), transect)])
     grid = grid_records()
     write(os.path.join(out, "grid_survey.txt"),
           ["%.2f,%.2f,%.2f,%.2f" % tuple(r) for r in grid])

@@ -420,7 +420,7 @@ TEST_F(ImportWindow, TheExampleVuzeFileImportsWithTheSheetFilledAsDocumented) {
     open();
     chooseProject();
     frmVUZEInput* v = vuzeSheet();
-    v->Text1->setText("15");
+    v->Text1->setText("12");
     v->Combo1->setListIndex(3);
     v->Combo2->setListIndex(0);
     v->Text2->setText("cm");
@@ -435,7 +435,7 @@ TEST_F(ImportWindow, TheExampleVuzeFileImportsWithTheSheetFilledAsDocumented) {
     EXPECT_TRUE(tp.dialogs.shown.empty());
     ASSERT_TRUE(st.ProLoaded);
     EXPECT_EQ(st.ProType, ProfileType::Vuze);
-    EXPECT_EQ(st.profile.rows(), 60);
+    EXPECT_EQ(st.profile.rows(), 48);
     EXPECT_EQ(st.profile.ProLabel, (std::vector<std::string>{"Site ID", "Sample Depth", "ECe", "SP",
                                                              "Vol WC", "Bulk Den"}));
     EXPECT_EQ(st.profile.ProUnits,
@@ -443,7 +443,7 @@ TEST_F(ImportWindow, TheExampleVuzeFileImportsWithTheSheetFilledAsDocumented) {
     const ProfileFlags& fl = st.profile.ProFlags;
     EXPECT_EQ((std::vector<int>{fl.TextureKind, fl.WaterKind, fl.BulkDenKind, fl.TSaltCode}),
               (std::vector<int>{1, 1, 1, 200}));
-    EXPECT_EQ(main->LblPSS->text(), "15");
+    EXPECT_EQ(main->LblPSS->text(), "12");
     EXPECT_EQ(main->LblPSD->text(), "4");
     EXPECT_EQ(main->LblPDC->text(), "6");
 }

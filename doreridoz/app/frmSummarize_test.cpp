@@ -428,7 +428,7 @@ TEST_F(Summary, TheExampleProfileImportsValidatesAndSaves) {
     chooseProject();
     frmVUZEInput* v = vuzeSheet();
     ASSERT_NE(v, nullptr);
-    v->Text1->setText("15");
+    v->Text1->setText("12");
     v->Combo1->setListIndex(3);
     v->Combo2->setListIndex(0);
     v->Text2->setText("cm");
@@ -462,12 +462,12 @@ TEST_F(Summary, TheExampleProfileImportsValidatesAndSaves) {
     EXPECT_EQ(main->LblPsave->text(), ">> saved <<");
     const ProReadResult back = readProFile(out);
     ASSERT_TRUE(back.ok) << back.message;
-    EXPECT_EQ(back.file.sites, 15);
+    EXPECT_EQ(back.file.sites, 12);
     EXPECT_EQ(back.file.depths, 4);
     EXPECT_EQ(back.file.data.ProLabel, imported.ProLabel);
-    ASSERT_EQ(back.file.data.rows(), 60);
-    EXPECT_DOUBLE_EQ(back.file.data.ProData[0][2], 2.68);
-    EXPECT_DOUBLE_EQ(back.file.data.ProData[59][5], imported.ProData[59][5]);
+    ASSERT_EQ(back.file.data.rows(), 48);
+    EXPECT_DOUBLE_EQ(back.file.data.ProData[0][2], 4.29);
+    EXPECT_DOUBLE_EQ(back.file.data.ProData[47][5], imported.ProData[47][5]);
 }
 
 // Opened from a main window at the bottom-right corner of a laptop's or a desktop's screen,

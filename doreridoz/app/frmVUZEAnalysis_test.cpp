@@ -89,7 +89,7 @@ struct Vuze : doreridoz::testing::Program {
         const RawReadResult pro =
             readRawProfileFile(TAVO_EXAMPLES_DIR "/profile_vuze.txt", exampleVuzeFormat());
         ASSERT_TRUE(pro.ok) << pro.message;
-        loadVuze(pro.file.data, 15, 4);
+        loadVuze(pro.file.data, exampleVuzeFormat().sites, 4);
         if (withSurvey) {
             const common::SvyReadResult svy =
                 common::readSvyFile(TAVO_EXAMPLES_DIR "/NF01data.svy");
@@ -129,7 +129,7 @@ TEST_F(Vuze, MergesTheExampleFilesAndOffersTheOptimisation) {
         EXPECT_FALSE(shown(c)) << c->objectName().toStdString();
     EXPECT_TRUE(w->Option1->isChecked());
     EXPECT_EQ(forms::foreColour(w->Option1), forms::qbColor(9));
-    EXPECT_EQ(w->d_rr, 75);
+    EXPECT_EQ(w->d_rr, 60);
     EXPECT_EQ(w->d_cc, 7);
     EXPECT_EQ(w->model.optB0, 30);
     EXPECT_FALSE(w->q_sigz1);
@@ -512,7 +512,7 @@ TEST_F(Vuze, GraphOptionsOfTheExample) {
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->windowTitle(), "VUZE Graph Options");
     const VuzeData& v = st.vuze;
-    EXPECT_EQ(v.NumRecord, 75);
+    EXPECT_EQ(v.NumRecord, 60);
     EXPECT_EQ(v.numDepth, 5);
     EXPECT_EQ(v.format_option, 1);
     EXPECT_FALSE(g->Frame2->isVisibleTo(g));
@@ -575,7 +575,7 @@ TEST_F(Vuze, GraphOptionsOpenTheGraphicsWindow) {
     st.windows.find<frmDPPCGOpts>()->Command1_Click();
     frmVUZEGraphs* gw = st.windows.find<frmVUZEGraphs>();
     ASSERT_NE(gw, nullptr);
-    EXPECT_EQ(gw->Combo1->count(), 16);
+    EXPECT_EQ(gw->Combo1->count(), 13); // "None" and the 12 sites
     EXPECT_EQ(gw->Chart2D1->header(), "ln(Calc ECa) vs. ln(Salinity)");
 
     st.windows.find<frmDPPCGOpts>()->Command2_Click();
@@ -583,7 +583,7 @@ TEST_F(Vuze, GraphOptionsOpenTheGraphicsWindow) {
     ASSERT_EQ(st.windows.find<frmDPPCGOpts>(), nullptr);
     gw->Command2->click();
     EXPECT_EQ(gw->Label4->text(), "45");
-    EXPECT_EQ(gw->Chart2D1->pointCount(1, 1), 15);
+    EXPECT_EQ(gw->Chart2D1->pointCount(1, 1), 12);
     // ln(ECe) of the first site's second depth row.
     EXPECT_DOUBLE_EQ(gw->Chart2D1->x(1, 1, 1), std::log(st.vuze.VUZEMat(1, vuzecol::ECe)));
 

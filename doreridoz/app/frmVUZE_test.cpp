@@ -20,8 +20,10 @@ using namespace doreridoz;
 
 namespace {
 
-// The example profile (15 sites, 4 depths) merged with the example survey; the optimisation
-// and options windows open from the analysis window.
+const int ExampleSites = exampleVuzeFormat().sites;
+
+// The example profile (4 depths) merged with the example survey; the optimisation and options
+// windows open from the analysis window.
 struct Opt : doreridoz::testing::Program {
     frmVUZEAnalysis* a = nullptr;
 
@@ -31,7 +33,7 @@ struct Opt : doreridoz::testing::Program {
         const RawReadResult pro =
             readRawProfileFile(TAVO_EXAMPLES_DIR "/profile_vuze.txt", exampleVuzeFormat());
         ASSERT_TRUE(pro.ok) << pro.message;
-        loadProfile(pro.file.data, 15, 4, ProfileType::Vuze);
+        loadProfile(pro.file.data, ExampleSites, 4, ProfileType::Vuze);
         st.ProValidated = true;
         const common::SvyReadResult svy = common::readSvyFile(TAVO_EXAMPLES_DIR "/NF01data.svy");
         ASSERT_TRUE(svy.ok) << svy.message;
@@ -52,7 +54,7 @@ struct Opt : doreridoz::testing::Program {
     // Replaces the sites' z1 scores by f(ordinary model CECa of the site's bulk average).
     void setZ1(const std::function<double(double)>& f) {
         VuzeData& v = st.vuze;
-        for (int i = 0; i < 15; ++i)
+        for (int i = 0; i < ExampleSites; ++i)
             v.VUZEMergeMat(i, mergecol::Z1) = f(v.VUZEMat(i * 5 + 4, vuzecol::CalcECa));
     }
     frmVUZE* openOpt() {
@@ -84,13 +86,13 @@ TEST_F(Opt, OpensReadyAndHandsOutTheSitesBeforeAnyRun) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(w->Label3->text(), "model not optimized");
     EXPECT_EQ(w->cmdDone->text(), "Cancel");
-    EXPECT_EQ(w->NumOptSites, 15);
+    EXPECT_EQ(w->NumOptSites, ExampleSites);
 
     std::array<std::vector<double>, 4> out;
     for (auto& row : out)
-        row.assign(15, -1.0);
-    w->RetrieveDmat(out, 15);
-    for (int i = 0; i < 15; ++i) {
+        row.assign(ExampleSites, -1.0);
+    w->RetrieveDmat(out, ExampleSites);
+    for (int i = 0; i < ExampleSites; ++i) {
         EXPECT_EQ(out[0][static_cast<std::size_t>(i)], st.vuze.VUZEMergeMat(i, mergecol::ID));
         for (std::size_t k = 1; k < 4; ++k)
             EXPECT_EQ(out[k][static_cast<std::size_t>(i)], 0.0);
@@ -126,8 +128,8 @@ TEST_F(Opt, ARunThatFindsNothingBetterHidesSaveAndAnImprovingOneShowsItAgain) {
 
     std::array<std::vector<double>, 4> out;
     for (auto& row : out)
-        row.assign(15, 0.0);
-    w->RetrieveDmat(out, 15);
+        row.assign(ExampleSites, 0.0);
+    w->RetrieveDmat(out, ExampleSites);
     EXPECT_EQ(out[1][3], st.vuze.VUZEMergeMat(3, mergecol::Z1));
     EXPECT_NEAR(out[2][3], st.vuze.VUZEMat(3 * 5 + 4, vuzecol::CalcECa), 1e-12);
 

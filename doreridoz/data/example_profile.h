@@ -9,7 +9,7 @@ namespace doreridoz {
 inline RawProfileFormat exampleVuzeFormat() {
     RawProfileFormat f;
     f.type = ProfileType::Vuze;
-    f.sites = 15;
+    f.sites = 12;
     f.depths = 4;
     f.columns = 6; // 7 - BDOption 1 + 0 secondary variables
     f.flags = {1, 1, 1, 200};

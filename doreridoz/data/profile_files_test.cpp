@@ -737,8 +737,9 @@ TEST(ExampleProfile, ReadsWithItsFormatAndFitsTheSurvey) {
     const RawReadResult r = readRawProfileFile(examples / "profile_vuze.txt", exampleVuzeFormat());
     ASSERT_TRUE(r.ok) << r.message;
     const ProfileData& d = r.file.data;
-    ASSERT_EQ(d.rows(), 60);
-    const ProfileRuleCheck check = checkProfileRules(d, 15, 4);
+    const int n = exampleVuzeFormat().sites;
+    ASSERT_EQ(d.rows(), 4 * n);
+    const ProfileRuleCheck check = checkProfileRules(d, n, 4);
     EXPECT_TRUE(check.ok) << check.message;
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(d.ProData[static_cast<std::size_t>(i)][1], 15 + 30 * i);
@@ -772,7 +773,7 @@ TEST(ExampleProfile, ReadsWithItsFormatAndFitsTheSurvey) {
     for (const auto& s : all.file.data.ProData)
         emv[static_cast<int>(s[0])] = s[3];
     std::vector<double> siteEmv, siteEce;
-    for (int s = 0; s < 15; ++s) {
+    for (int s = 0; s < n; ++s) {
         const int id = static_cast<int>(d.ProData[static_cast<std::size_t>(4 * s)][0]);
         ASSERT_TRUE(emv.count(id)) << id;
         siteEmv.push_back(emv[id]);
@@ -796,7 +797,7 @@ TEST(ExampleProfile, ReadsWithItsFormatAndFitsTheSurvey) {
     double d2 = 0;
     for (std::size_t i = 0; i < a.size(); ++i)
         d2 += (a[i] - b[i]) * (a[i] - b[i]);
-    const double spearman = 1 - 6 * d2 / (15.0 * (15 * 15 - 1));
+    const double spearman = 1 - 6 * d2 / (n * (n * n - 1.0));
     EXPECT_GT(spearman, 0.8);
 
     // Saved and read back, the example loses nothing.

@@ -247,32 +247,33 @@ TEST(VuzeExample, SampleProfileMergesWithTheSampleTransectSurvey) {
     const RawReadResult pro =
         readRawProfileFile(TAVO_EXAMPLES_DIR "/profile_vuze.txt", exampleVuzeFormat());
     ASSERT_TRUE(pro.ok) << pro.message;
+    const int n = exampleVuzeFormat().sites;
     const common::SvyReadResult svy = common::readSvyFile(TAVO_EXAMPLES_DIR "/NF01data.svy");
     ASSERT_TRUE(svy.ok) << svy.message;
     ASSERT_EQ(svy.file.typeLetter, "T");
 
     VuzeData v;
-    const VuzeBuild b = CreateDPPCM(v, pro.file.data, 15, 4, 6);
+    const VuzeBuild b = CreateDPPCM(v, pro.file.data, n, 4, 6);
     ASSERT_TRUE(b.ok);
     EXPECT_EQ(b.outsideDomain, 0);
     for (int r = 0; r < v.d_rr; ++r)
         EXPECT_TRUE(std::isfinite(v.VUZEMat(r, vuzecol::CalcECa)) &&
                     v.VUZEMat(r, vuzecol::CalcECa) > 0)
             << r;
-    EXPECT_EQ(MergeVUZESigPro(v, pro.file.data, svy.file.records, 15, 4, svy.file.numSites,
+    EXPECT_EQ(MergeVUZESigPro(v, pro.file.data, svy.file.records, n, 4, svy.file.numSites,
                               "Transect", svy.file.numDataCols / 2),
               MergeStatus::Merged);
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < n; ++i) {
         EXPECT_EQ(v.VUZEMergeMat(i, mergecol::ID), pro.file.data.ProData[i * 4][0]);
         EXPECT_GE(v.VUZEMergeMat(i, mergecol::Status), 0);
     }
 
     // The whole analysis runs on it and gives numbers throughout.
-    CalcECaCorr(v, 15, 4);
-    CalcBulkCorr(v, 15, 4);
-    CalcSoilCorr(v, 15, 4);
-    DetermineSigDet(v, 15, 4, 1);
-    CalcZ1Corr(v, 15, 4);
+    CalcECaCorr(v, n, 4);
+    CalcBulkCorr(v, n, 4);
+    CalcSoilCorr(v, n, 4);
+    DetermineSigDet(v, n, 4, 1);
+    CalcZ1Corr(v, n, 4);
     for (const auto* vec :
          {&v.ECaCorr, &v.SigDetVec, &v.BulkCorr.v, &v.SoilCorr[0].v, &v.SoilCorr[1].v, &v.Z1Corr.v})
         for (double x : *vec)
