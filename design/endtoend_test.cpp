@@ -53,6 +53,6 @@ TEST(MainRoad, SampleSurveyToSurveyDataFile) {
     // and the design's coordinate list where the example cores were taken.
     for (const char* name : {"NF01data.svy", "NF01gps1.txt"})
         EXPECT_EQ(dir.read(std::string("data/north/") + name),
-                  rt::readFile(rt::Path(TAVO_EXAMPLES_DIR) / name).value_or(""))
+                  rt::readFile(rt::Path(TAVO_EXAMPLES_DIR) / name, tavotest::AnyTestFile).value_or(""))
             << name << " differs from the one in examples/";
 }

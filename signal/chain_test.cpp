@@ -51,7 +51,7 @@ TEST(Chain, ExampleLoggerFileToTheDesignProgramsSurveyImport) {
     const std::string& text = ex.text;
     EXPECT_EQ(text.substr(0, text.find('\n') + 1),
               " 1             634002.61     4078006.23    31.54         32.04         1 \r\n");
-    EXPECT_TRUE(text == rt::readFile(examples / "transect_survey.txt").value_or(""))
+    EXPECT_TRUE(text == rt::readFile(examples / "transect_survey.txt", tavotest::AnyTestFile).value_or(""))
         << "the export differs from examples/transect_survey.txt";
     ASSERT_EQ(writeSurveyText(dir / "survey.txt", store, false, 0), rt::SysError::None);
     EXPECT_EQ(dir.read("survey.txt"), text);

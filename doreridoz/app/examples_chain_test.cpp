@@ -44,7 +44,7 @@ TEST_F(ExamplesChain, LoggerFileToACalibrationWhoseCoresAreAllDesignSites) {
         quendle::exportExampleLogger(examples / "transect_logger.txt", dir / "error_log.dat");
     ASSERT_TRUE(q.imported.ok()) << q.imported.error;
     ASSERT_FALSE(q.text.empty());
-    ASSERT_TRUE(q.text == rt::readFile(examples / "transect_survey.txt").value_or(""))
+    ASSERT_TRUE(q.text == rt::readFile(examples / "transect_survey.txt", tavotest::AnyTestFile).value_or(""))
         << "the export differs from examples/transect_survey.txt";
     dir.write("survey.txt", q.text);
 
@@ -59,7 +59,7 @@ TEST_F(ExamplesChain, LoggerFileToACalibrationWhoseCoresAreAllDesignSites) {
         svyText = vedi.read("data/north/NF01data.svy");
         designList = vedi.read("data/north/NF01gps1.txt");
     }
-    EXPECT_EQ(designList, rt::readFile(examples / "NF01gps1.txt").value_or(""));
+    EXPECT_EQ(designList, rt::readFile(examples / "NF01gps1.txt", tavotest::AnyTestFile).value_or(""));
     dir.write("data/Farm1/NF01data.svy", svyText);
 
     // TAVO-Doreridoz: survey import, profile import and validation, merge.

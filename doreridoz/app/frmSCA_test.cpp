@@ -233,7 +233,7 @@ TEST_F(SCA, FailedBitmapSaveGivesTheSystemsReason) {
         w->mnuSave->trigger();
         expectOnlyMessage(c.reason, false);
     }
-    EXPECT_EQ(rt::readFile(locked), "old");
+    EXPECT_EQ(rt::readFile(locked, tavotest::AnyTestFile), "old");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
 }
 

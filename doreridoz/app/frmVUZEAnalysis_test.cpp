@@ -320,17 +320,17 @@ TEST_F(Vuze, TheProfileSummaryAndTheMergeLogEachShowTheirOwnReport) {
     frmSummarize* s = st.windows.find<frmSummarize>();
     ASSERT_NE(s, nullptr);
     s->Command1_Click();
-    const std::string summary = rt::readFile(project() / "summary.tmp").value_or("");
+    const std::string summary = rt::readFile(project() / "summary.tmp", tavotest::AnyTestFile).value_or("");
     ASSERT_NE(summary.find("VUZE data validation routines invoked."), std::string::npos);
     open();
     merge();
-    const std::string log = rt::readFile(project() / "summary.tmp").value_or("");
+    const std::string log = rt::readFile(project() / "summary.tmp", tavotest::AnyTestFile).value_or("");
     ASSERT_NE(log.find("Profile / Survey Data File Merging Results"), std::string::npos);
 
     s->Command2_Click();
-    EXPECT_EQ(rt::readFile(project() / "summary.tmp"), summary);
+    EXPECT_EQ(rt::readFile(project() / "summary.tmp", tavotest::AnyTestFile), summary);
     w->Command5_Click();
-    EXPECT_EQ(rt::readFile(project() / "summary.tmp"), log);
+    EXPECT_EQ(rt::readFile(project() / "summary.tmp", tavotest::AnyTestFile), log);
     ASSERT_EQ(tp.processes.started.size(), 2u);
     EXPECT_EQ(tp.processes.started[0].args.back(), (project() / "summary.tmp").string());
 }
