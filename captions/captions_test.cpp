@@ -192,6 +192,7 @@ TEST(Captions, DoreridozWindows) {
     auto merge = std::make_unique<doreridoz::frmMLRMerge>(st, main, *hub);
     walk.checkKept(merge.get());
     walk.check(new doreridoz::frmMLRMergeSubD(st, main, *merge));
+    walk.check(new doreridoz::frmRegYPlot(st, main, *merge));
     merge.reset();
     walk.check(new doreridoz::frmMLRPara(st, main, *hub));
     walk.check(new doreridoz::frmMLREst(st, main, *hub));
@@ -213,7 +214,6 @@ TEST(Captions, DoreridozWindows) {
     walk.checkKept(scatter.get());
     walk.check(new doreridoz::frm2dScatter(st, main, *scatter));
     scatter.reset();
-    walk.check(new doreridoz::frmRegYPlot(st, main));
     walk.check(new doreridoz::frmReCalc(st, main));
     walk.check(new common::frmHistForm(st, doreridoz::surveyHistogramSetup(st, main)));
     walk.check(new doreridoz::frmCalSigCorrStruct(st, main));

@@ -2,6 +2,7 @@
 #include "frmMLRShow.h"
 
 #include "common/helpwindow.h"
+#include "common/prediction_file.h"
 #include "doreridoz/regression/survey_prediction.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
@@ -219,8 +220,8 @@ void frmMLRShow::Command2_Click() {
         // The map program takes the pair as one: a failure part way (a full disk) must leave
         // both old files, never a new variance file beside old predictions.
         rt::SysError e = rt::SysError::None;
-        std::optional<std::string> varBytes = rt::readFile(variance, &e);
-        std::optional<std::string> prdBytes = varBytes ? rt::readFile(source, &e) : std::nullopt;
+        std::optional<std::string> varBytes = rt::readFile(variance, common::MaxVarFileBytes, &e);
+        std::optional<std::string> prdBytes = varBytes ? rt::readFile(source, common::MaxPrdFileBytes, &e) : std::nullopt;
         if (prdBytes)
             e = rt::replaceFiles({{name.substr(0, name.size() - 3) + "var", std::move(*varBytes)},
                                   {OutFileName, std::move(*prdBytes)}});

@@ -13,7 +13,6 @@
 #include "doreridoz/data/example_profile.h"
 #include "doreridoz/vuze/vuze_model.h"
 #include "forms/controls.h"
-#include "forms/testing/screenshot.h"
 #include "runtime/files.h"
 #include "testfixture.h"
 
@@ -639,26 +638,27 @@ TEST_F(Vuze, OneDepthHasNoAverageBoxAndALogOfZeroIsRefused) {
 }
 
 // Writes the pictures of the three windows under /tmp/shots for a look; run on demand.
-TEST_F(Vuze, ScreenshotsOfTheVuzeWindows) {
+TEST_F(Vuze, DISABLED_ScreenshotsOfTheVuzeWindows) {
     loadExample(true);
     open();
+    std::filesystem::create_directories("/tmp/shots");
     merge();
-    forms::testing::saveScreenshot(w, "doreridoz_frmVUZEAnalysis_merged", dir.path());
+    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmVUZEAnalysis_merged.png"));
     w->Command9_Click();
     frmVUZELog* l = st.windows.find<frmVUZELog>();
     l->Check1[1]->setChecked(true);
-    forms::testing::saveScreenshot(l, "doreridoz_frmVUZELog", dir.path());
+    EXPECT_TRUE(l->grab().save("/tmp/shots/doreridoz_frmVUZELog.png"));
     w->Command1_Click();
     w->Option2->select();
-    forms::testing::saveScreenshot(w, "doreridoz_frmVUZEAnalysis_done", dir.path());
+    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmVUZEAnalysis_done.png"));
     w->Command3_Click();
     frmDPPCGOpts* g = st.windows.find<frmDPPCGOpts>();
-    forms::testing::saveScreenshot(g, "doreridoz_frmDPPCGOpts_1", dir.path());
+    EXPECT_TRUE(g->grab().save("/tmp/shots/doreridoz_frmDPPCGOpts_1.png"));
     g->Option2->select();
-    forms::testing::saveScreenshot(g, "doreridoz_frmDPPCGOpts_2", dir.path());
+    EXPECT_TRUE(g->grab().save("/tmp/shots/doreridoz_frmDPPCGOpts_2.png"));
     g->Option3->select();
     g->Check5[1]->setChecked(true);
-    forms::testing::saveScreenshot(g, "doreridoz_frmDPPCGOpts_3", dir.path());
+    EXPECT_TRUE(g->grab().save("/tmp/shots/doreridoz_frmDPPCGOpts_3.png"));
 }
 
 } // namespace
