@@ -139,9 +139,8 @@ TEST_F(Calculator, TabGoesThroughTheControlsInReadingOrder) {
     EXPECT_EQ(forms::testing::tabWalk(main.get()),
               (std::vector<std::string>{"chkID", "txtID", "chkDpth", "txtDpth", "txtECa", "txtTemp",
                                         "chkTemp", "optSP", "txtSP", "optClay", "chkBD", "txtBD",
-                                        "optWCFC", "txtWCFC", "optGWC", "optVol", "txtOut1",
-                                        "txtOut4", "txtOut2", "txtOut5", "txtOut3", "txtOut6",
-                                        "txtError", "cmdCalculate", "cmdDone"}));
+                                        "optWCFC", "txtWCFC", "optGWC", "optVol", "cmdCalculate",
+                                        "cmdDone"}));
     main->txtID->setFocus();
     const std::pair<QLineEdit*, const char*> typed[] = {
         {main->txtID, "7"},  {main->txtDpth, "0.5"}, {main->txtECa, "2"},   {main->txtTemp, "25"},
@@ -502,7 +501,9 @@ TEST_F(Calculator, ChoosingTheLogAsksBeforeReplacingAndCancelLeavesTheFileAlone)
     // nothing reaches the file.
     if (std::filesystem::exists("/dev/full")) {
         tp.dialogs.clear();
-        tp.dialogs.answerFile(rt::Path("/dev/full"));
+        // Through a name with the dialog's extension, as a user would reach it.
+        std::filesystem::create_symlink("/dev/full", dir / "full.txt");
+        tp.dialogs.answerFile(dir / "full.txt");
         main->mnuFileOpen_Click();
         EXPECT_EQ(messageTexts(),
                   std::vector<std::string>{"Note: logging file not initialized..."});

@@ -108,7 +108,7 @@ TEST_F(ExamplesChain, LoggerFileToACalibrationWhoseCoresAreAllDesignSites) {
                       m->Label21})
         EXPECT_EQ(l->text().toStdString(), "0") << l->objectName().toStdString();
     for (int k = 1; k <= 12; ++k)
-        EXPECT_EQ(st.regression.MLRSiteTab(k, 2), 1) << "core " << st.regression.MLRSiteTab(k, 1);
+        EXPECT_EQ(m->pending().MLRSiteTab(k, 2), 1) << "core " << m->pending().MLRSiteTab(k, 1);
 }
 
 } // namespace

@@ -325,25 +325,27 @@ TEST_F(Viewer, RegressionSavesMarkTheirRowOnlyAfterTheCopy) {
 
 TEST_F(Viewer, PredictionsTakeTheirVarianceFileAlong) {
     struct Case {
-        const char* chosen;
+        const char* typed;
+        const char* saved;
         const char* varianceCopy;
     };
-    // The variance name replaces the last three characters, extension or not.
-    const Case cases[] = {{"north.prd", "north.var"}, {"north", "novar"}};
+    // The save dialog gives a bare name the filter's extension, and the variance name
+    // replaces the last three characters of the name saved.
+    const Case cases[] = {{"north.prd", "north.prd", "north.var"}, {"north", "north.prd", "north.var"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.chosen);
+        SCOPED_TRACE(c.typed);
         hub.marked.clear();
         dir.write("out/regprd.tmp", "predictions");
         dir.write("out/regvar.tmp", "variances");
         frmMLRShow* w = openFromHub("sum");
-        tp.dialogs.answerFile(dir.path() / c.chosen);
+        tp.dialogs.answerFile(dir.path() / c.typed);
         w->Command1_Click();
         tp.dialogs.clear();
         w->Command2_Click();
-        EXPECT_EQ(read(dir.path() / c.chosen), "predictions");
+        EXPECT_EQ(read(dir.path() / c.saved), "predictions");
         EXPECT_EQ(read(dir.path() / c.varianceCopy), "variances");
         EXPECT_EQ(hub.marked, std::vector<int>{3});
-        expectOnlyMessage((dir.path() / c.chosen).string() + " output file saved.", true);
+        expectOnlyMessage((dir.path() / c.saved).string() + " output file saved.", true);
     }
 }
 

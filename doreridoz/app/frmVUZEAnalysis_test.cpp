@@ -315,6 +315,8 @@ TEST_F(Vuze, AMergeLogThatCannotBeWrittenIsNotOffered) {
 // View once showed the merge log.
 TEST_F(Vuze, TheProfileSummaryAndTheMergeLogEachShowTheirOwnReport) {
     loadExample(true);
+    // The example arrives validated; summarising it again is asked for.
+    tp.dialogs.answer(Answer::Yes);
     main->mnuValidatePro_Click();
     frmSummarize* s = st.windows.find<frmSummarize>();
     ASSERT_NE(s, nullptr);
