@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -681,11 +682,29 @@ void FrmGraph::mnuRMW_Click(int window) {
         p->setCurrent(x, y);
         p->printText(QString::fromStdString(s));
     };
+    // The map goes down first and the texts over its white margin, which would otherwise
+    // cover the end of a class text; a class text longer than the room up to the map's frame
+    // is set smaller, so that every limit reads whole.
+    p->paintPicture(picture, 2000, 620, 6700, 6700);
+    const double frameLeft = 2000 + 6700 * 0.05 / 1.1;
+    const double room = p->toPixel(frameLeft, 0).x() - p->toPixel(600, 0).x() - 5;
+    QFont legendFont = font;
+    for (int points = 10; points > 6; --points) {
+        legendFont.setPointSize(points);
+        const QFontMetricsF fm(legendFont, &p->image());
+        double widest = 0;
+        for (const std::string& label : ClassLabel)
+            widest = std::max(widest, fm.horizontalAdvance(QString::fromStdString(label)));
+        if (widest <= room)
+            break;
+    }
     text(350, 1100, MapVarName);
     text(350, 1400, MapUnits);
     for (int k = 1; k <= 4; ++k) {
         p->setForeColour(Qt::black);
+        p->setTextFont(legendFont);
         text(600, 1500 + 400 * k, ClassLabel[static_cast<std::size_t>(k - 1)]);
+        p->setTextFont(font);
         p->setForeColour(
             PaletteColor[static_cast<std::size_t>(PaletteNum)][static_cast<std::size_t>(k)]);
         p->setDrawWidth(10);
@@ -697,7 +716,6 @@ void FrmGraph::mnuRMW_Click(int window) {
     text(350, 4300, CoordSysName);
     text(350, 4800, XAxisLabel);
     text(350, 5100, YAxisLabel);
-    p->paintPicture(picture, 2000, 620, 6700, 6700);
     font.setPointSize(12);
     p->setTextFont(font);
     text(2250, 500, MapTitle);

@@ -9,6 +9,7 @@
 #include "mapper/testfixture.h"
 #include "runtime/files.h"
 
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -309,6 +310,77 @@ TEST_F(MapVariable, OutputWindowsPrintAndSave) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(st.windows.find<mapper::FrmPictMap>(), nullptr);
     EXPECT_EQ(st.windows.find<mapper::frmPictMap2>(), nullptr);
+}
+
+// The class texts stand whole beside the map on the screen, in the saved bitmap and on the
+// printed page. Before the mend the map's white margin was painted over their ends:
+// " 126.7 -  167.4" read "126.7 -  167." and the limit 6.057 read "6.05".
+TEST_F(MapVariable, ClassTextsStandWholeBesideTheMap) {
+    loadSurvey();
+    accept();
+    const std::array<const char*, 3> levelSets[] = {{"6.057", "7.974", "126.7"},
+                                                    {"100", "126.7", "167.4"}};
+    for (const auto& levels : levelSets) {
+        FrmMV* mv = openMV();
+        mv->Text1->setText(levels[0]);
+        mv->Text2->setText(levels[1]);
+        mv->Text3->setText(levels[2]);
+        mv->Command1_Click();
+        g->mnuCreate_Click();
+        g->mnuRMW_Click(1);
+        auto* w = st.windows.find<mapper::FrmPictMap>();
+        ASSERT_NE(w, nullptr);
+        const rt::Path bmp = dir.path() / "classes.bmp";
+        tp.dialogs.answerFile(bmp);
+        w->mnuSaveB_Click();
+        w->mnuPrint_Click();
+        ASSERT_FALSE(tp.printer.pages.empty());
+        const QImage shown = w->Picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage saved =
+            QImage(QString::fromStdString(bmp.string())).convertToFormat(QImage::Format_RGB32);
+        const QImage printed = tp.printer.pages.back().image.convertToFormat(QImage::Format_RGB32);
+
+        // Each text drawn alone, in the window's bold face at the size that reproduces it,
+        // must be found in all three pictures, and end clear of the map's frame (whose
+        // smoothed edge reaches a pixel or two into the margin).
+        const int frame = int(w->Picture->toPixel(2000 + 6700 * 0.05 / 1.1, 0).x()) - 3;
+        for (int k = 1; k <= 4; ++k) {
+            const QString text = QString::fromStdString(g->ClassLabel[std::size_t(k - 1)]);
+            const QPointF at = w->Picture->toPixel(600, 1500 + 400 * k);
+            const QRect band(int(at.x()), int(at.y()), frame - int(at.x()), 24);
+            const auto sameIn = [&band](const QImage& a, const QImage& b) {
+                for (int y = band.top(); y <= band.bottom(); ++y)
+                    for (int x = band.left(); x <= band.right(); ++x)
+                        if (a.pixel(x, y) != b.pixel(x, y))
+                            return false;
+                return true;
+            };
+            bool found = false;
+            for (int points = 10; points >= 6 && !found; --points) {
+                forms::PictureBox alone;
+                alone.resize(w->Picture->size());
+                alone.setScale(0, 0, mapper::RasterMapWindow::Width,
+                               mapper::RasterMapWindow::Height);
+                alone.cls();
+                QFont font("MS Sans Serif", points);
+                font.setBold(true);
+                alone.setTextFont(font);
+                alone.setCurrent(600, 1500 + 400 * k);
+                alone.printText(text);
+                const QImage mine = alone.image().convertToFormat(QImage::Format_RGB32);
+                if (!sameIn(mine, saved))
+                    continue;
+                found = true;
+                EXPECT_TRUE(sameIn(mine, shown)) << text.toStdString();
+                EXPECT_TRUE(sameIn(mine, printed)) << text.toStdString();
+                for (int y = band.top(); y <= band.bottom(); ++y)
+                    for (int x = frame; x < mine.width(); ++x)
+                        ASSERT_EQ(mine.pixel(x, y), qRgb(255, 255, 255)) << text.toStdString();
+            }
+            EXPECT_TRUE(found) << text.toStdString();
+        }
+        w->mnuExit_Click();
+    }
 }
 
 // Run by hand (--gtest_also_run_disabled_tests) to look at the windows.

@@ -403,7 +403,8 @@ void RowPlotPanel::press(forms::Chart& own, forms::Chart& partner, const forms::
     const SignalStore& s = st_.store;
     if (own.pixelToData(1, m.x, m.y).region != forms::RegionPlotArea)
         return;
-    const forms::NearestPoint np = own.nearestPoint(1, m.x, m.y);
+    // EM1 is the reading that is marked: drawn on the pixel of its EM2 reading it still wins.
+    const forms::NearestPoint np = own.nearestPoint(1, m.x, m.y, 1);
     const int n = rowSites();
     // Only the first reading can be picked on the profile; the map has one series.
     if (n == 0 || !np.picked() || np.series != 1 || np.point > n)
@@ -465,7 +466,7 @@ void RowPlotPanel::move(forms::Chart& own, const forms::ChartMouse& m) {
     };
     if (own.pixelToData(1, m.x, m.y).region != forms::RegionPlotArea)
         return nothing();
-    const forms::NearestPoint np = own.nearestPoint(1, m.x, m.y);
+    const forms::NearestPoint np = own.nearestPoint(1, m.x, m.y, 1);
     if (np.series < 1 || np.point < 1)
         return nothing();
     const double y = own.y(1, np.series, np.point);

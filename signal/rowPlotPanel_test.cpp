@@ -309,6 +309,30 @@ TEST_F(RowPanel, MarksFollowThePressesOnBothChartsInMarkingOrder) {
     EXPECT_EQ(p->Chart2D4->footer(), "UTM Y = 103.00, UTM X = 300.00");
 }
 
+// An EM1 point drawn on the pixel of the site's EM2 point is marked by a press there. Before
+// the mend the EM2 point, a fraction of a pixel nearer, was taken and nothing was marked.
+TEST_F(RowPanel, AnEM1PointUnderItsEM2PointIsMarked) {
+    loadRows({4});
+    main->mnuX->trigger();
+    forms::Chart& prof = *p->Chart2D3;
+    // The pixel row of a reading, read off the drawn scale.
+    const double y0 = prof.dataToPixel(1, 200, 0).y(), y1 = prof.dataToPixel(1, 200, 1).y();
+    const QPointF at = prof.dataToPixel(1, 200, em1(2));
+    const int px = int(std::lround(at.x())), py = int(std::lround(at.y()));
+    const auto reading = [&](double pixelRow) { return (pixelRow - y0) / (y1 - y0); };
+    std::vector<Point> sites;
+    for (int k = 1; k <= 4; ++k)
+        sites.push_back({100.0 * k, 100.0 + k, em1(k), em1(k) - 5, 1});
+    sites[1].em1 = reading(py + 0.45);
+    sites[1].em2 = reading(py + 0.05);
+    load(sites);
+    main->mnuX->trigger();
+    ASSERT_NEAR(prof.dataToPixel(1, 200, sites[1].em1).y(), py + 0.45, 1e-6);
+    p->Chart2D3_MouseDown({Qt::LeftButton, Qt::NoModifier, px, py});
+    EXPECT_EQ(picks(), std::vector<int>{2});
+    EXPECT_EQ(marks(prof), (Marks{{200, sites[1].em1}}));
+}
+
 // Before the mend a 102nd mark was written past the end of the list.
 TEST_F(RowPanel, TheListTakesNoMoreThan101Marks) {
     loadRows({104});

@@ -58,6 +58,13 @@ frmResPlot::frmResPlot(CalState& state, frmMain2& main, ResPlotFeed feed)
     for (QLabel* l : {Label1, Label4, Label6})
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    // A value stands one blank after its caption, which ends where the value's label starts.
+    for (QLabel* value : {Label5, Label7})
+        value->setIndent(value->fontMetrics().horizontalAdvance(' '));
+    // Room for the widest site ID a survey holds: a 16-bit whole number, or a profile's ID
+    // with a decimal.
+    const int widestId = Label7->fontMetrics().horizontalAdvance("-32768.5");
+    Label7->resize(std::max(Label7->width(), Label7->indent() + widestId + 4), Label7->height());
     buildMenus();
 
     connect(Command1, &QPushButton::clicked, this, &frmResPlot::Command1_Click);

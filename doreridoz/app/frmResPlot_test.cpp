@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmResPlot.h"
+#include "forms/captionfit.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
+#include "forms/testing/charttext.h"
 #include "testfixture.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
@@ -191,6 +194,51 @@ TEST_F(ResPlot, PressOnAMapPointHighlightsItsSiteOnTheIndexPlot) {
     w->Chart2D1_MouseMove({Qt::NoButton, Qt::NoModifier, 1, 1});
     EXPECT_EQ(w->Chart2D1->footer(), "No Point Selected");
     EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+}
+
+// The columns of a label, in the window's pixels, that its text inks.
+std::pair<int, int> inkColumns(const QWidget* window, QLabel* label) {
+    const QImage img = label->grab().toImage();
+    int first = img.width(), last = -1;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (img.pixelColor(x, y).lightness() < 128) {
+                first = std::min(first, x), last = std::max(last, x);
+                break;
+            }
+    const int at = label->mapTo(window, QPoint(0, 0)).x();
+    return {at + first, at + last};
+}
+
+// The location map and the read-outs can be read. Before the mend the legend entry
+// "Residual < 0" was drawn as "Residual", the map's X ticks were elided, the depth stood
+// against its caption ("Current Depth:10"), and the site ID 10001.5 was drawn elided, against
+// its caption too.
+TEST_F(ResPlot, MapLegendTicksAndReadOutsReadWhole) {
+    ResPlotFeed f = feed();
+    f.data[2][0] = 10001.5;
+    open(std::move(f));
+    w->mnuSiteLoc_Click();
+    QCoreApplication::processEvents();
+    const forms::testing::DrawnTexts t = forms::testing::drawnTexts(*w->Chart2D2);
+    ASSERT_EQ(t.legend.size(), 2u);
+    EXPECT_EQ(t.legend[0].text.trimmed(), "Residual >= 0");
+    EXPECT_EQ(t.legend[1].text.trimmed(), "Residual < 0");
+    EXPECT_GE(t.xTicks.size(), 2u);
+    for (const forms::testing::DrawnText& d : t.xTicks) {
+        bool number = false;
+        d.text.toDouble(&number);
+        EXPECT_TRUE(number) << d.text.toStdString();
+    }
+
+    w->Combo1->setListIndex(3);
+    EXPECT_EQ(w->Label7->text(), "10001.5");
+    EXPECT_LE(w->Label7->fontMetrics().horizontalAdvance(w->Label7->text()),
+              forms::labelTextWidth(w->Label7));
+    EXPECT_EQ(w->Label5->text(), "10");
+    const int blank = w->Label5->fontMetrics().horizontalAdvance(' ');
+    EXPECT_GE(inkColumns(w, w->Label5).first - inkColumns(w, w->Label4).second - 1, blank - 1);
+    EXPECT_GE(inkColumns(w, w->Label7).first - inkColumns(w, w->Label6).second - 1, blank - 1);
 }
 
 // A fresh feed with fewer depths and sites: the list is refilled and the depth kept within it.

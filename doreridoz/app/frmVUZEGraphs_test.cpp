@@ -2,6 +2,7 @@
 #include "doreridoz/app/frmVUZEGraphs.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
+#include "forms/testing/charttext.h"
 #include "testfixture.h"
 
 #include <QAction>
@@ -358,6 +359,25 @@ TEST_F(Graphs, SavesHelpExitAndDataChanges) {
     open();
     st.dataChanged();
     EXPECT_EQ(st.windows.find<frmVUZEGraphs>(), nullptr);
+}
+
+// Before the mend every X tick of a water-content panel, 0.18 to 0.39, was drawn as "0....".
+TEST_F(Graphs, PanelTicksReadAsNumbers) {
+    give(8, 2, 1);
+    for (int r = 0; r < st.vuze.NumRecord; ++r)
+        st.vuze.PanelX(r, 2) = 0.183 + 0.0297 * (r / st.vuze.numDepth);
+    open();
+    for (int p = 0; p < 4; ++p) {
+        const forms::testing::DrawnTexts t = forms::testing::drawnTexts(chart(p));
+        for (const auto* ticks : {&t.xTicks, &t.yTicks}) {
+            EXPECT_GE(ticks->size(), 2u) << p;
+            for (const forms::testing::DrawnText& d : *ticks) {
+                bool number = false;
+                d.text.toDouble(&number);
+                EXPECT_TRUE(number) << p << ": " << d.text.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(Graphs, DISABLED_Screenshot) {

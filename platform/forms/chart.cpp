@@ -8,11 +8,13 @@
 #include <QCoreApplication>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QValueAxis>
 #include <algorithm>
 #include <array>
@@ -121,6 +123,30 @@ double roundStep(double span) {
     return (r < 1.5 ? 1 : r < 3 ? 2 : r < 7 ? 5 : 10) * mag;
 }
 
+// The next round step up from one: 1, 2, 5, 10 times a power of ten.
+double widerStep(double step) {
+    const double mag = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const double r = step / mag;
+    return (r < 1.5 ? 2 : r < 3 ? 5 : 10) * mag;
+}
+
+// Tick labels carry the decimals of their step and no more.
+int stepDecimals(double step) {
+    return std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
+}
+
+// Ticks are summed up from the first one; a nudge of a billionth of a step keeps the sum from
+// reaching a tick at zero from below, where it would read "-0".
+double firstTick(double min, double step) {
+    return std::ceil(min / step) * step + 1e-9 * step;
+}
+
+// Qt Charts reads the texts it is given for titles, legend entries and axis titles as rich
+// text: "Residual < 0" would lose everything from "<" on.
+QString plainText(const std::string& text) {
+    return QString::fromStdString(text).toHtmlEscaped();
+}
+
 // A range with width, so that pixels and values convert both ways.
 std::pair<double, double> usable(double a, double b) {
     if (b < a)
@@ -149,6 +175,15 @@ struct Chart::Impl {
     int headerPoints = 11;
     bool headerBold = false;
     bool legendVisible = false, legendBorder = false;
+    // The legend entries as the reader sees them, after the last rebuild.
+    std::vector<QString> legendTexts;
+    // Per axis: the round step the range asks for, and the step drawn once the labels fit
+    // (0 where the axis has no round step).
+    std::array<double, 3> baseStep{}, tickStep{};
+    // The axis length the drawn step was fitted to; the fit is redone when it changes.
+    std::array<double, 3> fittedLength{-1, -1, -1};
+    // Measures a label as the chart lays out its text.
+    std::unique_ptr<QGraphicsTextItem> measure;
     int suspended = 0;
     bool dirty = true;
     bool queued = false;
@@ -210,26 +245,22 @@ struct Chart::Impl {
         computeRanges();
         for (int a = 0; a < 3; ++a) {
             axis[a]->setRange(drawn[a].first, drawn[a].second);
-            // Limits a window sets seldom fall on round numbers: the ticks then keep to round
-            // steps within them, labelled with the step's decimals, so that the labels stay
-            // short enough to be read whole. The ticks are summed up from the first one; a
-            // nudge of a billionth of a step keeps the sum from reaching a tick at zero from
-            // below, where it would read "-0".
-            const double step = roundStep(drawn[a].second - drawn[a].first);
-            if (axes[a].fixed && std::isfinite(step) && step > 0) {
-                const int decimals =
-                    std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
-                axis[a]->setTickType(QValueAxis::TicksDynamic);
-                axis[a]->setTickInterval(step);
-                axis[a]->setTickAnchor(std::ceil(drawn[a].first / step) * step + 1e-9 * step);
-                axis[a]->setLabelFormat(QString("%.%1f").arg(decimals));
+            // Limits a window sets seldom fall on round numbers: the ticks keep to round
+            // steps within them, labelled with the step's decimals, and the step widens at
+            // layout until every label fits its share of the axis (fitTicks).
+            baseStep[a] = roundStep(drawn[a].second - drawn[a].first);
+            fittedLength[a] = -1;
+            if (std::isfinite(baseStep[a]) && baseStep[a] > 0) {
+                setTicks(a, baseStep[a]);
             } else {
+                tickStep[a] = 0;
                 axis[a]->setTickType(QValueAxis::TicksFixed);
                 axis[a]->setLabelFormat("%g");
             }
             axis[a]->setReverse(axes[a].reversed);
-            axis[a]->setTitleText(a == 2 ? QString() : QString::fromStdString(axes[a].title));
+            axis[a]->setTitleText(a == 2 ? QString() : plainText(axes[a].title));
         }
+        legendTexts.clear();
         for (int g = 0; g < 2; ++g) {
             const GroupData& gd = groups[g];
             for (size_t s = 0; s < gd.series.size(); ++s) {
@@ -298,11 +329,13 @@ struct Chart::Impl {
                 }
                 for (QAbstractSeries* part : parts) {
                     if (part == carrier && labelled)
-                        part->setName(QString::fromStdString(gd.labels[s]));
+                        part->setName(plainText(gd.labels[s]));
                     chart->addSeries(part);
                     part->attachAxis(axis[0]);
                     part->attachAxis(axis[g == 0 ? 1 : 2]);
                     const bool inLegend = part == carrier && labelled;
+                    if (inLegend)
+                        legendTexts.push_back(QString::fromStdString(gd.labels[s]));
                     for (QLegendMarker* m : chart->legend()->markers(part))
                         m->setVisible(inLegend);
                 }
@@ -321,7 +354,7 @@ struct Chart::Impl {
         f.setPointSize(headerPoints);
         f.setBold(headerBold);
         chart->setTitleFont(f);
-        chart->setTitle(headerVisible ? QString::fromStdString(header) : QString());
+        chart->setTitle(headerVisible ? plainText(header) : QString());
     }
 
     void placeFooter() {
@@ -346,10 +379,103 @@ struct Chart::Impl {
     }
 
     void layOut() {
+        placeLegend();
+        settle();
+        // The Y labels decide how much width the plot keeps for the X labels.
+        if (fitTicks(1))
+            settle();
+        if (fitTicks(0))
+            settle();
+        placeFooter();
+    }
+
+    void settle() {
         QCoreApplication::sendPostedEvents(chart, QEvent::LayoutRequest);
         if (chart->layout())
             chart->layout()->activate();
-        placeFooter();
+    }
+
+    // Beside the plot a legend takes the width of its longest entry from the plot; where that
+    // is more than a quarter of the chart it goes below the plot, in one row, when the row
+    // fits the chart's width.
+    void placeLegend() {
+        QLegend* legend = chart->legend();
+        if (!legendVisible || legendTexts.empty())
+            return;
+        const QFontMetricsF fm(legend->font());
+        double widest = 0, row = 0;
+        for (const QString& t : legendTexts) {
+            // An entry is its marker, the gaps around it and its text.
+            const double entry = fm.horizontalAdvance(t) + 2 * fm.height() + 8;
+            widest = std::max(widest, entry);
+            row += entry;
+        }
+        const double width = chart->size().width();
+        const bool below = widest > width / 4 && row + 16 <= width;
+        const Qt::Alignment side = below ? Qt::AlignBottom : Qt::AlignRight;
+        if (legend->alignment() != side)
+            legend->setAlignment(side);
+    }
+
+    void setTicks(int a, double step) {
+        tickStep[a] = step;
+        axis[a]->setTickType(QValueAxis::TicksDynamic);
+        axis[a]->setTickInterval(step);
+        axis[a]->setTickAnchor(firstTick(drawn[a].first, step));
+        axis[a]->setLabelFormat(QString("%.%1f").arg(stepDecimals(step)));
+    }
+
+    QStringList tickLabels(int a, double step) const {
+        QStringList labels;
+        const auto [lo, hi] = drawn[a];
+        for (double v = firstTick(lo, step);
+             (v <= hi || qFuzzyCompare(v, hi)) && labels.size() < 1000; v += step)
+            labels << QString::number(v, 'f', stepDecimals(step));
+        return labels;
+    }
+
+    QSizeF labelSize(const QFont& font, const QString& text) {
+        if (!measure) {
+            measure = std::make_unique<QGraphicsTextItem>();
+            measure->document()->setDocumentMargin(0.5);
+        }
+        measure->setFont(font);
+        measure->setPlainText(text);
+        return measure->boundingRect().size();
+    }
+
+    // Widens the step of an axis, from the round step of its range on, until every label
+    // fits the share of the axis the chart gives it; a label that does not fit is drawn
+    // elided, and "0...." reads as no number at all. True when the drawn step changed.
+    bool fitTicks(int a) {
+        if (!(tickStep[a] > 0) || !axis[a]->isVisible())
+            return false;
+        const QRectF plot = chart->plotArea();
+        const double length = a == 0 ? plot.width() : plot.height();
+        if (length == fittedLength[a])
+            return false;
+        fittedLength[a] = length;
+        const QFont font = axis[a]->labelsFont();
+        double step = baseStep[a];
+        for (int tries = 0; tries < 40; ++tries) {
+            const QStringList labels = tickLabels(a, step);
+            if (labels.size() <= 1)
+                break;
+            double need = 0;
+            for (const QString& t : labels) {
+                const QSizeF box = labelSize(font, t);
+                need = std::max(need, a == 0 ? box.width() : box.height());
+            }
+            // Each label gets an equal share of the axis less four pixels on either side; one
+            // pixel more absorbs rounding.
+            if (need <= length / labels.size() - 9)
+                break;
+            step = widerStep(step);
+        }
+        if (step == tickStep[a])
+            return false;
+        setTicks(a, step);
+        return true;
     }
 
     void transform(int group, double& ax, double& bx, double& ay, double& by) const {
@@ -688,7 +814,7 @@ QPointF Chart::dataToPixel(int group, double x, double y) const {
     return {ax * x + bx, ay * y + by};
 }
 
-NearestPoint Chart::nearestPoint(int group, int px, int py) const {
+NearestPoint Chart::nearestPoint(int group, int px, int py, int preferredSeries) const {
     NearestPoint best;
     if (group < 1 || group > 2)
         return best;
@@ -697,29 +823,43 @@ NearestPoint Chart::nearestPoint(int group, int px, int py) const {
     d->transform(group, ax, bx, ay, by);
     // One pass over the model through the plotting area's transform, instead of asking the
     // drawn chart for each point's position: 30,000 points stay well under a millisecond.
-    double bestSq = HUGE_VAL;
+    struct Found {
+        int series = -1, point = -1;
+        double sq = HUGE_VAL;
+        QPointF at;
+    } nearest, preferred;
     const auto& series = d->groups[group - 1].series;
     for (size_t s = 0; s < series.size(); ++s) {
         const SeriesData& sd = series[s];
         if (!sd.visible)
             continue;
         const int n = Impl::shownPoints(sd);
+        Found& own = static_cast<int>(s) + 1 == preferredSeries ? preferred : nearest;
         for (int i = 0; i < n; ++i) {
             if (isHole(sd.y[i]))
                 continue;
-            const double dx = ax * sd.x[i] + bx - px;
-            const double dy = ay * sd.y[i] + by - py;
+            const QPointF at(ax * sd.x[i] + bx, ay * sd.y[i] + by);
+            const double dx = at.x() - px, dy = at.y() - py;
             const double sq = dx * dx + dy * dy;
-            if (sq < bestSq) {
-                bestSq = sq;
-                best.series = static_cast<int>(s) + 1;
-                best.point = i + 1;
-            }
+            if (sq < own.sq)
+                own = {static_cast<int>(s) + 1, i + 1, sq, at};
         }
     }
-    if (best.series > 0) {
-        const double dist = std::nearbyint(std::sqrt(bestSq));
-        best.distance = dist > 1e9 ? 1000000000 : static_cast<int>(dist);
+    const auto pixels = [](double sq) {
+        const double dist = std::nearbyint(std::sqrt(sq));
+        return dist > 1e9 ? 1000000000 : static_cast<int>(dist);
+    };
+    const auto pixelOf = [](QPointF p) {
+        return std::pair{std::nearbyint(p.x()), std::nearbyint(p.y())};
+    };
+    if (preferred.series > 0 && (nearest.series < 0 || preferred.sq <= nearest.sq ||
+                                 pixels(preferred.sq) == pixels(nearest.sq) ||
+                                 pixelOf(preferred.at) == pixelOf(nearest.at)))
+        nearest = preferred;
+    if (nearest.series > 0) {
+        best.series = nearest.series;
+        best.point = nearest.point;
+        best.distance = pixels(nearest.sq);
     }
     return best;
 }

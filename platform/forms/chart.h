@@ -136,9 +136,11 @@ public:
     // Pixel position of a data point against the axes of a group.
     QPointF dataToPixel(int group, double x, double y) const;
     // The shown point of a group nearest to the pixel (holes and hidden series never count);
-    // ties keep the lower series, then the lower point. Series and point are -1 when the group
-    // shows no point.
-    NearestPoint nearestPoint(int group, int px, int py) const;
+    // ties keep the lower series, then the lower point. A point of preferredSeries (when
+    // given) drawn on the same pixel as the nearest point, or as near in whole pixels, is
+    // taken instead: a series drawn under another stays pickable. Series and point are -1
+    // when the group shows no point.
+    NearestPoint nearestPoint(int group, int px, int py, int preferredSeries = 0) const;
     // The plotting area in the chart's pixels.
     QRectF plotArea() const;
 

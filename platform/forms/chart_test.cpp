@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/chart.h"
+#include "forms/testing/charttext.h"
 #include "testing/tempdir.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -156,6 +158,116 @@ TEST(Chart, NearestPointSkipsWhatIsNotShown) {
     EXPECT_FALSE(n.picked());
     f.chart.setShownCount(2, 1, 1);
     EXPECT_EQ(f.chart.nearestPoint(2, 200, 150).point, 1);
+}
+
+// A series drawn under another on the same pixel stays pickable through the preference; a
+// preferred point a whole pixel further off than the nearest one is not taken.
+TEST(Chart, NearestPointPrefersTheAskedSeriesOnATie) {
+    const struct {
+        double em1Dy, em2Dy; // pixel offsets from the pointer, below it
+        int preferred;
+        int series;
+    } cases[] = {
+        {0.45, 0.05, 1, 1}, // before the mend series 2 took it: it lies nearer
+        {0.45, 0.05, 0, 2}, // without a preference the nearer one
+        {0.0, 0.0, 2, 2},   // a tie at the same place
+        {0.0, 0.0, 0, 1},   // ... keeps the lower series unless asked
+        {1.2, 0.0, 1, 2},   // another pixel row: the nearest stands
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.chart.setSeriesCount(1, 2);
+        const ChartPosition at = f.chart.pixelToData(1, 200, 150);
+        const double perPixel = f.chart.pixelToData(1, 200, 151).y - at.y;
+        f.put(1, 1, 1, at.x, at.y + c.em1Dy * perPixel);
+        f.put(1, 2, 1, at.x, at.y + c.em2Dy * perPixel);
+        const NearestPoint n = f.chart.nearestPoint(1, 200, 150, c.preferred);
+        EXPECT_EQ(n.series, c.series) << c.em1Dy << " " << c.em2Dy << " " << c.preferred;
+        EXPECT_EQ(n.point, 1);
+        EXPECT_LE(n.distance, 1);
+    }
+}
+
+// The texts a window gives are drawn as they are: the chart component reads them as markup,
+// and before the mend the legend entry "Residual < 0" was drawn as "Residual".
+TEST(Chart, TextsAreDrawnAsGiven) {
+    Fixture f;
+    f.chart.resize(321, 353);
+    f.chart.setSeriesCount(1, 2);
+    f.put(1, 1, 1, 2, 20);
+    f.put(1, 2, 1, 4, 40);
+    f.chart.appendLegendLabel(1, "Residual >= 0  ");
+    f.chart.appendLegendLabel(1, "Residual < 0   ");
+    f.chart.setLegendVisible(true);
+    f.chart.setHeader("EC < 4 & > 2");
+    f.chart.setAxisTitle(ChartAxis::X, "<b>x</b>");
+    const forms::testing::DrawnTexts t = forms::testing::drawnTexts(f.chart);
+    ASSERT_EQ(t.legend.size(), 2u);
+    EXPECT_EQ(t.legend[0].text.trimmed(), "Residual >= 0");
+    EXPECT_EQ(t.legend[1].text.trimmed(), "Residual < 0");
+    std::vector<QString> titles;
+    for (const auto& d : t.titles)
+        titles.push_back(d.text);
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "EC < 4 & > 2"), titles.end());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "<b>x</b>"), titles.end());
+
+    // Drawn, the entry is as wide as its whole text.
+    const QImage img = f.chart.image();
+    const QRect box = t.legend[1].rect.toAlignedRect() & img.rect();
+    int left = img.width(), right = -1;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (img.pixelColor(x, y).lightness() < 128)
+                left = std::min(left, x), right = std::max(right, x);
+    const QFontMetrics fm(f.chart.font());
+    EXPECT_GE(right - left + 1, fm.horizontalAdvance("Residual < 0") * 9 / 10);
+}
+
+// Every tick label reads as a number: before the mend the residual location map's X labels
+// were drawn as "..." and a water-content panel's as "0....". A legend too wide to stand
+// beside a narrow plot goes below it.
+TEST(Chart, TickLabelsAreNumbersWhateverTheSize) {
+    const struct {
+        const char* what;
+        int width, height;
+        double x0, x1, y0, y1;
+        bool legend;
+    } cases[] = {
+        {"residual location map", 321, 353, -1.435, 1.635, -1.012, 1.024, true},
+        {"water content panel", 241, 217, 0.17145, 0.40755, 1.105, 2.395, false},
+        {"map coordinates", 241, 217, 612340.5, 613391.25, 4101220.5, 4102230.75, false},
+        {"small values", 241, 217, -0.0123, 0.0456, 0, 1000, false},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.chart.resize(c.width, c.height);
+        f.chart.setSeriesCount(1, 2);
+        f.chart.setAxisRange(ChartAxis::X, c.x0, c.x1);
+        f.chart.setAxisRange(ChartAxis::Y, c.y0, c.y1);
+        f.chart.setAxisRange(ChartAxis::Y2, c.y0, c.y1);
+        f.put(1, 1, 1, c.x0, c.y0);
+        f.put(1, 2, 1, c.x1, c.y1);
+        f.chart.setHeader(c.what);
+        f.chart.setHeaderFont(11, true);
+        if (c.legend) {
+            f.chart.appendLegendLabel(1, "Residual >= 0  ");
+            f.chart.appendLegendLabel(1, "Residual < 0   ");
+            f.chart.setLegendVisible(true);
+        }
+        const forms::testing::DrawnTexts t = forms::testing::drawnTexts(f.chart);
+        for (const auto* ticks : {&t.xTicks, &t.yTicks}) {
+            EXPECT_GE(ticks->size(), 2u) << c.what;
+            for (const forms::testing::DrawnText& d : *ticks) {
+                bool number = false;
+                d.text.toDouble(&number);
+                EXPECT_TRUE(number) << c.what << ": \"" << d.text.toStdString() << "\"";
+            }
+        }
+        if (c.legend) {
+            EXPECT_GT(f.chart.plotArea().width(), 0.6 * c.width) << c.what;
+            EXPECT_GT(t.legend.front().rect.top(), f.chart.plotArea().bottom()) << c.what;
+        }
+    }
 }
 
 // A hole breaks the line: no segment joins the points on either side of it.
