@@ -119,7 +119,7 @@ TEST_F(Program, Screenshots) {
     main->banner()->stop();
     main->Timer1_Timer();
     main->show();
-    forms::testing::saveScreenshot(main, "lorvane_frmMain", dir.path());
+    forms::testing::saveScreenshot(main.get(), "lorvane_frmMain", dir.path());
 
     main->mnuProject_Click();
     mapper::frmProject* p = st.windows.find<mapper::frmProject>();

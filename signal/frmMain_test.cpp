@@ -424,10 +424,10 @@ TEST_F(MainWindow, SaveScreenshots) {
             boxes[f][i]->setText(pos[f][i]);
     forms::testing::saveScreenshot(ini, "quendle_frmIniDisplay", dir.path());
     ini->Command1_Click();
-    forms::testing::saveScreenshot(main, "quendle_frmMain", dir.path());
+    forms::testing::saveScreenshot(main.get(), "quendle_frmMain", dir.path());
     for (QWidget* w : {main->Chart2D3, main->Chart2D4, static_cast<QWidget*>(main->Frame1)})
         w->setVisible(true);
-    forms::testing::saveScreenshot(main, "quendle_frmMain_rowpanel", dir.path());
+    forms::testing::saveScreenshot(main.get(), "quendle_frmMain_rowpanel", dir.path());
     main->HidePlots();
     main->mnuSave_Click();
     auto* out = st.windows.find<frmOutput>();

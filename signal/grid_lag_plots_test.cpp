@@ -215,9 +215,9 @@ TEST_F(SurveyPlots, Screenshots) {
     st.store.MinRowDist = 10;
     main->show();
     main->mnuGrid->trigger();
-    forms::testing::saveScreenshot(main, "quendle_grid", dir.path());
+    forms::testing::saveScreenshot(main.get(), "quendle_grid", dir.path());
     main->mnuTrue_Dis->trigger();
-    forms::testing::saveScreenshot(main, "quendle_lag", dir.path());
+    forms::testing::saveScreenshot(main.get(), "quendle_lag", dir.path());
     main->mnuStat->trigger();
     auto* stat = st.windows.find<frmStat>();
     ASSERT_NE(stat, nullptr);

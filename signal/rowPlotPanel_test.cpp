@@ -469,5 +469,5 @@ TEST_F(RowPanel, Screenshot) {
     press(*p->Chart2D3, 31);
     hover(*p->Chart2D4, 8);
     QCoreApplication::processEvents();
-    forms::testing::saveScreenshot(main, "quendle_rowpanel", dir.path());
+    forms::testing::saveScreenshot(main.get(), "quendle_rowpanel", dir.path());
 }
