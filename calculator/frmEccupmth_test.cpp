@@ -490,10 +490,11 @@ TEST_F(Calculator, ChoosingTheLogAsksBeforeReplacingAndCancelLeavesTheFileAlone)
     EXPECT_FALSE(main->mnuFileClose->isEnabled());
 
     // So does a file that opens but takes no bytes: logging is never said to be on when
-    // nothing reaches the file.
+    // nothing reaches the file. (The name carries its extension: the dialog would add one.)
     if (std::filesystem::exists("/dev/full")) {
+        std::filesystem::create_symlink("/dev/full", dir / "full.txt");
         tp.dialogs.clear();
-        tp.dialogs.answerFile(rt::Path("/dev/full"));
+        tp.dialogs.answerFile(dir / "full.txt");
         main->mnuFileOpen_Click();
         EXPECT_EQ(messageTexts(),
                   std::vector<std::string>{"Note: logging file not initialized..."});

@@ -326,8 +326,9 @@ TEST_F(Viewer, PredictionsTakeTheirVarianceFileAlong) {
         const char* chosen;
         const char* varianceCopy;
     };
-    // The variance name replaces the last three characters, extension or not.
-    const Case cases[] = {{"north.prd", "north.var"}, {"north", "novar"}};
+    // The variance name replaces the last three characters, extension or not. (A name typed
+    // without a dot gets ".prd" from the dialog.)
+    const Case cases[] = {{"north.prd", "north.var"}, {"field.2024", "field.2var"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
         hub.marked.clear();
