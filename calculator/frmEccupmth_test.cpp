@@ -498,11 +498,10 @@ TEST_F(Calculator, ChoosingTheLogAsksBeforeReplacingAndCancelLeavesTheFileAlone)
     EXPECT_FALSE(main->mnuFileClose->isEnabled());
 
     // So does a file that opens but takes no bytes: logging is never said to be on when
-    // nothing reaches the file.
+    // nothing reaches the file. (The name carries its extension: the dialog would add one.)
     if (std::filesystem::exists("/dev/full")) {
-        tp.dialogs.clear();
-        // Through a name with the dialog's extension, as a user would reach it.
         std::filesystem::create_symlink("/dev/full", dir / "full.txt");
+        tp.dialogs.clear();
         tp.dialogs.answerFile(dir / "full.txt");
         main->mnuFileOpen_Click();
         EXPECT_EQ(messageTexts(),

@@ -11,6 +11,7 @@
 #include "design/svy_export.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
+#include "forms/testing/screenshot.h"
 #include "forms/testing/scripted.h"
 #include "testing/tempdir.h"
 
@@ -776,7 +777,7 @@ TEST_F(Graphics, OneSignalKeepsItsSecondSignalEntriesOff) {
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 }
 
-TEST_F(Graphics, DISABLED_SaveScreenshots) {
+TEST_F(Graphics, SaveScreenshots) {
     SurveyReadOptions o;
     o.layout = recordLayout(true, true, true);
     SurveyReadResult r = readSurveyFile(TAVO_EXAMPLES_DIR "/transect_survey.txt", o);
@@ -786,30 +787,29 @@ TEST_F(Graphics, DISABLED_SaveScreenshots) {
     for (int i = 0; i < 12; ++i)
         r.survey.SiteStatus[i * 200] = 1 + i % 6;
     start(std::move(r.survey));
-    std::filesystem::create_directories("/tmp/shots");
     frmSvyGraph* g = open();
-    g->grab().save("/tmp/shots/vedi_graph_empty.png");
+    forms::testing::saveScreenshot(g, "vedi_graph_empty", dir.path());
     g->mnuSs1x_Click();
-    g->grab().save("/tmp/shots/vedi_graph_s1x.png");
+    forms::testing::saveScreenshot(g, "vedi_graph_s1x", dir.path());
     g->mnuSz1z2_Click();
-    g->grab().save("/tmp/shots/vedi_graph_rsd.png");
+    forms::testing::saveScreenshot(g, "vedi_graph_rsd", dir.path());
     tp.dialogs.answer(Answer::Yes);
     g->mnuPCT_Click();
     auto* t = st.windows.find<frmPCT>();
-    t->grab().save("/tmp/shots/vedi_pct.png");
+    forms::testing::saveScreenshot(t, "vedi_pct", dir.path());
     t->Option2->click();
     t->HScroll1->setValue(45);
-    t->grab().save("/tmp/shots/vedi_pct_rotate.png");
+    forms::testing::saveScreenshot(t, "vedi_pct_rotate", dir.path());
     t->close();
     main->LblFT->setText("Transect");
     g->mnuIGC_Click();
     auto* d = st.windows.find<frmIGC>();
     d->Check1->click();
     d->Option2->click();
-    d->grab().save("/tmp/shots/vedi_igc.png");
+    forms::testing::saveScreenshot(d, "vedi_igc", dir.path());
     d->Command2_Click();
     g->mnuHs1_Click();
-    g->grab().save("/tmp/shots/vedi_graph_hist.png");
+    forms::testing::saveScreenshot(g, "vedi_graph_hist", dir.path());
     g->mnuLs1s2_Click();
     g->Text1->setText("5");
     g->Command3_Click();
@@ -817,9 +817,9 @@ TEST_F(Graphics, DISABLED_SaveScreenshots) {
     g->Command3_Click();
     g->Command6_Click();
     g->Command7_Click();
-    g->grab().save("/tmp/shots/vedi_graph_lines.png");
+    forms::testing::saveScreenshot(g, "vedi_graph_lines", dir.path());
     g->mnuVs1_Click();
-    g->grab().save("/tmp/shots/vedi_graph_csg.png");
+    forms::testing::saveScreenshot(g, "vedi_graph_csg", dir.path());
     g->Command8_Click();
-    st.windows.find<frmLegend>()->grab().save("/tmp/shots/vedi_legend.png");
+    forms::testing::saveScreenshot(st.windows.find<frmLegend>(), "vedi_legend", dir.path());
 }

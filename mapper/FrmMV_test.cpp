@@ -4,6 +4,7 @@
 #include "common/survey_file.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
+#include "forms/testing/screenshot.h"
 #include "mapper/FrmGraph.h"
 #include "mapper/FrmPictMap.h"
 #include "mapper/testfixture.h"
@@ -384,7 +385,7 @@ TEST_F(MapVariable, ClassTextsStandWholeBesideTheMap) {
 }
 
 // Run by hand (--gtest_also_run_disabled_tests) to look at the windows.
-TEST_F(MapVariable, DISABLED_Screenshots) {
+TEST_F(MapVariable, Screenshots) {
     loadSurvey();
     accept(true);
     FrmMV* mv = openMV();
@@ -393,14 +394,14 @@ TEST_F(MapVariable, DISABLED_Screenshots) {
     mv->optRSD[6]->select();
     mv->Text4->setText("EM survey, field 7");
     mv->Text5->setText("mS/m");
-    mv->grab().save("/tmp/s34_FrmMV.png");
+    forms::testing::saveScreenshot(mv, "lorvane_FrmMV", dir.path());
     mv->Command1_Click();
     g->mnuCreate_Click();
-    g->grab().save("/tmp/s34_FrmGraph_map.png");
+    forms::testing::saveScreenshot(g, "lorvane_FrmGraph_map", dir.path());
     g->mnuRMW_Click(1);
-    st.windows.find<mapper::FrmPictMap>()->grab().save("/tmp/s34_FrmPictMap.png");
+    forms::testing::saveScreenshot(st.windows.find<mapper::FrmPictMap>(), "lorvane_FrmPictMap", dir.path());
     g->mnuRMW_Click(2);
-    st.windows.find<mapper::frmPictMap2>()->grab().save("/tmp/s34_frmPictMap2.png");
+    forms::testing::saveScreenshot(st.windows.find<mapper::frmPictMap2>(), "lorvane_frmPictMap2", dir.path());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "forms/picturebox.h"
 #include "forms/printer.h"
 #include "forms/processes.h"
+#include "forms/testing/screenshot.h"
 #include "mapper/frmSiteMap.h"
 #include "mapper/testfixture.h"
 #include "runtime/files.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 namespace {
@@ -317,7 +319,7 @@ TEST_F(DDMap, ReportDumpAndBitmapFiles) {
 
 namespace {
 
-TEST_F(DDMap, DISABLED_Screenshots) {
+TEST_F(DDMap, Screenshots) {
     std::vector<Site> sites;
     // Twelve transects across two tiles at Y = 0.4 X + 20 and Y = 0.4 X + 60, the second
     // drawn down twice as deep; one rise on the first.
@@ -336,15 +338,20 @@ TEST_F(DDMap, DISABLED_Screenshots) {
     fit(1, 20 + 0.4 * st.finder.Box.xmin, 0.4, 5, 90);
     fit(1, 60 + 0.4 * st.finder.Box.xmin, 0.4, 5, 90);
     frmDDSettings* s = settings();
-    s->grab().save("/tmp/s40_frmDDSettings.png");
+    forms::testing::saveScreenshot(s, "lorvane_frmDDSettings", dir.path());
     s->cmdOK_Click();
-    w->grab().save("/tmp/s40_ddmap.png");
+    forms::testing::saveScreenshot(w, "lorvane_ddmap", dir.path());
+    // The printed page too, as the PDF written without a printer (never on paper).
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        return;
     forms::QtPrinter printer;
     forms::MapLegend legend{s->VC1->image(),
                             {"no DD (draw-down)", "-7.5 < %DD < 0", "-15 < %DD < -7.5",
                              "-22.5 < %DD < -15", "%DD < -22.5"}};
-    printer.printTitledImage(w->lblSMT->text().toStdString(), w->MGrid->image(), "/tmp/s40",
-                             "ddmap", &legend);
+    const rt::Path folder = forms::testing::screenshotFolder(dir.path());
+    printer.printTitledImage(w->lblSMT->text().toStdString(), w->MGrid->image(), folder, "ddmap",
+                             &legend);
+    EXPECT_TRUE(std::filesystem::exists(folder / "ddmap.pdf"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapper/FrmGraph.h"
+#include "forms/testing/screenshot.h"
 #include "mapper/testfixture.h"
 
 #include "common/banner.h"
@@ -114,7 +115,7 @@ TEST_F(Program, ExitAsksFirst) {
 }
 
 // Run by hand (--gtest_also_run_disabled_tests) to look at the windows.
-TEST_F(Program, DISABLED_Screenshots) {
+TEST_F(Program, Screenshots) {
     std::string text = "400,2,\"G\",\"log\"\r\n\"ln(EM)\",\"1st-PCS\"\r\n";
     for (int i = 0; i < 20; ++i)
         for (int j = 0; j < 20; ++j)
@@ -124,7 +125,7 @@ TEST_F(Program, DISABLED_Screenshots) {
     main->banner()->stop();
     main->Timer1_Timer();
     main->show();
-    main->grab().save("/tmp/s33_frmMain.png");
+    forms::testing::saveScreenshot(main.get(), "lorvane_frmMain", dir.path());
 
     main->mnuProject_Click();
     mapper::frmProject* p = st.windows.find<mapper::frmProject>();
@@ -133,7 +134,7 @@ TEST_F(Program, DISABLED_Screenshots) {
     p->Option1->select();
     p->Check1->setChecked(true);
     p->Text1->setText(QString::fromStdString(projectFile("shot.svy", text)));
-    p->grab().save("/tmp/s33_frmProject.png");
+    forms::testing::saveScreenshot(p, "lorvane_frmProject", dir.path());
     p->close();
 
     main->mnu3D_Click();
@@ -150,7 +151,7 @@ TEST_F(Program, DISABLED_Screenshots) {
     g->HScroll2->setValue(2);
     g->Command8_Click();
     g->Command4_Click();
-    g->grab().save("/tmp/s33_FrmGraph.png");
+    forms::testing::saveScreenshot(g, "lorvane_FrmGraph", dir.path());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "forms/controls.h"
 #include "forms/picturebox.h"
+#include "forms/testing/screenshot.h"
 #include "mapper/frmSmoothEM.h"
 #include "mapper/testfixture.h"
 
@@ -320,7 +321,7 @@ TEST_F(Finder, HelpDocuments) {
 
 // Run by hand: pictures of the filter window and of the finder's grid, threaded and fitted
 // lines, for a look.
-TEST_F(Finder, DISABLED_Screenshots) {
+TEST_F(Finder, Screenshots) {
     std::vector<Site> sites;
     // Twelve lines across three tiles at Y = 0.6 X + 20, 0.6 X + 50 and 0.6 X + 80.
     for (int line = 0; line < 12; ++line)
@@ -333,7 +334,7 @@ TEST_F(Finder, DISABLED_Screenshots) {
         }
     open(sites);
     w->mnusubGrid_Click();
-    w->grab().save("/tmp/s36_frmSiteMap_grid.png");
+    forms::testing::saveScreenshot(w, "lorvane_frmSiteMap_grid", dir.path());
     auto near = [&](double x, double y) {
         int best = 1;
         double bd = 1e9;
@@ -353,11 +354,11 @@ TEST_F(Finder, DISABLED_Screenshots) {
     threadLine(near(0, 50), near(72, 93.2));
     threadLine(near(0, 80), near(27, 96.2));
     w->cmdDone_Click();
-    w->grab().save("/tmp/s36_frmSiteMap_threaded.png");
+    forms::testing::saveScreenshot(w, "lorvane_frmSiteMap_threaded", dir.path());
     tp.dialogs.answer(forms::Answer::Yes);
     w->mnusubOTLP_Click();
     EXPECT_EQ(st.finder.FitMode, "Parallel");
-    w->grab().save("/tmp/s36_frmSiteMap_fitted.png");
+    forms::testing::saveScreenshot(w, "lorvane_frmSiteMap_fitted", dir.path());
     w->close();
 
     main->Label7[0]->setText("EMv");
@@ -368,7 +369,7 @@ TEST_F(Finder, DISABLED_Screenshots) {
     main->SmoothedEM = true;
     main->mnuSmoothEM_Click();
     auto* f = st.windows.find<mapper::frmSmoothEM>();
-    f->grab().save("/tmp/s36_frmSmoothEM.png");
+    forms::testing::saveScreenshot(f, "lorvane_frmSmoothEM", dir.path());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "common/survey_file.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "mapper/frm2dLine.h"
 #include "mapper/frm2dMain.h"
 #include "mapper/testfixture.h"
@@ -198,14 +199,14 @@ TEST_F(TransectPlot, PlotLegendPrintAndSave) {
 }
 
 // Run by hand (--gtest_also_run_disabled_tests) to look at the windows.
-TEST_F(TransectPlot, DISABLED_Screenshots) {
+TEST_F(TransectPlot, Screenshots) {
     frm2dLine* w = openSetUp();
     for (int i = 0; i < 3; ++i) {
         w->Combo1[static_cast<std::size_t>(i)]->setListIndex(i == 1 ? 2 : 1);
         w->Text1[static_cast<std::size_t>(i)]->setText(QString::number(i + 1));
     }
     w->Option[5]->select();
-    w->grab().save("/tmp/s34_frm2dLine.png");
+    forms::testing::saveScreenshot(w, "lorvane_frm2dLine", dir.path());
     w->Command5_Click();
     m->mnuCNP_Click();
     m->Text1->setText("Transects of field 7");
@@ -216,7 +217,7 @@ TEST_F(TransectPlot, DISABLED_Screenshots) {
     m->Command2_Click();
     m->Command4_Click();
     QCoreApplication::processEvents();
-    m->grab().save("/tmp/s34_frm2dMain.png");
+    forms::testing::saveScreenshot(m, "lorvane_frm2dMain", dir.path());
 }
 
 } // namespace

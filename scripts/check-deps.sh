@@ -48,11 +48,16 @@ done < <("$here/install-deps.sh" --list)
 # other alternatives of the same dependency, and a virtual "<name>" by the packages that
 # provide it, indented. Only a first alternative is followed, and a virtual one only when a
 # single package provides it (apt-get picks that one; with several it could pick any).
+# Without apt's answer every package would look missing: that is a failure of the check.
+if ! apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+       --no-replaces --no-enhances "${listed[@]}" > "$scratch/depends"; then
+  echo "apt-cache could not list the dependencies of the packages install-deps.sh installs" >&2
+  exit 2
+fi
 declare -A closure=()
 while read -r p; do
   closure[$p]=1
-done < <(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
-           --no-replaces --no-enhances "${listed[@]}" | awk -v roots="${listed[*]}" '
+done < <(awk -v roots="${listed[*]}" '
   function strip(n) { sub(/:.*/, "", n); return n }
   function endVirtual() {
     if (virtual && providers == 1) deps[pkg] = deps[pkg] " " provider
@@ -82,7 +87,7 @@ done < <(apt-cache depends --recurse --no-recommends --no-suggests --no-conflict
       for (j = 1; j <= m; j++)
         if (!(d[j] in seen)) { seen[d[j]] = 1; todo[++n] = d[j] }
     }
-  }')
+  }' "$scratch/depends")
 
 # The system files the builds used.
 files=()
@@ -101,10 +106,15 @@ for build in "$@"; do
     done
   done < <(grep -E '^[A-Za-z0-9_.+-]+_DIR:PATH=/usr/' "$build/CMakeCache.txt")
 
-  # Header paths come with "..", which dpkg does not resolve.
+  # Header paths come with "..", which dpkg does not resolve. Without ninja's record nothing
+  # would be checked: that is a failure of the check.
+  if ! ninja -C "$build" -t deps > "$scratch/deps"; then
+    echo "ninja could not list the headers the build of $build read" >&2
+    exit 2
+  fi
   while IFS= read -r f; do
     files+=("$f")
-  done < <(ninja -C "$build" -t deps | awk '/^    \/usr\// { print $1 }' | sort -u \
+  done < <(awk '/^    \/usr\// { print $1 }' "$scratch/deps" | sort -u \
              | xargs -r realpath -s -m -- | sort -u)
 
   # The links: system libraries named by path, and, through a link of an empty program with

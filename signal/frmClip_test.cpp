@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/picturebox.h"
+#include "forms/testing/screenshot.h"
 #include "signal/frmClip.h"
 #include "window_fixture.h"
 
@@ -371,17 +372,16 @@ TEST_F(ClipWindow, AChangeOfTheStoreElsewhereClosesTheWindow) {
 }
 
 // An offscreen picture of the window for a look at its layout (run on request).
-TEST_F(ClipWindow, DISABLED_SaveScreenshot) {
+TEST_F(ClipWindow, SaveScreenshot) {
     frmClip* w = open();
     ASSERT_NE(w, nullptr);
-    std::filesystem::create_directories("/tmp/shots");
     w->mnuFullMapTrue->trigger();
     w->comboRow->setListIndex(4);
     w->cmdClipOn->click();
     drag(w, 29, 75, 61, 35);
     w->cmdClipOff->click();
     w->picMapZoom_MouseMove(u(45), v(58));
-    w->grab().save("/tmp/shots/quendle_frmClip.png");
+    forms::testing::saveScreenshot(w, "quendle_frmClip", dir.path());
 }
 
 } // namespace

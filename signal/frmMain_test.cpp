@@ -2,6 +2,7 @@
 #include "common/aboutbox.h"
 #include "testing/tempdir.h"
 #include "common/helpwindow.h"
+#include "forms/testing/screenshot.h"
 #include "signal/frmAdjustData.h"
 #include "signal/frmGeneric.h"
 #include "window_fixture.h"
@@ -404,9 +405,8 @@ TEST_F(MainWindow, HelpEntriesOpenTheirDocumentsAndAboutShowsTheBox) {
 }
 
 // Offscreen pictures of the windows for a look at their layout (run on request).
-TEST_F(MainWindow, DISABLED_SaveScreenshots) {
+TEST_F(MainWindow, SaveScreenshots) {
     start();
-    std::filesystem::create_directories("/tmp/shots");
     while (main->Timer1->isActive())
         main->Timer1_Timer();
     main->show();
@@ -416,7 +416,7 @@ TEST_F(MainWindow, DISABLED_SaveScreenshots) {
     ASSERT_NE(dc, nullptr);
     dc->Text2->setText("10");
     dc->Check1->setChecked(true);
-    dc->grab().save("/tmp/shots/quendle_frmDataControl.png");
+    forms::testing::saveScreenshot(dc, "quendle_frmDataControl", dir.path());
     tp.dialogs.answerFile(dir / "log.txt");
     dc->Command1_Click();
     auto* ini = st.windows.find<frmIniDisplay>();
@@ -427,30 +427,30 @@ TEST_F(MainWindow, DISABLED_SaveScreenshots) {
     for (int f = 0; f < 5; ++f)
         for (int i = 0; i < 2; ++i)
             boxes[f][i]->setText(pos[f][i]);
-    ini->grab().save("/tmp/shots/quendle_frmIniDisplay.png");
+    forms::testing::saveScreenshot(ini, "quendle_frmIniDisplay", dir.path());
     ini->Command1_Click();
-    main->grab().save("/tmp/shots/quendle_frmMain.png");
+    forms::testing::saveScreenshot(main.get(), "quendle_frmMain", dir.path());
     for (QWidget* w : {main->Chart2D3, main->Chart2D4, static_cast<QWidget*>(main->Frame1)})
         w->setVisible(true);
-    main->grab().save("/tmp/shots/quendle_frmMain_rowpanel.png");
+    forms::testing::saveScreenshot(main.get(), "quendle_frmMain_rowpanel", dir.path());
     main->HidePlots();
     main->mnuSave_Click();
     auto* out = st.windows.find<frmOutput>();
     ASSERT_NE(out, nullptr);
     tp.dialogs.answerFile(dir / "survey.txt");
     out->Command1_Click();
-    out->grab().save("/tmp/shots/quendle_frmOutput.png");
+    forms::testing::saveScreenshot(out, "quendle_frmOutput", dir.path());
     st.store.SiteData = {{0, 0, 1234.56, 999.5, 1}, {0, 0, 45.2, -3.25, 1}, {0, 0, 88, 70, 1}};
     st.store.HasEM2 = true;
     main->mnuAdjust_Click();
     auto* adj = st.windows.find<frmAdjustData>();
     ASSERT_NE(adj, nullptr);
-    adj->grab().save("/tmp/shots/quendle_frmAdjustData.png");
+    forms::testing::saveScreenshot(adj, "quendle_frmAdjustData", dir.path());
     adj->optScale->select();
-    adj->grab().save("/tmp/shots/quendle_frmAdjustData_scale.png");
+    forms::testing::saveScreenshot(adj, "quendle_frmAdjustData_scale", dir.path());
     main->mnuOpen2_Click();
     auto* gen = st.windows.find<frmGeneric>();
     ASSERT_NE(gen, nullptr);
     gen->txtGFile->setText(QString::fromStdString((dir / "log.txt").string()));
-    gen->grab().save("/tmp/shots/quendle_frmGeneric.png");
+    forms::testing::saveScreenshot(gen, "quendle_frmGeneric", dir.path());
 }

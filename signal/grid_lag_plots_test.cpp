@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The survey grid plot and the lag distance plots on the main window, through its menus.
 #include "forms/chart.h"
+#include "forms/testing/screenshot.h"
 #include "signal/frmDataEdit.h"
 #include "signal/frmStat.h"
 #include "window_fixture.h"
@@ -199,9 +200,8 @@ TEST_F(SurveyPlots, LagPlotsOfOneAndTwoSites) {
 
 // Offscreen pictures of the plots and the row windows for a look at their layout (run on
 // request): 20 passes of 40 sites driven back and forth.
-TEST_F(SurveyPlots, DISABLED_Screenshots) {
+TEST_F(SurveyPlots, Screenshots) {
     start();
-    std::filesystem::create_directories("/tmp/shots");
     std::vector<std::pair<double, double>> xy;
     std::vector<double> rows;
     for (int r = 0; r < 20; ++r)
@@ -215,19 +215,19 @@ TEST_F(SurveyPlots, DISABLED_Screenshots) {
     st.store.MinRowDist = 10;
     main->show();
     main->mnuGrid->trigger();
-    main->grab().save("/tmp/shots/quendle_grid.png");
+    forms::testing::saveScreenshot(main.get(), "quendle_grid", dir.path());
     main->mnuTrue_Dis->trigger();
-    main->grab().save("/tmp/shots/quendle_lag.png");
+    forms::testing::saveScreenshot(main.get(), "quendle_lag", dir.path());
     main->mnuStat->trigger();
     auto* stat = st.windows.find<frmStat>();
     ASSERT_NE(stat, nullptr);
-    stat->grab().save("/tmp/shots/quendle_frmStat.png");
+    forms::testing::saveScreenshot(stat, "quendle_frmStat", dir.path());
     main->mnuData->trigger();
     auto* edit = st.windows.find<frmDataEdit>();
     ASSERT_NE(edit, nullptr);
-    edit->grab().save("/tmp/shots/quendle_frmDataEdit.png");
+    forms::testing::saveScreenshot(edit, "quendle_frmDataEdit", dir.path());
     edit->Option1->select();
-    edit->grab().save("/tmp/shots/quendle_frmDataEdit_join.png");
+    forms::testing::saveScreenshot(edit, "quendle_frmDataEdit_join", dir.path());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/testing/chartmouse.h"
+#include "forms/testing/screenshot.h"
 #include "signal/rowPlotPanel.h"
 #include "window_fixture.h"
 
@@ -475,7 +476,7 @@ TEST_F(RowPanel, AStoreChangedElsewhereClosesThePanel) {
 }
 
 // An offscreen picture of the main window with the panel and marks (run on request).
-TEST_F(RowPanel, DISABLED_Screenshot) {
+TEST_F(RowPanel, Screenshot) {
     std::vector<Point> sites;
     for (int k = 0; k < 40; ++k)
         sites.push_back({634000 + 3.0 * k, 4078000 + 0.4 * k + (k % 7) * 0.3,
@@ -492,6 +493,5 @@ TEST_F(RowPanel, DISABLED_Screenshot) {
     press(*p->Chart2D3, 31);
     hover(*p->Chart2D4, 8);
     QCoreApplication::processEvents();
-    std::filesystem::create_directories("/tmp/shots");
-    EXPECT_TRUE(main->grab().save("/tmp/shots/quendle_rowpanel.png"));
+    forms::testing::saveScreenshot(main.get(), "quendle_rowpanel", dir.path());
 }

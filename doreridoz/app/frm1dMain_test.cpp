@@ -3,6 +3,7 @@
 #include "doreridoz/app/frm1dPro.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "testfixture.h"
 
 #include <QAction>
@@ -470,16 +471,15 @@ TEST_F(ProfilePlot, ReshapedProfileClosesTheWindowAndItsSetUp) {
     EXPECT_EQ(st.windows.find<frm1dPro>(), nullptr);
 }
 
-TEST_F(ProfilePlot, DISABLED_Screenshots) {
+TEST_F(ProfilePlot, Screenshots) {
     open();
     frm1dPro* s = setup();
-    std::filesystem::create_directories("/tmp/shots");
-    EXPECT_TRUE(s->grab().save("/tmp/shots/doreridoz_frm1dPro.png"));
+    forms::testing::saveScreenshot(s, "doreridoz_frm1dPro", dir.path());
     s->Command1->click();
     w->mnuCNP_Click();
     press(2, 2);
     w->Chart2D1_MouseMove(beside(3, 3, 1));
-    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frm1dMain.png"));
+    forms::testing::saveScreenshot(w, "doreridoz_frm1dMain", dir.path());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "common/prediction_file.h"
 #include "common/survey_file.h"
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "frmSetConduct.h"
 #include "frmSetSoil.h"
 #include "testfixture.h"
@@ -471,12 +472,12 @@ TEST_F(Convert, SampleTransectSurveyEndToEnd) {
     c->Command5_Click();
     c->Chk_mSdS->setChecked(true);
     c->show();
-    c->grab().save("/tmp/s21_frmSetConduct.png");
+    forms::testing::saveScreenshot(c, "doreridoz_frmSetConduct", dir.path());
     c->Command1_Click();
     w->mnuSetSoil_Click();
     frmSetSoil* s = st.windows.find<frmSetSoil>();
     s->show();
-    s->grab().save("/tmp/s21_frmSetSoil.png");
+    forms::testing::saveScreenshot(s, "doreridoz_frmSetSoil", dir.path());
     s->Command1_Click();
     tp.dialogs.clear();
     w->mnuConvert_Click();
@@ -492,7 +493,7 @@ TEST_F(Convert, SampleTransectSurveyEndToEnd) {
     ASSERT_TRUE(back.ok) << back.error;
     EXPECT_EQ(back.file.records.size(), st.ECeVec.size());
     EXPECT_EQ(back.file.labels, std::vector<std::string>{"ECe( .45)"});
-    w->grab().save("/tmp/s21_frmConvertMain.png");
+    forms::testing::saveScreenshot(w, "doreridoz_frmConvertMain", dir.path());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "testing/tempdir.h"
 
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "runtime/files.h"
 #include "testfixture.h"
 
@@ -152,13 +153,13 @@ TEST_F(CoordStats, GridHasSectionOneOnlyAndSavingReportsFailures) {
     EXPECT_EQ(st.windows.find<frmCoordStats>(), nullptr);
 }
 
-TEST_F(CoordStats, DISABLED_Screenshot) {
+TEST_F(CoordStats, Screenshot) {
     open();
     w->chkLT->setChecked(true);
     w->chkArea->setChecked(true);
     w->optUTMn->select();
     w->cmdCalculate_Click();
-    w->grab().save("/tmp/frmCoordStats.png");
+    forms::testing::saveScreenshot(w, "doreridoz_frmCoordStats", dir.path());
 }
 
 } // namespace

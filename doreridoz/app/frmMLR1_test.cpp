@@ -7,6 +7,7 @@
 #include "doreridoz/regression/merge.h"
 #include "forms/controls.h"
 #include "mlr_fixture.h"
+#include "forms/testing/screenshot.h"
 #include "runtime/files.h"
 
 #include <QAction>
@@ -616,8 +617,8 @@ TEST_F(Hub, SurveyOfFortyThousandSitesMatchesProfileId40000) {
     EXPECT_EQ(st.regression.MLRSiteTab(1, 1), 40000);
 }
 
-// Writes the pictures of both windows under /tmp/shots for a look; run on demand.
-TEST_F(Hub, DISABLED_ScreenshotsOfTheHubAndTheMergeWindow) {
+// Pictures of both windows, for a look (see forms/testing/screenshot.h).
+TEST_F(Hub, ScreenshotsOfTheHubAndTheMergeWindow) {
     open();
     acceptMerge(true);
     hub->markCreated(0);
@@ -630,11 +631,10 @@ TEST_F(Hub, DISABLED_ScreenshotsOfTheHubAndTheMergeWindow) {
     hub->LblSDT->setText("note: signal data are log transformed");
     for (QGroupBox* f : {hub->Frame2, hub->Frame3})
         f->setVisible(true);
-    std::filesystem::create_directories("/tmp/shots");
-    EXPECT_TRUE(hub->grab().save("/tmp/shots/doreridoz_frmMLR1.png"));
+    forms::testing::saveScreenshot(hub, "doreridoz_frmMLR1", dir.path());
     frmMLRMerge* m = openMerge();
     m->Command1_Click();
-    EXPECT_TRUE(m->grab().save("/tmp/shots/doreridoz_frmMLRMerge.png"));
+    forms::testing::saveScreenshot(m, "doreridoz_frmMLRMerge", dir.path());
 }
 
 } // namespace

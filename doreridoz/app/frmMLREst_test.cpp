@@ -7,6 +7,7 @@
 #include "doreridoz/regression/least_squares.h"
 #include "doreridoz/regression/merge.h"
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "mlr_fixture.h"
 
 #include <QAction>
@@ -286,24 +287,23 @@ TEST_F(Est, MoranOnSitesThatShareCoordinatesTakesTheSecondaryPath) {
     EXPECT_EQ(texts(), std::vector<std::string>{"Model estimation process finished."});
 }
 
-// Writes the pictures of both windows and the hub under /tmp/shots for a look; run on demand.
-TEST_F(Est, DISABLED_ScreenshotsOfIdentificationEstimationAndTheHub) {
+// Pictures of both windows and the hub, for a look (see forms/testing/screenshot.h).
+TEST_F(Est, ScreenshotsOfIdentificationEstimationAndTheHub) {
     openMerged(12, 3, 2, true);
-    std::filesystem::create_directories("/tmp/shots");
     hub->mnusubID_Click();
     frmMLRPara* p = st.windows.find<frmMLRPara>();
-    EXPECT_TRUE(p->grab().save("/tmp/shots/doreridoz_frmMLRPara.png"));
+    forms::testing::saveScreenshot(p, "doreridoz_frmMLRPara", dir.path());
     p->Option6->select();
-    EXPECT_TRUE(p->grab().save("/tmp/shots/doreridoz_frmMLRPara_custom.png"));
+    forms::testing::saveScreenshot(p, "doreridoz_frmMLRPara_custom", dir.path());
     p->Option2[3]->select();
     p->Option3[8]->select();
     p->Command3_Click();
     frmMLREst* w = open();
     w->Check1->setChecked(true);
     w->Check2->setChecked(true);
-    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmMLREst.png"));
+    forms::testing::saveScreenshot(w, "doreridoz_frmMLREst", dir.path());
     w->Command2_Click();
-    EXPECT_TRUE(hub->grab().save("/tmp/shots/doreridoz_frmMLR1_estimated.png"));
+    forms::testing::saveScreenshot(hub, "doreridoz_frmMLR1_estimated", dir.path());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "doreridoz/app/frmMLRFSS.h"
 #include "doreridoz/app/frmMLRPara.h"
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "mlr_fixture.h"
 
 #include <QAction>
@@ -239,12 +240,12 @@ TEST_F(FSS, ClosesWithTheHub) {
     EXPECT_EQ(st.windows.find<frmMLRFSS>(), nullptr);
 }
 
-TEST_F(FSS, DISABLED_ScreenshotsBeforeAndAfterTheRun) {
+TEST_F(FSS, ScreenshotsBeforeAndAfterTheRun) {
     estimated(true, true);
     w->show();
-    w->grab().save("/tmp/s17_fss_before.png");
+    forms::testing::saveScreenshot(w, "doreridoz_fss_before", dir.path());
     w->Command2_Click();
-    w->grab().save("/tmp/s17_fss_after.png");
+    forms::testing::saveScreenshot(w, "doreridoz_fss_after", dir.path());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "doreridoz/app/frmMLRMergeSubD.h"
 #include "doreridoz/regression/merge.h"
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "mlr_fixture.h"
 
 #include <QCoreApplication>
@@ -134,10 +135,9 @@ TEST_F(SiteDeletion, AStaleListDeletesNothingAndTheWindowGoesWithTheMergeWindow)
     EXPECT_TRUE(w.isNull() || !w->isVisible());
 }
 
-TEST_F(SiteDeletion, DISABLED_Screenshot) {
+TEST_F(SiteDeletion, Screenshot) {
     mergeOpen(7, 2);
     frmMLRMergeSubD* w = openDeletion();
     w->Combo1->setListIndex(2);
-    std::filesystem::create_directories("/tmp/shots");
-    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmMLRMergeSubD.png"));
+    forms::testing::saveScreenshot(w, "doreridoz_frmMLRMergeSubD", dir.path());
 }

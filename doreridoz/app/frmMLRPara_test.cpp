@@ -2,6 +2,7 @@
 #include "doreridoz/app/frmMLRPara.h"
 #include "doreridoz/regression/model_form.h"
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "mlr_fixture.h"
 #include "runtime/files.h"
 
@@ -312,11 +313,10 @@ TEST_F(Search, UnwritableReportOffersNoAcceptance) {
     EXPECT_TRUE(shown(w->Command1, w));
 }
 
-TEST_F(Search, DISABLED_ScreenshotOfTheSearchPanel) {
+TEST_F(Search, ScreenshotOfTheSearchPanel) {
     openSearch(12, 2);
     w->Command1_Click();
-    std::filesystem::create_directories("/tmp/shots");
-    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmMLRPara_search.png"));
+    forms::testing::saveScreenshot(w, "doreridoz_frmMLRPara_search", dir.path());
 }
 
 TEST_F(Search, TiedBestModelsPreselectTheLaterOne) {

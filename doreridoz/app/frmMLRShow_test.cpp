@@ -330,8 +330,10 @@ TEST_F(Viewer, PredictionsTakeTheirVarianceFileAlong) {
         const char* varianceCopy;
     };
     // The save dialog gives a bare name the filter's extension, and the variance name
-    // replaces the last three characters of the name saved.
-    const Case cases[] = {{"north.prd", "north.prd", "north.var"}, {"north", "north.prd", "north.var"}};
+    // replaces the last three characters of the name saved, extension or not.
+    const Case cases[] = {{"north.prd", "north.prd", "north.var"},
+                          {"north", "north.prd", "north.var"},
+                          {"field.2024", "field.2024", "field.2var"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         hub.marked.clear();

@@ -2,6 +2,7 @@
 #include "doreridoz/app/frmMeanShift.h"
 #include "testing/tempdir.h"
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "mlr_fixture.h"
 #include "runtime/files.h"
 
@@ -215,16 +216,16 @@ TEST_F(Shift, CalculateWritesTheReportAndSavesACopy) {
     EXPECT_FALSE(shown(w->frameSave, w));
 }
 
-TEST_F(Shift, DISABLED_Screenshots) {
+TEST_F(Shift, Screenshots) {
     open();
     w->show();
     prior(0, "2.0");
     prior(1, "1.7", "0.03", "30", "27");
     prior(2, "2.0", "0.001", "24", "22");
-    w->grab().save("/tmp/s27_meanshift_loaded.png");
+    forms::testing::saveScreenshot(w, "doreridoz_meanshift_loaded", dir.path());
     w->cmdCalculate_Click();
     w->optYes->select();
-    w->grab().save("/tmp/s27_meanshift_calculated.png");
+    forms::testing::saveScreenshot(w, "doreridoz_meanshift_calculated", dir.path());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "doreridoz/app/frmMLRPara.h"
 #include "doreridoz/app/frmNetFlux.h"
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "mlr_fixture.h"
 #include "runtime/numtext.h"
 
@@ -384,14 +385,14 @@ TEST_F(NF, ClosesWithTheHubAndWhenItsEntryGoesOff) {
     EXPECT_EQ(st.windows.find<frmNetFlux>(), nullptr);
 }
 
-TEST_F(NF, DISABLED_Screenshot) {
+TEST_F(NF, Screenshot) {
     estimated(true, true);
     w->show();
-    w->grab().save("/tmp/s22b_netflux_open.png");
+    forms::testing::saveScreenshot(w, "doreridoz_netflux_open", dir.path());
     import("3", {0, 1}, "10,1,2\n11,2,3\n12,3,4\n");
     w->Command4_Click();
     w->Option2->select();
-    w->grab().save("/tmp/s22b_netflux.png");
+    forms::testing::saveScreenshot(w, "doreridoz_netflux", dir.path());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "doreridoz/app/frmRegYPlot.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "mlr_fixture.h"
 
 #include <QAction>
@@ -164,11 +165,10 @@ TEST_F(RegYPlot, FollowsADeletedSiteAndWidensEqualValues) {
     EXPECT_GT(w->Chart2D3->axisMax(ChartAxis::X), 0.5);
 }
 
-TEST_F(RegYPlot, DISABLED_Screenshot) {
+TEST_F(RegYPlot, Screenshot) {
     openPlots(12, 3);
     w->mnuXY->trigger();
     w->Command2->click();
     QCoreApplication::processEvents();
-    std::filesystem::create_directories("/tmp/shots");
-    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmRegYPlot.png"));
+    forms::testing::saveScreenshot(w, "doreridoz_frmRegYPlot", dir.path());
 }

@@ -4,6 +4,7 @@
 #include "forms/chart.h"
 #include "forms/controls.h"
 #include "forms/testing/charttext.h"
+#include "forms/testing/screenshot.h"
 #include "testfixture.h"
 
 #include <QAction>
@@ -295,11 +296,10 @@ TEST_F(ResPlot, PrintsBothChartsAndSavesEither) {
     EXPECT_EQ(st.windows.find<frmResPlot>(), nullptr);
 }
 
-TEST_F(ResPlot, DISABLED_Screenshot) {
+TEST_F(ResPlot, Screenshot) {
     open();
     w->mnuSiteLoc_Click();
     w->Chart2D2_MouseDown(beside(*w->Chart2D2, 2, 2, 0));
     QCoreApplication::processEvents();
-    std::filesystem::create_directories("/tmp/shots");
-    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmResPlot_map.png"));
+    forms::testing::saveScreenshot(w, "doreridoz_frmResPlot_map", dir.path());
 }

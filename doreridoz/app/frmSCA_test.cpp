@@ -4,6 +4,7 @@
 #include "doreridoz/app/frmSCA.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "runtime/files.h"
 #include "testfixture.h"
 
@@ -243,7 +244,7 @@ TEST_F(SCA, AProfileChangeClosesTheWindow) {
     EXPECT_EQ(st.windows.find<frmSCA>(), nullptr);
 }
 
-TEST_F(SCA, DISABLED_Screenshot) {
+TEST_F(SCA, Screenshot) {
     open();
     choose();
     w->mnuAllDepths_Click();
@@ -251,10 +252,10 @@ TEST_F(SCA, DISABLED_Screenshot) {
     w->mnuCalCorr_Click();
     w->show();
     QCoreApplication::processEvents();
-    w->grab().save("/tmp/frmSCA.png");
+    forms::testing::saveScreenshot(w, "doreridoz_frmSCA", dir.path());
     w->mnuByDepth_Click();
     QCoreApplication::processEvents();
-    w->grab().save("/tmp/frmSCA-depth.png");
+    forms::testing::saveScreenshot(w, "doreridoz_frmSCA-depth", dir.path());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "doreridoz/regression/merge.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "mlr_fixture.h"
 
 #include <QAction>
@@ -358,25 +359,24 @@ TEST_F(Scatter, PrintsOneOrBothSavesAndReturns) {
     EXPECT_EQ(st.windows.find<frm2dScatter>(), nullptr);
 }
 
-TEST_F(Scatter, DISABLED_Screenshot) {
+TEST_F(Scatter, Screenshot) {
     openMerged(12, 3);
     estimate(3);
     hub->mnusubPrdPlots_Click();
     w = st.windows.find<frmScatterMain>();
     ASSERT_NE(w, nullptr);
-    std::filesystem::create_directories("/tmp/shots");
     frm2dScatter* d = specify();
     d->Option4->select();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(d->grab().save("/tmp/shots/doreridoz_frm2dScatter.png"));
+    forms::testing::saveScreenshot(d, "doreridoz_frm2dScatter", dir.path());
     d->Command1->click();
     w->mnuCNP->trigger();
     w->Text1->setText("Observed against predicted ECe");
     w->Command1->click();
     w->Command4->click();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmScatterMain.png"));
+    forms::testing::saveScreenshot(w, "doreridoz_frmScatterMain", dir.path());
     create();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmScatterMain_bydepth.png"));
+    forms::testing::saveScreenshot(w, "doreridoz_frmScatterMain_bydepth", dir.path());
 }

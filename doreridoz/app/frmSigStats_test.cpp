@@ -3,6 +3,7 @@
 #include "testing/tempdir.h"
 
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "runtime/files.h"
 #include "testfixture.h"
 
@@ -90,10 +91,10 @@ TEST_F(SigStats, OpensOnModeratePresetAndSwitchesUnits) {
     EXPECT_FALSE(rt::fileExists(project() / "emstats.tmp"));
 }
 
-TEST_F(SigStats, DISABLED_Screenshot) {
+TEST_F(SigStats, Screenshot) {
     open({10, 20, 30, 40, 50});
     w->cmdCalculate_Click();
-    w->grab().save("/tmp/frmSigStats.png");
+    forms::testing::saveScreenshot(w, "doreridoz_frmSigStats", dir.path());
 }
 
 TEST_F(SigStats, BadLevelsStopBeforeAnythingIsWritten) {

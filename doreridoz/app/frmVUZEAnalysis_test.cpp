@@ -13,6 +13,7 @@
 #include "doreridoz/data/example_profile.h"
 #include "doreridoz/vuze/vuze_model.h"
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "runtime/files.h"
 #include "testfixture.h"
 
@@ -639,28 +640,26 @@ TEST_F(Vuze, OneDepthHasNoAverageBoxAndALogOfZeroIsRefused) {
     EXPECT_EQ(st.vuze.PanelTitle[0], "ln(Calc ECa) vs. ln(Salinity)");
 }
 
-// Writes the pictures of the three windows under /tmp/shots for a look; run on demand.
-TEST_F(Vuze, DISABLED_ScreenshotsOfTheVuzeWindows) {
+TEST_F(Vuze, ScreenshotsOfTheVuzeWindows) {
     loadExample(true);
     open();
-    std::filesystem::create_directories("/tmp/shots");
     merge();
-    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmVUZEAnalysis_merged.png"));
+    forms::testing::saveScreenshot(w, "doreridoz_frmVUZEAnalysis_merged", dir.path());
     w->Command9_Click();
     frmVUZELog* l = st.windows.find<frmVUZELog>();
     l->Check1[1]->setChecked(true);
-    EXPECT_TRUE(l->grab().save("/tmp/shots/doreridoz_frmVUZELog.png"));
+    forms::testing::saveScreenshot(l, "doreridoz_frmVUZELog", dir.path());
     w->Command1_Click();
     w->Option2->select();
-    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmVUZEAnalysis_done.png"));
+    forms::testing::saveScreenshot(w, "doreridoz_frmVUZEAnalysis_done", dir.path());
     w->Command3_Click();
     frmDPPCGOpts* g = st.windows.find<frmDPPCGOpts>();
-    EXPECT_TRUE(g->grab().save("/tmp/shots/doreridoz_frmDPPCGOpts_1.png"));
+    forms::testing::saveScreenshot(g, "doreridoz_frmDPPCGOpts_1", dir.path());
     g->Option2->select();
-    EXPECT_TRUE(g->grab().save("/tmp/shots/doreridoz_frmDPPCGOpts_2.png"));
+    forms::testing::saveScreenshot(g, "doreridoz_frmDPPCGOpts_2", dir.path());
     g->Option3->select();
     g->Check5[1]->setChecked(true);
-    EXPECT_TRUE(g->grab().save("/tmp/shots/doreridoz_frmDPPCGOpts_3.png"));
+    forms::testing::saveScreenshot(g, "doreridoz_frmDPPCGOpts_3", dir.path());
 }
 
 } // namespace

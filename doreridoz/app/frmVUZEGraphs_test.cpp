@@ -3,6 +3,7 @@
 #include "forms/chart.h"
 #include "forms/controls.h"
 #include "forms/testing/charttext.h"
+#include "forms/testing/screenshot.h"
 #include "testfixture.h"
 
 #include <QAction>
@@ -380,16 +381,15 @@ TEST_F(Graphs, PanelTicksReadAsNumbers) {
     }
 }
 
-TEST_F(Graphs, DISABLED_Screenshot) {
+TEST_F(Graphs, Screenshot) {
     give(6, 3, 1);
     open();
-    std::filesystem::create_directories("/tmp/shots");
     w->Command2->click();
-    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmVUZEGraphs.png"));
+    forms::testing::saveScreenshot(w, "doreridoz_frmVUZEGraphs", dir.path());
     w->Chart2D2_MouseMove(beside(chart(1), 4, 1));
     w->Chart2D2_MouseDown(beside(chart(1), 4, 1));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmVUZEGraphs_highlight.png"));
+    forms::testing::saveScreenshot(w, "doreridoz_frmVUZEGraphs_highlight", dir.path());
     give(6, 3, 3, 3);
     for (int i = 0; i < 6; ++i)
         st.vuze.PanelX(i, 1) = 0.08 * i - 0.31;
@@ -397,5 +397,5 @@ TEST_F(Graphs, DISABLED_Screenshot) {
                           "Calc Ave ECa vs. SP: Average", ""};
     reopen();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmVUZEGraphs_average.png"));
+    forms::testing::saveScreenshot(w, "doreridoz_frmVUZEGraphs_average", dir.path());
 }

@@ -3,6 +3,7 @@
 #include "doreridoz/app/frmVUZEAnalysis.h"
 #include "doreridoz/app/frmVUZEOptGraph.h"
 #include "forms/chart.h"
+#include "forms/testing/screenshot.h"
 #include "testfixture.h"
 
 #include <QAction>
@@ -134,12 +135,11 @@ TEST_F(OptGraph, ClosesWhenTheDataChange) {
     EXPECT_EQ(st.windows.find<frmVUZEOptGraph>(), nullptr);
 }
 
-TEST_F(OptGraph, DISABLED_Screenshot) {
+TEST_F(OptGraph, Screenshot) {
     give({-1.2, -0.4, 0.3}, {2.1, 2.6, 3.0}, {2.0, 2.9, 3.6});
     w->mnuPlot3->trigger();
     QCoreApplication::processEvents();
-    std::filesystem::create_directories("/tmp/shots");
-    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmVUZEOptGraph.png"));
+    forms::testing::saveScreenshot(w, "doreridoz_frmVUZEOptGraph", dir.path());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "doreridoz/app/frmVUZEPara.h"
 #include "doreridoz/data/example_profile.h"
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "runtime/files.h"
 #include "testfixture.h"
 
@@ -297,16 +298,15 @@ TEST_F(Opt, AnEditorThatFailsIsReportedWithTheFileFromEveryVuzeWindow) {
     });
 }
 
-TEST_F(Opt, DISABLED_Screenshots) {
-    std::filesystem::create_directories("/tmp/shots");
+TEST_F(Opt, Screenshots) {
     setZ1([](double c) { return -c; });
     frmVUZE* w = openOpt();
     w->chkLT->setChecked(false);
     w->cmdOpt_Click();
     w->show();
-    EXPECT_TRUE(w->grab().save("/tmp/shots/doreridoz_frmVUZE.png"));
+    forms::testing::saveScreenshot(w, "doreridoz_frmVUZE", dir.path());
     frmVUZEPara* p = openPara();
     p->optM3->select();
     p->show();
-    EXPECT_TRUE(p->grab().save("/tmp/shots/doreridoz_frmVUZEPara.png"));
+    forms::testing::saveScreenshot(p, "doreridoz_frmVUZEPara", dir.path());
 }

@@ -2,6 +2,7 @@
 #include "doreridoz/app/frmWHC.h"
 #include "testing/tempdir.h"
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "mlr_fixture.h"
 #include "runtime/files.h"
 #include "runtime/numtext.h"
@@ -337,14 +338,14 @@ TEST_F(WHC, SavedMarkOnlyAfterACopy) {
     }
 }
 
-TEST_F(WHC, DISABLED_Screenshots) {
+TEST_F(WHC, Screenshots) {
     open("SP", true);
     w->show();
-    w->grab().save("/tmp/s27_whc_loaded.png");
+    forms::testing::saveScreenshot(w, "doreridoz_whc_loaded", dir.path());
     predictions(30, 4, 40);
     w->cmdCalculate_Click();
     w->optY2->select();
-    w->grab().save("/tmp/s27_whc_calculated.png");
+    forms::testing::saveScreenshot(w, "doreridoz_whc_calculated", dir.path());
 }
 
 } // namespace

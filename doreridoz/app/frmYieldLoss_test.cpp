@@ -7,6 +7,7 @@
 #include "doreridoz/app/frmSaltTol.h"
 #include "doreridoz/app/frmYieldLoss.h"
 #include "forms/controls.h"
+#include "forms/testing/screenshot.h"
 #include "mlr_fixture.h"
 #include "runtime/numtext.h"
 
@@ -384,21 +385,21 @@ TEST_F(YL, ClosingTheHubClosesTheWindowAndItsDialog) {
     EXPECT_EQ(st.windows.find<frmSaltTol>(), nullptr);
 }
 
-TEST_F(YL, DISABLED_Screenshots) {
+TEST_F(YL, Screenshots) {
     predicted(false);
     w->Combo1->setListIndex(3);
     define(1, 15);
     define(2, 13);
     w->show();
-    w->grab().save("/tmp/s22b_yieldloss_open.png");
+    forms::testing::saveScreenshot(w, "doreridoz_yieldloss_open", dir.path());
     frmSaltTol* s = dialogFor(3);
     s->Option4->select();
     s->show();
-    s->grab().save("/tmp/s22b_salttol.png");
+    forms::testing::saveScreenshot(s, "doreridoz_salttol", dir.path());
     s->Command2_Click();
     w->cmdCalculate_Click();
     w->optY1->select();
-    w->grab().save("/tmp/s22b_yieldloss.png");
+    forms::testing::saveScreenshot(w, "doreridoz_yieldloss", dir.path());
 }
 
 } // namespace

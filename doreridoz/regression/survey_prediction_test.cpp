@@ -151,8 +151,8 @@ struct SixSites {
         s.bulk = true;
         s.responseName = "ECe";
         s.N = 6;
-        char tmpl[] = "/tmp/svypassXXXXXX";
-        dir = mkdtemp(tmpl);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "svypassXXXXXX").string();
+        dir = mkdtemp(tmpl.data());
     }
     ~SixSites() { std::filesystem::remove_all(dir); }
     std::string read(const char* name) const { return rt::readFile(dir / name, tavotest::AnyTestFile).value_or("<none>"); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The map program with a small table put straight into its state, as an import leaves it.
 #pragma once
+#include "forms/testing/screenshot.h"
 #include "mapper/testfixture.h"
 
 #include <QAction>
@@ -37,10 +38,8 @@ struct Columns : Program {
             a->setEnabled(true);
     }
 
-    // A picture of the window for a person to look at; tests never compare it.
-    static void shot(QWidget* w, const std::string& name) {
-        std::filesystem::create_directories("/tmp/shots");
-        w->grab().save(QString::fromStdString("/tmp/shots/lorvane_" + name + ".png"));
+    void shot(QWidget* w, const std::string& name) {
+        forms::testing::saveScreenshot(w, "lorvane_" + name, dir.path());
     }
 };
 

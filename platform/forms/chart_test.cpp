@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/chart.h"
 #include "forms/testing/charttext.h"
+#include "forms/testing/screenshot.h"
 #include "testing/tempdir.h"
 
 #include <QApplication>
@@ -396,7 +397,8 @@ TEST(Chart, DrawIntoFillsTheRectangle) {
 }
 
 // Every style code side by side, with a hole, a footer, a header and a legend, to look at.
-TEST(Chart, DISABLED_SaveStyleScreenshot) {
+TEST(Chart, SaveStyleScreenshot) {
+    tavotest::TempDir dir;
     Chart chart;
     chart.resize(640, 480);
     const int lines[] = {line::None,   line::Solid,     line::LongDash,
@@ -432,14 +434,14 @@ TEST(Chart, DISABLED_SaveStyleScreenshot) {
     chart.setLegendVisible(true);
     chart.setLegendBorder(true);
     chart.setFooter("X = 3.00, Y = 30.00");
-    std::filesystem::create_directories("/tmp/shots");
-    chart.image().save("/tmp/shots/chart_styles.png");
+    forms::testing::saveScreenshot(chart.image(), "chart_styles", dir.path());
     QImage page(1000, 1000, QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter p(&page);
     // As printed: 6 2/3 inches square.
     chart.drawInto(p, QRectF(50, 50, 900, 900), 900 / (20.0 / 3));
-    page.save("/tmp/shots/chart_styles_print.png");
+    p.end();
+    forms::testing::saveScreenshot(page, "chart_styles_print", dir.path());
 }
 
 // Without a printer the page, text, picture and chart, is written as a PDF and the message

@@ -3,6 +3,7 @@
 
 #include "runtime/convert.h"
 #include "runtime/files.h"
+#include "testing/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -401,10 +402,7 @@ TEST(TextReader, ItemsAndLinesMixed) {
 }
 
 TEST(TextReader, OpenReadsTheFileOrReportsWhy) {
-    namespace fs = std::filesystem;
-    std::string tmpl = (fs::temp_directory_path() / "tavo-textfile-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    fs::path dir = tmpl;
+    tavotest::TempDir dir;
     ASSERT_EQ(rt::replaceFile(dir / "f.txt", "7,\"x\"\r\n"), SysError::None);
 
     SysError e = SysError::None;
@@ -417,8 +415,6 @@ TEST(TextReader, OpenReadsTheFileOrReportsWhy) {
     EXPECT_FALSE(TextReader::open(dir / "no" / "f.txt", 100, &e));
     EXPECT_EQ(e, SysError::PathNotFound);
     EXPECT_FALSE(TextReader::open(dir / "missing.txt", 100, nullptr));
-
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Pictures of windows for a person to look at; tests never compare them. They go to the folder
+// that TAVO_SCREENSHOT_DUMP names, and otherwise into the test's own temporary folder, where
+// they are thrown away with it but still show that the window draws and saves.
+#pragma once
+#include "runtime/files.h"
+
+#include <QImage>
+#include <string>
+
+class QWidget;
+
+namespace forms::testing {
+
+// The folder the pictures of a test go to.
+rt::Path screenshotFolder(const rt::Path& testFolder);
+// Saves <name>.png; a picture that cannot be written fails the test.
+void saveScreenshot(const QImage& image, const std::string& name, const rt::Path& testFolder);
+void saveScreenshot(QWidget* window, const std::string& name, const rt::Path& testFolder);
+
+} // namespace forms::testing
