@@ -2,9 +2,11 @@
 # The data sets of regression_bench (run it with TAVO_REGRESSION_DUMP=<folder>) through numpy
 # and statsmodels: the same fits, leverages, R-student residuals, parameter probabilities and
 # survey-site variance factors, their largest differences from the rounded fit, and timings of
-# the same work for a ratio with the benchmark's figures.
+# the same work for a ratio with the benchmark's figures (process times, as the benchmark's CPU
+# column, so that other work on a shared machine stays out of the ratio).
 #   /usr/bin/python3 bench/regression_peer.py <folder>
 import sys
+import time
 import timeit
 
 import numpy as np
@@ -12,6 +14,10 @@ import statsmodels.api as sm
 
 folder = sys.argv[1]
 D = 6
+
+
+def seconds(f, number):
+    return min(timeit.repeat(f, number=number, repeat=5, timer=time.process_time)) / number
 
 
 def load(n, name):
@@ -71,8 +77,8 @@ for n in (30, 100, 200):
     print(f"  largest difference, variance factor: {np.max(np.abs(pred[:, 10] - factor)):.3g}")
 
     reps = 50
-    t_np = min(timeit.repeat(lambda: numpy_fit(X, Y), number=reps, repeat=3)) / reps
-    t_sm = min(timeit.repeat(lambda: statsmodels_fit(X, Y, x0[:1]), number=5, repeat=3)) / 5
+    t_np = seconds(lambda: numpy_fit(X, Y), reps)
+    t_sm = seconds(lambda: statsmodels_fit(X, Y, x0[:1]), 5)
     print(f"  numpy lstsq + leverages, 7 columns: {t_np * 1e6:.0f} us")
     print(f"  statsmodels OLS fit + influence + prediction, 7 columns: {t_sm * 1e6:.0f} us")
 
@@ -132,7 +138,7 @@ print(f"  range probability: "
       f"{max(np.max(np.abs(out[:, 17 + 5 * k:22 + 5 * k] - probs[k])) for k in range(D + 1)):.3g}")
 for N in (30000, 100000):
     xs = np.tile(x0, (N // 30000 + 1, 1))[:N]
-    t_pass = min(timeit.repeat(lambda: peer_pass(xs), number=1, repeat=3))
-    t_text = min(timeit.repeat(lambda: peer_pass_text(xs), number=1, repeat=3))
+    t_pass = seconds(lambda: peer_pass(xs), 1)
+    t_text = seconds(lambda: peer_pass_text(xs), 1)
     print(f"  {N} sites, statsmodels + scipy vectorised: {t_pass * 1e3:.0f} ms, "
           f"with the text of both files: {t_text * 1e3:.0f} ms")
