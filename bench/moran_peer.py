@@ -1,14 +1,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Moran's moments and scores of regression_bench's n = 50, 100 and 200 sets (run it with
 # TAVO_REGRESSION_DUMP=<folder>) in plain numpy, without the rounded partial sums: the
-# largest differences from the program's values and the time of the same moments.
+# largest differences from the program's values and the time of the same moments. Times are
+# process times, as the benchmark's CPU column, so that other work on a shared machine stays
+# out of the ratio.
 #   /usr/bin/python3 bench/moran_peer.py <folder>
 import sys
+import time
 import timeit
 
 import numpy as np
 
 folder = sys.argv[1]
+
+
+def seconds(f, number):
+    return min(timeit.repeat(f, number=number, repeat=5, timer=time.process_time)) / number
 
 
 def load(n, name):
@@ -40,6 +47,6 @@ for n in (50, 100, 200):
     E, V = moments(W, M, n, p)
     E_ = M @ Y
     scores = np.einsum("ik,ij,jk->k", E_, W, E_) / np.sum(E_ * E_, axis=0)
-    secs = min(timeit.repeat(lambda: moments(W, M, n, p), number=10, repeat=3)) / 10
+    secs = seconds(lambda: moments(W, M, n, p), 10)
     print(f"n={n}: E[I] {E:.7f} (ours {ours[0]:.7f}), Var[I] {V:.7f} (ours {ours[1]:.7f}), "
           f"max |dI| {np.max(np.abs(scores - ours[2:])):.1e}, numpy moments {secs * 1e3:.3f} ms")

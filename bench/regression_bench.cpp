@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The regression calibration's numerical core at the calibration sizes: the full model of nine
 // parameters fitted to six depths and the depth average (estimate, R-student residuals,
-// parameter tests), the rounded cross-product against a plain one, and the fitted model
-// evaluated at 30,000 survey sites; Moran's moments (four rounded n x n x n products); the
-// automatic model search over all 36 model forms of two signals.
+// parameter tests), the rounded cross-product against a plain one, and the survey-site pass of
+// the fitted model at 30,000 and 100,000 sites with and without the text of its files; Moran's
+// moments; the automatic model search over all 36 model forms of two signals.
 //
-// With TAVO_REGRESSION_DUMP=<folder> set, the program first writes the n = 30 and n = 200
-// data sets and its results as CSV files there, and the Moran moments and scores of the
-// n = 50, 100 and 200 sets, and the search's total PRESS of every model form at n = 30, 100
-// and 200, for a side-by-side run of other code on the same numbers.
+// With TAVO_REGRESSION_DUMP=<folder> set, the program first writes the n = 30, 100 and 200
+// data sets and their fits as CSV files there, the survey-site pass at 30,000 sites, the
+// Moran moments and scores of the n = 50, 100 and 200 sets, and the search's total PRESS of
+// every model form at n = 30, 100 and 200, for a side-by-side run of other code on the same
+// numbers.
 #include "doreridoz/regression/least_squares.h"
 #include "doreridoz/regression/model_form.h"
 #include "doreridoz/regression/model_search.h"
@@ -127,44 +128,6 @@ void BM_CrossProductPlain(benchmark::State& state) {
 }
 BENCHMARK(BM_CrossProductPlain)->Unit(benchmark::kMicrosecond);
 
-// Prediction and variance factor 1 + x0' (X'X)^-1 x0 at every survey site, in plain arithmetic.
-void predict(const Matrix& x0, const Matrix& b, const Matrix& xi, std::vector<double>& yhat,
-             std::vector<double>& factor) {
-    for (int i = 1; i <= x0.rows(); ++i) {
-        double y = 0, q = 0;
-        for (int j = 1; j <= P; ++j) {
-            y += x0(i, j) * b(j, 1);
-            double row = 0;
-            for (int k = 1; k <= P; ++k)
-                row += xi(j, k) * x0(i, k);
-            q += x0(i, j) * row;
-        }
-        yhat[i - 1] = y;
-        factor[i - 1] = 1 + q;
-    }
-}
-
-void BM_PredictSurveySites(benchmark::State& state) {
-    const DataSet s = dataSet(30);
-    MLRTables t;
-    Matrix xi;
-    if (!estimate(t, s) || CalcXtXInv(s.X, xi) != FitStatus::Ok) {
-        state.SkipWithError("estimation failed");
-        return;
-    }
-    Matrix b(P, 1);
-    for (int j = 1; j <= P; ++j)
-        b(j, 1) = t.MLRParTab(j, 1, 1);
-    const Matrix x0 = surveySites();
-    std::vector<double> yhat(SurveySites), factor(SurveySites);
-    for (auto _ : state) {
-        predict(x0, b, xi, yhat, factor);
-        benchmark::DoNotOptimize(factor.data());
-    }
-    state.SetItemsProcessed(state.iterations() * SurveySites);
-}
-BENCHMARK(BM_PredictSurveySites)->Unit(benchmark::kMicrosecond);
-
 // The survey-site pass of the field summary: the n = 30 model of every term fitted to six
 // depths and the bulk average, four logged cut-off levels (28 F probabilities a site), at N
 // survey sites of a grid survey with two signals; the file text timed on its own.
@@ -223,6 +186,24 @@ void BM_SurveyPassText(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SurveyPassText)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The whole survey-site step as the field summary runs it: the pass and the text of both
+// files it writes, for a side-by-side run with a peer that also writes its numbers as text.
+void BM_PredictSurveySites(benchmark::State& state) {
+    const PassSetup p = passSetup(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const SurveyPassData d = computeSurveyPass(p.t, p.svy, p.s);
+        if (!p.ok || !d.result.error.empty()) {
+            state.SkipWithError("pass failed");
+            break;
+        }
+        std::string prd = common::prdText(d.prd), var = common::varText(d.var);
+        benchmark::DoNotOptimize(prd.data());
+        benchmark::DoNotOptimize(var.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PredictSurveySites)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // W from the data set's scaled coordinates (columns 5 and 6) and M = I - H of its model.
 struct MoranInputs {
@@ -297,7 +278,7 @@ void writeCsv(const std::string& path, const Matrix& m) {
 // leverages, R-student residuals and the predictions with their variance factors at the first
 // 1000 survey sites.
 void dump(const std::string& folder) {
-    for (int n : {30, 200}) {
+    for (int n : {30, 100, 200}) {
         const DataSet s = dataSet(n);
         MLRTables t;
         Matrix xi;
@@ -318,17 +299,14 @@ void dump(const std::string& folder) {
         }
         writeCsv(base + "par.csv", par);
         writeCsv(base + "res.csv", res);
-        Matrix x0 = surveySites(), b(P, 1);
-        for (int j = 1; j <= P; ++j)
-            b(j, 1) = t.MLRParTab(j, 1, 1);
-        std::vector<double> yhat(SurveySites), factor(SurveySites);
-        predict(x0, b, xi, yhat, factor);
+        const Matrix x0 = surveySites();
         Matrix pred(1000, P + 2);
+        std::vector<double> row(P);
         for (int i = 1; i <= 1000; ++i) {
             for (int j = 1; j <= P; ++j)
-                pred(i, j) = x0(i, j);
-            pred(i, P + 1) = yhat[i - 1];
-            pred(i, P + 2) = factor[i - 1];
+                pred(i, j) = row[j - 1] = x0(i, j);
+            pred(i, P + 1) = PrdValue(row, P, t, 1);
+            pred(i, P + 2) = PrdVarFactor(row, P, xi);
         }
         writeCsv(base + "pred.csv", pred);
     }

@@ -2,9 +2,11 @@
 # The data sets of regression_bench (run it with TAVO_REGRESSION_DUMP=<folder>) through numpy
 # and statsmodels: the same fits, leverages, R-student residuals, parameter probabilities and
 # survey-site variance factors, their largest differences from the rounded fit, and timings of
-# the same work for a ratio with the benchmark's figures.
+# the same work for a ratio with the benchmark's figures (process times, as the benchmark's CPU
+# column, so that other work on a shared machine stays out of the ratio).
 #   /usr/bin/python3 bench/regression_peer.py <folder>
 import sys
+import time
 import timeit
 
 import numpy as np
@@ -12,6 +14,10 @@ import statsmodels.api as sm
 
 folder = sys.argv[1]
 D = 6
+
+
+def seconds(f, number):
+    return min(timeit.repeat(f, number=number, repeat=5, timer=time.process_time)) / number
 
 
 def load(n, name):
@@ -36,7 +42,7 @@ def statsmodels_fit(X, Y, x0):
     return out, pred
 
 
-for n in (30, 200):
+for n in (30, 100, 200):
     X, Y, par, res, pred = (load(n, s) for s in ("x", "y", "par", "res", "pred"))
     x0 = pred[:, :9]
     b, h = numpy_fit(X, Y)
@@ -71,28 +77,18 @@ for n in (30, 200):
     print(f"  largest difference, variance factor: {np.max(np.abs(pred[:, 10] - factor)):.3g}")
 
     reps = 50
-    t_np = min(timeit.repeat(lambda: numpy_fit(X, Y), number=reps, repeat=3)) / reps
-    t_sm = min(timeit.repeat(lambda: statsmodels_fit(X, Y, x0[:1]), number=5, repeat=3)) / 5
+    t_np = seconds(lambda: numpy_fit(X, Y), reps)
+    t_sm = seconds(lambda: statsmodels_fit(X, Y, x0[:1]), 5)
     print(f"  numpy lstsq + leverages, 7 columns: {t_np * 1e6:.0f} us")
     print(f"  statsmodels OLS fit + influence + prediction, 7 columns: {t_sm * 1e6:.0f} us")
 
-# The survey-site step: 30,000 predictions with their variance factors.
-X = load(30, "x")
-Y = load(30, "y")
-xi = np.linalg.inv(X.T @ X)
-bb = np.linalg.lstsq(X, Y[:, 0], rcond=None)[0]
-rng = np.random.default_rng(1)
-x0 = np.c_[np.ones(30000), rng.random((30000, 8))]
-t_pred = min(timeit.repeat(lambda: (x0 @ bb, 1 + np.einsum("ij,jk,ik->i", x0, xi, x0)),
-                           number=10, repeat=3)) / 10
-r1 = sm.OLS(Y[:, 0], X).fit()
-t_smp = min(timeit.repeat(lambda: r1.get_prediction(x0), number=3, repeat=3)) / 3
-print(f"30,000 survey sites: numpy {t_pred * 1e6:.0f} us, statsmodels get_prediction "
-      f"{t_smp * 1e6:.0f} us")
-
 # The survey-site pass: statsmodels get_prediction() for each of the seven columns and scipy
 # t.sf for the range probabilities, vectorised, against the pass's own numbers at 30,000
-# sites, and timed at 30,000 and 100,000 sites.
+# sites, and timed at 30,000 and 100,000 sites, alone and with the text of a prediction file
+# (site, x, y and the seven values to four decimals) and a variance file (site and factor to
+# six decimals) with CR LF line ends, as the pass writes them.
+import io  # noqa: E402
+
 from scipy import stats  # noqa: E402
 
 X = load(30, "x")
@@ -119,6 +115,21 @@ def peer_pass(x0):
     return factor, values, probs
 
 
+def peer_text(x0, factor, values):
+    ids = np.arange(1, len(x0) + 1)
+    prd, var = io.StringIO(), io.StringIO()
+    np.savetxt(prd, np.column_stack([ids, x0[:, 4], x0[:, 5], *values]),
+               fmt=["  %d", "%.7g", "%.7g"] + ["%.4f"] * len(values), delimiter="  ",
+               newline="  \r\n")
+    np.savetxt(var, np.c_[ids, factor], fmt=["  %d", "%.6f"], delimiter="  ", newline="\r\n")
+    return prd.getvalue(), var.getvalue()
+
+
+def peer_pass_text(x0):
+    factor, values, _ = peer_pass(x0)
+    return peer_text(x0, factor, values)
+
+
 factor, values, probs = peer_pass(x0)
 print("survey-site pass, 30,000 sites, largest differences from statsmodels / scipy:")
 print(f"  variance factor: {np.max(np.abs(out[:, 9] - factor)):.3g}")
@@ -127,5 +138,7 @@ print(f"  range probability: "
       f"{max(np.max(np.abs(out[:, 17 + 5 * k:22 + 5 * k] - probs[k])) for k in range(D + 1)):.3g}")
 for N in (30000, 100000):
     xs = np.tile(x0, (N // 30000 + 1, 1))[:N]
-    t_pass = min(timeit.repeat(lambda: peer_pass(xs), number=1, repeat=3))
-    print(f"  {N} sites, statsmodels + scipy vectorised: {t_pass * 1e3:.0f} ms")
+    t_pass = seconds(lambda: peer_pass(xs), 1)
+    t_text = seconds(lambda: peer_pass_text(xs), 1)
+    print(f"  {N} sites, statsmodels + scipy vectorised: {t_pass * 1e3:.0f} ms, "
+          f"with the text of both files: {t_text * 1e3:.0f} ms")

@@ -48,22 +48,48 @@ Matrix MatMult(const Matrix& A, const Matrix& B) {
     assert(A.cols() == B.rows());
     const int n = A.rows(), m = B.cols(), p = A.cols();
     Matrix C(n, m);
-    // Row by row of A, each row of B added into a whole row of C: every element still takes
-    // its terms in the order k = 1..p, but B is read along its rows.
+    // Four rows of A at a time, each row of B added into four whole rows of C: every element
+    // still takes its terms in the order k = 1..p, but B is read along its rows, once for four
+    // rows of C, and a product of few columns runs four independent chains of rounded partial
+    // sums where one row alone would wait on each rounding before the next.
+    constexpr int Rows = 4;
+    const auto at = [](int i, int j, int cols) {
+        return static_cast<std::size_t>(i) * static_cast<std::size_t>(cols) +
+               static_cast<std::size_t>(j);
+    };
     const double* a = A.values().data();
     const double* b = B.values().data();
-    std::vector<double> row(static_cast<std::size_t>(m));
-    for (int i = 0; i < n; ++i) {
-        std::fill(row.begin(), row.end(), 0.0);
+    std::vector<double> rows(static_cast<std::size_t>(Rows) * static_cast<std::size_t>(m));
+    double* const r0 = rows.data();
+    double* const r1 = r0 + m;
+    double* const r2 = r1 + m;
+    double* const r3 = r2 + m;
+    for (int i = 0; i < n; i += Rows) {
+        const int block = std::min(Rows, n - i);
+        std::fill(rows.begin(), rows.end(), 0.0);
         for (int k = 0; k < p; ++k) {
-            const double aik = a[static_cast<std::size_t>(i) * p + k];
-            const double* bk = b + static_cast<std::size_t>(k) * m;
-            for (int j = 0; j < m; ++j)
-                row[static_cast<std::size_t>(j)] =
-                    round6(aik * bk[j] + row[static_cast<std::size_t>(j)]);
+            const double* bk = b + at(k, 0, m);
+            if (block == Rows) {
+                const double a0 = a[at(i, k, p)], a1 = a[at(i + 1, k, p)],
+                             a2 = a[at(i + 2, k, p)], a3 = a[at(i + 3, k, p)];
+                for (int j = 0; j < m; ++j) {
+                    r0[j] = round6(a0 * bk[j] + r0[j]);
+                    r1[j] = round6(a1 * bk[j] + r1[j]);
+                    r2[j] = round6(a2 * bk[j] + r2[j]);
+                    r3[j] = round6(a3 * bk[j] + r3[j]);
+                }
+            } else {
+                for (int q = 0; q < block; ++q) {
+                    const double aik = a[at(i + q, k, p)];
+                    double* r = r0 + at(q, 0, m);
+                    for (int j = 0; j < m; ++j)
+                        r[j] = round6(aik * bk[j] + r[j]);
+                }
+            }
         }
-        for (int j = 0; j < m; ++j)
-            C(i + 1, j + 1) = row[static_cast<std::size_t>(j)];
+        for (int q = 0; q < block; ++q)
+            for (int j = 0; j < m; ++j)
+                C(i + q + 1, j + 1) = rows[at(q, j, m)];
     }
     return C;
 }

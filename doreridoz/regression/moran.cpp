@@ -5,6 +5,7 @@
 #include "runtime/numtext.h"
 
 #include <cmath>
+#include <vector>
 
 namespace doreridoz::regression {
 
@@ -44,15 +45,37 @@ FitStatus CalcHatMat(const Matrix& X, Matrix& H, int n, int p, const std::string
     return FitStatus::Ok;
 }
 
+namespace {
+
+// The trace of A B for n x n matrices. Each diagonal element is summed over k = 1..n with
+// every partial sum rounded, as the full rounded product forms it, and the elements are
+// added upward as MatTrace adds them; the n^2 - n elements off the diagonal, which the
+// trace never reads, are not formed.
+double productTrace(const Matrix& A, const Matrix& B, int n) {
+    std::vector<double> d(static_cast<std::size_t>(n), 0.0);
+    // k outside, so the n sums advance side by side along a row of B.
+    for (int k = 1; k <= n; ++k)
+        for (int i = 1; i <= n; ++i)
+            d[static_cast<std::size_t>(i - 1)] =
+                round6(A(i, k) * B(k, i) + d[static_cast<std::size_t>(i - 1)]);
+    double t = 0;
+    for (const double v : d)
+        t += v;
+    return t;
+}
+
+} // namespace
+
 MoranStatus MoranMoments(const Matrix& W, const Matrix& M, double& E, double& V, int n, int p) {
     if (n <= p)
         return MoranStatus::NoDegreesOfFreedom;
+    // A and M W' enter the traces with every element, so they are formed whole; of A A and
+    // A (M W') only the diagonals are.
     const Matrix A = MatMult(M, W);
     const double t1 = MatTrace(A, n);
     E = t1 / (n - p);
-    const double t2 = MatTrace(MatMult(A, A), n);
-    const Matrix C = MatMult(M, MatTrans(W));
-    const double t3 = MatTrace(MatMult(A, C), n);
+    const double t2 = productTrace(A, A, n);
+    const double t3 = productTrace(A, MatMult(M, MatTrans(W)), n);
     V = ((t3 + t2) + t1 * t1) / (static_cast<double>(n - p + 2) * (n - p)) - E * E;
     return MoranStatus::Ok;
 }
