@@ -2,6 +2,7 @@
 // Survey exploration at 30,000 sites: the statistics and classes of two histogram columns,
 // the signal transform with its score recalculation, and the correlation chart's fill with
 // and without its first picture. Peer: exploration_peer.py (numpy, same data).
+#include "as_programs_run.h"
 #include "common/histogram.h"
 #include "doreridoz/exploration/coord_stats.h"
 #include "doreridoz/exploration/signal_stats.h"
@@ -47,11 +48,13 @@ BENCHMARK(StatsAndBinsTwoColumns)->Unit(benchmark::kMicrosecond);
 void RecalcPCVectors(benchmark::State& state) {
     auto m = survey();
     auto s = doreridoz::exploration::loadSignals(m, Sites, 2, "Grid", "none");
+    const as_programs_run::PageFaults faults;
     for (auto _ : state) {
         const auto r = doreridoz::exploration::RecalcPCVectors(s, m);
         if (!r.ok)
             state.SkipWithError(r.message.c_str());
     }
+    faults.report(state);
 }
 BENCHMARK(RecalcPCVectors)->Unit(benchmark::kMillisecond);
 

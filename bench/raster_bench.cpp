@@ -4,6 +4,7 @@
 // the inverse-distance estimate at half-widths 15 and 3, and the 99 by 99 expansion.
 // With RASTER_BENCH_DUMP=<folder> set, the sites and the K = 15 grid are written there as
 // text for the numpy/scipy peer (bench/raster_peer.py).
+#include "as_programs_run.h"
 #include "mapper/raster/interpolation.h"
 
 #include <benchmark/benchmark.h>
@@ -55,11 +56,16 @@ const Field& field() {
     return f;
 }
 
-RasterGrid interpolateAll(const Field& f, const Kernel& k) {
-    RasterGrid g;
+// As the map window does it: its grid is kept and reset for every map.
+void interpolateAll(RasterGrid& g, const Field& f, const Kernel& k) {
     g.reset(Columns);
     g.bin(f.data, Sites, f.x, f.y);
     g.interpolate(k, ClipMask{});
+}
+
+RasterGrid interpolateAll(const Field& f, const Kernel& k) {
+    RasterGrid g;
+    interpolateAll(g, f, k);
     return g;
 }
 
@@ -90,24 +96,29 @@ void BM_Interpolate(benchmark::State& state) {
     const int k = static_cast<int>(state.range(0));
     const Kernel kernel = DefineKernal(k, k);
     int occupied = 0;
+    const as_programs_run::PageFaults faults;
+    RasterGrid g;
     for (auto _ : state) {
-        RasterGrid g = interpolateAll(f, kernel);
+        interpolateAll(g, f, kernel);
         benchmark::DoNotOptimize(g);
         occupied = 0;
         for (int i = 1; i <= GridN; ++i)
             for (int j = 1; j <= GridN; ++j)
                 occupied += g.count(i, j) > 0;
     }
+    faults.report(state);
     state.counters["occupied"] = occupied;
 }
 BENCHMARK(BM_Interpolate)->Arg(15)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void BM_ExpandRasterGrid(benchmark::State& state) {
     const RasterGrid g = interpolateAll(field(), Kernel(3, 3));
+    const as_programs_run::PageFaults faults;
     for (auto _ : state) {
         Raster r = ExpandRasterGrid(g, 4);
         benchmark::DoNotOptimize(r);
     }
+    faults.report(state);
 }
 BENCHMARK(BM_ExpandRasterGrid)->Unit(benchmark::kMicrosecond);
 

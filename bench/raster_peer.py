@@ -10,6 +10,8 @@ import timeit
 import numpy as np
 from scipy import ndimage, interpolate
 
+from peer_timing import report
+
 folder = sys.argv[1] if len(sys.argv) > 1 else "/tmp"
 with open(f"{folder}/raster_sites.txt") as f:
     xlo, xhi, ylo, yhi = map(float, f.readline().split())
@@ -56,8 +58,7 @@ print(f"occupied cells {occupied}; flags equal {np.array_equal(flag, prog_flag)}
       f"max |difference| {np.max(np.abs(values - prog)):.3g}")
 
 for k in (15, 3):
-    t = min(timeit.repeat(lambda: estimate(k), number=1, repeat=5))
-    print(f"numpy/scipy binning + correlate, K = {k}: {t * 1e3:.2f} ms")
+    report(f"binning + correlate, K = {k}", lambda: estimate(k), number=1, repeat=5)
 nodes = (np.arange(1, N + 1) - 0.5) / N
 gx = xlo + nodes * (xhi - xlo)
 gy = ylo + nodes * (yhi - ylo)

@@ -6,7 +6,9 @@
 #     --target survey_bench signal_bench srs_bench auto_bench
 #   bench/readers_sitting.sh [build/bench/bench] > sitting.txt
 # The machine is shared: read the medians of the repetitions, and compare runs of one
-# sitting only.
+# sitting only. The readers run twice: with the heap as the programs set it up at start, and
+# with the C library's default (TAVO_BENCH_HEAP=default); their "faults" counter and the
+# peers' last column are minor page faults per call. On a loaded machine compare CPU times.
 set -e
 B=${1:-build/bench/bench}
 S=$(dirname "$0")
@@ -14,8 +16,10 @@ R="--benchmark_repetitions=3 --benchmark_report_aggregates_only=true"
 for round in 1 2; do
     echo "== round $round"
     "$B/survey_bench" $R
+    TAVO_BENCH_HEAP=default "$B/survey_bench" $R --benchmark_filter=ReadSurvey
     /usr/bin/python3 "$S/survey_peer.py"
-    "$B/signal_bench" $R --benchmark_filter=Logger
+    "$B/signal_bench" $R --benchmark_filter='Logger|Generic'
+    TAVO_BENCH_HEAP=default "$B/signal_bench" $R --benchmark_filter='Logger|Generic'
     /usr/bin/python3 "$S/signal_peer.py"
     "$B/srs_bench" $R
     "$B/auto_bench" $R

@@ -10,6 +10,7 @@
 #include "signal/rows.h"
 #include "signal/survey_text.h"
 
+#include "as_programs_run.h"
 #include "floor_io.h"
 #include "testing/tempdir.h"
 
@@ -77,6 +78,7 @@ quendle::SignalStore importedStore() {
 
 void BM_ReadLoggerFile(benchmark::State& state) {
     const LoggerFile& f = loggerFile();
+    const as_programs_run::PageFaults faults;
     for (auto _ : state) {
         auto r = quendle::readFixedColumnFile(f.file(), f.log(), quendle::exampleLoggerOptions(),
                                               quendle::exampleLoggerLayout());
@@ -84,6 +86,7 @@ void BM_ReadLoggerFile(benchmark::State& state) {
             state.SkipWithError("unexpected record count");
         benchmark::DoNotOptimize(r.sites.data());
     }
+    faults.report(state);
     state.SetItemsProcessed(state.iterations() * Records);
 }
 BENCHMARK(BM_ReadLoggerFile)->Unit(benchmark::kMillisecond);
@@ -95,6 +98,7 @@ void BM_ReadLoggerFloor(benchmark::State& state) {
     const std::string file = loggerFile().file().string();
     const std::string logFile = loggerFile().log().string();
     const quendle::FixedLayout l = quendle::exampleLoggerLayout();
+    const as_programs_run::PageFaults faults;
     for (auto _ : state) {
         const std::string bytes = floor_io::readAll(file.c_str());
         std::vector<quendle::SiteRecord> sites;
@@ -136,6 +140,7 @@ void BM_ReadLoggerFloor(benchmark::State& state) {
             state.SkipWithError("unexpected record count or log not written");
         benchmark::DoNotOptimize(sites.data());
     }
+    faults.report(state);
     state.SetItemsProcessed(state.iterations() * Records);
 }
 BENCHMARK(BM_ReadLoggerFloor)->Unit(benchmark::kMillisecond);
@@ -208,6 +213,7 @@ class GenericFile {
 
 void readGeneric(benchmark::State& state, const GenericFile& f, std::size_t expected) {
     const quendle::GenericLayout layout = quendle::genericLayout(7);
+    const as_programs_run::PageFaults faults;
     for (auto _ : state) {
         quendle::GenericImportResult r = quendle::readGenericFile(f.file(), f.log(), 0.0, layout);
         const quendle::RowCheck check = quendle::checkGenericRows(r.sites);
@@ -216,6 +222,7 @@ void readGeneric(benchmark::State& state, const GenericFile& f, std::size_t expe
             state.SkipWithError("unexpected import");
         benchmark::DoNotOptimize(r.sites.data());
     }
+    faults.report(state);
     state.SetItemsProcessed(state.iterations() * Records);
 }
 

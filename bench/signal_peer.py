@@ -2,14 +2,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # pandas peer of signal_bench's delimited import: the same 30,000 records of layout 7
 # (X, Y, EM1, EM2, row), read with read_csv, readings below the cut-off of 0 split off into
-# the reject log, the rows rounded and checked to start at 1 and step by 0 or 1.
+# the reject log, the rows rounded and checked to start at 1 and step by 0 or 1; and the
+# fixed-column logger import with read_fwf. Best of 3 x 5 calls (peer_timing.py).
 #   /usr/bin/python3 bench/signal_peer.py
 import os
 import tempfile
-import timeit
 
 import numpy as np
 import pandas as pd
+from peer_timing import report
 
 RECORDS = 30000
 
@@ -66,16 +67,14 @@ def main():
         path = os.path.join(folder, "logger.txt")
         write_logger(path)
         assert len(read_logger(path)) == 29700
-        runs = timeit.repeat(lambda: read_logger(path), number=5, repeat=3)
-        print("%-28s %7.2f ms (best of 3 x 5)" % ("ReadLoggerFile", min(runs) / 5 * 1000))
+        report("ReadLoggerFile", lambda: read_logger(path), number=5)
         for name, rejected, expected in (("ReadGenericFile", 1, 29700),
                                          ("ReadGenericMostlyRejected", 90, 3000)):
             path = os.path.join(folder, name + ".txt")
             log = os.path.join(folder, "error_log.dat")
             write_file(path, rejected)
             assert import_file(path, log) == (expected, 100)
-            runs = timeit.repeat(lambda: import_file(path, log), number=5, repeat=3)
-            print("%-28s %7.2f ms (best of 3 x 5)" % (name, min(runs) / 5 * 1000))
+            report(name, lambda: import_file(path, log), number=5)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Importing a survey file and the statistics every window runs over its signals.
+#include "as_programs_run.h"
 #include "common/statistics.h"
 #include "design/survey_import.h"
 #include "floor_io.h"
@@ -61,6 +62,7 @@ void BM_ReadSurveyFile(benchmark::State& state) {
     design::SurveyReadOptions options;
     options.layout = 7;
     options.maxLines = std::max(options.maxLines, n);
+    const as_programs_run::PageFaults faults;
     for (auto _ : state) {
         auto r = design::readSurveyFile(file, options);
         if (!r.ok()) {
@@ -69,6 +71,7 @@ void BM_ReadSurveyFile(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(r.survey.Sig1.data());
     }
+    faults.report(state);
     state.SetItemsProcessed(state.iterations() * n);
     std::error_code ec;
     state.SetBytesProcessed(state.iterations() * static_cast<long>(fs::file_size(file, ec)));
@@ -80,6 +83,7 @@ BENCHMARK(BM_ReadSurveyFile)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark
 void BM_ReadSurveyFloor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string file = surveyFiles().get(n).string();
+    const as_programs_run::PageFaults faults;
     for (auto _ : state) {
         const std::string bytes = floor_io::readAll(file.c_str());
         std::vector<int> id, row;
@@ -110,6 +114,7 @@ void BM_ReadSurveyFloor(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(s1.data());
     }
+    faults.report(state);
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_ReadSurveyFloor)->Arg(3000)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);

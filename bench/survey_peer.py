@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # numpy and pandas peers of survey_bench: the same survey files of layout 7 (ID, X, Y, s1, s2,
 # row) at 3,000, 30,000 and 300,000 records read with numpy.loadtxt and pandas.read_csv, and
-# the mean/SD and correlation of the same signals.
+# the mean/SD and correlation of the same signals. The readers' lines give wall and CPU time
+# and page faults per call (peer_timing.py).
 #   /usr/bin/python3 bench/survey_peer.py
 # Needs python3-numpy and python3-pandas (Debian packages).
 import math
@@ -12,6 +13,7 @@ import timeit
 
 import numpy as np
 import pandas as pd
+from peer_timing import report
 
 
 def write_file(path, records):
@@ -45,8 +47,8 @@ def main():
             number = max(1, 30000 // n * 3)
             assert np.loadtxt(path, delimiter=",").shape == (n, 6)
             assert pd.read_csv(path, header=None).shape == (n, 6)
-            print("loadtxt/%-8d %9.3f ms" % (n, best_ms(lambda: np.loadtxt(path, delimiter=","), number)))
-            print("read_csv/%-7d %9.3f ms" % (n, best_ms(lambda: pd.read_csv(path, header=None), number)))
+            report("loadtxt/%d" % n, lambda: np.loadtxt(path, delimiter=","), number)
+            report("read_csv/%d" % n, lambda: pd.read_csv(path, header=None), number)
     for n in (30000, 300000):
         x, y = signal(n, 0), signal(n, 0.4)
         number = 3000000 // n

@@ -4,6 +4,7 @@
 #include "runtime/numtext.h"
 #include "runtime/textfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -123,6 +124,7 @@ std::optional<int> wholeNumber(rt::TextReader& in, rt::SysError& e) {
 
 VarReadResult readVarText(std::string bytes) {
     VarReadResult result;
+    const std::size_t size = bytes.size();
     rt::TextReader in(std::move(bytes));
     rt::SysError e = rt::SysError::None;
     VarFile f;
@@ -151,8 +153,10 @@ VarReadResult readVarText(std::string bytes) {
             return fail();
         f.errorMS.push_back(*ms);
     }
-    // The header's count is only a claim: the records grow as they are read, so a count no
+    // The header's count is only a claim: room is taken for no more records than the file's
+    // bytes can hold (two numbers with their separators, four bytes at least), so a count no
     // file could hold ends at the file's end instead of in a reservation for it.
+    f.records.reserve(std::min(static_cast<std::size_t>(*n), size / 4));
     for (int i = 0; i < *n; ++i) {
         VarRecord r;
         const std::optional<double> id = in.readNumber(&e);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The start of every program: the application object, numbers with "." whatever the
-// machine's locale, the desktop services, the run state and the main window loaded.
+// The start of every program: big buffers kept in the heap once freed, the application
+// object, numbers with "." whatever the machine's locale, the desktop services, the run state
+// and the main window loaded.
 #pragma once
+#include "common/heap_settings.h"
 #include "forms/platform.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@ namespace common {
 
 template <class State, class MainWindow>
 int runProgram(int argc, char** argv, const char* title, const char* helpCaption) {
+    keepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(title);
     std::setlocale(LC_NUMERIC, "C");

@@ -4,6 +4,9 @@
 #include "runtime/convert.h"
 #include "runtime/textfile.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 
 namespace quendle {
@@ -86,6 +89,14 @@ bool longEnough(std::string_view line, int minLineLength) {
     return static_cast<long long>(line.size()) > minLineLength;
 }
 
+// Room for the records a file of this size can hold, so that the result is filled without
+// being copied as it grows: each record is a line longer than minLineLength with its line
+// end, and the counts of a logger file are 16-bit.
+std::size_t recordBound(std::size_t bytes, int minLineLength) {
+    const std::size_t shortest = static_cast<std::size_t>(std::max(minLineLength, 0)) + 2;
+    return std::min<std::size_t>(bytes / shortest + 1, std::numeric_limits<std::int16_t>::max());
+}
+
 } // namespace
 
 std::string fieldText(const std::string& line, const FieldPosition& f) {
@@ -113,17 +124,21 @@ FixedImportResult readFixedColumnFile(const rt::Path& input, const rt::Path& err
                                       const FixedLayout& layout) {
     FixedImportResult result;
     rt::SysError openError = rt::SysError::None;
-    auto reader = rt::TextReader::open(input, MaxFixedColumnFileBytes, &openError);
-    if (!reader) {
+    auto bytes = rt::readFile(input, MaxFixedColumnFileBytes, &openError);
+    if (!bytes) {
         result.status = FixedImportResult::CannotOpen;
         result.error = rt::readFailureText(input, MaxFixedColumnFileBytes, openError);
         return result;
     }
+    const std::size_t bound = recordBound(bytes->size(), options.minLineLength);
+    result.sites.reserve(bound);
+    result.siteNum.reserve(bound);
+    rt::TextReader reader(std::move(*bytes));
 
     rt::TextWriter log;
     SiteRecord site{};
     double number = 0;
-    while (auto line = reader->readLineView()) {
+    while (auto line = reader.readLineView()) {
         ++result.lineCount;
         if (!longEnough(*line, options.minLineLength))
             continue;

@@ -44,19 +44,26 @@ GenericLayout genericLayout(int columnFormat) {
 GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& errorLog, double cutoff,
                                     const GenericLayout& layout) {
     rt::SysError openError = rt::SysError::None;
-    auto reader = rt::TextReader::open(input, MaxGenericFileBytes, &openError);
-    if (!reader)
+    auto bytes = rt::readFile(input, MaxGenericFileBytes, &openError);
+    if (!bytes)
         return failed(openError);
 
     GenericImportResult result;
-    rt::TextWriter log;
     const int items = layout.itemCount();
+    // Room for the records the file can hold (each item a character and its separator, at
+    // most CountLimit records), so that the result is filled without being copied as it grows.
+    const auto bound = std::min<std::size_t>(
+        bytes->size() / (2 * static_cast<std::size_t>(items)) + 1, CountLimit);
+    result.sites.reserve(bound);
+    result.siteNum.reserve(bound);
+    rt::TextReader reader(std::move(*bytes));
+    rt::TextWriter log;
     std::array<double, 6> v{};
     int capacity = FirstCapacity;
     // Trailing blank lines end the file as its last line end does.
-    while (!reader->atEnd()) {
+    while (!reader.atEnd()) {
         for (int k = 0; k < items; ++k) {
-            const auto item = reader->readNumberItem();
+            const auto item = reader.readNumberItem();
             if (!item)
                 return failed(rt::SysError::InputPastEnd);
             v[static_cast<std::size_t>(k)] = rt::parseNumber(item->text).value_or(0);

@@ -112,8 +112,13 @@ void ShiftSignals(SignalSet& s, double d1, double d2) {
 RecalcResult RecalcPCVectors(SignalSet& s, SurveyMatrix& data) {
     RecalcResult result;
     const bool two = s.signalCount == 2;
-    std::vector<double> t1 = s.s1;
-    std::vector<double> t2 = two ? s.s2 : std::vector<double>();
+    std::vector<double>& t1 = s.scratch.t1;
+    std::vector<double>& t2 = s.scratch.t2;
+    t1.assign(s.s1.begin(), s.s1.end());
+    if (two)
+        t2.assign(s.s2.begin(), s.s2.end());
+    else
+        t2.clear();
     for (int which : {1, 2}) {
         std::vector<double>& t = which == 1 ? t1 : t2;
         for (double& v : t) {
@@ -135,7 +140,8 @@ RecalcResult RecalcPCVectors(SignalSet& s, SurveyMatrix& data) {
             return result;
         }
     }
-    std::vector<double> z1, z2;
+    std::vector<double>& z1 = s.scratch.z1;
+    std::vector<double>& z2 = s.scratch.z2;
     const common::ScoreFault fault = common::SignalScores(t1, t2, z1, z2);
     switch (fault) {
     case common::ScoreFault::None:
@@ -162,8 +168,9 @@ RecalcResult RecalcPCVectors(SignalSet& s, SurveyMatrix& data) {
             put(data, i, s.cols.z2, z2[i]);
         }
     }
-    s.s1 = std::move(t1);
-    s.s2 = std::move(t2);
+    // The readings taken before become the room of the next recalculation.
+    s.s1.swap(t1);
+    s.s2.swap(t2);
     result.transformLabel = s.logged ? "none" : "log";
     s.logged = !s.logged;
     result.ok = true;

@@ -29,6 +29,18 @@ struct SignalSet {
     bool logged = false; // only the exact label "log" counts as log transformed
     SignalColumns cols;
     std::vector<double> s1, s2; // s2 only with two signals
+
+    // Room RecalcPCVectors works in, kept with the set so that recalculating it again takes
+    // no fresh memory; a copy of the set starts without it.
+    struct Scratch {
+        std::vector<double> t1, t2, z1, z2;
+        Scratch() = default;
+        Scratch(const Scratch&) {}
+        Scratch& operator=(const Scratch&) { return *this; }
+        Scratch(Scratch&&) = default;
+        Scratch& operator=(Scratch&&) = default;
+    };
+    Scratch scratch;
 };
 
 SignalSet loadSignals(const SurveyMatrix& data, int sites, int signalCount,

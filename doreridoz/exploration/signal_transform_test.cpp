@@ -89,6 +89,42 @@ TEST(SignalTransform, OneLoggedTransectSignalIsPlainlyStandardised) {
     }
 }
 
+// A set recalculated again works in the room its earlier recalculations left: every result
+// must be the one a fresh copy of the set gives, bit for bit, whatever the earlier call did.
+TEST(SignalTransform, RecalculatingAgainGivesWhatAFreshSetGives) {
+    for (int signals : {1, 2}) {
+        SurveyMatrix m = grid({3.5, 1.25, 7, 2.2, 9.75}, {4, 2.5, 1.5, 8.25, 3});
+        SignalSet s = loadSignals(m, 5, signals, "Grid", "none");
+        for (int pass = 0; pass < 3; ++pass) {
+            SurveyMatrix freshData = m;
+            SignalSet fresh = s;
+            const RecalcResult expected = RecalcPCVectors(fresh, freshData);
+            const RecalcResult r = RecalcPCVectors(s, m);
+            ASSERT_TRUE(r.ok && expected.ok) << signals << " signals, pass " << pass;
+            EXPECT_EQ(r.transformLabel, expected.transformLabel);
+            EXPECT_EQ(m, freshData) << signals << " signals, pass " << pass;
+            EXPECT_EQ(s.s1, fresh.s1);
+            EXPECT_EQ(s.s2, fresh.s2);
+            EXPECT_EQ(s.logged, fresh.logged);
+        }
+        // A refused recalculation leaves its room half used; the next one starts over.
+        SignalSet refused = s;
+        refused.logged = false;
+        refused.s1[2] = -1;
+        SurveyMatrix unchanged = m;
+        ASSERT_FALSE(RecalcPCVectors(refused, unchanged).ok);
+        EXPECT_EQ(unchanged, m);
+        refused.s1 = s.s1;
+        refused.logged = s.logged;
+        SignalSet fresh = refused;
+        SurveyMatrix freshData = m;
+        ASSERT_TRUE(RecalcPCVectors(refused, unchanged).ok);
+        ASSERT_TRUE(RecalcPCVectors(fresh, freshData).ok);
+        EXPECT_EQ(unchanged, freshData) << signals << " signals after a refusal";
+        EXPECT_EQ(refused.s1, fresh.s1);
+    }
+}
+
 TEST(SignalTransform, LoadStateAndShift) {
     // The threshold is inclusive, and either signal can raise it.
     EXPECT_EQ(loadState(loadSignals(grid({1e-9, 2}, {3, 4}), 2, 2, "Grid", "")), 3);
