@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The chart adapter at the sizes the largest chart windows reach: picking the point under the
-// pointer among 30,000 shown points, filling 32,000 points in 250 series, and the first paint.
+// pointer among 30,000 shown points, filling 32,000 points in 250 series, and the first paint;
+// a whole survey's 30,000 points in one series beside the plain-QPainter floor of the same picture.
+#include "chart_floor.h"
 #include "forms/chart.h"
 
 #include <QApplication>
@@ -60,6 +62,31 @@ void Fill32000In250Series(benchmark::State& state) {
     }
 }
 BENCHMARK(Fill32000In250Series)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One series of 30,000 default dots (markers alone, then with range 1 joined by a line): the
+// model filled, the chart built, and its first picture.
+void Chart30000(benchmark::State& state) {
+    for (auto _ : state) {
+        auto* chart = new forms::Chart;
+        chart->resize(800, 600);
+        fill(*chart, 1, 30000, state.range(0) != 0);
+        benchmark::DoNotOptimize(chart->image());
+        state.PauseTiming();
+        delete chart;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(Chart30000)->ArgName("lines")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The floor of Chart30000: the same picture size and marker size (a default dot is 10
+// pixels across with its border), one stamp per point.
+void Floor30000(benchmark::State& state) {
+    const QSize size(800, 600);
+    const std::vector<QPointF> pts = chart_floor::points(size, 30000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(chart_floor::draw(size, pts, 10));
+}
+BENCHMARK(Floor30000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The row plot panel on a one-row survey of 30,000 sites: drawing the row on both charts, and
 // the read-out of the point under the pointer as the mouse moves over the signal profile.
+#include "chart_floor.h"
 #include "forms/chart.h"
 #include "signal/frmMain.h"
 #include "signal/rowPlotPanel.h"
@@ -53,6 +54,18 @@ void BM_DrawRow30000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawRow30000)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The floor of one of the panel's charts: its size, 30,000 of its row's dots (4 pixels and a
+// border), one stamp per point.
+void BM_Floor30000(benchmark::State& state) {
+    const QSize size = window().main.RowPanel->Chart2D3->size();
+    const std::vector<QPointF> pts = chart_floor::points(size, Sites);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(chart_floor::draw(size, pts, 6));
+    state.counters["width"] = size.width();
+    state.counters["height"] = size.height();
+}
+BENCHMARK(BM_Floor30000)->Unit(benchmark::kMillisecond);
 
 // One mouse move over the profile: the nearest of 60,000 points and the footer text.
 void BM_MoveReadOut30000(benchmark::State& state) {

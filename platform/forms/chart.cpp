@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
+#include <QGraphicsItem>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <tuple>
 
 namespace forms {
 
@@ -115,6 +118,227 @@ QImage markerImage(const SeriesStyle& st) {
     return img;
 }
 
+// The marker size Qt Charts stamps a series' picture at.
+int stampPixels(const SeriesStyle& st) {
+    return static_cast<int>(std::ceil(markerPixels(st.symbolSize))) + 2;
+}
+
+// A series' marker picture, and the same shrunk to its size on the screen as Qt Charts
+// shrinks it at every point.
+struct Marker {
+    QImage fine, screen;
+};
+
+// Charts are rebuilt whole on every change, and drawing a marker's picture costs as much as
+// stamping thousands of them: each chart keeps the pictures of the styles it has drawn.
+class MarkerCache {
+  public:
+    // Copies share the pictures.
+    Marker get(const SeriesStyle& st) {
+        const Key key{st.symbol, std::clamp(st.symbolSize, 1, 7), st.symbolColour.rgba()};
+        for (const auto& [k, m] : entries_)
+            if (k == key)
+                return m;
+        if (entries_.size() >= 32)
+            entries_.clear();
+        Marker m;
+        m.fine = markerImage(st);
+        const int side = stampPixels(st);
+        m.screen = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        m.screen.fill(Qt::transparent);
+        QPainter p(&m.screen);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawImage(QRectF(0, 0, side, side), m.fine);
+        p.end();
+        entries_.emplace_back(key, std::move(m));
+        return entries_.back().second;
+    }
+
+  private:
+    using Key = std::tuple<int, int, QRgb>;
+    std::vector<std::pair<Key, Marker>> entries_;
+};
+
+void stampMarkers(QLineSeries* series, const SeriesStyle& st, const Marker& marker) {
+    series->setMarkerSize(stampPixels(st));
+    series->setLightMarker(marker.fine);
+}
+
+// Markers alone: a line series without its line. A scatter series would make a scene item of
+// every point, which is slow past a few thousand.
+QLineSeries* markerSeries(const SeriesStyle& st, const Marker& marker) {
+    auto* sc = new QLineSeries;
+    sc->setPen(Qt::NoPen);
+    sc->setColor(st.symbolColour);
+    stampMarkers(sc, st, marker);
+    return sc;
+}
+
+// Series with more shown points than this are drawn by PointsItem. Qt Charts lays a series
+// out point by point (a path with a rectangle for every marker, and the stroke of a line
+// even where it is not drawn), which costs several times the drawing itself once a survey's
+// points are plotted; smaller series keep Qt Charts' own look.
+constexpr int LargeSeries = 2000;
+
+// One large series drawn as Qt Charts draws a line series with markers stamped from a
+// picture: its runs as polylines, then one stamp per point, all clipped to the plotting area.
+// It keeps a copy of the points the chart was built with and maps them to pixels as it
+// paints, so a resize or a drawing into a page needs no rebuild.
+class PointsItem : public QGraphicsItem {
+  public:
+    // toPixels maps data to the chart's pixels as they stand when called.
+    // A marker without pictures draws no markers.
+    PointsItem(QChart* chart, const SeriesStyle& st, const Marker& marker,
+               std::function<QTransform()> toPixels)
+        : QGraphicsItem(chart), chart_(chart), style_(st), marker_(marker),
+          toPixels_(std::move(toPixels)) {
+        setAcceptedMouseButtons(Qt::NoButton);
+    }
+
+    // Points in data units; a run starts at each index of starts (the first at 0).
+    void setPoints(std::vector<QPointF> points, std::vector<int> starts) {
+        points_ = std::move(points);
+        starts_ = std::move(starts);
+        update();
+    }
+
+    // The chart changed size.
+    void resized() { prepareGeometryChange(); }
+
+    QRectF boundingRect() const override { return QRectF(QPointF(0, 0), chart_->size()); }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        if (points_.empty())
+            return;
+        const QTransform t = toPixels_();
+        QPolygonF px(static_cast<qsizetype>(points_.size()));
+        for (size_t i = 0; i < points_.size(); ++i)
+            px[static_cast<qsizetype>(i)] = {t.m11() * points_[i].x() + t.dx(),
+                                             t.m22() * points_[i].y() + t.dy()};
+        // On the screen every point lands on a whole pixel; a page (or a screen of more than
+        // one pixel to the unit) is drawn point for point.
+        const QTransform device = painter->deviceTransform();
+        const bool screen = device.type() <= QTransform::TxTranslate;
+        const QRectF clip = clipRect();
+        painter->save();
+        painter->setClipRect(clip);
+        if (style_.line != line::None) {
+            painter->setPen(linePen(style_));
+            painter->setBrush(Qt::NoBrush);
+            // A dash pattern runs along the whole length of the line, so only solid lines
+            // are thinned.
+            const bool thin = screen && style_.line == line::Solid;
+            for (size_t r = 0; r < starts_.size(); ++r) {
+                const int from = starts_[r];
+                const int to =
+                    r + 1 < starts_.size() ? starts_[r + 1] : static_cast<int>(points_.size());
+                if (to - from < 2)
+                    continue;
+                if (thin) {
+                    const QPolygonF run = thinned(px.constData() + from, to - from, device.dx());
+                    painter->drawPolyline(run);
+                } else {
+                    painter->drawPolyline(px.constData() + from, to - from);
+                }
+            }
+        }
+        if (!marker_.fine.isNull()) {
+            if (screen)
+                stampOnScreen(*painter, px, clip.toAlignedRect());
+            else
+                stampOnPage(*painter, px);
+        }
+        painter->restore();
+    }
+
+  private:
+    // The plotting area, widened by up to half a pixel so that a line along its edge shows,
+    // as Qt Charts clips its series.
+    QRectF clipRect() const {
+        const QRectF plot = chart_->plotArea();
+        const auto frac = [](double v) { return v - std::floor(v); };
+        const double x1 = frac(plot.left()), y1 = frac(plot.top());
+        const double x2 = frac(plot.width() + 0.5), y2 = frac(plot.height() + 0.5);
+        return plot.adjusted(-x1, -y1, std::max(x1, x2), std::max(y1, y2));
+    }
+
+    // Of each stretch of a line that stays within one column of screen pixels, its first,
+    // lowest, highest and last points, in their order: a survey's 30,000 points put dozens
+    // in a column, and the line through these four covers the same pixels of the column.
+    // dx is where the painter puts x = 0 on the screen.
+    static QPolygonF thinned(const QPointF* p, int n, double dx) {
+        QPolygonF out;
+        const auto column = [dx](const QPointF& q) { return std::floor(q.x() + dx); };
+        int i = 0;
+        while (i < n) {
+            const double col = column(p[i]);
+            int last = i, lo = i, hi = i;
+            while (last + 1 < n && column(p[last + 1]) == col) {
+                ++last;
+                if (p[last].y() < p[lo].y())
+                    lo = last;
+                if (p[last].y() > p[hi].y())
+                    hi = last;
+            }
+            out << p[i];
+            const int a = std::min(lo, hi), b = std::max(lo, hi);
+            if (a != i && a != last)
+                out << p[a];
+            if (b != a && b != i && b != last)
+                out << p[b];
+            if (last != i)
+                out << p[last];
+            i = last + 1;
+        }
+        return out;
+    }
+
+    // A page: the fine picture scaled at every point keeps printed markers sharp.
+    void stampOnPage(QPainter& painter, const QPolygonF& px) const {
+        const int side = stampPixels(style_);
+        const QPointF half(side / 2.0, side / 2.0);
+        const QSizeF box(side, side);
+        for (const QPointF& p : px)
+            painter.drawImage(QRectF(p - half, box), marker_.fine);
+    }
+
+    // The screen: the shrunk picture copied once to each pixel a point of the series lands on. A
+    // second copy on the same pixel would only darken the picture's soft edge, and a survey puts
+    // many points on one pixel. Copies wholly outside the clip are skipped.
+    void stampOnScreen(QPainter& painter, const QPolygonF& px, const QRect& clip) const {
+        const int side = marker_.screen.width();
+        // Top-left corners of copies that reach into the clip, in painter units.
+        const QPoint origin(clip.left() - side + 1, clip.top() - side + 1);
+        const int w = clip.width() + side - 1, h = clip.height() + side - 1;
+        if (w <= 0 || h <= 0)
+            return;
+        std::vector<unsigned char> stamped(static_cast<size_t>(w) * static_cast<size_t>(h));
+        const QPointF half(side / 2.0, side / 2.0);
+        for (const QPointF& p : px) {
+            const QPointF corner = p - half;
+            if (!(std::abs(corner.x()) < 1e9 && std::abs(corner.y()) < 1e9))
+                continue;
+            const QPoint at = corner.toPoint();
+            const int cx = at.x() - origin.x(), cy = at.y() - origin.y();
+            if (cx < 0 || cy < 0 || cx >= w || cy >= h)
+                continue;
+            unsigned char& bit =
+                stamped[static_cast<size_t>(cy) * static_cast<size_t>(w) + static_cast<size_t>(cx)];
+            if (bit)
+                continue;
+            bit = 1;
+            painter.drawImage(at, marker_.screen);
+        }
+    }
+
+    QChart* chart_;
+    SeriesStyle style_;
+    Marker marker_;
+    std::function<QTransform()> toPixels_;
+    std::vector<QPointF> points_;
+    std::vector<int> starts_;
+};
+
 // A round tick step that divides a span into about four parts: 1, 2 or 5 times a power of ten.
 double roundStep(double span) {
     const double raw = span / 4;
@@ -184,6 +408,11 @@ struct Chart::Impl {
     std::array<double, 3> fittedLength{-1, -1, -1};
     // Measures a label as the chart lays out its text.
     std::unique_ptr<QGraphicsTextItem> measure;
+    MarkerCache markers;
+    // The items that draw the large series, after the last rebuild.
+    std::vector<std::unique_ptr<PointsItem>> pointItems;
+    // The stacking value Qt Charts gives the items of its series.
+    double seriesZ = 0;
     int suspended = 0;
     bool dirty = true;
     bool queued = false;
@@ -239,9 +468,83 @@ struct Chart::Impl {
         }
     }
 
+    // The series of Qt Charts that draw a small series: one line series for each run between
+    // holes and the markers. Returns the one that carries its legend entry, if any.
+    QAbstractSeries* smallSeries(const SeriesData& sd, int n, std::vector<QAbstractSeries*>& parts,
+                                 std::vector<std::pair<QXYSeries*, QList<QPointF>>>& points) {
+        if (sd.style.line != line::None) {
+            QList<QPointF> run;
+            auto flush = [&] {
+                if (run.size() >= 2) {
+                    auto* ls = new QLineSeries;
+                    ls->setPen(linePen(sd.style));
+                    points.emplace_back(ls, run);
+                    parts.push_back(ls);
+                }
+                run.clear();
+            };
+            for (int i = 0; i < n; ++i) {
+                if (isHole(sd.y[i]))
+                    flush();
+                else
+                    run.append(QPointF(sd.x[i], sd.y[i]));
+            }
+            flush();
+        }
+        QAbstractSeries* carrier = parts.empty() ? nullptr : parts.front();
+        const bool unbroken =
+            parts.size() == 1 && std::none_of(sd.y.begin(), sd.y.begin() + n, isHole);
+        if (sd.style.symbol != symbol::None && unbroken) {
+            // A line without holes stamps the markers itself: Qt Charts lays out every
+            // series point by point, so one series in place of two halves the cost.
+            stampMarkers(static_cast<QLineSeries*>(parts.front()), sd.style, markers.get(sd.style));
+        } else if (sd.style.symbol != symbol::None) {
+            QList<QPointF> pts;
+            pts.reserve(n);
+            for (int i = 0; i < n; ++i)
+                if (!isHole(sd.y[i]))
+                    pts.append(QPointF(sd.x[i], sd.y[i]));
+            QLineSeries* sc = markerSeries(sd.style, markers.get(sd.style));
+            points.emplace_back(sc, std::move(pts));
+            parts.push_back(sc);
+            carrier = sc;
+        }
+        return carrier;
+    }
+
+    // Draws a large series of a group by an item of its own, stacked among the series of Qt
+    // Charts in the order the series are added.
+    void addPointsItem(int g, const SeriesData& sd, int n) {
+        std::vector<QPointF> pts;
+        std::vector<int> starts;
+        pts.reserve(static_cast<size_t>(n));
+        bool broken = true;
+        for (int i = 0; i < n; ++i) {
+            if (isHole(sd.y[i])) {
+                broken = true;
+                continue;
+            }
+            if (broken)
+                starts.push_back(static_cast<int>(pts.size()));
+            broken = false;
+            pts.emplace_back(sd.x[i], sd.y[i]);
+        }
+        const int group = g + 1;
+        const Marker marker = sd.style.symbol != symbol::None ? markers.get(sd.style) : Marker{};
+        auto item = std::make_unique<PointsItem>(chart, sd.style, marker, [this, group] {
+            double ax, bx, ay, by;
+            transform(group, ax, bx, ay, by);
+            return QTransform(ax, 0, 0, ay, bx, by);
+        });
+        item->setZValue(seriesZ);
+        item->setPoints(std::move(pts), std::move(starts));
+        pointItems.push_back(std::move(item));
+    }
+
     void rebuild() {
         dirty = false;
         chart->removeAllSeries();
+        pointItems.clear();
         computeRanges();
         for (int a = 0; a < 3; ++a) {
             axis[a]->setRange(drawn[a].first, drawn[a].second);
@@ -268,58 +571,36 @@ struct Chart::Impl {
                 if (!sd.visible)
                     continue;
                 const int n = shownPoints(sd);
+                const bool labelled = s < gd.labels.size();
                 std::vector<QAbstractSeries*> parts;
                 // Points go in after the series has its axes: each attachment lays out the
                 // series again, and a long line costs most in that layout.
                 std::vector<std::pair<QXYSeries*, QList<QPointF>>> points;
-                if (sd.style.line != line::None) {
-                    QList<QPointF> run;
-                    auto flush = [&] {
-                        if (run.size() >= 2) {
-                            auto* ls = new QLineSeries;
+                QAbstractSeries* carrier = nullptr;
+                if (n > LargeSeries) {
+                    addPointsItem(g, sd, n);
+                    // The legend entry still comes from a series, styled as the carrier of a
+                    // small series would be, without points.
+                    if (labelled) {
+                        const bool unbroken = sd.style.line != line::None &&
+                                              std::none_of(sd.y.begin(), sd.y.begin() + n, isHole);
+                        QLineSeries* ls = nullptr;
+                        if (sd.style.symbol != symbol::None && !unbroken) {
+                            ls = markerSeries(sd.style, markers.get(sd.style));
+                        } else {
+                            ls = new QLineSeries;
                             ls->setPen(linePen(sd.style));
-                            points.emplace_back(ls, run);
-                            parts.push_back(ls);
+                            if (sd.style.symbol != symbol::None)
+                                stampMarkers(ls, sd.style, markers.get(sd.style));
+                            else if (sd.style.line == line::None)
+                                ls->setColor(sd.style.lineColour);
                         }
-                        run.clear();
-                    };
-                    for (int i = 0; i < n; ++i) {
-                        if (isHole(sd.y[i]))
-                            flush();
-                        else
-                            run.append(QPointF(sd.x[i], sd.y[i]));
+                        parts.push_back(ls);
+                        carrier = ls;
                     }
-                    flush();
+                } else {
+                    carrier = smallSeries(sd, n, parts, points);
                 }
-                QAbstractSeries* carrier = parts.empty() ? nullptr : parts.front();
-                const bool unbroken =
-                    parts.size() == 1 && std::none_of(sd.y.begin(), sd.y.begin() + n,
-                                                      [](double y) { return isHole(y); });
-                if (sd.style.symbol != symbol::None && unbroken) {
-                    // A line without holes stamps the markers itself: Qt Charts lays out every
-                    // series point by point, so one series in place of two halves the cost.
-                    auto* ls = static_cast<QLineSeries*>(parts.front());
-                    ls->setMarkerSize(std::ceil(markerPixels(sd.style.symbolSize)) + 2);
-                    ls->setLightMarker(markerImage(sd.style));
-                } else if (sd.style.symbol != symbol::None) {
-                    QList<QPointF> pts;
-                    pts.reserve(n);
-                    for (int i = 0; i < n; ++i)
-                        if (!isHole(sd.y[i]))
-                            pts.append(QPointF(sd.x[i], sd.y[i]));
-                    // Markers alone, stamped by a line series without its line: a scatter
-                    // series makes a scene item of every point, which is slow past a few
-                    // thousand.
-                    auto* sc = new QLineSeries;
-                    sc->setPen(Qt::NoPen);
-                    sc->setMarkerSize(std::ceil(markerPixels(sd.style.symbolSize)) + 2);
-                    sc->setColor(sd.style.symbolColour);
-                    sc->setLightMarker(markerImage(sd.style));
-                    points.emplace_back(sc, std::move(pts));
-                    parts.push_back(sc);
-                    carrier = sc;
-                }
-                const bool labelled = s < gd.labels.size();
                 if (!carrier && labelled) {
                     auto* empty = new QLineSeries;
                     empty->setPen(linePen(sd.style));
@@ -534,7 +815,21 @@ Chart::Chart(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
     d->view->setMouseTracking(true);
     d->view->viewport()->setMouseTracking(true);
     d->view->viewport()->installEventFilter(this);
-    connect(d->chart, &QChart::geometryChanged, this, [this] { d->placeFooter(); });
+    connect(d->chart, &QChart::geometryChanged, this, [this] {
+        d->placeFooter();
+        for (auto& item : d->pointItems)
+            item->resized();
+    });
+    // The items of large series stack with the items Qt Charts makes for its series, at the
+    // value it gives them, so that every series is drawn in the order it was added.
+    auto* probe = new QLineSeries;
+    const QList<QGraphicsItem*> before = d->chart->childItems();
+    d->chart->addSeries(probe);
+    for (QGraphicsItem* item : d->chart->childItems())
+        if (!before.contains(item))
+            d->seriesZ = item->zValue();
+    d->chart->removeSeries(probe);
+    delete probe;
 }
 
 Chart::~Chart() = default;

@@ -396,6 +396,65 @@ TEST(Chart, DrawIntoFillsTheRectangle) {
     EXPECT_EQ(f.chart.dataToPixel(1, 0, 0), f.chart.plotArea().bottomLeft());
 }
 
+// A survey-sized series is drawn by the chart itself, not by Qt Charts: its line and markers
+// lie where the pixel transform puts them on the screen and on a page, on normal and reversed
+// axes; a hole breaks the line; a series added after it (a highlight) is drawn over it; and
+// its points are picked like any other.
+TEST(Chart, LargeSeriesIsDrawnPickedAndPrinted) {
+    const int n = 5000;
+    for (bool reversed : {false, true}) {
+        Fixture f;
+        f.chart.setAxisReversed(ChartAxis::Y, reversed);
+        f.chart.setAxisReversed(ChartAxis::Y2, reversed);
+        SeriesStyle st = markers(Red, 3);
+        st.line = line::Solid;
+        st.lineColour = Red;
+        f.chart.setStyle(1, 1, st);
+        f.chart.setPointCount(1, 1, n);
+        // Along y = 20 from x = 0 to 10, a hole from x = 4 to 6, the last point alone at (9, 80).
+        for (int i = 1; i < n; ++i)
+            f.put(1, 1, i, 10.0 * i / n, i > 2000 && i <= 3000 ? ChartHole : 20);
+        f.put(1, 1, n, 9, 80);
+        f.chart.setStyle(2, 1, markers(Blue, 5));
+        f.put(2, 1, 1, 2, 20);
+
+        const QImage img = f.chart.image();
+        const auto at = [&](int group, double x, double y) {
+            return img.pixelColor(f.chart.dataToPixel(group, x, y).toPoint());
+        };
+        EXPECT_TRUE(near(at(1, 1, 20), Red)) << reversed;
+        EXPECT_TRUE(near(at(1, 7, 20), Red)) << reversed;
+        EXPECT_TRUE(near(at(1, 9, 80), Red)) << reversed;  // the lone marker
+        EXPECT_FALSE(near(at(1, 5, 20), Red)) << reversed; // the hole
+        EXPECT_FALSE(near(at(1, 5, 50), Red)) << reversed; // nothing else
+        EXPECT_TRUE(near(at(2, 2, 20), Blue)) << reversed; // the highlight on top
+
+        const QPointF lone = f.chart.dataToPixel(1, 9, 80);
+        const NearestPoint pick = f.chart.nearestPoint(1, int(lone.x()) + 1, int(lone.y()));
+        EXPECT_EQ(pick.series, 1);
+        EXPECT_EQ(pick.point, n);
+        EXPECT_TRUE(pick.picked());
+        const QPointF hole = f.chart.dataToPixel(1, 5, 20);
+        const int beside = f.chart.nearestPoint(1, int(hole.x()), int(hole.y())).point;
+        EXPECT_TRUE(beside <= 2000 || beside > 3000) << beside;
+
+        // A page at twice the screen's resolution.
+        QImage page(800, 600, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter p(&page);
+            f.chart.drawInto(p, QRectF(0, 0, 800, 600), 192);
+        }
+        const auto onPage = [&](int group, double x, double y) {
+            return page.pixelColor((2 * f.chart.dataToPixel(group, x, y)).toPoint());
+        };
+        EXPECT_TRUE(near(onPage(1, 1, 20), Red)) << reversed;
+        EXPECT_TRUE(near(onPage(1, 9, 80), Red)) << reversed;
+        EXPECT_FALSE(near(onPage(1, 5, 20), Red)) << reversed;
+        EXPECT_TRUE(near(onPage(2, 2, 20), Blue)) << reversed;
+    }
+}
+
 // Every style code side by side, with a hole, a footer, a header and a legend, to look at.
 TEST(Chart, SaveStyleScreenshot) {
     tavotest::TempDir dir;
