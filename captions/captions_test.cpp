@@ -215,8 +215,8 @@ TEST(Captions, DoreridozWindows) {
     walk.check(new doreridoz::frm2dScatter(st, main, *scatter));
     scatter.reset();
     walk.check(new doreridoz::frmReCalc(st, main));
-    walk.check(new common::frmHistForm(st, doreridoz::surveyHistogramSetup(st, main)));
-    walk.check(new doreridoz::frmCalSigCorrStruct(st, main));
+    walk.check(new common::frmHistForm(st, doreridoz::surveyHistogramSetup(st)));
+    walk.check(new doreridoz::frmCalSigCorrStruct(st));
     walk.check(new doreridoz::frmSigStats(st, main));
     walk.check(new doreridoz::frmCoordStats(st, main));
     walk.check(new doreridoz::frmSCA(st, main));

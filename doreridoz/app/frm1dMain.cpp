@@ -137,8 +137,8 @@ void frm1dMain::formLoad() {
     setClientSizeTwips(10920, 7635);
     Chart2D1->setVisible(false);
     Chart2D2->setVisible(false);
-    plot_.PlotSites = frmMain2::count(main_.LblPSS);
-    plot_.PlotDepths = frmMain2::count(main_.LblPSD);
+    plot_.PlotSites = st_.profileInfo.sites;
+    plot_.PlotDepths = st_.profileInfo.depths;
     plot_.size();
     {
         const QSignalBlocker quiet(Combo1);

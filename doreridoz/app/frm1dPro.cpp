@@ -80,7 +80,7 @@ frm1dPro::frm1dPro(CalState& state, frmMain2& main, frm1dMain& plot)
 void frm1dPro::formLoad() {
     setClientSizeTwips(6360, 4320);
     const exploration::ProfilePlot& p = st_.profilePlot;
-    ProVarCount = static_cast<std::int16_t>(frmMain2::count(main_.LblPDC) - 2);
+    ProVarCount = static_cast<std::int16_t>(st_.profileInfo.columns - 2);
     ProRowCount = static_cast<std::int16_t>(p.PlotSites * p.PlotDepths);
     {
         const QSignalBlocker quiet(Combo1);

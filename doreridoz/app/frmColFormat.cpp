@@ -99,9 +99,9 @@ bool frmColFormat::layoutFor(const std::string& caller, ColumnLayout& l) const {
         return true;
     }
     if (caller == "m-pro") {
-        l.sites = frmMain2::count(main_.LblPSS);
-        l.depths = frmMain2::count(main_.LblPSD);
-        l.columns = frmMain2::count(main_.LblPDC);
+        l.sites = st_.profileInfo.sites;
+        l.depths = st_.profileInfo.depths;
+        l.columns = st_.profileInfo.columns;
         l.labels = st_.profile.ProLabel;
         l.units = st_.profile.ProUnits;
         l.loaded = true;

@@ -124,9 +124,10 @@ TEST_F(FormatDisplay, LoadedDataShowTheirTypeAndReviewStatus) {
         st.ProSummarized = c.summarized;
         st.profile.ProLabel = {"Site ID", "Sample Depth", "EC"};
         st.profile.ProUnits = {"#", "m", "dS/m"};
-        main->LblPSS->setText("6");
-        main->LblPSD->setText("2");
-        main->LblPDC->setText("3");
+        st.profileInfo.sites = 6;
+        st.profileInfo.depths = 2;
+        st.profileInfo.columns = 3;
+        main->ShowProfileInfo();
         main->Command1_Click();
         frmColFormat* d = display();
         ASSERT_NE(d, nullptr);

@@ -121,7 +121,7 @@ void frmCompressPro::formLoad() {
     frameD2->setVisible(false);
     frameFS->setVisible(false);
     // The depth count first: choosing the weight options fills the boxes for it.
-    NumDepths = frmMain2::count(main_.LblPSD);
+    NumDepths = st_.profileInfo.depths;
     Option1->select();
     optD1equal->select();
     optD2equal->select();
@@ -235,9 +235,9 @@ void frmCompressPro::AssignDWghts(int n, bool& dataOK) {
 }
 
 bool frmCompressPro::CompressProData() {
-    const int sites = frmMain2::count(main_.LblPSS);
-    const int depths = frmMain2::count(main_.LblPSD);
-    const int columns = frmMain2::count(main_.LblPDC);
+    const int sites = st_.profileInfo.sites;
+    const int depths = st_.profileInfo.depths;
+    const int columns = st_.profileInfo.columns;
     std::vector<double> midpoints;
     const std::vector<forms::TextBox*> boxes = Option1->isChecked()
                                                    ? std::vector<forms::TextBox*>{txtMP1}
@@ -252,11 +252,12 @@ bool frmCompressPro::CompressProData() {
         return false;
     }
     st_.profile.ProData = r.data;
-    main_.LblPSD->setText(Option1->isChecked() ? "1" : "2");
-    // Compressed once is what the caption says, however often the data were compressed.
-    const QString file = main_.LblPPF->text();
-    if (!file.endsWith(Compressed))
-        main_.LblPPF->setText(file + Compressed);
+    ProfileInfo& info = st_.profileInfo;
+    info.depths = Option1->isChecked() ? 1 : 2;
+    // Compressed once is what the file name says, however often the data were compressed.
+    if (!info.file.ends_with(Compressed))
+        info.file += Compressed;
+    main_.ShowProfileInfo();
     main_.ShowProModified();
     main_.ProfileReshaped(this);
     return true;
@@ -278,7 +279,7 @@ void frmCompressPro::cmdCompress_Click() {
 
 void frmCompressPro::cmdSpecName_Click() {
     // A cancelled dialog leaves no name behind, so Save cannot write to an earlier one.
-    const std::optional<rt::Path> chosen = pickProfileOutput(st_, main_);
+    const std::optional<rt::Path> chosen = pickProfileOutput(st_);
     OutPath = chosen.value_or(rt::Path{});
     cmdFSave->setVisible(chosen.has_value());
 }
@@ -287,7 +288,8 @@ void frmCompressPro::cmdFSave_Click() {
     // A file that was not written is not named in the main window, and Save stays offered.
     if (!saveProfileAs(st_, main_, OutPath))
         return;
-    main_.LblPPF->setText(QString::fromStdString(OutPath.string()));
+    st_.profileInfo.file = OutPath.string();
+    main_.ShowProfileInfo();
     cmdFSave->setVisible(false);
 }
 

@@ -199,7 +199,7 @@ void frmConvertMain::mnuSetSoil_Click() {
 
 std::optional<applications::SurveyColumns> frmConvertMain::MakeRCIvec() {
     auto cols =
-        applications::MakeRCIvec(main_.LblSFT->text().toStdString(), frmMain2::count(main_.LblSSC));
+        applications::MakeRCIvec(st_.surveyInfo.type, st_.surveyInfo.signalCount);
     if (!cols)
         st_.dialogs().msgBox("Error!  Unknown column loc: Survey data file mis-specified.",
                              forms::Buttons::OK, Title);
@@ -224,10 +224,10 @@ void frmConvertMain::mnuConvert_Click() {
 
     applications::ConversionInput in;
     in.svyData = &st_.SvyData;
-    in.sites = frmMain2::count(main_.LblSSS);
-    in.signalCount = frmMain2::count(main_.LblSSC);
+    in.sites = st_.surveyInfo.sites;
+    in.signalCount = st_.surveyInfo.signalCount;
     in.columns = *RCIvec;
-    in.logFlag = main_.LblStrans->text() == "log";
+    in.logFlag = st_.surveyInfo.logged();
     in.changeScale = q_ChangeScale;
     applications::ConversionResult r;
     {
@@ -277,7 +277,7 @@ void frmConvertMain::ComputeStats() {
 void frmConvertMain::Command1_Click() {
     forms::FileDialogOptions opts;
     opts.filter = "TAVO-Lorvane prd file (*.prd)|*.prd";
-    opts.folder = rt::joinPath(rt::joinPath(st_.appDir, "data"), main_.LblSP->text().toStdString());
+    opts.folder = rt::joinPath(rt::joinPath(st_.appDir, "data"), st_.surveyInfo.project);
     opts.mustExist = false;
     auto chosen = st_.dialogs().saveFile(opts);
     // Without a name there is nothing to save to.
@@ -308,7 +308,7 @@ void frmConvertMain::MakePrdFile() {
     forms::repaintNow(LblMsg);
     lastRepaint_ = {};
     const std::string text = applications::conversionPrdText(
-        st_.SvyData, main_.LblSFT->text().toStdString(), *RCIvec, convertedMidpoint_, st_.ECeVec,
+        st_.SvyData, st_.surveyInfo.type, *RCIvec, convertedMidpoint_, st_.ECeVec,
         [this](int i) { showCount(i, false); });
     // Written beside the old file and renamed over it: a failure leaves the old one whole.
     const rt::SysError err = rt::replaceFile(PrdFileName, text);

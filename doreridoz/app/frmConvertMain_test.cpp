@@ -29,11 +29,12 @@ struct Convert : Program {
             st.SvyData.push_back(r);
         }
         st.SvyLoaded = true;
-        main->LblSP->setText("Farm1");
-        main->LblSFT->setText(type);
-        main->LblSSS->setText(QString::number(readings.size()));
-        main->LblSSC->setText(QString::number(readings.empty() ? 1 : readings[0].size()));
-        main->LblStrans->setText(transform);
+        st.surveyInfo.project = "Farm1";
+        st.surveyInfo.type = type;
+        st.surveyInfo.sites = static_cast<int>(readings.size());
+        st.surveyInfo.signalCount = static_cast<int>(readings.empty() ? 1 : readings[0].size());
+        st.surveyInfo.transform = transform;
+        main->ShowSurveyInfo();
     }
     frmConvertMain* open() {
         main->mnuGuess_Click();
@@ -178,7 +179,8 @@ TEST_F(Convert, RefusedConversionsKeepTheLastEstimates) {
     EXPECT_EQ(w->Lblss[0]->text(), mean);
 
     // An unknown survey type stops after its message.
-    main->LblSFT->setText("Polygon");
+    st.surveyInfo.type = "Polygon";
+    main->ShowSurveyInfo();
     tp.dialogs.clear();
     w->mnuConvert_Click();
     expectOnlyMessage("Error!  Unknown column loc: Survey data file mis-specified.", false);
@@ -460,11 +462,12 @@ TEST_F(Convert, SampleTransectSurveyEndToEnd) {
     ASSERT_TRUE(svy.ok) << svy.message;
     st.SvyData = svy.file.records;
     st.SvyLoaded = true;
-    main->LblSP->setText("NF01");
-    main->LblSFT->setText("Transect");
-    main->LblSSS->setText(QString::number(svy.file.numSites));
-    main->LblSSC->setText("2");
-    main->LblStrans->setText(QString::fromStdString(svy.file.scaleTag));
+    st.surveyInfo.project = "NF01";
+    st.surveyInfo.type = "Transect";
+    st.surveyInfo.sites = svy.file.numSites;
+    st.surveyInfo.signalCount = 2;
+    st.surveyInfo.transform = svy.file.scaleTag;
+    main->ShowSurveyInfo();
     frmConvertMain* w = open();
     frmSetConduct* c = conduct(w);
     c->Option4->select();

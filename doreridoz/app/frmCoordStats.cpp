@@ -81,7 +81,7 @@ void frmCoordStats::formLoad() {
                        static_cast<QWidget*>(optUTMn), static_cast<QWidget*>(lblUTMCF),
                        static_cast<QWidget*>(txtUTMCF)})
         w->setVisible(false);
-    const bool transect = main_.LblSFT->text() == "Transect";
+    const bool transect = st_.surveyInfo.type == "Transect";
     XCol = transect ? 4 : 3;
     YCol = transect ? 5 : 4;
     LineCol = transect ? 2 : 0;
@@ -95,7 +95,7 @@ void frmCoordStats::formLoad() {
 
 rt::Path frmCoordStats::reportFile() const {
     return rt::joinPath(st_.appDir,
-                        "\\data\\" + main_.LblSP->text().toStdString() + "\\cstats.tmp");
+                        "\\data\\" + st_.surveyInfo.project + "\\cstats.tmp");
 }
 
 void frmCoordStats::message(const std::string& text) {
@@ -153,7 +153,7 @@ void frmCoordStats::cmdCalculate_Click() {
         }
         cf = *v;
     }
-    const int n = frmMain2::count(main_.LblSSS);
+    const int n = st_.surveyInfo.sites;
     summary_ = exploration::CalcCoordStats(st_.SvyData, n, XCol, YCol, LineCol);
     lines_.clear();
     area_ = {};
@@ -182,8 +182,8 @@ void frmCoordStats::cmdCalculate_Click() {
 void frmCoordStats::CreateCordStatFile(bool& ok) {
     ok = true;
     exploration::CoordReport r;
-    r.surveyFile = main_.LblSPF->text().toStdString();
-    r.surveyType = main_.LblSFT->text().toStdString();
+    r.surveyFile = st_.surveyInfo.file;
+    r.surveyType = st_.surveyInfo.type;
     r.stamp = rt::generalDate(st_.platform.clock);
     for (int i = 0; i < 5; ++i)
         if (opt[i]->isChecked())
@@ -204,7 +204,7 @@ void frmCoordStats::cmdView_Click() {
 
 void frmCoordStats::cmdFName_Click() {
     OutFileName = pickReportCopy(
-        st_, rt::joinPath(st_.appDir, "\\data\\" + main_.LblSP->text().toStdString()));
+        st_, rt::joinPath(st_.appDir, "\\data\\" + st_.surveyInfo.project));
     cmdFSave->setEnabled(!OutFileName.empty());
 }
 

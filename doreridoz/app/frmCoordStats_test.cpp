@@ -35,11 +35,12 @@ struct CoordStats : Program {
                 st.SvyData.push_back({double(i + 1), 0, x[i], y[i], 50});
         }
         st.SvyLoaded = true;
-        main->LblSP->setText("Field1");
-        main->LblSPF->setText("C:\\data\\Field1\\north.svy");
-        main->LblSFT->setText(type);
-        main->LblSSS->setText("6");
-        main->LblSSC->setText("1");
+        st.surveyInfo.project = "Field1";
+        st.surveyInfo.file = "C:\\data\\Field1\\north.svy";
+        st.surveyInfo.type = type;
+        st.surveyInfo.sites = 6;
+        st.surveyInfo.signalCount = 1;
+        main->ShowSurveyInfo();
         main->mnuSLCStats_Click();
         w = st.windows.find<frmCoordStats>();
         ASSERT_NE(w, nullptr);

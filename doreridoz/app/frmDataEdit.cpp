@@ -99,9 +99,9 @@ void frmDataEdit::formLoad() {
     placeFrom(&main_, 600, 300);
     Frame1->setVisible(false);
     Frame2->setVisible(false);
-    NumCols = std::clamp(frmMain2::count(main_.LblPDC), 0, 12);
-    NumSites = std::max(frmMain2::count(main_.LblPSS), 0);
-    NumDepths = std::max(frmMain2::count(main_.LblPSD), 0);
+    NumCols = std::clamp(st_.profileInfo.columns, 0, 12);
+    NumSites = std::max(st_.profileInfo.sites, 0);
+    NumDepths = std::max(st_.profileInfo.depths, 0);
     // The counts are the main window's; rows the data do not hold are never paged to.
     const std::int64_t rows = static_cast<std::int64_t>(NumSites) * NumDepths;
     NumRows = static_cast<int>(std::min<std::int64_t>(rows, st_.profile.rows()));

@@ -291,7 +291,8 @@ TEST_F(DataEdit, LabelFrameStoresLabelsAndUnitsOnOkOnly) {
 TEST_F(DataEdit, CountsBeyondTheDataAreNeverPagedTo) {
     // The main window claims 3 sites of 2 depths and 4 columns; the data hold 2 x 2 x 3.
     load(profile(2, 2), 3, 2);
-    main->LblPDC->setText("4");
+    st.profileInfo.columns = 4;
+    main->ShowProfileInfo();
     w = st.windows.show<frmDataEdit>([this] { return new frmDataEdit(st, *main); });
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->rowCount(), 4);

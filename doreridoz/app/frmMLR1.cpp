@@ -167,6 +167,7 @@ void frmMLR1::formLoad() {
     OutDir.clear();
     NSites = NDepths = 0;
     PrdVarType.clear();
+    st_.calibration = regression::CalibrationInfo{};
     setMenus(Stage::HubLoaded);
     // Data replaced under the hub make its merge and everything built on it stale.
     QPointer<frmMLR1> self(this);
@@ -248,6 +249,17 @@ void frmMLR1::ResetFrame4() {
     Frame4->setVisible(false);
 }
 
+void frmMLR1::ShowCalibration() {
+    const regression::CalibrationInfo& c = st_.calibration;
+    LblPJout->setText(QString::fromStdString(c.project));
+    LblRV->setText(QString::fromStdString(c.response));
+    LblRVtrans->setText(QString::fromStdString(c.transform));
+    Lblssn->setText(QString::number(c.sites));
+    Lblssd->setText(QString::number(c.depths));
+    LblNtotal->setText(QString::number(c.surveySites));
+    LblCMF->setText(QString::fromStdString(c.modelForm));
+}
+
 void frmMLR1::markCreated(int row) {
     setStatus(LblSumC[row], true);
     Frame4->setVisible(true);
@@ -258,10 +270,10 @@ void frmMLR1::markSaved(int row) {
 }
 
 regression::ReportHeader frmMLR1::reportHeader() const {
-    return {main_.LblPPF->text().toStdString(),  main_.LblSPF->text().toStdString(),
-            rt::generalDate(st_.platform.clock), main_.LblSFID->text().toStdString(),
-            main_.LblSFT->text().toStdString(),  LblRV->text().toStdString(),
-            LblCMF->text().toStdString()};
+    return {st_.profileInfo.file,  st_.surveyInfo.file,
+            rt::generalDate(st_.platform.clock), st_.surveyInfo.fieldId,
+            st_.surveyInfo.type,  st_.calibration.response,
+            st_.calibration.modelForm};
 }
 
 bool frmMLR1::writeReport(const QString& mode) {
@@ -274,7 +286,7 @@ bool frmMLR1::writeReport(const QString& mode) {
     const regression::ReportHeader h = reportHeader();
     const rt::Path file = OutDir / (fitReport ? "regout.tmp" : "resout.tmp");
     const rt::SysError e = fitReport ? regression::WriteRegReport(OutDir, t, d, bulk, h)
-                                     : regression::WriteResReport(OutDir, t, Lblssn->text().toInt(),
+                                     : regression::WriteResReport(OutDir, t, st_.calibration.sites,
                                                                   d, bulk, MoranDone == -1, h);
     if (e != rt::SysError::None) {
         st_.dialogs().beep();
@@ -307,8 +319,8 @@ void frmMLR1::mnusubEst_Click() {
 
 // The windows of the later stages open from these entries once they exist.
 bool frmMLR1::chartFeedsReady(int& n, int& d) {
-    n = forms::captionInt16(Lblssn).value_or(0);
-    d = forms::captionInt16(Lblssd).value_or(0);
+    n = st_.calibration.sites;
+    d = st_.calibration.depths;
     // A merge or a site deletion after the estimation changes the labels or the tables but
     // not the fit: reading it with the new counts would run past its rows or depths.
     if (regression::chartFeedsMatch(st_.regression, n, d))
@@ -325,11 +337,11 @@ void frmMLR1::mnusubResPlots_Click() {
     if (!chartFeedsReady(n, d))
         return;
     const bool bulk = BulkFit == -1;
-    regression::buildResPlotInfo(ResPlotInfo, st_.regression, n, d, frmMain2::count(main_.LblSSC),
+    regression::buildResPlotInfo(ResPlotInfo, st_.regression, n, d, st_.surveyInfo.signalCount,
                                  bulk);
     ResPlotData = regression::buildResPlotData(st_.regression, n, d, bulk);
-    ResPlotFeed feed{ResPlotInfo, ResPlotData, bulk, frmMain2::count(Lblssd),
-                     frmMain2::count(main_.LblSSC)};
+    ResPlotFeed feed{ResPlotInfo, ResPlotData, bulk, st_.calibration.depths,
+                     st_.surveyInfo.signalCount};
     // An open window takes the new feed and comes forward; it draws from it at its next view.
     if (auto* open = st_.windows.find<frmResPlot>()) {
         open->setFeed(std::move(feed));
@@ -348,7 +360,7 @@ void frmMLR1::mnusubPrdPlots_Click() {
     NSites = n;
     NDepths = d;
     PrdPlotData = regression::buildPrdPlotData(st_.regression, n, d, BulkFit == -1);
-    ScatterFeed feed{PrdPlotData, n, d, BulkFit == -1, LblRVtrans->text() == "log", {}};
+    ScatterFeed feed{PrdPlotData, n, d, BulkFit == -1, st_.calibration.logged(), {}};
     for (int k = 1; k <= d && 7 + k < static_cast<int>(st_.regression.MLRInfo.size()); ++k)
         feed.depthValues.push_back(st_.regression.MLRInfo[static_cast<std::size_t>(7 + k)]);
     // An open window takes the new feed with its counts and comes forward; it draws from it

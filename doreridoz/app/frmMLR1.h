@@ -43,6 +43,8 @@ class frmMLR1 : public forms::FormWindow, public RegressionReports {
 
     // Output-status rows 0 to 4 back to "no", the frame hidden; rows 5 and 6 keep their state.
     void ResetFrame4();
+    // Frames 1 and 2 show what the state records of the calibration.
+    void ShowCalibration();
     // Marks an output-status row created (and shows the frame) or saved.
     void markCreated(int row);
     void markSaved(int row) override;
@@ -108,7 +110,7 @@ class frmMLR1 : public forms::FormWindow, public RegressionReports {
     void buildMenus();
     void buildFrames();
     void showViewer(const char* mode);
-    // n and d of the labels when the last fit still has them; otherwise a message and false.
+    // n and d of the merge when the last fit still has them; otherwise a message and false.
     bool chartFeedsReady(int& n, int& d);
 
     CalState& st_;

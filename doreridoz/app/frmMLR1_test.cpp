@@ -65,10 +65,11 @@ struct Hub : doreridoz::testing::Program {
         st.ProValidated = true;
         st.SvyData = std::move(svy);
         st.SvyLoaded = true;
-        main->LblSP->setText("Field1");
-        main->LblSFT->setText("Grid");
-        main->LblSSC->setText("2");
-        main->LblSSS->setText(QString::number(st.SvyData.size()));
+        st.surveyInfo.project = "Field1";
+        st.surveyInfo.type = "Grid";
+        st.surveyInfo.signalCount = 2;
+        st.surveyInfo.sites = static_cast<int>(st.SvyData.size());
+        main->ShowSurveyInfo();
         main->mnuSMLR_Click();
         hub = st.windows.find<frmMLR1>();
         ASSERT_NE(hub, nullptr);
@@ -364,7 +365,8 @@ TEST_F(Hub, MaskedAndRemovedSitesMergeWithAWarning) {
 
 TEST_F(Hub, SurveysThatCannotBeScaledAreRefused) {
     open();
-    main->LblSFT->setText("Spiral");
+    st.surveyInfo.type = "Spiral";
+    main->ShowSurveyInfo();
     frmMLRMerge* m = openMerge();
     ASSERT_NE(m, nullptr);
     tp.dialogs.clear();
@@ -373,7 +375,8 @@ TEST_F(Hub, SurveysThatCannotBeScaledAreRefused) {
     EXPECT_FALSE(shown(m->Command4, m));
     EXPECT_FALSE(m->pending().usable());
 
-    main->LblSFT->setText("Grid");
+    st.surveyInfo.type = "Grid";
+    main->ShowSurveyInfo();
     for (auto& r : st.SvyData) {
         r[2] = 3;
         r[3] = 4;
@@ -390,7 +393,8 @@ TEST_F(Hub, SurveysThatCannotBeScaledAreRefused) {
 
 TEST_F(Hub, UnwritableLogIsReported) {
     open();
-    main->LblPP->setText("Gone");
+    st.profileInfo.project = "Gone";
+    main->ShowProfileInfo();
     frmMLRMerge* m = openMerge();
     ASSERT_NE(m, nullptr);
     tp.dialogs.clear();

@@ -70,7 +70,7 @@ frmMLREst::frmMLREst(CalState& state, frmMain2& main, frmMLR1& hub)
 void frmMLREst::formLoad() {
     placeFrom(&hub_, 500, 250);
     copyBackColour(&main_);
-    LblMLRForm->setText(hub_.LblCMF->text());
+    LblMLRForm->setText(QString::fromStdString(st_.calibration.modelForm));
     forms::setForeColour(LblProcess, forms::qbColor(1));
     LblProcess->setText("click the Estimate button to begin the model estimation process...");
     if (st_.regression.MLRInfo[2] == 1)

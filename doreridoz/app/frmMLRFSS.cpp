@@ -168,7 +168,7 @@ void frmMLRFSS::formLoad() {
     SoilVarType = 1;
     SoilVarLabel = {
         "Salinity", "Tons of Salt per acre-ft",      "Leaching Fraction", "Soil Saturation %",
-        "% Clay",   hub_.LblRV->text().toStdString()};
+        "% Clay",   st_.calibration.response};
     SetAddInfo("EC");
     SetDefCuts(1);
     st_.regression.FieldMeanTab = {};
@@ -368,7 +368,7 @@ void frmMLRFSS::Command2_Click() {
         return;
 
     regression::RegressionTables& t = st_.regression;
-    const int d = hub_.Lblssd->text().toInt();
+    const int d = st_.calibration.depths;
     const bool bulk = hub_.BulkFit == -1;
     regression::SurveyPassSettings s;
     s.soilVarType = SoilVarType;
@@ -376,9 +376,9 @@ void frmMLRFSS::Command2_Click() {
     s.levelsLogged = Check2->isChecked();
     s.LFNumerator = LFNumerator;
     s.bulk = bulk;
-    s.typeLetter = main_.LblSFT->text() == "Transect" ? "T" : "G";
-    s.responseName = hub_.LblRV->text().toStdString();
-    s.N = hub_.LblNtotal->text().toInt();
+    s.typeLetter = st_.surveyInfo.type == "Transect" ? "T" : "G";
+    s.responseName = st_.calibration.response;
+    s.N = st_.calibration.surveySites;
     LblCS->setVisible(true);
     const regression::SurveyPassResult r =
         regression::surveySitePass(t, st_.SvyData, s, hub_.OutDir, [this](const std::string& p) {
@@ -397,11 +397,11 @@ void frmMLRFSS::Command2_Click() {
 
     regression::SumStatsInput in;
     in.header = hub_.reportHeader();
-    in.responseLogged = hub_.LblRVtrans->text() == "log";
+    in.responseLogged = st_.calibration.logged();
     in.soilVarType = SoilVarType;
     in.soilVarLabel = SoilVarLabel[static_cast<std::size_t>(SoilVarType - 1)];
     in.N = s.N;
-    in.sampleSites = hub_.Lblssn->text().toStdString();
+    in.sampleSites = std::to_string(st_.calibration.sites);
     in.d = d;
     in.bulk = bulk;
     in.levels = SoilVarType == 3

@@ -123,17 +123,17 @@ void frmMLRMerge::formLoad() {
     pending_ = regression::RegressionTables{};
     pending_.MLRInfo = st_.regression.MLRInfo;
 
-    Label3->setText(main_.LblSP->text());
-    Label4->setText(main_.LblPP->text());
+    Label3->setText(QString::fromStdString(st_.surveyInfo.project));
+    Label4->setText(QString::fromStdString(st_.profileInfo.project));
     Option1->select();
     Check1->setChecked(false);
     forms::markChosen(Check1, false);
 
     hideResults();
 
-    const int columns = frmMain2::count(main_.LblPDC);
+    const int columns = st_.profileInfo.columns;
     LogAllowed = regression::logAllowed(
-        st_.profile.ProData, frmMain2::count(main_.LblPSS) * frmMain2::count(main_.LblPSD),
+        st_.profile.ProData, st_.profileInfo.sites * st_.profileInfo.depths,
         columns);
     Combo1->clear();
     for (int c = 3; c <= columns && c <= static_cast<int>(st_.profile.ProLabel.size()); ++c)
@@ -187,12 +187,12 @@ void frmMLRMerge::message(const std::string& text, bool beep) {
 }
 
 void frmMLRMerge::Command1_Click() {
-    SampleCount = frmMain2::count(main_.LblPSS);
-    DepthCount = frmMain2::count(main_.LblPSD);
-    SurveyCount = frmMain2::count(main_.LblSSS);
+    SampleCount = st_.profileInfo.sites;
+    DepthCount = st_.profileInfo.depths;
+    SurveyCount = st_.surveyInfo.sites;
     regression::RegressionTables& t = pending_;
     const regression::MergeOutcome r = regression::MergeSigPro(
-        t, {main_.LblSFT->text().toStdString(), frmMain2::count(main_.LblSSC), SampleCount,
+        t, {st_.surveyInfo.type, st_.surveyInfo.signalCount, SampleCount,
             DepthCount, SurveyCount, RespCol, st_.SvyData, st_.profile.ProData});
     switch (r.status) {
     case regression::MergeStatus::UnknownSurveyType:
@@ -244,7 +244,7 @@ void frmMLRMerge::Command1_Click() {
     for (QPushButton* b : {Command4, Command5, Command6})
         b->setVisible(true);
     Check1->setEnabled(false);
-    const int u = frmMain2::count(Label20);
+    const int u = DesignCounts[6];
     if (u > 0)
         message("Warning! " + rt::displayNumber(u) +
                     (u == 1 ? " calibration site does not correspond to any marked sampling sites!"
@@ -256,7 +256,7 @@ void frmMLRMerge::Command1_Click() {
 
 rt::Path frmMLRMerge::logFile() const {
     return rt::joinPath(st_.appDir,
-                        "\\data\\" + main_.LblPP->text().toStdString() + "\\summary.tmp");
+                        "\\data\\" + st_.profileInfo.project + "\\summary.tmp");
 }
 
 void frmMLRMerge::ShowMergeFileInfo() {
@@ -288,16 +288,17 @@ void frmMLRMerge::Command6_Click() {
 
 void frmMLRMerge::Command4_Click() {
     st_.regression.takeMerge(std::move(pending_));
-    hub_.Lblssn->setText(QString::number(SampleCount));
-    hub_.Lblssd->setText(QString::number(DepthCount));
-    hub_.LblNtotal->setText(QString::number(SurveyCount));
-    const QString project = Option1->isChecked() ? Label3->text() : Label4->text();
-    hub_.LblPJout->setText(project);
-    hub_.OutDir = rt::joinPath(st_.appDir, "\\data\\" + project.toStdString());
-    hub_.LblRV->setText(QString::fromStdString(st_.regression.RespVarName));
+    regression::CalibrationInfo& c = st_.calibration;
+    c.sites = SampleCount;
+    c.depths = DepthCount;
+    c.surveySites = SurveyCount;
+    c.project = Option1->isChecked() ? st_.surveyInfo.project : st_.profileInfo.project;
+    hub_.OutDir = rt::joinPath(st_.appDir, "\\data\\" + c.project);
+    c.response = st_.regression.RespVarName;
     const bool logged = Check1->isChecked();
-    hub_.LblRVtrans->setText(logged ? "log" : "none");
+    c.transform = logged ? "log" : "none";
     st_.regression.MLRTerms[0] = logged ? 1 : 0;
+    hub_.ShowCalibration();
     hub_.Frame1->setVisible(true);
     hub_.Frame2->setVisible(false);
     hub_.Frame3->setVisible(false);

@@ -145,8 +145,8 @@ void frmMLRPara::formLoad() {
     Option6->clear();
     Option5->select();
 
-    const int s = frmMain2::count(main_.LblSSC);
-    const int n = forms::captionInt16(hub_.Lblssn).value_or(0);
+    const int s = st_.surveyInfo.signalCount;
+    const int n = st_.calibration.sites;
     // The default is chosen before the restrictions and stays chosen even where they then
     // disable its button.
     Option1[(s == 1 ? 0 : 3) + (n < 11 ? 0 : 1)]->select();
@@ -220,7 +220,7 @@ void frmMLRPara::RestrictSMbySS(int n) {
 }
 
 void frmMLRPara::RestrictMbySig() {
-    if (frmMain2::count(main_.LblSSC) != 1)
+    if (st_.surveyInfo.signalCount != 1)
         return;
     for (int k = 0; k < 12; ++k)
         if (regression::standardModelNeedsZ2(k))
@@ -238,10 +238,11 @@ void frmMLRPara::Command3_Click() {
     regression::RegressionTables& t = st_.regression;
     regression::setTerms(t, TermCode);
     regression::CreateCMXMat(t);
-    const QString form = QString::fromStdString(ModelFormText);
-    hub_.LblCMF->setText(t.MLRTerms[0] == 1 ? "ln(" + hub_.LblRV->text() + ")  =  " + form
-                                            : hub_.LblRV->text() + "  =  " + form);
-    hub_.LblSDT->setText(main_.LblStrans->text() == "log"
+    const std::string& response = st_.calibration.response;
+    st_.calibration.modelForm = t.MLRTerms[0] == 1 ? "ln(" + response + ")  =  " + ModelFormText
+                                                   : response + "  =  " + ModelFormText;
+    hub_.ShowCalibration();
+    hub_.LblSDT->setText(st_.surveyInfo.logged()
                              ? "note: signal data has been log transformed"
                              : "note: signal data is not log transformed");
     hub_.Frame2->setVisible(true);
@@ -277,7 +278,7 @@ void frmMLRPara::OptionID_Click(int k) {
 
 void frmMLRPara::SetValidModel(int num) {
     regression::SetValidModel(ValidModelTab, num, static_cast<int>(st_.regression.MLRInfo[1]),
-                              frmMain2::count(main_.LblSSC));
+                              st_.surveyInfo.signalCount);
 }
 
 rt::Path frmMLRPara::pressFile() const {
@@ -340,8 +341,8 @@ bool frmMLRPara::ChooseVM() {
         }
     const std::string text = regression::pressReportText(
         ValidModelTab, r,
-        {hub_.LblRV->text().toStdString(), hub_.LblRVtrans->text().toStdString(),
-         hub_.Lblssn->text().toStdString(), hub_.Lblssd->text().toStdString()});
+        {st_.calibration.response, st_.calibration.transform,
+         std::to_string(st_.calibration.sites), std::to_string(st_.calibration.depths)});
     if (const rt::SysError e = rt::replaceFile(pressFile(), text); e != rt::SysError::None) {
         // Without its report the ranking cannot be reviewed, so it is not offered for
         // acceptance either.

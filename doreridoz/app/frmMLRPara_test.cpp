@@ -128,7 +128,8 @@ TEST_F(Para, CustomModelBuildsTheModelMatrixAndTheHubCaption) {
 
 TEST_F(Para, StandardModelFortyWithALoggedResponse) {
     openMerged(8, 2, 2, true);
-    main->LblStrans->setText("log");
+    st.surveyInfo.transform = "log";
+    main->ShowSurveyInfo();
     frmMLRPara* w = open();
     ASSERT_NE(w, nullptr);
     w->Option1[9]->select();

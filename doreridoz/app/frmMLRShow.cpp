@@ -77,7 +77,7 @@ frmMLRShow::Kind frmMLRShow::kind() const {
 }
 
 rt::Path frmMLRShow::projectFolder() const {
-    return rt::joinPath(st_.appDir, "\\data\\" + main_.LblPP->text().toStdString());
+    return rt::joinPath(st_.appDir, "\\data\\" + st_.profileInfo.project);
 }
 
 rt::Path frmMLRShow::reportFile(Kind k) const {

@@ -105,12 +105,12 @@ void frmMeanShift::formLoad() {
     cmdView->setVisible(false);
     frameSave->setVisible(false);
 
-    const int d = std::clamp<int>(forms::captionInt16(hub_.Lblssd).value_or(0), 0, 6);
+    const int d = std::clamp<int>(st_.calibration.depths, 0, 6);
     const bool bulk = hub_.BulkFit == -1;
     TestRows = static_cast<std::int16_t>(d + (bulk ? 1 : 0));
     const auto& t = st_.regression;
     const int p = regression::parameterCount(t);
-    const int n = forms::captionInt16(hub_.Lblssn).value_or(0);
+    const int n = st_.calibration.sites;
 
     const QColor white = forms::qbColor(15);
     for (int i = 0; i < 7; ++i) {
@@ -213,8 +213,8 @@ bool frmMeanShift::CalcShiftTests() {
 bool frmMeanShift::WriteShiftReport() {
     applications::ShiftReportInput in;
     in.header = hub_.reportHeader();
-    in.responseScale = hub_.LblRVtrans->text().toStdString();
-    const int d = std::clamp<int>(forms::captionInt16(hub_.Lblssd).value_or(0), 0, 6);
+    in.responseScale = st_.calibration.transform;
+    const int d = std::clamp<int>(st_.calibration.depths, 0, 6);
     for (int r = 1; r <= d; ++r)
         in.depthValues.push_back(st_.regression.MLRInfo[static_cast<std::size_t>(7 + r)]);
     in.bulkFit = hub_.BulkFit == -1;

@@ -98,7 +98,7 @@ frmNetFlux::frmNetFlux(CalState& state, frmMain2& main, frmMLR1& hub)
 }
 
 int frmNetFlux::depths() const {
-    return std::clamp(hub_.Lblssd->text().toInt(), 1, 6);
+    return std::clamp(st_.calibration.depths, 1, 6);
 }
 
 rt::Path frmNetFlux::logFile() const {
@@ -130,7 +130,7 @@ void frmNetFlux::formLoad() {
     Command3->setVisible(false);
     Command1->setVisible(false);
     Frame3->setVisible(false);
-    const bool logged = hub_.LblRVtrans->text() == "log";
+    const bool logged = st_.calibration.logged();
     Check1->setEnabled(logged);
     Check1->setChecked(logged);
     forms::markChosen(Check1, logged);
@@ -160,7 +160,7 @@ void frmNetFlux::chkD_Click(int i) {
 
 void frmNetFlux::Command2_Click() {
     const applications::MonitoringCount c = applications::checkMonitoringCount(
-        Text1->text().toStdString(), hub_.Lblssn->text().toInt());
+        Text1->text().toStdString(), st_.calibration.sites);
     if (c.status != applications::MonitoringCount::Ok) {
         message(applications::monitoringCountMessage(c.status));
         return;
@@ -178,7 +178,7 @@ void frmNetFlux::Command2_Click() {
 bool frmNetFlux::importData() {
     // The count and the ticks stay editable until an import succeeds: check them again.
     const applications::MonitoringCount c = applications::checkMonitoringCount(
-        Text1->text().toStdString(), hub_.Lblssn->text().toInt());
+        Text1->text().toStdString(), st_.calibration.sites);
     if (c.status != applications::MonitoringCount::Ok) {
         message(applications::monitoringCountMessage(c.status));
         return false;
@@ -291,7 +291,7 @@ void frmNetFlux::calculate() {
         message(applications::LogTransformFailedMessage, false);
         return;
     }
-    const bool logged = hub_.LblRVtrans->text() == "log";
+    const bool logged = st_.calibration.logged();
     const bool bulk = Check2->isChecked();
     const std::vector<applications::NetFluxTestPlan> plan =
         applications::planNetFluxTests(importedDepths_, bulk);

@@ -294,12 +294,10 @@ void frmProCompFile::CHelp_Click() {
 }
 
 void frmProCompFile::publishCounts(int sites, int depths, int columns) {
-    main_.LblPP->setText(LblPrj->text());
-    main_.LblPPF->setText(Text2->text());
+    st_.profileInfo = {LblPrj->text().toStdString(), Text2->text().toStdString(), sites, depths,
+                       columns};
+    main_.ShowProfileInfo();
     main_.Frame1->setVisible(true);
-    main_.LblPSS->setText(QString::number(sites));
-    main_.LblPSD->setText(QString::number(depths));
-    main_.LblPDC->setText(QString::number(columns));
     for (QWidget* w : {static_cast<QWidget*>(main_.LblPSS), static_cast<QWidget*>(main_.LblPSD),
                        static_cast<QWidget*>(main_.LblPDC), static_cast<QWidget*>(main_.Command1),
                        static_cast<QWidget*>(main_.Frame3)})
@@ -329,6 +327,7 @@ bool frmProCompFile::LoadPGInputFile() {
 }
 
 void frmProCompFile::CorruptUpdate() {
+    st_.profileInfo = ProfileInfo{};
     for (QLabel* l : {main_.LblPP, main_.LblPsave, main_.LblPSS, main_.LblPSD, main_.LblPDC})
         l->setText("?");
     main_.LblPPF->setText(">> CORRUPTED FILE <<  (data could not be imported)");
@@ -338,6 +337,8 @@ void frmProCompFile::CorruptUpdate() {
 }
 
 void frmProCompFile::ResetProfileInfo() {
+    st_.profileInfo.project.clear();
+    st_.profileInfo.file.clear();
     main_.LblPP->clear();
     main_.LblPPF->clear();
     main_.LblPsave->clear();

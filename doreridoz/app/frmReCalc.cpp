@@ -95,8 +95,8 @@ void frmReCalc::formLoad() {
     // The working copies are taken now; a new survey import closes the window (its opener
     // sees to that), so they never go back into another survey's rows.
     signals_ = exploration::loadSignals(
-        st_.SvyData, frmMain2::count(main_.LblSSS), frmMain2::count(main_.LblSSC),
-        main_.LblSFT->text().toStdString(), main_.LblStrans->text().toStdString());
+        st_.SvyData, st_.surveyInfo.sites, st_.surveyInfo.signalCount,
+        st_.surveyInfo.type, st_.surveyInfo.transform);
     state_ = exploration::loadState(signals_);
     lblMssg->setText(status_[static_cast<std::size_t>(state_ - 1)]);
     forms::repaintNow(lblMssg);
@@ -198,9 +198,11 @@ void frmReCalc::cmdCalc_Click() {
     }
     st_.SvyData = std::move(data);
     signals_ = std::move(work);
-    main_.LblStrans->setText(QString::fromStdString(r.transformLabel));
-    main_.LblSSL->setText(signals_.signalCount == 2 ? txts1->text() + ", " + txts2->text()
-                                                    : txts1->text());
+    st_.surveyInfo.transform = r.transformLabel;
+    st_.surveyInfo.signalLabels = (signals_.signalCount == 2 ? txts1->text() + ", " + txts2->text()
+                                                             : txts1->text())
+                                      .toStdString();
+    main_.ShowSurveyInfo();
     busy.restore();
     // Windows that hold copies of the signals or scores (a regression merge) are told; this
     // window, which wrote them, does not listen to rewrites.

@@ -24,11 +24,12 @@ struct ReCalc : Program {
         for (std::size_t i = 0; i < s1.size(); ++i)
             st.SvyData.push_back({double(i + 1), 0, double(i), 0, s1[i], s2[i], 0, 0});
         st.SvyLoaded = true;
-        main->LblSFT->setText("Grid");
-        main->LblSSS->setText(QString::number(s1.size()));
-        main->LblSSC->setText("2");
-        main->LblStrans->setText(transform);
-        main->LblSSL->setText("EMv, EMh");
+        st.surveyInfo.type = "Grid";
+        st.surveyInfo.sites = static_cast<int>(s1.size());
+        st.surveyInfo.signalCount = 2;
+        st.surveyInfo.transform = transform;
+        st.surveyInfo.signalLabels = "EMv, EMh";
+        main->ShowSurveyInfo();
     }
     frmReCalc* open() {
         tp.dialogs.clear();

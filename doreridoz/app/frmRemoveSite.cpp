@@ -22,10 +22,10 @@ constexpr const char* SaveNote = "Note: you only need to create and save a new o
                                  "you wish to permanently save a new profile data file.";
 } // namespace
 
-std::optional<rt::Path> pickProfileOutput(CalState& st, frmMain2& main) {
+std::optional<rt::Path> pickProfileOutput(CalState& st) {
     forms::FileDialogOptions opts;
     opts.filter = "Profile Files (*.pro)|*.pro";
-    opts.folder = rt::joinPath(st.appDir, "\\data\\" + main.LblPP->text().toStdString());
+    opts.folder = rt::joinPath(st.appDir, "\\data\\" + st.profileInfo.project);
     opts.mustExist = false;
     std::optional<rt::Path> chosen = st.dialogs().saveFile(opts);
     if (chosen && chosen->empty())
@@ -36,8 +36,8 @@ std::optional<rt::Path> pickProfileOutput(CalState& st, frmMain2& main) {
 bool saveProfileAs(CalState& st, frmMain2& main, const rt::Path& path) {
     ProfileFile f;
     f.type = st.ProType;
-    f.sites = frmMain2::count(main.LblPSS);
-    f.depths = frmMain2::count(main.LblPSD);
+    f.sites = st.profileInfo.sites;
+    f.depths = st.profileInfo.depths;
     f.data = st.profile;
     const ProWriteResult r = writeProFile(path, f);
     if (!r.ok) {
@@ -83,9 +83,9 @@ void frmRemoveSite::formLoad() {
     setClientSizeTwips(6360, 3600);
     placeFrom(&main_, 1000, 500);
     copyBackColour(&main_);
-    NumSites = frmMain2::count(main_.LblPSS);
-    NumDepths = frmMain2::count(main_.LblPSD);
-    NumCols = frmMain2::count(main_.LblPDC);
+    NumSites = st_.profileInfo.sites;
+    NumDepths = st_.profileInfo.depths;
+    NumCols = st_.profileInfo.columns;
     fillSites();
     cmdRemoveS->setEnabled(false);
     cmdFSave->setVisible(false);
@@ -129,7 +129,8 @@ void frmRemoveSite::cmdRemoveS_Click() {
     st_.profile.ProData = std::move(*left);
     comboSite->clear();
     --NumSites;
-    main_.LblPSS->setText(QString::number(NumSites));
+    st_.profileInfo.sites = NumSites;
+    main_.ShowProfileInfo();
     main_.ShowProModified();
     main_.ProfileReshaped(this);
     frameFS->setVisible(true);
@@ -148,7 +149,7 @@ void frmRemoveSite::cmdRemoveS_Click() {
 
 void frmRemoveSite::cmdSpecName_Click() {
     // A cancelled dialog leaves no name behind, so Save cannot write to an earlier one.
-    const std::optional<rt::Path> chosen = pickProfileOutput(st_, main_);
+    const std::optional<rt::Path> chosen = pickProfileOutput(st_);
     OutPath = chosen.value_or(rt::Path{});
     cmdFSave->setVisible(chosen.has_value());
 }
@@ -157,7 +158,8 @@ void frmRemoveSite::cmdFSave_Click() {
     // A file that was not written is not named in the main window, and Save stays offered.
     if (!SaveProData(OutPath))
         return;
-    main_.LblPPF->setText(QString::fromStdString(OutPath.string()));
+    st_.profileInfo.file = OutPath.string();
+    main_.ShowProfileInfo();
     cmdFSave->setVisible(false);
 }
 

@@ -23,7 +23,7 @@ class frmMain2;
 
 // Asks for the name of a profile data file to write, in the profile's project folder; the
 // dialog asks before an existing file is replaced. nullopt when cancelled.
-std::optional<rt::Path> pickProfileOutput(CalState& st, frmMain2& main);
+std::optional<rt::Path> pickProfileOutput(CalState& st);
 
 // Writes the loaded profile data to `path` as a .pro file, with the counts the main window
 // shows, whole or not at all. On success says so and marks the data saved; on failure beeps,

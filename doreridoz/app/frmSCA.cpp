@@ -152,9 +152,9 @@ void frmSCA::formLoad() {
     SiteListClicks = HighlightCount = 0;
     PlotDepth = 1;
     PlotMode = 0;
-    SCASites = static_cast<std::int16_t>(frmMain2::count(main_.LblPSS));
-    SCADepths = static_cast<std::int16_t>(std::clamp(frmMain2::count(main_.LblPSD), 0, 6));
-    SCACols = static_cast<std::int16_t>(frmMain2::count(main_.LblPDC));
+    SCASites = static_cast<std::int16_t>(st_.profileInfo.sites);
+    SCADepths = static_cast<std::int16_t>(std::clamp(st_.profileInfo.depths, 0, 6));
+    SCACols = static_cast<std::int16_t>(st_.profileInfo.columns);
     const auto& p = st_.profile;
     for (forms::ComboBox* c : {Combo1, Combo2, Combo3}) {
         const QSignalBlocker quiet(c);
@@ -196,13 +196,13 @@ double frmSCA::depthValue(int k) const {
 void frmSCA::MakeVV(std::int16_t xCol, std::int16_t yCol, bool xLog, bool yLog,
                     std::int16_t& status) {
     status = static_cast<std::int16_t>(exploration::MakeVV(
-        st_.profile.ProData, frmMain2::count(main_.LblPSS), frmMain2::count(main_.LblPSD),
-        frmMain2::count(main_.LblPDC), xCol, yCol, xLog, yLog, vv_));
+        st_.profile.ProData, st_.profileInfo.sites, st_.profileInfo.depths,
+        st_.profileInfo.columns, xCol, yCol, xLog, yLog, vv_));
 }
 
 void frmSCA::CalcAllCorrs() {
-    const int d = frmMain2::count(main_.LblPSD);
-    shown_ = exploration::CalcAllCorrs(vv_, frmMain2::count(main_.LblPSS), d);
+    const int d = st_.profileInfo.depths;
+    shown_ = exploration::CalcAllCorrs(vv_, st_.profileInfo.sites, d);
     LblBAC->setText(QString::fromStdString(rt::format(shown_.bulk, "0.000")));
     LblJC->setText(QString::fromStdString(rt::format(shown_.pooled, "0.000")));
     for (int i = 0; i < 6; ++i) {
@@ -540,15 +540,15 @@ void frmSCA::mnuAddCorr_Click() {
 
 rt::Path frmSCA::csFile() const {
     return rt::joinPath(st_.appDir,
-                        "\\data\\" + main_.LblPP->text().toStdString() + "\\sca_cstats.tmp");
+                        "\\data\\" + st_.profileInfo.project + "\\sca_cstats.tmp");
 }
 
 void frmSCA::MakeCSFile(bool& ok) {
     exploration::CsFileHeader h;
-    h.profileFile = main_.LblPPF->text().toStdString();
+    h.profileFile = st_.profileInfo.file;
     h.stamp = rt::generalDate(st_.platform.clock);
     h.sites = SCASites;
-    h.depths = frmMain2::count(main_.LblPSD);
+    h.depths = st_.profileInfo.depths;
     std::vector<double> depths;
     for (int k = 1; k <= std::min(h.depths, 6); ++k)
         depths.push_back(depthValue(k));

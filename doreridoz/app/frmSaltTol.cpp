@@ -111,7 +111,7 @@ void frmSaltTol::formLoad() {
 }
 
 int frmSaltTol::depths() const {
-    return std::clamp(hub_.Lblssd->text().toInt(), 1, 6);
+    return std::clamp(st_.calibration.depths, 1, 6);
 }
 
 void frmSaltTol::GetYLInfo() {

@@ -323,6 +323,22 @@ TEST_F(Scatter, ViewPredictionPlotsAgainRefreshesTheCounts) {
     EXPECT_EQ(st.windows.find<frmScatterMain>(), nullptr);
 }
 
+// The hub's captions show the calibration; edited, they change nothing that is plotted.
+TEST_F(Scatter, HubCaptionsDoNotFeedThePlots) {
+    openMerged(6, 2);
+    estimate(0);
+    hub->LblRVtrans->setText("log");
+    hub->Lblssn->setText("4");
+    hub->Lblssd->setText("1");
+    hub->mnusubPrdPlots_Click();
+    EXPECT_TRUE(tp.dialogs.messages().empty());
+    w = st.windows.find<frmScatterMain>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->feed().logged);
+    EXPECT_EQ(w->feed().sites, 6);
+    EXPECT_EQ(w->feed().depths, 2);
+}
+
 TEST_F(Scatter, PrintsOneOrBothSavesAndReturns) {
     start();
     open(numbered(3, 2));

@@ -133,7 +133,7 @@ void frmSetConduct::formLoad() {
     placeFrom(&conv_, 500, 150);
     HScroll1->setValue(250);
     HScroll1_Change();
-    signals_ = frmMain2::count(main_.LblSSC) == 2 ? 2 : 1;
+    signals_ = st_.surveyInfo.signalCount == 2 ? 2 : 1;
     formulaType_ = 1;
     eqnType_ = 1;
     const bool two = signals_ == 2;

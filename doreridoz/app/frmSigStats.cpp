@@ -119,7 +119,7 @@ void frmSigStats::formLoad() {
 
 rt::Path frmSigStats::reportFile() const {
     return rt::joinPath(st_.appDir,
-                        "\\data\\" + main_.LblSP->text().toStdString() + "\\emstats.tmp");
+                        "\\data\\" + st_.surveyInfo.project + "\\emstats.tmp");
 }
 
 void frmSigStats::message(const std::string& text, bool beep) {
@@ -191,10 +191,10 @@ void frmSigStats::cmdCalculate_Click() {
         message(exploration::levelCheckMessage(c), true);
         return;
     }
-    const int n = frmMain2::count(main_.LblSSS);
-    stats_ = exploration::LoadSignalStats(st_.SvyData, n, frmMain2::count(main_.LblSSC),
-                                          main_.LblSFT->text().toStdString(),
-                                          main_.LblStrans->text().toStdString());
+    const int n = st_.surveyInfo.sites;
+    stats_ = exploration::LoadSignalStats(st_.SvyData, n, st_.surveyInfo.signalCount,
+                                          st_.surveyInfo.type,
+                                          st_.surveyInfo.transform);
     DistTable = exploration::CalcDistCounts(stats_, CutOffLevels);
     bool ok = false;
     CreateSigStatFile(ok);
@@ -216,10 +216,10 @@ void frmSigStats::cmdCalculate_Click() {
 void frmSigStats::CreateSigStatFile(bool& ok) {
     ok = true;
     exploration::SigStatHeader h;
-    h.surveyFile = main_.LblSPF->text().toStdString();
-    h.surveyType = main_.LblSFT->text().toStdString();
-    h.signalCount = main_.LblSSC->text().toStdString();
-    h.transform = main_.LblStrans->text().toStdString();
+    h.surveyFile = st_.surveyInfo.file;
+    h.surveyType = st_.surveyInfo.type;
+    h.signalCount = std::to_string(st_.surveyInfo.signalCount);
+    h.transform = st_.surveyInfo.transform;
     h.stamp = rt::generalDate(st_.platform.clock);
     h.dSm = optdSm->isChecked();
     const rt::SysError e =
@@ -236,7 +236,7 @@ void frmSigStats::cmdView_Click() {
 
 void frmSigStats::cmdFName_Click() {
     OutFileName = pickReportCopy(
-        st_, rt::joinPath(st_.appDir, "\\data\\" + main_.LblSP->text().toStdString()));
+        st_, rt::joinPath(st_.appDir, "\\data\\" + st_.surveyInfo.project));
     cmdFSave->setEnabled(!OutFileName.empty());
 }
 

@@ -32,12 +32,13 @@ struct SigStats : Program {
         for (std::size_t i = 0; i < s1.size(); ++i)
             st.SvyData.push_back({double(i + 1), 0, double(i), 0, s1[i], 0});
         st.SvyLoaded = true;
-        main->LblSP->setText("Field1");
-        main->LblSPF->setText("C:\\data\\Field1\\north.svy");
-        main->LblSFT->setText("Grid");
-        main->LblSSS->setText(QString::number(s1.size()));
-        main->LblSSC->setText("1");
-        main->LblStrans->setText(transform);
+        st.surveyInfo.project = "Field1";
+        st.surveyInfo.file = "C:\\data\\Field1\\north.svy";
+        st.surveyInfo.type = "Grid";
+        st.surveyInfo.sites = static_cast<int>(s1.size());
+        st.surveyInfo.signalCount = 1;
+        st.surveyInfo.transform = transform;
+        main->ShowSurveyInfo();
         main->mnuCSDStats_Click();
         w = st.windows.find<frmSigStats>();
         ASSERT_NE(w, nullptr);

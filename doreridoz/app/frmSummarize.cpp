@@ -116,7 +116,7 @@ frmSummarize::frmSummarize(CalState& state, frmMain2& main) : st_(state), main_(
 }
 
 rt::Path frmSummarize::projectFolder() const {
-    return rt::joinPath(st_.appDir, "\\data\\" + main_.LblPP->text().toStdString());
+    return rt::joinPath(st_.appDir, "\\data\\" + st_.profileInfo.project);
 }
 
 rt::Path frmSummarize::summaryFile() const {
@@ -126,7 +126,7 @@ rt::Path frmSummarize::summaryFile() const {
 void frmSummarize::formLoad() {
     setClientSizeTwips(6735, 7020);
     placeFrom(&main_, 500, 1000);
-    Label3->setText(main_.LblPP->text());
+    Label3->setText(QString::fromStdString(st_.profileInfo.project));
     Label4->setText(st_.ProType == ProfileType::Generic ? "Profile (Generic)" : "Profile (VUZE)");
     Command2->setVisible(false);
     Command6->setVisible(false);
@@ -221,7 +221,7 @@ void frmSummarize::SetTSMethodControls(int mode) {
         forms::markChosen(optTSdsm, true);
         forms::markChosen(optTSmsm, false);
     }
-    const int depths = static_cast<int>(forms::captionValue(main_.LblPSD));
+    const int depths = st_.profileInfo.depths;
     for (int k = 0; k < 6; ++k) {
         txt_TSw[k]->setText("1.0");
         txt_TSw[k]->setVisible(k < depths);
@@ -306,6 +306,7 @@ void frmSummarize::Command1_Click() {
     Command2->setVisible(written);
     if (!written)
         return;
+    finished_ = true;
     Command5->setText("Finished");
     Command5->setToolTip(" return to main program menu ");
     if (st_.ProType == ProfileType::Generic || st_.ProValidated)
@@ -315,8 +316,8 @@ void frmSummarize::Command1_Click() {
 bool frmSummarize::SumProData() {
     ProfileFile f;
     f.type = st_.ProType;
-    f.sites = static_cast<int>(forms::captionValue(main_.LblPSS));
-    f.depths = static_cast<int>(forms::captionValue(main_.LblPSD));
+    f.sites = st_.profileInfo.sites;
+    f.depths = st_.profileInfo.depths;
     f.data = st_.profile;
     std::vector<std::string> lines;
     bool boundaryErrors = false;
@@ -340,7 +341,8 @@ bool frmSummarize::SumProData() {
             st_.profile = v.data;
             f.data = v.data;
             st_.ProValidated = true;
-            main_.LblPDC->setText(QString::number(st_.profile.columns()));
+            st_.profileInfo.columns = st_.profile.columns();
+            main_.ShowProfileInfo();
             // The options now follow the converted flags, so a second run cannot convert a
             // column twice or add a derived column again.
             resetOptions(true);
@@ -350,7 +352,7 @@ bool frmSummarize::SumProData() {
     } else {
         st_.ProSummarized = true;
     }
-    const std::string text = profileSummaryText(f, main_.LblPPF->text().toStdString(), lines);
+    const std::string text = profileSummaryText(f, st_.profileInfo.file, lines);
     if (boundaryErrors)
         st_.dialogs().msgBox(boundaryErrorsMessage, forms::Buttons::OK, Title);
     summary_.clear();
@@ -410,8 +412,8 @@ bool frmSummarize::SaveProData(const rt::Path& name) {
     }
     ProfileFile f;
     f.type = st_.ProType;
-    f.sites = static_cast<int>(forms::captionValue(main_.LblPSS));
-    f.depths = static_cast<int>(forms::captionValue(main_.LblPSD));
+    f.sites = st_.profileInfo.sites;
+    f.depths = st_.profileInfo.depths;
     f.data = st_.profile;
     const ProWriteResult r = writeProFile(name, f, [this](int row) {
         Label6->setText(QString::number(row));
@@ -429,7 +431,7 @@ bool frmSummarize::SaveProData(const rt::Path& name) {
 }
 
 void frmSummarize::Command5_Click() {
-    if (Command5->text() == "Finished" && !st_.ProValidated && !st_.ProSummarized) {
+    if (finished_ && !st_.ProValidated && !st_.ProSummarized) {
         st_.dialogs().beep();
         if (st_.dialogs().msgBox(
                 "Note: the current profile data file has not yet been validated\nand hence can "

@@ -61,6 +61,8 @@ class frmSummarize : public forms::FormWindow {
     std::array<QLabel*, 6> lbl_TSd{};
 
   private:
+    // A summary was written: the exit button says "Finished".
+    bool finished_ = false;
     // Unticks the conversion boxes and enables those the profile's flags still allow.
     void resetOptions(bool vuze);
     void SetDerivedColumnOptions();

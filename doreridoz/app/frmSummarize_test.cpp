@@ -46,11 +46,12 @@ struct Summary : doreridoz::testing::ProfileImport {
         st.profile = d;
         st.ProType = type;
         st.ProLoaded = true;
-        main->LblPP->setText("Farm1");
-        main->LblPPF->setText("C:\\data\\Farm1\\cores.txt");
-        main->LblPSS->setText(QString::number(sites));
-        main->LblPSD->setText(QString::number(depths));
-        main->LblPDC->setText(QString::number(d.columns()));
+        st.profileInfo.project = "Farm1";
+        st.profileInfo.file = "C:\\data\\Farm1\\cores.txt";
+        st.profileInfo.sites = sites;
+        st.profileInfo.depths = depths;
+        st.profileInfo.columns = static_cast<int>(d.columns());
+        main->ShowProfileInfo();
         main->LblPsave->setText("NO");
         main->mnuValidatePro_Click();
         return st.windows.find<frmSummarize>();

@@ -61,8 +61,8 @@ frmVUZE::frmVUZE(CalState& state, frmMain2& main, frmVUZEAnalysis& analysis)
 void frmVUZE::formLoad() {
     placeFrom(&analysis_, 1500, 1000);
     copyBackColour(&analysis_);
-    const int n = std::max(frmMain2::count(main_.LblPSS), 0);
-    const int depths = frmMain2::count(main_.LblPSD);
+    const int n = std::max(st_.profileInfo.sites, 0);
+    const int depths = st_.profileInfo.depths;
     NumOptSites = n;
     const auto size = static_cast<std::size_t>(n);
     in_.ObsZ1.assign(size, 0.0);
@@ -133,7 +133,7 @@ void frmVUZE::cmdView_Click() {
         return;
     const std::string text =
         PrintOptResults(in_, *run,
-                        {main_.LblPPF->text().toStdString(), main_.LblSPF->text().toStdString(),
+                        {st_.profileInfo.file, st_.surveyInfo.file,
                          rt::generalDate(st_.platform.clock)});
     const rt::Path file = analysis_.projectFolder() / optResultsFileName;
     if (const rt::SysError e = rt::replaceFile(file, text); e != rt::SysError::None) {

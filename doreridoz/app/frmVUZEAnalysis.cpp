@@ -146,14 +146,14 @@ void frmVUZEAnalysis::formLoad() {
                        static_cast<QWidget*>(Label1), static_cast<QWidget*>(cmdOpt)})
         w->setVisible(false);
 
-    n_ = frmMain2::count(main_.LblPSS);
-    d_ = frmMain2::count(main_.LblPSD);
+    n_ = st_.profileInfo.sites;
+    d_ = st_.profileInfo.depths;
     // A new analysis replaces the VUZE data that the chart windows of the last one show.
     if (auto* g = st_.windows.find<frmVUZEGraphs>())
         g->close();
     if (auto* g = st_.windows.find<frmVUZEOptGraph>())
         g->close();
-    const VuzeBuild b = CreateDPPCM(st_.vuze, st_.profile, n_, d_, frmMain2::count(main_.LblPDC));
+    const VuzeBuild b = CreateDPPCM(st_.vuze, st_.profile, n_, d_, st_.profileInfo.columns);
     if (!b.ok) {
         // The main window's counts ask for more than the data hold: nothing can be built.
         message("Error!  The profile data hold fewer sites, depths or columns than their counts: "
@@ -198,7 +198,7 @@ void frmVUZEAnalysis::message(const std::string& text, bool beep) {
 }
 
 rt::Path frmVUZEAnalysis::projectFolder() const {
-    return rt::joinPath(st_.appDir, "\\data\\" + main_.LblPP->text().toStdString());
+    return rt::joinPath(st_.appDir, "\\data\\" + st_.profileInfo.project);
 }
 
 rt::Path frmVUZEAnalysis::reportFile() const {
@@ -219,10 +219,10 @@ void frmVUZEAnalysis::Check1_Click() {
 }
 
 void frmVUZEAnalysis::Command4_Click() {
-    const int N = frmMain2::count(main_.LblSSS);
+    const int N = st_.surveyInfo.sites;
     const MergeStatus r =
         MergeVUZESigPro(st_.vuze, st_.profile, st_.SvyData, n_, d_, N,
-                        main_.LblSFT->text().toStdString(), frmMain2::count(main_.LblSSC));
+                        st_.surveyInfo.type, st_.surveyInfo.signalCount);
     q_sigz1 = r == MergeStatus::Merged;
     Command4->setVisible(false);
     Check1->setVisible(false);
@@ -283,8 +283,8 @@ void frmVUZEAnalysis::Command1_Click() {
     SetVUZELabels(v);
     const std::string text =
         PrintCorrEst(v,
-                     {n_, d_, q_sigz1, PrintSecIII, main_.LblPPF->text().toStdString(),
-                      main_.LblSPF->text().toStdString(), rt::generalDate(st_.platform.clock)},
+                     {n_, d_, q_sigz1, PrintSecIII, st_.profileInfo.file,
+                      st_.surveyInfo.file, rt::generalDate(st_.platform.clock)},
                      model);
     ReSetVUZELabels(v);
     const rt::Path report = reportFile();
@@ -302,6 +302,7 @@ void frmVUZEAnalysis::Command1_Click() {
     for (QWidget* w : {static_cast<QWidget*>(Command2), static_cast<QWidget*>(Command3),
                        static_cast<QWidget*>(Frame3)})
         w->setVisible(true);
+    finished_ = true;
     Command8->setText("Finished");
     Command8->setToolTip(" return to main program menu ");
 }
@@ -378,9 +379,9 @@ void frmVUZEAnalysis::Command7_Click() {
 }
 
 void frmVUZEAnalysis::Command8_Click() {
-    const int p = frmMain2::count(main_.LblPDC);
+    const int p = st_.profileInfo.columns;
     ProfileData& pro = st_.profile;
-    if (Command8->text() == "Finished" && p < MaxProfileColumns &&
+    if (finished_ && p < MaxProfileColumns &&
         st_.dialogs().msgBox("Would you like to add the Calc ECa data into your Profile data file?",
                              forms::Buttons::YesNo, Title) == forms::Answer::Yes &&
         pro.rows() >= n_ * d_ && pro.columns() >= p) {
@@ -395,7 +396,8 @@ void frmVUZEAnalysis::Command8_Click() {
         pro.ProLabel[static_cast<std::size_t>(p)] = "Calc ECa";
         pro.ProUnits.resize(static_cast<std::size_t>(p + 1));
         pro.ProUnits[static_cast<std::size_t>(p)] = pro.ProUnits.size() > 2 ? pro.ProUnits[2] : "";
-        main_.LblPDC->setText(QString::number(p + 1));
+        st_.profileInfo.columns = p + 1;
+        main_.ShowProfileInfo();
         // The data in memory now differ from the file, and every window that holds the old
         // column count goes (this one among them).
         main_.ShowProModified();

@@ -92,6 +92,8 @@ class frmVUZEAnalysis : public forms::FormWindow {
     void closeEvent(QCloseEvent* e) override;
 
   private:
+    // The analysis ran: the exit button says "Finished".
+    bool finished_ = false;
     void message(const std::string& text, bool beep);
     void evaluateModel();
 

@@ -78,11 +78,12 @@ struct Vuze : doreridoz::testing::Program {
     void loadSurvey(std::vector<std::vector<double>> records, const char* type = "Transect") {
         st.SvyData = std::move(records);
         st.SvyLoaded = true;
-        main->LblSP->setText("north");
-        main->LblSPF->setText("C:\\data\\north\\NF01data.svy");
-        main->LblSFT->setText(type);
-        main->LblSSC->setText("2");
-        main->LblSSS->setText(QString::number(st.SvyData.size()));
+        st.surveyInfo.project = "north";
+        st.surveyInfo.file = "C:\\data\\north\\NF01data.svy";
+        st.surveyInfo.type = type;
+        st.surveyInfo.signalCount = 2;
+        st.surveyInfo.sites = static_cast<int>(st.SvyData.size());
+        main->ShowSurveyInfo();
     }
     // The example profile and, when asked, the example survey.
     void loadExample(bool withSurvey) {

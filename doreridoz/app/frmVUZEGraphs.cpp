@@ -172,7 +172,7 @@ void frmVUZEGraphs::formLoad() {
     for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label4),
                        static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2)})
         w->setVisible(!average);
-    if (frmMain2::count(main_.LblPSD) == 1) {
+    if (st_.profileInfo.depths == 1) {
         Label6->setVisible(false);
         for (QPushButton* b : {Command1, Command2}) {
             b->setVisible(false);

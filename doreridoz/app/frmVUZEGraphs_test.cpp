@@ -56,7 +56,8 @@ struct Graphs : doreridoz::testing::Program {
             }
         v.PanelTitle = {"ln(Calc ECa) vs. ln(Salinity)", "ln(Calc ECa) vs. SP",
                         "ln(Calc ECa) vs. Vol H2O", "ln(Calc ECa) vs. Bulk Den"};
-        main->LblPSD->setText(QString::number(d));
+        st.profileInfo.depths = d;
+        main->ShowProfileInfo();
     }
     void open() {
         w = st.windows.show<frmVUZEGraphs>([&] { return new frmVUZEGraphs(st, *main); });

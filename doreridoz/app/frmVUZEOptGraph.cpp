@@ -69,7 +69,7 @@ void frmVUZEOptGraph::formLoad() {
     copyBackColour(&main_);
     setClientSizeTwips(8400, 6600);
     Chart2D1->setVisible(false);
-    n = std::max(frmMain2::count(main_.LblPSS), 0);
+    n = std::max(st_.profileInfo.sites, 0);
     for (auto& row : Dmat)
         row.assign(static_cast<std::size_t>(n), 0.0);
     opt_.RetrieveDmat(Dmat, n);

@@ -28,7 +28,8 @@ struct OptGraph : doreridoz::testing::Program {
 
     void SetUp() override {
         start();
-        main->LblPSS->setText("3");
+        st.profileInfo.sites = 3;
+        main->ShowProfileInfo();
         analysis = std::make_unique<frmVUZEAnalysis>(st, *main);
         opt = std::make_unique<frmVUZE>(st, *main, *analysis);
         opt->cmdPlot_Click();

@@ -40,10 +40,11 @@ struct Opt : doreridoz::testing::Program {
         ASSERT_TRUE(svy.ok) << svy.message;
         st.SvyData = svy.file.records;
         st.SvyLoaded = true;
-        main->LblSPF->setText("C:\\data\\north\\NF01data.svy");
-        main->LblSFT->setText("Transect");
-        main->LblSSC->setText("2");
-        main->LblSSS->setText(QString::number(st.SvyData.size()));
+        st.surveyInfo.file = "C:\\data\\north\\NF01data.svy";
+        st.surveyInfo.type = "Transect";
+        st.surveyInfo.signalCount = 2;
+        st.surveyInfo.sites = static_cast<int>(st.SvyData.size());
+        main->ShowSurveyInfo();
         main->mnuVUZE_Click();
         a = st.windows.find<frmVUZEAnalysis>();
         ASSERT_NE(a, nullptr);

@@ -146,7 +146,7 @@ frmWHC::frmWHC(CalState& state, frmMain2& main, frmMLR1& hub) : st_(state), main
 }
 
 int frmWHC::depths() const {
-    return std::clamp<int>(forms::captionInt16(hub_.Lblssd).value_or(0), 0, 6);
+    return std::clamp<int>(st_.calibration.depths, 0, 6);
 }
 
 void frmWHC::formLoad() {
@@ -350,7 +350,7 @@ bool frmWHC::WriteWHCStats(const applications::WHCStats& stats) {
         optTWHC->isChecked() ? applications::WhcKind::Total : applications::WhcKind::Available;
     in.cm = optCM->isChecked();
     in.hectare = optHector->isChecked();
-    in.numSites = hub_.LblNtotal->text().toStdString();
+    in.numSites = std::to_string(st_.calibration.surveySites);
     in.areaText = text(txtArea);
     const int d = depths();
     for (int k = 1; k <= d; ++k) {

@@ -122,7 +122,7 @@ void frmYieldLoss::formLoad() {
     optdSm->select();
     CropDefined.fill(false);
     Crops = {};
-    depths_ = std::clamp(hub_.Lblssd->text().toInt(), 1, 6);
+    depths_ = std::clamp(st_.calibration.depths, 1, 6);
 }
 
 void frmYieldLoss::closeEvent(QCloseEvent* e) {
@@ -239,7 +239,7 @@ void frmYieldLoss::cmdCalculate_Click() {
                      " salinity predictions.");
 
     const std::string stats = applications::YieldStatsText(
-        hub_.reportHeader(), hub_.LblNtotal->text().toStdString(), run, r.avgYL);
+        hub_.reportHeader(), std::to_string(st_.calibration.surveySites), run, r.avgYL);
     if (const rt::SysError e = rt::replaceFile(hub_.OutDir / "ylstats.tmp", stats);
         e != rt::SysError::None) {
         message("Summary statistics file creation error! Process aborted!");

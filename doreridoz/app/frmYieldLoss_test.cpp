@@ -175,7 +175,7 @@ TEST_F(YL, CustomValuesAreCheckedBeforeHandingOver) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.threshold ? c.threshold : "table") + " " +
                      (c.weights.empty() ? "" : c.weights[0]));
-        hub->Lblssd->setText(QString::number(c.depths));
+        st.calibration.depths = c.depths;
         frmSaltTol* s = dialogFor(1);
         ASSERT_NE(s, nullptr);
         if (c.threshold) {

@@ -50,11 +50,12 @@ struct MergedHub : Program {
         loadProfile(p, n, d, ProfileType::Vuze);
         st.ProValidated = true;
         st.SvyLoaded = true;
-        main->LblSP->setText("Field1");
-        main->LblSFT->setText("Grid");
-        main->LblSSC->setText(QString::number(signalCount));
-        main->LblSSS->setText(QString::number(n));
-        main->LblStrans->setText("none");
+        st.surveyInfo.project = "Field1";
+        st.surveyInfo.type = "Grid";
+        st.surveyInfo.signalCount = signalCount;
+        st.surveyInfo.sites = n;
+        st.surveyInfo.transform = "none";
+        main->ShowSurveyInfo();
         main->mnuSMLR_Click();
         hub = st.windows.find<frmMLR1>();
         ASSERT_NE(hub, nullptr);

@@ -3,11 +3,10 @@
 
 #include "common/statistics.h"
 #include "forms/dialogs.h"
-#include "frmMain2.h"
 
 namespace doreridoz {
 
-common::HistFormSetup surveyHistogramSetup(CalState& st, const frmMain2& main) {
+common::HistFormSetup surveyHistogramSetup(CalState& st) {
     common::HistFormSetup s;
     s.dxTwips = 1000;
     s.dyTwips = 500;
@@ -17,9 +16,9 @@ common::HistFormSetup surveyHistogramSetup(CalState& st, const frmMain2& main) {
     s.helpCaption = "Navigating the histogram plotting menu";
     s.helpDoc = "86";
     s.retitle = true;
-    const int sites = frmMain2::count(main.LblSSS);
+    const int sites = st.surveyInfo.sites;
     const exploration::SignalColumns cols =
-        exploration::signalColumns(main.LblSFT->text().toStdString(), frmMain2::count(main.LblSSC));
+        exploration::signalColumns(st.surveyInfo.type, st.surveyInfo.signalCount);
     s.columns = [&st, sites, cols](bool scores) {
         std::vector<common::HistColumn> out;
         const int first = scores ? cols.z1 : cols.s1;
@@ -37,8 +36,8 @@ common::HistFormSetup surveyHistogramSetup(CalState& st, const frmMain2& main) {
     return s;
 }
 
-frmCalSigCorrStruct::frmCalSigCorrStruct(CalState& st, const frmMain2& main)
-    : common::frmSigCorrStruct(st, {700, 500, true, "85", {}}), st_(st), main_(main) {
+frmCalSigCorrStruct::frmCalSigCorrStruct(CalState& st)
+    : common::frmSigCorrStruct(st, {700, 500, true, "85", {}}), st_(st) {
     setup_.points = [this]() -> std::optional<common::CorrelationPoints> {
         if (cols_.s2 == 0)
             return std::nullopt;
@@ -55,9 +54,9 @@ frmCalSigCorrStruct::frmCalSigCorrStruct(CalState& st, const frmMain2& main)
 
 void frmCalSigCorrStruct::formLoad() {
     common::frmSigCorrStruct::formLoad();
-    SvySiteCount = frmMain2::count(main_.LblSSS);
-    cols_ = exploration::signalColumns(main_.LblSFT->text().toStdString(),
-                                       frmMain2::count(main_.LblSSC));
+    SvySiteCount = st_.surveyInfo.sites;
+    cols_ = exploration::signalColumns(st_.surveyInfo.type,
+                                       st_.surveyInfo.signalCount);
     if (cols_.s2 == 0)
         st_.dialogs().msgBox("Error!  Only 1 signal column detected!  Plotting routine aborted!",
                              forms::Buttons::OK, "TAVO-Doreridoz");

@@ -9,21 +9,18 @@
 
 namespace doreridoz {
 
-class frmMain2;
-
-// The histogram window's setup: counts and columns read from the main window now, the
+// The histogram window's setup: counts and columns read from the program state now, the
 // values from the survey data at each plot.
-common::HistFormSetup surveyHistogramSetup(CalState& st, const frmMain2& main);
+common::HistFormSetup surveyHistogramSetup(CalState& st);
 
 class frmCalSigCorrStruct : public common::frmSigCorrStruct {
     Q_OBJECT
   public:
-    frmCalSigCorrStruct(CalState& st, const frmMain2& main);
+    explicit frmCalSigCorrStruct(CalState& st);
     void formLoad() override;
 
   private:
     CalState& st_;
-    const frmMain2& main_;
     int SvySiteCount = 0;
     exploration::SignalColumns cols_;
 };

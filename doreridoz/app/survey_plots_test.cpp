@@ -19,10 +19,11 @@ struct SurveyPlots : Program {
     void load(const char* type, int signalCount, std::vector<std::vector<double>> rows) {
         st.SvyData = std::move(rows);
         st.SvyLoaded = true;
-        main->LblSFT->setText(type);
-        main->LblSSS->setText(QString::number(st.SvyData.size()));
-        main->LblSSC->setText(QString::number(signalCount));
-        main->LblStrans->setText("none");
+        st.surveyInfo.type = type;
+        st.surveyInfo.sites = static_cast<int>(st.SvyData.size());
+        st.surveyInfo.signalCount = signalCount;
+        st.surveyInfo.transform = "none";
+        main->ShowSurveyInfo();
     }
     common::frmHistForm* hist() {
         main->mnusigHistShow_Click();
@@ -162,8 +163,9 @@ TEST_F(SurveyPlots, OneSignalCorrelationWarnsOnceAndNeverDraws) {
     load("Grid", 2, {{1, 0, 0, 0, 10, 5}, {2, 0, 0, 0, 20, 6}});
     // The main window's refusal is passed by a count the window reads as one signal.
     auto* w = st.windows.show<frmCalSigCorrStruct>([&] {
-        main->LblSSC->setText("1");
-        return new frmCalSigCorrStruct(st, *main);
+        st.surveyInfo.signalCount = 1;
+        main->ShowSurveyInfo();
+        return new frmCalSigCorrStruct(st);
     });
     ASSERT_NE(w, nullptr);
     expectOnlyMessage("Error!  Only 1 signal column detected!  Plotting routine aborted!", false);
