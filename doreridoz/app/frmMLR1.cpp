@@ -317,7 +317,8 @@ void frmMLR1::mnusubEst_Click() {
     st_.windows.show<frmMLREst>([this] { return new frmMLREst(st_, main_, *this); });
 }
 
-// The windows of the later stages open from these entries once they exist.
+// The residual and prediction charts draw from the last fit: their entries hand it over only
+// while the accepted merge's n and d are still the ones it was estimated on.
 bool frmMLR1::chartFeedsReady(int& n, int& d) {
     n = st_.calibration.sites;
     d = st_.calibration.depths;
