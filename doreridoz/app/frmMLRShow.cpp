@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frmMLRShow.h"
+#include "doreridoz/app/frmMLRShow.h"
 
 #include "common/helpwindow.h"
 #include "common/prediction_file.h"
@@ -7,7 +7,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "frmMain2.h"
+#include "doreridoz/app/frmMain2.h"
 
 #include <QGroupBox>
 #include <QLabel>

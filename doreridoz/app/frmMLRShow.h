@@ -5,7 +5,7 @@
 #pragma once
 #include "forms/window.h"
 #include "runtime/files.h"
-#include "state.h"
+#include "doreridoz/app/state.h"
 
 #include <QString>
 

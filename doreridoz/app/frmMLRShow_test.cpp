@@ -4,7 +4,7 @@
 #include "doreridoz/regression/survey_prediction.h"
 #include "forms/controls.h"
 #include "runtime/files.h"
-#include "testfixture.h"
+#include "doreridoz/app/testfixture.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -4,7 +4,7 @@
 // needs are there before it opens its window.
 #pragma once
 #include "forms/window.h"
-#include "state.h"
+#include "doreridoz/app/state.h"
 
 #include <QLabel>
 #include <QPointer>

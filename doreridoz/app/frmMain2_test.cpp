@@ -5,7 +5,7 @@
 #include "doreridoz/app/frmAboutCal.h"
 #include "doreridoz/app/frmSvyFile.h"
 #include "forms/controls.h"
-#include "testfixture.h"
+#include "doreridoz/app/testfixture.h"
 
 #include <QGroupBox>
 #include <QMenu>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frmSvyFile.h"
+#include "doreridoz/app/frmSvyFile.h"
 
 #include "common/helpwindow.h"
 #include "common/survey_file.h"
 #include "forms/controls.h"
 #include "forms/folderlist.h"
 #include "forms/processes.h"
-#include "frmMain2.h"
+#include "doreridoz/app/frmMain2.h"
 
 #include <QGroupBox>
 #include <QLabel>

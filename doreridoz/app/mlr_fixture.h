@@ -2,12 +2,12 @@
 // The regression hub opened on a merged calibration of n sites and d depths (Grid survey),
 // for the tests of the windows that follow the merge.
 #pragma once
-#include "doreridoz/app/frmMLR1.h"
-#include "doreridoz/app/frmMLREst.h"
-#include "doreridoz/app/frmMLRMerge.h"
-#include "doreridoz/app/frmMLRPara.h"
+#include "doreridoz/app/regression/frmMLR1.h"
+#include "doreridoz/app/regression/frmMLREst.h"
+#include "doreridoz/app/regression/frmMLRMerge.h"
+#include "doreridoz/app/regression/frmMLRPara.h"
 #include "forms/controls.h"
-#include "testfixture.h"
+#include "doreridoz/app/testfixture.h"
 
 #include <QPushButton>
 
