@@ -11,6 +11,7 @@
 #include "doreridoz/app/regression/frmMLRFSS.h"
 #include "doreridoz/app/regression/frmMLRMerge.h"
 #include "doreridoz/app/regression/frmMLRPara.h"
+#include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/frmMain2.h"
 #include "doreridoz/app/applications/frmMeanShift.h"
 #include "doreridoz/app/applications/frmNetFlux.h"

@@ -7,7 +7,7 @@
 #include "doreridoz/regression/chart_data.h"
 #include "doreridoz/regression/reports.h"
 #include "forms/window.h"
-#include "doreridoz/app/frmMLRShow.h"
+#include "doreridoz/app/regression_reports.h"
 #include "runtime/files.h"
 #include "doreridoz/app/state.h"
 
@@ -23,6 +23,7 @@ class QMenu;
 namespace doreridoz {
 
 class frmMain2;
+class frmMLRShow;
 
 class frmMLR1 : public forms::FormWindow, public RegressionReports {
     Q_OBJECT
