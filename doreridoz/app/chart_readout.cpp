@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart_readout.h"
+#include "doreridoz/app/chart_readout.h"
 
 #include "doreridoz/diagnostics/residuals.h"
 #include "forms/chart.h"

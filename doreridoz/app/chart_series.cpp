@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart_series.h"
+#include "doreridoz/app/chart_series.h"
 
 namespace doreridoz {
 

@@ -6,11 +6,11 @@
 // design site, with no warning.
 #include "common/survey_file.h"
 #include "design/main_road.h"
-#include "doreridoz/app/frmMLR1.h"
-#include "doreridoz/app/frmMLRMerge.h"
-#include "doreridoz/app/frmSummarize.h"
+#include "doreridoz/app/regression/frmMLR1.h"
+#include "doreridoz/app/regression/frmMLRMerge.h"
+#include "doreridoz/app/profiles/frmSummarize.h"
 #include "doreridoz/app/frmSvyFile.h"
-#include "proimport_fixture.h"
+#include "doreridoz/app/profiles/proimport_fixture.h"
 #include "runtime/files.h"
 #include "signal/example_logger.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frmAboutCal.h"
+#include "doreridoz/app/frmAboutCal.h"
 
 #include "forms/controls.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmAboutCal.h"
 #include "forms/controls.h"
-#include "testfixture.h"
+#include "doreridoz/app/testfixture.h"
 
 #include <QLabel>
 #include <QPushButton>

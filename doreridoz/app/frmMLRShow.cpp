@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frmMLRShow.h"
+#include "doreridoz/app/frmMLRShow.h"
 
 #include "common/helpwindow.h"
 #include "common/prediction_file.h"
@@ -7,7 +7,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "frmMain2.h"
+#include "doreridoz/app/frmMain2.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -77,7 +77,7 @@ frmMLRShow::Kind frmMLRShow::kind() const {
 }
 
 rt::Path frmMLRShow::projectFolder() const {
-    return rt::joinPath(st_.appDir, "\\data\\" + main_.LblPP->text().toStdString());
+    return rt::joinPath(st_.appDir, "\\data\\" + st_.profileInfo.project);
 }
 
 rt::Path frmMLRShow::reportFile(Kind k) const {

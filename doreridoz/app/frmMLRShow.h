@@ -5,7 +5,8 @@
 #pragma once
 #include "forms/window.h"
 #include "runtime/files.h"
-#include "state.h"
+#include "doreridoz/app/regression_reports.h"
+#include "doreridoz/app/state.h"
 
 #include <QString>
 
@@ -19,23 +20,6 @@ class OptionButton;
 namespace doreridoz {
 
 class frmMain2;
-
-// What the viewer needs of the regression hub. The hub implements it and hands itself to
-// the viewer; without a hub only the main window's reports are served.
-class RegressionReports {
-  public:
-    virtual ~RegressionReports() = default;
-    // "mlr", "res", "sum" or anything else.
-    virtual QString showMode() const = 0;
-    virtual rt::Path outDir() const = 0;
-    // The window the viewer is placed against.
-    virtual const QWidget* hubWindow() const = 0;
-    // Writes regout.tmp ("mlr") or resout.tmp ("res") for the last estimation; false, after
-    // telling the user, when the file could not be written.
-    virtual bool writeReport(const QString& mode) = 0;
-    // Marks the hub's Saved row (0 model summary, 1 residuals, 3 predictions) "YES".
-    virtual void markSaved(int row) = 0;
-};
 
 class frmMLRShow : public forms::FormWindow {
     Q_OBJECT

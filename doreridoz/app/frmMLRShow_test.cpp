@@ -4,7 +4,7 @@
 #include "doreridoz/regression/survey_prediction.h"
 #include "forms/controls.h"
 #include "runtime/files.h"
-#include "testfixture.h"
+#include "doreridoz/app/testfixture.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -46,7 +46,8 @@ struct Viewer : doreridoz::testing::Program {
 
     void SetUp() override {
         start();
-        main->LblPP->setText("north");
+        st.profileInfo.project = "north";
+        main->ShowProfileInfo();
         st.ProLoaded = true;
         hub.out = dir.path() / "out";
         hub.window = main.get();
@@ -493,8 +494,9 @@ TEST_F(Viewer, PredictionsThatCannotBeWrittenLeaveBothOldFiles) {
         w->Command2_Click();
         expectOnlyMessage(std::string(HandlingError) + "\n" + c.reason, true);
         EXPECT_EQ(read(dir.path() / "north.var"), "old variances");
-        if (!fs::is_directory(dir.path() / "north.prd"))
+        if (!fs::is_directory(dir.path() / "north.prd")) {
             EXPECT_EQ(read(dir.path() / "north.prd"), "old predictions");
+        }
         EXPECT_TRUE(hub.marked.empty());
         EXPECT_NE(st.windows.find<frmMLRShow>(), nullptr);
         w->Command5_Click();
@@ -516,8 +518,9 @@ TEST_F(Viewer, TheStatisticsEntryWritesItsReportIntoTheProjectFolder) {
     st.profile.ProLabel = {"Site ID", "Depth", "ECe"};
     st.profile.ProUnits = {"#", "cm", "dS/m"};
     st.profile.ProData = {{1, 15, 0.3}, {2, 15, -1.5}};
-    main->LblPSS->setText("2");
-    main->LblPSD->setText("1");
+    st.profileInfo.sites = 2;
+    st.profileInfo.depths = 1;
+    main->ShowProfileInfo();
     ASSERT_NE(openStatistics(), nullptr);
     const std::string report = read(project() / "basics.tmp");
     EXPECT_NE(report.find("Basic Univariate Profile Statistics"), std::string::npos);

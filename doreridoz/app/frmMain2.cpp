@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frmMain2.h"
+#include "doreridoz/app/frmMain2.h"
 
 #include "doreridoz/data/profile_reports.h"
 
@@ -9,25 +9,25 @@
 #include "common/sitemap.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "frm1dMain.h"
-#include "frmAboutCal.h"
-#include "frmColFormat.h"
-#include "frmCompressPro.h"
-#include "frmCoordStats.h"
-#include "frmDataEdit.h"
-#include "frmMLR1.h"
-#include "frmConvertMain.h"
-#include "frmMLRShow.h"
-#include "frmProCompFile.h"
-#include "frmReCalc.h"
-#include "frmSCA.h"
-#include "frmSigStats.h"
-#include "frmRemoveSite.h"
-#include "frmSummarize.h"
-#include "frmSvyFile.h"
-#include "frmVUZEAnalysis.h"
+#include "doreridoz/app/exploration/frm1dMain.h"
+#include "doreridoz/app/frmAboutCal.h"
+#include "doreridoz/app/profiles/frmColFormat.h"
+#include "doreridoz/app/profiles/frmCompressPro.h"
+#include "doreridoz/app/exploration/frmCoordStats.h"
+#include "doreridoz/app/profiles/frmDataEdit.h"
+#include "doreridoz/app/regression/frmMLR1.h"
+#include "doreridoz/app/applications/frmConvertMain.h"
+#include "doreridoz/app/frmMLRShow.h"
+#include "doreridoz/app/profiles/frmProCompFile.h"
+#include "doreridoz/app/exploration/frmReCalc.h"
+#include "doreridoz/app/exploration/frmSCA.h"
+#include "doreridoz/app/exploration/frmSigStats.h"
+#include "doreridoz/app/profiles/frmRemoveSite.h"
+#include "doreridoz/app/profiles/frmSummarize.h"
+#include "doreridoz/app/frmSvyFile.h"
+#include "doreridoz/app/vuze/frmVUZEAnalysis.h"
 #include "runtime/convert.h"
-#include "survey_plots.h"
+#include "doreridoz/app/exploration/survey_plots.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -284,9 +284,25 @@ bool frmMain2::formUnload() {
     return false;
 }
 
-int frmMain2::count(const QLabel* l) {
-    auto v = rt::parseNumber(l->text().trimmed().toStdString());
-    return v ? rt::toInt32(*v).value_or(0) : 0;
+void frmMain2::ShowSurveyInfo() {
+    const SurveyInfo& s = st_.surveyInfo;
+    LblSP->setText(QString::fromStdString(s.project));
+    LblSPF->setText(QString::fromStdString(s.file));
+    LblSFID->setText(QString::fromStdString(s.fieldId));
+    LblSFT->setText(QString::fromStdString(s.type));
+    LblStrans->setText(QString::fromStdString(s.transform));
+    LblSSS->setText(QString::number(s.sites));
+    LblSSC->setText(QString::number(s.signalCount));
+    LblSSL->setText(QString::fromStdString(s.signalLabels));
+}
+
+void frmMain2::ShowProfileInfo() {
+    const ProfileInfo& p = st_.profileInfo;
+    LblPP->setText(QString::fromStdString(p.project));
+    LblPPF->setText(QString::fromStdString(p.file));
+    LblPSS->setText(QString::number(p.sites));
+    LblPSD->setText(QString::number(p.depths));
+    LblPDC->setText(QString::number(p.columns));
 }
 
 void frmMain2::refuse(const std::string& text) {
@@ -353,12 +369,12 @@ void frmMain2::mnuCSDStats_Click() {
 void frmMain2::mnuCSDCorr_Click() {
     if (!surveyLoaded(NoSurvey))
         return;
-    if (count(LblSSC) == 1) {
+    if (st_.surveyInfo.signalCount == 1) {
         refuse("The current survey data file only contains 1 signal column: this plot can not "
                "be created.");
         return;
     }
-    showSurveyWindow<frmCalSigCorrStruct>([this] { return new frmCalSigCorrStruct(st_, *this); });
+    showSurveyWindow<frmCalSigCorrStruct>([this] { return new frmCalSigCorrStruct(st_); });
 }
 
 void frmMain2::mnuSLCStats_Click() {
@@ -368,11 +384,11 @@ void frmMain2::mnuSLCStats_Click() {
 }
 
 bool frmMain2::LoadSiteMapSites(common::SiteMapSites& sites) {
-    const QString type = LblSFT->text();
+    const std::string& type = st_.surveyInfo.type;
     if (type != "Grid" && type != "Transect") {
         st_.dialogs().msgBox("Error! Corrupted Survey data file!", forms::Buttons::OK, Title);
         // The map still opens on this table: every site at zero, no design to show.
-        const auto n = static_cast<std::size_t>(std::max(count(LblSSS), 0));
+        const auto n = static_cast<std::size_t>(std::max(st_.surveyInfo.sites, 0));
         sites = common::SiteMapSites{};
         sites.x.assign(n, 0.0);
         sites.y.assign(n, 0.0);
@@ -409,7 +425,7 @@ void frmMain2::mnuSigMapShow_Click() {
         return;
     // An open map is only raised; its sites are read when it is built.
     common::SiteMapSites sites;
-    const QString type = LblSFT->text();
+    const std::string& type = st_.surveyInfo.type;
     // An unknown survey type opens the map all the same, its design items disabled.
     if (!st_.windows.find<common::frmSiteMap>() && !LoadSiteMapSites(sites) &&
         (type == "Grid" || type == "Transect"))
@@ -422,7 +438,7 @@ void frmMain2::mnusigHistShow_Click() {
     if (!surveyLoaded(NoSurvey))
         return;
     showSurveyWindow<common::frmHistForm>(
-        [this] { return new common::frmHistForm(st_, surveyHistogramSetup(st_, *this)); });
+        [this] { return new common::frmHistForm(st_, surveyHistogramSetup(st_)); });
 }
 
 void frmMain2::mnuChangeSDScale_Click() {
@@ -445,13 +461,13 @@ void frmMain2::mnuProDS_Click() {
 bool frmMain2::CrunchStats() {
     ProfileFile f;
     f.type = st_.ProType;
-    f.sites = count(LblPSS);
-    f.depths = count(LblPSD);
+    f.sites = st_.profileInfo.sites;
+    f.depths = st_.profileInfo.depths;
     f.data = st_.profile;
     const rt::Path path =
-        rt::joinPath(st_.appDir, "\\data\\" + LblPP->text().toStdString() + "\\basics.tmp");
+        rt::joinPath(st_.appDir, "\\data\\" + st_.profileInfo.project + "\\basics.tmp");
     const rt::SysError e = rt::replaceFile(
-        path, profileStatisticsText(f, LblPPF->text().toStdString(), rt::generalDate(st_.platform.clock)));
+        path, profileStatisticsText(f, st_.profileInfo.file, rt::generalDate(st_.platform.clock)));
     if (e != rt::SysError::None) {
         st_.dialogs().beep();
         st_.dialogs().msgBox("Error!  The profile statistics report could not be written:\n" +
@@ -465,7 +481,7 @@ bool frmMain2::CrunchStats() {
 void frmMain2::mnuProDelete_Click() {
     if (!profileLoaded(NoProfile))
         return;
-    if (count(LblPSS) <= 5) {
+    if (st_.profileInfo.sites <= 5) {
         refuse("Note: This procedure can only be invoked on Profile data files with more than 5 "
                "sites.");
         return;
@@ -476,7 +492,7 @@ void frmMain2::mnuProDelete_Click() {
 void frmMain2::mnuProCompress_Click() {
     if (!profileLoaded(NoProfile))
         return;
-    if (count(LblPSD) <= 1) {
+    if (st_.profileInfo.depths <= 1) {
         refuse("Note: This procedure can only be invoked on Profile data files with more than 1 "
                "sampling depth.");
         return;
@@ -522,7 +538,7 @@ void frmMain2::mnuProSM_Click() {
         refuse(NotReady);
         return;
     }
-    if (count(LblPSD) < 2) {
+    if (st_.profileInfo.depths < 2) {
         refuse("A profile analysis can only be performed on calibration\n"
                "data files which contain 2 or more sample depths per site.");
         return;
@@ -537,7 +553,7 @@ void frmMain2::mnuSCA_Click() {
         refuse(NotReady);
         return;
     }
-    if (count(LblPDC) < 4) {
+    if (st_.profileInfo.columns < 4) {
         refuse("You can not perform a General Correlation Analysis\n"
                "unless your profile data file contains at least\n"
                "2 unique columns of profile data.");
@@ -571,7 +587,7 @@ void frmMain2::mnuSMLR_Click() {
         refuse(NotReady);
         return;
     }
-    if (count(LblPSS) < 5) {
+    if (st_.profileInfo.sites < 5) {
         refuse("Your current Profile data file does not contain enough samples to estimate any "
                "Calibration Eqns.");
         return;

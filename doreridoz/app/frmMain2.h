@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The calibration program's main window: its labels show which survey and profile files
-// are loaded and are the registers the other windows read back; every menu entry checks
-// that the data it needs are there before it opens its window.
+// are loaded, as the program state records them; every menu entry checks that the data it
+// needs are there before it opens its window.
 #pragma once
 #include "forms/window.h"
-#include "state.h"
+#include "doreridoz/app/state.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -82,8 +82,9 @@ class frmMain2 : public forms::FormWindow {
     // Grid nor Transect or a record holds no usable site number, code or coordinates.
     bool LoadSiteMapSites(common::SiteMapSites& sites);
 
-    // A count label read back as a whole number (0 when it holds none).
-    static int count(const QLabel* l);
+    // The survey and profile frames' labels show what the state records of the loaded files.
+    void ShowSurveyInfo();
+    void ShowProfileInfo();
     // Writes the per-depth profile statistics report basics.tmp into the profile's project
     // folder; false (with a message) when it cannot be written.
     bool CrunchStats();

@@ -5,7 +5,7 @@
 #include "doreridoz/app/frmAboutCal.h"
 #include "doreridoz/app/frmSvyFile.h"
 #include "forms/controls.h"
-#include "testfixture.h"
+#include "doreridoz/app/testfixture.h"
 
 #include <QGroupBox>
 #include <QMenu>
@@ -50,7 +50,7 @@ constexpr const char* NoBoth =
 constexpr const char* FewSites = "Your current Profile data file does not contain enough samples "
                                  "to estimate any Calibration Eqns.";
 
-// What is loaded when a menu entry is chosen; the counts stand in the main window's labels.
+// What is loaded when a menu entry is chosen; the counts stand in the program state.
 struct Loaded {
     bool survey = false;
     int signalCount = 2;
@@ -61,16 +61,16 @@ struct Loaded {
     int sites = 10, depths = 3, columns = 6;
 };
 
-void apply(CalState& st, frmMain2& w, const Loaded& l) {
+void apply(CalState& st, const Loaded& l) {
     st.SvyLoaded = l.survey;
-    w.LblSSC->setText(l.survey ? QString::number(l.signalCount) : QString());
+    st.surveyInfo.signalCount = l.survey ? l.signalCount : 0;
     st.ProLoaded = l.profile;
     st.ProType = l.profile ? l.type : ProfileType::None;
     st.ProValidated = l.validated;
     st.ProSummarized = l.summarized;
-    w.LblPSS->setText(l.profile ? QString::number(l.sites) : QString());
-    w.LblPSD->setText(l.profile ? QString::number(l.depths) : QString());
-    w.LblPDC->setText(l.profile ? QString::number(l.columns) : QString());
+    st.profileInfo.sites = l.profile ? l.sites : 0;
+    st.profileInfo.depths = l.profile ? l.depths : 0;
+    st.profileInfo.columns = l.profile ? l.columns : 0;
     // Data as the counts say, for the windows that open past their guards and build on them.
     st.profile = ProfileData{};
     if (!l.profile)
@@ -202,7 +202,7 @@ TEST_F(MainWindow, EveryGuardRefusesWithItsTextAndBeepOrPasses) {
     int row = 0;
     for (const Guard& g : guards) {
         SCOPED_TRACE(std::string(g.entry) + ", row " + std::to_string(row++));
-        apply(st, *main, g.loaded);
+        apply(st, g.loaded);
         tp.dialogs.clear();
         main->ViewMode = "before";
         (main.get()->*g.handler)();
@@ -216,6 +216,35 @@ TEST_F(MainWindow, EveryGuardRefusesWithItsTextAndBeepOrPasses) {
     }
     // The loaded data themselves are never touched by a guard.
     EXPECT_TRUE(st.SvyData.empty());
+}
+
+// The frames' captions show the loaded files; edited, they decide no guard.
+TEST_F(MainWindow, EditedCountCaptionsDecideNoGuard) {
+    start();
+    std::filesystem::create_directories(dir.path() / "data");
+    struct Case {
+        void (frmMain2::*handler)();
+        Loaded loaded;
+        QLabel* frmMain2::*caption;
+        const char* text; // a count the guard would refuse
+    };
+    const Case cases[] = {
+        {&frmMain2::mnuCSDCorr_Click, Survey2, &frmMain2::LblSSC, "1"},
+        {&frmMain2::mnuProDelete_Click, RawVuze, &frmMain2::LblPSS, "5"},
+        {&frmMain2::mnuProCompress_Click, RawVuze, &frmMain2::LblPSD, "1"},
+        {&frmMain2::mnuProSM_Click, Vuze, &frmMain2::LblPSD, "1"},
+        {&frmMain2::mnuSCA_Click, Vuze, &frmMain2::LblPDC, "3"},
+        {&frmMain2::mnuSMLR_Click, Both, &frmMain2::LblPSS, "4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        apply(st, c.loaded);
+        (main.get()->*c.caption)->setText(c.text);
+        tp.dialogs.clear();
+        (main.get()->*c.handler)();
+        EXPECT_TRUE(tp.dialogs.shown.empty()) << tp.dialogs.last().text;
+        st.windows.closeAll();
+    }
 }
 
 TEST_F(MainWindow, EntriesWithoutGuardsSetTheirModes) {
@@ -264,7 +293,7 @@ TEST_F(MainWindow, ValidatingReadyDataAsksFirst) {
          true},
     };
     for (const Case& c : cases) {
-        apply(st, *main, c.loaded);
+        apply(st, c.loaded);
         st.SumSource.clear();
         tp.dialogs.clear();
         if (c.asks)
@@ -395,7 +424,7 @@ TEST_F(MainWindow, TheBannerTypesItsThreeLinesAndStops) {
 
 TEST_F(MainWindow, ExitAsksAndNoKeepsEverythingLoaded) {
     start();
-    apply(st, *main, Both);
+    apply(st, Both);
     for (auto exit : {&frmMain2::mnuExit_Click, static_cast<void (frmMain2::*)()>(nullptr)}) {
         tp.dialogs.clear();
         tp.dialogs.answer(Answer::No);
@@ -557,7 +586,7 @@ TEST_F(MainWindow, SiteMapTakesItsSitesFromTheColumnsOfTheSurveyType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        main->LblSFT->setText(c.type);
+        st.surveyInfo.type = c.type;
         st.SvyData = c.data;
         common::SiteMapSites s;
         ASSERT_TRUE(main->LoadSiteMapSites(s));
@@ -570,7 +599,7 @@ TEST_F(MainWindow, SiteMapTakesItsSitesFromTheColumnsOfTheSurveyType) {
     }
     EXPECT_TRUE(tp.dialogs.shown.empty());
 
-    main->LblSFT->setText("Unknown");
+    st.surveyInfo.type = "Unknown";
     common::SiteMapSites s;
     EXPECT_FALSE(main->LoadSiteMapSites(s));
     expectOnlyMessage("Error! Corrupted Survey data file!", false);
@@ -578,9 +607,9 @@ TEST_F(MainWindow, SiteMapTakesItsSitesFromTheColumnsOfTheSurveyType) {
 
 TEST_F(MainWindow, SiteMapOfAnUnknownSurveyTypeOpensWithoutDesigns) {
     start();
-    apply(st, *main, Survey1);
-    main->LblSFT->setText("grid");
-    main->LblSSS->setText(QString::number(gridSites.size()));
+    apply(st, Survey1);
+    st.surveyInfo.type = "grid";
+    st.surveyInfo.sites = static_cast<int>(gridSites.size());
     st.SvyData = gridSites;
     main->mnuSigMapShow_Click();
     expectOnlyMessage("Error! Corrupted Survey data file!", false);
@@ -592,8 +621,8 @@ TEST_F(MainWindow, SiteMapOfAnUnknownSurveyTypeOpensWithoutDesigns) {
 
 TEST_F(MainWindow, SiteMapOpensBesideTheMainWindow) {
     start();
-    apply(st, *main, Survey1);
-    main->LblSFT->setText("Grid");
+    apply(st, Survey1);
+    st.surveyInfo.type = "Grid";
     st.SvyData = gridSites;
     main->mnuSigMapShow_Click();
     auto* map = st.windows.find<common::frmSiteMap>();

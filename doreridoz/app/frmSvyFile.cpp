@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frmSvyFile.h"
+#include "doreridoz/app/frmSvyFile.h"
 
 #include "common/helpwindow.h"
 #include "common/survey_file.h"
 #include "forms/controls.h"
 #include "forms/folderlist.h"
 #include "forms/processes.h"
-#include "frmMain2.h"
+#include "doreridoz/app/frmMain2.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -143,6 +143,8 @@ void frmSvyFile::CHelp_Click() {
 }
 
 void frmSvyFile::ResetSurveyInfo() {
+    st_.surveyInfo.project.clear();
+    st_.surveyInfo.file.clear();
     main_.LblSP->clear();
     main_.LblSPF->clear();
     main_.Label20->setVisible(false);
@@ -174,17 +176,18 @@ frmSvyFile::Status frmSvyFile::LoadSurveyFile() {
     Label4->setText(QString::number(n));
     forms::repaintNow(Label4);
 
-    main_.LblSP->setText(LblAP->text());
-    main_.LblSPF->setText(Text1->text());
-    main_.LblSFID->setText(QString::fromStdString(common::svyFieldId(path)));
-    main_.LblSFT->setText(f.typeLetter == "G" ? "Grid" : "Transect");
-    main_.LblStrans->setText(QString::fromStdString(f.scaleTag));
-    main_.LblSSS->setText(QString::number(n));
-    main_.LblSSC->setText(QString::number(f.numDataCols / 2));
-    QString labels = QString::fromStdString(f.labels.at(0));
+    SurveyInfo& info = st_.surveyInfo;
+    info.project = LblAP->text().toStdString();
+    info.file = Text1->text().toStdString();
+    info.fieldId = common::svyFieldId(path);
+    info.type = f.typeLetter == "G" ? "Grid" : "Transect";
+    info.transform = f.scaleTag;
+    info.sites = n;
+    info.signalCount = f.numDataCols / 2;
+    info.signalLabels = f.labels.at(0);
     if (f.numDataCols == 4)
-        labels += ", " + QString::fromStdString(f.labels.at(1));
-    main_.LblSSL->setText(labels);
+        info.signalLabels += ", " + f.labels.at(1);
+    main_.ShowSurveyInfo();
     main_.Frame1->setVisible(true);
     main_.Frame2->setVisible(true);
     forms::setForeColour(main_.Label20, forms::qbColor(9));
@@ -195,7 +198,7 @@ frmSvyFile::Status frmSvyFile::LoadSurveyFile() {
         d.msgBox("Warning!  This survey data file is not named after its field ID code (the "
                  "4-character code followed by \"data.svy\", for example AB12data.svy):\n" +
                      path + "\nIt was imported with the field ID code \"" +
-                     main_.LblSFID->text().toStdString() + "\".",
+                     st_.surveyInfo.fieldId + "\".",
                  forms::Buttons::OK, Title);
     return Loaded;
 }

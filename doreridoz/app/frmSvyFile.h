@@ -4,7 +4,7 @@
 // the text editor.
 #pragma once
 #include "forms/window.h"
-#include "state.h"
+#include "doreridoz/app/state.h"
 
 class QGroupBox;
 class QLabel;

@@ -3,7 +3,7 @@
 #include "doreridoz/app/frmSvyFile.h"
 #include "forms/controls.h"
 #include "forms/folderlist.h"
-#include "testfixture.h"
+#include "doreridoz/app/testfixture.h"
 
 #include <QGroupBox>
 #include <QListWidget>

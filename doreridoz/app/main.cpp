@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TAVO-Doreridoz: survey and profile data, and the calibration of salinity from survey signals.
-#include "frmMain2.h"
+#include "doreridoz/app/frmMain2.h"
 
 #include "common/program_main.h"
 

@@ -2,12 +2,12 @@
 // The regression hub opened on a merged calibration of n sites and d depths (Grid survey),
 // for the tests of the windows that follow the merge.
 #pragma once
-#include "doreridoz/app/frmMLR1.h"
-#include "doreridoz/app/frmMLREst.h"
-#include "doreridoz/app/frmMLRMerge.h"
-#include "doreridoz/app/frmMLRPara.h"
+#include "doreridoz/app/regression/frmMLR1.h"
+#include "doreridoz/app/regression/frmMLREst.h"
+#include "doreridoz/app/regression/frmMLRMerge.h"
+#include "doreridoz/app/regression/frmMLRPara.h"
 #include "forms/controls.h"
-#include "testfixture.h"
+#include "doreridoz/app/testfixture.h"
 
 #include <QPushButton>
 
@@ -50,11 +50,12 @@ struct MergedHub : Program {
         loadProfile(p, n, d, ProfileType::Vuze);
         st.ProValidated = true;
         st.SvyLoaded = true;
-        main->LblSP->setText("Field1");
-        main->LblSFT->setText("Grid");
-        main->LblSSC->setText(QString::number(signalCount));
-        main->LblSSS->setText(QString::number(n));
-        main->LblStrans->setText("none");
+        st.surveyInfo.project = "Field1";
+        st.surveyInfo.type = "Grid";
+        st.surveyInfo.signalCount = signalCount;
+        st.surveyInfo.sites = n;
+        st.surveyInfo.transform = "none";
+        main->ShowSurveyInfo();
         main->mnuSMLR_Click();
         hub = st.windows.find<frmMLR1>();
         ASSERT_NE(hub, nullptr);

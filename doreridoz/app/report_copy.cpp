@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report_copy.h"
+#include "doreridoz/app/report_copy.h"
 
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "frmMLR1.h"
+#include "doreridoz/app/regression/frmMLR1.h"
 #include "runtime/syserror.h"
 
 namespace doreridoz {

@@ -3,7 +3,7 @@
 // and marking it saved in the regression hub's output-status frame.
 #pragma once
 #include "runtime/files.h"
-#include "state.h"
+#include "doreridoz/app/state.h"
 
 #include <optional>
 #include <string>

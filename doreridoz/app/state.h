@@ -16,6 +16,32 @@
 
 namespace doreridoz {
 
+// The loaded survey file as the main window's survey frames show it; the windows read the
+// survey's counts, type and scale here, never from those captions.
+struct SurveyInfo {
+    std::string project;      // the project folder under data/ it was imported from
+    std::string file;         // the file's path as chosen
+    std::string fieldId;      // the field ID code
+    std::string type;         // "Grid" or "Transect" as the file says; anything else is refused
+    std::string transform;    // the scale of the signals: "none" or "log"
+    int sites = 0;            // survey sites (records)
+    int signalCount = 0;      // signal columns: 1 or 2
+    std::string signalLabels; // the signals' names: "EMv" or "EMv, EMh"
+
+    bool logged() const { return transform == "log"; }
+};
+
+// The loaded profile file as the main window's profile frames show it. The counts are those
+// of the import, kept by site removal, depth compression and added columns; the windows read
+// them here, never from the captions.
+struct ProfileInfo {
+    std::string project; // the project folder under data/ it was imported from
+    std::string file;    // the file's path, marked once compressed
+    int sites = 0;
+    int depths = 0;
+    int columns = 0;
+};
+
 struct CalState : common::ProgramContext {
     using ProgramContext::ProgramContext;
 
@@ -26,6 +52,9 @@ struct CalState : common::ProgramContext {
     ProfileData profile;
     // The VUZE analysis' matrix, merge record and results, rebuilt when its window opens.
     VuzeData vuze;
+
+    SurveyInfo surveyInfo;
+    ProfileInfo profileInfo;
 
     bool SvyLoaded = false;
     bool ProLoaded = false;
@@ -63,6 +92,8 @@ struct CalState : common::ProgramContext {
 
     // The regression calibration's tables: they outlive the hub window.
     regression::RegressionTables regression;
+    // What the hub shows of its calibration; a hub that opens starts from none.
+    regression::CalibrationInfo calibration;
     // Raised by a survey import, by a profile import, site removal or depth compression, and
     // (as rewritten values) by a signal transform; a merge made from the old data no longer
     // describes the data loaded.

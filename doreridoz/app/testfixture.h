@@ -41,17 +41,18 @@ struct Program : ::testing::Test {
         st.windows.closeAll();
     }
 
-    // Profile data loaded as an import leaves it: the labels of project Farm1, the counts
-    // given (which the tests may set apart from the data), and a file not yet saved.
+    // Profile data loaded as an import leaves it: project Farm1, the counts given (which the
+    // tests may set apart from the data), and a file not yet saved.
     void loadProfile(const ProfileData& d, int sites, int depths, ProfileType type) {
         st.profile = d;
         st.ProType = type;
         st.ProLoaded = true;
-        main->LblPP->setText("Farm1");
-        main->LblPPF->setText("C:\\data\\Farm1\\cores.pro");
-        main->LblPSS->setText(QString::number(sites));
-        main->LblPSD->setText(QString::number(depths));
-        main->LblPDC->setText(QString::number(d.columns()));
+        st.profileInfo.project = "Farm1";
+        st.profileInfo.file = "C:\\data\\Farm1\\cores.pro";
+        st.profileInfo.sites = sites;
+        st.profileInfo.depths = depths;
+        st.profileInfo.columns = static_cast<int>(d.columns());
+        main->ShowProfileInfo();
         main->LblPsave->setText("n/a (file already exists)");
     }
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every report window says when the text editor could not show its file, whatever the
 // window: several once called the editor without a way to hear of its failure.
-#include "doreridoz/app/frmMLRFSS.h"
+#include "doreridoz/app/regression/frmMLRFSS.h"
 #include "doreridoz/app/frmMLRShow.h"
-#include "doreridoz/app/frmNetFlux.h"
-#include "doreridoz/app/frmYieldLoss.h"
-#include "mlr_fixture.h"
+#include "doreridoz/app/applications/frmNetFlux.h"
+#include "doreridoz/app/applications/frmYieldLoss.h"
+#include "doreridoz/app/mlr_fixture.h"
 
 #include <QAction>
 

@@ -45,6 +45,20 @@ struct FieldMeanRow {
 // Rows 0..6 for depths 1..7; rows past the last value column keep 0.
 using FieldMeanTable = std::array<FieldMeanRow, 7>;
 
+// The calibration the hub works on: the counts, response and scale of the accepted merge and
+// the form of the identified model. The later stages read them here.
+struct CalibrationInfo {
+    std::string project;   // the project folder the outputs go to
+    std::string response;  // the response variable's name
+    std::string transform; // the response's scale: "none" or "log"
+    int sites = 0;         // sample sites n
+    int depths = 0;        // sample depths d
+    int surveySites = 0;   // survey sites N
+    std::string modelForm; // "ECe  =  b0 + b1(z1)", with ln() around a logged response
+
+    bool logged() const { return transform == "log"; }
+};
+
 struct RegressionTables {
     // 0 layout code, 1 n, 2 d, 3 profile column of the response (3 to 12, counted from 1),
     // 4/5 smallest/largest survey X, 6/7 smallest/largest survey Y, 8.. the depths of

@@ -5,6 +5,7 @@
 #include <QChartView>
 #include <QGraphicsTextItem>
 #include <QLegend>
+#include <algorithm>
 
 namespace forms::testing {
 
@@ -47,6 +48,14 @@ DrawnTexts drawnTexts(const Chart& chart) {
         else
             out.titles.push_back(d);
     }
+    // Legend entries share one stacking level, among which the scene gives no lasting order
+    // (it changed with what earlier charts of the process had drawn): they are handed back as
+    // a reader sees them, row by row, left to right.
+    std::stable_sort(out.legend.begin(), out.legend.end(),
+                     [](const DrawnText& a, const DrawnText& b) {
+                         const int ya = qRound(a.rect.center().y()), yb = qRound(b.rect.center().y());
+                         return ya != yb ? ya < yb : a.rect.left() < b.rect.left();
+                     });
     return out;
 }
 

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The set-up dialog of the prediction scatter display: which prediction to plot, how the
+// depths are grouped, and whether logged values are drawn back-transformed. The choices go
+// into the program state at once and outlive the dialog; the display reads them when it
+// creates a plot.
+#pragma once
+#include "forms/window.h"
+#include "doreridoz/app/state.h"
+
+#include <QPointer>
+
+class QGroupBox;
+class QPushButton;
+
+namespace forms {
+class CheckBox;
+class OptionButton;
+} // namespace forms
+
+namespace doreridoz {
+
+class frmMain2;
+class frmScatterMain;
+
+class frm2dScatter : public forms::FormWindow {
+    Q_OBJECT
+  public:
+    frm2dScatter(CalState& state, frmMain2& main, frmScatterMain& display);
+    void formLoad() override;
+
+    void Option1_Click();
+    void Option2_Click();
+    void Option3_Click();
+    void Option4_Click();
+    void Option5_Click();
+    void Check1_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void CHelp_Click();
+
+    QGroupBox *Frame1, *Frame2;
+    forms::OptionButton *Option1, *Option2, *Option3, *Option4, *Option5;
+    forms::CheckBox* Check1;
+    QPushButton *Command1, *Command2, *CHelp;
+
+  private:
+    void markPlotType();
+    void markStrat();
+
+    CalState& st_;
+    frmMain2& main_;
+    // The display may have been closed while the dialog stayed open: its buttons then act on
+    // nothing.
+    QPointer<frmScatterMain> display_;
+};
+
+} // namespace doreridoz

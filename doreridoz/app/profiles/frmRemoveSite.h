@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The sample site removal window: takes whole sites (all their depth rows) out of the loaded
+// profile data, one confirmed site at a time while more than 5 remain, and can save the
+// reduced data as a new profile data file.
+#pragma once
+#include "forms/window.h"
+#include "runtime/files.h"
+#include "doreridoz/app/state.h"
+
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace forms {
+class ComboBox;
+}
+
+namespace doreridoz {
+
+class frmMain2;
+
+// Asks for the name of a profile data file to write, in the profile's project folder; the
+// dialog asks before an existing file is replaced. nullopt when cancelled.
+std::optional<rt::Path> pickProfileOutput(CalState& st);
+
+// Writes the loaded profile data to `path` as a .pro file, with the counts the main window
+// shows, whole or not at all. On success says so and marks the data saved; on failure beeps,
+// says why, and leaves the main window as it was. True once the file is written.
+bool saveProfileAs(CalState& st, frmMain2& main, const rt::Path& path);
+
+class frmRemoveSite : public forms::FormWindow {
+    Q_OBJECT
+  public:
+    frmRemoveSite(CalState& state, frmMain2& main);
+    void formLoad() override;
+
+    void comboSite_Click();
+    void cmdRemoveS_Click();
+    void cmdSpecName_Click();
+    void cmdFSave_Click();
+    void cmdDone_Click();
+    void Command5_Click();
+    bool SaveProData(const rt::Path& fnn);
+
+    int siteCount() const { return NumSites; }
+    const rt::Path& outputPath() const { return OutPath; }
+
+    QGroupBox *Frame1, *frameFS;
+    forms::ComboBox* comboSite;
+    QPushButton *cmdRemoveS, *cmdSpecName, *cmdFSave, *cmdDone, *Command5;
+    QLabel* Label1;
+
+  private:
+    void fillSites();
+
+    CalState& st_;
+    frmMain2& main_;
+    int NumSites = 0;
+    int NumDepths = 0;
+    int NumCols = 0;
+    int SelIndex = 0;
+    int SelSiteID = 0;
+    rt::Path OutPath;
+};
+
+} // namespace doreridoz

@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "doreridoz/app/regression/frmMLREst.h"
+
+#include "common/helpwindow.h"
+#include "doreridoz/regression/least_squares.h"
+#include "doreridoz/regression/model_form.h"
+#include "doreridoz/regression/moran.h"
+#include "forms/controls.h"
+#include "forms/dialogs.h"
+#include "doreridoz/app/regression/frmMLR1.h"
+#include "doreridoz/app/frmMain2.h"
+#include "runtime/numtext.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+#include <optional>
+#include <span>
+
+namespace doreridoz {
+
+namespace {
+
+constexpr const char* Title = "TAVO-Doreridoz";
+
+constexpr const char* SecondaryError =
+    "Warning!  An numerical error occurred in the secondary MLR estimation process.\n"
+    "Hence, the requested MLR model can not be estimated...";
+
+} // namespace
+
+frmMLREst::frmMLREst(CalState& state, frmMain2& main, frmMLR1& hub)
+    : st_(state), main_(main), hub_(hub) {
+    setObjectName("frmMLREst");
+    setWindowTitle("MLR Model Estimation");
+
+    Frame1 = place(new QGroupBox("Current Model Structure"), "Frame1", 60, 60, 6750, 1080);
+    Label1 = place(new QLabel("The selected model structure is:"), "Label1", 120, 300, 6510, 255,
+                   Frame1);
+    LblMLRForm = place(new QLabel, "LblMLRForm", 120, 555, 6510, 465, Frame1);
+    // The longest forms take a second line.
+    LblMLRForm->setWordWrap(true);
+
+    Frame2 = place(new QGroupBox("Additional modeling and residual estimation options"), "Frame2",
+                   60, 1200, 6750, 1095);
+    Check1 = place(new forms::CheckBox("Fit this model to the bulk average sample values"),
+                   "Check1", 120, 330, 6570, 285, Frame2);
+    Check2 = place(
+        new forms::CheckBox("Calculate the Moran Residual Spatial Autocorrelation test statistics"),
+        "Check2", 120, 690, 6570, 285, Frame2);
+
+    LblProcess = place(new QLabel, "LblProcess", 120, 2430, 6630, 495);
+    LblProcess->setWordWrap(true);
+
+    Command2 = place(new QPushButton("Estimate "), "Command2", 120, 3120, 1800, 495);
+    Command1 = place(new QPushButton("Cancel"), "Command1", 2040, 3120, 1800, 495);
+    CHelp = place(new QPushButton(" OnLine Help... "), "CHelp", 4890, 3120, 1860, 495);
+    // The window stands 6990 x 4515 twips with its caption and borders.
+    setClientSizeTwips(6870, 4110);
+
+    connect(Check1, &forms::CheckBox::Click, this, &frmMLREst::Check1_Click);
+    connect(Check2, &forms::CheckBox::Click, this, &frmMLREst::Check2_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmMLREst::Command2_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmMLREst::Command1_Click);
+    connect(CHelp, &QPushButton::clicked, this, &frmMLREst::CHelp_Click);
+}
+
+void frmMLREst::formLoad() {
+    placeFrom(&hub_, 500, 250);
+    copyBackColour(&main_);
+    LblMLRForm->setText(QString::fromStdString(st_.calibration.modelForm));
+    forms::setForeColour(LblProcess, forms::qbColor(1));
+    LblProcess->setText("click the Estimate button to begin the model estimation process...");
+    if (st_.regression.MLRInfo[2] == 1)
+        Check1->setEnabled(false);
+}
+
+void frmMLREst::Check1_Click() {
+    forms::markChosen(Check1, Check1->isChecked());
+}
+
+void frmMLREst::Check2_Click() {
+    forms::markChosen(Check2, Check2->isChecked());
+}
+
+void frmMLREst::progress(const std::string& text) {
+    LblProcess->setText(QString::fromStdString(text));
+    forms::repaintNow(LblProcess);
+}
+
+void frmMLREst::warn(const std::string& text) {
+    st_.dialogs().beep();
+    st_.dialogs().msgBox(text, forms::Buttons::OK, Title);
+}
+
+void frmMLREst::estimateFailed() {
+    // An earlier estimate's entries would otherwise stay on over tables this run replaced.
+    hub_.setMenus(frmMLR1::Stage::EstimateFailed);
+    hub_.Frame3->setVisible(false);
+    hub_.MoranDone = 0;
+}
+
+void frmMLREst::Command2_Click() {
+    regression::RegressionTables& t = st_.regression;
+    if (!t.usable()) {
+        st_.dialogs().msgBox("Matrix Definition ERROR");
+        return;
+    }
+    forms::WaitCursor wait;
+    hub_.BulkFit = Check1->isChecked() ? -1 : 0;
+    hub_.MoranDone = Check2->isChecked() ? -1 : 0;
+    const int n = static_cast<int>(t.MLRInfo[1]);
+    const int d = static_cast<int>(t.MLRInfo[2]);
+    const int p = regression::parameterCount(t);
+    const bool bulk = hub_.BulkFit == -1;
+    forms::setForeColour(LblProcess, forms::qbColor(4));
+
+    const auto show = [this](const std::string& s) { progress(s); };
+    const std::size_t depthCount = static_cast<std::size_t>(std::clamp(d, 0, 6));
+    const std::span<const double> depths(t.MLRInfo.data() + 8, depthCount);
+    const regression::FitStatus fit =
+        regression::EstMLRModel(t.fit, t.MLRYMat, t.MLRXMat, d, bulk, depths, show);
+    if (fit != regression::FitStatus::Ok) {
+        wait.restore();
+        for (const std::string& m : regression::driverFailureMessages(fit))
+            warn(m);
+        warn(regression::NotEstimatedMessage);
+        estimateFailed();
+        return;
+    }
+
+    const auto secondaryFailure = [&] {
+        wait.restore();
+        warn(SecondaryError);
+        estimateFailed();
+    };
+    progress("Calculating predictions / residuals / summary stats...");
+    if (regression::CalcRStudent(t.fit, bulk) != regression::FitStatus::Ok)
+        return secondaryFailure();
+    const regression::ParaTestsResult tests = regression::CalcParaTests(t.fit, bulk);
+    for (int k = 0; k < tests.fprobWarnings; ++k)
+        warn(regression::FProbWarning);
+    if (tests.status != regression::FitStatus::Ok)
+        return secondaryFailure();
+    if (!ShowMSumStats(static_cast<std::int16_t>(d), hub_.BulkFit))
+        return secondaryFailure();
+    hub_.ResetFrame4();
+
+    if (hub_.MoranDone == -1) {
+        progress("Calculating Moran Residual Test Scores...");
+        const regression::MoranResult moran = regression::MoranTest(t, n, p, d, bulk, show);
+        for (int k = 0; k < moran.fprobWarnings; ++k)
+            warn(regression::MoranFProbWarning);
+        if (moran.status != regression::MoranStatus::Ok)
+            return secondaryFailure();
+    }
+
+    wait.restore();
+    hub_.setMenus(frmMLR1::Stage::ModelEstimated);
+    warn("Model estimation process finished.");
+    close();
+}
+
+bool frmMLREst::ShowMSumStats(std::int16_t d, std::int16_t bulk) {
+    const regression::RegressionTables& t = st_.regression;
+    const bool logged = t.MLRTerms[0] != 0;
+    const int rows = bulk == -1 ? d + 1 : d;
+    regression::DepthSummary s[7];
+    for (int k = 1; k <= rows && k <= 7; ++k) {
+        const std::optional<regression::DepthSummary> one =
+            regression::depthSummary(t.fit, k, logged);
+        if (!one)
+            return false;
+        s[k - 1] = *one;
+    }
+    for (int r = 0; r < 7; ++r) {
+        const bool depthRow = r < d && r < 6, bulkRow = r == d && bulk == -1;
+        for (QLabel* l : {hub_.LblD[r], hub_.LblR[r], hub_.LblM[r]})
+            l->setVisible(depthRow || bulkRow);
+        if (!depthRow && !bulkRow)
+            continue;
+        hub_.LblD[r]->setText(depthRow
+                                  ? QString::fromStdString(rt::format(t.MLRInfo[8 + r], "0.00"))
+                                  : QString("bulk ave"));
+        hub_.LblR[r]->setText(QString::fromStdString(rt::format(s[r].rSquare, "0.0000")));
+        hub_.LblM[r]->setText(QString::fromStdString(rt::format(s[r].spread, "0.000")));
+    }
+    hub_.Label9->setText(t.MLRTerms[0] == 1 ? "Est-CV" : "Root-MSE");
+    hub_.Frame3->setVisible(true);
+    return true;
+}
+
+void frmMLREst::Command1_Click() {
+    close();
+}
+
+void frmMLREst::CHelp_Click() {
+    common::ShowHelpDoc(st_, "69");
+}
+
+} // namespace doreridoz

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The model estimation window: fits the identified model at every sample depth (and, when
+// asked, to the depth averages), optionally tests the residuals with Moran's statistic, and
+// fills the hub's summary frame. A failed fit leaves the window open to try again.
+#pragma once
+#include "forms/window.h"
+#include "doreridoz/app/state.h"
+
+#include <cstdint>
+#include <string>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace forms {
+class CheckBox;
+} // namespace forms
+
+namespace doreridoz {
+
+class frmMain2;
+class frmMLR1;
+
+class frmMLREst : public forms::FormWindow {
+    Q_OBJECT
+  public:
+    frmMLREst(CalState& state, frmMain2& main, frmMLR1& hub);
+    void formLoad() override;
+
+    void Check1_Click();
+    void Check2_Click();
+    void Command2_Click();
+    void Command1_Click();
+    void CHelp_Click();
+
+    // Fills the hub's summary frame from the fit tables; false when a depth has no summary
+    // (a response without spread).
+    bool ShowMSumStats(std::int16_t d, std::int16_t bulk);
+
+    QGroupBox *Frame1, *Frame2;
+    QLabel *Label1, *LblMLRForm, *LblProcess;
+    forms::CheckBox *Check1, *Check2;
+    QPushButton *Command2, *Command1, *CHelp;
+
+  private:
+    void progress(const std::string& text);
+    void warn(const std::string& text);
+    // What a failed estimate leaves: no entry that reads the fit, no summary, no Moran test.
+    void estimateFailed();
+
+    CalState& st_;
+    frmMain2& main_;
+    frmMLR1& hub_;
+};
+
+} // namespace doreridoz

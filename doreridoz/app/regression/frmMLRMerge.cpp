@@ -1,0 +1,319 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "doreridoz/app/regression/frmMLRMerge.h"
+#include "doreridoz/app/regression/frmMLRMergeSubD.h"
+#include "doreridoz/app/regression/frmRegYPlot.h"
+
+#include "common/helpwindow.h"
+#include "doreridoz/regression/merge.h"
+#include "forms/controls.h"
+#include "forms/dialogs.h"
+#include "forms/processes.h"
+#include "doreridoz/app/regression/frmMLR1.h"
+#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/report_copy.h"
+#include "runtime/numtext.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <utility>
+
+namespace doreridoz {
+
+namespace {
+
+constexpr const char* Title = "TAVO-Doreridoz";
+
+template <class W> W* tipped(W* w, const char* tip) {
+    w->setToolTip(tip);
+    return w;
+}
+
+} // namespace
+
+frmMLRMerge::frmMLRMerge(CalState& state, frmMain2& main, frmMLR1& hub)
+    : st_(state), main_(main), hub_(hub) {
+    setObjectName("frmMLRMerge");
+    setWindowTitle("Response Variable Specification");
+
+    Frame1 = place(new QGroupBox("Set Active Project Directory (for output prediction file)"),
+                   "Frame1", 120, 120, 7020, 1110);
+    Label1 = place(new QLabel("Active Survey Project:"), "Label1", 120, 330, 1980, 255, Frame1);
+    Label3 = place(new QLabel, "Label3", 2160, 330, 2160, 255, Frame1);
+    Label2 = place(new QLabel("Active Profile Project:"), "Label2", 120, 720, 1980, 255, Frame1);
+    Label4 = place(new QLabel, "Label4", 2160, 720, 2160, 255, Frame1);
+    for (QLabel* l : {Label3, Label4})
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Option1 = tipped(place(new forms::OptionButton("use Survey project"), "Option1", 4500, 300,
+                           2400, 315, Frame1),
+                     " place all output MLR text files into the survey project directory ");
+    Option2 = tipped(place(new forms::OptionButton("use Profile project"), "Option2", 4500, 690,
+                           2400, 315, Frame1),
+                     " place all output MLR text files into the profile project directory ");
+
+    Frame2 = place(new QGroupBox("Select Response Variable"), "Frame2", 120, 1320, 7020, 795);
+    Combo1 = tipped(place(new forms::ComboBox, "Combo1", 120, 330, 3840, 315, Frame2),
+                    " select the response variable from this list ");
+    Combo1->setAccessibleName(Frame2->title());
+    Check1 =
+        tipped(place(new forms::CheckBox("log transform"), "Check1", 4500, 330, 2400, 315, Frame2),
+               " log transform the response variable ");
+
+    Frame3 = place(new QGroupBox("Merge Data Files"), "Frame3", 120, 2205, 7020, 795);
+    Command1 = tipped(place(new QPushButton("Merge Data"), "Command1", 120, 300, 1800, 375, Frame3),
+                      " combine (merge) the survey and profile data files ");
+
+    Frame4 = place(new QGroupBox("File Merge Results"), "Frame4", 120, 3090, 7020, 3300);
+    Label12 = place(new QLabel("Sampling Design"), "Label12", 240, 300, 2160, 255, Frame4);
+    Label13 = place(new QLabel("Matches"), "Label13", 2520, 300, 1080, 255, Frame4);
+    const char* heads[8] = {"RSD-1",          "RSD-2",        "RSD-3",
+                            "RSD-4",          "RSD-5",        "User Specified SD",
+                            "Unmarked Sites", "Invaild Sites"};
+    const char* headNames[8] = {"Label5", "Label6",  "Label7",  "Label8",
+                                "Label9", "Label10", "Label22", "Label11"};
+    const char* countNames[8] = {"Label14", "Label15", "Label16", "Label17",
+                                 "Label18", "Label19", "Label20", "Label21"};
+    QLabel** headLabels[8] = {&Label5, &Label6,  &Label7,  &Label8,
+                              &Label9, &Label10, &Label22, &Label11};
+    QLabel** countLabels[8] = {&Label14, &Label15, &Label16, &Label17,
+                               &Label18, &Label19, &Label20, &Label21};
+    for (int i = 0; i < 8; ++i) {
+        const int y = 630 + 315 * i;
+        *headLabels[i] = place(new QLabel(heads[i]), headNames[i], 240, y, 2160, 255, Frame4);
+        *countLabels[i] = place(new QLabel, countNames[i], 2520, y, 1080, 255, Frame4);
+        (*countLabels[i])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    Command3 =
+        tipped(place(new QPushButton("View Log File"), "Command3", 4320, 600, 2460, 375, Frame4),
+               " view the log file (which documents merging results) ");
+    Command4 =
+        tipped(place(new QPushButton("Accept Results"), "Command4", 4320, 1140, 2460, 375, Frame4),
+               " accept and save the merged survey / profile data files ");
+    Command5 =
+        tipped(place(new QPushButton("Plot Data"), "Command5", 4320, 1680, 2460, 375, Frame4),
+               " plot the response variable against the z1 signal data ");
+    Command6 =
+        tipped(place(new QPushButton("Delete a Site"), "Command6", 4320, 2220, 2460, 375, Frame4),
+               " remove response variable data associated with a specific sample site ");
+
+    Command2 = tipped(place(new QPushButton("Cancel"), "Command2", 120, 6510, 2460, 375),
+                      " exit the file merging process without combining any survey / profile "
+                      "data files ");
+    CHelp = tipped(place(new QPushButton("H"), "CHelp", 6885, 6570, 255, 255), " OnLine Help... ");
+    setClientSizeTwips(7260, 7005);
+
+    connect(Option1, &forms::OptionButton::Click, this, &frmMLRMerge::Option1_Click);
+    connect(Option2, &forms::OptionButton::Click, this, &frmMLRMerge::Option2_Click);
+    connect(Combo1, &forms::ComboBox::Click, this, &frmMLRMerge::Combo1_Click);
+    connect(Check1, &forms::CheckBox::Click, this, &frmMLRMerge::Check1_Click);
+    const std::pair<QPushButton*, void (frmMLRMerge::*)()> buttons[] = {
+        {Command1, &frmMLRMerge::Command1_Click}, {Command2, &frmMLRMerge::Command2_Click},
+        {Command3, &frmMLRMerge::Command3_Click}, {Command4, &frmMLRMerge::Command4_Click},
+        {Command5, &frmMLRMerge::Command5_Click}, {Command6, &frmMLRMerge::Command6_Click},
+        {CHelp, &frmMLRMerge::CHelp_Click}};
+    for (const auto& [button, handler] : buttons)
+        connect(button, &QPushButton::clicked, this, handler);
+}
+
+void frmMLRMerge::formLoad() {
+    placeFrom(&hub_, 750, 250);
+    copyBackColour(&main_);
+    // Until a merge is accepted the hub keeps showing, and serving, the calibration it has.
+    // The depths past a smaller new d keep an earlier merge's values, as they always have.
+    pending_ = regression::RegressionTables{};
+    pending_.MLRInfo = st_.regression.MLRInfo;
+
+    Label3->setText(QString::fromStdString(st_.surveyInfo.project));
+    Label4->setText(QString::fromStdString(st_.profileInfo.project));
+    Option1->select();
+    Check1->setChecked(false);
+    forms::markChosen(Check1, false);
+
+    hideResults();
+
+    const int columns = st_.profileInfo.columns;
+    LogAllowed = regression::logAllowed(
+        st_.profile.ProData, st_.profileInfo.sites * st_.profileInfo.depths,
+        columns);
+    Combo1->clear();
+    for (int c = 3; c <= columns && c <= static_cast<int>(st_.profile.ProLabel.size()); ++c)
+        Combo1->addItem(
+            QString::fromStdString(st_.profile.ProLabel[static_cast<std::size_t>(c - 1)]));
+    if (Combo1->count() > 0)
+        Combo1->setListIndex(0);
+    RespCol = 3;
+    Check1->setEnabled(LogAllowed[0] == 1);
+}
+
+void frmMLRMerge::hideResults() {
+    for (QWidget* w : {static_cast<QWidget*>(Frame4), static_cast<QWidget*>(Command3),
+                       static_cast<QWidget*>(Command4), static_cast<QWidget*>(Command5),
+                       static_cast<QWidget*>(Command6)})
+        w->setVisible(false);
+}
+
+void frmMLRMerge::Combo1_Click() {
+    const int index = Combo1->currentIndex();
+    if (index < 0)
+        return;
+    RespCol = index + 3;
+    pending_.RespVarName = st_.profile.ProLabel[static_cast<std::size_t>(RespCol - 1)];
+    Check1->setChecked(false);
+    forms::markChosen(Check1, false);
+    Check1->setEnabled(LogAllowed[static_cast<std::size_t>(RespCol - 3)] == 1);
+    Frame3->setVisible(true);
+    hideResults();
+    pending_.markUnusable();
+}
+
+void frmMLRMerge::Check1_Click() {
+    forms::markChosen(Check1, Check1->isChecked());
+}
+
+void frmMLRMerge::Option1_Click() {
+    forms::markChosen(Option1, true);
+    forms::markChosen(Option2, false);
+}
+
+void frmMLRMerge::Option2_Click() {
+    forms::markChosen(Option2, true);
+    forms::markChosen(Option1, false);
+}
+
+void frmMLRMerge::message(const std::string& text, bool beep) {
+    if (beep)
+        st_.dialogs().beep();
+    st_.dialogs().msgBox(text, forms::Buttons::OK, Title);
+}
+
+void frmMLRMerge::Command1_Click() {
+    SampleCount = st_.profileInfo.sites;
+    DepthCount = st_.profileInfo.depths;
+    SurveyCount = st_.surveyInfo.sites;
+    regression::RegressionTables& t = pending_;
+    const regression::MergeOutcome r = regression::MergeSigPro(
+        t, {st_.surveyInfo.type, st_.surveyInfo.signalCount, SampleCount,
+            DepthCount, SurveyCount, RespCol, st_.SvyData, st_.profile.ProData});
+    switch (r.status) {
+    case regression::MergeStatus::UnknownSurveyType:
+        hideResults();
+        message("Error!  Unknown x/y loc: Survey data file mis-specified.", false);
+        return;
+    case regression::MergeStatus::NoSpread:
+        hideResults();
+        message("Error!  All survey sites share one location: their coordinates can not be "
+                "scaled, and the data files can not be merged.",
+                true);
+        return;
+    case regression::MergeStatus::ShortData:
+        hideResults();
+        message("Error!  The survey or profile data hold fewer sites, depths or columns than "
+                "their counts: the data files can not be merged.",
+                true);
+        return;
+    case regression::MergeStatus::Merged:
+    case regression::MergeStatus::Unmatched:
+        break;
+    }
+    DesignCounts = r.counts;
+    QLabel* counts[8] = {Label14, Label15, Label16, Label17, Label18, Label19, Label20, Label21};
+    for (int i = 0; i < 8; ++i)
+        counts[i]->setText(QString::number(DesignCounts[static_cast<std::size_t>(i)]));
+
+    Frame4->setVisible(true);
+    Command3->setVisible(true);
+    ShowMergeFileInfo();
+
+    if (r.status != regression::MergeStatus::Merged) {
+        message("FileMerge Error!  1 or more INVALID Profile site ID numbers were detected!  "
+                "Please view Log File!",
+                true);
+        Command4->setVisible(false);
+        return;
+    }
+    regression::CalcAveVal(t, SampleCount, DepthCount);
+    if (Check1->isChecked() && !regression::logTransformResponse(t)) {
+        // The data were edited since the log box was offered.
+        t.markUnusable();
+        Command4->setVisible(false);
+        message("Error!  The response variable holds a value of 0 or less and can not be log "
+                "transformed.",
+                true);
+        return;
+    }
+    for (QPushButton* b : {Command4, Command5, Command6})
+        b->setVisible(true);
+    Check1->setEnabled(false);
+    const int u = DesignCounts[6];
+    if (u > 0)
+        message("Warning! " + rt::displayNumber(u) +
+                    (u == 1 ? " calibration site does not correspond to any marked sampling sites!"
+                            : " calibration sites do not correspond to any marked sampling sites!"),
+                true);
+    Command2->setText("Reject Results");
+    Command2->setToolTip(" reject the combined survey / profile data file ");
+}
+
+rt::Path frmMLRMerge::logFile() const {
+    return rt::joinPath(st_.appDir,
+                        "\\data\\" + st_.profileInfo.project + "\\summary.tmp");
+}
+
+void frmMLRMerge::ShowMergeFileInfo() {
+    log_ = regression::mergeLogText(pending_.MLRSiteTab);
+    // Without its log the merge has nothing to show: an earlier file there is not this one.
+    if (!writeReport(st_, logFile(), log_, "merge log")) {
+        log_.clear();
+        Command3->setVisible(false);
+    }
+}
+
+void frmMLRMerge::Command3_Click() {
+    if (!log_.empty())
+        showReport(st_, logFile(), log_, "merge log");
+}
+
+void frmMLRMerge::Command5_Click() {
+    st_.windows.show<frmRegYPlot>([this] { return new frmRegYPlot(st_, main_, *this); });
+}
+
+void frmMLRMerge::Command6_Click() {
+    message("Warning!  In general, you should NOT delete a sample site\n"
+            "unless you have confirmed that it is a serious outlier and\n"
+            "you have reason to believe that it's presence in the data\n"
+            "set is significantly corrupting the model fitting process.",
+            false);
+    st_.windows.show<frmMLRMergeSubD>([this] { return new frmMLRMergeSubD(st_, main_, *this); });
+}
+
+void frmMLRMerge::Command4_Click() {
+    st_.regression.takeMerge(std::move(pending_));
+    regression::CalibrationInfo& c = st_.calibration;
+    c.sites = SampleCount;
+    c.depths = DepthCount;
+    c.surveySites = SurveyCount;
+    c.project = Option1->isChecked() ? st_.surveyInfo.project : st_.profileInfo.project;
+    hub_.OutDir = rt::joinPath(st_.appDir, "\\data\\" + c.project);
+    c.response = st_.regression.RespVarName;
+    const bool logged = Check1->isChecked();
+    c.transform = logged ? "log" : "none";
+    st_.regression.MLRTerms[0] = logged ? 1 : 0;
+    hub_.ShowCalibration();
+    hub_.Frame1->setVisible(true);
+    hub_.Frame2->setVisible(false);
+    hub_.Frame3->setVisible(false);
+    hub_.ResetFrame4();
+    hub_.setMenus(frmMLR1::Stage::MergeAccepted);
+    close();
+}
+
+// Reject Results and Cancel: the merge goes with the window, the calibration stays.
+void frmMLRMerge::Command2_Click() {
+    close();
+}
+
+void frmMLRMerge::CHelp_Click() {
+    common::ShowHelpDoc(st_, "66");
+}
+
+} // namespace doreridoz
