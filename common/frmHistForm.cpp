@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmHistForm.h"
 
-#include "busypointer.h"
 #include "chartoutput.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
@@ -106,7 +105,7 @@ void frmHistForm::draw(forms::PictureBox* box, const std::array<double, HistClas
 }
 
 void frmHistForm::plot(bool scores) {
-    BusyPointer busy(*this);
+    forms::WaitCursor busy(*this);
     try {
         const std::vector<HistColumn> cols = setup_.columns(scores);
         if (cols.empty())

@@ -5,6 +5,7 @@
 #include "mapper/data/ranges.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
+#include "runtime/index.h"
 
 #include <cmath>
 
@@ -12,9 +13,7 @@ namespace mapper {
 
 namespace {
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
+using rt::at;
 
 void fit(StatArray& a, int i) {
     if (a.size() <= at(i))

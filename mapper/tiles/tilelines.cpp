@@ -2,6 +2,7 @@
 #include "mapper/tiles/tilelines.h"
 
 #include "mapper/data/ranges.h"
+#include "runtime/index.h"
 
 #include <cmath>
 #include <cstddef>
@@ -11,9 +12,7 @@ namespace mapper::tiles {
 
 namespace {
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
+using rt::at;
 
 int rowOf(double field) {
     return static_cast<int>(std::lround(field));

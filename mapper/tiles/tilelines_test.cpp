@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapper/tiles/tilelines.h"
+#include "runtime/index.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,7 @@ namespace {
 using namespace mapper;
 using namespace mapper::tiles;
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
+using rt::at;
 
 // Finder data with the given sites as draw-down points 1..n (rows 1..n) and a fixed box.
 FinderData sites(const std::vector<std::pair<double, double>>& xy, MapBox box = {0, 100, 0, 100}) {
