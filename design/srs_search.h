@@ -3,6 +3,7 @@
 // the search that picks one survey site per level, spread over the field, plus up to two
 // spatial support sites near the centre of the signal space.
 #pragma once
+#include "runtime/outcome.h"
 #include "survey.h"
 
 #include <functional>
@@ -57,9 +58,8 @@ struct SearchObserver {
     std::function<void(int level)> support;                // a support site placed
 };
 
-struct SearchResult {
-    bool ok = false;
-    std::string message;        // why the run stopped or what it skipped, "" when nothing
+// message: why the run stopped or what it skipped, "" when nothing.
+struct [[nodiscard]] SearchResult : rt::Outcome {
     double finalOptCriteria = 0; // sepd / exp(crit), rounded through "0.000"
     double convergedCriteria = 0; // the same ratio rounded to ratioDecimals; the support
                                   // sites, searched afterwards, never change it

@@ -367,7 +367,7 @@ void FrmGraph::LoadBoundaryData() {
         Command2->setEnabled(true);
         st_.dialogs().beep();
         st_.dialogs().msgBox("Error!  The boundary file " + ClipFileName +
-                                 " cannot be imported:\n" + r.error + ".",
+                                 " cannot be imported:\n" + r.message + ".",
                              forms::Buttons::OK, Title);
         return;
     }

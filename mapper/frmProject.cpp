@@ -194,7 +194,7 @@ void frmProject::Command1_Click() {
         return;
     }
     if (!r.ok) {
-        importFailed(busy, {InvalidFile, r.error});
+        importFailed(busy, {InvalidFile, r.message});
         return;
     }
     Label4->setVisible(false);

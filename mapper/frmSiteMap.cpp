@@ -469,13 +469,7 @@ void frmSiteMap::optimize(bool parallel) {
     // A line needs two assigned points apart along it; refuse the run rather than fit some.
     const std::vector<int> bad = tiles::UnfittableLines(f_);
     if (!bad.empty()) {
-        std::string names;
-        for (int t : bad)
-            names += (names.empty() ? "" : ", ") + std::to_string(t);
-        dlg.msgBox("Threaded tile line(s) " + names +
-                       " cannot be optimized: each tile line needs at least two assigned draw "
-                       "down points at different positions along it.",
-                   forms::Buttons::OK, Title);
+        dlg.msgBox(tiles::UnfittableMessage(bad), forms::Buttons::OK, Title);
         return;
     }
     if (dlg.msgBox(std::string("Please be aware that you can define NO additional tile lines, "
@@ -490,12 +484,20 @@ void frmSiteMap::optimize(bool parallel) {
     forms::WaitCursor busy(*this);
     f_.FitMode = parallel ? "Parallel" : "Individual";
     tiles::DefineFinalLineMatrix(f_);
-    for (int t = 1; t <= f_.ThreadCount; ++t) {
+    // The lines were found fittable above; a fit that fails all the same stops here, before
+    // anything is drawn from a half-filled table.
+    rt::Outcome fitted = rt::Outcome::success();
+    for (int t = 1; t <= f_.ThreadCount && fitted.ok; ++t) {
         double b0 = 0, b1 = 0;
-        tiles::CrunchTLDDPdata(f_, t, 2, b0, b1);
+        fitted = tiles::CrunchTLDDPdata(f_, t, 2, b0, b1);
     }
-    if (parallel)
-        tiles::ForceParallelSlopes(f_);
+    if (fitted.ok && parallel)
+        fitted = tiles::ForceParallelSlopes(f_);
+    if (!fitted.ok) {
+        busy.restore();
+        dlg.msgBox(fitted.message, forms::Buttons::OK, Title);
+        return;
+    }
     tiles::SortFinalLineInfo(f_);
     DrawOptTileLineMap();
     frameThread->setVisible(false);

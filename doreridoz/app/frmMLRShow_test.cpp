@@ -493,8 +493,9 @@ TEST_F(Viewer, PredictionsThatCannotBeWrittenLeaveBothOldFiles) {
         w->Command2_Click();
         expectOnlyMessage(std::string(HandlingError) + "\n" + c.reason, true);
         EXPECT_EQ(read(dir.path() / "north.var"), "old variances");
-        if (!fs::is_directory(dir.path() / "north.prd"))
+        if (!fs::is_directory(dir.path() / "north.prd")) {
             EXPECT_EQ(read(dir.path() / "north.prd"), "old predictions");
+        }
         EXPECT_TRUE(hub.marked.empty());
         EXPECT_NE(st.windows.find<frmMLRShow>(), nullptr);
         w->Command5_Click();

@@ -53,7 +53,7 @@ struct MLRTables {
     Matrix XtXInvMat;
 };
 
-enum class FitStatus {
+enum class [[nodiscard]] FitStatus {
     Ok,
     CannotInvert,     // X'X has no usable pivot row
     InverseFailed,    // more than 20 parameters, or the elimination overflowed

@@ -60,7 +60,7 @@ double MatTrace(const Matrix& A, int n);
 // The first n diagonal elements as an n x 1 column vector.
 Matrix MatDiag(const Matrix& A, int n);
 
-enum class InvStatus {
+enum class [[nodiscard]] InvStatus {
     Ok,
     Singular, // no row with a usable pivot: the caller shows "Error!  Cannot Invert Current Matrix"
     TooLarge, // order above MaxInvOrder, or a matrix that is not square: no message of its own

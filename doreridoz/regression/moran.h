@@ -16,7 +16,7 @@
 
 namespace doreridoz::regression {
 
-enum class MoranStatus {
+enum class [[nodiscard]] MoranStatus {
     Ok,
     CoincidentSites,     // two sites at the same scaled coordinates, or fewer than two sites
     HatFailed,           // (X'X)^-1 could not be formed

@@ -144,7 +144,7 @@ void frmAdjXY::cmdCalculate_Click() {
     const AdjustFactors f = GetAdjustFactors(s);
     if (!f.ok) {
         st_.dialogs().beep();
-        st_.dialogs().msgBox(f.error, forms::Buttons::OK, Title);
+        st_.dialogs().msgBox(f.message, forms::Buttons::OK, Title);
         return;
     }
     ShiftX = f.ShiftX;
