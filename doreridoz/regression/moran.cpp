@@ -9,7 +9,7 @@
 namespace doreridoz::regression {
 
 bool CalcWMat(const Matrix& xs, const Matrix& ys, Matrix& W, int n) {
-    if (n < 2)
+    if (n < 2 || xs.rows() < n || ys.rows() < n || xs.cols() < 1 || ys.cols() < 1)
         return false;
     W = Matrix(n, n);
     for (int i = 1; i <= n; ++i) {
@@ -45,6 +45,8 @@ FitStatus CalcHatMat(const Matrix& X, Matrix& H, int n, int p, const std::string
 }
 
 MoranStatus MoranMoments(const Matrix& W, const Matrix& M, double& E, double& V, int n, int p) {
+    if (W.rows() != n || W.cols() != n || M.rows() != n || M.cols() != n)
+        return MoranStatus::ShapeMismatch;
     if (n <= p)
         return MoranStatus::NoDegreesOfFreedom;
     const Matrix A = MatMult(M, W);
