@@ -94,8 +94,7 @@ void BM_NearestSiteFloor(benchmark::State& state) {
         for (const Candidate& c : cand.c[level])
             found.push_back(static_cast<std::size_t>(c.index));
     };
-    runSearch(s, cand, levels, o, watch);
-    if (found != chosen)
+    if (!runSearch(s, cand, levels, o, watch).ok || found != chosen)
         state.SkipWithError("the floor picks other sites than the search");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

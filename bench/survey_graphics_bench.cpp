@@ -10,6 +10,7 @@
 #include "forms/picturebox.h"
 #include "synthetic_survey.h"
 
+#include <cstdlib>
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -46,7 +47,9 @@ design::SurveyData transect() {
     o.layout = design::recordLayout(true, true, true);
     design::SurveyReadResult r =
         design::readSurveyFile(TAVO_EXAMPLES_DIR "/transect_survey.txt", o);
-    design::decorrelate(r.survey, 2.5, 3.0);
+    // The sample survey always has scores; a bench without them would measure nothing.
+    if (!r.ok() || !design::decorrelate(r.survey, 2.5, 3.0).ok)
+        std::abort();
     return std::move(r.survey);
 }
 

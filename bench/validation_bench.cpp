@@ -3,6 +3,7 @@
 #include "design/decorrelation.h"
 #include "design/validation.h"
 
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 #include <cmath>
 
@@ -32,7 +33,9 @@ SurveyData transectSurvey() {
         s.Sig1.push_back(100 + 30 * wave + spike);
         s.Sig2.push_back(60 + 15 * wave + 5 * std::cos(0.11 * i));
     }
-    decorrelate(s, 3.5, 4.5);
+    // The built survey always has scores; a bench without them would measure nothing.
+    if (!decorrelate(s, 3.5, 4.5).ok)
+        std::abort();
     return s;
 }
 

@@ -21,7 +21,8 @@ constexpr int Depths = 4;
 void BM_CalcFullCeca(benchmark::State& state) {
     const ProfileData pro = benchdata::vuzeProfile(Sites, Depths, 0);
     VuzeData v;
-    CreateDPPCM(v, pro, Sites, Depths, 6);
+    if (!CreateDPPCM(v, pro, Sites, Depths, 6).ok)
+        state.SkipWithError("the profile does not cover the sites");
     const VuzeParameters p{-5, 10, static_cast<int>(state.range(0))};
     for (auto _ : state) {
         benchmark::DoNotOptimize(CalcFullCeca(v, Sites, Depths, p, 1));
@@ -37,7 +38,7 @@ void BM_MatrixAndAnalyses(benchmark::State& state) {
     const auto svy = benchdata::transectSurvey(Sites);
     VuzeData v;
     for (auto _ : state) {
-        CreateDPPCM(v, pro, Sites, Depths, 13);
+        benchmark::DoNotOptimize(CreateDPPCM(v, pro, Sites, Depths, 13));
         state.PauseTiming();
         MergeVUZESigPro(v, pro, svy, Sites, Depths, Sites, "Transect", 2);
         state.ResumeTiming();

@@ -40,7 +40,7 @@ void BM_CalcWHCValues(benchmark::State& state) {
         const WhcResult r = CalcWHCValues(dir, run, [&last](int s) { last = s; });
         benchmark::DoNotOptimize(r.stats.data());
         if (!r.ok)
-            state.SkipWithError(("whc failed: " + r.error).c_str());
+            state.SkipWithError(("whc failed: " + r.message).c_str());
     }
     state.counters["sites"] = sites;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chartoutput.h"
 
-#include "busypointer.h"
+#include "forms/controls.h"
 #include "forms/chart.h"
 
 #include <QWidget>
@@ -11,7 +11,7 @@ namespace common {
 
 void PrintComposedPage(ProgramContext& ctx, QWidget& window, const forms::PrintPage& page,
                        const std::string& pdfName) {
-    BusyPointer busy(window);
+    forms::WaitCursor busy(window);
     const std::string result =
         ctx.platform.printer.printPage(page, rt::joinPath(ctx.appDir, "print"), pdfName);
     busy.restore();

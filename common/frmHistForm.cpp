@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmHistForm.h"
 
-#include "busypointer.h"
 #include "chartoutput.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
@@ -106,7 +105,13 @@ void frmHistForm::draw(forms::PictureBox* box, const std::array<double, HistClas
 }
 
 void frmHistForm::plot(bool scores) {
-    BusyPointer busy(*this);
+    forms::WaitCursor busy(*this);
+    const auto stop = [&](const std::string& why) {
+        busy.restore();
+        ctx_.dialogs().msgBox("Unexpected error: request terminated.", forms::Buttons::OK,
+                              ctx_.title);
+        ctx_.dialogs().msgBox(why, forms::Buttons::OK, ctx_.title);
+    };
     try {
         const std::vector<HistColumn> cols = setup_.columns(scores);
         if (cols.empty())
@@ -125,22 +130,36 @@ void frmHistForm::plot(bool scores) {
                 lblH2[k]->setText("n/a");
             }
         }
-        const std::array<double, HistClasses> bins1 = DetermineHGD(cols[0].values, cols[0].stats);
-        std::array<double, HistClasses> bins2{};
-        if (two)
+        // Both columns are classed before anything is drawn: a plot that cannot go on shows
+        // nothing new.
+        const HistogramBars bins1 = DetermineHGD(cols[0].values, cols[0].stats);
+        const HistogramClass mean1 = MeanClass(cols[0].stats);
+        HistogramBars bins2;
+        HistogramClass mean2;
+        if (two) {
             bins2 = DetermineHGD(cols[1].values, cols[1].stats);
+            mean2 = MeanClass(cols[1].stats);
+        }
+        const auto failure = [](const HistogramBars& b, const HistogramClass& m) {
+            return !b.ok ? b.message : !m.ok ? m.message : std::string();
+        };
+        std::string why = failure(bins1, mean1);
+        if (why.empty() && two)
+            why = failure(bins2, mean2);
+        if (!why.empty())
+            return stop(why);
 
         if (setup_.retitle)
             Label1->setText(scores ? "PC1 Histogram (Z1)" : "S1 Signal Histogram");
         Label1->setVisible(true);
         HG1->setVisible(true);
-        draw(HG1, bins1, MeanClass(cols[0].stats), 1, 9);
+        draw(HG1, bins1.tops, mean1.value, 1, 9);
         if (two) {
             if (setup_.retitle)
                 Label2->setText(scores ? "PC2 Histogram (Z2)" : "S2 Signal Histogram");
             Label2->setVisible(true);
             HG2->setVisible(true);
-            draw(HG2, bins2, MeanClass(cols[1].stats), 2, 10);
+            draw(HG2, bins2.tops, mean2.value, 2, 10);
         }
         if (setup_.retitle) {
             Label3->setText(scores ? "PC1 Stats" : "S1 Stats");
@@ -148,10 +167,8 @@ void frmHistForm::plot(bool scores) {
         }
         frameHG->setVisible(true);
     } catch (const std::exception& e) {
-        busy.restore();
-        ctx_.dialogs().msgBox("Unexpected error: request terminated.", forms::Buttons::OK,
-                              ctx_.title);
-        ctx_.dialogs().msgBox(e.what(), forms::Buttons::OK, ctx_.title);
+        // Only the unforeseen (memory) ends up here.
+        stop(e.what());
     }
 }
 

@@ -39,7 +39,7 @@ struct HistFormSetup {
     // The plots put their own titles over the boxes and rows, or keep the design captions.
     bool retitle = false;
     // The one or two columns of a plot, read afresh each time; scores asks for the score
-    // columns. May throw (HistogramError or another exception) to end the plot.
+    // columns.
     std::function<std::vector<HistColumn>(bool scores)> columns;
 };
 

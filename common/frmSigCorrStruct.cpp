@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmSigCorrStruct.h"
 
-#include "busypointer.h"
 #include "common/statistics.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
@@ -71,7 +70,7 @@ void frmSigCorrStruct::mnuPlot1_Click() {
     // Without a second signal there is nothing to plot, and the chart stays as it was.
     if (!p)
         return;
-    BusyPointer busy(*this);
+    forms::WaitCursor busy(*this);
     Chart2D1->suspend();
     MakeChart(*p);
     Chart2D1->setHeader("Conductivity Signal Data Correlation Plot");

@@ -13,10 +13,10 @@ const char* const Overflow = "Overflow";
 
 // Nearest whole number, halves to even, as a 16-bit count; anything beyond that range
 // cannot be a class and is refused as the division that produced it.
-int roundClass(double x) {
+std::optional<int> roundClass(double x) {
     const double r = std::nearbyint(x);
     if (!(r >= -32768 && r <= 32767))
-        throw HistogramError(Overflow);
+        return std::nullopt;
     return static_cast<int>(r);
 }
 
@@ -28,17 +28,21 @@ HistStats CalcStats(std::span<const double> v) {
     return {ms.mean, ms.sd, mm.min, mm.max};
 }
 
-std::array<double, HistClasses> DetermineHGD(std::span<const double> v, const HistStats& s) {
-    std::array<double, HistClasses> bins{};
+HistogramBars DetermineHGD(std::span<const double> v, const HistStats& s) {
+    HistogramBars r;
+    r.message = Overflow;
+    std::array<double, HistClasses>& bins = r.tops;
     const double range = s.max - s.min;
     if (v.empty() || !(range != 0) || !std::isfinite(range))
-        throw HistogramError(Overflow);
+        return r;
     for (double x : v) {
-        const int b = std::min(roundClass(HistClasses * ((x - s.min) / range)) + 1, HistClasses);
+        const std::optional<int> c = roundClass(HistClasses * ((x - s.min) / range));
         // A value outside the column's own range would have no class.
-        if (b < 1)
-            throw HistogramError(Overflow);
-        bins[static_cast<std::size_t>(b - 1)] += 1;
+        if (!c || *c < 0) {
+            bins = {};
+            return r;
+        }
+        bins[static_cast<std::size_t>(std::min(*c + 1, HistClasses) - 1)] += 1;
     }
     double most = bins[0];
     for (double c : bins)
@@ -46,14 +50,23 @@ std::array<double, HistClasses> DetermineHGD(std::span<const double> v, const Hi
             most = c;
     for (double& c : bins)
         c = 1 - 0.9 * (c / most);
-    return bins;
+    r.ok = true;
+    r.message.clear();
+    return r;
 }
 
-int MeanClass(const HistStats& s) {
+HistogramClass MeanClass(const HistStats& s) {
+    HistogramClass r;
     const double range = s.max - s.min;
-    if (!(range != 0))
-        throw HistogramError(Overflow);
-    return roundClass((s.mean - s.min) * HistClasses / range);
+    const std::optional<int> c =
+        range != 0 ? roundClass((s.mean - s.min) * HistClasses / range) : std::nullopt;
+    if (!c) {
+        r.message = Overflow;
+        return r;
+    }
+    r.ok = true;
+    r.value = *c;
+    return r;
 }
 
 } // namespace common

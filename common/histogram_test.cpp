@@ -21,7 +21,9 @@ TEST(Histogram, ClassesRoundHalfToEvenAndCapAtFifty) {
     const HistStats s = CalcStats(v);
     ASSERT_EQ(s.min, 0);
     ASSERT_EQ(s.max, 100);
-    const std::array<double, HistClasses> bars = DetermineHGD(v, s);
+    const HistogramBars r = DetermineHGD(v, s);
+    ASSERT_TRUE(r.ok);
+    const std::array<double, HistClasses>& bars = r.tops;
     // Classes: 1, 1, 2, 3, 3 (2.5 goes to 2), 5 (3.5 goes to 4), 49, 50, 50 (51 capped).
     std::array<double, HistClasses> counts{};
     counts[0] = 2, counts[1] = 1, counts[2] = 2, counts[4] = 1, counts[48] = 1, counts[49] = 2;
@@ -37,22 +39,23 @@ TEST(Histogram, StatisticsAndMeanClass) {
     EXPECT_EQ(s.min, 1);
     EXPECT_EQ(s.max, 11);
     // The mean halfway: class 25, so bars 1 to 24 are drawn dark.
-    EXPECT_EQ(MeanClass(s), 25);
-    EXPECT_EQ(MeanClass({0.3, 0, 0, 1}), 15);
-    EXPECT_EQ(MeanClass({0.05, 0, 0, 1}), 2); // 2.5 to the even 2
+    EXPECT_EQ(MeanClass(s).value, 25);
+    EXPECT_EQ(MeanClass({0.3, 0, 0, 1}).value, 15);
+    EXPECT_EQ(MeanClass({0.05, 0, 0, 1}).value, 2); // 2.5 to the even 2
 }
 
 TEST(Histogram, EmptyRangeIsAnOverflow) {
     const std::vector<double> same{4, 4, 4};
     const HistStats s = CalcStats(same);
-    try {
-        DetermineHGD(same, s);
-        FAIL() << "a constant column has no classes";
-    } catch (const HistogramError& e) {
-        EXPECT_STREQ(e.what(), "Overflow");
+    const HistogramBars constant = DetermineHGD(same, s);
+    const HistogramClass mean = MeanClass(s);
+    const HistogramBars none = DetermineHGD({}, CalcStats({}));
+    for (const rt::Outcome* r : {static_cast<const rt::Outcome*>(&constant),
+                                 static_cast<const rt::Outcome*>(&mean),
+                                 static_cast<const rt::Outcome*>(&none)}) {
+        EXPECT_FALSE(r->ok) << "a constant or empty column has no classes";
+        EXPECT_EQ(r->message, "Overflow");
     }
-    EXPECT_THROW(MeanClass(s), HistogramError);
-    EXPECT_THROW(DetermineHGD({}, CalcStats({})), HistogramError);
 }
 
 TEST(SignalScores, UncorrelatedAndFaults) {

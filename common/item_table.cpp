@@ -12,7 +12,7 @@ namespace {
 
 ItemTableResult failed(std::string error) {
     ItemTableResult r;
-    r.error = std::move(error);
+    r.message = std::move(error);
     return r;
 }
 

@@ -3,6 +3,7 @@
 // them: items separated by commas, blanks or line ends, quoted strings lose their quotes, and
 // a record is simply the next run of items whatever the lines.
 #pragma once
+#include "runtime/outcome.h"
 #include "runtime/files.h"
 #include "runtime/syserror.h"
 
@@ -30,13 +31,11 @@ struct ItemTable {
     std::vector<std::vector<double>> records;
 };
 
-struct ItemTableResult {
-    bool ok = false;
-    // The system's wording of the failure ("Input past end of file", "Overflow", ...) or a
-    // sentence of its own for a header this program cannot take.
-    std::string error;
+struct [[nodiscard]] ItemTableResult : rt::Outcome {
+    // message: the system's wording of the failure ("Input past end of file", "Overflow", ...)
+    // or a sentence of its own for a header this program cannot take.
     // The failure was a site count or a site ID above 32767, the most the 16-bit fields of
-    // the format hold (error is then "Overflow").
+    // the format hold (message is then "Overflow").
     bool siteLimit = false;
     ItemTable table;
 };

@@ -52,7 +52,7 @@ constexpr ItemTableLayout prdLayout{3, 1};
 PrdReadResult prdFromTable(ItemTableResult t) {
     PrdReadResult result;
     if (!t.ok) {
-        result.error = std::move(t.error);
+        result.message = std::move(t.message);
         result.siteLimit = t.siteLimit;
         return result;
     }
@@ -129,7 +129,7 @@ VarReadResult readVarText(std::string bytes) {
     rt::SysError e = rt::SysError::None;
     VarFile f;
     const auto fail = [&] {
-        result.error = rt::sysErrorText(e == rt::SysError::None ? rt::SysError::TypeMismatch : e);
+        result.message = rt::sysErrorText(e == rt::SysError::None ? rt::SysError::TypeMismatch : e);
         return result;
     };
     const std::optional<int> n = wholeNumber(in, e);
@@ -177,7 +177,7 @@ VarReadResult readVarFile(const rt::Path& file) {
     auto bytes = rt::readFile(file, MaxVarFileBytes, &e);
     if (!bytes) {
         VarReadResult r;
-        r.error = rt::readFailureText(file, MaxVarFileBytes, e);
+        r.message = rt::readFailureText(file, MaxVarFileBytes, e);
         return r;
     }
     return readVarText(std::move(*bytes));

@@ -2,6 +2,7 @@
 // The prediction file ".prd": how the calibration program hands the predicted values of
 // every survey site to the map program. A header line, a label line, one record per site.
 #pragma once
+#include "runtime/outcome.h"
 #include "item_table.h"
 #include "runtime/files.h"
 
@@ -40,9 +41,8 @@ std::string prdHeaderText(const PrdFile& f);
 // sites of a full survey come to 12.8 MB, and the limit leaves more than twice that.
 inline constexpr std::size_t MaxPrdFileBytes = std::size_t{32} << 20;
 
-struct PrdReadResult {
-    bool ok = false;
-    std::string error;      // the system's wording of the failure, "" when ok
+// message: the system's wording of the failure, "" when ok.
+struct [[nodiscard]] PrdReadResult : rt::Outcome {
     bool siteLimit = false; // as ItemTableResult::siteLimit
     PrdFile file;           // empty unless ok
 };
@@ -77,9 +77,8 @@ std::string varText(const VarFile& f);
 // most 60 characters; 32,767 sites come to 2 MB, and the limit leaves twice that.
 inline constexpr std::size_t MaxVarFileBytes = std::size_t{4} << 20;
 
-struct VarReadResult {
-    bool ok = false;
-    std::string error; // the system's wording of the failure, "" when ok
+// message: the system's wording of the failure, "" when ok.
+struct [[nodiscard]] VarReadResult : rt::Outcome {
     VarFile file;      // empty unless ok
 };
 

@@ -48,7 +48,7 @@ TEST(PredictionFile, ReadsItemsWhateverTheLines) {
     // Records broken over lines and joined on one, a lower-case type letter, commas and
     // blanks mixed: the reader takes items in sequence (an unquoted text runs to a comma).
     auto r = readPrdText("2 1 t,ECe , none\n\"a b\"\n5, 1\n 10 20 1.25 6 2\r\n30 40 -7\n9 9 9");
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.file.typeLetter, "t");
     EXPECT_EQ(r.file.responseName, "ECe");
     ASSERT_EQ(r.file.labels, std::vector<std::string>{"a b"});
@@ -90,7 +90,7 @@ TEST(PredictionFile, RefusesWhatCannotBeTaken) {
     for (const auto& c : cases) {
         auto r = readPrdText(c.text);
         EXPECT_FALSE(r.ok) << c.text;
-        EXPECT_EQ(r.error, c.error) << c.text;
+        EXPECT_EQ(r.message, c.error) << c.text;
         EXPECT_TRUE(r.file.records.empty());
     }
     EXPECT_FALSE(readPrdFile("/nonexistent/x.prd").ok);
@@ -112,7 +112,7 @@ TEST(VarianceFile, WritesTheLayoutAndReadsItBack) {
                     "   40000   2.000000\r\n");
 
     const VarReadResult r = readVarText(text);
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.file.numSites, 2);
     EXPECT_EQ(r.file.typeLetter, "T");
     EXPECT_EQ(r.file.responseName, "ECe");
@@ -137,10 +137,10 @@ TEST(VarianceFile, RefusesShortOrMalformedFiles) {
         SCOPED_TRACE(c.text);
         const VarReadResult r = readVarText(c.text);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.message, c.error);
         EXPECT_TRUE(r.file.records.empty());
     }
-    EXPECT_EQ(readVarFile("/nonexistent/north.var").error, "Path not found");
+    EXPECT_EQ(readVarFile("/nonexistent/north.var").message, "Path not found");
 }
 
 // The header's count was reserved before a record was read: a count of 2147483647 asked for
@@ -148,7 +148,7 @@ TEST(VarianceFile, RefusesShortOrMalformedFiles) {
 TEST(VarianceFile, AHeaderCountNoFileCouldHoldEndsAtTheFileEnd) {
     const VarReadResult r = readVarText("2147483647,1,\"G\",\"ECe\",\"none\"\r\n.5\r\n 1  1.0\r\n");
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "Input past end of file");
+    EXPECT_EQ(r.message, "Input past end of file");
 }
 
 } // namespace

@@ -38,19 +38,19 @@ TEST(Readers, RefuseAFileLargerThanTheirFormatHolds) {
         {"map.svy", "10,2,\"G\",\"none\"\r\n",
          [](const rt::Path& p) {
              ItemTableResult r = readSvyItems(p);
-             return r.ok || !r.table.records.empty() ? "read" : r.error;
+             return r.ok || !r.table.records.empty() ? "read" : r.message;
          },
          tooLarge(MaxSvyFileBytes)},
         {"north.prd", "10,1,\"G\",\"ECe\",\"none\"\r\n",
          [](const rt::Path& p) {
              PrdReadResult r = readPrdFile(p);
-             return r.ok || !r.file.records.empty() ? "read" : r.error;
+             return r.ok || !r.file.records.empty() ? "read" : r.message;
          },
          tooLarge(MaxPrdFileBytes)},
         {"regvar.tmp", "10,1,\"G\",\"ECe\",\"none\"\r\n",
          [](const rt::Path& p) {
              VarReadResult r = readVarFile(p);
-             return r.ok || !r.file.records.empty() ? "read" : r.error;
+             return r.ok || !r.file.records.empty() ? "read" : r.message;
          },
          tooLarge(MaxVarFileBytes)},
     };

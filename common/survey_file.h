@@ -2,6 +2,7 @@
 // The survey data file "<FID>data.svy": how the design program hands a designed survey to
 // the calibration and map programs. Header line, label line, then one record per site.
 #pragma once
+#include "runtime/outcome.h"
 #include "item_table.h"
 #include "runtime/files.h"
 
@@ -44,10 +45,9 @@ enum class SvyReadStatus {
     ReadFailed = 2,  // anything else: the caller drops any survey it held
 };
 
-struct SvyReadResult {
-    bool ok = false;
+// message: "" when ok; see svyCorruptMessage and the reader's own wording.
+struct [[nodiscard]] SvyReadResult : rt::Outcome {
     SvyReadStatus status = SvyReadStatus::ReadFailed;
-    std::string message; // "" when ok; see svyCorruptMessage and the reader's own wording
     SvyFile file;        // empty unless ok
 };
 

@@ -4,6 +4,7 @@
 // the best and the acceptable combinations; and the thinning of large surveys before a
 // search (grid reduction) with its undoing.
 #pragma once
+#include "runtime/outcome.h"
 #include "srs_search.h"
 #include "survey.h"
 
@@ -42,9 +43,8 @@ struct AutoRunObserver {
     std::function<void(int stratum, int factor, double criteria)> finished;
 };
 
-struct AutoSelectionResult {
-    bool ok = false;
-    std::string message; // why the selection stopped, "" when it finished
+// message: why the selection stopped, "" when it finished.
+struct [[nodiscard]] AutoSelectionResult : rt::Outcome {
     int strata = 0;      // S
     int runs = 0;        // runs that finished
 };

@@ -2,15 +2,15 @@
 // Standardised principal-component scores of the survey signals and the classification of
 // every site by its distance from the centre of the signal distribution.
 #pragma once
+#include "runtime/outcome.h"
 #include "survey.h"
 
 #include <string>
 
 namespace design {
 
-struct DecorrelationResult {
-    bool ok = false;
-    std::string message;  // why the scores could not be computed (nothing was changed)
+// message: why the scores could not be computed (nothing was changed).
+struct [[nodiscard]] DecorrelationResult : rt::Outcome {
     int maskedCount = 0;  // sites with masking <= d < outlier
     int outlierCount = 0; // sites with d >= outlier
 };

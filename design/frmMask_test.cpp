@@ -24,7 +24,8 @@ struct Manual : ::testing::Test {
     frmMask* w = nullptr;
 
     Manual() {
-        common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2});
+        EXPECT_EQ(common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2}),
+                  rt::SysError::None);
         std::filesystem::create_directories(dir / "data" / "farm");
         main = std::make_unique<frmMain>(st);
         st.mainWindow = main.get();

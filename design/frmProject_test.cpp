@@ -28,7 +28,8 @@ struct Project : ::testing::Test {
 
     void open() {
         if (!main) {
-            common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2});
+            EXPECT_EQ(common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2}),
+                      rt::SysError::None);
             main = std::make_unique<frmMain>(st);
             st.mainWindow = main.get();
             main->Form_Load();

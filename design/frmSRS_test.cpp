@@ -52,7 +52,8 @@ struct Design : ::testing::Test {
     frmSRS* w = nullptr;
 
     void start(SurveyData s) {
-        common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2});
+        EXPECT_EQ(common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2}),
+                  rt::SysError::None);
         main = std::make_unique<frmMain>(st);
         st.mainWindow = main.get();
         main->Form_Load();

@@ -190,9 +190,10 @@ void frmSigVal::acceptData() {
     bool ran = false;
     if (Check2->isChecked()) {
         rows = buildRowTable(s);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        transitionAnalysis(s, rows);
-        QApplication::restoreOverrideCursor();
+        {
+            forms::WaitCursor busy;
+            transitionAnalysis(s, rows);
+        }
         d.msgBox("Note:  " + rt::displayNumber(countHighTV(s)) +
                      " sites exceed the global signal variability level.",
                  forms::Buttons::OK, "TAVO-VEDI");

@@ -51,7 +51,8 @@ struct Validation : ::testing::Test {
     std::unique_ptr<frmMain> main;
 
     void start(SurveyData s, bool transect) {
-        common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2});
+        EXPECT_EQ(common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2}),
+                  rt::SysError::None);
         std::filesystem::create_directories(dir / "data" / "farm");
         main = std::make_unique<frmMain>(st);
         st.mainWindow = main.get();

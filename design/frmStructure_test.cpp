@@ -38,7 +38,8 @@ struct Import : ::testing::Test {
     frmStructure* w = nullptr;
 
     Import() {
-        common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2});
+        EXPECT_EQ(common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2}),
+                  rt::SysError::None);
         main = std::make_unique<frmMain>(st);
         st.mainWindow = main.get();
         main->Form_Load();

@@ -76,7 +76,8 @@ struct Graphics : ::testing::Test {
     std::unique_ptr<frmMain> main;
 
     void start(SurveyData s, int decorrDone = 1) {
-        common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2});
+        EXPECT_EQ(common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2}),
+                  rt::SysError::None);
         st.title = "TAVO-VEDI";
         main = std::make_unique<frmMain>(st);
         st.mainWindow = main.get();
@@ -783,7 +784,7 @@ TEST_F(Graphics, SaveScreenshots) {
     SurveyReadResult r = readSurveyFile(TAVO_EXAMPLES_DIR "/transect_survey.txt", o);
     r.survey.SigLabel[0] = "EMh";
     r.survey.SigLabel[1] = "EMv";
-    decorrelate(r.survey, 2.0, 3.0);
+    ASSERT_TRUE(decorrelate(r.survey, 2.0, 3.0).ok);
     for (int i = 0; i < 12; ++i)
         r.survey.SiteStatus[i * 200] = 1 + i % 6;
     start(std::move(r.survey));

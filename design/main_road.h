@@ -36,7 +36,8 @@ inline const char* const MainRoadFid = "NF01";
 inline void walkMainRoad(VediState& st, forms::testing::TestPlatform& tp,
                          const std::filesystem::path& programFolder,
                          const std::string& surveyFile) {
-    common::writeStartupInfo(programFolder, {"ed ", programFolder.string(), 2});
+    ASSERT_EQ(common::writeStartupInfo(programFolder, {"ed ", programFolder.string(), 2}),
+              rt::SysError::None);
     std::filesystem::create_directories(programFolder / "data" / MainRoadProject);
     frmMain main(st);
     st.mainWindow = &main;

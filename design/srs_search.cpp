@@ -401,9 +401,35 @@ int markDesignSites(SurveyData& s, const CandidateTable& cand, int n, int k) {
     return marked;
 }
 
+std::string searchRefusal(const SurveyData& s, const SearchOptions& o) {
+    if (o.sizeOption < 1 || o.sizeOption > 3)
+        return "Error!  Sample size option " + std::to_string(o.sizeOption) +
+               " is not one of 1, 2 and 3 (6, 12 and 20 sites).";
+    if (o.parseStrata < 1)
+        return "Error!  " + std::to_string(o.parseStrata) +
+               " strata cannot be searched: there is at least one.";
+    if (o.parseStratum < 0 || o.parseStratum >= o.parseStrata)
+        return "Error!  Stratum " + std::to_string(o.parseStratum + 1) + " is not one of the " +
+               std::to_string(o.parseStrata) + " strata.";
+    if (o.ratioDecimals < 0 || o.ratioDecimals > MaxRatioDecimals)
+        return "Error!  The ratio cannot be shown with " + std::to_string(o.ratioDecimals) +
+               " decimals (0 to " + std::to_string(MaxRatioDecimals) + ").";
+    const auto n = static_cast<std::size_t>(std::max(s.NumSites, 0));
+    const bool twoSignals = s.NumSignals == 2;
+    if (s.NumSites < 0 || s.SiteID.size() < n || s.SiteStatus.size() < n ||
+        s.XCoord.size() < n || s.YCoord.size() < n || s.Z1.size() < n ||
+        (twoSignals && s.Z2.size() < n))
+        return "Error!  The survey holds fewer values than its " + std::to_string(s.NumSites) +
+               " sites.";
+    return {};
+}
+
 SearchResult runSearch(SurveyData& s, CandidateTable& cand, const DesignLevelTable& levels,
                        const SearchOptions& o, const SearchObserver& obs) {
     SearchResult r;
+    r.message = searchRefusal(s, o);
+    if (!r.message.empty())
+        return r;
     const int L = levelCount(o.sizeOption);
     r.levels = L;
 

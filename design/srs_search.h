@@ -3,6 +3,7 @@
 // the search that picks one survey site per level, spread over the field, plus up to two
 // spatial support sites near the centre of the signal space.
 #pragma once
+#include "runtime/outcome.h"
 #include "survey.h"
 
 #include <functional>
@@ -57,9 +58,8 @@ struct SearchObserver {
     std::function<void(int level)> support;                // a support site placed
 };
 
-struct SearchResult {
-    bool ok = false;
-    std::string message;        // why the run stopped or what it skipped, "" when nothing
+// message: why the run stopped or what it skipped, "" when nothing.
+struct [[nodiscard]] SearchResult : rt::Outcome {
     double finalOptCriteria = 0; // sepd / exp(crit), rounded through "0.000"
     double convergedCriteria = 0; // the same ratio rounded to ratioDecimals; the support
                                   // sites, searched afterwards, never change it
@@ -67,7 +67,15 @@ struct SearchResult {
     int levels = 0;             // L
 };
 
-// One search run: releases earlier candidates, locates three candidates per level (they get
+inline constexpr int MaxRatioDecimals = 10;
+
+// Why runSearch cannot run with these options on this survey, "" when it can: a size option
+// other than 1, 2 or 3, fewer than one stratum, a stratum outside 0 .. strata - 1, ratio
+// decimals outside 0 .. MaxRatioDecimals, or survey arrays shorter than NumSites.
+std::string searchRefusal(const SurveyData& s, const SearchOptions& o);
+
+// One search run (refused first, changing nothing, when searchRefusal speaks): releases
+// earlier candidates, locates three candidates per level (they get
 // StatusTarget), optimises the spread by exchanges until no exchange improves it, then adds
 // the support sites. Refuses (changing nothing) when the coordinates have no extent; stops
 // with a message (candidates released) when a slot finds no site; skips a support level that

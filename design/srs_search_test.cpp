@@ -815,4 +815,47 @@ TEST(Refusals, AShortStratumStopsAndReleasesEveryCandidate) {
     }
 }
 
+// Options and surveys the search cannot work with are refused before anything changes.
+// Before the refusals, size 0 or 7 ran 18 levels, strata 0 or -2 ran unstratified and a
+// survey shorter than NumSites was read past its end.
+TEST(Refusals, OptionsTheSearchCannotTakeChangeNothing) {
+    struct Case {
+        const char* name;
+        int size, strata, stratum, decimals, sitesClaimed;
+        const char* message;
+    } const cases[] = {
+        {"size 0", 0, 1, 0, 3, 60, "Error!  Sample size option 0 is not one of 1, 2 and 3 (6, 12 and 20 sites)."},
+        {"size 7", 7, 1, 0, 3, 60, "Error!  Sample size option 7 is not one of 1, 2 and 3 (6, 12 and 20 sites)."},
+        {"no strata", 1, 0, 0, 3, 60, "Error!  0 strata cannot be searched: there is at least one."},
+        {"negative strata", 1, -2, 0, 3, 60, "Error!  -2 strata cannot be searched: there is at least one."},
+        {"stratum past the last", 1, 3, 3, 3, 60, "Error!  Stratum 4 is not one of the 3 strata."},
+        {"negative stratum", 1, 3, -1, 3, 60, "Error!  Stratum 0 is not one of the 3 strata."},
+        {"decimals", 1, 1, 0, 11, 60, "Error!  The ratio cannot be shown with 11 decimals (0 to 10)."},
+        {"short survey", 1, 1, 0, 3, 61, "Error!  The survey holds fewer values than its 61 sites."},
+    };
+    std::vector<Site> sites;
+    for (int i = 0; i < 60; ++i)
+        sites.push_back({.z1 = -3.0 + 0.1 * i, .x = 10.0 * (i % 8), .y = 10.0 * (i / 8)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurveyData s = survey(sites);
+        s.NumSites = c.sitesClaimed;
+        const SurveyData before = s;
+        CandidateTable cand;
+        cand.c[0][0].id = 7;
+        Recorder rec;
+        SearchOptions o;
+        o.sizeOption = c.size;
+        o.parseStrata = c.strata;
+        o.parseStratum = c.stratum;
+        o.ratioDecimals = c.decimals;
+        const SearchResult r = search(s, cand, o, rec);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(s.SiteStatus, before.SiteStatus);
+        EXPECT_EQ(cand.c[0][0].id, 7);
+        EXPECT_TRUE(rec.messages.empty());
+    }
+}
+
 } // namespace

@@ -30,7 +30,7 @@ struct SurveyReadOptions {
     std::function<void(int)> importing;
 };
 
-struct SurveyReadResult {
+struct [[nodiscard]] SurveyReadResult {
     enum Status { Ok, CannotOpen, Refused };
     Status status = Refused;
     std::string message; // the refusal, its lines joined by "\n"

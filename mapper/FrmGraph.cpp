@@ -44,11 +44,7 @@ FrmGraph::FrmGraph(MapState& state, frmMain& main) : st_(state), main_(main) {
     connect(&st_.dataSignal, &DataSignal::changed, this, [this] { closeWithoutAsking(); });
 }
 
-FrmGraph::~FrmGraph() {
-    // Closed while a boundary file waited to be loaded: the hourglass goes with the window.
-    if (Timer1->isActive())
-        QApplication::restoreOverrideCursor();
-}
+FrmGraph::~FrmGraph() = default;
 
 void FrmGraph::buildControls() {
     PictGW = place(new forms::PictureBox, "PictGW", 120, 120, 5000, 5000);
@@ -285,9 +281,8 @@ void FrmGraph::DrawLine(double x1, double y1, double x2, double y2, int colour) 
 }
 
 void FrmGraph::CVLocs(double x1, double y1, double x2, double y2) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    forms::WaitCursor busy;
     raster::CVLocs(ClipMask, x1, y1, x2, y2);
-    QApplication::restoreOverrideCursor();
 }
 
 void FrmGraph::PictGW_MouseMove(double x, double y) {
@@ -352,7 +347,7 @@ void FrmGraph::Command6_Click() {
     ClipFileName = chosen->string();
     Command2->setEnabled(false);
     Timer1->start();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    loading_.emplace();
 }
 
 void FrmGraph::Timer1_Timer() {
@@ -368,11 +363,11 @@ void FrmGraph::LoadBoundaryData() {
     const raster::BoundaryRead r = raster::readBoundaryFile(ClipFileName);
     if (!r.ok) {
         // A file that cannot be used changes nothing; mouse clipping is open again.
-        QApplication::restoreOverrideCursor();
+        loading_.reset();
         Command2->setEnabled(true);
         st_.dialogs().beep();
         st_.dialogs().msgBox("Error!  The boundary file " + ClipFileName +
-                                 " cannot be imported:\n" + r.error + ".",
+                                 " cannot be imported:\n" + r.message + ".",
                              forms::Buttons::OK, Title);
         return;
     }
@@ -387,7 +382,7 @@ void FrmGraph::LoadBoundaryData() {
     HScroll2->setValue(r.ky);
     Label1->setText(kernelPercent(r.kx));
     Label2->setText(kernelPercent(r.ky));
-    QApplication::restoreOverrideCursor();
+    loading_.reset();
 }
 
 void FrmGraph::Command5_Click() {
@@ -439,7 +434,7 @@ void FrmGraph::Command8_Click() {
 void FrmGraph::Command4_Click() {
     if (!frameSites())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    forms::WaitCursor busy;
     Grid.bin(st_.data.DataMat, DataRows, XRange, YRange);
     for (int i = 1; i <= raster::GridN; ++i) {
         for (int j = 1; j <= raster::GridN; ++j)
@@ -462,7 +457,7 @@ void FrmGraph::Command4_Click() {
         PictGW->refresh();
     }
     PictGW->refreshNow();
-    QApplication::restoreOverrideCursor();
+    busy.restore();
     Command4->setEnabled(false);
     Option1->clear();
     Option2->clear();

@@ -3,6 +3,7 @@
 // grid, optionally clipped by rectangles or a boundary file, interpolated with the
 // inverse-distance kernel, and accepted as the base of the class maps.
 #pragma once
+#include "forms/controls.h"
 #include "forms/window.h"
 #include "mapper/raster/boundary.h"
 #include "mapper/raster/classmap.h"
@@ -11,6 +12,7 @@
 
 #include <QColor>
 #include <array>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -140,6 +142,8 @@ class FrmGraph : public forms::FormWindow {
     std::string projectFolder() const;
     MapState& st_;
     frmMain& main_;
+    // The hourglass from the choice of a boundary file until it is loaded, or the window goes.
+    std::optional<forms::WaitCursor> loading_;
 };
 
 } // namespace mapper

@@ -2,6 +2,7 @@
 #include "FrmPictMap.h"
 
 #include "FrmGraph.h"
+#include "forms/controls.h"
 #include "forms/picturebox.h"
 
 #include <QMenu>
@@ -36,11 +37,11 @@ void RasterMapWindow::formLoad() {
 }
 
 void RasterMapWindow::mnuPrint_Click() {
-    setCursor(Qt::WaitCursor);
+    forms::WaitCursor busy(*this);
     const std::string result = st_.platform.printer.printImage(
         Picture->image(), 1000, 1000, rt::joinPath(st_.appDir, "print"),
         Window == 1 ? "raster map 1" : "raster map 2");
-    unsetCursor();
+    busy.restore();
     if (!result.empty())
         st_.dialogs().msgBox(result, forms::Buttons::OK, st_.title);
 }

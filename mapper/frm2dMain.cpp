@@ -112,7 +112,7 @@ void frm2dMain::Plot() {
     Text1->clear();
     Chart2D1->setAxisTitle(forms::ChartAxis::X, "");
     Chart2D1->setAxisTitle(forms::ChartAxis::Y, "");
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    forms::WaitCursor busy;
     Chart2D1->suspend();
 
     transect::SeriesTable t;
@@ -165,7 +165,7 @@ void frm2dMain::Plot() {
     Chart2D1->resume();
     Chart2D1->setVisible(true);
     showPlotControls(true);
-    QApplication::restoreOverrideCursor();
+    busy.restore();
     mnuSave2dLine->setEnabled(true);
     mnuPrint2dLine->setEnabled(true);
 }

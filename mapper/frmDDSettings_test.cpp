@@ -9,6 +9,7 @@
 #include "mapper/frmSiteMap.h"
 #include "mapper/testfixture.h"
 #include "runtime/files.h"
+#include "runtime/index.h"
 
 #include <cmath>
 
@@ -22,9 +23,7 @@ namespace {
 using mapper::frmDDSettings;
 using mapper::frmSiteMap;
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
+using rt::at;
 
 struct Site {
     double x, y, smooth, delta;

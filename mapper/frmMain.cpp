@@ -5,6 +5,7 @@
 #include "common/aboutbox.h"
 #include "common/banner.h"
 #include "common/helpwindow.h"
+#include "common/interface_controls.h"
 #include "common/settings.h"
 #include "forms/controls.h"
 #include "frm2dMain.h"
@@ -26,6 +27,7 @@ namespace mapper {
 namespace {
 
 constexpr const char* Title = "TAVO-Lorvane";
+const common::InterfaceTexts Texts{Title};
 
 QLabel* label(forms::FormWindow* w, QWidget* parent, const char* name, const QString& text,
               int left, int top, int width, int height = 255) {
@@ -236,45 +238,17 @@ void frmMain::mnuAbout_Click() {
 }
 
 void frmMain::mnuResetTextEditor_Click() {
-    auto& d = st_.dialogs();
-    if (d.msgBox("Note: you should use the VEDI program if you wish to perminantly\n"
-                 "change the default text editor used by all TAVO programs.\n"
-                 "\n"
-                 "However, you can temporarily reset the text editor now (for this session "
-                 "only).\n"
-                 "\n"
-                 "Would you like to temporarily reset the current, default text editor?",
-                 forms::Buttons::YesNo, Title) != forms::Answer::Yes)
-        return;
-    const forms::FileDialogOptions opts = common::editorProgramDialog();
-    auto chosen = d.openFile(opts);
-    if (!chosen)
-        return; // a cancelled choice keeps the editor in use
-    if (chosen->empty()) {
-        st_.textEditor = common::DefaultTextEditor;
-        d.msgBox("Note: the text editor has been reset to the default program " + st_.textEditor,
-                 forms::Buttons::OK, Title);
-        return;
-    }
-    st_.textEditor = chosen->string() + " ";
-    d.msgBox("Note: the new selected text editor is " + st_.textEditor, forms::Buttons::OK, Title);
-}
-
-void frmMain::setDPI(double factor, const char* dpi) {
-    st_.dpiFactor = factor;
-    st_.dialogs().msgBox(
-        std::string("The printer resolution has been temporarily redefined to be ") + dpi + " DPI.",
-        forms::Buttons::OK, Title);
+    common::resetTextEditor(st_, Texts);
 }
 
 void frmMain::mnuDPI300_Click() {
-    setDPI(1, "300");
+    common::setPrinterDPI(st_, 300, Texts);
 }
 void frmMain::mnuDPI600_Click() {
-    setDPI(2, "600");
+    common::setPrinterDPI(st_, 600, Texts);
 }
 void frmMain::mnu1200DPI_Click() {
-    setDPI(4, "1200");
+    common::setPrinterDPI(st_, 1200, Texts);
 }
 
 void frmMain::mnuMH1_Click() {

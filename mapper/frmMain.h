@@ -69,7 +69,6 @@ class frmMain : public forms::FormWindow {
   private:
     void buildMenus();
     void buildFrames();
-    void setDPI(double factor, const char* dpi);
     MapState& st_;
     common::TitleBanner* banner_;
 };

@@ -149,8 +149,8 @@ void frmProject::Command3_Click() {
     Text1->setText(QString::fromStdString(chosen->string()));
 }
 
-void frmProject::importFailed(const std::vector<std::string>& messages) {
-    QApplication::restoreOverrideCursor();
+void frmProject::importFailed(forms::WaitCursor& busy, const std::vector<std::string>& messages) {
+    busy.restore();
     Label4->setVisible(false);
     Label5->setVisible(false);
     st_.dialogs().beep();
@@ -173,10 +173,10 @@ void frmProject::Command1_Click() {
 
     // The file is read whole into a table of its own; the loaded data, the main window and
     // its menus change only once it has been read without a fault.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    forms::WaitCursor busy;
     const auto date = rt::fileDateText(ImportPath);
     if (!date) {
-        importFailed({InvalidFile, rt::sysErrorText(rt::SysError::FileNotFound)});
+        importFailed(busy, {InvalidFile, rt::sysErrorText(rt::SysError::FileNotFound)});
         return;
     }
     Label5->setText("0");
@@ -189,12 +189,12 @@ void frmProject::Command1_Click() {
     });
     if (!r.ok && r.siteLimit) {
         // The reader's "Overflow" would not tell the user that the file itself is sound.
-        importFailed({"This prediction file holds more than 32,767 sites or a site ID above "
+        importFailed(busy, {"This prediction file holds more than 32,767 sites or a site ID above "
                       "32,767, the most TAVO-Lorvane can map."});
         return;
     }
     if (!r.ok) {
-        importFailed({InvalidFile, r.error});
+        importFailed(busy, {InvalidFile, r.message});
         return;
     }
     Label4->setVisible(false);
@@ -214,7 +214,7 @@ void frmProject::Command1_Click() {
     main_.Label21->setText(QString::fromStdString(*date));
     main_.mnu2DLine->setEnabled(transect);
     main_.showColumnLabels();
-    QApplication::restoreOverrideCursor();
+    busy.restore();
     main_.mnu3D->setEnabled(true);
     for (QGroupBox* f : {main_.Frame1, main_.Frame2}) {
         forms::setBackColour(f, main_.backColour());

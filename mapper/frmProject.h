@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace forms {
 class CheckBox;
+class WaitCursor;
 class FolderList;
 class OptionButton;
 class TextBox;
@@ -57,7 +58,7 @@ class frmProject : public forms::FormWindow {
     // The kind chosen in this window; the shared input type follows on a successful import.
     InputKind chosenKind() const;
     // Beeps and shows the messages, the window left open for another path.
-    void importFailed(const std::vector<std::string>& messages);
+    void importFailed(forms::WaitCursor& busy, const std::vector<std::string>& messages);
     MapState& st_;
     frmMain& main_;
 };

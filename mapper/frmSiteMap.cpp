@@ -12,6 +12,7 @@
 #include "mapper/tiles/tlreport.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
+#include "runtime/index.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -27,9 +28,7 @@ namespace {
 
 constexpr const char* Title = "TAVO-Lorvane";
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
+using rt::at;
 
 // How often the map is shown while many dots are drawn.
 constexpr int RowsPerRefresh = 250;
@@ -231,7 +230,7 @@ void frmSiteMap::DrawSurveyGrid() {
 }
 
 void frmSiteMap::RedisplayDDPoints(int level, double threshold) {
-    setCursor(Qt::WaitCursor);
+    forms::WaitCursor busy(*this);
     MGrid->setDrawWidth(4);
     for (int k = 1; k <= f_.NumDDP; ++k) {
         const bool hidden = tiles::FilteredOut(f_, st_.data, k, level, threshold);
@@ -239,7 +238,6 @@ void frmSiteMap::RedisplayDDPoints(int level, double threshold) {
         dot(f_.DDRow[at(k)]);
     }
     MGrid->refreshNow();
-    unsetCursor();
 }
 
 void frmSiteMap::ShowCursorControls(bool show) {
@@ -411,14 +409,13 @@ void frmSiteMap::AssignDDPoints() {
 }
 
 void frmSiteMap::DrawAssignedPoints() {
-    setCursor(Qt::WaitCursor);
+    forms::WaitCursor busy(*this);
     MGrid->setDrawWidth(4);
     for (int k = 1; k <= f_.NumDDP; ++k) {
         MGrid->setForeColour(forms::qbColor(f_.DDAssign[at(k)] > 0 ? 2 : 15));
         dot(f_.DDRow[at(k)]);
     }
     MGrid->refreshNow();
-    unsetCursor();
 }
 
 void frmSiteMap::DrawThreadLines() {
@@ -472,13 +469,7 @@ void frmSiteMap::optimize(bool parallel) {
     // A line needs two assigned points apart along it; refuse the run rather than fit some.
     const std::vector<int> bad = tiles::UnfittableLines(f_);
     if (!bad.empty()) {
-        std::string names;
-        for (int t : bad)
-            names += (names.empty() ? "" : ", ") + std::to_string(t);
-        dlg.msgBox("Threaded tile line(s) " + names +
-                       " cannot be optimized: each tile line needs at least two assigned draw "
-                       "down points at different positions along it.",
-                   forms::Buttons::OK, Title);
+        dlg.msgBox(tiles::UnfittableMessage(bad), forms::Buttons::OK, Title);
         return;
     }
     if (dlg.msgBox(std::string("Please be aware that you can define NO additional tile lines, "
@@ -490,15 +481,23 @@ void frmSiteMap::optimize(bool parallel) {
                        "Are you sure you wish to continue?",
                    forms::Buttons::YesNo, Title) != forms::Answer::Yes)
         return;
-    setCursor(Qt::WaitCursor);
+    forms::WaitCursor busy(*this);
     f_.FitMode = parallel ? "Parallel" : "Individual";
     tiles::DefineFinalLineMatrix(f_);
-    for (int t = 1; t <= f_.ThreadCount; ++t) {
+    // The lines were found fittable above; a fit that fails all the same stops here, before
+    // anything is drawn from a half-filled table.
+    rt::Outcome fitted = rt::Outcome::success();
+    for (int t = 1; t <= f_.ThreadCount && fitted.ok; ++t) {
         double b0 = 0, b1 = 0;
-        tiles::CrunchTLDDPdata(f_, t, 2, b0, b1);
+        fitted = tiles::CrunchTLDDPdata(f_, t, 2, b0, b1);
     }
-    if (parallel)
-        tiles::ForceParallelSlopes(f_);
+    if (fitted.ok && parallel)
+        fitted = tiles::ForceParallelSlopes(f_);
+    if (!fitted.ok) {
+        busy.restore();
+        dlg.msgBox(fitted.message, forms::Buttons::OK, Title);
+        return;
+    }
     tiles::SortFinalLineInfo(f_);
     DrawOptTileLineMap();
     frameThread->setVisible(false);
@@ -508,7 +507,6 @@ void frmSiteMap::optimize(bool parallel) {
     mnusubCFM->setEnabled(true);
     mnusubSaveRawTLD->setEnabled(true);
     lblSMT->setText("Optimized Tile Line Locations");
-    unsetCursor();
 }
 
 void frmSiteMap::mnusubOTLI_Click() {
@@ -569,12 +567,11 @@ void frmSiteMap::SetCutOffs(double c) {
 }
 
 void frmSiteMap::DrawFinalDDMap() {
-    setCursor(Qt::WaitCursor);
+    forms::WaitCursor busy(*this);
     FindAllOptDDL();
     ComputeOptLineEndPoints();
     DrawOptDDLs();
     lblSMT->setText("Estimated Relative % Draw-down Map");
-    unsetCursor();
 }
 
 void frmSiteMap::FindAllOptDDL() {

@@ -147,7 +147,7 @@ void frmSmoothEM::Command1_Click() {
                    forms::Buttons::OK, Title);
         return;
     }
-    setCursor(Qt::WaitCursor);
+    forms::WaitCursor busy(*this);
     const tiles::FilterResult r =
         tiles::FilterLines(d.DataMat, FilterColumn, LineTable, HalfKernel);
     tiles::StoreFiltered(d, r, txtEMn1->text().toStdString(), txtEMn2->text().toStdString(),
@@ -170,7 +170,7 @@ void frmSmoothEM::Command1_Click() {
     main_.Label25->setText(QString::number(d.ColCount));
     if (!d.LogScale)
         main_.mnuTile->setEnabled(true);
-    unsetCursor();
+    busy.restore();
     main_.SmoothedEM = true;
     close();
 }

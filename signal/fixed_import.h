@@ -43,7 +43,7 @@ std::optional<std::vector<std::string>> previewLines(const rt::Path& file, int m
 // line has when it is shorter; empty when the field starts beyond the line.
 std::string fieldText(const std::string& line, const FieldPosition& f);
 
-struct FixedImportResult {
+struct [[nodiscard]] FixedImportResult {
     // CannotOpen: the input could not be read; LogFailed: the reject log could not be
     // written. Either way nothing was imported and error holds the platform's text.
     enum Status { Ok, CannotOpen, LogFailed };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmClip.h"
 
-#include "common/busypointer.h"
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
@@ -326,7 +325,7 @@ void frmClip::cmdClipOff_Click() {
 }
 
 void frmClip::MaskSites(double x1, double y1, double x2, double y2) {
-    common::BusyPointer busy(*this);
+    forms::WaitCursor busy(*this);
     const int masked = quendle::MaskSites(st_.store, Map, x1, y1, x2, y2, SiteMask);
     busy.restore();
     lblMS->setText(QString::number(masked));

@@ -6,6 +6,7 @@
 #include "common/frmHistForm.h"
 #include "common/frmSigCorrStruct.h"
 #include "common/helpwindow.h"
+#include "common/interface_controls.h"
 #include "common/settings.h"
 #include "fixed_import.h"
 #include "forms/chart.h"
@@ -35,6 +36,7 @@ namespace quendle {
 namespace {
 
 constexpr const char* Title = "TAVO-Quendle";
+const common::InterfaceTexts Texts{Title};
 
 } // namespace
 
@@ -141,7 +143,8 @@ void frmMain::buildPlotAreas() {
     Label20->setAlignment(Qt::AlignCenter);
     Label20->setText(QString());
 
-    // The charts of later steps take these places; until then they are plain areas.
+    // Chart2D3 and Chart2D4 mark where the row charts sit: the row plot panel, made right
+    // after, puts its own charts in these places and the plain areas go.
     auto area = [this](const char* name, int l, int t, int w, int h) {
         QWidget* a = place(new QWidget, name, l, t, w, h);
         a->setAutoFillBackground(true);
@@ -414,44 +417,17 @@ void frmMain::mnuHelpAbout_Click() {
 }
 
 void frmMain::mnusetDTE_Click() {
-    auto& d = st_.dialogs();
-    if (d.msgBox("Note: you should use the VEDI program if you wish to perminantly\n"
-                 "change the default text editor used by all TAVO programs.\n"
-                 "\n"
-                 "However, you can temporarily reset the text editor now (for this session "
-                 "only).\n"
-                 "\n"
-                 "Would you like to temporarily reset the current, default text editor?",
-                 forms::Buttons::YesNo, Title) != forms::Answer::Yes)
-        return;
-    const forms::FileDialogOptions opts = common::editorProgramDialog();
-    auto chosen = d.openFile(opts);
-    if (!chosen || chosen->empty()) {
-        // No program chosen: back to the platform's default opener, whatever was in use.
-        st_.textEditor = common::DefaultTextEditor;
-        d.msgBox("Note: the text editor has been reset to the default program " + st_.textEditor,
-                 forms::Buttons::OK, Title);
-        return;
-    }
-    st_.textEditor = chosen->string() + " ";
-    d.msgBox("Note: the new selected text editor is " + st_.textEditor, forms::Buttons::OK, Title);
-}
-
-void frmMain::setDPI(double factor, const char* dpi) {
-    st_.dpiFactor = factor;
-    st_.dialogs().msgBox(
-        std::string("The printer resolution has been temporarily redefined to be ") + dpi + " DPI.",
-        forms::Buttons::OK, Title);
+    common::resetTextEditor(st_, Texts);
 }
 
 void frmMain::mnuDPI300_Click() {
-    setDPI(1, "300");
+    common::setPrinterDPI(st_, 300, Texts);
 }
 void frmMain::mnuDPI600_Click() {
-    setDPI(2, "600");
+    common::setPrinterDPI(st_, 600, Texts);
 }
 void frmMain::mnuDPI1200_Click() {
-    setDPI(4, "1200");
+    common::setPrinterDPI(st_, 1200, Texts);
 }
 
 void frmMain::mnuHmain1_Click() {

@@ -118,7 +118,6 @@ class frmMain : public forms::FormWindow {
   private:
     void buildMenus();
     void buildPlotAreas();
-    void setDPI(double factor, const char* dpi);
     void lagPlot(DistanceKind kind);
     QuendleState& st_;
 };

@@ -290,9 +290,9 @@ TEST_F(MainWindow, EditorResetTakesTheChosenProgramOrFallsBackToTheDefault) {
     EXPECT_EQ(open.file.folder, "/usr/bin");
     EXPECT_TRUE(open.file.executables);
 
-    // Cancelling the dialog resets to the default even though another editor was in use.
+    // An empty choice resets to the default even though another editor was in use.
     tp.dialogs.answer(Answer::Yes);
-    tp.dialogs.answerFile(std::nullopt);
+    tp.dialogs.answerFile(rt::Path());
     main->mnusetDTE_Click();
     EXPECT_EQ(st.textEditor, "xdg-open ");
     EXPECT_EQ(tp.dialogs.last().text,

@@ -26,7 +26,7 @@ inline constexpr std::size_t MaxGenericFileBytes = std::size_t{16} << 20;
 // Layouts 1 to 8 as the import window lists them; values outside are clamped.
 GenericLayout genericLayout(int columnFormat);
 
-struct GenericImportResult {
+struct [[nodiscard]] GenericImportResult {
     // ReadFailed: the input could not be opened, was larger than MaxGenericFileBytes
     // (OutOfMemory) or ended inside a record, or a count left the 16-bit range (error holds
     // the failure); LogFailed: the reject log could not be

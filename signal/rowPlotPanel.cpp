@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rowPlotPanel.h"
 
-#include "common/busypointer.h"
 #include "common/chartoutput.h"
 #include "common/helpwindow.h"
 #include "forms/chart.h"
@@ -100,7 +99,7 @@ void RowPlotPanel::mnuY_Click() {
 }
 
 void RowPlotPanel::open(bool byX) {
-    common::BusyPointer busy(main_);
+    forms::WaitCursor busy(main_);
     for (QWidget* w : std::initializer_list<QWidget*>{main_.Chart2D1, main_.Chart2D2,
                                                       main_.Chart2D3, main_.Chart2D4})
         w->setVisible(false);
@@ -126,7 +125,7 @@ void RowPlotPanel::draw() {
 void RowPlotPanel::Command1_Click() {
     if (CurrentRow <= 1)
         return;
-    common::BusyPointer busy(main_);
+    forms::WaitCursor busy(main_);
     Chart2D3->setVisible(false);
     Chart2D4->setVisible(false);
     main_.Command2->setEnabled(true);
@@ -145,7 +144,7 @@ void RowPlotPanel::Command2_Click() {
     const SignalStore& s = st_.store;
     if (CurrentRow >= s.NumRows || CurrentRow < 1 || CurrentRow > MaxRows)
         return;
-    common::BusyPointer busy(main_);
+    forms::WaitCursor busy(main_);
     Chart2D3->setVisible(false);
     Chart2D4->setVisible(false);
     main_.Command1->setEnabled(true);
@@ -336,7 +335,7 @@ void RowPlotPanel::showEmptiedRow() {
 
 void RowPlotPanel::Command5_Click() {
     SignalStore& s = st_.store;
-    common::BusyPointer busy(main_);
+    forms::WaitCursor busy(main_);
     Chart2D3->setVisible(false);
     Chart2D4->setVisible(false);
     const SiteDeletion d =
@@ -401,16 +400,14 @@ void RowPlotPanel::dropMark(forms::Chart& c, int i) {
 
 void RowPlotPanel::press(forms::Chart& own, forms::Chart& partner, const forms::ChartMouse& m) {
     const SignalStore& s = st_.store;
-    if (own.pixelToData(1, m.x, m.y).region != forms::RegionPlotArea)
-        return;
     // EM1 is the reading that is marked: drawn on the pixel of its EM2 reading it still wins.
-    const forms::NearestPoint np = own.nearestPoint(1, m.x, m.y, 1);
-    const int n = rowSites();
     // Only the first reading can be picked on the profile; the map has one series.
-    if (n == 0 || !np.picked() || np.series != 1 || np.point > n)
+    const std::optional<forms::Chart::Picked> np = own.pick(1, m.x, m.y, 1, {2});
+    const int n = rowSites();
+    if (n == 0 || !np || np->point > n)
         return;
-    const int p = np.point;
-    const double ownX = own.x(1, 1, p), ownY = own.y(1, 1, p);
+    const int p = np->point;
+    const double ownX = np->x, ownY = np->y;
     const double partnerX = partner.x(1, 1, p), partnerY = partner.y(1, 1, p);
     const double em2 = s.HasEM2 ? Chart2D3->y(1, 2, p) : 0.0;
     const double profileX = Chart2D3->x(1, 1, p);
@@ -464,15 +461,10 @@ void RowPlotPanel::move(forms::Chart& own, const forms::ChartMouse& m) {
         own.setCrossHair(false);
         main_.unsetCursor();
     };
-    if (own.pixelToData(1, m.x, m.y).region != forms::RegionPlotArea)
+    const std::optional<forms::Chart::Picked> np = own.pick(1, m.x, m.y, 1, {2});
+    if (!np)
         return nothing();
-    const forms::NearestPoint np = own.nearestPoint(1, m.x, m.y, 1);
-    if (np.series < 1 || np.point < 1)
-        return nothing();
-    const double y = own.y(1, np.series, np.point);
-    if (!np.picked() || y == forms::ChartHole || np.series == 2)
-        return nothing();
-    const double x = own.x(1, np.series, np.point);
+    const double x = np->x, y = np->y;
     own.setFooter(readOut(own, x, y));
     const bool marked = findMark(own, x, y) > 0;
     own.setCrossHair(!marked);

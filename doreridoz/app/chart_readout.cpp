@@ -11,15 +11,10 @@ std::optional<PointUnder> readOutUnder(forms::Chart& c, const forms::ChartMouse&
         c.setFooter("No Point Selected");
         return std::nullopt;
     };
-    if (c.pixelToData(1, m.x, m.y).region != forms::RegionPlotArea)
+    const std::optional<forms::Chart::Picked> np = c.pick(1, m.x, m.y);
+    if (!np)
         return none();
-    const forms::NearestPoint np = c.nearestPoint(1, m.x, m.y);
-    if (!np.picked() || np.point < 1)
-        return none();
-    const PointUnder at{np.series, np.point, c.x(1, np.series, np.point),
-                        c.y(1, np.series, np.point)};
-    if (at.y == forms::ChartHole)
-        return none();
+    const PointUnder at{np->series, np->point, np->x, np->y};
     c.setFooter(diagnostics::readOut(at.x, at.y));
     return at;
 }

@@ -5,6 +5,7 @@
 
 #include "common/banner.h"
 #include "common/helpwindow.h"
+#include "common/interface_controls.h"
 #include "common/settings.h"
 #include "common/sitemap.h"
 #include "forms/controls.h"
@@ -44,6 +45,8 @@ namespace doreridoz {
 namespace {
 
 constexpr const char* Title = "TAVO-Doreridoz";
+// Its printer message ends without a full stop.
+const common::InterfaceTexts Texts{Title, ""};
 
 constexpr const char* NoSurvey =
     "Please load a Survey data file before attempting to use this option.";
@@ -607,40 +610,17 @@ void frmMain2::mnuAbout_Click() {
 }
 
 void frmMain2::mnusetDTE_Click() {
-    auto& d = st_.dialogs();
-    if (d.msgBox("Note: you should use the VEDI program if you wish to perminantly\n"
-                 "change the default text editor used by all TAVO programs.\n"
-                 "\n"
-                 "However, you can temporarily reset the text editor now (for this session "
-                 "only).\n"
-                 "\n"
-                 "Would you like to temporarily reset the current, default text editor?",
-                 forms::Buttons::YesNo, Title) != forms::Answer::Yes)
-        return;
-    const forms::FileDialogOptions opts = common::editorProgramDialog();
-    // A cancelled dialog names no program: the editor in use stays.
-    auto chosen = d.openFile(opts);
-    if (!chosen || chosen->empty())
-        return;
-    st_.textEditor = chosen->string() + " ";
-    d.msgBox("Note: the new selected text editor is " + st_.textEditor, forms::Buttons::OK, Title);
-}
-
-void frmMain2::setDPI(double factor, const char* dpi) {
-    st_.dpiFactor = factor;
-    st_.dialogs().msgBox(
-        std::string("The printer resolution has been temporarily redefined to be ") + dpi + " DPI",
-        forms::Buttons::OK, Title);
+    common::resetTextEditor(st_, Texts);
 }
 
 void frmMain2::mnuDPI300_Click() {
-    setDPI(1, "300");
+    common::setPrinterDPI(st_, 300, Texts);
 }
 void frmMain2::mnuDPI600_Click() {
-    setDPI(2, "600");
+    common::setPrinterDPI(st_, 600, Texts);
 }
 void frmMain2::mnuDPI1200_Click() {
-    setDPI(4, "1200");
+    common::setPrinterDPI(st_, 1200, Texts);
 }
 
 void frmMain2::mnuH1_Click() {

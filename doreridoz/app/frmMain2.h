@@ -136,7 +136,6 @@ class frmMain2 : public forms::FormWindow {
     void refuse(const std::string& text);
     bool surveyLoaded(const char* refusal);
     bool profileLoaded(const char* refusal);
-    void setDPI(double factor, const char* dpi);
     void openSvyFile();
     CalState& st_;
     common::TitleBanner* banner_;

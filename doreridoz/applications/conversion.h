@@ -3,6 +3,7 @@
 // calibration samples: each site's signals give a bulk conductivity ECa at 25 deg C through
 // the user's equation, and ECa gives ECe through the dual-pathway soil relation.
 #pragma once
+#include "runtime/outcome.h"
 #include <array>
 #include <functional>
 #include <optional>
@@ -63,8 +64,7 @@ struct ConversionInput {
     bool changeScale = false; // the stored signals are in mS/m
 };
 
-struct ConversionResult {
-    bool ok = false;
+struct [[nodiscard]] ConversionResult : rt::Outcome {
     std::vector<double> ece; // one estimate per site, negatives reset to 0
     int negCount = 0;
     // Refused: sites whose prepared signal is 0 or negative where its logarithm is needed.

@@ -182,7 +182,7 @@ TEST(Conversion, PredictionFileBytes) {
     EXPECT_EQ(g, "1,1,\"G\",\"ECe\",\"none\"\r\n\"ECe( 1.5)\"\r\n7   100    200   2.0000\r\n");
     // The map program's reader takes the file back: four items per grid site line.
     const auto back = common::readPrdText(g);
-    ASSERT_TRUE(back.ok) << back.error;
+    ASSERT_TRUE(back.ok) << back.message;
     ASSERT_EQ(back.file.records.size(), 1u);
     EXPECT_EQ(back.file.records[0].siteId, 7);
     EXPECT_EQ(back.file.records[0].values, std::vector<double>{2});
@@ -193,7 +193,7 @@ TEST(Conversion, ProgressEveryHundredSites) {
     const auto svy = transect(s);
     ConversionInput in{&svy, 250, 1, *MakeRCIvec("Transect", 1), false, false};
     std::vector<int> seen;
-    ConvertECaECe(in, linearOneSignal(), [&](int i) { seen.push_back(i); });
+    EXPECT_TRUE(ConvertECaECe(in, linearOneSignal(), [&](int i) { seen.push_back(i); }).ok);
     EXPECT_EQ(seen, (std::vector<int>{100, 200}));
 }
 

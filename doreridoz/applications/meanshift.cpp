@@ -206,7 +206,7 @@ ShiftReport ShiftReportText(const ShiftReportInput& in, const std::vector<ShiftC
 
     ShiftReport out;
     if (W.failed) {
-        out.error = rt::sysErrorText(rt::SysError::Overflow);
+        out.message = rt::sysErrorText(rt::SysError::Overflow);
         return out;
     }
     out.ok = true;

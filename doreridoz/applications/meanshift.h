@@ -3,6 +3,7 @@
 // the one a prior calibration of the same field estimated, by a t statistic over the summed
 // estimation variances with the two calibrations' free degrees of freedom added together.
 #pragma once
+#include "runtime/outcome.h"
 #include "doreridoz/regression/reports.h"
 
 #include <array>
@@ -33,9 +34,7 @@ struct ShiftColumnInput {
     std::array<std::string, 8> texts;
 };
 
-struct ShiftCheck {
-    bool ok = false;
-    std::string message;          // the refusal shown to the user; "" when ok
+struct [[nodiscard]] ShiftCheck : rt::Outcome {
     std::vector<ShiftColumn> tab; // one per column, zeros for disabled ones; filled when ok
 };
 
@@ -56,10 +55,9 @@ struct ShiftReportInput {
     bool bulkFit = false;            // row d + 1 is the depth average
 };
 
-struct ShiftReport {
-    bool ok = false;
+// message: the system's text of what stopped it.
+struct [[nodiscard]] ShiftReport : rt::Outcome {
     std::string text;  // the bytes of mtstats.tmp when ok
-    std::string error; // the system's text of what stopped it
 };
 
 // The report of the enabled rows, in row order.

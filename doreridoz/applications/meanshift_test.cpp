@@ -115,7 +115,7 @@ TEST(ShiftReport, EnabledRowsInAllThreeTables) {
     const std::vector<bool> enabled{true, false, true};
     ASSERT_TRUE(CalcShiftTests(tab, enabled).empty());
     const ShiftReport r = ShiftReportText(reportInput("none"), tab, enabled);
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.text, "Calibration Modeling Results:  Mean-shift Test Results\r\n"
                       "  \r\n"
                       "  \r\n"
@@ -194,7 +194,7 @@ TEST(ShiftReport, LoggedChangesAndSmallVariances) {
     c[CurMean] = 800;
     const ShiftReport big = ShiftReportText(in, {c}, {true});
     EXPECT_FALSE(big.ok);
-    EXPECT_EQ(big.error, "Overflow");
+    EXPECT_EQ(big.message, "Overflow");
 }
 
 } // namespace

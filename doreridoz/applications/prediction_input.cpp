@@ -22,7 +22,7 @@ PredictionInputResult readPredictionInput(const rt::Path& outDir) {
                         rt::readFailureText(prdPath, common::MaxPrdFileBytes, err));
     common::PrdReadResult prd = common::readPrdText(std::move(*prdBytes));
     if (!prd.ok)
-        return failWith(PredictionInputResult::ProcessingError, prd.error);
+        return failWith(PredictionInputResult::ProcessingError, prd.message);
     PredictionInput& in = r.input;
     in.prd = std::move(prd.file);
     in.logged = in.prd.scaleTag == "log";
@@ -35,7 +35,7 @@ PredictionInputResult readPredictionInput(const rt::Path& outDir) {
                             rt::sysErrorText(rt::SysError::FileNotFound));
         common::VarReadResult var = common::readVarFile(varPath);
         if (!var.ok)
-            return failWith(PredictionInputResult::ProcessingError, var.error);
+            return failWith(PredictionInputResult::ProcessingError, var.message);
         if (var.file.errorMS.size() < numValues)
             return failWith(PredictionInputResult::ProcessingError,
                             rt::sysErrorText(rt::SysError::InputPastEnd));

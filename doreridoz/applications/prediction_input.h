@@ -17,7 +17,7 @@ struct PredictionInput {
     std::vector<double> errorMS; // one per value column of prd; 0s when not logged
 };
 
-struct PredictionInputResult {
+struct [[nodiscard]] PredictionInputResult {
     enum Status { Ok, OpenError, ProcessingError } status = Ok;
     std::string sysText; // the system's text of what stopped the reading, "" when none
     PredictionInput input;

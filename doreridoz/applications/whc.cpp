@@ -40,7 +40,7 @@ WhcResult CalcWHCValues(const rt::Path& outDir, const WhcRun& run,
     WhcResult r;
     PredictionInputResult read = readPredictionInput(outDir);
     if (read.status != PredictionInputResult::Ok) {
-        r.error = (read.status == PredictionInputResult::OpenError
+        r.message = (read.status == PredictionInputResult::OpenError
                        ? "The survey-site prediction files could not be opened: "
                        : "The survey-site prediction files could not be read: ") +
                   read.sysText;
@@ -51,7 +51,7 @@ WhcResult CalcWHCValues(const rt::Path& outDir, const WhcRun& run,
     // Values of another calibration (other depths, with or without the bulk fit) would be
     // paired with the wrong zone widths.
     if (in.labels.size() != numValues) {
-        r.error = "The survey-site prediction file holds " + std::to_string(in.labels.size()) +
+        r.message = "The survey-site prediction file holds " + std::to_string(in.labels.size()) +
                   " value columns where this calibration has " + std::to_string(numValues) + ".";
         return r;
     }
@@ -93,7 +93,7 @@ WhcResult CalcWHCValues(const rt::Path& outDir, const WhcRun& run,
     }
     if (const rt::SysError e = rt::replaceFile(rt::joinPath(outDir, "whcprd.tmp"), out);
         e != rt::SysError::None) {
-        r.error = "The file whcprd.tmp could not be written: " + rt::sysErrorText(e);
+        r.message = "The file whcprd.tmp could not be written: " + rt::sysErrorText(e);
         return r;
     }
     for (auto& row : stats)

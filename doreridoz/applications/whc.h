@@ -3,6 +3,7 @@
 // retention relation gives the water content at field capacity and at the wilting point, and
 // a zone's capacity is that volume fraction times the zone's width.
 #pragma once
+#include "runtime/outcome.h"
 #include "doreridoz/regression/reports.h"
 #include "runtime/files.h"
 
@@ -43,9 +44,8 @@ struct WhcRun {
     bool bulkFit = false;
 };
 
-struct WhcResult {
-    bool ok = false;
-    std::string error; // why nothing was written, as a sentence; "" when ok
+// message: why nothing was written, as a sentence; "" when ok.
+struct [[nodiscard]] WhcResult : rt::Outcome {
     int numSites = 0;
     WHCStats stats; // D rows
 };

@@ -69,7 +69,7 @@ TEST(CalcWHC, TransectWithBulkFitWritesTheSiteFile) {
     run.bulkFit = true;
     std::vector<int> ticks;
     const WhcResult r = CalcWHCValues(dir.path(), run, [&](int s) { ticks.push_back(s); });
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.ok) << r.message;
     // Clay 0.3, 0, 1 and 0.2 hold 0.358270, 0.104941, 0.380577 and 0.328968 at field capacity.
     EXPECT_EQ(dir.read("whcprd.tmp"),
               "2,4,\"T\",\"WHC\",\"none\"\r\n\"WHC(15)\",\"WHC(45)\",\"WHC(75)\",\"WHC(ave)\"\r\n"
@@ -149,7 +149,7 @@ TEST(CalcWHC, UnusableInputsWriteNothing) {
         dir.write("whcprd.tmp", "earlier run");
         const WhcResult r = CalcWHCValues(dir.path(), run);
         EXPECT_FALSE(r.ok) << (c.prd ? c.prd : "missing");
-        EXPECT_NE(r.error.find(c.what), std::string::npos) << r.error;
+        EXPECT_NE(r.message.find(c.what), std::string::npos) << r.message;
         EXPECT_TRUE(r.stats.empty());
         EXPECT_EQ(dir.read("whcprd.tmp"), "earlier run");
     }
@@ -182,7 +182,7 @@ TEST(CalcWHC, InputsNoPredictionCouldFillAreRefusedUnread) {
         dir.write("whcprd.tmp", "earlier run");
         const WhcResult r = CalcWHCValues(dir.path(), run);
         EXPECT_FALSE(r.ok);
-        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        EXPECT_NE(r.message.find(c.error), std::string::npos) << r.message;
         EXPECT_EQ(dir.read("whcprd.tmp"), "earlier run");
     }
 }

@@ -4,6 +4,7 @@
 // user's raw file (bare numbers whose layout a format sheet describes), with the two rules
 // a raw file must pass before it is accepted.
 #pragma once
+#include "runtime/outcome.h"
 #include "doreridoz/data/profile.h"
 #include "runtime/files.h"
 
@@ -69,10 +70,8 @@ enum class ProReadStatus {
     Corrupted,  // anything else: proCorruptedMessage
 };
 
-struct ProReadResult {
-    bool ok = false;
+struct [[nodiscard]] ProReadResult : rt::Outcome {
     ProReadStatus status = ProReadStatus::Corrupted;
-    std::string message;  // "" when ok
     ProfileFile file;     // empty unless ok
     int ignoredItems = 0; // items after the last record, read past
 };
@@ -99,9 +98,8 @@ std::string proSaveProblem(const ProfileFile& f);
 // nullopt when proSaveProblem() is not empty.
 std::optional<std::string> proFileText(const ProfileFile& f, const RowProgress& progress = {});
 
-struct ProWriteResult {
-    bool ok = false;
-    std::string message; // "" when ok
+struct [[nodiscard]] ProWriteResult : rt::Outcome {
+
 };
 
 // Saves the file whole or not at all: an existing file is replaced only once every byte
@@ -125,11 +123,9 @@ struct RawProfileFormat {
     std::vector<std::string> units;
 };
 
-struct RawReadResult {
-    bool ok = false;
+struct [[nodiscard]] RawReadResult : rt::Outcome {
     bool unreadable = false; // the file could not be read at all (missing, too large, ...)
     bool beep = false;       // every failure of a raw read is announced with a beep
-    std::string message;     // "" when ok
     ProfileFile file;        // empty unless ok
     int ignoredItems = 0;    // items after the last record, read past
 };
@@ -146,13 +142,11 @@ RawReadResult readRawProfileFile(const rt::Path& path, const RawProfileFormat& f
 RawReadResult readRawProfileText(std::string bytes, const RawProfileFormat& format,
                                  const RowProgress& progress = {});
 
-struct ProfileRuleCheck {
-    bool ok = true;
+// message: notSortedMessage when the sort rule is broken (whatever the depth rule says), else
+// inconsistentDepthsMessage, "" when ok; rejectedFileNote follows either.
+struct [[nodiscard]] ProfileRuleCheck : rt::Outcome {
     bool notSorted = false;
     bool inconsistentDepths = false;
-    // notSortedMessage when the sort rule is broken (whatever the depth rule says), else
-    // inconsistentDepthsMessage, "" when ok; rejectedFileNote follows either.
-    std::string message;
 };
 
 // The acceptance rules of a raw file. Sorting: within each site's block of D rows, the

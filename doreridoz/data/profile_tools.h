@@ -4,6 +4,7 @@
 // weights the user may type. The windows that offer these steps turn the results into their
 // messages; nothing here touches a file.
 #pragma once
+#include "runtime/outcome.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,9 +55,8 @@ inline constexpr const char* weightNegativeMessage =
     "Error!  One or more negative weighting coefficients detected.";
 inline constexpr const char* weightSumMessage = "Error!  Weighting coefficients must sum to 1.";
 
-struct WeightCheck {
-    bool ok = false;
-    const char* message = ""; // one of the weight messages when not ok
+// message: one of the weight messages when not ok.
+struct [[nodiscard]] WeightCheck : rt::Outcome {
     // One vector per zone, in the zones' order, one weight per depth.
     std::vector<std::vector<double>> weights;
 };
@@ -70,9 +70,7 @@ WeightCheck checkWeights(const std::vector<std::vector<std::string>>& zones);
 // A depth midpoint as typed: a number with "." as the decimal point; nullopt otherwise.
 std::optional<double> midpointValue(std::string_view text);
 
-struct CompressResult {
-    bool ok = false;
-    std::string message; // why not, when not ok
+struct [[nodiscard]] CompressResult : rt::Outcome {
     ProfileMatrix data;  // sites x zones rows of `columns` values
 };
 

@@ -136,7 +136,7 @@ TEST(DepthWeights, ChecksRunInOrderAndTheFirstFailureSpeaks) {
         SCOPED_TRACE(c.name);
         const WeightCheck r = checkWeights(c.zones);
         EXPECT_EQ(r.ok, *c.message == '\0');
-        EXPECT_STREQ(r.message, c.message);
+        EXPECT_EQ(r.message, c.message);
         if (r.ok) {
             ASSERT_EQ(r.weights.size(), c.zones.size());
             EXPECT_EQ(r.weights[0].size(), c.zones[0].size());

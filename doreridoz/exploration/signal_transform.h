@@ -3,6 +3,7 @@
 // survey data matrix, switching them between raw and natural-log form, shifting raw readings
 // to positive minima, and recomputing the scores from the transformed signals.
 #pragma once
+#include "runtime/outcome.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,9 +72,7 @@ void ShiftSignals(SignalSet& s, double d1, double d2);
 // scores and writes signals and scores into the survey matrix. When the scores are undefined
 // (a signal without spread, signals correlated +1 or -1) or a raw reading has no logarithm,
 // neither the matrix nor the working copies change and `message` names the signal.
-struct RecalcResult {
-    bool ok = false;
-    std::string message;
+struct [[nodiscard]] RecalcResult : rt::Outcome {
     std::string transformLabel; // "log" or "none" once done
 };
 RecalcResult RecalcPCVectors(SignalSet& s, SurveyMatrix& data);

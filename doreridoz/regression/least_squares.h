@@ -18,12 +18,16 @@
 
 namespace doreridoz::regression {
 
-// Doubles indexed (i, j, depth), all from 1, stored depth by depth.
+// Doubles indexed (i, j, depth), all from 1, stored depth by depth. As with Matrix, element
+// access is only asserted and the sizes are made sound here: a negative size counts as 0.
 class Table3 {
   public:
     Table3() = default;
     Table3(int n1, int n2, int n3)
-        : n1_(n1), n2_(n2), n3_(n3), v_(static_cast<std::size_t>(n1) * n2 * n3, 0.0) {}
+        : n1_(std::max(n1, 0)), n2_(std::max(n2, 0)), n3_(std::max(n3, 0)),
+          v_(static_cast<std::size_t>(n1_) * static_cast<std::size_t>(n2_) *
+                 static_cast<std::size_t>(n3_),
+             0.0) {}
     int size1() const { return n1_; }
     int size2() const { return n2_; }
     int depths() const { return n3_; }
@@ -53,7 +57,7 @@ struct MLRTables {
     Matrix XtXInvMat;
 };
 
-enum class FitStatus {
+enum class [[nodiscard]] FitStatus {
     Ok,
     CannotInvert,     // X'X has no usable pivot row
     InverseFailed,    // more than 20 parameters, or the elimination overflowed

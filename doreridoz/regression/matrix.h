@@ -3,6 +3,7 @@
 // to six decimals and the inverse pivots only when a pivot is all but zero: both shape every
 // number of the fit tables and reports, so the routines here keep that arithmetic exactly.
 #pragma once
+#include <algorithm>
 #include <cassert>
 #include <initializer_list>
 #include <vector>
@@ -10,15 +11,24 @@
 namespace doreridoz::regression {
 
 // Row-major doubles with 1-based (row, column) access, as the regression formulas index
-// them. A column vector is an n x 1 matrix.
+// them. A column vector is an n x 1 matrix. Element access is only asserted, so that the fit's
+// inner loops stay fast; the sizes are made sound where a matrix is made instead: a negative
+// size counts as 0, and values that do not fill the given sizes exactly make an empty 0 x 0
+// matrix, so that no loop over rows() and cols() leaves the values.
 class Matrix {
   public:
     Matrix() = default;
-    Matrix(int rows, int cols) : rows_(rows), cols_(cols), v_(size(rows, cols), 0.0) {}
-    // Values row after row; a short or long vector is an error of the caller.
-    Matrix(int rows, int cols, std::vector<double> rowMajor)
-        : rows_(rows), cols_(cols), v_(std::move(rowMajor)) {
+    Matrix(int rows, int cols)
+        : rows_(std::max(rows, 0)), cols_(std::max(cols, 0)), v_(size(rows, cols), 0.0) {}
+    // Values row after row.
+    Matrix(int rows, int cols, std::vector<double> rowMajor) : v_(std::move(rowMajor)) {
         assert(v_.size() == size(rows, cols));
+        if (v_.size() == size(rows, cols) && rows > 0 && cols > 0) {
+            rows_ = rows;
+            cols_ = cols;
+        } else {
+            v_.clear();
+        }
     }
     static Matrix fromRows(std::initializer_list<std::initializer_list<double>> rows);
 
@@ -60,7 +70,7 @@ double MatTrace(const Matrix& A, int n);
 // The first n diagonal elements as an n x 1 column vector.
 Matrix MatDiag(const Matrix& A, int n);
 
-enum class InvStatus {
+enum class [[nodiscard]] InvStatus {
     Ok,
     Singular, // no row with a usable pivot: the caller shows "Error!  Cannot Invert Current Matrix"
     TooLarge, // order above MaxInvOrder, or a matrix that is not square: no message of its own

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "doreridoz/regression/least_squares.h"
 #include "doreridoz/regression/matrix.h"
 
 #include "runtime/numtext.h"
@@ -164,6 +165,29 @@ TEST(MatrixRoutines, TraceAndDiagonalReadOnlyTheFirstN) {
     const Matrix d = MatDiag(a, 1);
     ASSERT_EQ(d.rows(), 1);
     EXPECT_EQ(d(1, 1), 2);
+}
+
+// A negative size from outside makes no matrix or table to index past: it counts as 0.
+TEST(MatrixRoutines, NegativeSizesMakeEmptyTables) {
+    const struct {
+        int rows, cols, n3;
+        int wantRows, wantCols, wantN3;
+    } cases[] = {
+        {-1, 3, 2, 0, 3, 2},
+        {2, -5, -1, 2, 0, 0},
+        {-2, -2, 4, 0, 0, 4}, // before, (-2)(-2)4 = 16 values with negative sizes
+        {3, 2, 1, 3, 2, 1},
+    };
+    for (const auto& c : cases) {
+        const Matrix m(c.rows, c.cols);
+        EXPECT_EQ(m.rows(), c.wantRows) << c.rows << " " << c.cols;
+        EXPECT_EQ(m.cols(), c.wantCols) << c.rows << " " << c.cols;
+        EXPECT_EQ(m.values().size(), static_cast<std::size_t>(c.wantRows * c.wantCols));
+        const Table3 t(c.rows, c.cols, c.n3);
+        EXPECT_EQ(t.size1(), c.wantRows);
+        EXPECT_EQ(t.size2(), c.wantCols);
+        EXPECT_EQ(t.depths(), c.wantN3);
+    }
 }
 
 } // namespace

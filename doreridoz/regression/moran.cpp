@@ -10,7 +10,7 @@
 namespace doreridoz::regression {
 
 bool CalcWMat(const Matrix& xs, const Matrix& ys, Matrix& W, int n) {
-    if (n < 2)
+    if (n < 2 || xs.rows() < n || ys.rows() < n || xs.cols() < 1 || ys.cols() < 1)
         return false;
     W = Matrix(n, n);
     for (int i = 1; i <= n; ++i) {
@@ -67,6 +67,8 @@ double productTrace(const Matrix& A, const Matrix& B, int n) {
 } // namespace
 
 MoranStatus MoranMoments(const Matrix& W, const Matrix& M, double& E, double& V, int n, int p) {
+    if (W.rows() != n || W.cols() != n || M.rows() != n || M.cols() != n)
+        return MoranStatus::ShapeMismatch;
     if (n <= p)
         return MoranStatus::NoDegreesOfFreedom;
     // A and M W' enter the traces with every element, so they are formed whole; of A A and

@@ -16,7 +16,7 @@
 
 namespace doreridoz::regression {
 
-enum class MoranStatus {
+enum class [[nodiscard]] MoranStatus {
     Ok,
     CoincidentSites,     // two sites at the same scaled coordinates, or fewer than two sites
     HatFailed,           // (X'X)^-1 could not be formed
@@ -30,13 +30,14 @@ inline constexpr const char* MoranFProbWarning = "WARNING!  Possible F-Prob calc
 
 // W (n x n) from the scaled coordinates xs, ys (n x 1): 1 / squared distance off the
 // diagonal, 0 on it, each row then divided by its sum. False, W unspecified, when two sites
-// coincide or n < 2.
+// coincide, n < 2, or xs and ys hold fewer than n rows.
 bool CalcWMat(const Matrix& xs, const Matrix& ys, Matrix& W, int n);
 
 // H = X (X'X)^-1 X' for mode "hat" exactly; any other mode (also "Hat") gives I - H.
 FitStatus CalcHatMat(const Matrix& X, Matrix& H, int n, int p, const std::string& mode);
 
 // E[I] = tr(MW) / (n - p) and Var[I] from tr(MWMW), tr(MWMW') and tr(MW); M = I - H.
+// ShapeMismatch unless W and M are n x n.
 MoranStatus MoranMoments(const Matrix& W, const Matrix& M, double& E, double& V, int n, int p);
 
 // I = e'We / e'e for the residual column e (n x 1).

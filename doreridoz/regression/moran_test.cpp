@@ -151,3 +151,30 @@ TEST(Moran, DataWithoutAStatisticEndWithAStatus) {
     EXPECT_DOUBLE_EQ(E, -1);
     EXPECT_LE(V, 0);
 }
+
+// Sizes given from outside that the matrices do not have are refused; before, the moments and
+// the weights read past the ends of W, M and the coordinates.
+TEST(Moran, SizesTheMatricesDoNotHaveAreRefused) {
+    Matrix W;
+    ASSERT_TRUE(CalcWMat(column({0, 1, 3}), column({0, 0, 1}), W, 3));
+    const Matrix M(3, 3);
+    const struct {
+        const char* name;
+        const Matrix& w;
+        const Matrix& m;
+        int n;
+    } moments[] = {
+        {"n above the weights", W, M, 4},
+        {"n below the weights", W, M, 2},
+        {"M of another size", W, Matrix(2, 2), 3},
+        {"W not square", Matrix(3, 2), M, 3},
+    };
+    for (const auto& c : moments) {
+        double E = 7, V = 7;
+        EXPECT_EQ(MoranMoments(c.w, c.m, E, V, c.n, 1), MoranStatus::ShapeMismatch) << c.name;
+        EXPECT_EQ(E, 7) << c.name;
+    }
+    Matrix untouched;
+    EXPECT_FALSE(CalcWMat(column({0, 1}), column({0, 0}), untouched, 3)) << "n above the rows";
+    EXPECT_FALSE(CalcWMat(column({0, 1, 2}), Matrix(3, 0), untouched, 3)) << "no Y column";
+}

@@ -79,7 +79,7 @@ struct SurveyPassSettings {
     int N = 0; // survey sites, the first N rows of the survey
 };
 
-struct SurveyPassResult {
+struct [[nodiscard]] SurveyPassResult {
     // "" on success; otherwise the "Error!" text for the window, and nothing was written or
     // changed.
     std::string error;

@@ -192,7 +192,7 @@ TEST(SurveyPass, SixSiteModelFieldMeanAndFiles) {
     EXPECT_EQ(var.substr(0, var.find("\r\n   13 ")),
               "6,2,\"G\",\"ECe\",\"none\"\r\n.063639,.063639\r\n   12   1.390443");
     const common::VarReadResult vr = common::readVarFile(f.dir / VarianceFileName);
-    ASSERT_TRUE(vr.ok) << vr.error;
+    ASSERT_TRUE(vr.ok) << vr.message;
     EXPECT_EQ(vr.file.records.size(), 6u);
     std::size_t lines = 0;
     for (std::size_t at = var.find("\r\n"); at != std::string::npos; at = var.find("\r\n", at + 1))
@@ -205,7 +205,7 @@ TEST(SurveyPass, SixSiteModelFieldMeanAndFiles) {
               "6,2,\"G\",\"ECe\",\"none\"\r\n\"ECe(30)\",\"ECe(ave)\"\r\n"
               "   12    15    21   2.1480  2.1480  ");
     const common::PrdReadResult pr = common::readPrdFile(f.dir / PredictionFileName);
-    ASSERT_TRUE(pr.ok) << pr.error;
+    ASSERT_TRUE(pr.ok) << pr.message;
     ASSERT_EQ(pr.file.records.size(), 6u);
     EXPECT_EQ(pr.file.records[5].siteId, 17);
 }
@@ -276,7 +276,7 @@ TEST(SurveyPass, TransectRecordsCarryTheSurveysIdAndRow) {
     // The conversions that read the variance file back still take it (its reader took whole
     // IDs only).
     const common::VarReadResult vr = common::readVarFile(f.dir / VarianceFileName);
-    ASSERT_TRUE(vr.ok) << vr.error;
+    ASSERT_TRUE(vr.ok) << vr.message;
     EXPECT_EQ(vr.file.records[1].siteId, 12.5);
 }
 
@@ -310,7 +310,9 @@ TEST(SurveyPass, FailuresChangeNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SixSites f;
-        rt::replaceFiles({{f.dir / PredictionFileName, "old prd"}, {f.dir / VarianceFileName, "old var"}});
+        ASSERT_EQ(rt::replaceFiles({{f.dir / PredictionFileName, "old prd"},
+                                   {f.dir / VarianceFileName, "old var"}}),
+                  rt::SysError::None);
         f.t.FieldMeanTab[0] = {9, 8};
         const Matrix inverse = Matrix::fromRows({{5}});
         f.t.fit.XtXInvMat = inverse;

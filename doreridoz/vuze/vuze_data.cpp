@@ -108,7 +108,10 @@ VuzeBuild CreateDPPCM(VuzeData& v, const ProfileData& pro, int n, int d, int p) 
     // The merge record and the analyses' results belong to the survey merge and the
     // analysis run; a rebuild leaves them to be made again.
     v = std::move(out);
-    return {true, outside};
+    VuzeBuild built;
+    built.ok = true;
+    built.outsideDomain = outside;
+    return built;
 }
 
 void CreateBulkMat(VuzeData& v, int n, int d) {

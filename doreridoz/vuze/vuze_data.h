@@ -5,6 +5,7 @@
 // results of the analyses. Everything 0-based; the column constants below name the fixed
 // columns.
 #pragma once
+#include "runtime/outcome.h"
 #include "doreridoz/data/profile.h"
 
 #include <array>
@@ -97,8 +98,8 @@ struct VuzeData {
     int NumRecord = 0;     // rows of layouts 1 and 2: (d + 1) n
 };
 
-struct VuzeBuild {
-    bool ok = false;       // false: the profile does not cover n sites x d depths x p columns
+// Not ok: the profile does not cover n sites x d depths x p columns.
+struct [[nodiscard]] VuzeBuild : rt::Outcome {
     int outsideDomain = 0; // rows the model could not evaluate (their Calc ECa is 0)
 };
 

@@ -5,6 +5,7 @@
 #include "mapper/data/ranges.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
+#include "runtime/index.h"
 
 #include <cmath>
 
@@ -12,9 +13,7 @@ namespace mapper {
 
 namespace {
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
+using rt::at;
 
 void fit(StatArray& a, int i) {
     if (a.size() <= at(i))
@@ -205,7 +204,7 @@ AdjustFactors GetAdjustFactors(const AdjustSettings& s) {
     if (s.center) {
         const auto x = rt::parseNumber(s.cx), y = rt::parseNumber(s.cy);
         if (!x || !y) {
-            f.error = "Error! Non-numeric X-minimum and/or Y-minimum values detected!";
+            f.message = "Error! Non-numeric X-minimum and/or Y-minimum values detected!";
             return f;
         }
         f.ShiftX = *x;
@@ -214,11 +213,11 @@ AdjustFactors GetAdjustFactors(const AdjustSettings& s) {
     if (s.scale != ScaleKind::None) {
         const auto v = rt::parseNumber(s.scaleText);
         if (!v) {
-            f.error = "Error! Non-numeric scale factor detected!";
+            f.message = "Error! Non-numeric scale factor detected!";
             return f;
         }
         if (!(*v > 0.000001)) {
-            f.error = "Error! Scale factor must be a positive number > 0.000001!";
+            f.message = "Error! Scale factor must be a positive number > 0.000001!";
             return f;
         }
         f.ScaleFactor = *v;

@@ -2,6 +2,7 @@
 // The column tools of the map program without windows: column statistics and their table,
 // derived columns, the lines of the ASCII output file, and the coordinate shift and rescale.
 #pragma once
+#include "runtime/outcome.h"
 #include "mapper/data/table.h"
 
 #include <optional>
@@ -75,9 +76,8 @@ struct AdjustSettings {
     std::string scaleText;
 };
 
-struct AdjustFactors {
-    bool ok = false;
-    std::string error; // the refusal message when not ok
+// message: the refusal when not ok.
+struct [[nodiscard]] AdjustFactors : rt::Outcome {
     double ShiftX = 0, ShiftY = 0, ScaleFactor = 1;
 };
 

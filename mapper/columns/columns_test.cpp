@@ -196,7 +196,7 @@ TEST(AdjustXY, SettingsCheckedInOrder) {
     for (const Case& c : cases) {
         const AdjustFactors f = GetAdjustFactors(c.s);
         EXPECT_EQ(f.ok, std::string(c.error).empty()) << c.s.scaleText;
-        EXPECT_EQ(f.error, c.error) << c.s.scaleText;
+        EXPECT_EQ(f.message, c.error) << c.s.scaleText;
         if (f.ok) {
             EXPECT_EQ(f.ShiftX, c.shiftX);
             EXPECT_EQ(f.ShiftY, c.shiftY);

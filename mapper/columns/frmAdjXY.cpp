@@ -144,21 +144,21 @@ void frmAdjXY::cmdCalculate_Click() {
     const AdjustFactors f = GetAdjustFactors(s);
     if (!f.ok) {
         st_.dialogs().beep();
-        st_.dialogs().msgBox(f.error, forms::Buttons::OK, Title);
+        st_.dialogs().msgBox(f.message, forms::Buttons::OK, Title);
         return;
     }
     ShiftX = f.ShiftX;
     ShiftY = f.ShiftY;
     ScaleFactor = f.ScaleFactor;
-    setCursor(Qt::WaitCursor);
+    forms::WaitCursor busy(*this);
     if (const auto error = adjustCoordinates(st_.data.DataMat, st_.data.RowCount, f)) {
-        unsetCursor();
+        busy.restore();
         st_.dialogs().beep();
         st_.dialogs().msgBox(*error, forms::Buttons::OK, Title);
         return;
     }
     ShowXYRange();
-    unsetCursor();
+    busy.restore();
     cmdDone->setText("Done");
     forms::repaintNow(cmdDone);
     cmdCalculate->setVisible(false);

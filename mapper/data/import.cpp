@@ -60,7 +60,7 @@ namespace {
 
 ImportResult failed(std::string error) {
     ImportResult r;
-    r.error = std::move(error);
+    r.message = std::move(error);
     return r;
 }
 
@@ -76,7 +76,7 @@ ImportResult readImportFile(InputKind kind, const rt::Path& path, bool backTrans
         // The prediction reader gives its records as fields, like the survey reader.
         common::PrdReadResult p = common::readPrdFile(path, progress);
         if (!p.ok) {
-            ImportResult r = failed(p.error);
+            ImportResult r = failed(p.message);
             r.siteLimit = p.siteLimit;
             return r;
         }
@@ -98,7 +98,7 @@ ImportResult readImportFile(InputKind kind, const rt::Path& path, bool backTrans
         }
     }
     if (!read.ok)
-        return failed(read.error);
+        return failed(read.message);
 
     common::ItemTable& t = read.table;
     ImportResult result;

@@ -2,6 +2,7 @@
 // Reading a survey data file or a prediction file into a table that replaces the loaded
 // one only when the whole file was read; the label clean-up of logged columns.
 #pragma once
+#include "runtime/outcome.h"
 #include "mapper/data/table.h"
 #include "runtime/files.h"
 
@@ -46,9 +47,8 @@ struct ImportedFile {
     bool logScale = false;
 };
 
-struct ImportResult {
-    bool ok = false;
-    std::string error; // the system's wording of the failure
+// message: the system's wording of the failure.
+struct [[nodiscard]] ImportResult : rt::Outcome {
     // A prediction file of more than 32767 sites or with a site ID above 32767: more than
     // the 16-bit fields of the map program's format hold.
     bool siteLimit = false;

@@ -23,7 +23,7 @@ struct Import : ::testing::Test {
 
 TEST_F(Import, BackTransformsTheSignalAndCleansItsLabel) {
     auto r = read("a.svy", logGrid, InputKind::Survey, true);
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.ok) << r.message;
     const ImportedFile& f = r.file;
     EXPECT_EQ(f.data(0, 0), 10);
     EXPECT_EQ(f.data(0, 1), 20);
@@ -64,7 +64,7 @@ TEST_F(Import, PredictionFilesBackTransformEveryValue) {
                   "2,2,\"T\",\"ECe\",\"log\"\n\"ln(ECe(30))\",\"log(ECe(ave))\"\n"
                   "   7    3    1.5   -2   0.0000  1.0000  \n   8    5    1   2   2  0  \n",
                   InputKind::Prediction, true);
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.ok) << r.message;
     EXPECT_TRUE(r.file.transect);
     EXPECT_EQ(r.file.lineNums, (std::vector<int>{3, 5}));
     EXPECT_EQ(r.file.data(0, 2), 1);
@@ -81,7 +81,7 @@ TEST_F(Import, TellsProgressEveryHundredRecords) {
     std::vector<int> told;
     auto r =
         readImportFile(InputKind::Survey, dir / "l.svy", false, [&](int n) { told.push_back(n); });
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(told, (std::vector<int>{100, 200}));
 }
 
@@ -102,7 +102,7 @@ TEST_F(Import, FailedFilesReturnOnlyTheError) {
     for (const auto& c : cases) {
         auto r = read(c.kind == InputKind::Survey ? "e.svy" : "e.prd", c.text, c.kind, true);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.error, c.error) << c.text;
+        EXPECT_EQ(r.message, c.error) << c.text;
         EXPECT_EQ(r.file.rows, 0);
     }
     // Taken in whole, a file larger than memory threw bad_alloc out of the import.
@@ -111,7 +111,7 @@ TEST_F(Import, FailedFilesReturnOnlyTheError) {
                                       std::uintmax_t{64} << 30, "1,1,\"G\",\"none\"\n");
         auto r = readImportFile(kind, p, false);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.error, "File too large (68719476736 bytes; at most 33554432 can be read)");
+        EXPECT_EQ(r.message, "File too large (68719476736 bytes; at most 33554432 can be read)");
         EXPECT_EQ(r.file.rows, 0);
     }
 }

@@ -47,14 +47,14 @@ BoundaryRead readBoundaryText(std::string bytes) {
         rt::SysError e = rt::SysError::None;
         auto d = in.readNumber(&e);
         if (!d) {
-            out.error = e == rt::SysError::InputPastEnd
+            out.message = e == rt::SysError::InputPastEnd
                             ? "the file ends at item " + std::to_string(item) + " of 2603"
                             : "item " + std::to_string(item) + " is not a number";
             return false;
         }
         auto i = rt::toInt16(*d);
         if (!i) {
-            out.error = "item " + std::to_string(item) + " is too large";
+            out.message = "item " + std::to_string(item) + " is too large";
             return false;
         }
         v = *i;
@@ -64,7 +64,7 @@ BoundaryRead readBoundaryText(std::string bytes) {
         return out;
     for (int k : {out.kx, out.ky}) {
         if (k < 0 || k > MaxHalfWidth) {
-            out.error = "a kernel half-width of " + std::to_string(k) + " lies outside 0 to 15";
+            out.message = "a kernel half-width of " + std::to_string(k) + " lies outside 0 to 15";
             return out;
         }
     }
@@ -81,7 +81,7 @@ BoundaryRead readBoundaryFile(const rt::Path& file) {
     auto bytes = rt::readFile(file, MaxBoundaryFileBytes, &e);
     if (!bytes) {
         BoundaryRead out;
-        out.error = rt::readFailureText(file, MaxBoundaryFileBytes, e);
+        out.message = rt::readFailureText(file, MaxBoundaryFileBytes, e);
         return out;
     }
     return readBoundaryText(std::move(*bytes));

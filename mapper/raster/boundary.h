@@ -2,6 +2,7 @@
 // Clipping grid nodes by rectangles on the map picture, and the boundary file ".bdy" that
 // keeps a clip mask with the kernel half-widths.
 #pragma once
+#include "runtime/outcome.h"
 #include "mapper/raster/interpolation.h"
 #include "runtime/files.h"
 
@@ -18,9 +19,8 @@ void CVLocs(ClipMask& mask, double x1, double y1, double x2, double y2);
 // column from the left, each column bottom to top, one per CR LF line.
 std::string boundaryText(int kx, int ky, const ClipMask& mask);
 
-struct BoundaryRead {
-    bool ok = false;
-    std::string error; // why the file cannot be taken
+// message: why the file cannot be taken.
+struct [[nodiscard]] BoundaryRead : rt::Outcome {
     int kx = 0, ky = 0;
     ClipMask mask; // row and column 0 stay 0
 };

@@ -55,7 +55,7 @@ TEST(Boundary, FileKeepsMaskAndHalfWidths) {
     EXPECT_EQ(text.substr(text.size() - 3), "1\r\n");
 
     BoundaryRead r = readBoundaryText(text);
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.kx, 3);
     EXPECT_EQ(r.ky, 12);
     EXPECT_EQ(r.mask, m);
@@ -66,7 +66,7 @@ TEST(Boundary, FileKeepsMaskAndHalfWidths) {
     for (int k = 1; k < 2601; ++k)
         loose += " 0";
     BoundaryRead l = readBoundaryText(loose);
-    ASSERT_TRUE(l.ok) << l.error;
+    ASSERT_TRUE(l.ok) << l.message;
     EXPECT_EQ(l.kx, 7);
     EXPECT_EQ(l.mask(1, 1), 2);
     EXPECT_EQ(l.mask.clippedNodes(), 1);
@@ -89,14 +89,14 @@ TEST(Boundary, RefusesShortOrBadFiles) {
     for (const auto& c : cases) {
         BoundaryRead r = readBoundaryText(c.text);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.message, c.error);
     }
     // Taken in whole, a file larger than memory threw bad_alloc out of the reader.
     tavotest::TempDir dir;
     const BoundaryRead huge =
         readBoundaryFile(dir.sparse("huge.bdy", std::uintmax_t{64} << 30, full));
     EXPECT_FALSE(huge.ok);
-    EXPECT_EQ(huge.error, "File too large (68719476736 bytes; at most 262144 can be read)");
+    EXPECT_EQ(huge.message, "File too large (68719476736 bytes; at most 262144 can be read)");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drawdown.h"
+#include "runtime/index.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +9,7 @@ namespace mapper::tiles {
 
 namespace {
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
+using rt::at;
 
 // The line's value of its dependent coordinate at u of the independent one.
 struct LineEq {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapper/tiles/emfilter.h"
+#include "runtime/index.h"
 
 #include <cstddef>
 
@@ -7,9 +8,7 @@ namespace mapper::tiles {
 
 namespace {
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
+using rt::at;
 
 // Class of an interior row from the differences around it; d(k) is the difference k rows
 // away. Only strictly lower troughs count, so a flat bottom never qualifies.

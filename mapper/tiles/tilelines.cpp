@@ -2,6 +2,7 @@
 #include "mapper/tiles/tilelines.h"
 
 #include "mapper/data/ranges.h"
+#include "runtime/index.h"
 
 #include <cmath>
 #include <cstddef>
@@ -11,9 +12,7 @@ namespace mapper::tiles {
 
 namespace {
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
+using rt::at;
 
 int rowOf(double field) {
     return static_cast<int>(std::lround(field));
@@ -202,12 +201,12 @@ Gathered gather(const FinderData& f, int line, bool yOnX) {
 
 } // namespace
 
-bool CrunchTLDDPdata(FinderData& f, int line, int mode, double& b0, double& b1) {
+rt::Outcome CrunchTLDDPdata(FinderData& f, int line, int mode, double& b0, double& b1) {
     FinalLine& r = f.FinalLineMatrix[at(line)];
     const int form = static_cast<int>(std::lround(r.form));
     const Gathered g = gather(f, line, form == 1);
     if (!OptRegModel(g.a, g.b, form, mode, f.Box.xmin, f.Box.ymin, b0, b1))
-        return false;
+        return rt::Outcome::failure(UnfittableMessage({line}));
     r.code = line + 100;
     r.n = static_cast<double>(g.a.size());
     r.b0 = b0;
@@ -224,10 +223,10 @@ bool CrunchTLDDPdata(FinderData& f, int line, int mode, double& b0, double& b1) 
             r.endY = g.y[i];
         }
     }
-    return true;
+    return rt::Outcome::success();
 }
 
-void ForceParallelSlopes(FinderData& f) {
+rt::Outcome ForceParallelSlopes(FinderData& f) {
     double sw = 0, s = 0;
     for (int t = 1; t <= f.ThreadCount; ++t) {
         sw += f.FinalLineMatrix[at(t)].n;
@@ -236,8 +235,10 @@ void ForceParallelSlopes(FinderData& f) {
     double b1c = sw > 0 ? s / sw : 0;
     for (int t = 1; t <= f.ThreadCount; ++t) {
         double b0 = 0;
-        CrunchTLDDPdata(f, t, 1, b0, b1c);
+        if (rt::Outcome r = CrunchTLDDPdata(f, t, 1, b0, b1c); !r.ok)
+            return r;
     }
+    return rt::Outcome::success();
 }
 
 void SortFinalLineInfo(FinderData& f) {
@@ -262,6 +263,15 @@ std::vector<int> UnfittableLines(const FinderData& f) {
             out.push_back(t);
     }
     return out;
+}
+
+std::string UnfittableMessage(const std::vector<int>& lines) {
+    std::string names;
+    for (int t : lines)
+        names += (names.empty() ? "" : ", ") + std::to_string(t);
+    return "Threaded tile line(s) " + names +
+           " cannot be optimized: each tile line needs at least two assigned draw down points at "
+           "different positions along it.";
 }
 
 Segment FittedSegment(const FinderData& f, const FinalLine& r) {

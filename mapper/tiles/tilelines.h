@@ -3,6 +3,7 @@
 // square map window, picks, threaded lines and the assignment of points to them, and the
 // least-squares fit of the lines (each alone or with one common slope).
 #pragma once
+#include "runtime/outcome.h"
 #include "mapper/data/table.h"
 
 #include <array>
@@ -98,20 +99,23 @@ int AssignDDPoints(FinderData& f);
 // Least-squares fit of v = b0 + b1 u on shifted coordinates; a: dependent values, b:
 // independent ones. mode 1 holds b1 and fits b0 only. False (b0, b1 untouched) when the
 // points leave the fit undetermined: none, or (full fit) all at one independent value.
-bool OptRegModel(const std::vector<double>& a, const std::vector<double>& b, int form, int mode,
+[[nodiscard]] bool OptRegModel(const std::vector<double>& a, const std::vector<double>& b, int form, int mode,
                  double Xs, double Ys, double& b0, double& b1);
 
 void DefineFinalLineMatrix(FinderData& f);
-// Gathers the points assigned to `line`, fits them and fills its record.
-bool CrunchTLDDPdata(FinderData& f, int line, int mode, double& b0, double& b1);
+// Gathers the points assigned to `line`, fits them and fills its record; not ok, with
+// UnfittableMessage, when they leave the fit undetermined.
+rt::Outcome CrunchTLDDPdata(FinderData& f, int line, int mode, double& b0, double& b1);
 // One slope for all lines, the point-weighted mean of their slopes; intercepts refitted.
-void ForceParallelSlopes(FinderData& f);
+rt::Outcome ForceParallelSlopes(FinderData& f);
 // Orders the records by intercept and numbers them 1..ThreadCount.
 void SortFinalLineInfo(FinderData& f);
 
 // Threaded lines that cannot be fitted: fewer than two assigned points, or all of them at
 // one value of the independent coordinate.
 std::vector<int> UnfittableLines(const FinderData& f);
+// The refusal that names such lines.
+std::string UnfittableMessage(const std::vector<int>& lines);
 
 // Start and end of a fitted line in survey coordinates, on the fitted equation.
 struct Segment {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapper/tiles/tilelines.h"
+#include "runtime/index.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,7 @@ namespace {
 using namespace mapper;
 using namespace mapper::tiles;
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
+using rt::at;
 
 // Finder data with the given sites as draw-down points 1..n (rows 1..n) and a fixed box.
 FinderData sites(const std::vector<std::pair<double, double>>& xy, MapBox box = {0, 100, 0, 100}) {
@@ -172,12 +171,12 @@ TEST(Fit, ParallelSlopesAndOrdering) {
     DefineFinalLineMatrix(f);
     double b0 = 0, b1 = 0;
     for (int t = 1; t <= 2; ++t)
-        ASSERT_TRUE(CrunchTLDDPdata(f, t, 2, b0, b1));
+        ASSERT_TRUE(CrunchTLDDPdata(f, t, 2, b0, b1).ok);
     EXPECT_NEAR(f.FinalLineMatrix[1].b1, 0.5, 1e-12);
     EXPECT_EQ(f.FinalLineMatrix[2].n, 30);
     EXPECT_EQ(f.FinalLineMatrix[2].endX, 58);
     EXPECT_NEAR(f.FinalLineMatrix[2].endY, 60.6, 1e-12);
-    ForceParallelSlopes(f);
+    ASSERT_TRUE(ForceParallelSlopes(f).ok);
     EXPECT_NEAR(f.FinalLineMatrix[1].b1, 0.65, 1e-12);
     EXPECT_NEAR(f.FinalLineMatrix[2].b1, 0.65, 1e-12);
     // Intercepts with the slope held: mean of Y - 0.65 X over each line's points.
@@ -201,6 +200,14 @@ TEST(Fit, ParallelSlopesAndOrdering) {
     for (int k = 13; k <= 40; ++k)
         f.DDAssign[at(k)] = 0;
     EXPECT_EQ(UnfittableLines(f), (std::vector<int>{1, 2}));
+    // The fit itself refuses them in the same words, so no caller can go on with a record it
+    // never filled.
+    const rt::Outcome r = CrunchTLDDPdata(f, 2, 2, b0, b1);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, UnfittableMessage({2}));
+    EXPECT_EQ(UnfittableMessage({1, 2}),
+              "Threaded tile line(s) 1, 2 cannot be optimized: each tile line needs at least two "
+              "assigned draw down points at different positions along it.");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "runtime/numtext.h"
 #include "runtime/textfile.h"
+#include "runtime/index.h"
 
 #include <cmath>
 
@@ -10,9 +11,7 @@ namespace mapper::tiles {
 
 namespace {
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
+using rt::at;
 
 constexpr const char* Six = "0.000000";
 

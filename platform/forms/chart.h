@@ -10,7 +10,9 @@
 
 #include <QColor>
 #include <QWidget>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,6 +168,18 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
     void changed();
+
+public:
+    // What a press or the pointer at a pixel picks: the nearest shown point of the group
+    // (preferredSeries as in nearestPoint) within picking distance, the pixel inside the
+    // plotting area; nothing otherwise. A point of a series in skipSeries never counts: where
+    // it is the nearest, nothing is picked.
+    struct Picked {
+        int series = 0, point = 0; // from 1
+        double x = 0, y = 0;
+    };
+    std::optional<Picked> pick(int group, int px, int py, int preferredSeries = 0,
+                               std::initializer_list<int> skipSeries = {}) const;
 };
 
 } // namespace forms

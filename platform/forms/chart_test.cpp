@@ -189,6 +189,40 @@ TEST(Chart, NearestPointPrefersTheAskedSeriesOnATie) {
     }
 }
 
+// A press or the pointer picks a shown point within picking distance inside the plotting
+// area, with its values; a skipped series picks nothing even where it is the nearest.
+TEST(Chart, PickTakesThePointUnderThePointerOnly) {
+    Fixture f;
+    f.chart.setSeriesCount(1, 2);
+    f.putAt(1, 1, 1, 200, 150);
+    f.putAt(1, 2, 1, 100, 100);
+    const int outsideX = static_cast<int>(f.chart.plotArea().right()) + 2;
+    f.putAt(1, 2, 2, outsideX, 150); // a point drawn outside the plotting area
+    const struct {
+        const char* name;
+        int px, py;
+        std::initializer_list<int> skip;
+        int series, point; // 0: nothing picked
+    } cases[] = {
+        {"on the point", 200, 150, {}, 1, 1},
+        {"within three pixels", 202, 152, {}, 1, 1},
+        {"too far", 204, 150, {}, 0, 0},
+        {"other series", 101, 99, {}, 2, 1},
+        {"skipped series", 101, 99, {2}, 0, 0},
+        {"outside the plotting area", outsideX, 150, {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Chart::Picked> at = f.chart.pick(1, c.px, c.py, 0, c.skip);
+        ASSERT_EQ(at.has_value(), c.series > 0) << c.name;
+        if (!at)
+            continue;
+        EXPECT_EQ(at->series, c.series) << c.name;
+        EXPECT_EQ(at->point, c.point) << c.name;
+        EXPECT_EQ(at->x, f.chart.x(1, c.series, c.point)) << c.name;
+        EXPECT_EQ(at->y, f.chart.y(1, c.series, c.point)) << c.name;
+    }
+}
+
 // The texts a window gives are drawn as they are: the chart component reads them as markup,
 // and before the mend the legend entry "Residual < 0" was drawn as "Residual".
 TEST(Chart, TextsAreDrawnAsGiven) {

@@ -51,11 +51,27 @@ WaitCursor::WaitCursor() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
+WaitCursor::WaitCursor(QWidget& window)
+    : wholeProgram_(false), window_(&window), hadCursor_(window.testAttribute(Qt::WA_SetCursor)),
+      old_(window.cursor()) {
+    window.setCursor(Qt::WaitCursor);
+}
+
 void WaitCursor::restore() {
-    if (active_) {
+    if (!active_)
+        return;
+    active_ = false;
+    if (wholeProgram_) {
         QApplication::restoreOverrideCursor();
-        active_ = false;
+        return;
     }
+    // A window that went while busy has no pointer to give back.
+    if (!window_)
+        return;
+    if (hadCursor_)
+        window_->setCursor(old_);
+    else
+        window_->unsetCursor();
 }
 
 std::optional<std::int16_t> captionInt16(const QLabel* l) {

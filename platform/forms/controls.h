@@ -4,8 +4,10 @@
 #pragma once
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <functional>
@@ -29,17 +31,23 @@ void markChosen(QWidget* w, bool chosen);
 // Paints a control at once without handling input (progress labels during long handlers).
 void repaintNow(QWidget* w);
 
-// The hourglass while a handler computes or draws; the normal pointer comes back on every
-// path, or earlier through restore().
+// The hourglass while a handler computes, draws or prints at length: over the whole program,
+// or over one window only. The pointer from before comes back on every path (a window gets
+// its own pointer back), or earlier through restore().
 class WaitCursor {
 public:
     WaitCursor();
+    explicit WaitCursor(QWidget& window);
     ~WaitCursor() { restore(); }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
     void restore();
 
 private:
+    bool wholeProgram_ = true;
+    QPointer<QWidget> window_;
+    bool hadCursor_ = false;
+    QCursor old_;
     bool active_ = true;
 };
 

@@ -213,7 +213,7 @@ Path followLinks(Path p) {
 } // namespace
 
 void failWriteAfter(int successfulWrites, SysError error) {
-    injectedFailure = error;
+    injectedFailure.store(error);
     writesBeforeFailure = error == SysError::None ? -1 : successfulWrites;
 }
 

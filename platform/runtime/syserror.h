@@ -6,7 +6,7 @@ namespace rt {
 
 // The run-time failures that the programs report with the system's own wording.
 // The codes are the ones users of the suite know from its earlier releases.
-enum class SysError {
+enum class [[nodiscard]] SysError {
     None = 0,
     Overflow = 6,
     // Also a file larger than its reader takes in, refused before it is read.

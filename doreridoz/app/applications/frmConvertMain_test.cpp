@@ -493,7 +493,7 @@ TEST_F(Convert, SampleTransectSurveyEndToEnd) {
     w->Command1_Click();
     w->Command2_Click();
     const auto back = common::readPrdFile(out);
-    ASSERT_TRUE(back.ok) << back.error;
+    ASSERT_TRUE(back.ok) << back.message;
     EXPECT_EQ(back.file.records.size(), st.ECeVec.size());
     EXPECT_EQ(back.file.labels, std::vector<std::string>{"ECe( .45)"});
     forms::testing::saveScreenshot(w, "doreridoz_frmConvertMain", dir.path());

@@ -227,7 +227,7 @@ bool frmMeanShift::WriteShiftReport() {
     auto& dlg = st_.dialogs();
     dlg.beep();
     dlg.msgBox("Warning! File Creation error encountered!", forms::Buttons::OK, Title);
-    dlg.msgBox(rep.ok ? rt::sysErrorText(e) : rep.error, forms::Buttons::OK, Title);
+    dlg.msgBox(rep.ok ? rt::sysErrorText(e) : rep.message, forms::Buttons::OK, Title);
     return false;
 }
 

@@ -333,7 +333,7 @@ bool frmWHC::CalcWHCValues(applications::WHCStats& stats) {
         lblSPstart->setVisible(false);
         lblSPcntr->setVisible(false);
         st_.dialogs().beep();
-        st_.dialogs().msgBox("Error!  " + r.error, forms::Buttons::OK, Title);
+        st_.dialogs().msgBox("Error!  " + r.message, forms::Buttons::OK, Title);
         return false;
     }
     showCount(r.numSites, true);

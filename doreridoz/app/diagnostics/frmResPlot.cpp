@@ -174,7 +174,6 @@ void frmResPlot::startBuild(forms::Chart& c) {
     HighlightCount = 0;
     Combo1->setListIndex(0);
     Label7->setText("None");
-    setCursor(Qt::WaitCursor);
     c.setSeriesCount(2, 1);
     c.setPointCount(2, 1, 1);
     c.setShownCount(2, 1, 0);
@@ -205,10 +204,10 @@ void frmResPlot::draw(forms::Chart& c, const ChartView& v, bool left) {
     if (!left)
         c.setLegendVisible(v.map);
     c.resume();
-    unsetCursor();
 }
 
 void frmResPlot::Plot_Residual1() {
+    forms::WaitCursor busy(*this);
     startBuild(*Chart2D1);
     const ChartView v =
         diagnostics::buildLeft(feed_.data, sites(), static_cast<Kind>(PlotKind), CurDepth);
@@ -217,13 +216,12 @@ void frmResPlot::Plot_Residual1() {
 }
 
 void frmResPlot::Plot_Residual2() {
+    forms::WaitCursor busy(*this);
     startBuild(*Chart2D2);
     ChartView v;
     if (!diagnostics::buildRight(v, feed_.data, sites(), static_cast<Kind>(PlotKind), CurDepth,
-                                 feed_.signalCount)) {
-        unsetCursor();
+                                 feed_.signalCount))
         return;
-    }
     Right = v.bounds;
     if (v.map) {
         MapPosSites = v.posSites;
@@ -336,19 +334,17 @@ void frmResPlot::Combo1_Click() {
 }
 
 void frmResPlot::press(forms::Chart& c, const forms::ChartMouse& m, bool left) {
-    if (c.pixelToData(1, m.x, m.y).region != forms::RegionPlotArea)
-        return;
-    const forms::NearestPoint np = c.nearestPoint(1, m.x, m.y);
-    if (!np.picked())
+    const std::optional<forms::Chart::Picked> np = c.pick(1, m.x, m.y);
+    if (!np)
         return;
     forms::Chart& other = left ? *Chart2D2 : *Chart2D1;
-    int site = np.point;
-    int thisSeries = np.series, otherSeries = 1;
+    int site = np->point;
+    int thisSeries = np->series, otherSeries = 1;
     if (left) {
-        otherSeries = PlotKind == 4 ? 3 : np.series;
+        otherSeries = PlotKind == 4 ? 3 : np->series;
     } else if (PlotKind == 4) {
-        const std::vector<int>* table = np.series == 1   ? &MapPosSites
-                                        : np.series == 2 ? &MapNegSites
+        const std::vector<int>* table = np->series == 1   ? &MapPosSites
+                                        : np->series == 2 ? &MapNegSites
                                                          : nullptr;
         if (table) {
             if (site > static_cast<int>(table->size()))

@@ -248,8 +248,7 @@ void frm1dMain::Smoothed_Plot() {
         Chart2D2->setVisible(false);
         st_.dialogs().msgBox(refusal(plot_.FitStatus, plot_.PlotSites, plot_.PlotDepths),
                              forms::Buttons::OK, st_.title);
-        unsetCursor();
-        return;
+        return; // the caller's hourglass goes with it
     }
     plot_.FitR = r;
     Chart2D1->setVisible(true);
@@ -289,12 +288,12 @@ void frm1dMain::mnuNew_Click() {
 }
 
 void frm1dMain::mnuCNP_Click() {
-    setCursor(Qt::WaitCursor);
+    forms::WaitCursor busy(*this);
     Raw_Plot();
     Smoothed_Plot();
     if (plot_.FitStatus != fit::FitDone)
         return; // refused with its message; the menus stay as they were
-    unsetCursor();
+    busy.restore();
     showSiteControls(true);
     mnuPrint->menuAction()->setEnabled(true);
     mnuSave->menuAction()->setEnabled(true);
@@ -359,12 +358,10 @@ void frm1dMain::Combo1_Click() {
 
 void frm1dMain::Chart2D1_MouseDown(const forms::ChartMouse& m) {
     forms::Chart& c = *Chart2D1;
-    if (c.pixelToData(1, m.x, m.y).region != forms::RegionPlotArea)
+    const std::optional<forms::Chart::Picked> np = c.pick(1, m.x, m.y);
+    if (!np)
         return;
-    const forms::NearestPoint np = c.nearestPoint(1, m.x, m.y);
-    if (!np.picked())
-        return;
-    const double px = c.x(1, np.series, np.point), py = c.y(1, np.series, np.point);
+    const double px = np->x, py = np->y;
     c.suspend();
     if (pickedAt(px, py)) {
         c.setFooter(readOut(px, py));
@@ -378,14 +375,14 @@ void frm1dMain::Chart2D1_MouseDown(const forms::ChartMouse& m) {
     const int last = std::max(1, c.shownCount(2, 1));
     c.setX(2, 1, last, px);
     c.setY(2, 1, last, py);
-    if (HiliteSeries != 0 && HiliteSeries != np.series)
+    if (HiliteSeries != 0 && HiliteSeries != np->series)
         setSiteStyle(HiliteSeries, false);
     c.setSymbol(2, 1, forms::symbol::Dot);
-    setSiteStyle(np.series, true);
+    setSiteStyle(np->series, true);
     c.resume();
     Label3->setText(QString::fromStdString(
-        rt::shortNumber(proData((np.series - 1) * plot_.PlotDepths + np.point, 1))));
-    HiliteSeries = static_cast<std::int16_t>(np.series);
+        rt::shortNumber(proData((np->series - 1) * plot_.PlotDepths + np->point, 1))));
+    HiliteSeries = static_cast<std::int16_t>(np->series);
 }
 
 void frm1dMain::Chart2D1_MouseMove(const forms::ChartMouse& m) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/exploration/frmReCalc.h"
 
-#include "common/busypointer.h"
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
@@ -188,7 +187,7 @@ void frmReCalc::cmdCalc_Click() {
                              forms::Buttons::OK, Title);
     }
 
-    common::BusyPointer busy(*this);
+    forms::WaitCursor busy(*this);
     exploration::SurveyMatrix data = st_.SvyData;
     const exploration::RecalcResult r = exploration::RecalcPCVectors(work, data);
     if (!r.ok) {

@@ -356,7 +356,7 @@ std::string frmSCA::axisTitle(int column, bool logged) const {
 }
 
 void frmSCA::PlotCorrData() {
-    setCursor(Qt::WaitCursor);
+    forms::WaitCursor busy(*this);
     forms::Chart& c = *Chart2D1;
     c.suspend();
     c.setVisible(false);
@@ -406,7 +406,6 @@ void frmSCA::PlotCorrData() {
     c.resume();
     mnuPrint->setEnabled(true);
     mnuSave->setEnabled(true);
-    unsetCursor();
 }
 
 void frmSCA::Command2_Click() {
@@ -484,12 +483,10 @@ void frmSCA::Combo3_Click() {
 
 void frmSCA::Chart2D1_MouseDown(const forms::ChartMouse& m) {
     forms::Chart& c = *Chart2D1;
-    if (c.pixelToData(1, m.x, m.y).region != forms::RegionPlotArea)
+    const std::optional<forms::Chart::Picked> np = c.pick(1, m.x, m.y);
+    if (!np)
         return;
-    const forms::NearestPoint np = c.nearestPoint(1, m.x, m.y);
-    if (!np.picked())
-        return;
-    const int p = np.point;
+    const int p = np->point;
     c.suspend();
     for (int i = 1; i <= NumPlotSeries; ++i)
         if (!NoHighlight && c.x(2, i, 1) == c.x(1, i, p) && c.y(2, i, 1) == c.y(1, i, p)) {

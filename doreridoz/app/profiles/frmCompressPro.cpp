@@ -228,7 +228,7 @@ void frmCompressPro::AssignDWghts(int n, bool& dataOK) {
     WeightCheck c = checkWeights(zones);
     dataOK = c.ok;
     if (!c.ok) {
-        refuse(c.message);
+        refuse(c.message.c_str());
         return;
     }
     DWght = std::move(c.weights);

@@ -235,9 +235,10 @@ void frmDPPCGOpts::Command1_Click() {
             PanelDepth.push_back(i + 1);
     c.PanelDepth = PanelDepth;
 
-    setCursor(Qt::WaitCursor);
-    const PanelRefusal r = fillPanels(v, c);
-    unsetCursor();
+    const PanelRefusal r = [&] {
+        forms::WaitCursor busy(*this);
+        return fillPanels(v, c);
+    }();
     if (r.refused) {
         st_.dialogs().beep();
         st_.dialogs().msgBox("Error!  The data column " + r.column + " holds " +

@@ -272,7 +272,7 @@ void frmVUZEAnalysis::Command5_Click() {
 
 void frmVUZEAnalysis::Command1_Click() {
     VuzeData& v = st_.vuze;
-    setCursor(Qt::WaitCursor);
+    forms::WaitCursor busy(*this);
     CalcECaCorr(v, n_, d_);
     CalcBulkCorr(v, n_, d_);
     CalcSoilCorr(v, n_, d_);
@@ -289,7 +289,7 @@ void frmVUZEAnalysis::Command1_Click() {
     ReSetVUZELabels(v);
     const rt::Path report = reportFile();
     const rt::SysError e = rt::replaceFile(report, text);
-    unsetCursor();
+    busy.restore();
     if (e != rt::SysError::None) {
         // Nothing to view or save: the analysis stays on offer.
         message("Error!  The correlation output file could not be written:\n" + report.string() +
@@ -312,9 +312,8 @@ void frmVUZEAnalysis::Command2_Click() {
 }
 
 void frmVUZEAnalysis::Command3_Click() {
-    setCursor(Qt::WaitCursor);
+    forms::WaitCursor busy(*this);
     st_.windows.show<frmDPPCGOpts>([this] { return new frmDPPCGOpts(st_, main_, *this); });
-    unsetCursor();
 }
 
 void frmVUZEAnalysis::Command9_Click() {

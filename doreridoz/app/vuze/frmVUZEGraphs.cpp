@@ -153,7 +153,7 @@ void frmVUZEGraphs::formLoad() {
     ListClicks = 0;
     Combo1->setListIndex(0);
 
-    setCursor(Qt::WaitCursor);
+    forms::WaitCursor busy(*this);
     plotAll();
     for (int p = 0; p < 4; ++p)
         setAxes(p);
@@ -165,7 +165,7 @@ void frmVUZEGraphs::formLoad() {
         if (p > 0)
             (p == 1 ? mnu1DS02 : p == 2 ? mnu1DS03 : mnu1DS04)->setEnabled(inUse(p));
     }
-    unsetCursor();
+    busy.restore();
 
     Label4->setText(depthText());
     Label5->setText(Combo1->currentText());
@@ -323,10 +323,8 @@ void frmVUZEGraphs::Combo1_Click() {
 
 void frmVUZEGraphs::press(int n, const forms::ChartMouse& m) {
     forms::Chart& pressed = *charts[static_cast<std::size_t>(n)];
-    if (pressed.pixelToData(1, m.x, m.y).region != forms::RegionPlotArea)
-        return;
-    const forms::NearestPoint np = pressed.nearestPoint(1, m.x, m.y);
-    if (!np.picked() || np.point < 1)
+    const std::optional<forms::Chart::Picked> np = pressed.pick(1, m.x, m.y);
+    if (!np)
         return;
     // A chart that can be pressed is in use, and so are the ones before it.
     std::array<bool, 4> used{};
@@ -335,8 +333,8 @@ void frmVUZEGraphs::press(int n, const forms::ChartMouse& m) {
         const std::size_t k = static_cast<std::size_t>(p);
         used[k] = p <= n || inUse(p);
         if (used[k]) {
-            xs[k] = charts[k]->x(1, np.series, np.point);
-            ys[k] = charts[k]->y(1, np.series, np.point);
+            xs[k] = charts[k]->x(1, np->series, np->point);
+            ys[k] = charts[k]->y(1, np->series, np->point);
         }
     }
     const std::size_t pn = static_cast<std::size_t>(n);
@@ -367,7 +365,7 @@ void frmVUZEGraphs::press(int n, const forms::ChartMouse& m) {
 
     // The bulk-average row of the site carries its ID as well.
     const VuzeData& v = st_.vuze;
-    const int row = v.numDepth * np.point - 1;
+    const int row = v.numDepth * np->point - 1;
     if (row >= 0 && row < v.VUZEMat.rows)
         Label5->setText(QString::fromStdString(rt::shortNumber(v.VUZEMat(row, vuzecol::ID))));
 }
@@ -421,9 +419,10 @@ void frmVUZEGraphs::step(int by) {
         Command1->setEnabled(false);
     if (by > 0 && CurDepth == last)
         Command2->setEnabled(false);
-    setCursor(Qt::WaitCursor);
-    plotAll();
-    unsetCursor();
+    {
+        forms::WaitCursor busy(*this);
+        plotAll();
+    }
     for (int p = 0; p < 4; ++p)
         charts[static_cast<std::size_t>(p)]->setVisible(inUse(p));
 }
