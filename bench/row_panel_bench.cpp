@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The row plot panel on a one-row survey of 30,000 sites: drawing the row on both charts, and
 // the read-out of the point under the pointer as the mouse moves over the signal profile.
+#include "as_programs_run.h"
 #include "chart_floor.h"
 #include "forms/chart.h"
 #include "signal/frmMain.h"

@@ -2,6 +2,7 @@
 #include "chart.h"
 
 #include "imagefile.h"
+#include "stamp.h"
 
 #include <QChart>
 #include <QChartView>
@@ -19,6 +20,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <tuple>
@@ -184,14 +186,21 @@ constexpr int LargeSeries = 2000;
 // picture: its runs as polylines, then one stamp per point, all clipped to the plotting area.
 // It keeps a copy of the points the chart was built with and maps them to pixels as it
 // paints, so a resize or a drawing into a page needs no rebuild.
+// What painting a large series works in, kept by the chart for every series and rebuild: the
+// points in pixels, the thinned run being drawn, the pixels stamped.
+struct PaintBuffers {
+    std::vector<QPointF> pixels, thinRun;
+    std::vector<unsigned char> stamped;
+};
+
 class PointsItem : public QGraphicsItem {
   public:
     // toPixels maps data to the chart's pixels as they stand when called.
     // A marker without pictures draws no markers.
     PointsItem(QChart* chart, const SeriesStyle& st, const Marker& marker,
-               std::function<QTransform()> toPixels)
+               std::function<QTransform()> toPixels, PaintBuffers& buffers)
         : QGraphicsItem(chart), chart_(chart), style_(st), marker_(marker),
-          toPixels_(std::move(toPixels)) {
+          toPixels_(std::move(toPixels)), buffers_(buffers) {
         setAcceptedMouseButtons(Qt::NoButton);
     }
 
@@ -211,10 +220,11 @@ class PointsItem : public QGraphicsItem {
         if (points_.empty())
             return;
         const QTransform t = toPixels_();
-        QPolygonF px(static_cast<qsizetype>(points_.size()));
+        std::vector<QPointF>& px = buffers_.pixels;
+        px.resize(points_.size());
+        const double ax = t.m11(), bx = t.dx(), ay = t.m22(), by = t.dy();
         for (size_t i = 0; i < points_.size(); ++i)
-            px[static_cast<qsizetype>(i)] = {t.m11() * points_[i].x() + t.dx(),
-                                             t.m22() * points_[i].y() + t.dy()};
+            px[i] = {ax * points_[i].x() + bx, ay * points_[i].y() + by};
         // On the screen every point lands on a whole pixel; a page (or a screen of more than
         // one pixel to the unit) is drawn point for point.
         const QTransform device = painter->deviceTransform();
@@ -235,16 +245,17 @@ class PointsItem : public QGraphicsItem {
                 if (to - from < 2)
                     continue;
                 if (thin) {
-                    const QPolygonF run = thinned(px.constData() + from, to - from, device.dx());
-                    painter->drawPolyline(run);
+                    std::vector<QPointF>& run = buffers_.thinRun;
+                    thinned(px.data() + from, to - from, device.dx(), run);
+                    painter->drawPolyline(run.data(), static_cast<int>(run.size()));
                 } else {
-                    painter->drawPolyline(px.constData() + from, to - from);
+                    painter->drawPolyline(px.data() + from, to - from);
                 }
             }
         }
         if (!marker_.fine.isNull()) {
             if (screen)
-                stampOnScreen(*painter, px, clip.toAlignedRect());
+                stampOnScreen(*painter, px, clip);
             else
                 stampOnPage(*painter, px);
         }
@@ -266,35 +277,39 @@ class PointsItem : public QGraphicsItem {
     // lowest, highest and last points, in their order: a survey's 30,000 points put dozens
     // in a column, and the line through these four covers the same pixels of the column.
     // dx is where the painter puts x = 0 on the screen.
-    static QPolygonF thinned(const QPointF* p, int n, double dx) {
-        QPolygonF out;
-        const auto column = [dx](const QPointF& q) { return std::floor(q.x() + dx); };
+    // A point is in column col when col <= x + dx < col + 1, which is floor(x + dx) == col
+    // without a floor per point; the lowest and highest so far stay in registers.
+    static void thinned(const QPointF* p, int n, double dx, std::vector<QPointF>& out) {
+        out.clear();
         int i = 0;
         while (i < n) {
-            const double col = column(p[i]);
+            const double col = std::floor(p[i].x() + dx);
             int last = i, lo = i, hi = i;
-            while (last + 1 < n && column(p[last + 1]) == col) {
-                ++last;
-                if (p[last].y() < p[lo].y())
-                    lo = last;
-                if (p[last].y() > p[hi].y())
-                    hi = last;
+            double loY = p[i].y(), hiY = loY;
+            while (last + 1 < n) {
+                const double v = p[last + 1].x() + dx;
+                if (!(v >= col && v < col + 1))
+                    break;
+                const double y = p[++last].y();
+                if (y < loY)
+                    loY = y, lo = last;
+                if (y > hiY)
+                    hiY = y, hi = last;
             }
-            out << p[i];
+            out.push_back(p[i]);
             const int a = std::min(lo, hi), b = std::max(lo, hi);
             if (a != i && a != last)
-                out << p[a];
+                out.push_back(p[a]);
             if (b != a && b != i && b != last)
-                out << p[b];
+                out.push_back(p[b]);
             if (last != i)
-                out << p[last];
+                out.push_back(p[last]);
             i = last + 1;
         }
-        return out;
     }
 
     // A page: the fine picture scaled at every point keeps printed markers sharp.
-    void stampOnPage(QPainter& painter, const QPolygonF& px) const {
+    void stampOnPage(QPainter& painter, const std::vector<QPointF>& px) const {
         const int side = stampPixels(style_);
         const QPointF half(side / 2.0, side / 2.0);
         const QSizeF box(side, side);
@@ -305,20 +320,29 @@ class PointsItem : public QGraphicsItem {
     // The screen: the shrunk picture copied once to each pixel a point of the series lands on. A
     // second copy on the same pixel would only darken the picture's soft edge, and a survey puts
     // many points on one pixel. Copies wholly outside the clip are skipped.
-    void stampOnScreen(QPainter& painter, const QPolygonF& px, const QRect& clip) const {
+    void stampOnScreen(QPainter& painter, const std::vector<QPointF>& px, const QRectF& clipArea) {
+        const QRect clip = clipArea.toAlignedRect();
+        Stamper stamper(painter, marker_.screen, clipArea);
         const int side = marker_.screen.width();
         // Top-left corners of copies that reach into the clip, in painter units.
         const QPoint origin(clip.left() - side + 1, clip.top() - side + 1);
         const int w = clip.width() + side - 1, h = clip.height() + side - 1;
         if (w <= 0 || h <= 0)
             return;
-        std::vector<unsigned char> stamped(static_cast<size_t>(w) * static_cast<size_t>(h));
+        std::vector<unsigned char>& stamped = buffers_.stamped;
+        stamped.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
         const QPointF half(side / 2.0, side / 2.0);
+        // Neighbouring points of a survey mostly share a pixel: the last one stamped is
+        // checked before the map of stamped pixels.
+        QPoint previous(INT_MIN, INT_MIN);
         for (const QPointF& p : px) {
             const QPointF corner = p - half;
             if (!(std::abs(corner.x()) < 1e9 && std::abs(corner.y()) < 1e9))
                 continue;
             const QPoint at = corner.toPoint();
+            if (at == previous)
+                continue;
+            previous = at;
             const int cx = at.x() - origin.x(), cy = at.y() - origin.y();
             if (cx < 0 || cy < 0 || cx >= w || cy >= h)
                 continue;
@@ -327,7 +351,7 @@ class PointsItem : public QGraphicsItem {
             if (bit)
                 continue;
             bit = 1;
-            painter.drawImage(at, marker_.screen);
+            stamper.stamp(at);
         }
     }
 
@@ -337,6 +361,7 @@ class PointsItem : public QGraphicsItem {
     std::function<QTransform()> toPixels_;
     std::vector<QPointF> points_;
     std::vector<int> starts_;
+    PaintBuffers& buffers_;
 };
 
 // A round tick step that divides a span into about four parts: 1, 2 or 5 times a power of ten.
@@ -409,6 +434,7 @@ struct Chart::Impl {
     // Measures a label as the chart lays out its text.
     std::unique_ptr<QGraphicsTextItem> measure;
     MarkerCache markers;
+    PaintBuffers paintBuffers;
     // The items that draw the large series, after the last rebuild.
     std::vector<std::unique_ptr<PointsItem>> pointItems;
     // The stacking value Qt Charts gives the items of its series.
@@ -515,27 +541,29 @@ struct Chart::Impl {
     // Draws a large series of a group by an item of its own, stacked among the series of Qt
     // Charts in the order the series are added.
     void addPointsItem(int g, const SeriesData& sd, int n) {
-        std::vector<QPointF> pts;
+        std::vector<QPointF> pts(static_cast<size_t>(n));
         std::vector<int> starts;
-        pts.reserve(static_cast<size_t>(n));
+        size_t kept = 0;
         bool broken = true;
         for (int i = 0; i < n; ++i) {
-            if (isHole(sd.y[i])) {
+            const double y = sd.y[static_cast<size_t>(i)];
+            if (isHole(y)) {
                 broken = true;
                 continue;
             }
             if (broken)
-                starts.push_back(static_cast<int>(pts.size()));
+                starts.push_back(static_cast<int>(kept));
             broken = false;
-            pts.emplace_back(sd.x[i], sd.y[i]);
+            pts[kept++] = QPointF(sd.x[static_cast<size_t>(i)], y);
         }
+        pts.resize(kept);
         const int group = g + 1;
         const Marker marker = sd.style.symbol != symbol::None ? markers.get(sd.style) : Marker{};
         auto item = std::make_unique<PointsItem>(chart, sd.style, marker, [this, group] {
             double ax, bx, ay, by;
             transform(group, ax, bx, ay, by);
             return QTransform(ax, 0, 0, ay, bx, by);
-        });
+        }, paintBuffers);
         item->setZValue(seriesZ);
         item->setPoints(std::move(pts), std::move(starts));
         pointItems.push_back(std::move(item));
@@ -551,10 +579,15 @@ struct Chart::Impl {
             // Limits a window sets seldom fall on round numbers: the ticks keep to round
             // steps within them, labelled with the step's decimals, and the step widens at
             // layout until every label fits its share of the axis (fitTicks).
-            baseStep[a] = roundStep(drawn[a].second - drawn[a].first);
+            // The step the last layout settled on for the same round step is tried first: a
+            // chart redrawn with a range of the same size (the next row of a survey, the same
+            // row again) then lays its axes out once instead of twice.
+            const double base = roundStep(drawn[a].second - drawn[a].first);
+            const double guess = base == baseStep[a] && tickStep[a] > 0 ? tickStep[a] : base;
+            baseStep[a] = base;
             fittedLength[a] = -1;
             if (std::isfinite(baseStep[a]) && baseStep[a] > 0) {
-                setTicks(a, baseStep[a]);
+                setTicks(a, guess);
             } else {
                 tickStep[a] = 0;
                 axis[a]->setTickType(QValueAxis::TicksFixed);
@@ -572,6 +605,9 @@ struct Chart::Impl {
                     continue;
                 const int n = shownPoints(sd);
                 const bool labelled = s < gd.labels.size();
+                // Nothing to draw and no legend entry: a series would only cost its layout.
+                if (n == 0 && !labelled)
+                    continue;
                 std::vector<QAbstractSeries*> parts;
                 // Points go in after the series has its axes: each attachment lays out the
                 // series again, and a long line costs most in that layout.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/chart.h"
+#include "forms/stamp.h"
 #include "forms/testing/charttext.h"
 #include "forms/testing/screenshot.h"
 #include "testing/tempdir.h"
@@ -12,6 +13,7 @@
 #include <QPrinterInfo>
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <gtest/gtest.h>
 
 using namespace forms;
@@ -305,6 +307,37 @@ TEST(Chart, TickLabelsAreNumbersWhateverTheSize) {
     }
 }
 
+// A chart drawn again starts from the tick step it settled on last time; whatever it was
+// drawn with before, it must tick as a chart drawn afresh with the same range and size.
+TEST(Chart, RedrawnChartTicksAsAFreshOne) {
+    const struct {
+        int height;
+        double y0, y1;
+    } steps[] = {
+        {120, 4077998, 4078002}, // step widened to fit the short axis
+        {400, 4077998, 4078002}, // same range, room for every round step
+        {120, 4077997.6, 4078001.9}, // same round step, a new range
+        {120, 0, 1000},
+        {120, 4077998, 4078002},
+    };
+    const auto ticks = [](const Chart& c) {
+        std::vector<std::string> out;
+        for (const forms::testing::DrawnText& d : forms::testing::drawnTexts(c).yTicks)
+            out.push_back(d.text.toStdString());
+        return out;
+    };
+    Fixture again;
+    for (const auto& s : steps) {
+        Fixture fresh;
+        for (Fixture* f : {&again, &fresh}) {
+            f->chart.resize(300, s.height);
+            f->chart.setAxisRange(ChartAxis::Y, s.y0, s.y1);
+            f->put(1, 1, 1, 5, s.y0);
+        }
+        EXPECT_EQ(ticks(again.chart), ticks(fresh.chart)) << s.height << " " << s.y0;
+    }
+}
+
 // A hole breaks the line: no segment joins the points on either side of it.
 TEST(Chart, HoleBreaksTheLine) {
     Fixture f;
@@ -490,6 +523,53 @@ TEST(Chart, LargeSeriesIsDrawnPickedAndPrinted) {
 }
 
 // Every style code side by side, with a hole, a footer, a header and a legend, to look at.
+// Stamps blended straight into an image must give the pixels QPainter gives: soft-edged
+// pictures over a noisy background, copies across every edge of a clip with fractional edges,
+// painters offset by whole and by half pixels, both 32-bit formats.
+TEST(Chart, StampsGiveThePixelsOfDrawImage) {
+    QImage picture(5, 5, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 128, 0, 200));
+        p.drawEllipse(QRectF(0.3, 0.6, 4.2, 3.9));
+    }
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> byte(0, 255), pos(-8, 60);
+    struct Case {
+        QImage::Format format;
+        QPointF offset;
+    };
+    for (const Case& c : {Case{QImage::Format_RGB32, {0, 0}},
+                          Case{QImage::Format_ARGB32_Premultiplied, {3, 7}},
+                          Case{QImage::Format_RGB32, {2.5, 1}}}) {
+        QImage background(64, 48, c.format);
+        for (int y = 0; y < background.height(); ++y)
+            for (int x = 0; x < background.width(); ++x)
+                background.setPixel(x, y, qPremultiply(qRgba(byte(rng), byte(rng), byte(rng),
+                                                             c.format == QImage::Format_RGB32
+                                                                 ? 255 : byte(rng))));
+        std::vector<QPoint> corners;
+        for (int i = 0; i < 400; ++i)
+            corners.emplace_back(pos(rng), pos(rng));
+        const QRectF clip(4.4, 3.6, 40.3, 30.5);
+        const auto draw = [&](bool stamper) {
+            QImage img = background.copy();
+            QPainter p(&img);
+            p.translate(c.offset);
+            p.setClipRect(clip);
+            forms::Stamper s(p, picture, clip);
+            for (const QPoint& at : corners)
+                stamper ? s.stamp(at) : p.drawImage(at, picture);
+            p.end();
+            return img;
+        };
+        EXPECT_EQ(draw(true), draw(false)) << "format " << c.format << " offset " << c.offset.x();
+    }
+}
+
 TEST(Chart, SaveStyleScreenshot) {
     tavotest::TempDir dir;
     Chart chart;
