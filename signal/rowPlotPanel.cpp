@@ -270,16 +270,16 @@ void RowPlotPanel::Row_Plot() {
         c.setShownCount(2, sr, 0);
         c.setStyle(2, sr, forms::markerStyle(forms::symbol::Dot, 5, mark[sr - 1]));
     }
-    for (int k = 1; k <= n; ++k) {
-        const SiteRecord& site = s.SiteData[static_cast<std::size_t>(RowOffset + k)];
-        const double a = abscissa(site, PlotByX);
-        c.setX(1, 1, k, a);
-        c.setY(1, 1, k, site[ColEM1]);
-        if (s.HasEM2) {
-            c.setX(1, 2, k, a);
-            c.setY(1, 2, k, site[ColEM2]);
-        }
+    std::vector<double> along(static_cast<std::size_t>(n)), em1(along.size()), em2(along.size());
+    for (std::size_t k = 0; k < along.size(); ++k) {
+        const SiteRecord& site = s.SiteData[static_cast<std::size_t>(RowOffset + 1) + k];
+        along[k] = abscissa(site, PlotByX);
+        em1[k] = site[ColEM1];
+        em2[k] = site[ColEM2];
     }
+    c.setPoints(1, 1, along, em1);
+    if (s.HasEM2)
+        c.setPoints(1, 2, along, em2);
     applyLimits(c, profileLimits(s, RowOffset, n, PlotByX));
     c.setAxisTitle(ChartAxis::X, PlotByX ? "X (meters)" : "Y (meters)");
     c.setAxisTitle(ChartAxis::Y, "ECa (mS/m)");
@@ -304,11 +304,13 @@ void RowPlotPanel::Row_Map_Plot() {
     c.setShownCount(2, 1, 0);
     c.setStyle(2, 1, forms::markerStyle(forms::symbol::Dot, 5, QColor(0, 0, 255)));
     c.setStyle(1, 1, rowLine(n, QColor(255, 0, 0)));
-    for (int k = 1; k <= n; ++k) {
-        const SiteRecord& site = s.SiteData[static_cast<std::size_t>(RowOffset + k)];
-        c.setX(1, 1, k, abscissa(site, PlotByX));
-        c.setY(1, 1, k, abscissa(site, !PlotByX));
+    std::vector<double> along(static_cast<std::size_t>(n)), across(along.size());
+    for (std::size_t k = 0; k < along.size(); ++k) {
+        const SiteRecord& site = s.SiteData[static_cast<std::size_t>(RowOffset + 1) + k];
+        along[k] = abscissa(site, PlotByX);
+        across[k] = abscissa(site, !PlotByX);
     }
+    c.setPoints(1, 1, along, across);
     applyLimits(c, mapLimits(s, RowOffset, n, PlotByX));
     c.setAxisTitle(ChartAxis::X, PlotByX ? "X (meters)" : "Y (meters)");
     c.setAxisTitle(ChartAxis::Y, PlotByX ? "Y (meters)" : "X (meters)");

@@ -936,6 +936,16 @@ void Chart::setY(int group, int series, int point, double y) {
     changed();
 }
 
+void Chart::setPoints(int group, int series, const std::vector<double>& x,
+                      const std::vector<double>& y) {
+    SeriesData* sd = d->find(group, series);
+    if (!sd)
+        return;
+    std::copy_n(x.begin(), std::min(x.size(), sd->x.size()), sd->x.begin());
+    std::copy_n(y.begin(), std::min(y.size(), sd->y.size()), sd->y.begin());
+    changed();
+}
+
 double Chart::x(int group, int series, int point) const {
     const SeriesData* sd = d->find(group, series);
     return sd && point >= 1 && point <= static_cast<int>(sd->x.size()) ? sd->x[point - 1] : 0;

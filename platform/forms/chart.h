@@ -88,6 +88,10 @@ public:
     int pointCount(int group, int series) const;
     void setX(int group, int series, int point, double x);
     void setY(int group, int series, int point, double y);
+    // Points 1, 2, … of a series at once, as setX and setY would set them one by one (a
+    // survey's row); values past the series' points are ignored.
+    void setPoints(int group, int series, const std::vector<double>& x,
+                   const std::vector<double>& y);
     double x(int group, int series, int point) const;
     double y(int group, int series, int point) const;
     // Only the first n points are drawn and picked; 0 hides the series' points.

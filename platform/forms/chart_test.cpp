@@ -396,6 +396,13 @@ TEST(Chart, ModelCountsFromOneAndIgnoresWritesOutsideIt) {
     EXPECT_EQ(chart.y(1, 2, 0), 0);
     EXPECT_EQ(chart.pointCount(1, 3), 0);
     EXPECT_EQ(chart.seriesCount(2), 0);
+    // At once: values past the points are ignored, fewer values leave the rest as they are.
+    chart.setPoints(1, 2, {1, 2, 3, 4}, {5, 6});
+    chart.setPoints(1, 3, {1}, {1});
+    EXPECT_EQ(chart.x(1, 2, 3), 3);
+    EXPECT_EQ(chart.y(1, 2, 2), 6);
+    EXPECT_EQ(chart.y(1, 2, 3), 0);
+    EXPECT_EQ(chart.pointCount(1, 2), 3);
     // Automatic axes span the shown data without its holes.
     chart.setSeriesCount(1, 1);
     chart.setPointCount(1, 1, 3);
