@@ -79,7 +79,8 @@ void frmSvyFile::formLoad() {
     if (Dir1->setPath(rt::joinPath(st_.appDir, "\\data")))
         for (const std::string& name : rt::subFolders(Dir1->path()))
             List1->addItem(QString::fromStdString(name));
-    projectChosen_ = fileExists_ = false;
+    project_.clear();
+    fileExists_ = false;
     mode_ = main_.ViewMode;
     if (importing()) {
         setWindowTitle("Survey Data File Import Window");
@@ -94,15 +95,15 @@ void frmSvyFile::List1_Click() {
     QListWidgetItem* it = List1->currentItem();
     if (!it)
         return;
+    project_ = it->text().toStdString();
     LblAP->setText(it->text());
     Command1->setEnabled(true);
-    projectChosen_ = true;
 }
 
 void frmSvyFile::Command1_Click() {
     forms::FileDialogOptions opts;
     opts.filter = importing() ? "Survey Files (*.svy)|*.svy" : "TAVO Output Files (*.txt)|*.txt";
-    opts.folder = rt::joinPath(st_.appDir, "\\data\\" + LblAP->text().toStdString());
+    opts.folder = rt::joinPath(st_.appDir, "\\data\\" + project_);
     opts.mustExist = true;
     auto chosen = st_.dialogs().openFile(opts);
     Text1->setText(chosen ? QString::fromStdString(chosen->string()) : QString());
@@ -113,7 +114,8 @@ void frmSvyFile::Command2_Click() {
     Status status = NotLoaded;
     const std::string path = Text1->text().toStdString();
     fileExists_ = !path.empty() && rt::fileExists(path);
-    if (projectChosen_ && fileExists_) {
+    const bool projectChosen = !project_.empty();
+    if (projectChosen && fileExists_) {
         if (importing()) {
             Label3->setVisible(true);
             Label4->setVisible(true);
@@ -121,7 +123,7 @@ void frmSvyFile::Command2_Click() {
         } else {
             forms::startEditor(st_.platform.processes, d, st_.textEditor, path, Title);
         }
-    } else if (projectChosen_) {
+    } else if (projectChosen) {
         d.beep();
         d.msgBox("Error. Specified input file does not exist.", forms::Buttons::OK, Title);
     } else {
@@ -177,7 +179,7 @@ frmSvyFile::Status frmSvyFile::LoadSurveyFile() {
     forms::repaintNow(Label4);
 
     SurveyInfo& info = st_.surveyInfo;
-    info.project = LblAP->text().toStdString();
+    info.project = project_;
     info.file = Text1->text().toStdString();
     info.fieldId = common::svyFieldId(path);
     info.type = f.typeLetter == "G" ? "Grid" : "Transect";

@@ -53,7 +53,8 @@ private:
     CalState& st_;
     frmMain2& main_;
     QString mode_;
-    bool projectChosen_ = false;
+    // The active project as chosen from the list; empty until one is chosen.
+    std::string project_;
     bool fileExists_ = false;
 };
 

@@ -73,6 +73,8 @@ class frmNetFlux : public forms::FormWindow {
   private:
     void message(const std::string& text, bool beep = true);
     int depths() const;
+    // Sample depth i (0-based) as its check box and the report name it.
+    std::string depthName(int i) const;
     bool importData();
     void calculate();
     rt::Path logFile() const;

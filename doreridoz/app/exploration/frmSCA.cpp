@@ -297,8 +297,8 @@ void frmSCA::Command1_Click() {
     QFont f = Label7->font();
     f.setBold(true);
     Label7->setFont(f);
-    Label7->setText(
-        QString::fromStdString(exploration::pairTitle(name(SelXCol), LogX, name(SelYCol), LogY)));
+    shownTitle_ = exploration::pairTitle(name(SelXCol), LogX, name(SelYCol), LogY);
+    Label7->setText(QString::fromStdString(shownTitle_));
     Frame1->setVisible(false);
 }
 
@@ -522,7 +522,7 @@ void frmSCA::mnuCalCorr_Click() {
 }
 
 void frmSCA::AddCorrSet() {
-    if (!sets_.add(Label7->text().toStdString(), shown_))
+    if (!sets_.add(shownTitle_, shown_))
         return;
     st_.dialogs().msgBox(exploration::setAddedMessage(sets_.count()), forms::Buttons::OK, Title);
     mnuVPSCorr->setEnabled(true);

@@ -106,6 +106,8 @@ class frmSCA : public forms::FormWindow {
     std::int16_t SCACols = 0, SCADepths = 0, SCASites = 0;
     exploration::ValueMatrices vv_;
     exploration::Correlations shown_;
+    // The title of the pair shown: a set added to the list keeps it.
+    std::string shownTitle_;
     exploration::CorrSets sets_;
 
     std::int16_t PlotMode = 0, PlotDepth = 1, NumPlotSeries = 1;

@@ -117,7 +117,8 @@ void frmProCompFile::formLoad() {
     Label4->setVisible(false);
     Label5->setVisible(false);
     ComBrowse->setEnabled(false);
-    projectChosen_ = formatDefined_ = false;
+    project_.clear();
+    formatDefined_ = false;
     pending_ = RawProfileFormat{};
     // Without a data folder the list simply stays empty.
     if (Dir1->setPath(rt::joinPath(st_.appDir, "\\data")))
@@ -169,9 +170,9 @@ void frmProCompFile::List1_Click() {
     QListWidgetItem* it = List1->currentItem();
     if (!it)
         return;
+    project_ = it->text().toStdString();
     LblPrj->setText(it->text());
     ComBrowse->setEnabled(true);
-    projectChosen_ = true;
 }
 
 void frmProCompFile::Command1_Click() {
@@ -196,10 +197,10 @@ void frmProCompFile::Command1_Click() {
         d.msgBox(rt::sysErrorText(e), forms::Buttons::OK, Title);
         return;
     }
+    project_ = name;
     LblPrj->setText(QString::fromStdString(name));
     List1->addItem(QString::fromStdString(name));
     Frame3->setVisible(false);
-    projectChosen_ = true;
 }
 
 void frmProCompFile::Command2_Click() {
@@ -211,7 +212,7 @@ void frmProCompFile::Command2_Click() {
 void frmProCompFile::ComBrowse_Click() {
     forms::FileDialogOptions opts;
     if (Option1->isChecked()) {
-        opts.folder = rt::joinPath(st_.appDir, "\\data\\" + LblPrj->text().toStdString());
+        opts.folder = rt::joinPath(st_.appDir, "\\data\\" + project_);
         opts.filter = "Profile Files (*.pro)|*.pro";
     } else {
         opts.folder = rt::joinPath(st_.appDir, "\\data");
@@ -260,7 +261,7 @@ void frmProCompFile::refuse(const std::string& text, bool beep) {
 }
 
 void frmProCompFile::Command6_Click() {
-    if (!projectChosen_)
+    if (!projectChosen())
         return refuse("Error. You have not yet selected (or created) an active project.");
     const bool saved = Option1->isChecked();
     if (!saved && !formatDefined_)
@@ -294,8 +295,7 @@ void frmProCompFile::CHelp_Click() {
 }
 
 void frmProCompFile::publishCounts(int sites, int depths, int columns) {
-    st_.profileInfo = {LblPrj->text().toStdString(), Text2->text().toStdString(), sites, depths,
-                       columns};
+    st_.profileInfo = {project_, Text2->text().toStdString(), sites, depths, columns};
     main_.ShowProfileInfo();
     main_.Frame1->setVisible(true);
     for (QWidget* w : {static_cast<QWidget*>(main_.LblPSS), static_cast<QWidget*>(main_.LblPSD),

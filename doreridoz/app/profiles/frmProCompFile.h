@@ -48,7 +48,7 @@ class frmProCompFile : public forms::FormWindow {
     void Command7_Click();
     void CHelp_Click();
 
-    bool projectChosen() const { return projectChosen_; }
+    bool projectChosen() const { return !project_.empty(); }
     bool formatDefined() const { return formatDefined_; }
     const RawProfileFormat& pendingFormat() const { return pending_; }
 
@@ -70,7 +70,8 @@ class frmProCompFile : public forms::FormWindow {
     void refuse(const std::string& text, bool beep = true);
     CalState& st_;
     frmMain2& main_;
-    bool projectChosen_ = false;
+    // The active project as chosen or created; empty until one is.
+    std::string project_;
     bool formatDefined_ = false;
     RawProfileFormat pending_;
 };

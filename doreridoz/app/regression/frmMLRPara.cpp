@@ -291,7 +291,9 @@ void frmMLRPara::Command1_Click() {
     LblAM->setVisible(true);
     const int d = static_cast<int>(t.MLRInfo[2]);
     forms::WaitCursor wait;
-    const auto caption = [this](const std::string& text) {
+    std::string shown;
+    const auto caption = [this, &shown](const std::string& text) {
+        shown = text;
         LblAM->setText(QString::fromStdString(text));
         forms::repaintNow(LblAM);
     };
@@ -301,7 +303,7 @@ void frmMLRPara::Command1_Click() {
             CurModelNum = static_cast<std::int16_t>(m);
             caption(text);
         },
-        [&](const std::string& more) { caption(LblAM->text().toStdString() + more); });
+        [&](const std::string& more) { caption(shown + more); });
     if (out.status != regression::FitStatus::Ok) {
         wait.restore();
         for (const std::string& m : regression::driverFailureMessages(out.status))
