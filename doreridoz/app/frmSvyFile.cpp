@@ -6,7 +6,7 @@
 #include "forms/controls.h"
 #include "forms/folderlist.h"
 #include "forms/processes.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -29,7 +29,7 @@ bool namedAfterFieldId(const std::string& path) {
 
 } // namespace
 
-frmSvyFile::frmSvyFile(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmSvyFile::frmSvyFile(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmSvyFile");
 
     Frame1 = place(new QGroupBox("Set Current Project Directory"), "Frame1", 120, 120, 3120, 2460);
@@ -147,10 +147,7 @@ void frmSvyFile::CHelp_Click() {
 void frmSvyFile::ResetSurveyInfo() {
     st_.surveyInfo.project.clear();
     st_.surveyInfo.file.clear();
-    main_.LblSP->clear();
-    main_.LblSPF->clear();
-    main_.Label20->setVisible(false);
-    main_.Frame2->setVisible(false);
+    main_.ShowSurveyPanel(false);
     st_.SvyLoaded = false;
 }
 
@@ -189,11 +186,7 @@ frmSvyFile::Status frmSvyFile::LoadSurveyFile() {
     info.signalLabels = f.labels.at(0);
     if (f.numDataCols == 4)
         info.signalLabels += ", " + f.labels.at(1);
-    main_.ShowSurveyInfo();
-    main_.Frame1->setVisible(true);
-    main_.Frame2->setVisible(true);
-    forms::setForeColour(main_.Label20, forms::qbColor(9));
-    main_.Label20->setVisible(true);
+    main_.ShowSurveyPanel(true);
     // A renamed file is still the user's survey, so it is imported; its field ID code then
     // comes from characters that need not be one, and the user is told which code was taken.
     if (!namedAfterFieldId(path))

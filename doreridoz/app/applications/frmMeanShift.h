@@ -26,13 +26,13 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 class frmMLR1;
 
 class frmMeanShift : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmMeanShift(CalState& state, frmMain2& main, frmMLR1& hub);
+    frmMeanShift(CalState& state, MainView& main, frmMLR1& hub);
     void formLoad() override;
 
     void Check1_Click(int Index);
@@ -73,7 +73,7 @@ class frmMeanShift : public forms::FormWindow {
     std::vector<bool> enabledRows() const;
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     frmMLR1& hub_;
     ChangeHook::Token changeToken_ = -1;
 };

@@ -24,13 +24,13 @@ class WaitCursor;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 class frmMLR1;
 
 class frmNetFlux : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmNetFlux(CalState& state, frmMain2& main, frmMLR1& hub);
+    frmNetFlux(CalState& state, MainView& main, frmMLR1& hub);
     void formLoad() override;
 
     void chkD_Click(int i);
@@ -81,7 +81,7 @@ class frmNetFlux : public forms::FormWindow {
     rt::Path reportFile() const;
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     frmMLR1& hub_;
     // The ticked depths of the import, one flag per sample depth.
     std::vector<bool> importedDepths_;

@@ -27,13 +27,13 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 class frmMLR1;
 
 class frmWHC : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmWHC(CalState& state, frmMain2& main, frmMLR1& hub);
+    frmWHC(CalState& state, MainView& main, frmMLR1& hub);
     void formLoad() override;
 
     void cmdCalculate_Click();
@@ -89,7 +89,7 @@ class frmWHC : public forms::FormWindow {
     void showCount(int count, bool final);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     frmMLR1& hub_;
     ChangeHook::Token changeToken_ = -1;
     std::chrono::steady_clock::time_point lastRepaint_{};

@@ -8,7 +8,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "doreridoz/app/frmMLRShow.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "runtime/clock.h"
 #include "runtime/numtext.h"
 
@@ -37,7 +37,7 @@ QString num(double v) {
 
 } // namespace
 
-frmSCA::frmSCA(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmSCA::frmSCA(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmSCA");
     setWindowTitle("Standard Correlation Analysis");
 

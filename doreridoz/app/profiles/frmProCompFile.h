@@ -20,12 +20,12 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 class frmProCompFile : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmProCompFile(CalState& state, frmMain2& main);
+    frmProCompFile(CalState& state, MainView& main);
     void formLoad() override;
     // The format sheets and their display belong to this window and close with it.
     bool formUnload() override;
@@ -69,7 +69,7 @@ class frmProCompFile : public forms::FormWindow {
     void publishCounts(int sites, int depths, int columns);
     void refuse(const std::string& text, bool beep = true);
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     // The active project as chosen or created; empty until one is.
     std::string project_;
     bool formatDefined_ = false;

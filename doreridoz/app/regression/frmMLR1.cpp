@@ -12,7 +12,7 @@
 #include "doreridoz/app/regression/frmMLRMerge.h"
 #include "doreridoz/app/regression/frmMLRPara.h"
 #include "doreridoz/app/frmMLRShow.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/applications/frmMeanShift.h"
 #include "doreridoz/app/applications/frmNetFlux.h"
 #include "doreridoz/app/applications/frmWHC.h"
@@ -48,7 +48,7 @@ void setStatus(QLabel* l, bool yes) {
 
 } // namespace
 
-frmMLR1::frmMLR1(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmMLR1::frmMLR1(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmMLR1");
     setWindowTitle("Stochastic Calibration Modeling");
     buildMenus();

@@ -22,13 +22,13 @@ class QMenu;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 class frmMLRShow;
 
 class frmMLR1 : public forms::FormWindow, public RegressionReports {
     Q_OBJECT
   public:
-    frmMLR1(CalState& state, frmMain2& main);
+    frmMLR1(CalState& state, MainView& main);
     void formLoad() override;
 
     // Events that set the stage menus.
@@ -115,7 +115,7 @@ class frmMLR1 : public forms::FormWindow, public RegressionReports {
     bool chartFeedsReady(int& n, int& d);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     QPointer<frmMLRShow> viewer_;
     ChangeHook::Token changeToken_ = -1;
 };

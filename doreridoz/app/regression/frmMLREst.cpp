@@ -8,7 +8,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "doreridoz/app/regression/frmMLR1.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "runtime/numtext.h"
 
 #include <QGroupBox>
@@ -31,7 +31,7 @@ constexpr const char* SecondaryError =
 
 } // namespace
 
-frmMLREst::frmMLREst(CalState& state, frmMain2& main, frmMLR1& hub)
+frmMLREst::frmMLREst(CalState& state, MainView& main, frmMLR1& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLREst");
     setWindowTitle("MLR Model Estimation");

@@ -19,13 +19,13 @@ class CheckBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 class frmMLR1;
 
 class frmMLREst : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmMLREst(CalState& state, frmMain2& main, frmMLR1& hub);
+    frmMLREst(CalState& state, MainView& main, frmMLR1& hub);
     void formLoad() override;
 
     void Check1_Click();
@@ -50,7 +50,7 @@ class frmMLREst : public forms::FormWindow {
     void estimateFailed();
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     frmMLR1& hub_;
 };
 

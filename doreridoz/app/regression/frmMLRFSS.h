@@ -26,13 +26,13 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 class frmMLR1;
 
 class frmMLRFSS : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmMLRFSS(CalState& state, frmMain2& main, frmMLR1& hub);
+    frmMLRFSS(CalState& state, MainView& main, frmMLR1& hub);
     void formLoad() override;
 
     void optSalinity_Click();
@@ -87,7 +87,7 @@ class frmMLRFSS : public forms::FormWindow {
     void paintSoilOptions();
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     frmMLR1& hub_;
 };
 

@@ -9,7 +9,7 @@
 #include "forms/dialogs.h"
 #include "forms/processes.h"
 #include "doreridoz/app/regression/frmMLR1.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/report_copy.h"
 #include "runtime/numtext.h"
 
@@ -31,7 +31,7 @@ template <class W> W* tipped(W* w, const char* tip) {
 
 } // namespace
 
-frmMLRMerge::frmMLRMerge(CalState& state, frmMain2& main, frmMLR1& hub)
+frmMLRMerge::frmMLRMerge(CalState& state, MainView& main, frmMLR1& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLRMerge");
     setWindowTitle("Response Variable Specification");

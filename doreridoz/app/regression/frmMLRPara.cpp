@@ -7,7 +7,7 @@
 #include "forms/dialogs.h"
 #include "forms/processes.h"
 #include "doreridoz/app/regression/frmMLR1.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "runtime/files.h"
 #include "runtime/syserror.h"
 
@@ -35,7 +35,7 @@ template <std::size_t N> void repaintGroup(forms::OptionButton* const (&group)[N
 
 } // namespace
 
-frmMLRPara::frmMLRPara(CalState& state, frmMain2& main, frmMLR1& hub)
+frmMLRPara::frmMLRPara(CalState& state, MainView& main, frmMLR1& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLRPara");
     setWindowTitle("MLR (Calibration) Model Identification");

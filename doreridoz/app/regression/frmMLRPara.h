@@ -22,13 +22,13 @@ class OptionButton;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 class frmMLR1;
 
 class frmMLRPara : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmMLRPara(CalState& state, frmMain2& main, frmMLR1& hub);
+    frmMLRPara(CalState& state, MainView& main, frmMLR1& hub);
     void formLoad() override;
 
     void Option1_Click(int k);
@@ -85,7 +85,7 @@ class frmMLRPara : public forms::FormWindow {
     void showMode(QGroupBox* panel);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     frmMLR1& hub_;
 };
 
