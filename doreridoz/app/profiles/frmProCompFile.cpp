@@ -336,6 +336,8 @@ void frmProCompFile::ResetProfileInfo() {
     st_.ProLoaded = st_.ProValidated = st_.ProSummarized = false;
     st_.profile = ProfileData{};
     st_.ProType = ProfileType::None;
+    // The data are gone, whether a new file follows or not: nothing may page through them.
+    main_.ProfileReshaped(nullptr);
 }
 
 bool frmProCompFile::ImportRawFile() {
