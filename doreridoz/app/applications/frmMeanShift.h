@@ -27,12 +27,12 @@ class TextBox;
 namespace doreridoz {
 
 class MainView;
-class frmMLR1;
+class RegressionHub;
 
 class frmMeanShift : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmMeanShift(CalState& state, MainView& main, frmMLR1& hub);
+    frmMeanShift(CalState& state, MainView& main, RegressionHub& hub);
     void formLoad() override;
 
     void Check1_Click(int Index);
@@ -74,7 +74,7 @@ class frmMeanShift : public forms::FormWindow {
 
     CalState& st_;
     MainView& main_;
-    frmMLR1& hub_;
+    RegressionHub& hub_;
     ChangeHook::Token changeToken_ = -1;
 };
 

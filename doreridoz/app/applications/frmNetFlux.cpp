@@ -6,7 +6,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/regression/frmMLR1.h"
+#include "doreridoz/app/regression/regression_hub.h"
 #include "doreridoz/app/main_view.h"
 #include "doreridoz/app/report_copy.h"
 #include "runtime/numtext.h"
@@ -25,7 +25,7 @@ constexpr const char* Title = "TAVO-Doreridoz";
 
 } // namespace
 
-frmNetFlux::frmNetFlux(CalState& state, MainView& main, frmMLR1& hub)
+frmNetFlux::frmNetFlux(CalState& state, MainView& main, RegressionHub& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmNetFlux");
     setWindowTitle("NetFlux Testing Procedure");

@@ -25,12 +25,12 @@ class WaitCursor;
 namespace doreridoz {
 
 class MainView;
-class frmMLR1;
+class RegressionHub;
 
 class frmNetFlux : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmNetFlux(CalState& state, MainView& main, frmMLR1& hub);
+    frmNetFlux(CalState& state, MainView& main, RegressionHub& hub);
     void formLoad() override;
 
     void chkD_Click(int i);
@@ -82,7 +82,7 @@ class frmNetFlux : public forms::FormWindow {
 
     CalState& st_;
     MainView& main_;
-    frmMLR1& hub_;
+    RegressionHub& hub_;
     // The ticked depths of the import, one flag per sample depth.
     std::vector<bool> importedDepths_;
     // The hourglass of the handler at work; a message brings the normal pointer back.

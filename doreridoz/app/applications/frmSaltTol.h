@@ -21,13 +21,13 @@ class TextBox;
 namespace doreridoz {
 
 class MainView;
-class frmMLR1;
+class RegressionHub;
 class frmYieldLoss;
 
 class frmSaltTol : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmSaltTol(CalState& state, MainView& main, frmMLR1& hub, frmYieldLoss& yieldLoss);
+    frmSaltTol(CalState& state, MainView& main, RegressionHub& hub, frmYieldLoss& yieldLoss);
     void formLoad() override;
 
     void Combo1_Click();
@@ -70,7 +70,7 @@ class frmSaltTol : public forms::FormWindow {
 
     CalState& st_;
     MainView& main_;
-    frmMLR1& hub_;
+    RegressionHub& hub_;
     frmYieldLoss& yl_;
 };
 

@@ -28,12 +28,12 @@ class TextBox;
 namespace doreridoz {
 
 class MainView;
-class frmMLR1;
+class RegressionHub;
 
 class frmWHC : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmWHC(CalState& state, MainView& main, frmMLR1& hub);
+    frmWHC(CalState& state, MainView& main, RegressionHub& hub);
     void formLoad() override;
 
     void cmdCalculate_Click();
@@ -90,7 +90,7 @@ class frmWHC : public forms::FormWindow {
 
     CalState& st_;
     MainView& main_;
-    frmMLR1& hub_;
+    RegressionHub& hub_;
     ChangeHook::Token changeToken_ = -1;
     std::chrono::steady_clock::time_point lastRepaint_{};
 };

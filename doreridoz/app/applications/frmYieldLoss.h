@@ -24,12 +24,12 @@ class OptionButton;
 namespace doreridoz {
 
 class MainView;
-class frmMLR1;
+class RegressionHub;
 
 class frmYieldLoss : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmYieldLoss(CalState& state, MainView& main, frmMLR1& hub);
+    frmYieldLoss(CalState& state, MainView& main, RegressionHub& hub);
     void formLoad() override;
 
     // Stores crop k (1..6) and shows its line; called by the salt tolerance dialog.
@@ -89,7 +89,7 @@ class frmYieldLoss : public forms::FormWindow {
 
     CalState& st_;
     MainView& main_;
-    frmMLR1& hub_;
+    RegressionHub& hub_;
     int depths_ = 1;
 };
 

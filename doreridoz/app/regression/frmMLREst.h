@@ -20,12 +20,12 @@ class CheckBox;
 namespace doreridoz {
 
 class MainView;
-class frmMLR1;
+class RegressionHub;
 
 class frmMLREst : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmMLREst(CalState& state, MainView& main, frmMLR1& hub);
+    frmMLREst(CalState& state, MainView& main, RegressionHub& hub);
     void formLoad() override;
 
     void Check1_Click();
@@ -51,7 +51,7 @@ class frmMLREst : public forms::FormWindow {
 
     CalState& st_;
     MainView& main_;
-    frmMLR1& hub_;
+    RegressionHub& hub_;
 };
 
 } // namespace doreridoz

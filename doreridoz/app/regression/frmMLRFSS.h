@@ -27,12 +27,12 @@ class TextBox;
 namespace doreridoz {
 
 class MainView;
-class frmMLR1;
+class RegressionHub;
 
 class frmMLRFSS : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmMLRFSS(CalState& state, MainView& main, frmMLR1& hub);
+    frmMLRFSS(CalState& state, MainView& main, RegressionHub& hub);
     void formLoad() override;
 
     void optSalinity_Click();
@@ -88,7 +88,7 @@ class frmMLRFSS : public forms::FormWindow {
 
     CalState& st_;
     MainView& main_;
-    frmMLR1& hub_;
+    RegressionHub& hub_;
 };
 
 } // namespace doreridoz

@@ -25,12 +25,12 @@ class OptionButton;
 namespace doreridoz {
 
 class MainView;
-class frmMLR1;
+class RegressionHub;
 
 class frmMLRMerge : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmMLRMerge(CalState& state, MainView& main, frmMLR1& hub);
+    frmMLRMerge(CalState& state, MainView& main, RegressionHub& hub);
     void formLoad() override;
 
     void Combo1_Click();
@@ -78,7 +78,7 @@ class frmMLRMerge : public forms::FormWindow {
 
     CalState& st_;
     MainView& main_;
-    frmMLR1& hub_;
+    RegressionHub& hub_;
     // The log of this window's merge, written again whenever it is viewed: other windows
     // write their own reports under the same name.
     std::string log_;

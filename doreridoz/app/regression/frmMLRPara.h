@@ -23,12 +23,12 @@ class OptionButton;
 namespace doreridoz {
 
 class MainView;
-class frmMLR1;
+class RegressionHub;
 
 class frmMLRPara : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmMLRPara(CalState& state, MainView& main, frmMLR1& hub);
+    frmMLRPara(CalState& state, MainView& main, RegressionHub& hub);
     void formLoad() override;
 
     void Option1_Click(int k);
@@ -86,7 +86,7 @@ class frmMLRPara : public forms::FormWindow {
 
     CalState& st_;
     MainView& main_;
-    frmMLR1& hub_;
+    RegressionHub& hub_;
 };
 
 } // namespace doreridoz
