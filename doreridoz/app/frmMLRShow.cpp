@@ -7,7 +7,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -20,7 +20,7 @@ constexpr const char* Title = "TAVO-Doreridoz";
 constexpr const char* HandlingError = "Warning: Unknown file handling error encountered.";
 } // namespace
 
-frmMLRShow::frmMLRShow(CalState& state, frmMain2& main, RegressionReports* hub)
+frmMLRShow::frmMLRShow(CalState& state, MainView& main, RegressionReports* hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLRShow");
     setWindowTitle("View / Print / Save Output");

@@ -19,12 +19,12 @@ class OptionButton;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 class frmMLRShow : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmMLRShow(CalState& state, frmMain2& main, RegressionReports* hub = nullptr);
+    frmMLRShow(CalState& state, MainView& main, RegressionReports* hub = nullptr);
     void formLoad() override;
 
     void Option1_Click();
@@ -52,7 +52,7 @@ class frmMLRShow : public forms::FormWindow {
     bool reportExists(const rt::Path& p);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     RegressionReports* hub_;
     rt::Path OutFileName;
     // Set when this opening's report could not be written: whatever file is left from an

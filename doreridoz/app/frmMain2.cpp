@@ -308,6 +308,43 @@ void frmMain2::ShowProfileInfo() {
     LblPDC->setText(QString::number(p.columns));
 }
 
+void frmMain2::ShowSurveyPanel(bool loaded) {
+    if (loaded) {
+        ShowSurveyInfo();
+        Frame1->setVisible(true);
+        Frame2->setVisible(true);
+        forms::setForeColour(Label20, forms::qbColor(9));
+        Label20->setVisible(true);
+        return;
+    }
+    LblSP->clear();
+    LblSPF->clear();
+    Label20->setVisible(false);
+    Frame2->setVisible(false);
+}
+
+void frmMain2::ShowProfilePanel(ProfilePanel panel) {
+    // A corrupt file leaves the counts where they stand, each marked unknown.
+    if (panel == ProfilePanel::Corrupt) {
+        for (QLabel* l : {LblPP, LblPsave, LblPSS, LblPSD, LblPDC})
+            l->setText("?");
+        LblPPF->setText(">> CORRUPTED FILE <<  (data could not be imported)");
+        Command1->setVisible(false);
+        return;
+    }
+    const bool shown = panel == ProfilePanel::Shown;
+    if (shown) {
+        ShowProfileInfo();
+        Frame1->setVisible(true);
+    } else {
+        LblPP->clear();
+        LblPPF->clear();
+        LblPsave->clear();
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{LblPSS, LblPSD, LblPDC, Command1, Frame3})
+        w->setVisible(shown);
+}
+
 void frmMain2::refuse(const std::string& text) {
     st_.dialogs().beep();
     st_.dialogs().msgBox(text, forms::Buttons::OK, Title);
@@ -503,14 +540,23 @@ void frmMain2::mnuProCompress_Click() {
     st_.windows.show<frmCompressPro>([this] { return new frmCompressPro(st_, *this); });
 }
 
-void frmMain2::ShowProModified() {
-    LblPsave->setText("<modified>");
-    forms::setForeColour(LblPsave, forms::qbColor(1));
-}
-
-void frmMain2::ShowProSaved() {
-    LblPsave->setText(">> saved <<");
-    forms::setForeColour(LblPsave, forms::qbColor(1));
+void frmMain2::ShowProfileSaveStatus() {
+    struct Look {
+        ProfileSave status;
+        const char* text;
+        int colour;
+    };
+    static constexpr Look looks[] = {{ProfileSave::NotSaved, "not yet saved", 12},
+                                     {ProfileSave::FromFile, "n/a (file already exists)", 9},
+                                     {ProfileSave::Modified, "<modified>", 1},
+                                     {ProfileSave::Saved, ">> saved <<", 1}};
+    // An unknown status only empties the label: its colour is set again with any text.
+    LblPsave->clear();
+    for (const Look& l : looks)
+        if (l.status == st_.profileInfo.saved) {
+            LblPsave->setText(l.text);
+            forms::setForeColour(LblPsave, forms::qbColor(l.colour));
+        }
 }
 
 void frmMain2::ProfileReshaped(const forms::FormWindow* by) {

@@ -3,7 +3,7 @@
 // are loaded, as the program state records them; every menu entry checks that the data it
 // needs are there before it opens its window.
 #pragma once
-#include "forms/window.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/state.h"
 
 #include <QLabel>
@@ -37,7 +37,7 @@ class ElidingLabel : public QLabel {
     bool elided() const;
 };
 
-class frmMain2 : public forms::FormWindow {
+class frmMain2 : public MainView {
     Q_OBJECT
   public:
     explicit frmMain2(CalState& state);
@@ -82,26 +82,23 @@ class frmMain2 : public forms::FormWindow {
     // Grid nor Transect or a record holds no usable site number, code or coordinates.
     bool LoadSiteMapSites(common::SiteMapSites& sites);
 
-    // The survey and profile frames' labels show what the state records of the loaded files.
-    void ShowSurveyInfo();
-    void ShowProfileInfo();
+    void ShowSurveyInfo() override;
+    void ShowProfileInfo() override;
+    void ShowSurveyPanel(bool loaded) override;
+    void ShowProfilePanel(ProfilePanel panel) override;
+    // In dark blue "<modified>" once the data in memory differ from any file, ">> saved <<"
+    // once written; in light blue for a file read as saved, in red for a raw import.
+    void ShowProfileSaveStatus() override;
     // Writes the per-depth profile statistics report basics.tmp into the profile's project
     // folder; false (with a message) when it cannot be written.
     bool CrunchStats();
 
     common::TitleBanner* banner() const { return banner_; }
 
-    // The save state of the profile data as the profile tools set it, in dark blue:
-    // "<modified>" once the data in memory differ from any file, ">> saved <<" once written.
-    void ShowProModified();
-    void ShowProSaved();
-    // The profile data were reshaped (sites removed, depths compressed) by `by`: the other
-    // open windows that hold the old counts are closed before they read past the new end,
-    // and the program state's change hook closes the regression hub and its windows.
-    void ProfileReshaped(const forms::FormWindow* by);
-
-    // Mode for the next window to open: "svy", "txt", "1Dstats", "2D-Corr", "null".
-    QString ViewMode;
+    // The other open windows that hold the old profile counts are closed before they read
+    // past the new end, and the program state's change hook closes the regression hub and
+    // its windows.
+    void ProfileReshaped(const forms::FormWindow* by) override;
 
     QMenu *mnuFIle, *mnuImport, *mnuReviewSig, *mnuRMPD, *mnuMC, *mnuStoc, *mnuDet, *mnuH, *mnuEIC,
         *mnuRPDPI, *mnuHelp;

@@ -6,7 +6,7 @@
 #include "forms/controls.h"
 #include "forms/folderlist.h"
 #include "forms/processes.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -29,7 +29,7 @@ bool namedAfterFieldId(const std::string& path) {
 
 } // namespace
 
-frmSvyFile::frmSvyFile(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmSvyFile::frmSvyFile(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmSvyFile");
 
     Frame1 = place(new QGroupBox("Set Current Project Directory"), "Frame1", 120, 120, 3120, 2460);
@@ -79,7 +79,8 @@ void frmSvyFile::formLoad() {
     if (Dir1->setPath(rt::joinPath(st_.appDir, "\\data")))
         for (const std::string& name : rt::subFolders(Dir1->path()))
             List1->addItem(QString::fromStdString(name));
-    projectChosen_ = fileExists_ = false;
+    project_.clear();
+    fileExists_ = false;
     mode_ = main_.ViewMode;
     if (importing()) {
         setWindowTitle("Survey Data File Import Window");
@@ -94,15 +95,15 @@ void frmSvyFile::List1_Click() {
     QListWidgetItem* it = List1->currentItem();
     if (!it)
         return;
+    project_ = it->text().toStdString();
     LblAP->setText(it->text());
     Command1->setEnabled(true);
-    projectChosen_ = true;
 }
 
 void frmSvyFile::Command1_Click() {
     forms::FileDialogOptions opts;
     opts.filter = importing() ? "Survey Files (*.svy)|*.svy" : "TAVO Output Files (*.txt)|*.txt";
-    opts.folder = rt::joinPath(st_.appDir, "\\data\\" + LblAP->text().toStdString());
+    opts.folder = rt::joinPath(st_.appDir, "\\data\\" + project_);
     opts.mustExist = true;
     auto chosen = st_.dialogs().openFile(opts);
     Text1->setText(chosen ? QString::fromStdString(chosen->string()) : QString());
@@ -113,7 +114,8 @@ void frmSvyFile::Command2_Click() {
     Status status = NotLoaded;
     const std::string path = Text1->text().toStdString();
     fileExists_ = !path.empty() && rt::fileExists(path);
-    if (projectChosen_ && fileExists_) {
+    const bool projectChosen = !project_.empty();
+    if (projectChosen && fileExists_) {
         if (importing()) {
             Label3->setVisible(true);
             Label4->setVisible(true);
@@ -121,7 +123,7 @@ void frmSvyFile::Command2_Click() {
         } else {
             forms::startEditor(st_.platform.processes, d, st_.textEditor, path, Title);
         }
-    } else if (projectChosen_) {
+    } else if (projectChosen) {
         d.beep();
         d.msgBox("Error. Specified input file does not exist.", forms::Buttons::OK, Title);
     } else {
@@ -145,10 +147,7 @@ void frmSvyFile::CHelp_Click() {
 void frmSvyFile::ResetSurveyInfo() {
     st_.surveyInfo.project.clear();
     st_.surveyInfo.file.clear();
-    main_.LblSP->clear();
-    main_.LblSPF->clear();
-    main_.Label20->setVisible(false);
-    main_.Frame2->setVisible(false);
+    main_.ShowSurveyPanel(false);
     st_.SvyLoaded = false;
 }
 
@@ -177,7 +176,7 @@ frmSvyFile::Status frmSvyFile::LoadSurveyFile() {
     forms::repaintNow(Label4);
 
     SurveyInfo& info = st_.surveyInfo;
-    info.project = LblAP->text().toStdString();
+    info.project = project_;
     info.file = Text1->text().toStdString();
     info.fieldId = common::svyFieldId(path);
     info.type = f.typeLetter == "G" ? "Grid" : "Transect";
@@ -187,11 +186,7 @@ frmSvyFile::Status frmSvyFile::LoadSurveyFile() {
     info.signalLabels = f.labels.at(0);
     if (f.numDataCols == 4)
         info.signalLabels += ", " + f.labels.at(1);
-    main_.ShowSurveyInfo();
-    main_.Frame1->setVisible(true);
-    main_.Frame2->setVisible(true);
-    forms::setForeColour(main_.Label20, forms::qbColor(9));
-    main_.Label20->setVisible(true);
+    main_.ShowSurveyPanel(true);
     // A renamed file is still the user's survey, so it is imported; its field ID code then
     // comes from characters that need not be one, and the user is told which code was taken.
     if (!namedAfterFieldId(path))

@@ -18,12 +18,12 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 class frmSvyFile : public forms::FormWindow {
     Q_OBJECT
 public:
-    frmSvyFile(CalState& state, frmMain2& main);
+    frmSvyFile(CalState& state, MainView& main);
     void formLoad() override;
     // The mode the window was loaded in.
     const QString& mode() const { return mode_; }
@@ -51,9 +51,10 @@ public:
 
 private:
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     QString mode_;
-    bool projectChosen_ = false;
+    // The active project as chosen from the list; empty until one is chosen.
+    std::string project_;
     bool fileExists_ = false;
 };
 

@@ -3,7 +3,7 @@
 
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/regression/frmMLR1.h"
+#include "doreridoz/app/regression/regression_hub.h"
 #include "runtime/syserror.h"
 
 namespace doreridoz {
@@ -25,7 +25,7 @@ std::optional<rt::Path> pickCopyName(CalState& st, const rt::Path& folder,
     return chosen;
 }
 
-bool saveCopy(CalState& st, frmMLR1& hub, int row, const rt::Path& from, const rt::Path& to) {
+bool saveCopy(CalState& st, RegressionHub& hub, int row, const rt::Path& from, const rt::Path& to) {
     auto& d = st.dialogs();
     const rt::SysError e = to.empty() ? rt::SysError::BadFileName : rt::copyFile(from, to);
     if (e != rt::SysError::None) {

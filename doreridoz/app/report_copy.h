@@ -10,7 +10,7 @@
 
 namespace doreridoz {
 
-class frmMLR1;
+class RegressionHub;
 
 // A save dialog (it asks before replacing a file) opened on folder, proposing proposedName;
 // nullopt when cancelled or no name was given.
@@ -21,7 +21,7 @@ std::optional<rt::Path> pickCopyName(CalState& st, const rt::Path& folder,
 // Copies from to `to` whole or not at all. Only a finished copy marks the hub's row saved and
 // is announced with the name; a failure (an empty name included) beeps and shows the system's
 // text. True when the copy was made.
-bool saveCopy(CalState& st, frmMLR1& hub, int row, const rt::Path& from, const rt::Path& to);
+bool saveCopy(CalState& st, RegressionHub& hub, int row, const rt::Path& from, const rt::Path& to);
 
 // Writes a report whole. A failure beeps and says "Error!  The <what> file could not be
 // written:" with the file's path and the system's reason. True when written.

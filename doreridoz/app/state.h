@@ -34,12 +34,17 @@ struct SurveyInfo {
 // The loaded profile file as the main window's profile frames show it. The counts are those
 // of the import, kept by site removal, depth compression and added columns; the windows read
 // them here, never from the captions.
+// Whether the profile data in memory are kept in a file: not told (nothing loaded), a raw
+// import not yet saved, read from a saved file, changed since, or written.
+enum class ProfileSave { None, NotSaved, FromFile, Modified, Saved };
+
 struct ProfileInfo {
     std::string project; // the project folder under data/ it was imported from
     std::string file;    // the file's path, marked once compressed
     int sites = 0;
     int depths = 0;
     int columns = 0;
+    ProfileSave saved = ProfileSave::None;
 };
 
 struct CalState : common::ProgramContext {

@@ -4,7 +4,7 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/applications/frmSetConduct.h"
 #include "doreridoz/app/applications/frmSetSoil.h"
 #include "runtime/numtext.h"
@@ -27,7 +27,7 @@ QString qs(const std::string& s) {
 
 } // namespace
 
-frmConvertMain::frmConvertMain(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmConvertMain::frmConvertMain(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmConvertMain");
     setWindowTitle("Deterministic Conductivity to Salinity Conversion Routine");
 

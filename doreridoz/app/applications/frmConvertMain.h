@@ -20,12 +20,12 @@ class QPushButton;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 class frmConvertMain : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmConvertMain(CalState& state, frmMain2& main);
+    frmConvertMain(CalState& state, MainView& main);
     void formLoad() override;
 
     void mnuSetConduct_Click();
@@ -70,7 +70,7 @@ class frmConvertMain : public forms::FormWindow {
     void showCount(int count, bool final);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     std::optional<applications::SurveyColumns> RCIvec;
     ChangeHook::Token changeToken_ = -1;
     std::chrono::steady_clock::time_point lastRepaint_{};

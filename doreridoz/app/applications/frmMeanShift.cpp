@@ -6,8 +6,8 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/regression/frmMLR1.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/regression/regression_hub.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/report_copy.h"
 #include "runtime/numtext.h"
 
@@ -35,7 +35,7 @@ constexpr int BoxTop[8] = {660, 1050, 1440, 1830, 2430, 2820, 3210, 3600};
 
 } // namespace
 
-frmMeanShift::frmMeanShift(CalState& state, frmMain2& main, frmMLR1& hub)
+frmMeanShift::frmMeanShift(CalState& state, MainView& main, RegressionHub& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmMeanShift");
     setWindowTitle("Mean-shift Testing Procedure");

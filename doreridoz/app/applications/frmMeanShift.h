@@ -26,13 +26,13 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmMain2;
-class frmMLR1;
+class MainView;
+class RegressionHub;
 
 class frmMeanShift : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmMeanShift(CalState& state, frmMain2& main, frmMLR1& hub);
+    frmMeanShift(CalState& state, MainView& main, RegressionHub& hub);
     void formLoad() override;
 
     void Check1_Click(int Index);
@@ -73,8 +73,8 @@ class frmMeanShift : public forms::FormWindow {
     std::vector<bool> enabledRows() const;
 
     CalState& st_;
-    frmMain2& main_;
-    frmMLR1& hub_;
+    MainView& main_;
+    RegressionHub& hub_;
     ChangeHook::Token changeToken_ = -1;
 };
 

@@ -6,8 +6,8 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/regression/frmMLR1.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/regression/regression_hub.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/report_copy.h"
 #include "runtime/numtext.h"
 
@@ -25,7 +25,7 @@ constexpr const char* Title = "TAVO-Doreridoz";
 
 } // namespace
 
-frmNetFlux::frmNetFlux(CalState& state, frmMain2& main, frmMLR1& hub)
+frmNetFlux::frmNetFlux(CalState& state, MainView& main, RegressionHub& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmNetFlux");
     setWindowTitle("NetFlux Testing Procedure");
@@ -101,6 +101,10 @@ int frmNetFlux::depths() const {
     return std::clamp(st_.calibration.depths, 1, 6);
 }
 
+std::string frmNetFlux::depthName(int i) const {
+    return rt::format(st_.regression.MLRInfo[static_cast<std::size_t>(8 + i)], "0.00");
+}
+
 rt::Path frmNetFlux::logFile() const {
     return hub_.OutDir / "monitor.tmp";
 }
@@ -120,8 +124,7 @@ void frmNetFlux::formLoad() {
         forms::CheckBox* box = chkD[static_cast<std::size_t>(i)];
         const bool used = i < d;
         if (used)
-            box->setText(QString::fromStdString(
-                rt::format(st_.regression.MLRInfo[static_cast<std::size_t>(8 + i)], "0.00")));
+            box->setText(QString::fromStdString(depthName(i)));
         box->setEnabled(used);
         box->setVisible(used);
         forms::markChosen(box, false);
@@ -317,7 +320,7 @@ void frmNetFlux::calculate() {
         if (stats.tWarning)
             message("Warning!  Possible t-Prob calculation error!");
         rep.labels.push_back(
-            t.box < 0 ? "average" : chkD[static_cast<std::size_t>(t.box)]->text().toStdString());
+            t.box < 0 ? "average" : depthName(t.box));
         rep.tests.push_back(stats);
         rep.mon.push_back(std::move(x));
         rep.cali.push_back(std::move(y));

@@ -24,13 +24,13 @@ class WaitCursor;
 
 namespace doreridoz {
 
-class frmMain2;
-class frmMLR1;
+class MainView;
+class RegressionHub;
 
 class frmNetFlux : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmNetFlux(CalState& state, frmMain2& main, frmMLR1& hub);
+    frmNetFlux(CalState& state, MainView& main, RegressionHub& hub);
     void formLoad() override;
 
     void chkD_Click(int i);
@@ -73,14 +73,16 @@ class frmNetFlux : public forms::FormWindow {
   private:
     void message(const std::string& text, bool beep = true);
     int depths() const;
+    // Sample depth i (0-based) as its check box and the report name it.
+    std::string depthName(int i) const;
     bool importData();
     void calculate();
     rt::Path logFile() const;
     rt::Path reportFile() const;
 
     CalState& st_;
-    frmMain2& main_;
-    frmMLR1& hub_;
+    MainView& main_;
+    RegressionHub& hub_;
     // The ticked depths of the import, one flag per sample depth.
     std::vector<bool> importedDepths_;
     // The hourglass of the handler at work; a message brings the normal pointer back.

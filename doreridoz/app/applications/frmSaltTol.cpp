@@ -5,8 +5,8 @@
 #include "doreridoz/applications/yield_loss.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "doreridoz/app/regression/frmMLR1.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/regression/regression_hub.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/applications/frmYieldLoss.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
@@ -36,7 +36,8 @@ void showValue(forms::TextBox* t, const QString& text, int colour, bool locked) 
 
 } // namespace
 
-frmSaltTol::frmSaltTol(CalState& state, frmMain2& main, frmMLR1& hub, frmYieldLoss& yieldLoss)
+frmSaltTol::frmSaltTol(CalState& state, MainView& main, RegressionHub& hub,
+                       frmYieldLoss& yieldLoss)
     : st_(state), main_(main), hub_(hub), yl_(yieldLoss) {
     setObjectName("frmSaltTol");
     setWindowTitle("Salt Tolerance Cut-off Levels:  Crop #");

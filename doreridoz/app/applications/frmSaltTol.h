@@ -20,14 +20,14 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmMain2;
-class frmMLR1;
+class MainView;
+class RegressionHub;
 class frmYieldLoss;
 
 class frmSaltTol : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmSaltTol(CalState& state, frmMain2& main, frmMLR1& hub, frmYieldLoss& yieldLoss);
+    frmSaltTol(CalState& state, MainView& main, RegressionHub& hub, frmYieldLoss& yieldLoss);
     void formLoad() override;
 
     void Combo1_Click();
@@ -69,8 +69,8 @@ class frmSaltTol : public forms::FormWindow {
     void paintOptions();
 
     CalState& st_;
-    frmMain2& main_;
-    frmMLR1& hub_;
+    MainView& main_;
+    RegressionHub& hub_;
     frmYieldLoss& yl_;
 };
 

@@ -6,7 +6,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "doreridoz/app/applications/frmConvertMain.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 
@@ -30,7 +30,7 @@ std::optional<double> number(const forms::TextBox* t) {
 
 } // namespace
 
-frmSetConduct::frmSetConduct(CalState& state, frmMain2& main, frmConvertMain& conv)
+frmSetConduct::frmSetConduct(CalState& state, MainView& main, frmConvertMain& conv)
     : st_(state), main_(main), conv_(conv) {
     setObjectName("frmSetConduct");
     setWindowTitle("Set Conductivity to ECa Parameters");

@@ -24,12 +24,12 @@ class TextBox;
 namespace doreridoz {
 
 class frmConvertMain;
-class frmMain2;
+class MainView;
 
 class frmSetConduct : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmSetConduct(CalState& state, frmMain2& main, frmConvertMain& conv);
+    frmSetConduct(CalState& state, MainView& main, frmConvertMain& conv);
     void formLoad() override;
 
     void HScroll1_Change();
@@ -73,7 +73,7 @@ class frmSetConduct : public forms::FormWindow {
     void markGroup(forms::OptionButton* chosen, forms::OptionButton* other);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     frmConvertMain& conv_;
     int signals_ = 1;
     int formulaType_ = 1; // 1 linear, 2 log-linear

@@ -5,7 +5,7 @@
 #include "common/soil_relations.h"
 #include "forms/controls.h"
 #include "doreridoz/app/applications/frmConvertMain.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "runtime/numtext.h"
 
 #include <QGroupBox>
@@ -22,7 +22,7 @@ QString qs(const std::string& s) {
 
 } // namespace
 
-frmSetSoil::frmSetSoil(CalState& state, frmMain2& main, frmConvertMain& conv)
+frmSetSoil::frmSetSoil(CalState& state, MainView& main, frmConvertMain& conv)
     : st_(state), main_(main), conv_(conv) {
     setObjectName("frmSetSoil");
     setWindowTitle("Set Secondary Soil Parameters");

@@ -19,12 +19,12 @@ class TextBox;
 namespace doreridoz {
 
 class frmConvertMain;
-class frmMain2;
+class MainView;
 
 class frmSetSoil : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmSetSoil(CalState& state, frmMain2& main, frmConvertMain& conv);
+    frmSetSoil(CalState& state, MainView& main, frmConvertMain& conv);
     void formLoad() override;
 
     void Option1_Click();
@@ -49,7 +49,7 @@ class frmSetSoil : public forms::FormWindow {
     void showValue(forms::ScrollBar* bar);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     frmConvertMain& conv_;
 };
 

@@ -5,8 +5,8 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/regression/frmMLR1.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/regression/regression_hub.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/report_copy.h"
 #include "runtime/clock.h"
 #include "runtime/convert.h"
@@ -38,7 +38,8 @@ QByteArray indexed(const char* name, int i) {
 
 } // namespace
 
-frmWHC::frmWHC(CalState& state, frmMain2& main, frmMLR1& hub) : st_(state), main_(main), hub_(hub) {
+frmWHC::frmWHC(CalState& state, MainView& main, RegressionHub& hub)
+    : st_(state), main_(main), hub_(hub) {
     setObjectName("frmWHC");
     setWindowTitle("SP or %Clay --> WHC (Water Holding Capacity) Conversion Routine");
 

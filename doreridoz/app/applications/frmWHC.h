@@ -27,13 +27,13 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmMain2;
-class frmMLR1;
+class MainView;
+class RegressionHub;
 
 class frmWHC : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmWHC(CalState& state, frmMain2& main, frmMLR1& hub);
+    frmWHC(CalState& state, MainView& main, RegressionHub& hub);
     void formLoad() override;
 
     void cmdCalculate_Click();
@@ -89,8 +89,8 @@ class frmWHC : public forms::FormWindow {
     void showCount(int count, bool final);
 
     CalState& st_;
-    frmMain2& main_;
-    frmMLR1& hub_;
+    MainView& main_;
+    RegressionHub& hub_;
     ChangeHook::Token changeToken_ = -1;
     std::chrono::steady_clock::time_point lastRepaint_{};
 };

@@ -5,8 +5,8 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/regression/frmMLR1.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/regression/regression_hub.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/applications/frmSaltTol.h"
 #include "doreridoz/app/report_copy.h"
 
@@ -29,7 +29,7 @@ QByteArray indexed(const char* name, int i) {
 
 } // namespace
 
-frmYieldLoss::frmYieldLoss(CalState& state, frmMain2& main, frmMLR1& hub)
+frmYieldLoss::frmYieldLoss(CalState& state, MainView& main, RegressionHub& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmYieldLoss");
     setWindowTitle("ECe --> Yield Loss Conversion Routine");

@@ -23,13 +23,13 @@ class OptionButton;
 
 namespace doreridoz {
 
-class frmMain2;
-class frmMLR1;
+class MainView;
+class RegressionHub;
 
 class frmYieldLoss : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmYieldLoss(CalState& state, frmMain2& main, frmMLR1& hub);
+    frmYieldLoss(CalState& state, MainView& main, RegressionHub& hub);
     void formLoad() override;
 
     // Stores crop k (1..6) and shows its line; called by the salt tolerance dialog.
@@ -88,8 +88,8 @@ class frmYieldLoss : public forms::FormWindow {
     void markYesNo(forms::OptionButton* yes, forms::OptionButton* no);
 
     CalState& st_;
-    frmMain2& main_;
-    frmMLR1& hub_;
+    MainView& main_;
+    RegressionHub& hub_;
     int depths_ = 1;
 };
 

@@ -3,7 +3,7 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/diagnostics/frmScatterMain.h"
 
 #include <QGroupBox>
@@ -12,7 +12,7 @@
 
 namespace doreridoz {
 
-frm2dScatter::frm2dScatter(CalState& state, frmMain2& main, frmScatterMain& display)
+frm2dScatter::frm2dScatter(CalState& state, MainView& main, frmScatterMain& display)
     : st_(state), main_(main), display_(&display) {
     setObjectName("frm2dScatter");
     setWindowTitle("2D Prediction Scatter Plot Initialization");

@@ -19,13 +19,13 @@ class OptionButton;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 class frmScatterMain;
 
 class frm2dScatter : public forms::FormWindow {
     Q_OBJECT
   public:
-    frm2dScatter(CalState& state, frmMain2& main, frmScatterMain& display);
+    frm2dScatter(CalState& state, MainView& main, frmScatterMain& display);
     void formLoad() override;
 
     void Option1_Click();
@@ -48,7 +48,7 @@ class frm2dScatter : public forms::FormWindow {
     void markStrat();
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     // The display may have been closed while the dialog stayed open: its buttons then act on
     // nothing.
     QPointer<frmScatterMain> display_;

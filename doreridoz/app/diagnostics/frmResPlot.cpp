@@ -7,7 +7,7 @@
 #include "forms/chart.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "runtime/numtext.h"
 
 #include <QCloseEvent>
@@ -32,7 +32,7 @@ constexpr const char* NoPoint = "No Point Selected";
 
 } // namespace
 
-frmResPlot::frmResPlot(CalState& state, frmMain2& main, ResPlotFeed feed)
+frmResPlot::frmResPlot(CalState& state, MainView& main, ResPlotFeed feed)
     : st_(state), main_(main), feed_(std::move(feed)) {
     setObjectName("frmResPlot");
     setWindowTitle("Residual Diagnostic Plots");

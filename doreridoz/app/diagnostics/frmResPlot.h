@@ -27,7 +27,7 @@ struct ChartMouse;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 // What the hub hands over: its chart feed and the counts the window steps and draws by.
 struct ResPlotFeed {
@@ -41,7 +41,7 @@ struct ResPlotFeed {
 class frmResPlot : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmResPlot(CalState& state, frmMain2& main, ResPlotFeed feed);
+    frmResPlot(CalState& state, MainView& main, ResPlotFeed feed);
     void formLoad() override;
 
     // A fresh feed from the hub: the site list is refilled and the depth kept within it; the
@@ -104,7 +104,7 @@ class frmResPlot : public forms::FormWindow {
     void move(forms::Chart& c, const forms::ChartMouse& m);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     ResPlotFeed feed_;
     common::BitmapDialog bitmap_;
     ChangeHook::Token changeToken_ = -1;

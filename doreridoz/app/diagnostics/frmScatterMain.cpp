@@ -7,7 +7,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "doreridoz/app/diagnostics/frm2dScatter.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -23,7 +23,7 @@ namespace doreridoz {
 using diagnostics::Strat;
 using forms::ChartAxis;
 
-frmScatterMain::frmScatterMain(CalState& state, frmMain2& main, ScatterFeed feed)
+frmScatterMain::frmScatterMain(CalState& state, MainView& main, ScatterFeed feed)
     : st_(state), main_(main), feed_(std::move(feed)) {
     setObjectName("frmScatterMain");
     setWindowTitle("2D Prediction Scatter Plot Display");

@@ -26,7 +26,7 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 // What the hub hands over with "View prediction plots": the chart feed and the counts and
 // descriptions of the fit it was taken from.
@@ -42,7 +42,7 @@ struct ScatterFeed {
 class frmScatterMain : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmScatterMain(CalState& state, frmMain2& main, ScatterFeed feed);
+    frmScatterMain(CalState& state, MainView& main, ScatterFeed feed);
     void formLoad() override;
 
     // A fresh feed from the hub: the counts go with it, so no plot is drawn from counts that
@@ -101,7 +101,7 @@ class frmScatterMain : public forms::FormWindow {
     forms::Chart* chosenChart() const;
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     ScatterFeed feed_;
     common::BitmapDialog bitmap_;
     ChangeHook::Token changeToken_ = -1;

@@ -10,7 +10,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "doreridoz/app/exploration/frm1dPro.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "runtime/numtext.h"
 
 #include <QCloseEvent>
@@ -82,7 +82,7 @@ void label(forms::Chart& c, const std::string& header, const exploration::Profil
 
 } // namespace
 
-frm1dMain::frm1dMain(CalState& state, frmMain2& main)
+frm1dMain::frm1dMain(CalState& state, MainView& main)
     : st_(state), main_(main), plot_(state.profilePlot) {
     setObjectName("frm1dMain");
     setWindowTitle("1D Profile Plot Display");

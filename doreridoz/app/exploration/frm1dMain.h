@@ -23,12 +23,12 @@ struct ChartMouse;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 class frm1dMain : public forms::FormWindow {
     Q_OBJECT
   public:
-    frm1dMain(CalState& state, frmMain2& main);
+    frm1dMain(CalState& state, MainView& main);
     void formLoad() override;
 
     // Fill the two charts from the plot state.
@@ -76,7 +76,7 @@ class frm1dMain : public forms::FormWindow {
     bool pickedAt(double x, double y) const;
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     exploration::ProfilePlot& plot_;
     common::BitmapDialog bitmap_;
     ChangeHook::Token changeToken_ = -1;

@@ -5,7 +5,7 @@
 #include "forms/chart.h"
 #include "forms/controls.h"
 #include "doreridoz/app/exploration/frm1dMain.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -26,7 +26,7 @@ std::string columnText(const std::vector<std::string>& texts, int column) {
 
 } // namespace
 
-frm1dPro::frm1dPro(CalState& state, frmMain2& main, frm1dMain& plot)
+frm1dPro::frm1dPro(CalState& state, MainView& main, frm1dMain& plot)
     : st_(state), main_(main), window_(plot) {
     setObjectName("frm1dPro");
     setWindowTitle("1D Profile Plot Initialization");

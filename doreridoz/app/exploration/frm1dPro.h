@@ -20,13 +20,13 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 class frm1dMain;
 
 class frm1dPro : public forms::FormWindow {
     Q_OBJECT
   public:
-    frm1dPro(CalState& state, frmMain2& main, frm1dMain& plot);
+    frm1dPro(CalState& state, MainView& main, frm1dMain& plot);
     void formLoad() override;
 
     void Combo1_Click();
@@ -50,7 +50,7 @@ class frm1dPro : public forms::FormWindow {
     void takeVariable();
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     frm1dMain& window_;
     std::int16_t ProVarCount = 0;
     std::int16_t ProRowCount = 0;

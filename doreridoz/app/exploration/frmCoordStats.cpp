@@ -4,7 +4,7 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/exploration/frmSigStats.h"
 #include "runtime/clock.h"
 #include "runtime/convert.h"
@@ -22,7 +22,7 @@ constexpr const char* Patterns[5] = {"0.0", "0.00", "0.000", "0.0000", "0.00000"
 constexpr const char* OptNames[5] = {"opt1", "opt2", "opt3", "opt4", "opt5"};
 } // namespace
 
-frmCoordStats::frmCoordStats(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmCoordStats::frmCoordStats(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmCoordStats");
     setWindowTitle("X,Y Field Coordinate Statistics");
 

@@ -22,12 +22,12 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 class frmCoordStats : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmCoordStats(CalState& state, frmMain2& main);
+    frmCoordStats(CalState& state, MainView& main);
     void formLoad() override;
 
     void opt_Click(int k); // opt1 to opt5, k from 1
@@ -57,7 +57,7 @@ class frmCoordStats : public forms::FormWindow {
     void message(const std::string& text);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     int XCol = 3, YCol = 4, LineCol = 0;
     exploration::CoordSummary summary_;
     std::vector<exploration::Transect> lines_;

@@ -4,7 +4,7 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 
@@ -28,7 +28,7 @@ QString threeDecimals(double v) {
 
 } // namespace
 
-frmReCalc::frmReCalc(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmReCalc::frmReCalc(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmReCalc");
     setWindowTitle("Signal Transformation / PC Recalculation");
 

@@ -20,12 +20,12 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 class frmReCalc : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmReCalc(CalState& state, frmMain2& main);
+    frmReCalc(CalState& state, MainView& main);
     void formLoad() override;
 
     void chk_Newmin_Click();
@@ -50,7 +50,7 @@ class frmReCalc : public forms::FormWindow {
     bool refuse(const std::string& text);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     exploration::SignalSet signals_;
     int state_ = 0;
     std::array<QString, 3> status_;

@@ -8,7 +8,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "doreridoz/app/frmMLRShow.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "runtime/clock.h"
 #include "runtime/numtext.h"
 
@@ -37,7 +37,7 @@ QString num(double v) {
 
 } // namespace
 
-frmSCA::frmSCA(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmSCA::frmSCA(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmSCA");
     setWindowTitle("Standard Correlation Analysis");
 
@@ -297,8 +297,8 @@ void frmSCA::Command1_Click() {
     QFont f = Label7->font();
     f.setBold(true);
     Label7->setFont(f);
-    Label7->setText(
-        QString::fromStdString(exploration::pairTitle(name(SelXCol), LogX, name(SelYCol), LogY)));
+    shownTitle_ = exploration::pairTitle(name(SelXCol), LogX, name(SelYCol), LogY);
+    Label7->setText(QString::fromStdString(shownTitle_));
     Frame1->setVisible(false);
 }
 
@@ -522,7 +522,7 @@ void frmSCA::mnuCalCorr_Click() {
 }
 
 void frmSCA::AddCorrSet() {
-    if (!sets_.add(Label7->text().toStdString(), shown_))
+    if (!sets_.add(shownTitle_, shown_))
         return;
     st_.dialogs().msgBox(exploration::setAddedMessage(sets_.count()), forms::Buttons::OK, Title);
     mnuVPSCorr->setEnabled(true);

@@ -28,12 +28,12 @@ struct ChartMouse;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 class frmSCA : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmSCA(CalState& state, frmMain2& main);
+    frmSCA(CalState& state, MainView& main);
     void formLoad() override;
 
     void MakeVV(std::int16_t xCol, std::int16_t yCol, bool xLog, bool yLog, std::int16_t& status);
@@ -97,7 +97,7 @@ class frmSCA : public forms::FormWindow {
     void MakeCSFile(bool& ok);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     common::BitmapDialog bitmap_;
     ChangeHook::Token changeToken_ = -1;
 
@@ -106,6 +106,8 @@ class frmSCA : public forms::FormWindow {
     std::int16_t SCACols = 0, SCADepths = 0, SCASites = 0;
     exploration::ValueMatrices vv_;
     exploration::Correlations shown_;
+    // The title of the pair shown: a set added to the list keeps it.
+    std::string shownTitle_;
     exploration::CorrSets sets_;
 
     std::int16_t PlotMode = 0, PlotDepth = 1, NumPlotSeries = 1;

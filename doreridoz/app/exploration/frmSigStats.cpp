@@ -5,7 +5,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "runtime/clock.h"
 #include "runtime/numtext.h"
 #include "runtime/syserror.h"
@@ -52,7 +52,7 @@ void viewReport(CalState& st, const rt::Path& report) {
     forms::startEditor(st.platform.processes, st.dialogs(), st.textEditor, report, Title);
 }
 
-frmSigStats::frmSigStats(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmSigStats::frmSigStats(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmSigStats");
     setWindowTitle("Basic Signal Data Statistics");
 

@@ -21,7 +21,7 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 // The survey report windows' shared steps: a .txt name in the survey's project folder (empty
 // on cancel), a copy of the report that says "<name> <what> file saved." only once it is made,
@@ -34,7 +34,7 @@ void viewReport(CalState& st, const rt::Path& report);
 class frmSigStats : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmSigStats(CalState& state, frmMain2& main);
+    frmSigStats(CalState& state, MainView& main);
     void formLoad() override;
 
     void optLow_Click();
@@ -68,7 +68,7 @@ class frmSigStats : public forms::FormWindow {
     void message(const std::string& text, bool beep);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     exploration::Levels CutOffLevels{};
     exploration::SignalStats stats_;
     std::array<double, 40> DistTable{};

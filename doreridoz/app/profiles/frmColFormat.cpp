@@ -3,7 +3,7 @@
 
 #include "forms/picturebox.h"
 #include "doreridoz/app/profiles/frmGenInput.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/profiles/frmVUZEInput.h"
 
 #include <QCoreApplication>
@@ -67,7 +67,7 @@ std::vector<PageLine> columnFormatPage(const ColumnLayout& l) {
     return page;
 }
 
-frmColFormat::frmColFormat(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmColFormat::frmColFormat(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmColFormat");
     Page = place(new forms::PictureBox, "Page", 0, 0, 5295, 6015);
     Command1 = place(new QPushButton("OK"), "Command1", 1920, 5400, 1455, 375);

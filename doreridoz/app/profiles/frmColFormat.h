@@ -19,7 +19,7 @@ class PictureBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 // What the page lists.
 struct ColumnLayout {
@@ -53,7 +53,7 @@ std::vector<PageLine> columnFormatPage(const ColumnLayout& layout);
 class frmColFormat : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmColFormat(CalState& state, frmMain2& main);
+    frmColFormat(CalState& state, MainView& main);
     void formLoad() override;
     void Command1_Click();
 
@@ -66,7 +66,7 @@ class frmColFormat : public forms::FormWindow {
   private:
     bool layoutFor(const std::string& caller, ColumnLayout& layout) const;
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     std::vector<PageLine> lines_;
 };
 

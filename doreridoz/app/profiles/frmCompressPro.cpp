@@ -5,7 +5,7 @@
 #include "doreridoz/data/profile_tools.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/profiles/frmRemoveSite.h"
 #include "runtime/convert.h"
 
@@ -27,7 +27,7 @@ std::vector<std::string> texts(const std::array<forms::TextBox*, 6>& boxes, int 
 }
 } // namespace
 
-frmCompressPro::frmCompressPro(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmCompressPro::frmCompressPro(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmCompressPro");
     setWindowTitle("Profile Data Compression");
 
@@ -258,7 +258,8 @@ bool frmCompressPro::CompressProData() {
     if (!info.file.ends_with(Compressed))
         info.file += Compressed;
     main_.ShowProfileInfo();
-    main_.ShowProModified();
+    st_.profileInfo.saved = ProfileSave::Modified;
+    main_.ShowProfileSaveStatus();
     main_.ProfileReshaped(this);
     return true;
 }

@@ -21,12 +21,12 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 class frmCompressPro : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmCompressPro(CalState& state, frmMain2& main);
+    frmCompressPro(CalState& state, MainView& main);
     void formLoad() override;
 
     void Option1_Click();
@@ -68,7 +68,7 @@ class frmCompressPro : public forms::FormWindow {
     bool refuse(const char* message);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     int NumDepths = 0;
     std::vector<std::vector<double>> DWght;
     rt::Path OutPath;

@@ -4,7 +4,7 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 
@@ -23,7 +23,7 @@ constexpr const char* CancelTip = " exit without editing any data ";
 constexpr const char* FinishedTip = " return to the Summarize / Edit / Save Profile Data window ";
 } // namespace
 
-frmDataEdit::frmDataEdit(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmDataEdit::frmDataEdit(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmDataEdit");
     setWindowTitle("Data Editing Window");
 
@@ -142,8 +142,10 @@ void frmDataEdit::storeRow() {
         }
         shownText_[i - 1] = text;
     }
-    if (changed)
-        main_.ShowProModified();
+    if (changed) {
+        st_.profileInfo.saved = ProfileSave::Modified;
+        main_.ShowProfileSaveStatus();
+    }
 }
 
 void frmDataEdit::showRowNumber() {
@@ -279,8 +281,10 @@ void frmDataEdit::Command5_Click() {
         setValueCaption(i);
     }
     // A saved file no longer holds these labels either.
-    if (changed)
-        main_.ShowProModified();
+    if (changed) {
+        st_.profileInfo.saved = ProfileSave::Modified;
+        main_.ShowProfileSaveStatus();
+    }
     Check2->setChecked(false);
     forms::markChosen(Check2, false);
 }

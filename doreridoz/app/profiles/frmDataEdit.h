@@ -20,12 +20,12 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 class frmDataEdit : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmDataEdit(CalState& state, frmMain2& main);
+    frmDataEdit(CalState& state, MainView& main);
     void formLoad() override;
 
     void Edit1();
@@ -62,7 +62,7 @@ class frmDataEdit : public forms::FormWindow {
     double* cell(int row, int column);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     int CurRow = 1;  // 1-based
     int NumCols = 0; // at most 12
     int NumSites = 0;

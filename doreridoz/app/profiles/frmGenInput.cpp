@@ -4,7 +4,7 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "doreridoz/app/profiles/frmColFormat.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/profiles/frmProCompFile.h"
 
 #include <QGroupBox>
@@ -185,7 +185,7 @@ void frmGenInput::Command2_Click() {
 void frmGenInput::Command3_Click() {
     AssignLabelsUnits();
     st_.ColFmtCaller = "generic";
-    if (frmMain2* main = qobject_cast<frmMain2*>(st_.mainWindow.data()))
+    if (MainView* main = dynamic_cast<MainView*>(st_.mainWindow.data()))
         st_.windows.show<frmColFormat>([this, main] { return new frmColFormat(st_, *main); });
 }
 

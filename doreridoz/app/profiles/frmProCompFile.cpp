@@ -6,7 +6,7 @@
 #include "forms/dialogs.h"
 #include "forms/folderlist.h"
 #include "doreridoz/app/profiles/frmGenInput.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/profiles/frmVUZEInput.h"
 
 #include <QGroupBox>
@@ -20,7 +20,7 @@ namespace {
 constexpr const char* Title = "TAVO-Doreridoz";
 } // namespace
 
-frmProCompFile::frmProCompFile(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmProCompFile::frmProCompFile(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmProCompFile");
     setWindowTitle("Profile Data File Import Window");
 
@@ -117,7 +117,8 @@ void frmProCompFile::formLoad() {
     Label4->setVisible(false);
     Label5->setVisible(false);
     ComBrowse->setEnabled(false);
-    projectChosen_ = formatDefined_ = false;
+    project_.clear();
+    formatDefined_ = false;
     pending_ = RawProfileFormat{};
     // Without a data folder the list simply stays empty.
     if (Dir1->setPath(rt::joinPath(st_.appDir, "\\data")))
@@ -169,9 +170,9 @@ void frmProCompFile::List1_Click() {
     QListWidgetItem* it = List1->currentItem();
     if (!it)
         return;
+    project_ = it->text().toStdString();
     LblPrj->setText(it->text());
     ComBrowse->setEnabled(true);
-    projectChosen_ = true;
 }
 
 void frmProCompFile::Command1_Click() {
@@ -196,10 +197,10 @@ void frmProCompFile::Command1_Click() {
         d.msgBox(rt::sysErrorText(e), forms::Buttons::OK, Title);
         return;
     }
+    project_ = name;
     LblPrj->setText(QString::fromStdString(name));
     List1->addItem(QString::fromStdString(name));
     Frame3->setVisible(false);
-    projectChosen_ = true;
 }
 
 void frmProCompFile::Command2_Click() {
@@ -211,7 +212,7 @@ void frmProCompFile::Command2_Click() {
 void frmProCompFile::ComBrowse_Click() {
     forms::FileDialogOptions opts;
     if (Option1->isChecked()) {
-        opts.folder = rt::joinPath(st_.appDir, "\\data\\" + LblPrj->text().toStdString());
+        opts.folder = rt::joinPath(st_.appDir, "\\data\\" + project_);
         opts.filter = "Profile Files (*.pro)|*.pro";
     } else {
         opts.folder = rt::joinPath(st_.appDir, "\\data");
@@ -260,7 +261,7 @@ void frmProCompFile::refuse(const std::string& text, bool beep) {
 }
 
 void frmProCompFile::Command6_Click() {
-    if (!projectChosen_)
+    if (!projectChosen())
         return refuse("Error. You have not yet selected (or created) an active project.");
     const bool saved = Option1->isChecked();
     if (!saved && !formatDefined_)
@@ -294,14 +295,8 @@ void frmProCompFile::CHelp_Click() {
 }
 
 void frmProCompFile::publishCounts(int sites, int depths, int columns) {
-    st_.profileInfo = {LblPrj->text().toStdString(), Text2->text().toStdString(), sites, depths,
-                       columns};
-    main_.ShowProfileInfo();
-    main_.Frame1->setVisible(true);
-    for (QWidget* w : {static_cast<QWidget*>(main_.LblPSS), static_cast<QWidget*>(main_.LblPSD),
-                       static_cast<QWidget*>(main_.LblPDC), static_cast<QWidget*>(main_.Command1),
-                       static_cast<QWidget*>(main_.Frame3)})
-        w->setVisible(true);
+    st_.profileInfo = {project_, Text2->text().toStdString(), sites, depths, columns};
+    main_.ShowProfilePanel(ProfilePanel::Shown);
     st_.ProLoaded = true;
     st_.SumSource = "pro";
     main_.ProfileReshaped(nullptr);
@@ -320,18 +315,15 @@ bool frmProCompFile::LoadPGInputFile() {
     ProfileFile& f = r.file;
     st_.profile = std::move(f.data);
     publishCounts(f.sites, f.depths, st_.profile.columns());
-    main_.LblPsave->setText("n/a (file already exists)");
-    forms::setForeColour(main_.LblPsave, forms::qbColor(9));
+    st_.profileInfo.saved = ProfileSave::FromFile;
+    main_.ShowProfileSaveStatus();
     st_.ProType = f.type;
     return true;
 }
 
 void frmProCompFile::CorruptUpdate() {
     st_.profileInfo = ProfileInfo{};
-    for (QLabel* l : {main_.LblPP, main_.LblPsave, main_.LblPSS, main_.LblPSD, main_.LblPDC})
-        l->setText("?");
-    main_.LblPPF->setText(">> CORRUPTED FILE <<  (data could not be imported)");
-    main_.Command1->setVisible(false);
+    main_.ShowProfilePanel(ProfilePanel::Corrupt);
     st_.ProLoaded = st_.ProValidated = st_.ProSummarized = false;
     st_.ProType = ProfileType::None;
 }
@@ -339,16 +331,13 @@ void frmProCompFile::CorruptUpdate() {
 void frmProCompFile::ResetProfileInfo() {
     st_.profileInfo.project.clear();
     st_.profileInfo.file.clear();
-    main_.LblPP->clear();
-    main_.LblPPF->clear();
-    main_.LblPsave->clear();
-    for (QWidget* w : {static_cast<QWidget*>(main_.LblPSS), static_cast<QWidget*>(main_.LblPSD),
-                       static_cast<QWidget*>(main_.LblPDC), static_cast<QWidget*>(main_.Command1),
-                       static_cast<QWidget*>(main_.Frame3)})
-        w->setVisible(false);
+    st_.profileInfo.saved = ProfileSave::None;
+    main_.ShowProfilePanel(ProfilePanel::Hidden);
     st_.ProLoaded = st_.ProValidated = st_.ProSummarized = false;
     st_.profile = ProfileData{};
     st_.ProType = ProfileType::None;
+    // The data are gone, whether a new file follows or not: nothing may page through them.
+    main_.ProfileReshaped(nullptr);
 }
 
 bool frmProCompFile::ImportRawFile() {
@@ -378,8 +367,8 @@ bool frmProCompFile::ImportRawFile() {
     st_.profile = std::move(f.data);
     st_.profile.ProFlags = pending_.flags;
     publishCounts(pending_.sites, pending_.depths, pending_.columns);
-    main_.LblPsave->setText("not yet saved");
-    forms::setForeColour(main_.LblPsave, forms::qbColor(12));
+    st_.profileInfo.saved = ProfileSave::NotSaved;
+    main_.ShowProfileSaveStatus();
     st_.ProType = pending_.type;
     if (r.ignoredItems > 0)
         st_.dialogs().msgBox(rawIgnoredItemsMessage(r.ignoredItems), forms::Buttons::OK, Title);

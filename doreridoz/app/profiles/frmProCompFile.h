@@ -20,12 +20,12 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 class frmProCompFile : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmProCompFile(CalState& state, frmMain2& main);
+    frmProCompFile(CalState& state, MainView& main);
     void formLoad() override;
     // The format sheets and their display belong to this window and close with it.
     bool formUnload() override;
@@ -48,7 +48,7 @@ class frmProCompFile : public forms::FormWindow {
     void Command7_Click();
     void CHelp_Click();
 
-    bool projectChosen() const { return projectChosen_; }
+    bool projectChosen() const { return !project_.empty(); }
     bool formatDefined() const { return formatDefined_; }
     const RawProfileFormat& pendingFormat() const { return pending_; }
 
@@ -69,8 +69,9 @@ class frmProCompFile : public forms::FormWindow {
     void publishCounts(int sites, int depths, int columns);
     void refuse(const std::string& text, bool beep = true);
     CalState& st_;
-    frmMain2& main_;
-    bool projectChosen_ = false;
+    MainView& main_;
+    // The active project as chosen or created; empty until one is.
+    std::string project_;
     bool formatDefined_ = false;
     RawProfileFormat pending_;
 };

@@ -27,6 +27,27 @@ ProfileFile savedProfile(ProfileType type) {
 }
 
 struct ImportWindow : doreridoz::testing::ProfileImport {
+    // Loads 8 sites of 3 depths and opens the three profile tools that hold its counts.
+    void openProfileTools() {
+        ProfileData big;
+        for (int s = 1; s <= 8; ++s)
+            for (int k = 1; k <= 3; ++k)
+                big.ProData.push_back({1.0 * s, 0.3 * k, 2.0});
+        big.ProLabel = {"Site ID", "Sample Depth", "ECe"};
+        big.ProUnits = {"#", "m", "dS/m"};
+        loadProfile(big, 8, 3, ProfileType::Generic);
+        main->mnuProDelete_Click();
+        main->mnuProCompress_Click();
+        st.windows.show<frmDataEdit>([this] { return new frmDataEdit(st, *main); });
+        ASSERT_NE(st.windows.find<frmDataEdit>(), nullptr);
+        ASSERT_NE(st.windows.find<frmRemoveSite>(), nullptr);
+        ASSERT_NE(st.windows.find<frmCompressPro>(), nullptr);
+    }
+    void expectProfileToolsClosed() {
+        EXPECT_EQ(st.windows.find<frmDataEdit>(), nullptr);
+        EXPECT_EQ(st.windows.find<frmRemoveSite>(), nullptr);
+        EXPECT_EQ(st.windows.find<frmCompressPro>(), nullptr);
+    }
     rt::Path writeSaved(const std::string& name, ProfileType type) {
         const rt::Path p = dir / "data" / "Farm1" / name;
         EXPECT_TRUE(writeProFile(p, savedProfile(type)).ok);
@@ -138,27 +159,25 @@ TEST_F(ImportWindow, SavedFilesComeInReviewedByType) {
 // The profile tools read the old counts when they opened; a new import left them paging and
 // listing past the end of the new data. It closes them.
 TEST_F(ImportWindow, ANewImportClosesTheProfileToolsHoldingOldCounts) {
-    ProfileData big;
-    for (int s = 1; s <= 8; ++s)
-        for (int k = 1; k <= 3; ++k)
-            big.ProData.push_back({1.0 * s, 0.3 * k, 2.0});
-    big.ProLabel = {"Site ID", "Sample Depth", "ECe"};
-    big.ProUnits = {"#", "m", "dS/m"};
-    loadProfile(big, 8, 3, ProfileType::Generic);
-    main->mnuProDelete_Click();
-    main->mnuProCompress_Click();
-    st.windows.show<frmDataEdit>([this] { return new frmDataEdit(st, *main); });
-    ASSERT_NE(st.windows.find<frmRemoveSite>(), nullptr);
-    ASSERT_NE(st.windows.find<frmCompressPro>(), nullptr);
-
+    openProfileTools();
     const rt::Path p = writeSaved("saved.pro", ProfileType::Generic);
     open();
     chooseProject();
     importPath(p);
     EXPECT_TRUE(st.ProLoaded);
-    EXPECT_EQ(st.windows.find<frmDataEdit>(), nullptr);
-    EXPECT_EQ(st.windows.find<frmRemoveSite>(), nullptr);
-    EXPECT_EQ(st.windows.find<frmCompressPro>(), nullptr);
+    expectProfileToolsClosed();
+}
+
+// A rejected raw file empties the profile data: the editing window used to stay open on the
+// old row count and read past the end of the emptied table.
+TEST_F(ImportWindow, ARejectedRawFileClosesTheProfileToolsHoldingOldCounts) {
+    openProfileTools();
+    open();
+    chooseProject();
+    importGeneric("1,10,1 1,20,1 2,10,1 2,20,1 3,10,1 3,20,1 4,10,1 4,20,1 5,20,1 5,10,1", 5);
+    ASSERT_FALSE(st.ProLoaded);
+    ASSERT_TRUE(st.profile.ProData.empty());
+    expectProfileToolsClosed();
 }
 
 TEST_F(ImportWindow, RefusedSavedFilesMarkTheProfileCorrupted) {

@@ -6,7 +6,7 @@
 #include "doreridoz/data/profile_tools.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 
@@ -33,7 +33,7 @@ std::optional<rt::Path> pickProfileOutput(CalState& st) {
     return chosen;
 }
 
-bool saveProfileAs(CalState& st, frmMain2& main, const rt::Path& path) {
+bool saveProfileAs(CalState& st, MainView& main, const rt::Path& path) {
     ProfileFile f;
     f.type = st.ProType;
     f.sites = st.profileInfo.sites;
@@ -46,11 +46,12 @@ bool saveProfileAs(CalState& st, frmMain2& main, const rt::Path& path) {
         return false;
     }
     st.dialogs().msgBox(path.string() + " created and saved.", forms::Buttons::OK, Title);
-    main.ShowProSaved();
+    st.profileInfo.saved = ProfileSave::Saved;
+    main.ShowProfileSaveStatus();
     return true;
 }
 
-frmRemoveSite::frmRemoveSite(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmRemoveSite::frmRemoveSite(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmRemoveSite");
     setWindowTitle("Remove one or more calibration sites from the current Profile data file");
 
@@ -131,7 +132,8 @@ void frmRemoveSite::cmdRemoveS_Click() {
     --NumSites;
     st_.profileInfo.sites = NumSites;
     main_.ShowProfileInfo();
-    main_.ShowProModified();
+    st_.profileInfo.saved = ProfileSave::Modified;
+    main_.ShowProfileSaveStatus();
     main_.ProfileReshaped(this);
     frameFS->setVisible(true);
     cmdDone->setText("Finished");

@@ -19,7 +19,7 @@ class ComboBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 // Asks for the name of a profile data file to write, in the profile's project folder; the
 // dialog asks before an existing file is replaced. nullopt when cancelled.
@@ -28,12 +28,12 @@ std::optional<rt::Path> pickProfileOutput(CalState& st);
 // Writes the loaded profile data to `path` as a .pro file, with the counts the main window
 // shows, whole or not at all. On success says so and marks the data saved; on failure beeps,
 // says why, and leaves the main window as it was. True once the file is written.
-bool saveProfileAs(CalState& st, frmMain2& main, const rt::Path& path);
+bool saveProfileAs(CalState& st, MainView& main, const rt::Path& path);
 
 class frmRemoveSite : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmRemoveSite(CalState& state, frmMain2& main);
+    frmRemoveSite(CalState& state, MainView& main);
     void formLoad() override;
 
     void comboSite_Click();
@@ -56,7 +56,7 @@ class frmRemoveSite : public forms::FormWindow {
     void fillSites();
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     int NumSites = 0;
     int NumDepths = 0;
     int NumCols = 0;

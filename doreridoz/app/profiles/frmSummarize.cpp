@@ -9,7 +9,7 @@
 #include "forms/dialogs.h"
 #include "forms/processes.h"
 #include "doreridoz/app/profiles/frmDataEdit.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/report_copy.h"
 #include "runtime/convert.h"
 
@@ -29,7 +29,7 @@ QString fixed(double v, int decimals) {
 }
 } // namespace
 
-frmSummarize::frmSummarize(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmSummarize::frmSummarize(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmSummarize");
     setWindowTitle("Summarize / Edit / Save Profile Data");
 
@@ -425,8 +425,8 @@ bool frmSummarize::SaveProData(const rt::Path& name) {
         return false;
     }
     st_.dialogs().msgBox(name.string() + " created and saved.", forms::Buttons::OK, Title);
-    main_.LblPsave->setText(">> saved <<");
-    forms::setForeColour(main_.LblPsave, forms::qbColor(1));
+    st_.profileInfo.saved = ProfileSave::Saved;
+    main_.ShowProfileSaveStatus();
     return true;
 }
 

@@ -21,12 +21,12 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 class frmSummarize : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmSummarize(CalState& state, frmMain2& main);
+    frmSummarize(CalState& state, MainView& main);
     void formLoad() override;
 
     void Command1_Click();
@@ -72,7 +72,7 @@ class frmSummarize : public forms::FormWindow {
     rt::Path projectFolder() const;
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     bool TSColumnMode = false;
     int TSColumn = 0;
     std::array<double, 6> SAFWeights{1, 1, 1, 1, 1, 1};

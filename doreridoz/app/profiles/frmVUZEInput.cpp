@@ -4,7 +4,7 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "doreridoz/app/profiles/frmColFormat.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/profiles/frmProCompFile.h"
 
 #include <QGroupBox>
@@ -359,7 +359,7 @@ void frmVUZEInput::Command2_Click() {
 void frmVUZEInput::Command3_Click() {
     AssignLabelsUnits();
     st_.ColFmtCaller = "vuze";
-    if (frmMain2* main = qobject_cast<frmMain2*>(st_.mainWindow.data()))
+    if (MainView* main = dynamic_cast<MainView*>(st_.mainWindow.data()))
         st_.windows.show<frmColFormat>([this, main] { return new frmColFormat(st_, *main); });
 }
 

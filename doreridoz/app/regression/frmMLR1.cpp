@@ -12,12 +12,13 @@
 #include "doreridoz/app/regression/frmMLRMerge.h"
 #include "doreridoz/app/regression/frmMLRPara.h"
 #include "doreridoz/app/frmMLRShow.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/applications/frmMeanShift.h"
 #include "doreridoz/app/applications/frmNetFlux.h"
 #include "doreridoz/app/applications/frmWHC.h"
 #include "doreridoz/app/applications/frmYieldLoss.h"
 #include "runtime/clock.h"
+#include "runtime/numtext.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -48,7 +49,7 @@ void setStatus(QLabel* l, bool yes) {
 
 } // namespace
 
-frmMLR1::frmMLR1(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmMLR1::frmMLR1(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmMLR1");
     setWindowTitle("Stochastic Calibration Modeling");
     buildMenus();
@@ -259,6 +260,38 @@ void frmMLR1::ShowCalibration() {
     Lblssd->setText(QString::number(c.depths));
     LblNtotal->setText(QString::number(c.surveySites));
     LblCMF->setText(QString::fromStdString(c.modelForm));
+}
+
+void frmMLR1::showStageFrames(Stage s) {
+    switch (s) {
+    case Stage::MergeAccepted:
+        Frame1->setVisible(true);
+        Frame2->setVisible(false);
+        break;
+    case Stage::ModelIdentified:
+        LblSDT->setText(st_.surveyInfo.logged() ? "note: signal data has been log transformed"
+                                                : "note: signal data is not log transformed");
+        Frame2->setVisible(true);
+        break;
+    default:
+        break;
+    }
+    Frame3->setVisible(false);
+}
+
+void frmMLR1::ShowFitSummary(const std::vector<FitSummaryRow>& rows, bool cv) {
+    for (std::size_t r = 0; r < 7; ++r) {
+        const bool shown = r < rows.size();
+        for (QLabel* l : {LblD[r], LblR[r], LblM[r]})
+            l->setVisible(shown);
+        if (!shown)
+            continue;
+        LblD[r]->setText(rows[r].depth);
+        LblR[r]->setText(QString::fromStdString(rt::format(rows[r].rSquare, "0.0000")));
+        LblM[r]->setText(QString::fromStdString(rt::format(rows[r].spread, "0.000")));
+    }
+    Label9->setText(cv ? "Est-CV" : "Root-MSE");
+    Frame3->setVisible(true);
 }
 
 void frmMLR1::markCreated(int row) {

@@ -6,9 +6,7 @@
 #include "doreridoz/app/change_hook.h"
 #include "doreridoz/regression/chart_data.h"
 #include "doreridoz/regression/reports.h"
-#include "forms/window.h"
-#include "doreridoz/app/regression_reports.h"
-#include "runtime/files.h"
+#include "doreridoz/app/regression/regression_hub.h"
 #include "doreridoz/app/state.h"
 
 #include <QPointer>
@@ -22,32 +20,21 @@ class QMenu;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 class frmMLRShow;
 
-class frmMLR1 : public forms::FormWindow, public RegressionReports {
+class frmMLR1 : public RegressionHub {
     Q_OBJECT
   public:
-    frmMLR1(CalState& state, frmMain2& main);
+    frmMLR1(CalState& state, MainView& main);
     void formLoad() override;
 
-    // Events that set the stage menus.
-    enum class Stage {
-        HubLoaded,
-        MergeAccepted,
-        ModelIdentified,
-        ModelEstimated,
-        EstimateFailed,       // the entries that read the fit go off
-        FieldStatsCalculated, // the conversions follow PrdVarType
-    };
-    void setMenus(Stage s);
-
-    // Output-status rows 0 to 4 back to "no", the frame hidden; rows 5 and 6 keep their state.
-    void ResetFrame4();
-    // Frames 1 and 2 show what the state records of the calibration.
-    void ShowCalibration();
-    // Marks an output-status row created (and shows the frame) or saved.
-    void markCreated(int row);
+    void setMenus(Stage s) override;
+    void showStageFrames(Stage s) override;
+    void ShowFitSummary(const std::vector<FitSummaryRow>& rows, bool cv) override;
+    void ResetFrame4() override;
+    void ShowCalibration() override;
+    void markCreated(int row) override;
     void markSaved(int row) override;
 
     // RegressionReports for the viewer.
@@ -55,9 +42,7 @@ class frmMLR1 : public forms::FormWindow, public RegressionReports {
     rt::Path outDir() const override { return OutDir; }
     const QWidget* hubWindow() const override { return this; }
     bool writeReport(const QString& mode) override;
-    // The header of every report of this calibration: the files and field of the main window,
-    // the date and time now, the response and model form of this hub.
-    regression::ReportHeader reportHeader() const;
+    regression::ReportHeader reportHeader() const override;
 
     void mnusubSelect_Click();
     void mnusubID_Click();
@@ -78,14 +63,10 @@ class frmMLR1 : public forms::FormWindow, public RegressionReports {
     void mnusubFAQ_Click();
     void mnusubExit_Click();
 
-    // Public variables of the calibration in progress.
-    std::int16_t BulkFit = 0;
-    std::int16_t MoranDone = 0;
+    // The hub's own variables of the calibration in progress.
     QString ShowMode;
-    rt::Path OutDir;
     int NSites = 0;
     int NDepths = 0;
-    QString PrdVarType;
     // What the diagnostic chart windows draw, rebuilt on every click of their menu entries.
     std::vector<std::array<double, 3>> PrdPlotData;
     std::array<double, 11> ResPlotInfo{};
@@ -115,7 +96,7 @@ class frmMLR1 : public forms::FormWindow, public RegressionReports {
     bool chartFeedsReady(int& n, int& d);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     QPointer<frmMLRShow> viewer_;
     ChangeHook::Token changeToken_ = -1;
 };

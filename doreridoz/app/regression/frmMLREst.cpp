@@ -7,8 +7,8 @@
 #include "doreridoz/regression/moran.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "doreridoz/app/regression/frmMLR1.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/regression/regression_hub.h"
+#include "doreridoz/app/main_view.h"
 #include "runtime/numtext.h"
 
 #include <QGroupBox>
@@ -31,7 +31,7 @@ constexpr const char* SecondaryError =
 
 } // namespace
 
-frmMLREst::frmMLREst(CalState& state, frmMain2& main, frmMLR1& hub)
+frmMLREst::frmMLREst(CalState& state, MainView& main, RegressionHub& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLREst");
     setWindowTitle("MLR Model Estimation");
@@ -97,8 +97,8 @@ void frmMLREst::warn(const std::string& text) {
 
 void frmMLREst::estimateFailed() {
     // An earlier estimate's entries would otherwise stay on over tables this run replaced.
-    hub_.setMenus(frmMLR1::Stage::EstimateFailed);
-    hub_.Frame3->setVisible(false);
+    hub_.setMenus(RegressionHub::Stage::EstimateFailed);
+    hub_.showStageFrames(RegressionHub::Stage::EstimateFailed);
     hub_.MoranDone = 0;
 }
 
@@ -158,7 +158,7 @@ void frmMLREst::Command2_Click() {
     }
 
     wait.restore();
-    hub_.setMenus(frmMLR1::Stage::ModelEstimated);
+    hub_.setMenus(RegressionHub::Stage::ModelEstimated);
     warn("Model estimation process finished.");
     close();
 }
@@ -175,20 +175,18 @@ bool frmMLREst::ShowMSumStats(std::int16_t d, std::int16_t bulk) {
             return false;
         s[k - 1] = *one;
     }
+    // The depth rows, then the bulk average right below them; a row past the seventh is not
+    // shown.
+    std::vector<FitSummaryRow> shown;
     for (int r = 0; r < 7; ++r) {
         const bool depthRow = r < d && r < 6, bulkRow = r == d && bulk == -1;
-        for (QLabel* l : {hub_.LblD[r], hub_.LblR[r], hub_.LblM[r]})
-            l->setVisible(depthRow || bulkRow);
         if (!depthRow && !bulkRow)
-            continue;
-        hub_.LblD[r]->setText(depthRow
-                                  ? QString::fromStdString(rt::format(t.MLRInfo[8 + r], "0.00"))
-                                  : QString("bulk ave"));
-        hub_.LblR[r]->setText(QString::fromStdString(rt::format(s[r].rSquare, "0.0000")));
-        hub_.LblM[r]->setText(QString::fromStdString(rt::format(s[r].spread, "0.000")));
+            break;
+        shown.push_back({depthRow ? QString::fromStdString(rt::format(t.MLRInfo[8 + r], "0.00"))
+                                  : QString("bulk ave"),
+                         s[r].rSquare, s[r].spread});
     }
-    hub_.Label9->setText(t.MLRTerms[0] == 1 ? "Est-CV" : "Root-MSE");
-    hub_.Frame3->setVisible(true);
+    hub_.ShowFitSummary(shown, t.MLRTerms[0] == 1);
     return true;
 }
 

@@ -19,13 +19,13 @@ class CheckBox;
 
 namespace doreridoz {
 
-class frmMain2;
-class frmMLR1;
+class MainView;
+class RegressionHub;
 
 class frmMLREst : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmMLREst(CalState& state, frmMain2& main, frmMLR1& hub);
+    frmMLREst(CalState& state, MainView& main, RegressionHub& hub);
     void formLoad() override;
 
     void Check1_Click();
@@ -50,8 +50,8 @@ class frmMLREst : public forms::FormWindow {
     void estimateFailed();
 
     CalState& st_;
-    frmMain2& main_;
-    frmMLR1& hub_;
+    MainView& main_;
+    RegressionHub& hub_;
 };
 
 } // namespace doreridoz

@@ -7,8 +7,8 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/regression/frmMLR1.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/regression/regression_hub.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/report_copy.h"
 #include "runtime/convert.h"
 #include "runtime/syserror.h"
@@ -40,7 +40,7 @@ std::string text(const QLineEdit* t) {
 
 } // namespace
 
-frmMLRFSS::frmMLRFSS(CalState& state, frmMain2& main, frmMLR1& hub)
+frmMLRFSS::frmMLRFSS(CalState& state, MainView& main, RegressionHub& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLRFSS");
     setWindowTitle("Calculate Field Summary Statistics");
@@ -444,7 +444,7 @@ void frmMLRFSS::Command2_Click() {
     else if (optGSV->isChecked())
         type = "other";
     hub_.PrdVarType = type;
-    hub_.setMenus(frmMLR1::Stage::FieldStatsCalculated);
+    hub_.setMenus(RegressionHub::Stage::FieldStatsCalculated);
 }
 
 void frmMLRFSS::Command1_Click() {

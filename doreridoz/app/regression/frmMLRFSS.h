@@ -26,13 +26,13 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmMain2;
-class frmMLR1;
+class MainView;
+class RegressionHub;
 
 class frmMLRFSS : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmMLRFSS(CalState& state, frmMain2& main, frmMLR1& hub);
+    frmMLRFSS(CalState& state, MainView& main, RegressionHub& hub);
     void formLoad() override;
 
     void optSalinity_Click();
@@ -87,8 +87,8 @@ class frmMLRFSS : public forms::FormWindow {
     void paintSoilOptions();
 
     CalState& st_;
-    frmMain2& main_;
-    frmMLR1& hub_;
+    MainView& main_;
+    RegressionHub& hub_;
 };
 
 } // namespace doreridoz

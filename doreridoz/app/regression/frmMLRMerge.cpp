@@ -8,8 +8,8 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/regression/frmMLR1.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/regression/regression_hub.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/report_copy.h"
 #include "runtime/numtext.h"
 
@@ -31,7 +31,7 @@ template <class W> W* tipped(W* w, const char* tip) {
 
 } // namespace
 
-frmMLRMerge::frmMLRMerge(CalState& state, frmMain2& main, frmMLR1& hub)
+frmMLRMerge::frmMLRMerge(CalState& state, MainView& main, RegressionHub& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLRMerge");
     setWindowTitle("Response Variable Specification");
@@ -299,11 +299,9 @@ void frmMLRMerge::Command4_Click() {
     c.transform = logged ? "log" : "none";
     st_.regression.MLRTerms[0] = logged ? 1 : 0;
     hub_.ShowCalibration();
-    hub_.Frame1->setVisible(true);
-    hub_.Frame2->setVisible(false);
-    hub_.Frame3->setVisible(false);
+    hub_.showStageFrames(RegressionHub::Stage::MergeAccepted);
     hub_.ResetFrame4();
-    hub_.setMenus(frmMLR1::Stage::MergeAccepted);
+    hub_.setMenus(RegressionHub::Stage::MergeAccepted);
     close();
 }
 

@@ -24,13 +24,13 @@ class OptionButton;
 
 namespace doreridoz {
 
-class frmMain2;
-class frmMLR1;
+class MainView;
+class RegressionHub;
 
 class frmMLRMerge : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmMLRMerge(CalState& state, frmMain2& main, frmMLR1& hub);
+    frmMLRMerge(CalState& state, MainView& main, RegressionHub& hub);
     void formLoad() override;
 
     void Combo1_Click();
@@ -77,8 +77,8 @@ class frmMLRMerge : public forms::FormWindow {
     void hideResults();
 
     CalState& st_;
-    frmMain2& main_;
-    frmMLR1& hub_;
+    MainView& main_;
+    RegressionHub& hub_;
     // The log of this window's merge, written again whenever it is viewed: other windows
     // write their own reports under the same name.
     std::string log_;

@@ -6,7 +6,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "doreridoz/app/regression/frmMLRMerge.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "runtime/numtext.h"
 
 #include <QLabel>
@@ -18,7 +18,7 @@ namespace {
 constexpr const char* Title = "TAVO-Doreridoz";
 } // namespace
 
-frmMLRMergeSubD::frmMLRMergeSubD(CalState& state, frmMain2& main, frmMLRMerge& merge)
+frmMLRMergeSubD::frmMLRMergeSubD(CalState& state, MainView& main, frmMLRMerge& merge)
     : st_(state), main_(main), merge_(merge) {
     setObjectName("frmMLRMergeSubD");
     setWindowTitle("Site Deletion ");

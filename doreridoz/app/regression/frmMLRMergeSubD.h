@@ -15,13 +15,13 @@ class ComboBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 class frmMLRMerge;
 
 class frmMLRMergeSubD : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmMLRMergeSubD(CalState& state, frmMain2& main, frmMLRMerge& merge);
+    frmMLRMergeSubD(CalState& state, MainView& main, frmMLRMerge& merge);
     void formLoad() override;
 
     void Combo1_Click();
@@ -41,7 +41,7 @@ class frmMLRMergeSubD : public forms::FormWindow {
 
   private:
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     frmMLRMerge& merge_;
 };
 

@@ -6,8 +6,8 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/regression/frmMLR1.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/regression/regression_hub.h"
+#include "doreridoz/app/main_view.h"
 #include "runtime/files.h"
 #include "runtime/syserror.h"
 
@@ -35,7 +35,7 @@ template <std::size_t N> void repaintGroup(forms::OptionButton* const (&group)[N
 
 } // namespace
 
-frmMLRPara::frmMLRPara(CalState& state, frmMain2& main, frmMLR1& hub)
+frmMLRPara::frmMLRPara(CalState& state, MainView& main, RegressionHub& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLRPara");
     setWindowTitle("MLR (Calibration) Model Identification");
@@ -242,13 +242,9 @@ void frmMLRPara::Command3_Click() {
     st_.calibration.modelForm = t.MLRTerms[0] == 1 ? "ln(" + response + ")  =  " + ModelFormText
                                                    : response + "  =  " + ModelFormText;
     hub_.ShowCalibration();
-    hub_.LblSDT->setText(st_.surveyInfo.logged()
-                             ? "note: signal data has been log transformed"
-                             : "note: signal data is not log transformed");
-    hub_.Frame2->setVisible(true);
-    hub_.Frame3->setVisible(false);
+    hub_.showStageFrames(RegressionHub::Stage::ModelIdentified);
     hub_.ResetFrame4();
-    hub_.setMenus(frmMLR1::Stage::ModelIdentified);
+    hub_.setMenus(RegressionHub::Stage::ModelIdentified);
     close();
 }
 
@@ -291,7 +287,9 @@ void frmMLRPara::Command1_Click() {
     LblAM->setVisible(true);
     const int d = static_cast<int>(t.MLRInfo[2]);
     forms::WaitCursor wait;
-    const auto caption = [this](const std::string& text) {
+    std::string shown;
+    const auto caption = [this, &shown](const std::string& text) {
+        shown = text;
         LblAM->setText(QString::fromStdString(text));
         forms::repaintNow(LblAM);
     };
@@ -301,7 +299,7 @@ void frmMLRPara::Command1_Click() {
             CurModelNum = static_cast<std::int16_t>(m);
             caption(text);
         },
-        [&](const std::string& more) { caption(LblAM->text().toStdString() + more); });
+        [&](const std::string& more) { caption(shown + more); });
     if (out.status != regression::FitStatus::Ok) {
         wait.restore();
         for (const std::string& m : regression::driverFailureMessages(out.status))

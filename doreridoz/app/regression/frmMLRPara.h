@@ -22,13 +22,13 @@ class OptionButton;
 
 namespace doreridoz {
 
-class frmMain2;
-class frmMLR1;
+class MainView;
+class RegressionHub;
 
 class frmMLRPara : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmMLRPara(CalState& state, frmMain2& main, frmMLR1& hub);
+    frmMLRPara(CalState& state, MainView& main, RegressionHub& hub);
     void formLoad() override;
 
     void Option1_Click(int k);
@@ -85,8 +85,8 @@ class frmMLRPara : public forms::FormWindow {
     void showMode(QGroupBox* panel);
 
     CalState& st_;
-    frmMain2& main_;
-    frmMLR1& hub_;
+    MainView& main_;
+    RegressionHub& hub_;
 };
 
 } // namespace doreridoz

@@ -8,7 +8,7 @@
 #include "forms/chart.h"
 #include "forms/controls.h"
 #include "doreridoz/app/regression/frmMLRMerge.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 
 #include <QAction>
 #include <QFrame>
@@ -23,7 +23,7 @@ namespace doreridoz {
 
 using forms::ChartAxis;
 
-frmRegYPlot::frmRegYPlot(CalState& state, frmMain2& main, frmMLRMerge& merge)
+frmRegYPlot::frmRegYPlot(CalState& state, MainView& main, frmMLRMerge& merge)
     : st_(state), main_(main), tables_(merge.pending()) {
     setObjectName("frmRegYPlot");
     setWindowTitle("Preliminary Response Variable Plots");

@@ -23,13 +23,13 @@ class Chart;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 class frmMLRMerge;
 
 class frmRegYPlot : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmRegYPlot(CalState& state, frmMain2& main, frmMLRMerge& merge);
+    frmRegYPlot(CalState& state, MainView& main, frmMLRMerge& merge);
     void formLoad() override;
 
     void mnuXY_Click();
@@ -60,7 +60,7 @@ class frmRegYPlot : public forms::FormWindow {
     std::array<forms::Chart*, 4> charts() const { return {Chart2D1, Chart2D2, Chart2D3, Chart2D4}; }
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     const regression::RegressionTables& tables_;
     int PlotSites = 0;
     int PlotDepths = 0;

@@ -5,7 +5,7 @@
 #include "doreridoz/vuze/vuze_panels.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/vuze/frmVUZEAnalysis.h"
 #include "doreridoz/app/vuze/frmVUZEGraphs.h"
 #include "runtime/numtext.h"
@@ -23,7 +23,7 @@ const char* const Ordinal[4] = {"1st", "2nd", "3rd", "4th"};
 
 } // namespace
 
-frmDPPCGOpts::frmDPPCGOpts(CalState& state, frmMain2& main, frmVUZEAnalysis& analysis)
+frmDPPCGOpts::frmDPPCGOpts(CalState& state, MainView& main, frmVUZEAnalysis& analysis)
     : st_(state), main_(main), analysis_(analysis) {
     setObjectName("frmDPPCGOpts");
     setWindowTitle("VUZE Graph Options");

@@ -22,13 +22,13 @@ class OptionButton;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 class frmVUZEAnalysis;
 
 class frmDPPCGOpts : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmDPPCGOpts(CalState& state, frmMain2& main, frmVUZEAnalysis& analysis);
+    frmDPPCGOpts(CalState& state, MainView& main, frmVUZEAnalysis& analysis);
     void formLoad() override;
 
     void Option1_Click();
@@ -61,7 +61,7 @@ class frmDPPCGOpts : public forms::FormWindow {
     void chooseLayout(int layout);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     frmVUZEAnalysis& analysis_;
 };
 

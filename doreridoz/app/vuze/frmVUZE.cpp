@@ -5,7 +5,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/vuze/frmVUZEAnalysis.h"
 #include "doreridoz/app/vuze/frmVUZEOptGraph.h"
 #include "runtime/clock.h"
@@ -23,7 +23,7 @@ namespace {
 constexpr const char* Title = "TAVO-Doreridoz";
 }
 
-frmVUZE::frmVUZE(CalState& state, frmMain2& main, frmVUZEAnalysis& analysis)
+frmVUZE::frmVUZE(CalState& state, MainView& main, frmVUZEAnalysis& analysis)
     : st_(state), main_(main), analysis_(analysis) {
     setObjectName("frmVUZE");
     setWindowTitle("VUZE Model Optimization Routine");

@@ -22,13 +22,13 @@ class OptionButton;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 class frmVUZEAnalysis;
 
 class frmVUZE : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmVUZE(CalState& state, frmMain2& main, frmVUZEAnalysis& analysis);
+    frmVUZE(CalState& state, MainView& main, frmVUZEAnalysis& analysis);
     void formLoad() override;
 
     void cmdOpt_Click();
@@ -60,7 +60,7 @@ class frmVUZE : public forms::FormWindow {
     void chooseModel(int mt);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     frmVUZEAnalysis& analysis_;
     OptInput in_;
     std::array<std::vector<double>, 4> Dmat;

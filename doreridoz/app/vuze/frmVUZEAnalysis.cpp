@@ -10,7 +10,7 @@
 #include "forms/dialogs.h"
 #include "forms/processes.h"
 #include "doreridoz/app/vuze/frmDPPCGOpts.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/vuze/frmVUZE.h"
 #include "doreridoz/app/vuze/frmVUZEGraphs.h"
 #include "doreridoz/app/vuze/frmVUZELog.h"
@@ -42,7 +42,7 @@ template <class W> W* tipped(W* w, const char* tip) {
 
 } // namespace
 
-frmVUZEAnalysis::frmVUZEAnalysis(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmVUZEAnalysis::frmVUZEAnalysis(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmVUZEAnalysis");
     setWindowTitle("VUZE Profile Data Correlation Analysis");
 
@@ -399,7 +399,8 @@ void frmVUZEAnalysis::Command8_Click() {
         main_.ShowProfileInfo();
         // The data in memory now differ from the file, and every window that holds the old
         // column count goes (this one among them).
-        main_.ShowProModified();
+        st_.profileInfo.saved = ProfileSave::Modified;
+        main_.ShowProfileSaveStatus();
         main_.ProfileReshaped(this);
     }
     if (!isUnloaded())

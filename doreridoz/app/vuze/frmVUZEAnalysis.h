@@ -27,12 +27,12 @@ class OptionButton;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 class frmVUZEAnalysis : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmVUZEAnalysis(CalState& state, frmMain2& main);
+    frmVUZEAnalysis(CalState& state, MainView& main);
     void formLoad() override;
 
     void Check1_Click();
@@ -98,7 +98,7 @@ class frmVUZEAnalysis : public forms::FormWindow {
     void evaluateModel();
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     // The counts the VUZE data were built with.
     int n_ = 0;
     int d_ = 0;

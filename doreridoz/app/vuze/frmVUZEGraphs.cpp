@@ -6,7 +6,7 @@
 #include "doreridoz/diagnostics/residuals.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "runtime/numtext.h"
 
 #include <QCloseEvent>
@@ -58,7 +58,7 @@ void countUp(std::int16_t& n) {
 
 } // namespace
 
-frmVUZEGraphs::frmVUZEGraphs(CalState& state, frmMain2& main) : st_(state), main_(main) {
+frmVUZEGraphs::frmVUZEGraphs(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmVUZEGraphs");
     setWindowTitle("VUZE Graphics Window");
 

@@ -27,12 +27,12 @@ struct ChartMouse;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 
 class frmVUZEGraphs : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmVUZEGraphs(CalState& state, frmMain2& main);
+    frmVUZEGraphs(CalState& state, MainView& main);
     void formLoad() override;
 
     void Plot1();
@@ -93,7 +93,7 @@ class frmVUZEGraphs : public forms::FormWindow {
     void save(int p);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     common::BitmapDialog CommonDialog1;
     ChangeHook::Token changeToken_ = -1;
 

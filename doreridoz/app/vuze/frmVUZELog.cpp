@@ -3,7 +3,7 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/vuze/frmVUZEAnalysis.h"
 
 #include <QLabel>
@@ -11,7 +11,7 @@
 
 namespace doreridoz {
 
-frmVUZELog::frmVUZELog(CalState& state, frmMain2& main, frmVUZEAnalysis& analysis)
+frmVUZELog::frmVUZELog(CalState& state, MainView& main, frmVUZEAnalysis& analysis)
     : st_(state), main_(main), analysis_(analysis) {
     setObjectName("frmVUZELog");
     setWindowTitle("Log Transform Columns");

@@ -17,13 +17,13 @@ class CheckBox;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 class frmVUZEAnalysis;
 
 class frmVUZELog : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmVUZELog(CalState& state, frmMain2& main, frmVUZEAnalysis& analysis);
+    frmVUZELog(CalState& state, MainView& main, frmVUZEAnalysis& analysis);
     void formLoad() override;
 
     void Check1_Click(int i);
@@ -36,7 +36,7 @@ class frmVUZELog : public forms::FormWindow {
 
   private:
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     frmVUZEAnalysis& analysis_;
 };
 

@@ -4,7 +4,7 @@
 #include "doreridoz/app/chart_series.h"
 #include "common/helpwindow.h"
 #include "forms/chart.h"
-#include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/vuze/frmVUZE.h"
 
 #include <QCloseEvent>
@@ -33,7 +33,7 @@ std::pair<double, double> widened(double lo, double hi) {
 
 } // namespace
 
-frmVUZEOptGraph::frmVUZEOptGraph(CalState& state, frmMain2& main, const frmVUZE& opt)
+frmVUZEOptGraph::frmVUZEOptGraph(CalState& state, MainView& main, const frmVUZE& opt)
     : st_(state), main_(main), opt_(opt) {
     setObjectName("frmVUZEOptGraph");
     setWindowTitle("VUZE Optimization Graphs");

@@ -21,13 +21,13 @@ class Chart;
 
 namespace doreridoz {
 
-class frmMain2;
+class MainView;
 class frmVUZE;
 
 class frmVUZEOptGraph : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmVUZEOptGraph(CalState& state, frmMain2& main, const frmVUZE& opt);
+    frmVUZEOptGraph(CalState& state, MainView& main, const frmVUZE& opt);
     void formLoad() override;
 
     void MakeChart();
@@ -56,7 +56,7 @@ class frmVUZEOptGraph : public forms::FormWindow {
     void plot(const char* title, bool ordinary, bool optimised);
 
     CalState& st_;
-    frmMain2& main_;
+    MainView& main_;
     const frmVUZE& opt_;
     common::BitmapDialog CommonDialog1;
     ChangeHook::Token changeToken_ = -1;

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the windows opened from the calibration program's main window may ask of it: to show
+// again what the program state records of the loaded files, and to be their opener. They
+// change the state and then ask for it to be shown; the main window's labels stay its own.
+#pragma once
+#include "forms/window.h"
+
+#include <QString>
+
+namespace doreridoz {
+
+// How the main window's profile frames stand: the loaded profile's details, none loaded, or
+// a file that could not be imported.
+enum class ProfilePanel { Shown, Hidden, Corrupt };
+
+class MainView : public forms::FormWindow {
+  public:
+    // The survey and profile frames show what the state records of the loaded files.
+    virtual void ShowSurveyInfo() = 0;
+    virtual void ShowProfileInfo() = 0;
+    // The survey frames with the survey just loaded, or emptied and hidden.
+    virtual void ShowSurveyPanel(bool loaded) = 0;
+    virtual void ShowProfilePanel(ProfilePanel panel) = 0;
+    // Whether the profile data in memory are kept in a file, as the state records it.
+    virtual void ShowProfileSaveStatus() = 0;
+    // The profile data were reshaped (sites removed, depths compressed) by `by`, or replaced
+    // by an import (by nothing): the windows holding the old counts close.
+    virtual void ProfileReshaped(const forms::FormWindow* by) = 0;
+
+    // Mode for the next window to open: "svy", "txt", "1Dstats", "2D-Corr", "null".
+    QString ViewMode;
+};
+
+} // namespace doreridoz
