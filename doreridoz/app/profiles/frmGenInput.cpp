@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/profiles/frmGenInput.h"
 
-#include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "doreridoz/app/profiles/frmColFormat.h"
-#include "doreridoz/app/main_view.h"
-#include "doreridoz/app/profiles/frmProCompFile.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -14,12 +10,8 @@
 
 namespace doreridoz {
 
-namespace {
-constexpr const char* Title = "TAVO-Doreridoz";
-} // namespace
-
 frmGenInput::frmGenInput(CalState& state, frmProCompFile& importer)
-    : st_(state), importer_(&importer) {
+    : FormatSheet(state, importer, "generic", "62") {
     setObjectName("frmGenInput");
     setWindowTitle("Generic Profile Data File Format Sheet");
     auto lbl = [this](const QString& text, int l, int t, int w, QWidget* parent) {
@@ -86,7 +78,7 @@ void frmGenInput::formLoad() {
         copyBackColour(st_.mainWindow);
     }
     setClientSizeTwips(6915, 7440);
-    NSampleSites = NSampleDepths = NInputCols = 0;
+    NInputCols = 0;
     Text1->clear();
     Text2->clear();
     for (forms::TextBox* t : Text3)
@@ -102,14 +94,7 @@ void frmGenInput::formLoad() {
     Combo1->setCurrentIndex(-1);
     Combo2->setCurrentIndex(-1);
 
-    layout_ = RawProfileFormat{};
-    layout_.type = ProfileType::Generic;
-    layout_.labels.assign(MaxProfileColumns, "");
-    layout_.units.assign(MaxProfileColumns, "");
-    layout_.labels[0] = "Site ID";
-    // A site ID is a number whatever the file holds; the VUZE sheet names it the same way.
-    layout_.units[0] = "#";
-    layout_.labels[1] = "Sample Depth";
+    startLayout(ProfileType::Generic);
 }
 
 void frmGenInput::Combo1_Click() {
@@ -140,22 +125,13 @@ void frmGenInput::AssignLabelsUnits() {
     }
 }
 
-void frmGenInput::refuse(const char* text) {
-    st_.dialogs().beep();
-    st_.dialogs().msgBox(text, forms::Buttons::OK, Title);
-}
-
 void frmGenInput::Command1_Click() {
     AssignLabelsUnits();
     bool labelled = true;
     for (int c = 3; c <= NInputCols; ++c)
         labelled = labelled && !layout_.labels[c - 1].empty();
-    if (NSampleSites < 1)
-        return refuse("Error: Invalid # of sample sites.");
-    if (NSampleSites < 5)
-        return refuse("Error: Insufficient # of sample sites to analyze.");
-    if (NSampleDepths == 0)
-        return refuse("Error: Invalid # of sample depths.");
+    if (countsRefused())
+        return;
     // Without a column count there is no layout to import, not even site ID and depth.
     if (NInputCols == 0)
         return refuse("Error! Please select the total number of input columns.");
@@ -165,32 +141,9 @@ void frmGenInput::Command1_Click() {
         return refuse("Error: Please specify the sample depth units.");
 
     RawProfileFormat f = layout_;
-    f.sites = NSampleSites;
-    f.depths = NSampleDepths;
     f.columns = NInputCols;
     f.flags = st_.profile.ProFlags; // meaningless for Generic data: carried over unchanged
-    if (importer_ && !importer_->ReceiveFormatInfo(f))
-        return;
-    if (frmColFormat* shown = st_.windows.find<frmColFormat>())
-        shown->close();
-    close();
-}
-
-void frmGenInput::Command2_Click() {
-    if (frmColFormat* shown = st_.windows.find<frmColFormat>())
-        shown->close();
-    close();
-}
-
-void frmGenInput::Command3_Click() {
-    AssignLabelsUnits();
-    st_.ColFmtCaller = "generic";
-    if (MainView* main = dynamic_cast<MainView*>(st_.mainWindow.data()))
-        st_.windows.show<frmColFormat>([this, main] { return new frmColFormat(st_, *main); });
-}
-
-void frmGenInput::CHelp_Click() {
-    common::ShowHelpDoc(st_, "62");
+    handOver(f);
 }
 
 } // namespace doreridoz

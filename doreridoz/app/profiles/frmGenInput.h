@@ -3,11 +3,7 @@
 // and the label and units of every column after the site ID and depth. Like the VUZE
 // sheet it fills its own pending layout and hands it over only on OK.
 #pragma once
-#include "doreridoz/data/profile_files.h"
-#include "forms/window.h"
-#include "doreridoz/app/state.h"
-
-#include <QPointer>
+#include "doreridoz/app/profiles/format_sheet.h"
 
 class QGroupBox;
 class QLabel;
@@ -20,24 +16,18 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmProCompFile;
-
-class frmGenInput : public forms::FormWindow {
+class frmGenInput : public FormatSheet {
     Q_OBJECT
   public:
     frmGenInput(CalState& state, frmProCompFile& importer);
     void formLoad() override;
 
-    int NSampleSites = 0, NSampleDepths = 0, NInputCols = 0;
-    const RawProfileFormat& layout() const { return layout_; }
+    int NInputCols = 0;
 
-    void AssignLabelsUnits();
+    void AssignLabelsUnits() override;
     void Combo1_Click();
     void Combo2_Click();
     void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void CHelp_Click();
 
     QGroupBox *FrameFile, *FrameSite, *FrameData;
     forms::TextBox *Text1, *Text2;
@@ -45,12 +35,6 @@ class frmGenInput : public forms::FormWindow {
     QLabel* Label8[8];         // "Column 3:" to "Column 10:"
     forms::ComboBox *Combo1, *Combo2;
     QPushButton *Command1, *Command2, *Command3, *CHelp;
-
-  private:
-    void refuse(const char* text);
-    CalState& st_;
-    QPointer<frmProCompFile> importer_;
-    RawProfileFormat layout_;
 };
 
 } // namespace doreridoz

@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/profiles/frmVUZEInput.h"
 
-#include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "doreridoz/app/profiles/frmColFormat.h"
-#include "doreridoz/app/main_view.h"
-#include "doreridoz/app/profiles/frmProCompFile.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -16,7 +12,6 @@ namespace doreridoz {
 
 namespace {
 
-constexpr const char* Title = "TAVO-Doreridoz";
 constexpr int BoxLimit = 16;
 
 QString captionOf(const char* text) {
@@ -26,7 +21,7 @@ QString captionOf(const char* text) {
 } // namespace
 
 frmVUZEInput::frmVUZEInput(CalState& state, frmProCompFile& importer)
-    : st_(state), importer_(&importer) {
+    : FormatSheet(state, importer, "vuze", "61") {
     setObjectName("frmVUZEInput");
     setWindowTitle("VUZE Profile Data File Format Sheet");
     auto lbl = [this](const char* text, int l, int t, int w, QWidget* parent) {
@@ -152,7 +147,7 @@ void frmVUZEInput::formLoad() {
     if (st_.mainWindow)
         copyBackColour(st_.mainWindow);
     setClientSizeTwips(8205, 8370);
-    NSampleSites = NSampleDepths = NSecVars = 0;
+    NSecVars = 0;
     // SP, gravimetric water and no bulk density until the user says otherwise.
     TexOption = 1, WCOption = 2, BDOption = 2;
     for (int i = 1; i <= 6; ++i) {
@@ -180,13 +175,7 @@ void frmVUZEInput::formLoad() {
     Combo2->setCurrentIndex(-1);
     Frame6->setVisible(false);
 
-    layout_ = RawProfileFormat{};
-    layout_.type = ProfileType::Vuze;
-    layout_.labels.assign(MaxProfileColumns, "");
-    layout_.units.assign(MaxProfileColumns, "");
-    layout_.labels[0] = "Site ID";
-    layout_.units[0] = "#";
-    layout_.labels[1] = "Sample Depth";
+    startLayout(ProfileType::Vuze);
     layout_.labels[2] = "ECe";
 }
 
@@ -314,23 +303,14 @@ void frmVUZEInput::AssignLabelsUnits() {
             U[c - 1] = "none";
 }
 
-void frmVUZEInput::refuse(const char* text) {
-    st_.dialogs().beep();
-    st_.dialogs().msgBox(text, forms::Buttons::OK, Title);
-}
-
 void frmVUZEInput::Command1_Click() {
     AssignLabelsUnits();
     const int n = inputColumns();
     bool labelled = true;
     for (int c = 1; c <= n; ++c)
         labelled = labelled && !layout_.labels[c - 1].empty();
-    if (NSampleSites < 1)
-        return refuse("Error: Invalid # of sample sites.");
-    if (NSampleSites < 5)
-        return refuse("Error: Insufficient # of sample sites to analyze.");
-    if (NSampleDepths == 0)
-        return refuse("Error: Invalid # of sample depths.");
+    if (countsRefused())
+        return;
     if (!labelled)
         return refuse("Error: 1 or more column labels have not been specified.");
     if (layout_.units[1].empty())
@@ -339,32 +319,9 @@ void frmVUZEInput::Command1_Click() {
         return refuse("Error: Please specify the soil salinity measurement units.");
 
     RawProfileFormat f = layout_;
-    f.sites = NSampleSites;
-    f.depths = NSampleDepths;
     f.columns = n;
     f.flags = {TexOption, WCOption, BDOption, TSOption * 100 + TSDataCol};
-    if (importer_ && !importer_->ReceiveFormatInfo(f))
-        return;
-    if (frmColFormat* shown = st_.windows.find<frmColFormat>())
-        shown->close();
-    close();
-}
-
-void frmVUZEInput::Command2_Click() {
-    if (frmColFormat* shown = st_.windows.find<frmColFormat>())
-        shown->close();
-    close();
-}
-
-void frmVUZEInput::Command3_Click() {
-    AssignLabelsUnits();
-    st_.ColFmtCaller = "vuze";
-    if (MainView* main = dynamic_cast<MainView*>(st_.mainWindow.data()))
-        st_.windows.show<frmColFormat>([this, main] { return new frmColFormat(st_, *main); });
-}
-
-void frmVUZEInput::CHelp_Click() {
-    common::ShowHelpDoc(st_, "61");
+    handOver(f);
 }
 
 } // namespace doreridoz

@@ -5,11 +5,7 @@
 // layout; only OK hands the layout to the import window, so a cancelled sheet changes
 // nothing that is loaded.
 #pragma once
-#include "doreridoz/data/profile_files.h"
-#include "forms/window.h"
-#include "doreridoz/app/state.h"
-
-#include <QPointer>
+#include "doreridoz/app/profiles/format_sheet.h"
 
 class QGroupBox;
 class QLabel;
@@ -24,32 +20,24 @@ class TextBox;
 
 namespace doreridoz {
 
-class frmProCompFile;
-
-class frmVUZEInput : public forms::FormWindow {
+class frmVUZEInput : public FormatSheet {
     Q_OBJECT
   public:
     frmVUZEInput(CalState& state, frmProCompFile& importer);
     void formLoad() override;
 
     int TexOption = 1, WCOption = 2, BDOption = 2, TSOption = 2, TSDataCol = 0;
-    int NSampleSites = 0, NSampleDepths = 0, NSecVars = 0;
+    int NSecVars = 0;
 
     // 7 - BDOption + NSecVars: 6 to 10 with bulk density, 5 to 9 without.
     int inputColumns() const { return 7 - BDOption + NSecVars; }
-    // The labels and units as last assigned (12 slots, column 1 first).
-    const RawProfileFormat& layout() const { return layout_; }
-
-    void AssignLabelsUnits();
+    void AssignLabelsUnits() override;
     void Combo1_Click();
     void Combo2_Click();
     void checkPair_Click(int box); // 1 to 6
     void cTS_Click(int option);    // 0 None, 1 Total Salt, 2 TDS
     void oTS_Click(int column);    // 6 to 10
     void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void CHelp_Click();
 
     QGroupBox *FrameFile, *FrameSite, *FramePrimary, *Frame4, *Frame6;
     forms::TextBox *Text1, *Text2, *Text3;
@@ -66,10 +54,6 @@ class frmVUZEInput : public forms::FormWindow {
     void EnableTSColumns();
     void FillTSColumnText(int column);
     void setSecondaryRows();
-    void refuse(const char* text);
-    CalState& st_;
-    QPointer<frmProCompFile> importer_;
-    RawProfileFormat layout_;
 };
 
 } // namespace doreridoz
