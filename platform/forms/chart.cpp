@@ -182,10 +182,6 @@ QLineSeries* markerSeries(const SeriesStyle& st, const Marker& marker) {
 // points are plotted; smaller series keep Qt Charts' own look.
 constexpr int LargeSeries = 2000;
 
-// One large series drawn as Qt Charts draws a line series with markers stamped from a
-// picture: its runs as polylines, then one stamp per point, all clipped to the plotting area.
-// It keeps a copy of the points the chart was built with and maps them to pixels as it
-// paints, so a resize or a drawing into a page needs no rebuild.
 // What painting a large series works in, kept by the chart for every series and rebuild: the
 // points in pixels, the thinned run being drawn, the pixels stamped.
 struct PaintBuffers {
@@ -193,6 +189,10 @@ struct PaintBuffers {
     std::vector<unsigned char> stamped;
 };
 
+// One large series drawn as Qt Charts draws a line series with markers stamped from a
+// picture: its runs as polylines, then one stamp per point, all clipped to the plotting area.
+// It keeps a copy of the points the chart was built with and maps them to pixels as it
+// paints, so a resize or a drawing into a page needs no rebuild.
 class PointsItem : public QGraphicsItem {
   public:
     // toPixels maps data to the chart's pixels as they stand when called.
@@ -276,9 +276,8 @@ class PointsItem : public QGraphicsItem {
     // Of each stretch of a line that stays within one column of screen pixels, its first,
     // lowest, highest and last points, in their order: a survey's 30,000 points put dozens
     // in a column, and the line through these four covers the same pixels of the column.
-    // dx is where the painter puts x = 0 on the screen.
-    // A point is in column col when col <= x + dx < col + 1, which is floor(x + dx) == col
-    // without a floor per point; the lowest and highest so far stay in registers.
+    // dx is where the painter puts x = 0 on the screen; a point is in column col when
+    // col <= x + dx < col + 1, which tests floor(x + dx) == col without a floor per point.
     static void thinned(const QPointF* p, int n, double dx, std::vector<QPointF>& out) {
         out.clear();
         int i = 0;
