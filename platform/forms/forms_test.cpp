@@ -179,6 +179,93 @@ TEST(Windows, LoadStepThatClosesItsWindowShowsNothing) {
     EXPECT_EQ(reg.find<Probe>(), nullptr);
 }
 
+namespace {
+struct Holder : FormWindow {
+    Q_OBJECT
+public:
+    int refreshed = 0;
+    bool refreshes = false;
+    void heldDataChanged(unsigned kinds) override {
+        if (refreshes)
+            ++refreshed;
+        else
+            FormWindow::heldDataChanged(kinds);
+    }
+    bool formUnload() override { return true; } // asks, and keeps the window when asked
+};
+struct OtherHolder : FormWindow {
+    Q_OBJECT
+};
+struct Child : FormWindow {
+    Q_OBJECT
+};
+} // namespace
+
+TEST(Windows, AChangeReachesTheWindowsHoldingThoseDataOnly) {
+    WindowRegistry reg;
+    enum : unsigned { Survey = 1, Profile = 2 };
+    Holder* h = reg.show<Holder>([] {
+        auto* w = new Holder;
+        w->holdData(Survey | Profile); // its unload step would keep it: a change does not ask
+        return w;
+    });
+    OtherHolder* o = reg.show<OtherHolder>([] {
+        auto* w = new OtherHolder;
+        w->holdData(Profile);
+        return w;
+    });
+    Probe* bystander = reg.show<Probe>([] { return new Probe; });
+    EXPECT_EQ(reg.countHolding(Survey), 1);
+
+    reg.dataChanged(Survey);
+    EXPECT_EQ(reg.find<Holder>(), nullptr);
+    EXPECT_EQ(reg.find<OtherHolder>(), o);
+    EXPECT_EQ(reg.find<Probe>(), bystander);
+
+    o->holdData(Profile);
+    reg.show<Holder>([] {
+        auto* w = new Holder;
+        w->refreshes = true;
+        w->holdData(Profile);
+        return w;
+    });
+    reg.dataChanged(Profile);
+    EXPECT_EQ(reg.find<OtherHolder>(), nullptr);
+    ASSERT_NE(reg.find<Holder>(), nullptr) << "a window that can refresh stays";
+    EXPECT_EQ(reg.find<Holder>()->refreshed, 1);
+    (void)h;
+}
+
+TEST(Windows, AChildClosesWithItsOpenerAndBeforeItIsDeleted) {
+    WindowRegistry reg;
+    Probe* opener = reg.show<Probe>([] { return new Probe; });
+    Child* child = reg.show<Child>([opener] {
+        auto* w = new Child;
+        w->closeWith(opener);
+        return w;
+    });
+    QPointer<Child> alive(child);
+    opener->close();
+    EXPECT_TRUE(child->isUnloaded());
+    EXPECT_EQ(reg.find<Child>(), nullptr);
+
+    // Deleted without a close event (its owner went first): the child closes too.
+    auto* op2 = new FormWindow;
+    Child* c2 = new Child;
+    c2->setAttribute(Qt::WA_DeleteOnClose, false);
+    c2->closeWith(op2);
+    delete op2;
+    EXPECT_TRUE(c2->isUnloaded());
+    delete c2;
+
+    // An opener already gone: the child never opens on it.
+    FormWindow gone;
+    gone.close();
+    Child c3;
+    c3.closeWith(&gone);
+    EXPECT_TRUE(c3.isUnloaded());
+}
+
 TEST(Windows, PlacedAtAnOffsetFromTheOpener) {
     FormWindow opener, w;
     w.resize(200, 100);

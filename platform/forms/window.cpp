@@ -135,8 +135,27 @@ void FormWindow::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
+    const bool first = !unloaded_;
     unloaded_ = true;
     e->accept();
+    if (first)
+        emit unloaded();
+}
+
+void FormWindow::heldDataChanged(unsigned) { closeWithoutAsking(); }
+
+void FormWindow::closeWith(FormWindow* opener) {
+    if (!opener || opener->isUnloaded()) {
+        closeWithoutAsking();
+        return;
+    }
+    QPointer<FormWindow> self(this);
+    auto closeSelf = [self] {
+        if (self && !self->isUnloaded())
+            self->closeWithoutAsking();
+    };
+    connect(opener, &FormWindow::unloaded, this, closeSelf);
+    connect(opener, &QObject::destroyed, this, closeSelf);
 }
 
 void FormWindow::setEscapeButton(QAbstractButton* b) {
@@ -247,6 +266,28 @@ void WindowRegistry::closeAll() {
         if (w)
             w->closeWithoutAsking();
     windows_.clear();
+}
+
+void WindowRegistry::keep(FormWindow* w) {
+    std::erase_if(all_, [](const QPointer<FormWindow>& p) { return !p; });
+    all_.push_back(w);
+}
+
+void WindowRegistry::dataChanged(unsigned kinds) {
+    // A window told may close others (its children) or open none: take the list first and
+    // skip any that is gone by its turn.
+    const std::vector<QPointer<FormWindow>> open(all_.begin(), all_.end());
+    for (const QPointer<FormWindow>& w : open)
+        if (w && !w->isUnloaded() && (w->heldData() & kinds))
+            w->heldDataChanged(w->heldData() & kinds);
+}
+
+int WindowRegistry::countHolding(unsigned kinds) const {
+    int n = 0;
+    for (const QPointer<FormWindow>& w : all_)
+        if (w && !w->isUnloaded() && (w->heldData() & kinds))
+            ++n;
+    return n;
 }
 
 WindowRegistry::~WindowRegistry() {

@@ -70,6 +70,23 @@ public:
     // True once the window has closed (its deletion may still be pending).
     bool isUnloaded() const { return unloaded_; }
 
+    // What of the program's data the window was opened on, as bits of the program's own kinds
+    // (its registry's dataChanged names the kinds that changed). A window holding none hears of
+    // no change.
+    void holdData(unsigned kinds) { held_ = kinds; }
+    unsigned heldData() const { return held_; }
+    // The data it holds changed under it: by default it closes without asking, since what it
+    // would ask about is gone. A window that can show the new data instead refreshes here.
+    virtual void heldDataChanged(unsigned kinds);
+
+    // A window that works for its opener (calls back into it, reads its controls) closes when
+    // the opener closes or is deleted, so that none of its buttons can reach a window that is gone.
+    void closeWith(FormWindow* opener);
+
+signals:
+    // The window has closed (close box, close() from code or a data change).
+    void unloaded();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -90,6 +107,7 @@ protected:
     bool force_ = false;
     bool unloadDuringLoad_ = false;
     bool unloaded_ = false;
+    unsigned held_ = 0;
 };
 
 // Where a window's frame of the given size goes so as to lie inside the area, moved as little as
@@ -129,7 +147,7 @@ public:
         }
         T* w = make();
         w->setAttribute(Qt::WA_DeleteOnClose);
-        all_.push_back(w);
+        keep(w);
         w->formLoad();
         if (w->unloadedDuringLoad()) {
             delete w;
@@ -146,7 +164,7 @@ public:
             return w;
         T* w = make();
         w->setAttribute(Qt::WA_DeleteOnClose);
-        all_.push_back(w);
+        keep(w);
         w->formLoad();
         windows_[typeid(T)] = w;
         return w;
@@ -160,11 +178,18 @@ public:
     }
     // Closes every window without their unload steps.
     void closeAll();
+    // The program's data of these kinds were replaced or changed: every open window that holds
+    // any of them hears of it (and by default closes), before anything reads them again.
+    void dataChanged(unsigned kinds);
+    // Open windows holding any of these kinds (tests, and guards that must not pass while one
+    // is open).
+    int countHolding(unsigned kinds) const;
     // Deletes every window it made that still exists.
     ~WindowRegistry();
 
 private:
     std::map<std::type_index, QPointer<FormWindow>> windows_;
+    void keep(FormWindow* w);
     std::vector<QPointer<FormWindow>> all_;
 };
 
