@@ -3,9 +3,9 @@
 # The numpy peer of tiles_bench's crossing search: the same 30,000 rows (250 transects of 120
 # rows, X = 10 line, Y = row in line) and 50 lines Y = Ys + b0 + b1 (X - Xs), the sign-change
 # test on every segment inside a transect, vectorised over segments and lines at once.
-import timeit
 
 import numpy as np
+from peer_timing import median_ms
 
 rows, lines = 30000, 250
 per = rows // lines
@@ -30,5 +30,4 @@ def crossings():
 
 
 print(f"crossings: {crossings()}")
-runs = 20
-print(f"numpy sign-change test: {timeit.timeit(crossings, number=runs) / runs * 1000:.2f} ms")
+print(f"numpy sign-change test: {median_ms(crossings, number=20):.2f} ms")

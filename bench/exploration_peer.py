@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # numpy peer of exploration_bench: the same 30,000 sites, the histogram statistics and classes
 # of two columns (np.rint halves to even), and the log transform with its scores.
-import timeit
 
 import numpy as np
+from peer_timing import median_ms
 
 i = np.arange(30000)
 s1 = 50 + 30 * np.sin(i * 0.001) + (i % 97) * 0.3
@@ -66,5 +66,4 @@ for name, f in (("stats and bins, two columns", stats_and_bins), ("log and score
                 ("coordinate statistics, 250 transects", lambda: coord_stats(*t250)),
                 ("coordinate statistics, 5000 transects", lambda: coord_stats(*t5000))):
     n = 200
-    best = min(timeit.repeat(f, number=n, repeat=3)) / n
-    print(f"{name}: {best * 1e3:.3f} ms")
+    print(f"{name}: {median_ms(f, number=n):.3f} ms")

@@ -5,9 +5,9 @@
 # the whole search for a ratio with the benchmark's figure.
 #   /usr/bin/python3 bench/model_search_peer.py <folder>
 import sys
-import timeit
 
 import numpy as np
+from peer_timing import median_ms
 
 folder = sys.argv[1]
 D = 6
@@ -47,5 +47,5 @@ for n in (30, 100, 200):
     best_ours = int(ours[np.argmin(ours[:, 9]), 0])
     best_peer = int(ours[int(np.argmin(peer)), 0])
     print(f"  optimal model: TAVO {best_ours}, numpy {best_peer}")
-    t = min(timeit.repeat(lambda: search(X, Y, ours), number=5, repeat=3)) / 5
-    print(f"  numpy search, 36 models x 6 depths: {t * 1e3:.2f} ms")
+    t = median_ms(lambda: search(X, Y, ours), number=5)
+    print(f"  numpy search, 36 models x 6 depths: {t:.2f} ms")

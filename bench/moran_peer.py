@@ -7,15 +7,15 @@
 #   /usr/bin/python3 bench/moran_peer.py <folder>
 import sys
 import time
-import timeit
 
 import numpy as np
+from peer_timing import median_ms
 
 folder = sys.argv[1]
 
 
 def seconds(f, number):
-    return min(timeit.repeat(f, number=number, repeat=5, timer=time.process_time)) / number
+    return median_ms(f, number, timer=time.process_time) / 1000
 
 
 def load(n, name):

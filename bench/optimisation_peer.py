@@ -7,9 +7,9 @@ vectorised over the sites (one model evaluation and correlation per grid pair).
 
 Prints the best of several runs in milliseconds and the pair found.
 """
-import time
 
 import numpy as np
+from peer_timing import median_ms
 
 
 def wave(x):
@@ -60,9 +60,5 @@ def search(ece, sp, th, bd, z1):
 
 for n in (20, 200, 2000):
     data = sites(n)
-    times = []
-    for _ in range(3):
-        t = time.perf_counter()
-        pair = search(*data)
-        times.append(time.perf_counter() - t)
-    print(f"n={n}: {min(times) * 1000:.1f} ms, pair {pair}")
+    pair = search(*data)
+    print(f"n={n}: {median_ms(lambda: search(*data)):.1f} ms, pair {pair}")

@@ -5,12 +5,11 @@
 # as two correlations (mean x occupied and occupied) with the same kernel, compared with the
 # program's K = 15 grid; then timings of the peer and of griddata to the 50 x 50 nodes.
 import sys
-import timeit
 
 import numpy as np
 from scipy import ndimage, interpolate
 
-from peer_timing import report
+from peer_timing import median_ms, report
 
 folder = sys.argv[1] if len(sys.argv) > 1 else "/tmp"
 with open(f"{folder}/raster_sites.txt") as f:
@@ -63,6 +62,6 @@ nodes = (np.arange(1, N + 1) - 0.5) / N
 gx = xlo + nodes * (xhi - xlo)
 gy = ylo + nodes * (yhi - ylo)
 GX, GY = np.meshgrid(gx, gy, indexing="ij")
-t = min(timeit.repeat(lambda: [interpolate.griddata(sites[:, :2], sites[:, c + 2], (GX, GY))
-                               for c in range(cols)], number=1, repeat=3))
-print(f"scipy griddata (linear) of {cols} columns to the 50 x 50 nodes: {t * 1e3:.1f} ms")
+t = median_ms(lambda: [interpolate.griddata(sites[:, :2], sites[:, c + 2], (GX, GY))
+                        for c in range(cols)])
+print(f"scipy griddata (linear) of {cols} columns to the 50 x 50 nodes: {t:.1f} ms")

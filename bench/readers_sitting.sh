@@ -5,14 +5,15 @@
 #   cmake --preset bench && cmake --build --preset bench -j3 \
 #     --target survey_bench signal_bench srs_bench auto_bench
 #   bench/readers_sitting.sh [build/bench/bench] > sitting.txt
-# The machine is shared: read the medians of the repetitions, and compare runs of one
-# sitting only. The readers run twice: with the heap as the programs set it up at start, and
-# with the C library's default (TAVO_BENCH_HEAP=default); their "faults" counter and the
-# peers' last column are minor page faults per call. On a loaded machine compare CPU times.
+# The machine is shared: read the medians of the repetitions (the peers print medians of
+# theirs too), and compare runs of one sitting only. The readers run twice: with the heap as
+# the programs set it up at start, and with the C library's default (TAVO_BENCH_HEAP=default);
+# their "faults" counter and the peers' faults column are minor page faults per call. On a
+# loaded machine compare CPU times.
 set -e
 B=${1:-build/bench/bench}
 S=$(dirname "$0")
-R="--benchmark_repetitions=3 --benchmark_report_aggregates_only=true"
+R="--benchmark_repetitions=5 --benchmark_report_aggregates_only=true"
 for round in 1 2; do
     echo "== round $round"
     "$B/survey_bench" $R

@@ -7,17 +7,17 @@
 #   /usr/bin/python3 bench/regression_peer.py <folder>
 import sys
 import time
-import timeit
 
 import numpy as np
 import statsmodels.api as sm
+from peer_timing import median_ms
 
 folder = sys.argv[1]
 D = 6
 
 
 def seconds(f, number):
-    return min(timeit.repeat(f, number=number, repeat=5, timer=time.process_time)) / number
+    return median_ms(f, number, timer=time.process_time) / 1000
 
 
 def load(n, name):

@@ -3,7 +3,7 @@
 # pandas peer of signal_bench's delimited import: the same 30,000 records of layout 7
 # (X, Y, EM1, EM2, row), read with read_csv, readings below the cut-off of 0 split off into
 # the reject log, the rows rounded and checked to start at 1 and step by 0 or 1; and the
-# fixed-column logger import with read_fwf. Best of 3 x 5 calls (peer_timing.py).
+# fixed-column logger import with read_fwf. Medians of 5 x 5 calls (peer_timing.py).
 #   /usr/bin/python3 bench/signal_peer.py
 import os
 import tempfile

@@ -3,7 +3,7 @@
 # sample transect and of the 30,000-site synthetic grid, drawn by matplotlib's Agg renderer at
 # the same pixel size (594 x 489, dots 2 pixels wide, highlights 4), and the image saved as a
 # bitmap; and the colour-scale map of z1 over the site coordinates, four class colours at
-# dots 4 pixels wide in a square frame, saved the same way. Prints the median of 3
+# dots 4 pixels wide in a square frame, saved the same way. Prints the median of 5
 # repetitions of each step in milliseconds.
 import math
 import os
@@ -109,7 +109,7 @@ def draw(z1, z2, st):
     return fig
 
 
-def median_ms(f, reps=3):
+def median_ms(f, reps=5):
     times = []
     for _ in range(reps):
         t = time.perf_counter()

@@ -9,11 +9,10 @@
 import math
 import os
 import tempfile
-import timeit
 
 import numpy as np
 import pandas as pd
-from peer_timing import report
+from peer_timing import median_ms, report
 
 
 def write_file(path, records):
@@ -34,11 +33,6 @@ def signal(n, phase):
     return 80 + 60 * np.sin(i * 0.001 + phase) + (i % 17)
 
 
-def best_ms(fn, number):
-    runs = timeit.repeat(fn, number=number, repeat=3)
-    return min(runs) / number * 1000
-
-
 def main():
     with tempfile.TemporaryDirectory() as folder:
         for n in (3000, 30000, 300000):
@@ -52,8 +46,8 @@ def main():
     for n in (30000, 300000):
         x, y = signal(n, 0), signal(n, 0.4)
         number = 3000000 // n
-        print("mean_std/%-7d %9.3f us" % (n, 1000 * best_ms(lambda: (x.mean(), x.std(ddof=1)), number)))
-        print("corrcoef/%-7d %9.3f us" % (n, 1000 * best_ms(lambda: np.corrcoef(x, y)[0, 1], number)))
+        print("mean_std/%-7d %9.3f us" % (n, 1000 * median_ms(lambda: (x.mean(), x.std(ddof=1)), number)))
+        print("corrcoef/%-7d %9.3f us" % (n, 1000 * median_ms(lambda: np.corrcoef(x, y)[0, 1], number)))
 
 
 if __name__ == "__main__":

@@ -5,10 +5,10 @@
 # and tail rows taking the first and last full window, compared with the program's
 # smoothed values; then the time of the peer.
 import sys
-import timeit
 
 import numpy as np
 import pandas as pd
+from peer_timing import median_ms
 
 folder = sys.argv[1] if len(sys.argv) > 1 else "/tmp"
 rows = np.loadtxt(f"{folder}/tiles_rows.txt")
@@ -27,6 +27,4 @@ def smooth():
 
 peer = smooth()
 print(f"largest difference from the program: {np.max(np.abs(peer - program)):.3g}")
-runs = 20
-t = timeit.timeit(smooth, number=runs) / runs
-print(f"pandas rolling mean per line: {t * 1000:.2f} ms")
+print(f"pandas rolling mean per line: {median_ms(smooth, number=20):.2f} ms")

@@ -4,9 +4,10 @@
 # <temp>/tavo-whc-bench-30000 with numpy and pandas, turns the logged SP predictions into
 # available water holding capacity over the same zone widths, and writes whcprd.tmp with the
 # same number forms. Run whc_bench first.
-import os, sys, tempfile, time
+import os, sys, tempfile
 import numpy as np
 import pandas as pd
+from peer_timing import median_ms
 
 WIDTHS = np.array([30, 30, 30, 30, 30, 30, 180.0])
 
@@ -40,11 +41,6 @@ d = sys.argv[1] if len(sys.argv) > 1 else os.path.join(tempfile.gettempdir(),
 if not os.path.exists(os.path.join(d, "regprd.tmp")):
     sys.exit("run whc_bench first: no regprd.tmp in " + d)
 out = os.path.join(d, "whcprd_peer.tmp")
-times = []
-for _ in range(3):
-    t0 = time.perf_counter()
-    run(d, out)
-    times.append(time.perf_counter() - t0)
-print(f"numpy/pandas peer 30000 sites: {1000 * min(times):.1f} ms")
+print(f"numpy/pandas peer 30000 sites: {median_ms(lambda: run(d, out)):.1f} ms")
 with open(out) as a, open(os.path.join(d, "whcprd.tmp")) as b:
     print("same whcprd.tmp as the bench:", a.read() == b.read())

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Peer of yield_loss_bench: the same regprd.tmp/regvar.tmp read with numpy, six crops with
 # linear weights over six depths, yldprd.tmp written with the same number forms.
-import os, sys, tempfile, time
+import os, sys, tempfile
 import numpy as np
+from peer_timing import median_ms
 
 CROPS = [("alfalfa", 2.0, 7.3), ("barley", 8.0, 5.0), ("bean", 1.0, 19.0),
          ("corn", 1.7, 12.0), ("cotton", 7.7, 5.2), ("cowpea", 4.9, 12.0)]
@@ -38,6 +39,4 @@ def run(d):
 for n in (30000,):
     with tempfile.TemporaryDirectory() as d:
         make(d, n)
-        best = min(((time.perf_counter(), run(d), time.perf_counter()) for _ in range(3)),
-                   key=lambda t: t[2] - t[0])
-        print(f"numpy peer {n} sites: {1000 * (best[2] - best[0]):.1f} ms")
+        print(f"numpy peer {n} sites: {median_ms(lambda: run(d)):.1f} ms")
