@@ -2,7 +2,8 @@
 // The regression calibration's numerical core at the calibration sizes: the full model of nine
 // parameters fitted to six depths and the depth average (estimate, R-student residuals,
 // parameter tests), the rounded cross-product against a plain one, and the survey-site pass of
-// the fitted model at 30,000 and 100,000 sites with and without the text of its files; Moran's
+// the fitted model at 30,000 and 100,000 sites with and without the text of its files (on the
+// programs' heap, as_programs_run.h), beside the floor of that text; Moran's
 // moments; the automatic model search over all 36 model forms of two signals.
 //
 // With TAVO_REGRESSION_DUMP=<folder> set, the program first writes the n = 30, 100 and 200
@@ -16,13 +17,18 @@
 #include "doreridoz/regression/moran.h"
 #include "doreridoz/regression/survey_prediction.h"
 
+#include "as_programs_run.h"
+
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -179,18 +185,68 @@ void BM_SurveyPassText(benchmark::State& state) {
         state.SkipWithError("pass failed");
         return;
     }
+    const as_programs_run::PageFaults faults;
     for (auto _ : state) {
         std::string prd = common::prdText(d.prd), var = common::varText(d.var);
         benchmark::DoNotOptimize(prd.data());
         benchmark::DoNotOptimize(var.data());
     }
+    faults.report(state);
 }
 BENCHMARK(BM_SurveyPassText)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The floor of the text: the same lines of both files written with std::to_chars into one
+// buffer sized beforehand, the site IDs as whole numbers, X and Y to 15 significant digits,
+// the values with 4 decimals and the variance factors with 6.
+void BM_SurveyPassTextFloor(benchmark::State& state) {
+    const PassSetup p = passSetup(static_cast<int>(state.range(0)));
+    const SurveyPassData d = computeSurveyPass(p.t, p.svy, p.s);
+    if (!p.ok || !d.result.error.empty()) {
+        state.SkipWithError("pass failed");
+        return;
+    }
+    const std::size_t perSite = 48 + 14 * d.prd.labels.size() + 40;
+    std::vector<char> buffer(perSite * d.prd.records.size() + 4096);
+    const as_programs_run::PageFaults faults;
+    for (auto _ : state) {
+        char* out = buffer.data();
+        char* const end = buffer.data() + buffer.size();
+        auto text = [&](std::string_view s) {
+            std::memcpy(out, s.data(), s.size());
+            out += s.size();
+        };
+        for (const common::PrdRecord& r : d.prd.records) {
+            text("   ");
+            out = std::to_chars(out, end, static_cast<long>(r.siteId)).ptr;
+            text("    ");
+            out = std::to_chars(out, end, r.x, std::chars_format::general, 15).ptr;
+            text("    ");
+            out = std::to_chars(out, end, r.y, std::chars_format::general, 15).ptr;
+            for (double v : r.values) {
+                text("  ");
+                out = std::to_chars(out, end, v, std::chars_format::fixed, 4).ptr;
+            }
+            text("  \r\n");
+        }
+        for (const common::VarRecord& r : d.var.records) {
+            text("   ");
+            out = std::to_chars(out, end, static_cast<long>(r.siteId)).ptr;
+            text("   ");
+            out = std::to_chars(out, end, r.factor, std::chars_format::fixed, 6).ptr;
+            text("\r\n");
+        }
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(out);
+    }
+    faults.report(state);
+}
+BENCHMARK(BM_SurveyPassTextFloor)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The whole survey-site step as the field summary runs it: the pass and the text of both
 // files it writes, for a side-by-side run with a peer that also writes its numbers as text.
 void BM_PredictSurveySites(benchmark::State& state) {
     const PassSetup p = passSetup(static_cast<int>(state.range(0)));
+    const as_programs_run::PageFaults faults;
     for (auto _ : state) {
         const SurveyPassData d = computeSurveyPass(p.t, p.svy, p.s);
         if (!p.ok || !d.result.error.empty()) {
@@ -201,6 +257,7 @@ void BM_PredictSurveySites(benchmark::State& state) {
         benchmark::DoNotOptimize(prd.data());
         benchmark::DoNotOptimize(var.data());
     }
+    faults.report(state);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PredictSurveySites)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -37,8 +37,10 @@ std::string prdText(const PrdFile& f) {
         w.printNum(r.x);
         w.printText("  ");
         w.printNum(r.y);
-        for (double v : r.values)
-            w.printText("  " + rt::format(v, "0.0000"));
+        for (double v : r.values) {
+            w.printText("  ");
+            w.printFixed(v, 4);
+        }
         w.printText("  ");
         w.endLine();
     }
@@ -100,7 +102,8 @@ std::string varText(const VarFile& f) {
     for (const VarRecord& r : f.records) {
         w.tab(3);
         w.printNum(r.siteId);
-        w.printText("  " + rt::format(r.factor, "0.000000"));
+        w.printText("  ");
+        w.printFixed(r.factor, 6);
         w.endLine();
     }
     return w.take();

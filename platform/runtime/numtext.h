@@ -24,6 +24,11 @@ std::string shortNumber(double value);
 // The 15-digit decimal is rounded half away from zero at the last kept decimal
 // (0.125 with "0.00" -> "0.13"); a negative value that rounds to zero keeps its sign.
 std::string format(double value, std::string_view pattern);
+// format(value, "0.00…0") with `decimals` (0 to 14) zeros after the point, and
+// displayNumber(value), appended to out: the same texts without a string of their own, for
+// writers of many numbers.
+void appendFixed(std::string& out, double value, int decimals);
+void appendDisplayNumber(std::string& out, double value);
 // One digit, two decimals, "E", sign, at least two exponent digits: 0.0005 -> "5.00E-04".
 std::string formatScientific(double value);
 // format() read back as a number, for values that are rounded and then written as numbers.

@@ -5,7 +5,11 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -192,6 +196,134 @@ TEST(RoundVia, ReadsTheFormattedTextBack) {
     double negZero = rt::roundVia(-0.001, "0.00");
     EXPECT_EQ(negZero, 0.0);
     EXPECT_TRUE(std::signbit(negZero));
+}
+
+// The fixed-decimal columns of the data files are written by appendFixed() straight into the
+// line; their bytes must stay those of format() with the pattern "0.00…0".
+std::string fixedPattern(int decimals) {
+    return decimals == 0 ? "0" : "0." + std::string(static_cast<std::size_t>(decimals), '0');
+}
+
+void expectFixedAsFormat(double value, int decimals) {
+    std::string fast = "<";
+    rt::appendFixed(fast, value, decimals);
+    ASSERT_EQ(fast, "<" + rt::format(value, fixedPattern(decimals)))
+        << std::hexfloat << value << std::defaultfloat << " (" << value << ") with " << decimals
+        << " decimals";
+}
+
+TEST(AppendFixed, WritesTheTextsOfFormat) {
+    const double hard[] = {
+        // halves at the 5th and 7th decimal, most of them just below it in binary
+        0.00005, 0.00015, 0.00025, 1.00005, 1.00015, 2.67505, 123.45675, 0.12345, 1.23445, -0.00005,
+        -1.00015, 4.9999999999999996e-5, 5.0000000000000001e-5, 0.0000005, 1.0000015, 0.1234565,
+        33.3333335, -7.0000005,
+        // 15 significant digits, where that form and not the binary value decides
+        1.23456789012345, 0.123456789012345, 123456789.012345, 99999.99995, 999999999.99995,
+        9999999999.99995, 0.1 + 0.2, 1.0 / 3.0, 2.0 / 3.0, 1234567.8901234567,
+        // zeros, and negative values that round to zero
+        0.0, -0.0, -0.00001, -0.0000499999, -1e-300, 1e-300,
+        // rounding up across a power of ten
+        0.99995, 9.99995, 99.99995, 9999.99995, -9.99995, 0.9999999, 999999.9999995,
+        // huge and tiny magnitudes, and the edges of the plain binary route
+        9999999999.9999, 1e10, 1e10 - 0.5, 12345678901.23456, 1e14, 1e15, 1.5e20, 1e100, 1e300,
+        std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 5e-5, 1e-5,
+        std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
+        -std::numeric_limits<double>::denorm_min(), 99999999.9999999, 1e8, 0.5, 1.5, 2.5,
+        // nothing that is not a number reaches a file
+        nan, inf, -inf};
+    for (int decimals = 0; decimals <= 8; ++decimals)
+        for (double v : hard)
+            expectFixedAsFormat(v, decimals);
+
+    // Every half at the 5th decimal below 3, and random values of every kind: magnitudes
+    // from 1E-7 to 1E16, halves at the 5th and 7th decimal, whole numbers and cents.
+    for (int k = 0; k < 30000; ++k) {
+        expectFixedAsFormat(k / 10000.0 + 0.00005, 4);
+        expectFixedAsFormat(-(k / 10000.0 + 0.00005), 4);
+    }
+    std::mt19937_64 gen(20261213);
+    std::uniform_real_distribution<double> power(-7, 16);
+    std::uniform_int_distribution<long long> whole(-99999999999, 99999999999);
+    std::uniform_int_distribution<int> kind(0, 4);
+    for (int i = 0; i < 300000; ++i) {
+        const long long n = whole(gen);
+        double v = 0;
+        switch (kind(gen)) {
+        case 0:
+            v = std::pow(10.0, power(gen)) * (n < 0 ? -1 : 1);
+            break;
+        case 1:
+            v = n / 1e6 + 0.00005;
+            break;
+        case 2:
+            v = n / 1e4 + 0.0000005;
+            break;
+        case 3:
+            v = static_cast<double>(n);
+            break;
+        default:
+            v = n / 100.0;
+            break;
+        }
+        expectFixedAsFormat(v, 4);
+        expectFixedAsFormat(v, 6);
+    }
+}
+
+// displayNumber against the C library's 15-significant-digit form ("%.15G" switches to the
+// exponent form below 1E-4 and from 1E15 as the display form does), with the zero before the
+// point dropped and the sign blank added.
+std::string displayByPrintf(double v) {
+    if (!std::isfinite(v) || v == 0)
+        return " 0";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15G", v);
+    std::string s = buf;
+    if (s.rfind("0.", 0) == 0)
+        s.erase(0, 1);
+    else if (s.rfind("-0.", 0) == 0)
+        s.erase(1, 1);
+    return s[0] == '-' ? s : " " + s;
+}
+
+TEST(NumberTexts, DisplayNumberIsTheFifteenDigitForm) {
+    std::mt19937_64 gen(7);
+    std::uniform_real_distribution<double> power(-9, 18);
+    std::uniform_int_distribution<long long> whole(-999999999999999, 999999999999999);
+    std::uniform_int_distribution<int> kind(0, 6);
+    std::vector<double> values = {1e15 - 1,          1e15,      -1e15 + 1,
+                                  999999999999999.5, 0.0001,    0.000099999999999999995,
+                                  123456789012345.6, 0.00015,   99999999999.9999,
+                                  9999999999.99999,  634002.61, -25.5};
+    for (int i = 0; i < 300000; ++i) {
+        const long long n = whole(gen);
+        switch (kind(gen)) {
+        case 0:
+            values.push_back(std::pow(10.0, power(gen)) * (n < 0 ? -1 : 1));
+            break;
+        case 1:
+            values.push_back(static_cast<double>(n));
+            break;
+        case 2:
+            values.push_back(static_cast<double>(n % 100000));
+            break;
+        case 3:
+            values.push_back(n / 100.0);
+            break;
+        case 4:
+            values.push_back(n % 10000000 / 10000.0);
+            break;
+        case 5:
+            values.push_back(n / 1e4);
+            break;
+        default:
+            values.push_back(n / 1e7);
+            break;
+        }
+    }
+    for (double v : values)
+        ASSERT_EQ(rt::displayNumber(v), displayByPrintf(v)) << std::hexfloat << v;
 }
 
 // A locale with a decimal comma must not leak into any text.

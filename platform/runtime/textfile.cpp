@@ -58,9 +58,22 @@ void TextWriter::write(std::initializer_list<Item> items) {
     endLine();
 }
 
+void TextWriter::putBlanks(int count) {
+    text_.append(static_cast<std::size_t>(count), ' ');
+    column_ += count;
+}
+
 void TextWriter::printNum(double value) {
-    put(displayNumber(value));
-    put(" ");
+    const std::size_t before = text_.size();
+    appendDisplayNumber(text_, value);
+    text_ += ' ';
+    column_ += static_cast<int>(text_.size() - before);
+}
+
+void TextWriter::printFixed(double value, int decimals) {
+    const std::size_t before = text_.size();
+    appendFixed(text_, value, decimals);
+    column_ += static_cast<int>(text_.size() - before);
 }
 
 void TextWriter::printText(std::string_view text) {
@@ -68,15 +81,15 @@ void TextWriter::printText(std::string_view text) {
 }
 
 void TextWriter::zone() {
-    int next = ((column_ - 1) / zoneWidth + 1) * zoneWidth + 1;
-    put(std::string(static_cast<std::size_t>(next - column_), ' '));
+    const int next = ((column_ - 1) / zoneWidth + 1) * zoneWidth + 1;
+    putBlanks(next - column_);
 }
 
 void TextWriter::tab(int column) {
     column = std::max(column, 1);
     if (column_ > column)
         endLine();
-    put(std::string(static_cast<std::size_t>(column - column_), ' '));
+    putBlanks(column - column_);
 }
 
 void TextWriter::endLine() {

@@ -29,6 +29,7 @@ public:
     // consecutive items stand side by side (the ";" join).
     void printNum(double value);             // displayNumber + one blank: " 1250 "
     void printText(std::string_view text);   // bare
+    void printFixed(double value, int decimals); // format(value, "0.00…0") bare: "-1.2500"
     void zone();                             // "," : first 14k+1 column after the current one
     void tab(int column);                    // to column (1-based, < 1 counts as 1); a new
                                              // line first when the line is already past it
@@ -41,6 +42,8 @@ public:
 
 private:
     void put(std::string_view s);
+    // Blanks and number texts hold no line end: the column moves by their length.
+    void putBlanks(int count);
     std::string text_;
     int column_ = 1;
 };

@@ -70,6 +70,13 @@ TEST(TextWriter, PrintLayout) {
          },
          " 1 -2 ", 7},
         {"text is bare", [](TextWriter& w) { w.printText("ECe"); }, "ECe", 4},
+        {"fixed decimals are bare and move the column",
+         [](TextWriter& w) {
+             w.printFixed(-1.25, 4);
+             w.zone();
+             w.printFixed(0.1234567, 6);
+         },
+         "-1.2500" + std::string(7, ' ') + "0.123457", 23},
         {"zone from column 1", [](TextWriter& w) { w.zone(); }, std::string(14, ' '), 15},
         {"zone from column 14",
          [](TextWriter& w) {
