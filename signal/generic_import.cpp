@@ -59,14 +59,16 @@ GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& error
     rt::TextReader reader(std::move(*bytes));
     rt::TextWriter log;
     std::array<double, 6> v{};
+    rt::NumberText item;
     int capacity = FirstCapacity;
     // Trailing blank lines end the file as its last line end does.
     while (!reader.atEnd()) {
+        // Each item is read where it stands: a text that is not a number, or one beyond the
+        // range of a double, reads 0.
         for (int k = 0; k < items; ++k) {
-            const auto item = reader.readNumberItem();
-            if (!item)
+            if (!reader.readNumberText(item))
                 return failed(rt::SysError::InputPastEnd);
-            v[static_cast<std::size_t>(k)] = rt::parseNumber(item->text).value_or(0);
+            v[static_cast<std::size_t>(k)] = item.value ? *item.value : 0.0;
         }
         if (result.recordsRead == CountLimit)
             return failed(rt::SysError::Overflow);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -209,3 +211,129 @@ TEST(EM2Shift, LineThroughTheReadings) {
 }
 
 } // namespace
+
+namespace {
+
+// A result as one text: status, error, counts, every site and site number with 17 digits,
+// and the reject log, so that a change in any of them shows in one comparison.
+std::string describe(const GenericImportResult& r, const std::string& log) {
+    std::string out = "status " + std::to_string(r.status) + " error " +
+                      std::to_string(static_cast<int>(r.error)) + " read " +
+                      std::to_string(r.recordsRead) + "\n";
+    char number[40];
+    for (std::size_t i = 0; i < r.sites.size(); ++i) {
+        std::snprintf(number, sizeof number, "%.17g:", r.siteNum[i]);
+        out += number;
+        for (double v : r.sites[i]) {
+            std::snprintf(number, sizeof number, " %.17g", v);
+            out += number;
+        }
+        out += '\n';
+    }
+    for (char c : log)
+        out += c == '\r'   ? std::string("<CR>")
+               : c == '\n' ? std::string("<LF>\n")
+                           : std::string(1, c);
+    return out;
+}
+
+// FNV-1a: the whole description of an example file's import in one number.
+std::uint64_t digest(const std::string& s) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : s)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+} // namespace
+
+TEST_F(GenericFile, AwkwardItemsReadAsTheyAlwaysHave) {
+    struct Case {
+        const char* input;
+        int format;
+        double cutoff;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // quoted numbers, blanks inside quotes, a quoted text and an empty quoted item
+        {"\"1\",\"2\",3,\"4\",1\r\n\" 5 \",6,\"a\",\"\",1\r\n", 7, 0.0,
+         "status 0 error 0 read 2\n"
+         "0: 1 2 3 4 1\n"
+         "0: 5 6 0 0 1\n"},
+        // blanks, tabs and blank lines between items and records
+        {"  1   2\t3 \t 4  1  \r\n\r\n\t\n 5 6 7 8 1", 7, 0.0,
+         "status 0 error 0 read 2\n"
+         "0: 1 2 3 4 1\n"
+         "0: 5 6 7 8 1\n"},
+        // an empty item between two commas, and a trailing comma before the line end
+        {"1,,3,4,1\r\n5,6,7,8,\r\n1\r\n", 7, 0.0,
+         "status 0 error 0 read 2\n"
+         "0: 1 0 3 4 1\n"
+         "0: 5 6 7 8 1\n"},
+        // CR, LF and CR LF line ends mixed, the last line without an end
+        {"1 2 3 4 1\r5 6 7 8 1\n9 10 11 12 1\r\n13 14 15 16 2", 7, 0.0,
+         "status 0 error 0 read 4\n"
+         "0: 1 2 3 4 1\n"
+         "0: 5 6 7 8 1\n"
+         "0: 9 10 11 12 1\n"
+         "0: 13 14 15 16 2\n"},
+        // texts that are not numbers (or too large for one) read 0 and meet the cut-off
+        {"12abc 1e 1e5x - . +5 1.5.3 0x10 nan inf -1e400 1e-400 -0 1,000\n", 7, -1.0,
+         "status 0 error 0 read 3\n"
+         "0: 0 0 0 0 0\n"
+         "0: 5 0 0 0 0\n"
+         "0: 0 0 -0 1 0\n"},
+        // numbers at the edges of their forms: exponents, many digits, signs
+        {"1E3 -2.5e-3 .5 5. +.25 123456789012345678901 0.1000000000000000055511151231257827 "
+         "9007199254740993 -0 4e22 1e23 -7E+02\n",
+         5, -1e300,
+         "status 0 error 0 read 2\n"
+         "1000: -0.0025000000000000001 0.5 5 0.25 1.2345678901234568e+20\n"
+         "0.10000000000000001: 9007199254740992 -0 4e+22 9.9999999999999992e+22 -700\n"},
+        // readings below the cut-off go to the log in print zones
+        {"1 634002.61 4078006.23 -31.54 32.04 1\n2 634006.22 4078006.17 32.74 -0.001 1\n", 5, 0.0,
+         "status 0 error 0 read 2\n"
+         " 1             634002.61     4078006.23   -31.54         32.04         1 <CR><LF>\n"
+         " 2             634006.22     4078006.17    32.74        -.001          1 <CR><LF>\n"},
+        // a quote left open runs to the end of the file
+        {"1 2 \"3 4\r\n5 6", 4, 0.0,
+         "status 0 error 0 read 1\n"
+         "0: 1 2 0 0 1\n"},
+        // a record short of items at the end of the file imports nothing
+        {"1 2 3 4 1\r\n5 6 7\r\n", 7, 0.0, "status 1 error 62 read 0\n"},
+    };
+    for (const Case& c : cases) {
+        dir.write(ErrorLogName, "");
+        const auto r = read(c.input, c.cutoff, c.format);
+        EXPECT_EQ(describe(r, log()), c.expected) << c.input;
+    }
+}
+
+// Today's results of the example files read in the layouts they suit and in some they do not
+// (the survey, site and profile files through the delimited reader).
+TEST_F(GenericFile, ExampleFilesReadAsTheyAlwaysHave) {
+    struct Case {
+        const char* file;
+        int format;
+        double cutoff;
+        int records;
+        std::uint64_t digest;
+    };
+    const Case cases[] = {
+        {"transect_generic.txt", 7, 0.0, 2934, 5894866823367537856ull},
+        {"transect_generic.txt", 1, 31.0, 2934, 2326464259445193616ull},
+        {"transect_survey.txt", 5, 0.0, 2918, 16798193895311082240ull},
+        {"grid_survey.txt", 1, 40.0, 480, 9006009079408849307ull},
+        {"grid_survey.txt", 8, 33.0, 600, 10766467359411736150ull},
+        {"NF01gps1.txt", 8, 100.0, 12, 5739523861327870902ull},
+        {"profile_vuze.txt", 5, 0.35, 48, 6457789313051887585ull},
+    };
+    for (const Case& c : cases) {
+        const rt::Path file = rt::Path(TAVO_EXAMPLES_DIR) / c.file;
+        const auto r = readGenericFile(file, dir / ErrorLogName, c.cutoff, genericLayout(c.format));
+        const std::string d = describe(r, log());
+        EXPECT_TRUE(r.ok()) << c.file << " " << c.format;
+        EXPECT_EQ(r.recordsRead, c.records) << c.file << " " << c.format;
+        EXPECT_EQ(digest(d), c.digest) << c.file << " " << c.format;
+    }
+}
