@@ -5,6 +5,7 @@
 #include "common/survey_file.h"
 #include "forms/controls.h"
 #include "frmMain.h"
+#include "runtime/clock.h"
 #include "survey_import.h"
 
 #include <QGroupBox>
@@ -12,7 +13,49 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <cstdint>
+
 namespace design {
+
+namespace {
+
+// The count of a file being read, in its label. The screen is repainted at most every
+// PaintInterval milliseconds of the platform's clock, and once more for the last count: a
+// repaint costs more than reading a hundred lines, and more often than this no one can
+// read the digits anyway.
+class CountReadout {
+  public:
+    CountReadout(QLabel* label, const rt::Clock& clock) : label_(label), clock_(clock) {}
+    void show(int count) {
+        count_ = count;
+        const std::int64_t now = clock_.milliseconds();
+        if (painted_ && now - paintedAt_ < PaintInterval)
+            return;
+        paintedAt_ = now;
+        paint();
+    }
+    // The last count on screen, however soon after the one before.
+    void finish() {
+        if (painted_ && count_ != shown_)
+            paint();
+    }
+
+  private:
+    static constexpr std::int64_t PaintInterval = 40;
+    void paint() {
+        label_->setText(QString::number(count_));
+        forms::repaintNow(label_);
+        shown_ = count_;
+        painted_ = true;
+    }
+    QLabel* label_;
+    const rt::Clock& clock_;
+    int count_ = 0, shown_ = 0;
+    bool painted_ = false;
+    std::int64_t paintedAt_ = 0;
+};
+
+} // namespace
 
 frmStructure::frmStructure(VediState& state, frmMain& main) : st_(state), main_(main) {
     setObjectName("frmStructure");
@@ -189,19 +232,18 @@ bool frmStructure::DataLoad(int layout) {
     Label12->setVisible(true);
     Label13->setText("0");
     Label13->setVisible(true);
-    opts.scanning = [this](int n) {
-        Label13->setText(QString::number(n));
-        forms::repaintNow(Label13);
-    };
-    opts.importing = [this](int k) {
+    CountReadout lines(Label13, st_.platform.clock), records(Label15, st_.platform.clock);
+    opts.scanning = [&lines](int n) { lines.show(n); };
+    opts.importing = [this, &records](int k) {
         if (!Label14->isVisible()) {
             Label14->setVisible(true);
             Label15->setVisible(true);
         }
-        Label15->setText(QString::number(k));
-        forms::repaintNow(Label15);
+        records.show(k);
     };
     SurveyReadResult r = readSurveyFile(Text3->text().toStdString(), opts);
+    lines.finish();
+    records.finish();
     // The file was there a moment ago: the system's reason (a lock, a permission, a device)
     // tells the user more than "not found" would.
     if (r.status == SurveyReadResult::CannotOpen) {

@@ -7,11 +7,14 @@
 #include "forms/testing/scripted.h"
 #include "testing/tempdir.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,10 +33,32 @@ std::string transectFile(int n) {
     return out;
 }
 
+// The test platform's date; its milliseconds move on by step every time they are read.
+struct SteppingClock : rt::FixedClock {
+    using FixedClock::FixedClock;
+    std::int64_t milliseconds() const override { return ms += step; }
+    mutable std::int64_t ms = 0;
+    std::int64_t step = 0;
+};
+
+// The texts a label had each time it was painted.
+struct PaintLog : QObject {
+    explicit PaintLog(QLabel* label) : label_(label) { label->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            texts.push_back(label_->text());
+        return false;
+    }
+    QLabel* label_;
+    std::vector<QString> texts;
+};
+
 struct Import : ::testing::Test {
     tavotest::TempDir dir;
     forms::testing::TestPlatform tp;
-    VediState st{tp.platform};
+    SteppingClock clock{tp.clock.now()};
+    forms::Platform platform{tp.dialogs, tp.processes, clock, tp.printer, tp.platform.endNow};
+    VediState st{platform};
     std::unique_ptr<frmMain> main;
     frmStructure* w = nullptr;
 
@@ -180,6 +205,39 @@ TEST_F(Import, ATransectSurveyIsPublishedAndTheMenusMoveOn) {
     EXPECT_FALSE(main->mnuImport->menuAction()->isEnabled());
     for (QAction* a : {main->mnuSG, main->mnuStats, main->mnuSigD})
         EXPECT_TRUE(a->isEnabled());
+}
+
+TEST_F(Import, TheCountsRepaintAtMostEveryFortyMillisecondsAndEndOnTheLastCount) {
+    // Every count used to repaint its label at once: 600 repaints of a 30,000-line file took
+    // seven times as long as reading it.
+    open(true);
+    dir.write("svy.txt", transectFile(2450));
+    w->Text3->setText("svy.txt");
+    w->Check1->click();
+    w->Check2->click();
+    // Only a window on screen is painted.
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    PaintLog lines(w->Label13), records(w->Label15);
+    // 25 counts in each pass, the clock read once for each and 5 ms on every time: each pass
+    // lasts 125 ms, room for a repaint at 0, 40, 80 and 120 ms and the last count.
+    clock.step = 5;
+    ASSERT_TRUE(w->DataLoad(w->layoutBase() + 3)) << tp.dialogs.last().text;
+    for (const PaintLog* log : {&lines, &records}) {
+        ASSERT_FALSE(log->texts.empty());
+        EXPECT_LE(log->texts.size(), 5u);
+        EXPECT_EQ(log->texts.back(), "2450");
+    }
+    EXPECT_EQ(w->Label13->text(), "2450");
+    EXPECT_EQ(w->Label15->text(), "2450");
+
+    // A clock that stands still: the first count and the last one.
+    clock.step = 0;
+    lines.texts.clear();
+    records.texts.clear();
+    ASSERT_TRUE(w->DataLoad(w->layoutBase() + 3));
+    EXPECT_EQ(lines.texts, (std::vector<QString>{"100", "2450"}));
+    EXPECT_EQ(records.texts, (std::vector<QString>{"100", "2450"}));
 }
 
 TEST_F(Import, StatisticsPanelFormats) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace rt {
@@ -10,6 +11,11 @@ std::tm Clock::now() const {
     std::tm out{};
     localtime_r(&t, &out);
     return out;
+}
+
+std::int64_t Clock::milliseconds() const {
+    using namespace std::chrono;
+    return duration_cast<std::chrono::milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 std::string generalDate(const std::tm& t) {
