@@ -113,8 +113,11 @@ BENCHMARK(BM_EstimateAllDepths)
 void BM_CrossProductRounded(benchmark::State& state) {
     const DataSet s = dataSet(200);
     const Matrix xt = MatTrans(s.X);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(MatMult(xt, s.X)(1, 1));
+    Matrix xtx;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MatMult(xt, s.X, xtx));
+        benchmark::DoNotOptimize(xtx(1, 1));
+    }
 }
 BENCHMARK(BM_CrossProductRounded)->Unit(benchmark::kMicrosecond);
 

@@ -454,16 +454,13 @@ void frmEccupmth::cmdCalculate_Click() {
 // The results log.
 
 bool frmEccupmth::appendToLog(const std::string& bytes) {
-    log_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    // Each line reaches the file at once, so a crash of the desktop loses nothing logged.
-    log_.flush();
-    return static_cast<bool>(log_);
+    // Each line reaches the file at once, so a crash of the desktop loses nothing logged; a
+    // failed line leaves nothing of itself and the next one is tried afresh.
+    return log_.append(bytes) == rt::SysError::None;
 }
 
 void frmEccupmth::closeLogFile() {
-    if (log_.is_open())
-        log_.close();
-    log_.clear();
+    log_.close();
 }
 
 void frmEccupmth::mnuFileOpen_Click() {
@@ -478,8 +475,7 @@ void frmEccupmth::mnuFileOpen_Click() {
     bool ok = false;
     if (chosen && !chosen->empty()) {
         LogFileName = chosen->string();
-        log_.open(*chosen, std::ios::binary | std::ios::trunc);
-        if (log_.is_open()) {
+        if (log_.create(*chosen) == rt::SysError::None) {
             rt::TextWriter w;
             w.printText("Norvik Results");
             w.endLine();
@@ -526,7 +522,8 @@ void frmEccupmth::mnuFileClose_Click() {
     w.endLine();
     w.printText("Logging stopped at " + rt::generalDate(st_.platform.clock));
     w.endLine();
-    appendToLog(w.text());
+    if (!appendToLog(w.text()))
+        say("Error! The results log could not be written: " + LogFileName);
     closeLogFile();
     LogEnabled = false;
     say("Note: current logging file has been deactivated.");

@@ -5,8 +5,8 @@
 #include "calculator/state.h"
 #include "forms/controls.h"
 #include "forms/window.h"
+#include "runtime/files.h"
 
-#include <fstream>
 #include <string>
 
 class QAction;
@@ -88,7 +88,7 @@ class frmEccupmth : public forms::FormWindow {
     void closeLogFile();
 
     CalcState& st_;
-    std::ofstream log_;
+    rt::AppendFile log_;
 };
 
 } // namespace calculator

@@ -3,6 +3,7 @@
 #include "calculator/testfixture.h"
 #include "forms/testing/tabwalk.h"
 #include "runtime/numtext.h"
+#include "testing/file_size_limit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -471,6 +472,47 @@ TEST_F(Calculator, ResultsLogByteForByte) {
     // Calculations after Disable are not logged.
     main->cmdCalculate_Click();
     EXPECT_EQ(dir.read("results.txt"), expected);
+}
+
+// After one failed write the log's stream stayed failed: every later line was lost although
+// the disk had room again, and a failure of the closing lines went unsaid. A failure is
+// reported, leaves no part of its line, and the next line is written again.
+TEST_F(Calculator, AFailedLogWriteIsReportedAndTheNextLineIsLogged) {
+    start();
+    tp.dialogs.answerFile(dir / "results.txt");
+    main->mnuFileOpen_Click();
+    workedExample();
+    main->cmdCalculate_Click();
+    const std::string before = dir.read("results.txt");
+    const std::string failure =
+        "Error! The results log could not be written: " + (dir / "results.txt").string();
+    tp.dialogs.clear();
+    {
+        tavotest::FileSizeLimit full(before.size() + 5); // 5 bytes of the next line fit
+        main->cmdCalculate_Click();
+    }
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{failure});
+    EXPECT_EQ(main->RecordCount, 2);
+    EXPECT_EQ(out(main->txtOut1), "2");
+    EXPECT_TRUE(main->LogEnabled);
+    EXPECT_EQ(dir.read("results.txt"), before);
+
+    tp.dialogs.clear();
+    main->cmdCalculate_Click();
+    EXPECT_TRUE(messageTexts().empty());
+    EXPECT_EQ(dir.read("results.txt"),
+              before + "3         7         0.50      8.83      40.0      0.292\r\n");
+
+    const std::string logged = dir.read("results.txt");
+    tp.dialogs.clear();
+    {
+        tavotest::FileSizeLimit full(logged.size());
+        main->mnuFileClose_Click();
+    }
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{
+                                  failure, "Note: current logging file has been deactivated."}));
+    EXPECT_FALSE(main->LogEnabled);
+    EXPECT_EQ(dir.read("results.txt"), logged);
 }
 
 // The log file was chosen with an open dialog and emptied without a word when it existed.

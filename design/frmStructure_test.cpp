@@ -141,6 +141,8 @@ TEST_F(Import, AnUnreadableFileIsReportedWithTheSystemsReason) {
     std::vector<Case> cases = {
         // Opens for anyone, but no byte at its start can be read.
         {"/proc/self/mem", "Device unavailable"},
+        // No file but an endless stream: it was read for ever.
+        {"/dev/zero", "Bad file name or number"},
     };
     if (geteuid() != 0) // permissions do not bind the superuser
         cases.push_back({(dir / "locked.txt").string(), "Permission denied"});

@@ -8,10 +8,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace design {
@@ -92,25 +90,18 @@ LineCount countLines(const rt::Path& file, int maxLines, const std::function<voi
                      std::string& keep) {
     LineCount result;
     FileDescriptor f;
-    f.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (f.fd < 0) {
-        // A missing folder reads differently to the user than a missing file.
-        const int openErrno = errno;
-        std::error_code ec;
-        const rt::Path parent = file.has_parent_path() ? file.parent_path() : rt::Path(".");
-        result.error = openErrno == ENOENT && !std::filesystem::is_directory(parent, ec)
-                           ? rt::SysError::PathNotFound
-                           : rt::toSysError(std::error_code(openErrno, std::generic_category()));
+    // What is no file (a device such as /dev/zero, a pipe) is refused before a byte is read:
+    // no line end might ever come.
+    std::uintmax_t size = 0;
+    f.fd = rt::openRegularFile(file, &result.error, &size);
+    if (f.fd < 0)
         return result;
-    }
     constexpr std::size_t chunkSize = 1 << 16;
     auto buffer = std::make_unique<char[]>(chunkSize);
-    struct stat info {};
-    bool keeping = ::fstat(f.fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                   static_cast<std::uintmax_t>(info.st_size) < keepLimit;
+    bool keeping = size < keepLimit;
     std::size_t kept = 0;
     if (keeping)
-        keep.resize(static_cast<std::size_t>(info.st_size) + 1); // + 1: one read meets the end
+        keep.resize(static_cast<std::size_t>(size) + 1); // + 1: one read meets the end
     bool afterCR = false;                                        // the last byte seen was a CR
     bool openLine = false;    // bytes seen since the last line end
     bool lineHasData = false; // more than blanks since the last line end

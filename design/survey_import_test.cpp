@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -386,8 +387,12 @@ TEST_F(SurveyImport, AFileNoSurveyCouldFillIsRefusedUncounted) {
     EXPECT_LT(grown, 32 * 1024) << "kB of peak memory added while counting";
 }
 
+// What is no file used to be read: /dev/zero for ever in 64 KiB pieces (its size could not be
+// judged and no line end came), a pipe without a writer waited at the open. Both are refused
+// at once now, as a folder is.
 TEST_F(SurveyImport, FilesThatCannotBeRead) {
     dir.write("folder/inside.txt", "x");
+    ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
     const struct {
         const char* name;
         rt::Path file;
@@ -396,6 +401,8 @@ TEST_F(SurveyImport, FilesThatCannotBeRead) {
         {"missing file", dir / "absent.txt", "File not found"},
         {"missing folder", dir / "nowhere" / "absent.txt", "Path not found"},
         {"a folder", dir / "folder", "Bad file name or number"},
+        {"an endless device", "/dev/zero", "Bad file name or number"},
+        {"a pipe", dir / "pipe.txt", "Bad file name or number"},
     };
     for (const auto& c : cases) {
         auto r = readSurveyFile(c.file, {});

@@ -150,6 +150,10 @@ void frmSmoothEM::Command1_Click() {
     forms::WaitCursor busy(*this);
     const tiles::FilterResult r =
         tiles::FilterLines(d.DataMat, FilterColumn, LineTable, HalfKernel);
+    if (!r.ok) {
+        dlg.msgBox(r.message, forms::Buttons::OK, Title);
+        return;
+    }
     tiles::StoreFiltered(d, r, txtEMn1->text().toStdString(), txtEMn2->text().toStdString(),
                          replace);
     // Windows built on the old columns and classes close, and the finder's tables go.

@@ -5,6 +5,8 @@
 #include "runtime/numtext.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace doreridoz::regression {
 
@@ -25,16 +27,18 @@ FitStatus fromInv(InvStatus s) {
 
 // The diagonal of T X' where T = X (X'X)^-1, each element summed in the order of the full
 // product and rounded at every partial sum.
-Matrix hatDiagonal(const Matrix& X, const Matrix& XI) {
-    const Matrix T = MatMult(X, XI);
-    Matrix H(X.rows(), 1);
+FitStatus hatDiagonal(const Matrix& X, const Matrix& XI, Matrix& H) {
+    Matrix T;
+    if (XI.cols() != X.cols() || MatMult(X, XI, T) != MatStatus::Ok)
+        return FitStatus::ShapeMismatch;
+    H = Matrix(X.rows(), 1);
     for (int i = 1; i <= X.rows(); ++i) {
         double h = 0;
         for (int k = 1; k <= X.cols(); ++k)
             h = round6(T(i, k) * X(i, k) + h);
         H(i, 1) = h;
     }
-    return H;
+    return FitStatus::Ok;
 }
 
 // What every depth of one model shares: (X'X)^-1 X' and the leverages depend on X only.
@@ -45,8 +49,12 @@ struct Design {
     Matrix H; // leverages, n x 1
 };
 
-Design makeDesign(const Matrix& X, const Matrix& XI) {
-    return Design{X, XI, MatMult(XI, MatTrans(X)), hatDiagonal(X, XI)};
+// Nothing when XI is not p x p for the p columns of X.
+std::optional<Design> makeDesign(const Matrix& X, const Matrix& XI) {
+    Matrix T, H;
+    if (MatMult(XI, MatTrans(X), T) != MatStatus::Ok || hatDiagonal(X, XI, H) != FitStatus::Ok)
+        return std::nullopt;
+    return Design{X, XI, std::move(T), std::move(H)};
 }
 
 FitStatus fitDepth(MLRTables& t, const Design& g, const Matrix& y, int d) {
@@ -60,14 +68,15 @@ FitStatus fitDepth(MLRTables& t, const Design& g, const Matrix& y, int d) {
     if (n <= p || p < 2)
         return FitStatus::DegreesOfFreedom;
 
-    const Matrix b = MatMult(g.T, y);
-    const Matrix yhat = MatMult(X, b);
-    const Matrix e = MatSub(y, yhat);
+    Matrix b, yhat, e, diagonal;
+    if (MatMult(g.T, y, b) != MatStatus::Ok || MatMult(X, b, yhat) != MatStatus::Ok ||
+        MatSub(y, yhat, e) != MatStatus::Ok || MatDiag(g.XI, p, diagonal) != MatStatus::Ok)
+        return FitStatus::ShapeMismatch;
 
     const double ssTotal = CalcSS(y, 2);
     const double ssError = CalcSS(e, 1);
     const double mse = ssError / (n - p);
-    const Matrix var = MatScalar(MatDiag(g.XI, p), mse);
+    const Matrix var = MatScalar(diagonal, mse);
     for (int j = 1; j <= p; ++j)
         if (var(j, 1) < 0)
             return FitStatus::NegativeVariance;
@@ -138,21 +147,24 @@ double CalcSS(const Matrix& y, int mode) {
 }
 
 FitStatus CalcXtXInv(const Matrix& X, Matrix& XI) {
-    return fromInv(MatInv(MatMult(MatTrans(X), X), XI));
+    Matrix xtx;
+    if (MatMult(MatTrans(X), X, xtx) != MatStatus::Ok)
+        return FitStatus::ShapeMismatch;
+    return fromInv(MatInv(xtx, XI));
 }
 
 FitStatus CalcHatDiag(const Matrix& X, Matrix& H) {
     Matrix XI;
     if (FitStatus s = CalcXtXInv(X, XI); s != FitStatus::Ok)
         return s;
-    H = hatDiagonal(X, XI);
-    return FitStatus::Ok;
+    return hatDiagonal(X, XI, H);
 }
 
 FitStatus EstMLRDepth(MLRTables& t, const Matrix& y, const Matrix& XI, const Matrix& X, int d) {
     if (XI.rows() != X.cols() || XI.cols() != X.cols())
         return FitStatus::ShapeMismatch;
-    return fitDepth(t, makeDesign(X, XI), y, d);
+    const std::optional<Design> g = makeDesign(X, XI);
+    return g ? fitDepth(t, *g, y, d) : FitStatus::ShapeMismatch;
 }
 
 namespace {
@@ -167,11 +179,13 @@ FitStatus fitDepths(MLRTables& t, const Matrix& Y, const Matrix& X, int D, int l
     Matrix XI;
     if (FitStatus s = CalcXtXInv(X, XI); s != FitStatus::Ok)
         return s;
-    const Design g = makeDesign(X, XI);
+    const std::optional<Design> g = makeDesign(X, XI);
+    if (!g)
+        return FitStatus::ShapeMismatch;
     for (int k = 1; k <= last; ++k) {
         if (progress)
             progress(text(k));
-        if (FitStatus s = fitDepth(t, g, column(Y, k), k); s != FitStatus::Ok)
+        if (FitStatus s = fitDepth(t, *g, column(Y, k), k); s != FitStatus::Ok)
             return s;
     }
     return FitStatus::Ok;
@@ -228,6 +242,8 @@ FitStatus CalcRStudent(MLRTables& t, bool bulk) {
 }
 
 FitStatus CalcPress(const MLRTables& t, int d, double& press) {
+    if (d < 1 || d > t.MLRResTab.depths() || t.MLRResTab.size2() < 3)
+        return FitStatus::ShapeMismatch;
     double sum = 0;
     for (int i = 1; i <= t.MLRResTab.size1(); ++i) {
         const double e = t.MLRResTab(i, 2, d), h = t.MLRResTab(i, 3, d);

@@ -18,29 +18,46 @@
 
 namespace doreridoz::regression {
 
-// Doubles indexed (i, j, depth), all from 1, stored depth by depth. As with Matrix, element
-// access is only asserted and the sizes are made sound here: a negative size counts as 0.
+// Doubles indexed (i, j, depth), all from 1, stored depth by depth. The sizes are made sound
+// here (a negative size counts as 0), and in every build an index outside them reads 0 and
+// writes to a spare element behind the values that no index inside reaches: callers check
+// their indices and refuse what the table does not cover, and a caller that forgot cannot
+// reach memory past the table.
 class Table3 {
   public:
     Table3() = default;
     Table3(int n1, int n2, int n3)
         : n1_(std::max(n1, 0)), n2_(std::max(n2, 0)), n3_(std::max(n3, 0)),
           v_(static_cast<std::size_t>(n1_) * static_cast<std::size_t>(n2_) *
-                 static_cast<std::size_t>(n3_),
+                     static_cast<std::size_t>(n3_) +
+                 1,
              0.0) {}
     int size1() const { return n1_; }
     int size2() const { return n2_; }
     int depths() const { return n3_; }
-    double& operator()(int i, int j, int k) { return v_[index(i, j, k)]; }
-    double operator()(int i, int j, int k) const { return v_[index(i, j, k)]; }
+    double& operator()(int i, int j, int k) {
+        const std::size_t at = index(i, j, k);
+        if (at == spare())
+            v_[at] = 0;
+        return v_[at];
+    }
+    double operator()(int i, int j, int k) const {
+        const std::size_t at = index(i, j, k);
+        return at == spare() ? 0 : v_[at];
+    }
 
   private:
+    std::size_t spare() const { return v_.size() - 1; }
     std::size_t index(int i, int j, int k) const {
-        assert(i >= 1 && i <= n1_ && j >= 1 && j <= n2_ && k >= 1 && k <= n3_);
-        return (static_cast<std::size_t>(k - 1) * n2_ + (j - 1)) * n1_ + (i - 1);
+        if (i < 1 || i > n1_ || j < 1 || j > n2_ || k < 1 || k > n3_)
+            return spare();
+        return (static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(n2_) +
+                static_cast<std::size_t>(j - 1)) *
+                   static_cast<std::size_t>(n1_) +
+               static_cast<std::size_t>(i - 1);
     }
     int n1_ = 0, n2_ = 0, n3_ = 0;
-    std::vector<double> v_;
+    std::vector<double> v_ = std::vector<double>(1, 0.0);
 };
 
 // The fit of the current model. The last index of the three tables is the depth, 1..D, and
@@ -123,7 +140,8 @@ FitStatus EstMLRPress(MLRTables& t, const Matrix& Y, const Matrix& X, int D, dou
 // column with bulk.
 FitStatus CalcRStudent(MLRTables& t, bool bulk);
 
-// The sum of squared leave-one-out prediction errors of depth d.
+// The sum of squared leave-one-out prediction errors of depth d; ShapeMismatch for a depth
+// the residual table does not hold.
 FitStatus CalcPress(const MLRTables& t, int d, double& press);
 // CalcPress summed over depths 1..D in increasing order; the bulk column never enters.
 FitStatus CalcTotPress(const MLRTables& t, double& total);

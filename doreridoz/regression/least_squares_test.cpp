@@ -75,6 +75,13 @@ TEST(LeastSquares, SixSitesByHand) {
     double press = 0;
     ASSERT_EQ(CalcPress(t, 1, press), FitStatus::Ok);
     EXPECT_NEAR(press, 0.8671, 5e-5);
+    // A depth the residual table does not hold was read from past its values in a Release
+    // build (only asserted); it is refused and the sum left alone.
+    for (int d : {0, -1, 3, 40}) {
+        double other = -1;
+        EXPECT_EQ(CalcPress(t, d, other), FitStatus::ShapeMismatch) << d;
+        EXPECT_EQ(other, -1);
+    }
     ASSERT_EQ(CalcRStudent(t, true), FitStatus::Ok);
     EXPECT_NEAR(t.MLRResTab(5, 4, 1), -2.7390, 5e-5);
     // The bulk column is the same response through the same (X'X)^-1.
@@ -156,7 +163,9 @@ TEST(LeastSquares, HatDiagonalWithoutTheFullProduct) {
     const Matrix X = modelMatrix(Z1);
     Matrix xi;
     ASSERT_EQ(CalcXtXInv(X, xi), FitStatus::Ok);
-    const Matrix full = MatMult(MatMult(X, xi), MatTrans(X));
+    Matrix T, full;
+    ASSERT_EQ(MatMult(X, xi, T), MatStatus::Ok);
+    ASSERT_EQ(MatMult(T, MatTrans(X), full), MatStatus::Ok);
     for (int i = 1; i <= 6; ++i)
         EXPECT_EQ(h(i, 1), full(i, i)) << i;
 }

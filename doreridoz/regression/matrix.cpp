@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace doreridoz::regression {
 
@@ -44,10 +45,13 @@ double round6(double v) {
     return rt::roundVia(v, "0.000000");
 }
 
-Matrix MatMult(const Matrix& A, const Matrix& B) {
-    assert(A.cols() == B.rows());
+MatStatus MatMult(const Matrix& A, const Matrix& B, Matrix& C) {
+    if (A.cols() != B.rows()) {
+        C = Matrix();
+        return MatStatus::ShapeMismatch;
+    }
     const int n = A.rows(), m = B.cols(), p = A.cols();
-    Matrix C(n, m);
+    Matrix R(n, m); // C may be A or B
     // Four rows of A at a time, each row of B added into four whole rows of C: every element
     // still takes its terms in the order k = 1..p, but B is read along its rows, once for four
     // rows of C, and a product of few columns runs four independent chains of rounded partial
@@ -89,9 +93,10 @@ Matrix MatMult(const Matrix& A, const Matrix& B) {
         }
         for (int q = 0; q < block; ++q)
             for (int j = 0; j < m; ++j)
-                C(i + q + 1, j + 1) = rows[at(q, j, m)];
+                R(i + q + 1, j + 1) = rows[at(q, j, m)];
     }
-    return C;
+    C = std::move(R);
+    return MatStatus::Ok;
 }
 
 Matrix MatTrans(const Matrix& A) {
@@ -102,13 +107,17 @@ Matrix MatTrans(const Matrix& A) {
     return B;
 }
 
-Matrix MatSub(const Matrix& A, const Matrix& B) {
-    assert(A.rows() == B.rows() && A.cols() == B.cols());
-    Matrix C(A.rows(), A.cols());
+MatStatus MatSub(const Matrix& A, const Matrix& B, Matrix& C) {
+    if (A.rows() != B.rows() || A.cols() != B.cols()) {
+        C = Matrix();
+        return MatStatus::ShapeMismatch;
+    }
+    Matrix R(A.rows(), A.cols()); // C may be A or B
     for (int i = 1; i <= A.rows(); ++i)
         for (int j = 1; j <= A.cols(); ++j)
-            C(i, j) = A(i, j) - B(i, j);
-    return C;
+            R(i, j) = A(i, j) - B(i, j);
+    C = std::move(R);
+    return MatStatus::Ok;
 }
 
 Matrix MatScalar(const Matrix& A, double s) {
@@ -119,18 +128,31 @@ Matrix MatScalar(const Matrix& A, double s) {
     return B;
 }
 
-double MatTrace(const Matrix& A, int n) {
-    double t = 0;
+namespace {
+bool holdsDiagonal(const Matrix& A, int n) {
+    return n >= 0 && n <= A.rows() && n <= A.cols();
+}
+} // namespace
+
+MatStatus MatTrace(const Matrix& A, int n, double& t) {
+    t = 0;
+    if (!holdsDiagonal(A, n))
+        return MatStatus::ShapeMismatch;
     for (int i = 1; i <= n; ++i)
         t += A(i, i);
-    return t;
+    return MatStatus::Ok;
 }
 
-Matrix MatDiag(const Matrix& A, int n) {
-    Matrix D(n, 1);
+MatStatus MatDiag(const Matrix& A, int n, Matrix& D) {
+    if (!holdsDiagonal(A, n)) {
+        D = Matrix();
+        return MatStatus::ShapeMismatch;
+    }
+    Matrix R(n, 1); // D may be A
     for (int i = 1; i <= n; ++i)
-        D(i, 1) = A(i, i);
-    return D;
+        R(i, 1) = A(i, i);
+    D = std::move(R);
+    return MatStatus::Ok;
 }
 
 InvStatus MatInv(const Matrix& A, Matrix& B) {

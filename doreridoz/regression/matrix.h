@@ -57,18 +57,26 @@ class Matrix {
 // Takes the text route only where the arithmetic could round differently from it.
 double round6(double v);
 
-// A (n x p) times B (p x m). Each element is summed over k = 1..p in that order and every
+// Sizes that an operation cannot take are refused in every build, the result left empty:
+// no caller can make one read or write past the values.
+enum class [[nodiscard]] MatStatus {
+    Ok,
+    ShapeMismatch,
+};
+
+// C = A (n x p) times B (p x m). Each element is summed over k = 1..p in that order and every
 // partial sum is rounded by round6, so (3E-7)(1) + (3E-7)(1) gives 0, not 0.000001.
-// A.cols() must equal B.rows().
-Matrix MatMult(const Matrix& A, const Matrix& B);
+// ShapeMismatch unless A.cols() equals B.rows().
+MatStatus MatMult(const Matrix& A, const Matrix& B, Matrix& C);
 Matrix MatTrans(const Matrix& A);
-// A - B element by element; the sizes must agree.
-Matrix MatSub(const Matrix& A, const Matrix& B);
+// C = A - B element by element; ShapeMismatch unless the sizes agree.
+MatStatus MatSub(const Matrix& A, const Matrix& B, Matrix& C);
 Matrix MatScalar(const Matrix& A, double s);
-// A(1, 1) + ... + A(n, n), summed upward, over the first n of the diagonal.
-double MatTrace(const Matrix& A, int n);
-// The first n diagonal elements as an n x 1 column vector.
-Matrix MatDiag(const Matrix& A, int n);
+// t = A(1, 1) + ... + A(n, n), summed upward, over the first n of the diagonal; t = 0 and
+// ShapeMismatch unless 0 <= n <= both sizes of A.
+MatStatus MatTrace(const Matrix& A, int n, double& t);
+// D = the first n diagonal elements as an n x 1 column vector; the same n as MatTrace.
+MatStatus MatDiag(const Matrix& A, int n, Matrix& D);
 
 enum class [[nodiscard]] InvStatus {
     Ok,

@@ -8,13 +8,21 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using namespace doreridoz::regression;
 
+Matrix product(const Matrix& a, const Matrix& b) {
+    Matrix c;
+    EXPECT_EQ(MatMult(a, b, c), MatStatus::Ok);
+    return c;
+}
+
 double product1x1(double a) {
-    return MatMult(Matrix::fromRows({{a}}), Matrix::fromRows({{1}}))(1, 1);
+    return product(Matrix::fromRows({{a}}), Matrix::fromRows({{1}}))(1, 1);
 }
 
 TEST(MatMult, RoundsEveryPartialSumToSixDecimals) {
@@ -27,16 +35,16 @@ TEST(MatMult, RoundsEveryPartialSumToSixDecimals) {
     // rounds to 0, and so does the second.
     Matrix a = Matrix::fromRows({{0.0000003, 0.0000003}});
     Matrix b = Matrix::fromRows({{1}, {1}});
-    EXPECT_EQ(MatMult(a, b)(1, 1), 0);
+    EXPECT_EQ(product(a, b)(1, 1), 0);
     // The same with a third term: 1.0000008 exactly, but 0, 0 and then 1 step by step.
     Matrix c = Matrix::fromRows({{0.0000004, 0.0000004, 1}});
     Matrix d = Matrix::fromRows({{1}, {1}, {1}});
-    EXPECT_EQ(MatMult(c, d)(1, 1), 1.0);
+    EXPECT_EQ(product(c, d)(1, 1), 1.0);
 }
 
 TEST(MatMult, ShapeOfTheProduct) {
     Matrix a = Matrix::fromRows({{1, 2, 3}, {4, 5, 6}});
-    Matrix c = MatMult(a, MatTrans(a));
+    Matrix c = product(a, MatTrans(a));
     ASSERT_EQ(c.rows(), 2);
     ASSERT_EQ(c.cols(), 2);
     EXPECT_EQ(c(1, 1), 14);
@@ -160,11 +168,80 @@ TEST(MatInv, OrderLimit) {
 
 TEST(MatrixRoutines, TraceAndDiagonalReadOnlyTheFirstN) {
     const Matrix a = Matrix::fromRows({{2, 9}, {9, 5}});
-    EXPECT_EQ(MatTrace(a, 1), 2);
-    EXPECT_EQ(MatTrace(a, 2), 7);
-    const Matrix d = MatDiag(a, 1);
+    double t = 0;
+    ASSERT_EQ(MatTrace(a, 1, t), MatStatus::Ok);
+    EXPECT_EQ(t, 2);
+    ASSERT_EQ(MatTrace(a, 2, t), MatStatus::Ok);
+    EXPECT_EQ(t, 7);
+    Matrix d;
+    ASSERT_EQ(MatDiag(a, 1, d), MatStatus::Ok);
     ASSERT_EQ(d.rows(), 1);
     EXPECT_EQ(d(1, 1), 2);
+}
+
+// The routines checked their sizes by assert only: in a Release build MatMult of 2 x 2 by
+// 3 x 1 returned "50 110" and of 2 x 2 by 1 x 1 read past B, MatSub, MatTrace and MatDiag read
+// past a smaller matrix. Every build now refuses them and leaves the result empty.
+TEST(MatrixRoutines, SizesTheyCannotUseAreRefused) {
+    const Matrix a22 = Matrix::fromRows({{1, 2}, {3, 4}}), b31 = Matrix::fromRows({{7}, {8}, {9}}),
+                 b11 = Matrix::fromRows({{5}}), a23 = Matrix::fromRows({{1, 2, 3}, {4, 5, 6}});
+    Matrix out = b11;
+    EXPECT_EQ(MatMult(a22, b31, out), MatStatus::ShapeMismatch);
+    EXPECT_EQ(out.rows(), 0);
+    out = b11;
+    EXPECT_EQ(MatMult(a22, b11, out), MatStatus::ShapeMismatch);
+    EXPECT_EQ(out.values().size(), 0u);
+    EXPECT_EQ(MatMult(Matrix(), a22, out), MatStatus::ShapeMismatch);
+    for (const Matrix& b : {a23, b11, Matrix::fromRows({{1, 2}})}) {
+        out = a22;
+        EXPECT_EQ(MatSub(a22, b, out), MatStatus::ShapeMismatch) << b.rows() << "x" << b.cols();
+        EXPECT_EQ(out.rows(), 0);
+    }
+    for (int n : {-1, 3, 1000}) {
+        double t = 99;
+        EXPECT_EQ(MatTrace(a22, n, t), MatStatus::ShapeMismatch) << n;
+        EXPECT_EQ(t, 0);
+        out = a22;
+        EXPECT_EQ(MatDiag(a22, n, out), MatStatus::ShapeMismatch) << n;
+        EXPECT_EQ(out.rows(), 0);
+    }
+    // The diagonal of a 2 x 3 matrix has two elements, not three.
+    double t = 0;
+    EXPECT_EQ(MatTrace(a23, 3, t), MatStatus::ShapeMismatch);
+    ASSERT_EQ(MatTrace(a23, 2, t), MatStatus::Ok);
+    EXPECT_EQ(t, 6);
+    // The result may be an operand.
+    Matrix c = a22;
+    ASSERT_EQ(MatMult(c, c, c), MatStatus::Ok);
+    EXPECT_EQ(c.values(), (std::vector<double>{7, 10, 15, 22}));
+    ASSERT_EQ(MatSub(c, a22, c), MatStatus::Ok);
+    EXPECT_EQ(c.values(), (std::vector<double>{6, 8, 12, 18}));
+    ASSERT_EQ(MatDiag(c, 2, c), MatStatus::Ok);
+    EXPECT_EQ(c.values(), (std::vector<double>{6, 18}));
+}
+
+// Table3 indexed past its sizes read and wrote past its values in a Release build (the
+// index was only asserted). Outside its sizes it now reads 0 and keeps what is inside.
+TEST(MatrixRoutines, ATableIndexedOutsideItsSizesStaysInsideItsValues) {
+    Table3 t(2, 3, 2);
+    for (int k = 1; k <= 2; ++k)
+        for (int j = 1; j <= 3; ++j)
+            for (int i = 1; i <= 2; ++i)
+                t(i, j, k) = 100 * k + 10 * j + i;
+    const int outside[][3] = {{0, 1, 1}, {3, 1, 1}, {1, 0, 1},  {1, 4, 1},
+                              {1, 1, 0}, {1, 1, 3}, {-5, 2, 2}, {2, 3, 1000000}};
+    for (const auto& o : outside) {
+        t(o[0], o[1], o[2]) = -1;
+        EXPECT_EQ(t(o[0], o[1], o[2]), 0) << o[0] << "," << o[1] << "," << o[2];
+        EXPECT_EQ(std::as_const(t)(o[0], o[1], o[2]), 0);
+    }
+    for (int k = 1; k <= 2; ++k)
+        for (int j = 1; j <= 3; ++j)
+            for (int i = 1; i <= 2; ++i)
+                EXPECT_EQ(t(i, j, k), 100 * k + 10 * j + i);
+    Table3 empty;
+    empty(1, 1, 1) = 5;
+    EXPECT_EQ(std::as_const(empty)(1, 1, 1), 0);
 }
 
 // A negative size from outside makes no matrix or table to index past: it counts as 0.

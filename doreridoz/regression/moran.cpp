@@ -37,7 +37,9 @@ FitStatus CalcHatMat(const Matrix& X, Matrix& H, int n, int p, const std::string
     Matrix XI;
     if (const FitStatus s = CalcXtXInv(X, XI); s != FitStatus::Ok)
         return s;
-    H = MatMult(MatMult(X, XI), MatTrans(X));
+    Matrix T;
+    if (MatMult(X, XI, T) != MatStatus::Ok || MatMult(T, MatTrans(X), H) != MatStatus::Ok)
+        return FitStatus::ShapeMismatch;
     if (mode != "hat")
         for (int i = 1; i <= n; ++i)
             for (int j = 1; j <= n; ++j)
@@ -73,23 +75,27 @@ MoranStatus MoranMoments(const Matrix& W, const Matrix& M, double& E, double& V,
         return MoranStatus::NoDegreesOfFreedom;
     // A and M W' enter the traces with every element, so they are formed whole; of A A and
     // A (M W') only the diagonals are.
-    const Matrix A = MatMult(M, W);
-    const double t1 = MatTrace(A, n);
+    Matrix A, MWt;
+    double t1 = 0;
+    if (MatMult(M, W, A) != MatStatus::Ok || MatTrace(A, n, t1) != MatStatus::Ok ||
+        MatMult(M, MatTrans(W), MWt) != MatStatus::Ok)
+        return MoranStatus::ShapeMismatch;
     E = t1 / (n - p);
     const double t2 = productTrace(A, A, n);
-    const double t3 = productTrace(A, MatMult(M, MatTrans(W)), n);
+    const double t3 = productTrace(A, MWt, n);
     V = ((t3 + t2) + t1 * t1) / (static_cast<double>(n - p + 2) * (n - p)) - E * E;
     return MoranStatus::Ok;
 }
 
 MoranStatus MoranScore(const Matrix& e, const Matrix& W, int n, double& I) {
-    if (e.rows() != n || W.rows() != n || W.cols() != n)
+    Matrix eW, eWe;
+    if (e.rows() != n || e.cols() != 1 || W.rows() != n || W.cols() != n ||
+        MatMult(MatTrans(e), W, eW) != MatStatus::Ok || MatMult(eW, e, eWe) != MatStatus::Ok)
         return MoranStatus::ShapeMismatch;
-    const double eWe = MatMult(MatMult(MatTrans(e), W), e)(1, 1);
     const double ss = CalcSS(e, 1);
     if (!(ss > 0))
         return MoranStatus::ZeroResiduals;
-    I = eWe / ss;
+    I = eWe(1, 1) / ss;
     return MoranStatus::Ok;
 }
 

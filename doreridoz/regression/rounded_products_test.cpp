@@ -67,7 +67,9 @@ TEST(RoundedProducts, MatMultIsThePlainProduct) {
                                             << " times " << s[1] << " x " << s[2]);
             Values v{std::mt19937_64(seed), seed % 3 == 0};
             const Matrix A = v.matrix(s[0], s[1], 1), B = v.matrix(s[1], s[2], 2);
-            const Matrix got = MatMult(A, B), want = plainProduct(A, B);
+            Matrix got;
+            ASSERT_EQ(MatMult(A, B, got), MatStatus::Ok);
+            const Matrix want = plainProduct(A, B);
             ASSERT_EQ(got.rows(), want.rows());
             ASSERT_EQ(got.cols(), want.cols());
             for (std::size_t i = 0; i < want.values().size(); ++i)
@@ -137,9 +139,14 @@ TEST(RoundedProducts, MoranMomentsAreThoseOfThePlainProducts) {
         ASSERT_EQ(MoranMoments(W, M, E, V, n, p), MoranStatus::Ok);
 
         const Matrix A = plainProduct(M, W);
-        const double t1 = MatTrace(A, n);
-        const double t2 = MatTrace(plainProduct(A, A), n);
-        const double t3 = MatTrace(plainProduct(A, plainProduct(M, MatTrans(W))), n);
+        const auto trace = [n](const Matrix& m) {
+            double t = 0;
+            EXPECT_EQ(MatTrace(m, n, t), MatStatus::Ok);
+            return t;
+        };
+        const double t1 = trace(A);
+        const double t2 = trace(plainProduct(A, A));
+        const double t3 = trace(plainProduct(A, plainProduct(M, MatTrans(W))));
         const double e = t1 / (n - p);
         EXPECT_SAME_BITS(E, e);
         EXPECT_SAME_BITS(V, ((t3 + t2) + t1 * t1) / (static_cast<double>(n - p + 2) * (n - p)) -

@@ -3,6 +3,7 @@
 #include "runtime/index.h"
 
 #include <cstddef>
+#include <string>
 
 namespace mapper::tiles {
 
@@ -10,17 +11,20 @@ namespace {
 
 using rt::at;
 
+// How many rows each side a trough is compared with.
+constexpr int TroughReach = 4;
+
 // Class of an interior row from the differences around it; d(k) is the difference k rows
 // away. Only strictly lower troughs count, so a flat bottom never qualifies.
 int troughClass(const std::vector<double>& delta, int i) {
     auto d = [&](int k) { return delta[at(i + k)]; };
     if (!(d(0) < 0))
         return 2;
-    for (int k = 1; k <= 4; ++k)
+    for (int k = 1; k <= TroughReach; ++k)
         if (!(d(0) < d(-k) && d(0) < d(k)))
             return 1;
     int cls = 0;
-    for (int k = 1; k <= 4; ++k) {
+    for (int k = 1; k <= TroughReach; ++k) {
         if (!(d(-k) < 0 && d(k) < 0))
             break;
         cls = -k;
@@ -54,6 +58,21 @@ FilterResult FilterLines(const DataMatrix& data, int column, const std::vector<L
                          int h) {
     FilterResult r;
     const int rows = data.rows();
+    if (h < TroughReach) {
+        r.message = "Error!  The filter half-width must be at least " +
+                    std::to_string(TroughReach) + " rows.";
+        return r;
+    }
+    if (column < 0 || column >= data.cols()) {
+        r.message = "Error!  The column to filter is not in the data table.";
+        return r;
+    }
+    for (const LineSpan& L : lines)
+        if (L.first < 0 || L.first > L.last || L.last >= rows) {
+            r.message = "Error!  A transect line lies outside the data table.";
+            return r;
+        }
+    r.ok = true;
     r.SmoothValue.assign(at(rows), 0.0);
     r.DeltaValue.assign(at(rows), 0.0);
     r.Class.assign(at(rows), 2);
@@ -65,7 +84,7 @@ FilterResult FilterLines(const DataMatrix& data, int column, const std::vector<L
     };
     for (const LineSpan& L : lines) {
         const int f = L.first, l = L.last, n = l - f + 1;
-        if (n > 2 * h + 1) {
+        if (n > 2 * static_cast<long long>(h) + 1) {
             for (int i = f + h; i <= l - h; ++i) {
                 // Each window is summed afresh: a running sum would carry rounding from row
                 // to row, and the strict trough comparisons below would see it.

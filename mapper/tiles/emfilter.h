@@ -3,6 +3,7 @@
 // every row from it, and the draw-down class that marks troughs of the signal.
 #pragma once
 #include "mapper/data/table.h"
+#include "runtime/outcome.h"
 
 #include <string>
 #include <vector>
@@ -22,13 +23,17 @@ constexpr int MaxDataColumns = 10;
 // was, when there are more than MaxFilterLines runs.
 bool BuildLineTable(const std::vector<int>& lineNum, int rowCount, std::vector<LineSpan>& table);
 
-struct FilterResult {
+// The filter's own refusals; the window shows the message.
+struct [[nodiscard]] FilterResult : rt::Outcome {
     std::vector<double> SmoothValue;
     std::vector<double> DeltaValue; // raw minus smoothed
     std::vector<int> Class;         // draw-down class: 2, 1, 0 .. -4
 };
 
-// Smooths DataMat column `column` along every line with half-width h (rows).
+// Smooths DataMat column `column` along every line with half-width h (rows). Refused, in
+// every build, for a half-width below the 4 rows each side that the trough classes compare
+// (a line's first troughs would be judged against the rows of the line before), a column
+// outside the table, or a line outside its rows.
 FilterResult FilterLines(const DataMatrix& data, int column, const std::vector<LineSpan>& lines,
                          int h);
 

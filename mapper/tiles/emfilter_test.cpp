@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace mapper;
@@ -148,6 +152,44 @@ TEST(Filter, TroughDepthClasses) {
         std::vector<LineSpan> t;
         ASSERT_TRUE(BuildLineTable(d.LineNum, d.RowCount, t));
         EXPECT_EQ(FilterLines(d.DataMat, 2, t, 20).Class[30], c.want) << c.want;
+    }
+}
+
+// The filter checked nothing it was given: with a half-width below 4 the first interior rows
+// of a line were classed against the rows of the line before it (and the first line's against
+// memory before the table), a column or a line outside the table was read past its values.
+// Each is refused in every build now, with the message the window shows.
+TEST(Filter, RefusesWhatItCannotUse) {
+    const MapData d = table({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2},
+                            std::vector<double>(22, 1.0));
+    std::vector<LineSpan> lines;
+    ASSERT_TRUE(BuildLineTable(d.LineNum, d.RowCount, lines));
+    const std::string halfWidth = "Error!  The filter half-width must be at least 4 rows.";
+    const std::string column = "Error!  The column to filter is not in the data table.";
+    const std::string line = "Error!  A transect line lies outside the data table.";
+    const struct {
+        int column, h;
+        std::vector<LineSpan> lines;
+        std::string message;
+    } cases[] = {
+        {2, 3, lines, halfWidth},
+        {2, 1, lines, halfWidth},
+        {2, -7, lines, halfWidth},
+        {-1, 5, lines, column},
+        {6, 5, lines, column},
+        {2, 5, {{0, 10}, {11, 22}}, line},
+        {2, 5, {{-1, 10}}, line},
+        {2, 5, {{5, 4}}, line},
+        {2, 4, lines, ""},
+        {2, 5, {}, ""},
+        {2, std::numeric_limits<int>::max(), lines, ""}, // every line short, no overflow
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.column << ", h " << c.h);
+        const FilterResult r = FilterLines(d.DataMat, c.column, c.lines, c.h);
+        EXPECT_EQ(r.ok, c.message.empty());
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.Class.size(), r.ok ? 22u : 0u);
     }
 }
 

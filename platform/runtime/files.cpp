@@ -2,14 +2,18 @@
 #include "files.h"
 
 #include "clock.h"
+#include "files_testing.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <functional>
 #include <sstream>
 #include <sys/stat.h>
@@ -84,58 +88,118 @@ static SysError errnoError() {
 }
 
 namespace {
-// Why a file that is no folder could not be opened for reading.
-SysError openFailure(const Path& p) {
-    std::error_code ec;
-    return fs::exists(p, ec) ? SysError::PermissionDenied
-           : fs::exists(p.parent_path().empty() ? Path(".") : p.parent_path(), ec)
-               ? SysError::FileNotFound
-               : SysError::PathNotFound;
-}
-
 void setError(SysError* error, SysError e) {
     if (error)
         *error = e;
 }
+
+// A descriptor, closed on every way out.
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Why a name could not be opened: a missing folder reads differently to the user than a
+// missing file.
+SysError openFailure(const Path& p, int openErrno) {
+    if (openErrno == ENOENT) {
+        std::error_code ec;
+        return fs::is_directory(p.parent_path().empty() ? Path(".") : p.parent_path(), ec)
+                   ? SysError::FileNotFound
+                   : SysError::PathNotFound;
+    }
+    return toSysError(std::error_code(openErrno, std::generic_category()));
+}
+
+// Reads up to n bytes; 0 at the end of the file, -1 on a failure.
+ssize_t readSome(int fd, char* into, std::size_t n) {
+    for (;;) {
+        const ssize_t got = ::read(fd, into, n);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+// Reads until n bytes are in or the file ends: how many came, or -1 on a failure.
+ssize_t readFully(int fd, char* into, std::size_t n) {
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = readSome(fd, into + got, n - got);
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    return static_cast<ssize_t>(got);
+}
 } // namespace
 
-std::optional<std::string> readFile(const Path& p, std::size_t maxBytes, SysError* error) {
-    std::error_code ec;
-    if (fs::is_directory(p, ec)) {
+int openRegularFile(const Path& p, SysError* error, std::uintmax_t* size) {
+    struct stat info {};
+    // Not blocking: a pipe put in place after the first look is still refused, not waited on.
+    if (::stat(p.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         setError(error, SysError::BadFileName);
-        return std::nullopt;
+        return -1;
     }
-    std::ifstream in(p, std::ios::binary);
-    if (!in) {
-        setError(error, openFailure(p));
-        return std::nullopt;
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        setError(error, openFailure(p, errno));
+        return -1;
     }
-    const std::uintmax_t size = fs::file_size(p, ec);
-    if (!ec && size > maxBytes) {
+    SysError e = SysError::None;
+    if (::fstat(fd, &info) != 0)
+        e = errnoError();
+    else if (!S_ISREG(info.st_mode))
+        e = SysError::BadFileName;
+    if (e != SysError::None) {
+        ::close(fd);
+        setError(error, e);
+        return -1;
+    }
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
+        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (size)
+        *size = static_cast<std::uintmax_t>(info.st_size);
+    return fd;
+}
+
+std::optional<std::string> readFile(const Path& p, std::size_t maxBytes, SysError* error) {
+    Descriptor f;
+    std::uintmax_t size = 0;
+    if (f.fd = openRegularFile(p, error, &size); f.fd < 0)
+        return std::nullopt;
+    if (size > maxBytes) {
         setError(error, SysError::OutOfMemory);
         return std::nullopt;
     }
     // Read straight into the buffer the size promises, one byte more so that one read meets
-    // the end; the size is only a hint (a device reports 0, a log may grow), so reading goes
-    // on until the end, the limit bounding the buffer whatever the size said.
-    const std::size_t bound = maxBytes + 1;
-    std::string bytes(
-        std::min(ec ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1, bound), '\0');
+    // the end; the size is only a hint (a log may grow, a system file reports 0), so reading
+    // goes on until the end, the limit bounding the buffer whatever the size said.
+    const std::size_t bound = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+    std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
     std::size_t got = 0;
     for (;;) {
-        in.read(bytes.data() + got, static_cast<std::streamsize>(bytes.size() - got));
-        got += static_cast<std::size_t>(in.gcount());
-        if (!in)
-            break;
+        const std::size_t room = bytes.size() - got;
+        const ssize_t n = readFully(f.fd, bytes.data() + got, room);
+        if (n < 0) {
+            setError(error, SysError::DeviceUnavailable);
+            return std::nullopt;
+        }
+        got += static_cast<std::size_t>(n);
         if (got > maxBytes) {
             setError(error, SysError::OutOfMemory);
             return std::nullopt;
         }
-        bytes.resize(std::min(bytes.size() * 2, bound));
-    }
-    if (in.bad()) {
-        setError(error, SysError::DeviceUnavailable);
-        return std::nullopt;
+        if (static_cast<std::size_t>(n) < room)
+            break;
+        bytes.resize(std::min(std::max(bytes.size() * 2, std::size_t{1} << 16), bound));
     }
     bytes.resize(got);
     return bytes;
@@ -144,34 +208,29 @@ std::optional<std::string> readFile(const Path& p, std::size_t maxBytes, SysErro
 std::string readFailureText(const Path& p, std::size_t maxBytes, SysError e) {
     if (e != SysError::OutOfMemory)
         return sysErrorText(e);
+    // A size that does not exceed the limit is no measure: the file grew past it while read,
+    // or the system reports none.
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(p, ec);
-    return "File too large (" + (ec ? "more than " + std::to_string(maxBytes) + " bytes)"
-                                    : std::to_string(size) + " bytes; at most " +
-                                          std::to_string(maxBytes) + " can be read)");
+    return "File too large (" + (ec || size <= maxBytes
+                                     ? "more than " + std::to_string(maxBytes) + " bytes)"
+                                     : std::to_string(size) + " bytes; at most " +
+                                           std::to_string(maxBytes) + " can be read)");
 }
 
 std::optional<std::string> readLeadingLines(const Path& p, std::size_t maxBytes, SysError* error) {
-    std::error_code ec;
-    if (fs::is_directory(p, ec)) {
-        setError(error, SysError::BadFileName);
+    Descriptor f;
+    std::uintmax_t size = 0;
+    if (f.fd = openRegularFile(p, error, &size); f.fd < 0)
         return std::nullopt;
-    }
-    std::ifstream in(p, std::ios::binary);
-    if (!in) {
-        setError(error, openFailure(p));
-        return std::nullopt;
-    }
     // A short file costs its size, not the limit.
-    const std::uintmax_t size = fs::file_size(p, ec);
-    std::string head(
-        ec ? maxBytes : static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxBytes)), '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    if (in.bad()) {
+    std::string head(static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxBytes)), '\0');
+    const ssize_t got = readFully(f.fd, head.data(), head.size());
+    if (got < 0) {
         setError(error, SysError::DeviceUnavailable);
         return std::nullopt;
     }
-    head.resize(static_cast<std::size_t>(in.gcount()));
+    head.resize(static_cast<std::size_t>(got));
     // A line cut at the limit is left out unless it is the only one.
     if (head.size() == maxBytes) {
         const std::size_t lastEnd = head.find_last_of("\r\n");
@@ -292,80 +351,179 @@ SysError writeTemporary(const Path& target, const std::function<SysError(int fd)
     return SysError::None;
 }
 
+std::atomic<testing::RenameFunction> renameFunction{&::rename};
+
+SysError renameFile(const Path& from, const Path& to) {
+    return renameFunction.load()(from.c_str(), to.c_str()) == 0 ? SysError::None : errnoError();
+}
+
 // Replaces (or creates) a file with what fill writes, through a temporary file and a rename.
 SysError replaceWith(const Path& target, const std::function<SysError(int fd)>& fill) {
     Path final, temporary;
     if (SysError e = writeTemporary(target, fill, final, temporary); e != SysError::None)
         return e;
-    std::error_code ec;
-    fs::rename(temporary, final, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return toSysError(ec);
+    if (SysError e = renameFile(temporary, final); e != SysError::None) {
+        ::unlink(temporary.c_str());
+        return e;
     }
     return SysError::None;
 }
+
+// An old file kept under a second name in its folder while a group of files replaces it.
+struct Kept {
+    Path name;          // empty when there was no old file
+    bool moved = false; // the old file left its own name for this one
+};
+
+// Keeps the file a name stands for under a new hidden name beside it: a hard link, so that
+// the file stays in its place meanwhile, or where no link can be made (a file system without
+// them) the file itself, moved. A link is not made to a file that a shared folder's sticky bit
+// keeps others from removing: the link could not be removed again either. Such a file is
+// moved, which the system refuses exactly when it would refuse to replace the file.
+SysError keepAside(const Path& file, Kept& kept) {
+    kept = {};
+    struct stat old {};
+    if (::lstat(file.c_str(), &old) != 0)
+        return errno == ENOENT ? SysError::None : errnoError();
+    const Path dir = file.parent_path().empty() ? Path(".") : file.parent_path();
+    std::string name = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return errnoError();
+    ::close(fd);
+    struct stat folder {};
+    const bool linkable = ::stat(dir.c_str(), &folder) == 0 &&
+                          ((folder.st_mode & S_ISVTX) == 0 || old.st_uid == ::geteuid() ||
+                           folder.st_uid == ::geteuid());
+    const std::string link = name + ".old";
+    if (linkable && ::link(file.c_str(), link.c_str()) == 0) {
+        ::unlink(name.c_str());
+        kept = {link, false};
+        return SysError::None;
+    }
+    if (SysError e = renameFile(file, name); e != SysError::None) {
+        ::unlink(name.c_str());
+        return e;
+    }
+    kept = {name, true};
+    return SysError::None;
+}
 } // namespace
+
+namespace testing {
+RenameFunction setRename(RenameFunction f) {
+    return renameFunction.exchange(f ? f : &::rename);
+}
+} // namespace testing
 
 SysError replaceFile(const Path& target, std::string_view bytes) {
     return replaceWith(target, [bytes](int fd) { return writeAll(fd, bytes); });
 }
 
 SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files, std::size_t* failed) {
-    std::vector<std::pair<Path, Path>> written; // final name, temporary
-    auto dropTemporaries = [&] {
-        std::error_code ignored;
-        for (const auto& w : written)
-            fs::remove(w.second, ignored);
+    struct Step {
+        Path final, temporary;
+        Kept kept;
+    };
+    std::vector<Step> steps;
+    steps.reserve(files.size());
+    // Puts back what steps [0, placed) did, latest first, and drops the temporary files not
+    // renamed yet; the failure is the file's at index at.
+    auto undo = [&](std::size_t placed, std::size_t at, SysError e) {
+        for (std::size_t j = placed; j-- > 0;) {
+            const Step& s = steps[j];
+            if (s.kept.name.empty())
+                ::unlink(s.final.c_str()); // there was no file of this name before
+            else
+                (void)renameFile(s.kept.name, s.final);
+        }
+        for (std::size_t j = placed; j < steps.size(); ++j)
+            ::unlink(steps[j].temporary.c_str());
+        if (failed)
+            *failed = at;
+        return e;
     };
     for (std::size_t i = 0; i < files.size(); ++i) {
-        Path final, temporary;
+        Step s;
         const std::string& bytes = files[i].second;
         if (SysError e = writeTemporary(
-                files[i].first, [&bytes](int fd) { return writeAll(fd, bytes); }, final, temporary);
-            e != SysError::None) {
-            dropTemporaries();
-            if (failed)
-                *failed = i;
-            return e;
-        }
-        written.emplace_back(final, temporary);
+                files[i].first, [&bytes](int fd) { return writeAll(fd, bytes); }, s.final,
+                s.temporary);
+            e != SysError::None)
+            return undo(0, i, e);
+        steps.push_back(std::move(s));
     }
-    // Every file is complete on the disk; only renames within their folders remain.
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        std::error_code ec;
-        fs::rename(written[i].second, written[i].first, ec);
-        if (ec) {
-            written.erase(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(i));
-            dropTemporaries();
-            if (failed)
-                *failed = i;
-            return toSysError(ec);
+    // Every new file is complete on the disk; only renames within their folders remain. Each
+    // old file is kept aside until its whole group is in place, so that a rename the system
+    // refuses (a file another user owns in a shared folder, an immutable file) leaves every
+    // file of the group as it was.
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        Step& s = steps[i];
+        if (SysError e = keepAside(s.final, s.kept); e != SysError::None)
+            return undo(i, i, e);
+        if (SysError e = renameFile(s.temporary, s.final); e != SysError::None) {
+            if (s.kept.moved)
+                (void)renameFile(s.kept.name, s.final);
+            else if (!s.kept.name.empty())
+                ::unlink(s.kept.name.c_str());
+            return undo(i, i, e);
         }
     }
+    for (const Step& s : steps)
+        if (!s.kept.name.empty())
+            ::unlink(s.kept.name.c_str());
     return SysError::None;
 }
 
 SysError copyFile(const Path& from, const Path& to) {
-    std::error_code ec;
-    if (fs::is_directory(from, ec))
-        return SysError::BadFileName;
-    std::ifstream in(from, std::ios::binary);
-    if (!in)
-        return openFailure(from);
+    Descriptor in;
+    SysError e = SysError::None;
+    if (in.fd = openRegularFile(from, &e); in.fd < 0)
+        return e;
     const auto copy = [&in](int fd) {
         std::string piece(std::size_t{1} << 16, '\0');
         for (;;) {
-            in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-            const auto got = static_cast<std::size_t>(in.gcount());
-            if (SysError e = writeAll(fd, std::string_view(piece.data(), got)); e != SysError::None)
+            const ssize_t got = readSome(in.fd, piece.data(), piece.size());
+            if (got < 0)
+                return SysError::DeviceUnavailable;
+            if (got == 0)
+                return SysError::None;
+            if (SysError e =
+                    writeAll(fd, std::string_view(piece.data(), static_cast<std::size_t>(got)));
+                e != SysError::None)
                 return e;
-            if (!in)
-                return in.bad() ? SysError::DeviceUnavailable : SysError::None;
         }
     };
     return replaceWith(to, copy);
+}
+
+SysError AppendFile::create(const Path& p) {
+    close();
+    fd_ = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd_ < 0)
+        return openFailure(p, errno);
+    size_ = 0;
+    return SysError::None;
+}
+
+SysError AppendFile::append(std::string_view bytes) {
+    if (fd_ < 0)
+        return SysError::BadFileName;
+    SysError e = writeAll(fd_, bytes);
+    if (e == SysError::None) {
+        size_ += static_cast<long long>(bytes.size());
+        return e;
+    }
+    // What part of the piece got in is cut off, and the next piece goes where it began.
+    (void)::ftruncate(fd_, static_cast<off_t>(size_));
+    (void)::lseek(fd_, static_cast<off_t>(size_), SEEK_SET);
+    return e;
+}
+
+void AppendFile::close() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
 }
 
 SysError makeFolder(const Path& p) {

@@ -3,6 +3,7 @@
 #pragma once
 #include "syserror.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,8 +30,15 @@ std::optional<std::string> fileDateText(const Path& p);
 // Reads a whole file of at most maxBytes bytes. Every reader passes the most its format can
 // hold: a larger file is refused with OutOfMemory before anything is taken in (judged by its
 // size, and while reading where the size is unknown or grows), so no file the user picks costs
-// more memory than its reader allows.
+// more memory than its reader allows. Only a regular file is read: a folder, a device or a
+// pipe is refused with BadFileName at once (the readers below and copyFile do the same).
 std::optional<std::string> readFile(const Path& p, std::size_t maxBytes, SysError* error = nullptr);
+// Opens a file for reading and returns its descriptor (the caller closes it), or -1 with the
+// error set. Only a regular file is taken: a folder, a device or a pipe is BadFileName at once,
+// neither waiting for a pipe's writer nor reading an endless stream such as /dev/zero, which no
+// size limit could judge beforehand. *size is what the system says the file holds, a hint only
+// (a file may grow while it is read, and a system file reports 0).
+int openRegularFile(const Path& p, SysError* error, std::uintmax_t* size = nullptr);
 // The words for a failure of readFile(p, maxBytes): the system's text, or for a file refused
 // for its size one naming it, "File too large (2147483648 bytes; at most 33554432 can be read)".
 std::string readFailureText(const Path& p, std::size_t maxBytes, SysError e);
@@ -44,13 +52,34 @@ std::optional<std::string> readLeadingLines(const Path& p, std::size_t maxBytes,
 // link is written through to its target.
 SysError replaceFile(const Path& p, std::string_view bytes);
 // Replaces several files as one: each is written to a temporary file first, and the files are
-// renamed into place only when all are complete, so a failure (full disk, read-only file) leaves
-// every old file as it was. On failure *failed is the index of the file that could not be written.
+// renamed into place only when all are complete, each old file kept aside until the last is in
+// place; so a failure (full disk, read-only file, a rename the system refuses) leaves every old
+// file as it was and no new file where there was none. On failure *failed is the index of the
+// file that could not be written or put in place.
 SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files,
                       std::size_t* failed = nullptr);
 // For tests: the next successfulWrites files written (replaceFile, replaceFiles) are written as
 // usual, the one after fails with error once its temporary file exists, as a full disk would.
 void failWriteAfter(int successfulWrites, SysError error);
+// A file written at its end a piece at a time, as a log is. A piece reaches the file whole or
+// not at all: a failed write (full disk, lost device) is cut off again, so that the file keeps
+// whole pieces only and the next piece is written after the last whole one.
+class AppendFile {
+  public:
+    AppendFile() = default;
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+    ~AppendFile() { close(); }
+    // Creates the file, or empties it when it exists (following a link to its target).
+    SysError create(const Path& p);
+    SysError append(std::string_view bytes);
+    bool isOpen() const { return fd_ >= 0; }
+    void close();
+
+  private:
+    int fd_ = -1;
+    long long size_ = 0; // bytes of whole pieces
+};
 // Copies a file byte for byte over the target, through the same temporary-and-rename step,
 // a piece at a time whatever its size.
 SysError copyFile(const Path& from, const Path& to);

@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/files.h"
+#include "runtime/files_testing.h"
+#include "testing/file_size_limit.h"
 #include "testing/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -141,6 +148,127 @@ TEST_F(Files, AnInjectedFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"other.dat", "site.dat", "third.dat"}));
 }
 
+namespace replace_group {
+fs::path refused; // the file whose rename onto it fails once
+int refusals = 0;
+int refuseOnce(const char* from, const char* to) {
+    if (fs::path(to) == refused && refusals++ == 0) {
+        errno = EPERM; // as for a file another user owns in a shared folder
+        return -1;
+    }
+    return ::rename(from, to);
+}
+} // namespace replace_group
+
+// A group's renames ran one after the other: when the second was refused, the first file was
+// already replaced, so a prediction's new .var stood beside its old .prd. Each old file is
+// now kept until the whole group is in place and put back when a later rename fails.
+TEST_F(Files, AGroupWhoseRenameIsRefusedLeavesEveryOldFile) {
+    using namespace replace_group;
+    const fs::path a = dir / "run.var", b = dir / "run.prd";
+    const struct {
+        bool aWas, bWas;     // the old files that exist
+        std::size_t refusal; // the file whose rename fails
+    } cases[] = {{true, true, 1}, {true, false, 1}, {false, true, 1}, {true, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.aWas << c.bWas << c.refusal);
+        fs::remove(a);
+        fs::remove(b);
+        ASSERT_EQ(c.aWas ? rt::replaceFile(a, "old var") : SysError::None, SysError::None);
+        ASSERT_EQ(c.bWas ? rt::replaceFile(b, "old prd") : SysError::None, SysError::None);
+        const std::vector<std::string> before = entries();
+        refused = c.refusal == 0 ? a : b;
+        refusals = 0;
+        const rt::testing::RenameFunction system = rt::testing::setRename(&refuseOnce);
+        std::size_t failed = 99;
+        const SysError e = rt::replaceFiles({{a, "new var"}, {b, "new prd"}}, &failed);
+        rt::testing::setRename(system);
+        EXPECT_EQ(e, SysError::PermissionDenied);
+        EXPECT_EQ(failed, c.refusal);
+        EXPECT_EQ(refusals, 1);
+        EXPECT_EQ(entries(), before) << "no new file where there was none, nothing left over";
+        EXPECT_EQ(contents(a), c.aWas ? "old var" : "");
+        EXPECT_EQ(contents(b), c.bWas ? "old prd" : "");
+    }
+    // Unrefused, the group is replaced and its old files are gone.
+    ASSERT_EQ(::chmod(a.c_str(), 0640), 0);
+    EXPECT_EQ(rt::replaceFiles({{a, "new var"}, {b, "new prd"}}), SysError::None);
+    EXPECT_EQ(contents(a), "new var");
+    EXPECT_EQ(contents(b), "new prd");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"run.prd", "run.var"}));
+    struct stat st {};
+    ASSERT_EQ(::stat(a.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// The same as it happens: in a shared folder (sticky bit) the user may replace the .var of
+// their own, not the .prd another user left there, writable as it is.
+TEST_F(Files, AGroupInASharedFolderStaysOldWhereAnotherUsersFileCannotBeReplaced) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another user takes the superuser to make";
+    const uid_t user = 65534; // nobody
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path var = shared / "run.var", prd = shared / "run.prd";
+    ASSERT_EQ(rt::replaceFile(var, "old var"), SysError::None);
+    ASSERT_EQ(::chown(var.c_str(), user, user), 0);
+    ASSERT_EQ(rt::replaceFile(prd, "old prd"), SysError::None);
+    ASSERT_EQ(::chmod(prd.c_str(), 0666), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The user's side; the parent judges the files it leaves.
+        int code = ::setgid(user) == 0 && ::setuid(user) == 0 ? 0 : 64;
+        std::size_t failed = 99;
+        if (rt::replaceFiles({{var, "new var"}, {prd, "new prd"}}, &failed) !=
+                SysError::PermissionDenied ||
+            failed != 1)
+            code |= 1;
+        if (rt::replaceFiles({{shared / "new.var", "new var"}, {prd, "new prd"}}) !=
+            SysError::PermissionDenied)
+            code |= 2;
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(contents(var), "old var");
+    EXPECT_EQ(contents(prd), "old prd");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(shared))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"run.prd", "run.var"}));
+}
+
+// A log's piece cut short by a failed write stayed in the file, and the stream that failed
+// took nothing more.
+TEST_F(Files, AnAppendedPieceIsWholeOrAbsentAndTheNextOneIsTaken) {
+    const fs::path log = dir / "log.txt";
+    rt::AppendFile f;
+    ASSERT_EQ(f.create(log), SysError::None);
+    EXPECT_EQ(f.append("first line\r\n"), SysError::None);
+    {
+        tavotest::FileSizeLimit limit(15); // room for 3 bytes of the next piece
+        EXPECT_NE(f.append("second line\r\n"), SysError::None);
+    }
+    EXPECT_EQ(contents(log), "first line\r\n");
+    EXPECT_EQ(f.append("third line\r\n"), SysError::None);
+    EXPECT_EQ(contents(log), "first line\r\nthird line\r\n");
+    f.close();
+    EXPECT_FALSE(f.isOpen());
+    EXPECT_EQ(f.append("x"), SysError::BadFileName);
+    // Creating empties an existing file.
+    rt::AppendFile g;
+    ASSERT_EQ(g.create(log), SysError::None);
+    EXPECT_EQ(contents(log), "");
+    EXPECT_EQ(g.create(dir / "no" / "log.txt"), SysError::PathNotFound);
+}
+
 TEST_F(Files, CopyFileReplacesTheTarget) {
     const std::string bytes("line 1\r\n\0tail", 13);
     ASSERT_EQ(rt::replaceFile(dir / "from.dat", bytes), SysError::None);
@@ -197,13 +325,44 @@ TEST_F(Files, ReadFileRefusesAFileLargerThanItsLimit) {
     EXPECT_EQ(rt::readFailureText(huge, 1 << 20, e),
               "File too large (68719476736 bytes; at most 1048576 can be read)");
 
-    // A file whose size the system does not tell is bounded while it is read.
-    e = SysError::None;
-    EXPECT_FALSE(rt::readFile("/dev/zero", 100000, &e));
-    EXPECT_EQ(e, SysError::OutOfMemory);
-    EXPECT_EQ(rt::readFailureText("/dev/zero", 100000, e),
-              "File too large (more than 100000 bytes)");
+    // A file whose size the system does not tell (a system file reports 0) is bounded while
+    // it is read, and read past the size it reported.
+    const fs::path sizeless = "/proc/self/maps";
+    if (fs::exists(sizeless) && fs::file_size(sizeless) == 0) {
+        e = SysError::None;
+        EXPECT_FALSE(rt::readFile(sizeless, 100, &e));
+        EXPECT_EQ(e, SysError::OutOfMemory);
+        EXPECT_EQ(rt::readFailureText(sizeless, 100, e), "File too large (more than 100 bytes)");
+        const auto whole = rt::readFile(sizeless, tavotest::AnyTestFile);
+        ASSERT_TRUE(whole);
+        EXPECT_GT(whole->size(), 100u);
+    }
     EXPECT_EQ(rt::readFailureText(huge, 100, SysError::FileNotFound), "File not found");
+}
+
+// What is no file was opened and read like one: /dev/zero filled memory up to the reader's
+// limit (the survey import, which counted lines in pieces, read it for ever), and a pipe
+// without a writer kept the program waiting at the open. Every reader refuses them at once.
+TEST_F(Files, ReadersRefuseWhatIsNoFile) {
+    const fs::path pipe = dir / "pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.txt");
+    ASSERT_EQ(rt::replaceFile(dir / "to.dat", "kept"), SysError::None);
+    for (const fs::path& p : {fs::path("/dev/zero"), dir / "zero.txt", pipe, dir}) {
+        SCOPED_TRACE(p.string());
+        SysError e = SysError::None;
+        EXPECT_FALSE(rt::readFile(p, 1 << 20, &e));
+        EXPECT_EQ(e, SysError::BadFileName);
+        EXPECT_EQ(rt::readFailureText(p, 1 << 20, e), "Bad file name or number");
+        e = SysError::None;
+        EXPECT_FALSE(rt::readLeadingLines(p, 1 << 20, &e));
+        EXPECT_EQ(e, SysError::BadFileName);
+        EXPECT_EQ(rt::copyFile(p, dir / "to.dat"), SysError::BadFileName);
+        EXPECT_EQ(contents(dir / "to.dat"), "kept");
+    }
+    // A link to a file is read as the file.
+    fs::create_symlink("to.dat", dir / "link.dat");
+    EXPECT_EQ(rt::readFile(dir / "link.dat", 10), "kept");
 }
 
 TEST_F(Files, ReadLeadingLinesStopsAtTheLastWholeLineWithinTheLimit) {
