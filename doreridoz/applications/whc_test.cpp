@@ -85,6 +85,26 @@ TEST(CalcWHC, TransectWithBulkFitWritesTheSiteFile) {
     EXPECT_TRUE(common::readPrdText(r.sites).ok);
 }
 
+// The predictions were read with the map program's 16-bit rule: IDs 12.5 and 13.5 came out
+// as 12 and 14, and an ID past 32,767 stopped the run with "Overflow".
+TEST(CalcWHC, SiteIdsPassAsTheFileHoldsThem) {
+    tavotest::TempDir dir;
+    dir.write("regprd.tmp", "3,1,\"G\",\"%Clay\",\"none\"\r\n\"15\"\r\n"
+                            "  12.5  10  20  30.0000  \r\n"
+                            "  13.5  11  20  30.0000  \r\n"
+                            "  40000  12  20  30.0000  \r\n");
+    WhcRun run;
+    run.fromSP = false;
+    run.zoneWidth = {12};
+    run.depthValues = {15};
+    const WhcResult r = CalcWHCValues(dir.path(), run);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.sites, "3,1,\"G\",\"WHC\",\"none\"\r\n\"WHC(15)\"\r\n"
+                       "12.5,10,20,4.299\r\n"
+                       "13.5,11,20,4.299\r\n"
+                       "40000,12,20,4.299\r\n");
+}
+
 TEST(CalcWHC, KindsAndScalesGiveTheZoneDepth) {
     struct Case {
         const char* prd; // nullptr: the logged prediction below

@@ -129,6 +129,23 @@ TEST(CalcYieldLossRun, TransectFileOneLossColumnPerCrop) {
     EXPECT_TRUE(common::readPrdText(r.sites).ok);
 }
 
+// The predictions were read with the map program's 16-bit rule: IDs 12.5 and 13.5 came out
+// as 12 and 14, and an ID or a row number past 32,767 stopped the run with "Overflow".
+TEST(CalcYieldLossRun, SiteIdsAndRowsPassAsTheFileHoldsThem) {
+    tavotest::TempDir dir;
+    dir.write("regprd.tmp", "3,1,\"T\",\"ECe\",\"none\"\r\n\"d1\"\r\n"
+                            "  12.5  3  10  20  3.0000  \r\n"
+                            "  13.5  40001  11  20  3.0000  \r\n"
+                            "  40000  2  12  20  1.0000  \r\n");
+    const YieldLossRun run{{crop("alfalfa", 2.0, 7.3, {1.0})}, 1, true};
+    const YieldLossResult r = CalcYieldLoss(dir.path(), run);
+    ASSERT_EQ(r.status, YieldLossResult::Ok) << r.sysText;
+    EXPECT_EQ(r.sites, "3,1,\"T\",\"YL\",\"none\"\r\n\"alfalfa\"\r\n"
+                       "12.5,3,10,20,7.300\r\n"
+                       "13.5,40001,11,20,7.300\r\n"
+                       "40000,2,12,20,0.000\r\n");
+}
+
 TEST(CalcYieldLossRun, GridLoggedAndMilliSiemensUnits) {
     tavotest::TempDir dir;
     dir.write("regprd.tmp", "2,2,\"G\",\"ECe\",\"log\"\r\n\"d1\",\"d2\"\r\n"
