@@ -201,7 +201,7 @@ bool frmNetFlux::importData() {
     applications::MonitoringRead r =
         applications::readMonitoringFile(MonFileName, c.m, s, bulkOffered);
     if (r.status != applications::MonitoringRead::Ok) {
-        if (const char* text = applications::monitoringReadMessage(r.status); *text)
+        if (const std::string text = applications::monitoringReadMessage(r); !text.empty())
             message(text);
         message(applications::MonitoringNotImportedMessage);
         return false;

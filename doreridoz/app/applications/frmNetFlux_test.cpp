@@ -147,13 +147,24 @@ TEST_F(NF, SiteCountsAreCheckedByTheDialogButtonAndTheImport) {
 
 TEST_F(NF, FailedImportsLeaveTheFileChosenState) {
     estimated(false);
-    // A cancelled dialog still offers the import, which cannot read a file.
+    // A cancelled dialog still offers the import, which cannot read a file: the warning once
+    // came alone, without the cause.
     choose("2", {0}, std::nullopt);
     EXPECT_TRUE(shown(w->Command3, w));
     tp.dialogs.clear();
     w->Command3_Click();
-    EXPECT_EQ(texts(), std::vector<std::string>{notImported});
+    EXPECT_EQ(texts(), (std::vector<std::string>{
+                           "Error!  No monitoring data file has been specified.", notImported}));
     EXPECT_FALSE(rt::fileExists(out("monitor.tmp")));
+    const rt::Path gone = dir.path() / "gone.dat";
+    choose("2", {}, gone);
+    tp.dialogs.clear();
+    w->Command3_Click();
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"Error!  The monitoring data file " + gone.string() +
+                                            " cannot be read: File not found.",
+                                        notImported}));
+    EXPECT_TRUE(tp.dialogs.messages()[0].beepBefore);
 
     struct Case {
         std::string bytes;
