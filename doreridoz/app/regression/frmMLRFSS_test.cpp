@@ -3,6 +3,7 @@
 #include "testing/tempdir.h"
 #include "doreridoz/app/regression/frmMLRFSS.h"
 #include "doreridoz/app/regression/frmMLRPara.h"
+#include "doreridoz/app/frmMLRShow.h"
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
 #include "doreridoz/app/mlr_fixture.h"
@@ -279,6 +280,16 @@ TEST_F(FSS, AFailedSecondRunLeavesTheFirstRunWhole) {
         EXPECT_EQ(dir.read("data/Field1/" + std::string(names[k])), first[k]) << names[k];
     EXPECT_EQ(hubState(), before);
     EXPECT_TRUE(shown(w->Command2, w));
+
+    // Save Output Predictions saves the first run's pair.
+    hub->mnusubPrd_Click();
+    frmMLRShow* v = st.windows.find<frmMLRShow>();
+    ASSERT_NE(v, nullptr);
+    tp.dialogs.answerFile(dir.path() / "north.prd");
+    v->Command1_Click();
+    v->Command2_Click();
+    EXPECT_EQ(dir.read("north.prd"), first[0]);
+    EXPECT_EQ(dir.read("north.var"), first[1]);
 }
 
 // The window writes through the hub: it must not outlive it.
