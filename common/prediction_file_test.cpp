@@ -75,6 +75,7 @@ TEST(PredictionFile, RefusesWhatCannotBeTaken) {
     const struct {
         const char* text;
         const char* error;
+        IdFields ids = IdFields::Int16;
     } cases[] = {
         {"2,1,\"G\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n", "Input past end of file"},
         {"1,1,\"G\",\"r\",\"none\"\n\"a\"\n1 x 0 5\n", "Type mismatch"},
@@ -86,9 +87,16 @@ TEST(PredictionFile, RefusesWhatCannotBeTaken) {
         {"1,11,\"G\",\"r\",\"none\"\n",
          "The file announces 11 data columns; 1 to 10 can be shown."},
         {"1,0,\"G\",\"r\",\"none\"\n", "The file announces 0 data columns; 1 to 10 can be shown."},
+        // Taken as the file holds them, a count is still a whole number, and one no file could
+        // hold ends at the file's end.
+        {"1.5,1,\"G\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n", "Overflow", IdFields::AsHeld},
+        {"2147483648,1,\"G\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n", "Overflow", IdFields::AsHeld},
+        {"2147483647,1,\"G\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n", "Input past end of file",
+         IdFields::AsHeld},
+        {"1,40000,\"G\",\"r\",\"none\"\n", "Overflow", IdFields::AsHeld},
     };
     for (const auto& c : cases) {
-        auto r = readPrdText(c.text);
+        auto r = readPrdText(c.text, {}, c.ids);
         EXPECT_FALSE(r.ok) << c.text;
         EXPECT_EQ(r.message, c.error) << c.text;
         EXPECT_TRUE(r.file.records.empty());
@@ -123,22 +131,6 @@ TEST(PredictionFile, TheCalibrationStepsTakeIdsAsTheFileHoldsThem) {
     ASSERT_TRUE(rounded.ok);
     EXPECT_EQ(rounded.file.records[0].siteId, 12);
     EXPECT_EQ(rounded.file.records[1].siteId, 14);
-
-    // A count is still a whole number, and one no file could hold ends at the file's end.
-    const struct {
-        const char* text;
-        const char* error;
-    } refused[] = {
-        {"1.5,1,\"G\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n", "Overflow"},
-        {"2147483648,1,\"G\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n", "Overflow"},
-        {"2147483647,1,\"G\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n", "Input past end of file"},
-        {"1,40000,\"G\",\"r\",\"none\"\n", "Overflow"},
-    };
-    for (const auto& c : refused) {
-        const PrdReadResult f = readPrdText(c.text, {}, IdFields::AsHeld);
-        EXPECT_FALSE(f.ok) << c.text;
-        EXPECT_EQ(f.message, c.error) << c.text;
-    }
 }
 
 TEST(VarianceFile, WritesTheLayoutAndReadsItBack) {
