@@ -4,6 +4,8 @@
 #include "runtime/convert.h"
 #include "runtime/textfile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace common {
@@ -32,8 +34,10 @@ bool isTransectLetter(const std::string& letter) {
 
 ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
                               const ReadProgress& progress) {
+    const std::size_t size = bytes.size();
     rt::TextReader in(std::move(bytes));
     rt::SysError e = rt::SysError::None;
+    const bool asHeld = layout.ids == IdFields::AsHeld;
 
     bool siteLimit = false;
     // A 16-bit integer item: a number that rounds (halves to even) into -32768..32767.
@@ -55,9 +59,21 @@ ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
         r.siteLimit = siteLimit;
         return r;
     };
+    // A 32-bit count: a whole number that fits an int.
+    auto readCount = [&](int& out) {
+        auto v = in.readNumber(&e);
+        if (!v)
+            return false;
+        if (*v != std::floor(*v) || std::abs(*v) > 2147483647.0) {
+            e = rt::SysError::Overflow;
+            return false;
+        }
+        out = static_cast<int>(*v);
+        return true;
+    };
 
     ItemTable t;
-    if (!readInt(t.numSites, true) || !readInt(t.numCols, false))
+    if (!(asHeld ? readCount(t.numSites) : readInt(t.numSites, true)) || !readInt(t.numCols, false))
         return failedInt();
     for (int k = 0; k < layout.headerStrings; ++k) {
         auto item = in.readItem();
@@ -86,11 +102,14 @@ ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
 
     const int ints = layout.leadInts + (transect ? 1 : 0);
     const int fields = ints + 2 + t.numCols;
-    t.records.reserve(static_cast<std::size_t>(t.numSites));
+    // The count is only a claim: room is taken for no more records than the bytes can hold
+    // (each field a digit and a separator at least).
+    t.records.reserve(std::min(static_cast<std::size_t>(t.numSites),
+                               size / (2 * static_cast<std::size_t>(fields)) + 1));
     for (int r = 0; r < t.numSites; ++r) {
         std::vector<double> record(static_cast<std::size_t>(fields));
         for (int f = 0; f < fields; ++f) {
-            if (f < ints) {
+            if (f < ints && !asHeld) {
                 int v = 0;
                 if (!readInt(v, f == 0)) // a record starts with its site ID
                     return failedInt();

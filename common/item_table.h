@@ -13,9 +13,19 @@
 
 namespace common {
 
+// How a reader takes a file's site count and the site ID and row number of each record.
+enum class IdFields {
+    // As the map program keeps them: 16-bit whole numbers, halves rounded to even.
+    Int16,
+    // As the calibration program's own steps read its prediction files: a 32-bit count, and
+    // IDs and row numbers as the file holds them, fractions and values past 32,767 included.
+    AsHeld,
+};
+
 struct ItemTableLayout {
     int headerStrings = 2; // string items after the two counts (type letter first)
-    int leadInts = 2;      // 16-bit integer fields of a grid record before X and Y
+    int leadInts = 2;      // ID fields of a grid record before X and Y
+    IdFields ids = IdFields::Int16;
 };
 
 // Told the number of records read after every hundredth record.
@@ -26,7 +36,7 @@ struct ItemTable {
     int numCols = 0;
     std::vector<std::string> strings; // the header's string items, type letter first
     std::vector<std::string> labels;
-    // Fields of each record in file order: the integers (a transect record has one more,
+    // Fields of each record in file order: the ID fields (a transect record has one more,
     // the line number, second), X, Y, then the values.
     std::vector<std::vector<double>> records;
 };
@@ -44,9 +54,10 @@ struct [[nodiscard]] ItemTableResult : rt::Outcome {
 bool isGridLetter(const std::string& letter);
 bool isTransectLetter(const std::string& letter);
 
-// Reads the whole table or nothing. The counts must be 16-bit whole numbers, the sites at
-// least 1 and the columns 1 to 10 (the map program's ten column places); the integer fields
-// must fit 16 bits; items after the last record are ignored.
+// Reads the whole table or nothing. The counts must be whole numbers (16-bit, or a 32-bit site
+// count with IdFields::AsHeld), the sites at least 1 and the columns 1 to 10 (the map program's
+// ten column places); with IdFields::Int16 the ID fields must fit 16 bits; items after the last
+// record are ignored.
 ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
                               const ReadProgress& progress = {});
 // readItemTable over a file of at most maxBytes; a larger one is refused before it is read.

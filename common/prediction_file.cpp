@@ -49,7 +49,9 @@ std::string prdText(const PrdFile& f) {
 
 namespace {
 // The grid or transect records of a table read as a prediction file's.
-constexpr ItemTableLayout prdLayout{3, 1};
+constexpr ItemTableLayout prdLayout(IdFields ids) {
+    return {3, 1, ids};
+}
 
 PrdReadResult prdFromTable(ItemTableResult t) {
     PrdReadResult result;
@@ -82,12 +84,13 @@ PrdReadResult prdFromTable(ItemTableResult t) {
 }
 } // namespace
 
-PrdReadResult readPrdText(std::string bytes, const ReadProgress& progress) {
-    return prdFromTable(readItemTable(std::move(bytes), prdLayout, progress));
+PrdReadResult readPrdText(std::string bytes, const ReadProgress& progress, IdFields ids) {
+    return prdFromTable(readItemTable(std::move(bytes), prdLayout(ids), progress));
 }
 
 PrdReadResult readPrdFile(const rt::Path& file, const ReadProgress& progress) {
-    return prdFromTable(readItemTableFile(file, MaxPrdFileBytes, prdLayout, progress));
+    return prdFromTable(
+        readItemTableFile(file, MaxPrdFileBytes, prdLayout(IdFields::Int16), progress));
 }
 
 std::string varText(const VarFile& f) {

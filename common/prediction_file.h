@@ -12,7 +12,8 @@
 namespace common {
 
 // The writer takes site IDs and row numbers as the survey holds them, fractions included; the
-// reader gives them as the map program reads them, rounded to 16-bit whole numbers.
+// reader gives them as the map program reads them, rounded to 16-bit whole numbers, unless told
+// to take them as the file holds them (IdFields::AsHeld).
 struct PrdRecord {
     double siteId = 0;
     double line = 0; // transect row number; unused in a grid file
@@ -48,7 +49,8 @@ struct [[nodiscard]] PrdReadResult : rt::Outcome {
 };
 
 // Reads a whole prediction file item by item (line ends play no part), or nothing.
-PrdReadResult readPrdText(std::string bytes, const ReadProgress& progress = {});
+PrdReadResult readPrdText(std::string bytes, const ReadProgress& progress = {},
+                          IdFields ids = IdFields::Int16);
 PrdReadResult readPrdFile(const rt::Path& file, const ReadProgress& progress = {});
 
 // The variance file ".var" beside a prediction file: the same header, the error mean square

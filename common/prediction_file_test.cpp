@@ -75,6 +75,7 @@ TEST(PredictionFile, RefusesWhatCannotBeTaken) {
     const struct {
         const char* text;
         const char* error;
+        IdFields ids = IdFields::Int16;
     } cases[] = {
         {"2,1,\"G\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n", "Input past end of file"},
         {"1,1,\"G\",\"r\",\"none\"\n\"a\"\n1 x 0 5\n", "Type mismatch"},
@@ -86,14 +87,50 @@ TEST(PredictionFile, RefusesWhatCannotBeTaken) {
         {"1,11,\"G\",\"r\",\"none\"\n",
          "The file announces 11 data columns; 1 to 10 can be shown."},
         {"1,0,\"G\",\"r\",\"none\"\n", "The file announces 0 data columns; 1 to 10 can be shown."},
+        // Taken as the file holds them, a count is still a whole number, and one no file could
+        // hold ends at the file's end.
+        {"1.5,1,\"G\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n", "Overflow", IdFields::AsHeld},
+        {"2147483648,1,\"G\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n", "Overflow", IdFields::AsHeld},
+        {"2147483647,1,\"G\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n", "Input past end of file",
+         IdFields::AsHeld},
+        {"1,40000,\"G\",\"r\",\"none\"\n", "Overflow", IdFields::AsHeld},
     };
     for (const auto& c : cases) {
-        auto r = readPrdText(c.text);
+        auto r = readPrdText(c.text, {}, c.ids);
         EXPECT_FALSE(r.ok) << c.text;
         EXPECT_EQ(r.message, c.error) << c.text;
         EXPECT_TRUE(r.file.records.empty());
     }
     EXPECT_FALSE(readPrdFile("/nonexistent/x.prd").ok);
+}
+
+// The calibration program's own steps read its prediction files with the map program's rule:
+// IDs 12.5 and 13.5 came back as 12 and 14, and an ID or a count past 32,767 stopped them.
+TEST(PredictionFile, TheCalibrationStepsTakeIdsAsTheFileHoldsThem) {
+    std::string text = "40000,1,\"T\",\"r\",\"none\"\n\"a\"\n"
+                       "12.5 3 0 0 1\n13.5 40001 0 0 2\n40000 -2 0 0 3\n";
+    for (int i = 4; i <= 40000; ++i)
+        text += "1 1 0 0 0\n";
+    const PrdReadResult held = readPrdText(text, {}, IdFields::AsHeld);
+    ASSERT_TRUE(held.ok) << held.message;
+    EXPECT_EQ(held.file.numSites, 40000);
+    ASSERT_EQ(held.file.records.size(), 40000u);
+    const PrdRecord* r = held.file.records.data();
+    EXPECT_EQ(r[0].siteId, 12.5);
+    EXPECT_EQ(r[1].siteId, 13.5);
+    EXPECT_EQ(r[1].line, 40001);
+    EXPECT_EQ(r[2].siteId, 40000);
+    EXPECT_EQ(r[2].line, -2);
+    // The map program keeps its 16-bit rule.
+    const PrdReadResult map = readPrdText(text);
+    EXPECT_FALSE(map.ok);
+    EXPECT_EQ(map.message, "Overflow");
+    EXPECT_TRUE(map.siteLimit);
+    const PrdReadResult rounded =
+        readPrdText("2,1,\"G\",\"r\",\"none\"\n\"a\"\n12.5 0 0 1\n13.5 0 0 2\n");
+    ASSERT_TRUE(rounded.ok);
+    EXPECT_EQ(rounded.file.records[0].siteId, 12);
+    EXPECT_EQ(rounded.file.records[1].siteId, 14);
 }
 
 TEST(VarianceFile, WritesTheLayoutAndReadsItBack) {

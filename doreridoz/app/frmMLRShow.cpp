@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <filesystem>
+
 namespace doreridoz {
 
 namespace {
@@ -217,14 +219,29 @@ void frmMLRShow::Command2_Click() {
             warnFileHandling();
             return;
         }
+        // A name ending in "var" gives the variance file the predictions' own name: the
+        // predictions would overwrite the variances.
+        const rt::Path varName = name.substr(0, name.size() - 3) + "var";
+        std::error_code ec1, ec2;
+        const rt::Path varFile = std::filesystem::weakly_canonical(varName, ec1);
+        const rt::Path prdFile = std::filesystem::weakly_canonical(OutFileName, ec2);
+        if (varName == OutFileName || (!ec1 && !ec2 && varFile == prdFile)) {
+            st_.dialogs().beep();
+            st_.dialogs().msgBox("Error!  The predictions would be saved as " + name +
+                                     " and their variances as " + varName.string() +
+                                     ", one and the same file: nothing was saved.\nPlease "
+                                     "choose a name whose last three characters are not \"var\".",
+                                 forms::Buttons::OK, Title);
+            return;
+        }
         // The map program takes the pair as one: a failure part way (a full disk) must leave
         // both old files, never a new variance file beside old predictions.
         rt::SysError e = rt::SysError::None;
         std::optional<std::string> varBytes = rt::readFile(variance, common::MaxVarFileBytes, &e);
         std::optional<std::string> prdBytes = varBytes ? rt::readFile(source, common::MaxPrdFileBytes, &e) : std::nullopt;
         if (prdBytes)
-            e = rt::replaceFiles({{name.substr(0, name.size() - 3) + "var", std::move(*varBytes)},
-                                  {OutFileName, std::move(*prdBytes)}});
+            e = rt::replaceFiles(
+                {{varName, std::move(*varBytes)}, {OutFileName, std::move(*prdBytes)}});
         if (e != rt::SysError::None) {
             warnFileHandling(e);
             return;

@@ -352,6 +352,28 @@ TEST_F(Viewer, PredictionsTakeTheirVarianceFileAlong) {
     }
 }
 
+// Predictions saved as north.var put both files on one name: the variances were written and
+// the predictions then replaced them, so no variance file was left beside the predictions.
+TEST_F(Viewer, ANameWhoseVarianceNameIsItsOwnIsRefused) {
+    dir.write("out/regprd.tmp", "predictions");
+    dir.write("out/regvar.tmp", "variances");
+    dir.write("north.var", "an earlier file");
+    frmMLRShow* w = openFromHub("sum");
+    const rt::Path typed = dir.path() / "north.var";
+    tp.dialogs.answerFile(typed);
+    w->Command1_Click();
+    tp.dialogs.clear();
+    w->Command2_Click();
+    expectOnlyMessage("Error!  The predictions would be saved as " + typed.string() +
+                          " and their variances as " + typed.string() +
+                          ", one and the same file: nothing was saved.\nPlease choose a name "
+                          "whose last three characters are not \"var\".",
+                      true);
+    EXPECT_EQ(read(typed), "an earlier file");
+    EXPECT_TRUE(hub.marked.empty());
+    EXPECT_EQ(st.windows.find<frmMLRShow>(), w);
+}
+
 // The run's own files, not stand-ins: the saved pair is byte for byte what the pass wrote.
 TEST_F(Viewer, SavesThePassFilesUnchanged) {
     using namespace doreridoz::regression;

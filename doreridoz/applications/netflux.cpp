@@ -285,14 +285,26 @@ MonitoringRead readMonitoringText(std::string bytes, int m, int s, bool bulkOffe
 }
 
 MonitoringRead readMonitoringFile(const rt::Path& file, int m, int s, bool bulkOffered) {
-    std::optional<std::string> bytes =
-        file.empty() ? std::nullopt : rt::readFile(file, MaxMonitoringFileBytes);
-    if (!bytes) {
-        MonitoringRead r;
+    MonitoringRead r;
+    if (file.empty()) {
         r.status = MonitoringRead::OpenFailed;
+        r.openFailure = "Error!  No monitoring data file has been specified.";
+        return r;
+    }
+    rt::SysError e = rt::SysError::None;
+    std::optional<std::string> bytes = rt::readFile(file, MaxMonitoringFileBytes, &e);
+    if (!bytes) {
+        r.status = MonitoringRead::OpenFailed;
+        r.openFailure = "Error!  The monitoring data file " + file.string() +
+                        " cannot be read: " + rt::readFailureText(file, MaxMonitoringFileBytes, e) +
+                        ".";
         return r;
     }
     return readMonitoringText(std::move(*bytes), m, s, bulkOffered);
+}
+
+std::string monitoringReadMessage(const MonitoringRead& r) {
+    return r.status == MonitoringRead::OpenFailed ? r.openFailure : monitoringReadMessage(r.status);
 }
 
 const char* monitoringReadMessage(MonitoringRead::Status s) {

@@ -59,15 +59,19 @@ struct MonitoringRead {
     enum Status { Ok, NonNumericId, NonNumericValue, FileScan, OpenFailed } status = Ok;
     std::vector<int> siteIds;
     std::vector<std::vector<double>> values;
+    // OpenFailed: why, as the message names the file and the system's words; "" otherwise.
+    std::string openFailure;
 };
 // The largest monitoring file taken in. A record holds a site ID and at most six values, seven
 // items of at most 26 characters with their separators; even a file listing all 32,767 sites of
 // a survey (only the first m records are read) stays under 6 MB, well within the limit.
 inline constexpr std::size_t MaxMonitoringFileBytes = std::size_t{16} << 20;
 MonitoringRead readMonitoringText(std::string bytes, int m, int s, bool bulkOffered);
-// OpenFailed for a file that cannot be read or is larger than MaxMonitoringFileBytes.
+// OpenFailed for no file, or one that cannot be read or is larger than MaxMonitoringFileBytes.
 MonitoringRead readMonitoringFile(const rt::Path& file, int m, int s, bool bulkOffered);
-// The message of a failed read ("" for Ok and OpenFailed), and the warning that follows it.
+// The message of a failed read ("" for Ok; for OpenFailed the read's openFailure), and the
+// warning that follows it.
+std::string monitoringReadMessage(const MonitoringRead& r);
 const char* monitoringReadMessage(MonitoringRead::Status s);
 extern const char* const MonitoringNotImportedMessage;
 extern const char* const InvalidMonitoringIdsMessage;

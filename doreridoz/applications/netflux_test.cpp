@@ -184,14 +184,25 @@ TEST(MonitoringReadTest, FailuresByKind) {
         EXPECT_EQ(m.status, r.status) << r.text;
         EXPECT_TRUE(m.siteIds.empty());
     }
-    EXPECT_EQ(readMonitoringFile("no/such/file", 1, 1, false).status, MonitoringRead::OpenFailed);
-    EXPECT_EQ(readMonitoringFile({}, 1, 1, false).status, MonitoringRead::OpenFailed);
+    // A file that could not be read said only that it was not imported: the message now
+    // names the file and the cause, as the other readers do.
+    const MonitoringRead missing = readMonitoringFile("no/such/file", 1, 1, false);
+    EXPECT_EQ(missing.status, MonitoringRead::OpenFailed);
+    EXPECT_EQ(monitoringReadMessage(missing),
+              "Error!  The monitoring data file no/such/file cannot be read: Path not found.");
+    const MonitoringRead none = readMonitoringFile({}, 1, 1, false);
+    EXPECT_EQ(none.status, MonitoringRead::OpenFailed);
+    EXPECT_EQ(monitoringReadMessage(none), "Error!  No monitoring data file has been specified.");
     // A file larger than memory threw bad_alloc out of the import; it is refused unread.
     tavotest::TempDir dir;
-    EXPECT_EQ(readMonitoringFile(dir.sparse("monitor.dat", std::uintmax_t{64} << 30, "12,3.5\n"), 1,
-                                 1, false)
-                  .status,
-              MonitoringRead::OpenFailed);
+    const rt::Path huge = dir.sparse("monitor.dat", std::uintmax_t{64} << 30, "12,3.5\n");
+    const MonitoringRead large = readMonitoringFile(huge, 1, 1, false);
+    EXPECT_EQ(large.status, MonitoringRead::OpenFailed);
+    EXPECT_EQ(monitoringReadMessage(large),
+              "Error!  The monitoring data file " + huge.string() +
+                  " cannot be read: File too large (68719476736 bytes; at most 16777216 can be "
+                  "read).");
+    EXPECT_EQ(monitoringReadMessage(readMonitoringText("10,3\n", 1, 1, false)), "");
     EXPECT_STREQ(monitoringReadMessage(MonitoringRead::FileScan),
                  "Error!  File-scan (EOF) error encountered.");
 }

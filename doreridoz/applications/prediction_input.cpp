@@ -20,7 +20,10 @@ PredictionInputResult readPredictionInput(const rt::Path& outDir) {
     if (!prdBytes)
         return failWith(PredictionInputResult::OpenError,
                         rt::readFailureText(prdPath, common::MaxPrdFileBytes, err));
-    common::PrdReadResult prd = common::readPrdText(std::move(*prdBytes));
+    // The steps read back what the calibration wrote, IDs and rows as it wrote them: the
+    // 16-bit rule is the map program's, not theirs.
+    common::PrdReadResult prd =
+        common::readPrdText(std::move(*prdBytes), {}, common::IdFields::AsHeld);
     if (!prd.ok)
         return failWith(PredictionInputResult::ProcessingError, prd.message);
     PredictionInput& in = r.input;

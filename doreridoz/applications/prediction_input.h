@@ -23,8 +23,9 @@ struct [[nodiscard]] PredictionInputResult {
     PredictionInput input;
 };
 
-// Reads both files whole: a missing, short or non-numeric file, a prediction file without
-// sites, or fewer error mean squares than value columns give no input.
+// Reads both files whole, site IDs and row numbers as the file holds them (fractions and IDs
+// past 32,767 included): a missing, short or non-numeric file, a prediction file without sites,
+// or fewer error mean squares than value columns give no input.
 PredictionInputResult readPredictionInput(const rt::Path& outDir);
 
 // The fields a site record of a derived prediction file opens with: site ID, the row number

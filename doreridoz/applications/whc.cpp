@@ -91,16 +91,12 @@ WhcResult CalcWHCValues(const rt::Path& outDir, const WhcRun& run,
         if (progress && s % 25 == 0)
             progress(s);
     }
-    if (const rt::SysError e = rt::replaceFile(rt::joinPath(outDir, "whcprd.tmp"), out);
-        e != rt::SysError::None) {
-        r.message = "The file whcprd.tmp could not be written: " + rt::sysErrorText(e);
-        return r;
-    }
     for (auto& row : stats)
         row[0] /= static_cast<double>(in.records.size());
     r.ok = true;
     r.numSites = in.numSites;
     r.stats = std::move(stats);
+    r.sites = std::move(out);
     return r;
 }
 

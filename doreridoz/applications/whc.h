@@ -47,13 +47,14 @@ struct WhcRun {
 // message: why nothing was written, as a sentence; "" when ok.
 struct [[nodiscard]] WhcResult : rt::Outcome {
     int numSites = 0;
-    WHCStats stats; // D rows
+    WHCStats stats;    // D rows
+    std::string sites; // the bytes of whcprd.tmp
 };
 
-// Reads regprd.tmp (and regvar.tmp for logged predictions) in outDir and writes whcprd.tmp
-// there: per site its leading fields and one "0.000" depth of water per value column.
-// Nothing is written when the inputs do not hold one value per zone width. progress(s) is
-// called every 25 sites.
+// Reads regprd.tmp (and regvar.tmp for logged predictions) in outDir and makes the bytes of
+// whcprd.tmp: per site its leading fields and one "0.000" depth of water per value column.
+// Nothing is written: the caller writes them with the report, as one group. Inputs that do
+// not hold one value per zone width give no result. progress(s) is called every 25 sites.
 WhcResult CalcWHCValues(const rt::Path& outDir, const WhcRun& run,
                         const std::function<void(int)>& progress = {});
 

@@ -71,7 +71,7 @@ TEST(CalcWHC, TransectWithBulkFitWritesTheSiteFile) {
     const WhcResult r = CalcWHCValues(dir.path(), run, [&](int s) { ticks.push_back(s); });
     ASSERT_TRUE(r.ok) << r.message;
     // Clay 0.3, 0, 1 and 0.2 hold 0.358270, 0.104941, 0.380577 and 0.328968 at field capacity.
-    EXPECT_EQ(dir.read("whcprd.tmp"),
+    EXPECT_EQ(r.sites,
               "2,4,\"T\",\"WHC\",\"none\"\r\n\"WHC(15)\",\"WHC(45)\",\"WHC(75)\",\"WHC(ave)\"\r\n"
               "1,1,10.5,20,4.299,1.259,4.567,11.843\r\n"
               "2,2,11,-3.25,1.259,4.517,4.567,12.898\r\n");
@@ -82,7 +82,27 @@ TEST(CalcWHC, TransectWithBulkFitWritesTheSiteFile) {
     EXPECT_NEAR(r.stats[0][2], 0.358270, 1e-6);
     EXPECT_NEAR(r.stats[2][0], 0.380577, 1e-6); // both sites at clay fraction 1
     EXPECT_TRUE(ticks.empty());
-    EXPECT_TRUE(common::readPrdFile(dir / "whcprd.tmp").ok);
+    EXPECT_TRUE(common::readPrdText(r.sites).ok);
+}
+
+// The predictions were read with the map program's 16-bit rule: IDs 12.5 and 13.5 came out
+// as 12 and 14, and an ID past 32,767 stopped the run with "Overflow".
+TEST(CalcWHC, SiteIdsPassAsTheFileHoldsThem) {
+    tavotest::TempDir dir;
+    dir.write("regprd.tmp", "3,1,\"G\",\"%Clay\",\"none\"\r\n\"15\"\r\n"
+                            "  12.5  10  20  30.0000  \r\n"
+                            "  13.5  11  20  30.0000  \r\n"
+                            "  40000  12  20  30.0000  \r\n");
+    WhcRun run;
+    run.fromSP = false;
+    run.zoneWidth = {12};
+    run.depthValues = {15};
+    const WhcResult r = CalcWHCValues(dir.path(), run);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.sites, "3,1,\"G\",\"WHC\",\"none\"\r\n\"WHC(15)\"\r\n"
+                       "12.5,10,20,4.299\r\n"
+                       "13.5,11,20,4.299\r\n"
+                       "40000,12,20,4.299\r\n");
 }
 
 TEST(CalcWHC, KindsAndScalesGiveTheZoneDepth) {
@@ -118,10 +138,10 @@ TEST(CalcWHC, KindsAndScalesGiveTheZoneDepth) {
         run.kind = c.kind;
         run.zoneWidth = {12};
         run.depthValues = {15};
-        ASSERT_TRUE(CalcWHCValues(dir.path(), run).ok) << prd;
-        EXPECT_EQ(dir.read("whcprd.tmp"),
-                  std::string("1,1,\"G\",\"WHC\",\"none\"\r\n\"WHC(15)\"\r\n1,0,0,") + c.value +
-                      "\r\n")
+        const WhcResult r = CalcWHCValues(dir.path(), run);
+        ASSERT_TRUE(r.ok) << prd;
+        EXPECT_EQ(r.sites, std::string("1,1,\"G\",\"WHC\",\"none\"\r\n\"WHC(15)\"\r\n1,0,0,") +
+                               c.value + "\r\n")
             << prd;
     }
 }

@@ -149,6 +149,7 @@ YieldLossResult CalcYieldLoss(const rt::Path& outDir, const YieldLossRun& run,
         r.status = s;
         r.sysText = std::move(text);
         r.avgYL.clear();
+        r.sites.clear();
         return r;
     };
     PredictionInputResult read = readPredictionInput(outDir);
@@ -193,12 +194,10 @@ YieldLossResult CalcYieldLoss(const rt::Path& outDir, const YieldLossRun& run,
         if (progress && s % 50 == 0)
             progress(s);
     }
-    if (const rt::SysError e = rt::replaceFile(rt::joinPath(outDir, "yldprd.tmp"), out);
-        e != rt::SysError::None)
-        return failWith(YieldLossResult::ProcessingError, rt::sysErrorText(e));
     r.numSites = in.numSites;
     for (double sum : sums)
         r.avgYL.push_back(sum / static_cast<double>(in.records.size()));
+    r.sites = std::move(out);
     return r;
 }
 

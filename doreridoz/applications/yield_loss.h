@@ -74,11 +74,12 @@ struct YieldLossResult {
     std::string sysText; // the system's text of what stopped the run, "" when none
     int numSites = 0;
     std::vector<double> avgYL; // field-average loss per crop
+    std::string sites;         // the bytes of yldprd.tmp
 };
 
-// Reads regprd.tmp (and regvar.tmp for logged predictions) in outDir and writes yldprd.tmp
-// there: one loss column per crop, "0.000", sites in the order read. progress(s) is called
-// every 50 sites.
+// Reads regprd.tmp (and regvar.tmp for logged predictions) in outDir and makes the bytes of
+// yldprd.tmp: one loss column per crop, "0.000", sites in the order read. Nothing is written:
+// the caller writes them with the report, as one group. progress(s) is called every 50 sites.
 YieldLossResult CalcYieldLoss(const rt::Path& outDir, const YieldLossRun& run,
                               const std::function<void(int)>& progress = {});
 

@@ -118,15 +118,32 @@ TEST(CalcYieldLossRun, TransectFileOneLossColumnPerCrop) {
     std::vector<int> ticks;
     const YieldLossResult r = CalcYieldLoss(dir.path(), run, [&](int s) { ticks.push_back(s); });
     ASSERT_EQ(r.status, YieldLossResult::Ok) << r.sysText;
-    EXPECT_EQ(dir.read("yldprd.tmp"), "2,2,\"T\",\"YL\",\"none\"\r\n\"alfalfa\",\"tomato\"\r\n"
-                                      "17,3,12.5,5.25,0.000,0.000\r\n"
-                                      "18,3,13.5,5.25,7.300,4.950\r\n");
+    EXPECT_EQ(r.sites, "2,2,\"T\",\"YL\",\"none\"\r\n\"alfalfa\",\"tomato\"\r\n"
+                       "17,3,12.5,5.25,0.000,0.000\r\n"
+                       "18,3,13.5,5.25,7.300,4.950\r\n");
     ASSERT_EQ(r.avgYL.size(), 2u);
     EXPECT_NEAR(r.avgYL[0], 3.65, 1e-12);
     EXPECT_NEAR(r.avgYL[1], 2.475, 1e-12);
     EXPECT_TRUE(ticks.empty()); // fewer than 50 sites
-    // The written file reads back as a prediction file.
-    EXPECT_TRUE(common::readPrdFile(dir / "yldprd.tmp").ok);
+    // The file reads back as a prediction file.
+    EXPECT_TRUE(common::readPrdText(r.sites).ok);
+}
+
+// The predictions were read with the map program's 16-bit rule: IDs 12.5 and 13.5 came out
+// as 12 and 14, and an ID or a row number past 32,767 stopped the run with "Overflow".
+TEST(CalcYieldLossRun, SiteIdsAndRowsPassAsTheFileHoldsThem) {
+    tavotest::TempDir dir;
+    dir.write("regprd.tmp", "3,1,\"T\",\"ECe\",\"none\"\r\n\"d1\"\r\n"
+                            "  12.5  3  10  20  3.0000  \r\n"
+                            "  13.5  40001  11  20  3.0000  \r\n"
+                            "  40000  2  12  20  1.0000  \r\n");
+    const YieldLossRun run{{crop("alfalfa", 2.0, 7.3, {1.0})}, 1, true};
+    const YieldLossResult r = CalcYieldLoss(dir.path(), run);
+    ASSERT_EQ(r.status, YieldLossResult::Ok) << r.sysText;
+    EXPECT_EQ(r.sites, "3,1,\"T\",\"YL\",\"none\"\r\n\"alfalfa\"\r\n"
+                       "12.5,3,10,20,7.300\r\n"
+                       "13.5,40001,11,20,7.300\r\n"
+                       "40000,2,12,20,0.000\r\n");
 }
 
 TEST(CalcYieldLossRun, GridLoggedAndMilliSiemensUnits) {
@@ -142,17 +159,18 @@ TEST(CalcYieldLossRun, GridLoggedAndMilliSiemensUnits) {
     v.records = {{1, 1.0}, {2, 1.0}};
     dir.write("regvar.tmp", common::varText(v));
     YieldLossRun run{{crop("alfalfa", 2.0, 7.3, {0.5, 0.5})}, 2, true};
-    ASSERT_EQ(CalcYieldLoss(dir.path(), run).status, YieldLossResult::Ok);
+    YieldLossResult r = CalcYieldLoss(dir.path(), run);
+    ASSERT_EQ(r.status, YieldLossResult::Ok);
     // W = 0.5 exp(1.1) + 0.5 exp(1.2) = 3.16214; 7.3 x 1.16214 = 8.484; site 2 past 100.
-    EXPECT_EQ(dir.read("yldprd.tmp"),
+    EXPECT_EQ(r.sites,
               "2,1,\"G\",\"YL\",\"none\"\r\n\"alfalfa\"\r\n1,10,20,8.484\r\n2,11,20,100.000\r\n");
 
     // mS/m: threshold 200, slope per dS/m; W 300 loses 7.3 %.
     dir.write("regprd.tmp", "1,1,\"G\",\"ECe\",\"none\"\r\n\"d1\"\r\n1 0 0 300\r\n");
     run = {{crop("alfalfa", 200, 7.3, {1.0})}, 1, false};
-    ASSERT_EQ(CalcYieldLoss(dir.path(), run).status, YieldLossResult::Ok);
-    EXPECT_EQ(dir.read("yldprd.tmp"),
-              "1,1,\"G\",\"YL\",\"none\"\r\n\"alfalfa\"\r\n1,0,0,7.300\r\n");
+    r = CalcYieldLoss(dir.path(), run);
+    ASSERT_EQ(r.status, YieldLossResult::Ok);
+    EXPECT_EQ(r.sites, "1,1,\"G\",\"YL\",\"none\"\r\n\"alfalfa\"\r\n1,0,0,7.300\r\n");
 }
 
 TEST(CalcYieldLossRun, BadInputsStopWithoutWriting) {
@@ -177,6 +195,7 @@ TEST(CalcYieldLossRun, BadInputsStopWithoutWriting) {
             dir.write("regprd.tmp", c.prd);
         const YieldLossResult r = CalcYieldLoss(dir.path(), run);
         EXPECT_EQ(r.status, c.status) << (c.prd ? c.prd : "missing");
+        EXPECT_TRUE(r.sites.empty());
         EXPECT_FALSE(std::filesystem::exists(dir / "yldprd.tmp"));
     }
     // A logged file without its variance file cannot be opened.

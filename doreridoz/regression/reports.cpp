@@ -537,9 +537,4 @@ std::string SumStatsText(const RegressionTables& t, const SumStatsInput& in) {
     return r.take();
 }
 
-rt::SysError WriteSumStats(const rt::Path& outDir, const RegressionTables& t,
-                           const SumStatsInput& in) {
-    return rt::replaceFile(outDir / "sumstats.tmp", SumStatsText(t, in));
-}
-
 } // namespace doreridoz::regression

@@ -61,10 +61,8 @@ struct SumStatsInput {
     std::array<int, 8> ResetCount{};
 };
 
-// The bytes of sumstats.tmp.
+// The bytes of sumstats.tmp, which the field summary run writes with its prediction files.
 std::string SumStatsText(const RegressionTables& t, const SumStatsInput& in);
-rt::SysError WriteSumStats(const rt::Path& outDir, const RegressionTables& t,
-                           const SumStatsInput& in);
 
 // The two files in outDir, each replacing any earlier one.
 rt::SysError WriteRegReport(const rt::Path& outDir, const RegressionTables& t, int d, bool bulkFit,

@@ -271,25 +271,36 @@ SurveyPassData computeSurveyPass(const RegressionTables& t, const DataRows& svy,
     return out;
 }
 
+std::vector<std::pair<rt::Path, std::string>> surveyPassFiles(const SurveyPassData& d,
+                                                              const rt::Path& outDir) {
+    return {{outDir / PredictionFileName, common::prdText(d.prd)},
+            {outDir / VarianceFileName, common::varText(d.var)}};
+}
+
+std::string passWriteError(const rt::Path& file, rt::SysError e) {
+    return "Error!  Cannot write the file " + file.string() + ": " + rt::sysErrorText(e);
+}
+
+void adoptSurveyPass(RegressionTables& t, SurveyPassData& d) {
+    t.fit.XtXInvMat = std::move(d.XtXInv);
+    for (int k = 0; k < d.result.numValues; ++k)
+        t.FieldMeanTab[static_cast<std::size_t>(k)] = d.means[static_cast<std::size_t>(k)];
+}
+
 SurveyPassResult surveySitePass(RegressionTables& t, const DataRows& svy,
                                 const SurveyPassSettings& s, const rt::Path& outDir,
                                 const PassProgress& progress) {
     SurveyPassData data = computeSurveyPass(t, svy, s, progress);
     if (!data.result.error.empty())
         return std::move(data.result);
-    const std::vector<std::pair<rt::Path, std::string>> files = {
-        {outDir / PredictionFileName, common::prdText(data.prd)},
-        {outDir / VarianceFileName, common::varText(data.var)}};
+    const std::vector<std::pair<rt::Path, std::string>> files = surveyPassFiles(data, outDir);
     std::size_t failed = 0;
     const rt::SysError e = rt::replaceFiles(files, &failed);
     if (e != rt::SysError::None) {
-        data.result.error = "Error!  Cannot write the file " + files[failed].first.string() + ": " +
-                            rt::sysErrorText(e);
+        data.result.error = passWriteError(files[failed].first, e);
         return std::move(data.result);
     }
-    t.fit.XtXInvMat = std::move(data.XtXInv);
-    for (int k = 0; k < data.result.numValues; ++k)
-        t.FieldMeanTab[static_cast<std::size_t>(k)] = data.means[static_cast<std::size_t>(k)];
+    adoptSurveyPass(t, data);
     return std::move(data.result);
 }
 

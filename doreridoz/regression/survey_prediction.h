@@ -14,6 +14,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace doreridoz::regression {
@@ -103,6 +104,15 @@ struct SurveyPassData {
 };
 SurveyPassData computeSurveyPass(const RegressionTables& t, const DataRows& svy,
                                  const SurveyPassSettings& s, const PassProgress& progress = {});
+
+// The pass's prediction and variance files in outDir with their bytes, in the order they are
+// written; a caller adds the files of its run (the report) to write them all as one group.
+std::vector<std::pair<rt::Path, std::string>> surveyPassFiles(const SurveyPassData& d,
+                                                              const rt::Path& outDir);
+// The error text of a pass file that could not be written.
+std::string passWriteError(const rt::Path& file, rt::SysError e);
+// Takes the pass's (X'X)^-1 and field means into the tables, once its files are in place.
+void adoptSurveyPass(RegressionTables& t, SurveyPassData& d);
 
 // The survey-site pass with its field means: recomputes (X'X)^-1 into t.fit.XtXInvMat,
 // predicts every site, writes regprd.tmp and regvar.tmp into outDir as one group and fills

@@ -201,7 +201,7 @@ bool frmNetFlux::importData() {
     applications::MonitoringRead r =
         applications::readMonitoringFile(MonFileName, c.m, s, bulkOffered);
     if (r.status != applications::MonitoringRead::Ok) {
-        if (const char* text = applications::monitoringReadMessage(r.status); *text)
+        if (const std::string text = applications::monitoringReadMessage(r); !text.empty())
             message(text);
         message(applications::MonitoringNotImportedMessage);
         return false;
@@ -213,9 +213,12 @@ bool frmNetFlux::importData() {
         rt::replaceFile(logFile(), applications::monitorLogText(r.siteIds, rows));
     // A log left by an earlier import is not this one's.
     Command1->setVisible(e == rt::SysError::None);
-    if (e != rt::SysError::None)
+    if (e != rt::SysError::None) {
+        // An import the user cannot review is not taken: the window stays ready to import again.
         message("Error!  The log file " + logFile().string() +
                 " could not be written: " + rt::sysErrorText(e));
+        return false;
+    }
     if (!matched) {
         message(applications::InvalidMonitoringIdsMessage);
         return false;

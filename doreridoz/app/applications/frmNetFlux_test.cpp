@@ -147,13 +147,24 @@ TEST_F(NF, SiteCountsAreCheckedByTheDialogButtonAndTheImport) {
 
 TEST_F(NF, FailedImportsLeaveTheFileChosenState) {
     estimated(false);
-    // A cancelled dialog still offers the import, which cannot read a file.
+    // A cancelled dialog still offers the import, which cannot read a file: the warning once
+    // came alone, without the cause.
     choose("2", {0}, std::nullopt);
     EXPECT_TRUE(shown(w->Command3, w));
     tp.dialogs.clear();
     w->Command3_Click();
-    EXPECT_EQ(texts(), std::vector<std::string>{notImported});
+    EXPECT_EQ(texts(), (std::vector<std::string>{
+                           "Error!  No monitoring data file has been specified.", notImported}));
     EXPECT_FALSE(rt::fileExists(out("monitor.tmp")));
+    const rt::Path gone = dir.path() / "gone.dat";
+    choose("2", {}, gone);
+    tp.dialogs.clear();
+    w->Command3_Click();
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"Error!  The monitoring data file " + gone.string() +
+                                            " cannot be read: File not found.",
+                                        notImported}));
+    EXPECT_TRUE(tp.dialogs.messages()[0].beepBefore);
 
     struct Case {
         std::string bytes;
@@ -192,12 +203,26 @@ TEST_F(NF, FailedImportsLeaveTheFileChosenState) {
     ASSERT_EQ(tp.processes.started.size(), 1u);
     EXPECT_EQ(tp.processes.started[0].args, std::vector<std::string>{out("monitor.tmp").string()});
 
-    // An import whose log cannot be written once kept offering the earlier import's log.
-    rt::failWriteAfter(0, rt::SysError::DiskFull);
-    EXPECT_EQ(import("2", {}, "10,3.5\n98,4\n").front(), "Error!  The log file " +
-                                                             out("monitor.tmp").string() +
-                                                             " could not be written: Disk full");
-    EXPECT_FALSE(shown(w->Command1, w));
+    // An import whose log cannot be written once kept offering the earlier import's log, and
+    // a matching one was taken and announced as imported after the log's error.
+    const std::string logError =
+        "Error!  The log file " + out("monitor.tmp").string() + " could not be written: Disk full";
+    for (const char* bytes : {"10,3.5\n98,4\n", "10,3.5\n11,4\n"}) {
+        SCOPED_TRACE(bytes);
+        rt::failWriteAfter(0, rt::SysError::DiskFull);
+        EXPECT_EQ(import("2", {}, bytes), std::vector<std::string>{logError});
+        EXPECT_FALSE(shown(w->Command1, w));
+        EXPECT_TRUE(shown(w->Command3, w));
+        EXPECT_FALSE(shown(w->Frame3, w));
+        EXPECT_FALSE(w->Command4->isEnabled());
+        EXPECT_FALSE(w->Text1->isReadOnly());
+        EXPECT_TRUE(w->MonSiteID.empty());
+    }
+    // With the log written the same file imports.
+    EXPECT_EQ(import("2", {}, "10,3.5\n11,4\n"),
+              std::vector<std::string>{"Note: monitoring data was successfully imported..."});
+    EXPECT_TRUE(shown(w->Command1, w));
+    EXPECT_TRUE(w->Command4->isEnabled());
 }
 
 TEST_F(NF, ImportLinesUpTheCalibrationValues) {

@@ -279,12 +279,13 @@ void frmWHC::cmdCalculate_Click() {
         ZoneWidth.push_back(sum);
     }
     applications::WHCStats stats;
+    std::string sites;
     bool ok = false;
     {
         forms::WaitCursor busy;
-        ok = CalcWHCValues(stats);
+        ok = CalcWHCValues(stats, sites);
     }
-    if (!ok || !WriteWHCStats(stats))
+    if (!ok || !WriteWHCStats(stats, sites))
         return;
     cmdCalculate->setVisible(false);
     cmdView->setVisible(true);
@@ -311,7 +312,7 @@ void frmWHC::showCount(int count, bool final) {
     }
 }
 
-bool frmWHC::CalcWHCValues(applications::WHCStats& stats) {
+bool frmWHC::CalcWHCValues(applications::WHCStats& stats, std::string& sites) {
     applications::WhcRun run;
     run.fromSP = SoilVarType == "SP";
     run.kind =
@@ -331,8 +332,7 @@ bool frmWHC::CalcWHCValues(applications::WHCStats& stats) {
     });
     if (!r.ok) {
         // Back to the loaded state: nothing was written, nothing is reported.
-        lblSPstart->setVisible(false);
-        lblSPcntr->setVisible(false);
+        hideProgress();
         st_.dialogs().beep();
         st_.dialogs().msgBox("Error!  " + r.message, forms::Buttons::OK, Title);
         return false;
@@ -340,10 +340,16 @@ bool frmWHC::CalcWHCValues(applications::WHCStats& stats) {
     showCount(r.numSites, true);
     lblSPdone->setVisible(true);
     stats = std::move(r.stats);
+    sites = std::move(r.sites);
     return true;
 }
 
-bool frmWHC::WriteWHCStats(const applications::WHCStats& stats) {
+void frmWHC::hideProgress() {
+    for (QLabel* l : {lblSPstart, lblSPcntr, lblSPdone})
+        l->setVisible(false);
+}
+
+bool frmWHC::WriteWHCStats(const applications::WHCStats& stats, const std::string& sites) {
     applications::WhcReportInput in;
     in.header = hub_.reportHeader();
     in.header.responseVar = hub_.PrdVarType.toStdString();
@@ -359,11 +365,17 @@ bool frmWHC::WriteWHCStats(const applications::WHCStats& stats) {
         in.waterContent.push_back(rt::parseNumber(text(txtTWd[k - 1])).value_or(0));
     }
     in.zoneWidth = ZoneWidth;
-    const rt::Path file = hub_.OutDir / "whcstats.tmp";
-    const rt::SysError e = rt::replaceFile(file, applications::WHCStatsText(in, stats));
+    // The site file and its report are one run's: both replace the last run's, or neither.
+    const std::vector<std::pair<rt::Path, std::string>> files = {
+        {hub_.OutDir / "whcprd.tmp", sites},
+        {hub_.OutDir / "whcstats.tmp", applications::WHCStatsText(in, stats)}};
+    std::size_t failed = 0;
+    const rt::SysError e = rt::replaceFiles(files, &failed);
     if (e != rt::SysError::None) {
+        hideProgress();
         st_.dialogs().beep();
-        st_.dialogs().msgBox("Error!  The report file " + file.string() +
+        st_.dialogs().msgBox("Error!  The " + std::string(failed == 0 ? "site" : "report") +
+                                 " file " + files[failed].first.string() +
                                  " could not be written: " + rt::sysErrorText(e),
                              forms::Buttons::OK, Title);
         return false;

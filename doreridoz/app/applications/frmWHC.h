@@ -14,6 +14,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class QGroupBox;
@@ -56,10 +57,12 @@ class frmWHC : public forms::FormWindow {
     void cmdSave2_Click();
 
     void ValidateWHCInput(std::int16_t& status);
-    // False (after its message) when the predictions could not be turned into whcprd.tmp.
-    bool CalcWHCValues(applications::WHCStats& stats);
-    // False (after its message) when whcstats.tmp could not be written.
-    bool WriteWHCStats(const applications::WHCStats& stats);
+    // False (after its message) when the predictions could not be turned into the bytes of
+    // whcprd.tmp; nothing is written.
+    bool CalcWHCValues(applications::WHCStats& stats, std::string& sites);
+    // Writes whcprd.tmp and whcstats.tmp as one group; false (after its message) when either
+    // could not be written, and then both earlier files stay.
+    bool WriteWHCStats(const applications::WHCStats& stats, const std::string& sites);
     void SetWCInputs(const QString& mode);
 
     double FCHead = -330;
@@ -87,6 +90,8 @@ class frmWHC : public forms::FormWindow {
                     bool saving);
     void refuse(const std::string& text, std::int16_t& status);
     void showCount(int count, bool final);
+    // The progress labels go when a run stops: nothing was calculated.
+    void hideProgress();
 
     CalState& st_;
     MainView& main_;

@@ -269,9 +269,9 @@ TEST_F(WHC, UnusablePredictionsLeaveTheWindowLoaded) {
         EXPECT_FALSE(shown(w->frameSaveStats, w));
         EXPECT_EQ(hub->LblSumC[5]->text(), "no");
         EXPECT_FALSE(rt::fileExists(out("whcstats.tmp")));
-        if (!c.failReport) {
-            EXPECT_FALSE(rt::fileExists(out("whcprd.tmp")));
-        }
+        // A report that failed once left this run's site file beside no report at all.
+        EXPECT_FALSE(rt::fileExists(out("whcprd.tmp")));
+        EXPECT_FALSE(shown(w->lblSPdone, w));
     }
     // The window stays usable: with the file put right the same opening calculates.
     predictions(2, 3);

@@ -238,11 +238,15 @@ void frmYieldLoss::cmdCalculate_Click() {
     lblCalc->setText("Finished processing all " + QString::number(r.numSites) +
                      " salinity predictions.");
 
+    // The site file and its report are one run's: both replace the last run's, or neither.
     const std::string stats = applications::YieldStatsText(
         hub_.reportHeader(), std::to_string(st_.calibration.surveySites), run, r.avgYL);
-    if (const rt::SysError e = rt::replaceFile(hub_.OutDir / "ylstats.tmp", stats);
+    std::size_t failed = 0;
+    if (const rt::SysError e = rt::replaceFiles(
+            {{hub_.OutDir / "yldprd.tmp", r.sites}, {hub_.OutDir / "ylstats.tmp", stats}}, &failed);
         e != rt::SysError::None) {
-        message("Summary statistics file creation error! Process aborted!");
+        message(failed == 0 ? "Data processing error encountered! Calculations aborted!"
+                            : "Summary statistics file creation error! Process aborted!");
         sysText(rt::sysErrorText(e));
         return;
     }

@@ -311,6 +311,10 @@ TEST_F(YL, AReportThatCannotBeWrittenLeavesTheWindowDefining) {
     w->Combo1->setListIndex(1);
     define(1);
     tp.dialogs.clear();
+    // An earlier run's pair. The new site file was once written before the report failed, so
+    // the earlier report stood beside this run's losses.
+    dir.write("data/Field1/yldprd.tmp", "earlier sites");
+    dir.write("data/Field1/ylstats.tmp", "earlier report");
     // yldprd.tmp is written, ylstats.tmp fails as on a full disk.
     rt::failWriteAfter(1, rt::SysError::DiskFull);
     w->cmdCalculate_Click();
@@ -321,6 +325,8 @@ TEST_F(YL, AReportThatCannotBeWrittenLeavesTheWindowDefining) {
     EXPECT_TRUE(shown(w->cmdCalculate, w));
     EXPECT_FALSE(shown(w->frameSaveStats, w));
     EXPECT_NE(hub->LblSumC[5]->text(), "YES");
+    EXPECT_EQ(dir.read("data/Field1/yldprd.tmp"), "earlier sites");
+    EXPECT_EQ(dir.read("data/Field1/ylstats.tmp"), "earlier report");
 }
 
 TEST_F(YL, SavedCopiesOnlyAfterASuccessfulCopy) {

@@ -321,6 +321,7 @@ bool frmSummarize::SumProData() {
     f.data = st_.profile;
     std::vector<std::string> lines;
     bool boundaryErrors = false;
+    bool validated = false;
     if (st_.ProType != ProfileType::Generic) {
         VuzeConversions wanted;
         wanted.clayToSP = Check1->isChecked() && Check1->isEnabled();
@@ -336,29 +337,31 @@ bool frmSummarize::SumProData() {
             wanted.depthScale[k] = SAFWeights[k];
         VuzeValidation v = validateVuzeProfile(st_.profile, f.depths, wanted);
         lines = std::move(v.lines);
-        if (v.validated) {
-            // Conversions hold from here on, in memory and in the main window's count.
-            st_.profile = v.data;
-            f.data = v.data;
-            st_.ProValidated = true;
-            st_.profileInfo.columns = st_.profile.columns();
-            main_.ShowProfileInfo();
-            // The options now follow the converted flags, so a second run cannot convert a
-            // column twice or add a derived column again.
-            resetOptions(true);
-        } else {
-            boundaryErrors = true;
-        }
-    } else {
-        st_.ProSummarized = true;
+        validated = v.validated;
+        if (validated)
+            f.data = std::move(v.data);
+        boundaryErrors = !validated;
     }
     const std::string text = profileSummaryText(f, st_.profileInfo.file, lines);
     if (boundaryErrors)
         st_.dialogs().msgBox(boundaryErrorsMessage, forms::Buttons::OK, Title);
     summary_.clear();
+    // The report comes first: a run the user is told failed converts and marks nothing.
     if (!writeReport(st_, summaryFile(), text, "summary"))
         return false;
     summary_ = text;
+    if (st_.ProType == ProfileType::Generic) {
+        st_.ProSummarized = true;
+    } else if (validated) {
+        // Conversions hold from here on, in memory and in the main window's count.
+        st_.profile = std::move(f.data);
+        st_.ProValidated = true;
+        st_.profileInfo.columns = st_.profile.columns();
+        main_.ShowProfileInfo();
+        // The options now follow the converted flags, so a second run cannot convert a
+        // column twice or add a derived column again.
+        resetOptions(true);
+    }
     return true;
 }
 

@@ -41,7 +41,9 @@ class frmSummarize : public forms::FormWindow {
     void optTSdsm_Click();
     void optTSmsm_Click();
 
-    // Checks the profile and writes summary.tmp; false when the report could not be written.
+    // Checks the profile (converting a copy) and writes summary.tmp, then takes the converted
+    // profile and sets the flags; false, with nothing changed, when the report could not be
+    // written.
     bool SumProData();
     // Saves the profile under `name`; true once the file is written.
     bool SaveProData(const rt::Path& name);

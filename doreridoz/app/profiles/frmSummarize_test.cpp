@@ -189,6 +189,48 @@ TEST_F(Summary, AFailedOrCancelledSaveWritesAndMarksNothing) {
     }
 }
 
+// A report that could not be written was announced as a failed run, yet the profile was
+// already converted (6 to 8 columns) and marked validated, or marked summarised.
+TEST_F(Summary, AReportThatCannotBeWrittenChangesNothing) {
+    for (const ProfileType type : {ProfileType::Vuze, ProfileType::Generic}) {
+        SCOPED_TRACE(type == ProfileType::Vuze ? "VUZE" : "Generic");
+        const ProfileData d = cleanVuze();
+        frmSummarize* w = openWith(d, type, 1, 2);
+        ASSERT_NE(w, nullptr);
+        if (type == ProfileType::Vuze) {
+            w->Check3->setChecked(true);
+            w->chkTonsSalt->setChecked(true);
+        }
+        dir.write("data/Farm1/summary.tmp", "an earlier report");
+        fs::permissions(project() / "summary.tmp",
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        tp.dialogs.clear();
+        w->Command1_Click();
+        ASSERT_FALSE(tp.dialogs.messages().empty());
+        EXPECT_TRUE(tp.dialogs.messages().back().text.starts_with(
+            "Error!  The summary file could not be written:"))
+            << tp.dialogs.messages().back().text;
+        EXPECT_EQ(st.profile.ProData, d.ProData);
+        EXPECT_EQ(st.profile.ProLabel, d.ProLabel);
+        EXPECT_EQ(st.profile.ProUnits, d.ProUnits);
+        EXPECT_EQ(st.profile.ProFlags.TSaltCode, d.ProFlags.TSaltCode);
+        EXPECT_EQ(st.profileInfo.columns, 6);
+        EXPECT_EQ(main->LblPDC->text(), "6");
+        EXPECT_FALSE(st.ProValidated);
+        EXPECT_FALSE(st.ProSummarized);
+        EXPECT_FALSE(shown(w->Command2, w));
+        EXPECT_FALSE(shown(w->Frame3, w));
+        EXPECT_EQ(summaryText(), "an earlier report");
+        if (type == ProfileType::Vuze) {
+            // The options stay as ticked, for another try.
+            EXPECT_TRUE(w->Check3->isChecked());
+            EXPECT_TRUE(w->chkTonsSalt->isChecked());
+        }
+        w->close();
+        fs::remove(project() / "summary.tmp");
+    }
+}
+
 TEST_F(Summary, GenericDataAreSummarisedWithoutChecks) {
     ProfileData d;
     d.ProLabel = {"Site ID", "Sample Depth", "V3"};

@@ -397,6 +397,7 @@ TEST_F(Hub, UnwritableLogIsReported) {
     main->ShowProfileInfo();
     frmMLRMerge* m = openMerge();
     ASSERT_NE(m, nullptr);
+    const QString count = m->Label14->text();
     tp.dialogs.clear();
     m->Command1_Click();
     ASSERT_EQ(tp.dialogs.messages().size(), 1u);
@@ -406,6 +407,13 @@ TEST_F(Hub, UnwritableLogIsReported) {
               std::string::npos);
     // Its View Log File would show whatever another window left under that name.
     EXPECT_FALSE(m->Command3->isVisibleTo(m));
+    // The merge was once taken, shown and offered for acceptance before its log failed.
+    EXPECT_FALSE(m->pending().usable());
+    EXPECT_EQ(m->Label14->text(), count);
+    for (QWidget* w : {static_cast<QWidget*>(m->Frame4), static_cast<QWidget*>(m->Command4),
+                       static_cast<QWidget*>(m->Command5)})
+        EXPECT_FALSE(shown(w, m)) << w->objectName().toStdString();
+    EXPECT_EQ(m->Command2->text(), "Cancel");
 }
 
 // Left without Accept, a merge leaves the accepted calibration as it was: before the fix

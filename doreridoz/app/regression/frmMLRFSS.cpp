@@ -380,11 +380,12 @@ void frmMLRFSS::Command2_Click() {
     s.responseName = st_.calibration.response;
     s.N = st_.calibration.surveySites;
     LblCS->setVisible(true);
-    const regression::SurveyPassResult r =
-        regression::surveySitePass(t, st_.SvyData, s, hub_.OutDir, [this](const std::string& p) {
+    regression::SurveyPassData pass =
+        regression::computeSurveyPass(t, st_.SvyData, s, [this](const std::string& p) {
             LblCS->setText(QString::fromStdString(p));
             forms::repaintNow(LblCS);
         });
+    const regression::SurveyPassResult& r = pass.result;
     if (r.fprobWarnings > 0)
         message(regression::RangeFProbWarning);
     if (!r.error.empty()) {
@@ -393,7 +394,6 @@ void frmMLRFSS::Command2_Click() {
         message(r.error);
         return;
     }
-    hub_.markCreated(3);
 
     regression::SumStatsInput in;
     in.header = hub_.reportHeader();
@@ -415,16 +415,25 @@ void frmMLRFSS::Command2_Click() {
     in.FieldMean = r.FieldMean;
     in.RangePct = r.RangePct;
     in.ResetCount = r.ResetCount;
-    const rt::Path report = hub_.OutDir / "sumstats.tmp";
-    if (const rt::SysError e = regression::WriteSumStats(hub_.OutDir, t, in);
-        e != rt::SysError::None) {
-        // The run is not complete without its report: View and Save would serve an earlier
-        // run's file, so the window stays ready for another try.
+    // The predictions, their variances and the report are one run's: all three replace the
+    // last run's or none does, and the hub takes the new run's type and menus only once they
+    // have. Otherwise the hub would save and convert one run's predictions as another's.
+    std::vector<std::pair<rt::Path, std::string>> files =
+        regression::surveyPassFiles(pass, hub_.OutDir);
+    files.emplace_back(hub_.OutDir / "sumstats.tmp", regression::SumStatsText(t, in));
+    std::size_t failed = 0;
+    if (const rt::SysError e = rt::replaceFiles(files, &failed); e != rt::SysError::None) {
+        // View and Save would serve an earlier run's report: the window stays ready for
+        // another try.
         LblCS->setVisible(false);
-        message("Error!  The report file " + report.string() +
-                " could not be written: " + rt::sysErrorText(e));
+        const rt::Path& file = files[failed].first;
+        message(failed + 1 == files.size() ? "Error!  The report file " + file.string() +
+                                                 " could not be written: " + rt::sysErrorText(e)
+                                           : regression::passWriteError(file, e));
         return;
     }
+    regression::adoptSurveyPass(t, pass);
+    hub_.markCreated(3);
     hub_.markCreated(2);
 
     Command1->setText("Finished");

@@ -3,6 +3,7 @@
 #include "testing/tempdir.h"
 #include "doreridoz/app/regression/frmMLRFSS.h"
 #include "doreridoz/app/regression/frmMLRPara.h"
+#include "doreridoz/app/frmMLRShow.h"
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
 #include "doreridoz/app/mlr_fixture.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -231,6 +233,63 @@ TEST_F(FSS, UnwritableReportLeavesTheWindowReady) {
     EXPECT_NE(hub->LblSumC[2]->text(), "YES");
     EXPECT_NE(hub->LblSumS[2]->text(), "YES");
     EXPECT_EQ(dir.read("data/Field1/sumstats.tmp"), "an earlier run");
+}
+
+// A second run whose report could not be written left its predictions and variances beside
+// the first run's report, while the hub kept the first run's type and menus: Save Output
+// Predictions saved the failed run's saturation percentages and the yield-loss window read
+// them as ECe.
+TEST_F(FSS, AFailedSecondRunLeavesTheFirstRunWhole) {
+    estimated(false);
+    w->Command2_Click();
+    ASSERT_TRUE(texts().empty());
+    ASSERT_EQ(hub->PrdVarType, "ECe");
+    const auto hubState = [this] {
+        std::vector<std::string> out{hub->PrdVarType.toStdString()};
+        for (const QLabel* l : hub->findChildren<QLabel*>())
+            out.push_back(l->objectName().toStdString() + "=" + l->text().toStdString() + " " +
+                          forms::foreColour(l).name().toStdString() +
+                          (l->isVisibleTo(hub) ? "" : " hidden"));
+        for (const QAction* a : hub->findChildren<QAction*>())
+            out.push_back(a->objectName().toStdString() + (a->isEnabled() ? " on" : " off"));
+        return out;
+    };
+    const std::vector<std::string> before = hubState();
+    const char* names[] = {"regprd.tmp", "regvar.tmp", "sumstats.tmp"};
+    std::vector<std::string> first;
+    for (const char* n : names)
+        first.push_back(dir.read("data/Field1/" + std::string(n)));
+
+    w->close();
+    hub->mnusubCalcDR_Click();
+    w = st.windows.find<frmMLRFSS>();
+    ASSERT_NE(w, nullptr);
+    w->optSP->select();
+    const char* cuts[] = {"20", "40", "60", "80"};
+    for (int i = 0; i < 4; ++i)
+        w->TxtCut[i]->setText(cuts[i]);
+    std::filesystem::permissions(out("sumstats.tmp"), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::group_read |
+                                                          std::filesystem::perms::others_read);
+    tp.dialogs.clear();
+    w->Command2_Click();
+    EXPECT_EQ(texts(),
+              std::vector<std::string>{"Error!  The report file " + out("sumstats.tmp").string() +
+                                       " could not be written: Permission denied"});
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(dir.read("data/Field1/" + std::string(names[k])), first[k]) << names[k];
+    EXPECT_EQ(hubState(), before);
+    EXPECT_TRUE(shown(w->Command2, w));
+
+    // Save Output Predictions saves the first run's pair.
+    hub->mnusubPrd_Click();
+    frmMLRShow* v = st.windows.find<frmMLRShow>();
+    ASSERT_NE(v, nullptr);
+    tp.dialogs.answerFile(dir.path() / "north.prd");
+    v->Command1_Click();
+    v->Command2_Click();
+    EXPECT_EQ(dir.read("north.prd"), first[0]);
+    EXPECT_EQ(dir.read("north.var"), first[1]);
 }
 
 // The window writes through the hub: it must not outlive it.

@@ -187,13 +187,15 @@ void frmMLRMerge::message(const std::string& text, bool beep) {
 }
 
 void frmMLRMerge::Command1_Click() {
-    SampleCount = st_.profileInfo.sites;
-    DepthCount = st_.profileInfo.depths;
-    SurveyCount = st_.surveyInfo.sites;
-    regression::RegressionTables& t = pending_;
+    const int sampleCount = st_.profileInfo.sites;
+    const int depthCount = st_.profileInfo.depths;
+    const int surveyCount = st_.surveyInfo.sites;
+    // The merge is made on a copy: the window's merge, counts and labels change only once the
+    // new merge's log is written, so a failure leaves the last merge as it was shown.
+    regression::RegressionTables t = pending_;
     const regression::MergeOutcome r = regression::MergeSigPro(
-        t, {st_.surveyInfo.type, st_.surveyInfo.signalCount, SampleCount,
-            DepthCount, SurveyCount, RespCol, st_.SvyData, st_.profile.ProData});
+        t, {st_.surveyInfo.type, st_.surveyInfo.signalCount, sampleCount, depthCount, surveyCount,
+            RespCol, st_.SvyData, st_.profile.ProData});
     switch (r.status) {
     case regression::MergeStatus::UnknownSurveyType:
         hideResults();
@@ -215,26 +217,37 @@ void frmMLRMerge::Command1_Click() {
     case regression::MergeStatus::Unmatched:
         break;
     }
+    const bool merged = r.status == regression::MergeStatus::Merged;
+    bool transformed = true;
+    if (merged) {
+        regression::CalcAveVal(t, sampleCount, depthCount);
+        // The data were edited since the log box was offered.
+        transformed = !Check1->isChecked() || regression::logTransformResponse(t);
+        if (!transformed)
+            t.markUnusable();
+    }
+    if (!ShowMergeFileInfo(t))
+        return;
+
+    pending_ = std::move(t);
+    SampleCount = sampleCount;
+    DepthCount = depthCount;
+    SurveyCount = surveyCount;
     DesignCounts = r.counts;
     QLabel* counts[8] = {Label14, Label15, Label16, Label17, Label18, Label19, Label20, Label21};
     for (int i = 0; i < 8; ++i)
         counts[i]->setText(QString::number(DesignCounts[static_cast<std::size_t>(i)]));
-
     Frame4->setVisible(true);
     Command3->setVisible(true);
-    ShowMergeFileInfo();
 
-    if (r.status != regression::MergeStatus::Merged) {
+    if (!merged) {
         message("FileMerge Error!  1 or more INVALID Profile site ID numbers were detected!  "
                 "Please view Log File!",
                 true);
         Command4->setVisible(false);
         return;
     }
-    regression::CalcAveVal(t, SampleCount, DepthCount);
-    if (Check1->isChecked() && !regression::logTransformResponse(t)) {
-        // The data were edited since the log box was offered.
-        t.markUnusable();
+    if (!transformed) {
         Command4->setVisible(false);
         message("Error!  The response variable holds a value of 0 or less and can not be log "
                 "transformed.",
@@ -259,13 +272,12 @@ rt::Path frmMLRMerge::logFile() const {
                         "\\data\\" + st_.profileInfo.project + "\\summary.tmp");
 }
 
-void frmMLRMerge::ShowMergeFileInfo() {
-    log_ = regression::mergeLogText(pending_.MLRSiteTab);
-    // Without its log the merge has nothing to show: an earlier file there is not this one.
-    if (!writeReport(st_, logFile(), log_, "merge log")) {
-        log_.clear();
-        Command3->setVisible(false);
-    }
+bool frmMLRMerge::ShowMergeFileInfo(const regression::RegressionTables& merge) {
+    std::string log = regression::mergeLogText(merge.MLRSiteTab);
+    if (!writeReport(st_, logFile(), log, "merge log"))
+        return false;
+    log_ = std::move(log);
+    return true;
 }
 
 void frmMLRMerge::Command3_Click() {

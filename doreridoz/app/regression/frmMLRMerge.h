@@ -72,7 +72,8 @@ class frmMLRMerge : public forms::FormWindow {
     QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *CHelp;
 
   private:
-    void ShowMergeFileInfo();
+    // Writes the log of a merge; false (after its message) when it could not be written.
+    bool ShowMergeFileInfo(const regression::RegressionTables& merge);
     void message(const std::string& text, bool beep);
     void hideResults();
 

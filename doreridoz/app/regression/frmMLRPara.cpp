@@ -327,6 +327,17 @@ void frmMLRPara::warn(const std::string& text) {
 
 bool frmMLRPara::ChooseVM() {
     const regression::SearchRanking r = regression::ChooseVM(ValidModelTab);
+    const std::string text = regression::pressReportText(
+        ValidModelTab, r,
+        {st_.calibration.response, st_.calibration.transform, std::to_string(st_.calibration.sites),
+         std::to_string(st_.calibration.depths)});
+    if (const rt::SysError e = rt::replaceFile(pressFile(), text); e != rt::SysError::None) {
+        // Without its report the ranking cannot be reviewed, so it is neither offered for
+        // acceptance nor preselected in the custom model panel.
+        warn("Error!  The model selection report " + pressFile().string() +
+             " could not be written: " + rt::sysErrorText(e));
+        return false;
+    }
     // The optimal model is the last of rank 1 in catalogue order, so selecting every model of
     // rank 1 in that order leaves the optimum selected.
     for (int i = 1; i <= 4; ++i)
@@ -337,17 +348,6 @@ bool frmMLRPara::ChooseVM() {
             Option2[i - 1]->select();
             Option3[j]->select();
         }
-    const std::string text = regression::pressReportText(
-        ValidModelTab, r,
-        {st_.calibration.response, st_.calibration.transform,
-         std::to_string(st_.calibration.sites), std::to_string(st_.calibration.depths)});
-    if (const rt::SysError e = rt::replaceFile(pressFile(), text); e != rt::SysError::None) {
-        // Without its report the ranking cannot be reviewed, so it is not offered for
-        // acceptance either.
-        warn("Error!  The model selection report " + pressFile().string() +
-             " could not be written: " + rt::sysErrorText(e));
-        return false;
-    }
     Command4->setVisible(true);
     Frame7->setVisible(true);
     return true;

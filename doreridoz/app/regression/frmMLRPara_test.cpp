@@ -312,6 +312,19 @@ TEST_F(Search, UnwritableReportOffersNoAcceptance) {
     // Nothing claims a finished search, and it can be run again.
     EXPECT_FALSE(shown(w->LblAM, w) && w->LblAM->text() == "Finished with Auto-Selection Analysis");
     EXPECT_TRUE(shown(w->Command1, w));
+
+    // The optimum (model 21 here) was once preselected in the custom model panel before its
+    // report failed, so OK there identified a model the user had no report for.
+    for (int m = 10; m <= 48; ++m)
+        w->ValidModelTab(m, 1) = -1;
+    w->ValidModelTab(21, 1) = 1;
+    w->ValidModelTab(21, 2) = 1;
+    const std::int16_t model = w->CurModelNum;
+    rt::failWriteAfter(0, rt::SysError::DiskFull);
+    EXPECT_FALSE(w->ChooseVM());
+    EXPECT_TRUE(w->Option2[0]->isChecked());
+    EXPECT_TRUE(w->Option3[0]->isChecked());
+    EXPECT_EQ(w->CurModelNum, model);
 }
 
 TEST_F(Search, ScreenshotOfTheSearchPanel) {

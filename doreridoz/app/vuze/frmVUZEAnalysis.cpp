@@ -220,15 +220,18 @@ void frmVUZEAnalysis::Check1_Click() {
 
 void frmVUZEAnalysis::Command4_Click() {
     const int N = st_.surveyInfo.sites;
-    const MergeStatus r =
-        MergeVUZESigPro(st_.vuze, st_.profile, st_.SvyData, n_, d_, N,
-                        st_.surveyInfo.type, st_.surveyInfo.signalCount);
-    q_sigz1 = r == MergeStatus::Merged;
-    Command4->setVisible(false);
-    Check1->setVisible(false);
+    // The merge is made on a copy and taken once its log is written: a merge the user cannot
+    // review leaves the window as it was, ready to merge again.
+    VuzeData v = st_.vuze;
+    const MergeStatus r = MergeVUZESigPro(v, st_.profile, st_.SvyData, n_, d_, N,
+                                          st_.surveyInfo.type, st_.surveyInfo.signalCount);
     if (r == MergeStatus::UnknownType) {
         // No record was built, so there is no log to view and nothing to optimise against;
         // the standard analysis needs neither.
+        st_.vuze.VUZEMergeMat = std::move(v.VUZEMergeMat);
+        q_sigz1 = false;
+        Command4->setVisible(false);
+        Check1->setVisible(false);
         message(UnknownHeaderMessage, false);
         Label1->setText("file merge failure!");
         forms::setForeColour(Label1, forms::qbColor(12));
@@ -236,17 +239,21 @@ void frmVUZEAnalysis::Command4_Click() {
     }
 
     // The log lists every profile site with the design code of its survey site.
-    const VuzeMatrix& m = st_.vuze.VUZEMergeMat;
+    const VuzeMatrix& m = v.VUZEMergeMat;
     regression::Matrix sites(m.rows, 2);
     for (int i = 0; i < m.rows; ++i) {
         sites(i + 1, 1) = m(i, mergecol::ID);
         sites(i + 1, 2) = m(i, mergecol::Status);
     }
-    log_ = regression::mergeLogText(sites);
-    // Without its log the merge has nothing to show: an earlier file there is not this one.
-    if (!writeReport(st_, logFile(), log_, "merge log"))
-        log_.clear();
-    Command5->setVisible(!log_.empty());
+    std::string log = regression::mergeLogText(sites);
+    if (!writeReport(st_, logFile(), log, "merge log"))
+        return;
+    st_.vuze.VUZEMergeMat = std::move(v.VUZEMergeMat);
+    log_ = std::move(log);
+    q_sigz1 = r == MergeStatus::Merged;
+    Command4->setVisible(false);
+    Check1->setVisible(false);
+    Command5->setVisible(true);
 
     if (q_sigz1) {
         Label1->setText("finished merging data files...");
@@ -271,7 +278,9 @@ void frmVUZEAnalysis::Command5_Click() {
 }
 
 void frmVUZEAnalysis::Command1_Click() {
-    VuzeData& v = st_.vuze;
+    // The analysis runs on a copy and is taken once its report is written: a report the user
+    // cannot view leaves the VUZE data as they were.
+    VuzeData v = st_.vuze;
     forms::WaitCursor busy(*this);
     CalcECaCorr(v, n_, d_);
     CalcBulkCorr(v, n_, d_);
@@ -297,6 +306,7 @@ void frmVUZEAnalysis::Command1_Click() {
                 true);
         return;
     }
+    st_.vuze = std::move(v);
     for (QWidget* w : {Command1, Command9, cmdOpt})
         w->setVisible(false);
     for (QWidget* w : {static_cast<QWidget*>(Command2), static_cast<QWidget*>(Command3),

@@ -280,9 +280,11 @@ TEST_F(Vuze, SaveFileReportsSuccessOnlyAfterTheCopy) {
     EXPECT_FALSE(shown(w->Frame3));
 }
 
+// The analysis once filled the VUZE data's correlation tables before its report failed.
 TEST_F(Vuze, AReportThatCannotBeWrittenLeavesPerformOnOffer) {
     loadExample(false);
     open();
+    const VuzeData before = st.vuze;
     rt::failWriteAfter(0, rt::SysError::DiskFull);
     tp.dialogs.clear();
     w->Command1_Click();
@@ -295,13 +297,19 @@ TEST_F(Vuze, AReportThatCannotBeWrittenLeavesPerformOnOffer) {
     EXPECT_FALSE(shown(w->Frame3));
     EXPECT_EQ(w->Command8->text(), "Cancel");
     EXPECT_FALSE(rt::fileExists(project() / "corrtemp.tmp"));
+    EXPECT_EQ(st.vuze.ECaCorr, before.ECaCorr);
+    EXPECT_EQ(st.vuze.SigDetVec, before.SigDetVec);
+    EXPECT_EQ(st.vuze.BulkCorr.rows, before.BulkCorr.rows);
+    EXPECT_EQ(st.vuze.VUZELabel, before.VUZELabel);
 }
 
 // A merge whose log could not be written still offered View Log File on whatever an earlier
-// merge or the profile summary had left under that name.
+// merge or the profile summary had left under that name; and the merge was taken, and the
+// optimisation offered on it, before its log failed.
 TEST_F(Vuze, AMergeLogThatCannotBeWrittenIsNotOffered) {
     loadExample(true);
     open();
+    const VuzeMatrix before = st.vuze.VUZEMergeMat;
     rt::failWriteAfter(0, rt::SysError::DiskFull);
     merge();
     const auto msgs = tp.dialogs.messages();
@@ -309,8 +317,19 @@ TEST_F(Vuze, AMergeLogThatCannotBeWrittenIsNotOffered) {
     EXPECT_EQ(msgs[0].text, "Error!  The merge log file could not be written:\n" +
                                 (project() / "summary.tmp").string() + "\nDisk full");
     EXPECT_TRUE(msgs[0].beepBefore);
-    EXPECT_TRUE(w->q_sigz1);
     EXPECT_FALSE(shown(w->Command5));
+    EXPECT_FALSE(w->q_sigz1);
+    EXPECT_EQ(st.vuze.VUZEMergeMat.rows, before.rows);
+    EXPECT_EQ(st.vuze.VUZEMergeMat.v, before.v);
+    EXPECT_FALSE(shown(w->cmdOpt));
+    // The merge stays on offer, and succeeds once its log can be written.
+    EXPECT_TRUE(shown(w->Command4));
+    tp.dialogs.clear();
+    w->Command4_Click();
+    EXPECT_TRUE(tp.dialogs.messages().empty());
+    EXPECT_TRUE(w->q_sigz1);
+    EXPECT_TRUE(shown(w->Command5));
+    EXPECT_TRUE(shown(w->cmdOpt));
 }
 
 // The profile summary and the merge log share their file name; after a merge the summary's
