@@ -599,21 +599,45 @@ TEST(Processes, AViewerThatEndsWithAnErrorIsReported) {
     EXPECT_EQ(d.messages().back().text, viewerFailedText("false", dir / "other.txt"));
 }
 
-TEST(Processes, AViewerThatCannotStartIsReportedWithTheFile) {
+// A missing editor was reported as "File not found" above the command and the report's path,
+// as if the report were missing: the message now says that the editor could not start, names
+// it, and says where another one is chosen.
+TEST(Processes, AViewerThatCannotStartSaysTheEditorFailedAndWhereToChooseAnother) {
     tavotest::TempDir dir;
+    dir.write("r.txt", "report");
+    dir.write("notes", "not a program");
     forms::testing::ScriptedDialogs d;
     QtProcesses p;
-    for (const char* editor : {"/nonexistent/editor ", "   "}) {
-        SCOPED_TRACE(editor);
+    const std::string report = (dir / "r.txt").string();
+    const std::string choose =
+        ".\n\nPlease choose another text editor in TAVO-VEDI (Help > \"TAVO Interface "
+        "Controls\") and try again.";
+    const struct {
+        std::string editor, message;
+    } cases[] = {
+        {"/nonexistent/editor ", "The file " + report +
+                                     " could not be shown: the text editor \"/nonexistent/editor\" "
+                                     "could not be started (File not found)" + choose},
+        {"nano-not-installed -R ",
+         "The file " + report +
+             " could not be shown: the text editor \"nano-not-installed -R\" could not be "
+             "started (File not found)" + choose},
+        {(dir / "notes").string() + " ",
+         "The file " + report + " could not be shown: the text editor \"" +
+             (dir / "notes").string() + "\" could not be started (Permission denied)" + choose},
+        {"   ", "The file " + report + " could not be shown: no text editor is set" + choose},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.editor);
         d.clear();
-        EXPECT_FALSE(startEditor(p, d, editor, dir / "r.txt", "TAVO-Doreridoz"));
+        EXPECT_FALSE(startEditor(p, d, c.editor, dir / "r.txt", "TAVO-Doreridoz"));
         ASSERT_EQ(d.messages().size(), 1u);
-        EXPECT_EQ(d.messages()[0].text,
-                  viewerNotStartedText("File not found", editor, dir / "r.txt"));
+        EXPECT_EQ(d.messages()[0].text, c.message);
         EXPECT_EQ(d.messages()[0].title, "TAVO-Doreridoz");
     }
-    EXPECT_EQ(viewerNotStartedText("File not found", "/opt/ed ", "/p/r.txt"),
-              "File not found\n\n/opt/ed \"/p/r.txt\"");
+    EXPECT_EQ(viewerFailedText("/opt/ed ", "/p/r.txt"),
+              "The file /p/r.txt could not be shown: the text editor \"/opt/ed\" ended with an "
+              "error" + choose);
 }
 
 TEST(Processes, CommandLinesSplitWithQuotes) {
