@@ -287,10 +287,15 @@ TEST_F(MapVariable, OutputWindowsPrintAndSave) {
     EXPECT_EQ(tp.printer.pages[0].left, 1000);
     EXPECT_EQ(tp.printer.pages[0].top, 1000);
 
-    // Bitmaps: cancel is silent, a failed write names the file.
+    // Bitmaps: cancel is silent, a failed write names the file. The dialog opens in the program
+    // folder's bitmap/ folder, made for it when missing.
+    ASSERT_FALSE(std::filesystem::exists(dir.path() / "bitmap"));
     tp.dialogs.answerFile(std::nullopt);
     w1->mnuSaveB_Click();
     EXPECT_TRUE(tp.dialogs.messages().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "bitmap"));
+    EXPECT_TRUE(std::filesystem::equivalent(tp.dialogs.shown.back().file.folder,
+                                            dir.path() / "bitmap"));
     const rt::Path good = dir.path() / "map1.bmp";
     tp.dialogs.answerFile(good);
     w1->mnuSaveB_Click();
