@@ -347,6 +347,17 @@ TEST(Windows, TabGoesThroughAllControlsInReadingOrder) {
 TEST(Windows, EscAnswersAsCancelAndEnterAsTheDefaultButton) {
     FormWindow w;
     auto* box = w.place(new TextBox, "Text1", 120, 120, 2000, 315);
+    // Boxes with a key filter or a key handler took Esc as a refused character (a beep) and
+    // Enter as a typed one: Esc never reached the window's Cancel.
+    forms::testing::ScriptedDialogs d;
+    auto* count = w.place(new TextBox, "Text2", 2300, 120, 1000, 315);
+    count->makeCountBox(&d);
+    std::vector<QChar> handled;
+    auto* keyed = w.place(new TextBox, "Text3", 3500, 120, 1000, 315);
+    keyed->setKeyPress([&](QChar c) {
+        handled.push_back(c);
+        return c.isLetterOrNumber();
+    });
     auto* ok = w.place(new QPushButton("OK"), "cmdOK", 120, 600, 1000, 400);
     auto* cancel = w.place(new QPushButton("&Cancel "), "cmdCancel", 1300, 600, 1000, 400);
     ok->setDefault(true);
@@ -354,16 +365,28 @@ TEST(Windows, EscAnswersAsCancelAndEnterAsTheDefaultButton) {
     QObject::connect(ok, &QPushButton::clicked, [&] { ++oks; });
     QObject::connect(cancel, &QPushButton::clicked, [&] { ++cancels; });
     w.show();
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(oks, 1);
-    QTest::keyClick(box, Qt::Key_Escape);
-    EXPECT_EQ(cancels, 1);
+    for (TextBox* b : {box, count, keyed}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        b->setFocus();
+        oks = cancels = 0;
+        QTest::keyClick(b, Qt::Key_Return);
+        QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(oks, 2);
+        QTest::keyClick(b, Qt::Key_Escape);
+        EXPECT_EQ(cancels, 1);
+    }
+    EXPECT_EQ(d.beeps, 0);
+    EXPECT_TRUE(handled.empty());
+    // The filters still hold for what is typed.
+    QTest::keyClicks(count, "4x2");
+    EXPECT_EQ(count->text(), "42");
+    EXPECT_EQ(d.beeps, 1);
     // Enter on a focused button is that button's.
+    cancels = oks = 0;
     cancel->setFocus();
     QTest::keyClick(cancel, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(cancels, 2);
-    EXPECT_EQ(oks, 1);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(oks, 0);
 }
 
 TEST(Captions, ElidedInTheMiddleKeepingTheFileName) {

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -170,14 +171,6 @@ void FormWindow::showEvent(QShowEvent* e) {
         if (wanted_ && pos() == placedAt_)
             keepOnScreen();
         setReadingTabOrder(client_);
-        if (!escape_) {
-            for (QPushButton* b : client_->findChildren<QPushButton*>()) {
-                if (b->text().remove('&').trimmed().compare("Cancel", Qt::CaseInsensitive) == 0) {
-                    escape_ = b;
-                    break;
-                }
-            }
-        }
     }
     QMainWindow::showEvent(e);
 }
@@ -186,10 +179,23 @@ static bool usable(const QWidget* w) {
     return w && w->isVisible() && w->isEnabled();
 }
 
+// The first Cancel the user can press now: a window may show a Cancel of its own only for a
+// step under way (creating a project), before its own Cancel.
+static QPushButton* usableCancel(const QWidget* client) {
+    for (QPushButton* b : client->findChildren<QPushButton*>())
+        if (usable(b) && b->text().remove('&').trimmed().compare("Cancel", Qt::CaseInsensitive) == 0)
+            return b;
+    return nullptr;
+}
+
 void FormWindow::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         if (usable(escape_)) {
             escape_->click();
+            return;
+        }
+        if (QPushButton* cancel = escape_ ? nullptr : usableCancel(client_)) {
+            cancel->click();
             return;
         }
         if (escapeCloses_) {
@@ -242,10 +248,17 @@ std::vector<QWidget*> readingOrder(QWidget* container) {
     return out;
 }
 
+// An option of a group takes Tab only while it is the chosen one (the toolkit moves the stop
+// when an option gains focus), yet keeps its place for when it is chosen.
+bool isGroupedOption(const QWidget* w) {
+    auto* o = qobject_cast<const QRadioButton*>(w);
+    return o && o->autoExclusive();
+}
+
 // A frame takes its place in the order by its position and holds its controls together.
 void collectFocusable(QWidget* container, std::vector<QWidget*>& out) {
     for (QWidget* w : readingOrder(container)) {
-        if (w->focusPolicy() & Qt::TabFocus)
+        if ((w->focusPolicy() & Qt::TabFocus) || isGroupedOption(w))
             out.push_back(w); // its own parts (a list's viewport, a combo's box) stay its own
         else if (!qobject_cast<QAbstractScrollArea*>(w))
             collectFocusable(w, out);
