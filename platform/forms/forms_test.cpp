@@ -9,6 +9,7 @@
 #include "forms/testing/scripted.h"
 #include "forms/testing/tabwalk.h"
 #include "forms/testing/textfit.h"
+#include "forms/placement.h"
 #include "forms/window.h"
 #include "testing/tempdir.h"
 
@@ -320,6 +321,37 @@ TEST(Windows, PlacedWindowsOpenWhollyOnTheScreen) {
             EXPECT_TRUE(frame.top() == wanted.y() || frame.top() == area.top() ||
                         frame.bottom() == area.bottom());
         }
+    }
+}
+
+// On X11 a window is framed only once shown: one placed before then at the screen's top
+// stood with its client there and its 20-pixel title bar above the screen (frame y = -20).
+// Once the frame is known the window is placed again, frame included; a window the user has
+// moved stays, unless its frame reaches past the screen.
+TEST(Windows, AWindowFramedAfterShowingIsPlacedAgainWhollyOnTheScreen) {
+    const QRect area(0, 0, 1366, 728);
+    const QMargins titleBar(1, 20, 1, 1);
+    const QSize client(675, 543);
+    const struct {
+        const char* name;
+        QPoint clientAt, placedAt;
+        std::optional<QPoint> wanted;
+        QPoint frameAt;
+    } cases[] = {
+        {"placed at the top, framed above it", {0, 0}, {0, 0}, QPoint(-33, -47), {0, 0}},
+        {"placed near the top-left, framed around its client", {40, 10}, {40, 10},
+         QPoint(40, 10), {40, 10}},
+        {"placed as frame, framed there", {41, 30}, {40, 10}, QPoint(40, 10), {40, 10}},
+        {"moved by the user", {301, 120}, {40, 10}, QPoint(40, 10), {300, 100}},
+        {"never placed, its title bar above the screen", {100, 5}, {0, 0}, std::nullopt,
+         {99, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at =
+            placedOnceFramed(QRect(c.clientAt, client), titleBar, c.placedAt, c.wanted, area);
+        EXPECT_EQ(at, c.frameAt);
+        EXPECT_TRUE(area.contains(QRect(at, client.grownBy(titleBar))));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "window.h"
 
 #include "captionfit.h"
+#include "placement.h"
 
 #include <QAbstractScrollArea>
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -38,12 +40,28 @@ void FormWindow::placeFrom(const QWidget* opener, int dxTwips, int dyTwips) {
     wanted_ = QPoint(o.x() + px(dxTwips), o.y() + px(dyTwips));
     opener_ = opener;
     keepOnScreen();
-    placedAt_ = pos();
 }
 
 namespace {
 
 std::optional<QRect> screenAreaOverride;
+
+// Calls back on each exposure of the window it watches, for as long as that window lives.
+class ExposeWatch : public QObject {
+  public:
+    ExposeWatch(QWindow* window, std::function<void()> exposed)
+        : QObject(window), exposed_(std::move(exposed)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Expose)
+            exposed_();
+        return false;
+    }
+
+  private:
+    std::function<void()> exposed_;
+};
 
 QMargins frameMargins(const QWidget* w) {
     const QRect f = w->frameGeometry(), g = w->geometry();
@@ -81,6 +99,7 @@ void FormWindow::keepOnScreen() {
         m = frameMargins(opener_->window());
     const QRect area = availableScreenArea(opener_ ? opener_.data() : this);
     move(area.isEmpty() ? *wanted_ : keptInside(QRect(*wanted_, size().grownBy(m)), area));
+    placedAt_ = pos();
 }
 
 void FormWindow::centreOnScreen() {
@@ -170,9 +189,58 @@ void FormWindow::showEvent(QShowEvent* e) {
         // The size may have changed since the window was placed (unless moved since).
         if (wanted_ && pos() == placedAt_)
             keepOnScreen();
+        frameKnown_ = !frameMargins(this).isNull();
+        // A window framed around a client that stays put sends no move: its first exposure
+        // is the first moment its frame is sure to be known.
+        if (!frameKnown_ && windowHandle()) {
+            QPointer<FormWindow> self(this);
+            new ExposeWatch(windowHandle(), [self] {
+                if (self && !self->frameKnown_)
+                    self->frameArrived();
+            });
+        }
         setReadingTabOrder(client_);
     }
     QMainWindow::showEvent(e);
+}
+
+void FormWindow::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    if (shownOnce_ && !frameKnown_)
+        frameArrived();
+}
+
+void FormWindow::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    if (shownOnce_ && !frameKnown_)
+        frameArrived();
+}
+
+QPoint placedOnceFramed(const QRect& client, const QMargins& frame, const QPoint& placedAt,
+                        const std::optional<QPoint>& wanted, const QRect& area) {
+    const QRect framed = client.marginsAdded(frame);
+    const QPoint framedAround = placedAt - QPoint(frame.left(), frame.top());
+    if (wanted && (framed.topLeft() == placedAt || framed.topLeft() == framedAround))
+        return area.isEmpty() ? *wanted
+                              : keptInside(QRect(*wanted, client.size().grownBy(frame)), area);
+    if (!area.isEmpty() && !area.contains(framed))
+        return keptInside(framed, area);
+    return framed.topLeft();
+}
+
+// On X11 the window manager frames a window only once it is shown, and a window placed before
+// then may stand with its client where its frame was meant to (the title bar above the
+// screen's top): placed again once the frame is known, frame included. Before then no one
+// can have dragged the window.
+void FormWindow::frameArrived() {
+    const QMargins m = frameMargins(this);
+    if (m.isNull())
+        return;
+    frameKnown_ = true;
+    const QPoint to = placedOnceFramed(geometry(), m, placedAt_, wanted_,
+                                       availableScreenArea(this));
+    if (to != pos())
+        move(to);
 }
 
 static bool usable(const QWidget* w) {
