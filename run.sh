@@ -10,7 +10,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)"
 
 dist=$PWD/dist
-mkdir -p "$dist/data"
+mkdir -p "$dist/data" "$dist/bitmap"
 for p in TAVO235 TAVO-VEDI TAVO-Doreridoz TAVO-Lorvane TAVO-Quendle Norvik; do
   for f in build/release/*/"$p"; do
     [ -x "$f" ] && cp -f "$f" "$dist/"

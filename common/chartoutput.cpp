@@ -61,13 +61,21 @@ std::string fillFileName(std::string text, const rt::Path& file) {
 
 } // namespace
 
-void SaveChartBitmap(ProgramContext& ctx, BitmapDialog& dialog, const forms::Chart& chart,
-                     const std::optional<std::string>& failureText) {
+forms::FileDialogOptions bitmapSaveDialog(const ProgramContext& ctx) {
     forms::FileDialogOptions opts;
     opts.filter = "Bitmap Files (*.bmp)|*.bmp";
     opts.folder = rt::joinPath(ctx.appDir, "bitmap");
-    opts.proposedName = dialog.lastChosen.string();
     opts.mustExist = false;
+    // Where it cannot be made, the dialog still opens and the user picks another folder.
+    if (!rt::fileExists(opts.folder))
+        (void)rt::makeFolder(opts.folder);
+    return opts;
+}
+
+void SaveChartBitmap(ProgramContext& ctx, BitmapDialog& dialog, const forms::Chart& chart,
+                     const std::optional<std::string>& failureText) {
+    forms::FileDialogOptions opts = bitmapSaveDialog(ctx);
+    opts.proposedName = dialog.lastChosen.string();
     const std::optional<rt::Path> chosen = ctx.dialogs().saveFile(opts);
     // A cancelled dialog writes nothing, not even under the name chosen before.
     if (!chosen)

@@ -84,6 +84,10 @@ struct PlacedChart {
 void PrintChartPage(ProgramContext& ctx, QWidget& window, const std::vector<PlacedChart>& charts,
                     const std::string& pdfName);
 
+// The save dialog of every picture saved as a bitmap: bitmap files, in the program folder's
+// bitmap/ folder, which is made here when it is not there yet (the dialog then opens in it).
+forms::FileDialogOptions bitmapSaveDialog(const ProgramContext& ctx);
+
 // Asks for a name in the program's bitmap folder and writes the chart there as a 24-bit
 // bitmap, under exactly the name chosen. A cancelled dialog writes and shows nothing. A failed
 // write shows failureText ("%1" in it names the file), or the system's description of the

@@ -124,6 +124,26 @@ TEST_F(ChartOutput, SavesA24BitBitmapUnderTheNameTheDialogGives) {
     EXPECT_TRUE(std::filesystem::exists(dir / "bitmap" / "second.bmp"));
 }
 
+// The dialog was sent to a bitmap/ folder that nothing made: the desktop's dialog fell back to
+// the program folder and the picture landed there unsaid. The folder is made when first needed.
+TEST_F(ChartOutput, TheBitmapFolderIsMadeForTheFirstPicture) {
+    BitmapDialog dialog;
+    ASSERT_FALSE(std::filesystem::exists(dir / "bitmap"));
+    tp.dialogs.answerFile(std::nullopt);
+    SaveChartBitmap(ctx, dialog, *chart);
+    EXPECT_EQ(tp.dialogs.shown.back().file.folder, dir / "bitmap");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "bitmap"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "bitmap"));
+    // A file in its place: the dialog still opens there, and the user picks another folder.
+    std::filesystem::remove(dir / "bitmap");
+    dir.write("bitmap", "x");
+    tp.dialogs.answerFile(dir / "map.bmp");
+    SaveChartBitmap(ctx, dialog, *chart);
+    EXPECT_EQ(dir.read("bitmap"), "x");
+    EXPECT_EQ(dir.read("map.bmp").substr(0, 2), "BM");
+    EXPECT_TRUE(tp.dialogs.messages().empty());
+}
+
 // A failed write shows the caller's text, or the system's description of the failure.
 TEST_F(ChartOutput, AFailedSaveShowsTheCallersText) {
     BitmapDialog dialog;

@@ -86,14 +86,44 @@ std::string readEditorOnly(const rt::Path& appDir) {
     return editor ? *editor + " " : DefaultTextEditor;
 }
 
-std::string unsavableSetting(const StartupInfo& info) {
-    // The file holds each value as one unquoted line read back as one item: anything the item
-    // reader would change does not survive a save.
-    if (item(info.textEditor).value_or("") + " " != info.textEditor)
-        return "text editor";
-    if (item(info.inputPath) != info.inputPath)
-        return "raw survey input path";
+std::string editorCommand(const std::string& typed) {
+    const auto first = typed.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return " ";
+    return typed.substr(first, typed.find_last_not_of(" \t") - first + 1) + " ";
+}
+
+namespace {
+
+// Why a value written as one bare line would read back as another item, or empty when it
+// reads back whole.
+std::string notReadBackBecause(const std::string& value) {
+    if (value.find_first_of("\r\n") != std::string::npos)
+        return "a value must stay on one line";
+    if (value.find(',') != std::string::npos)
+        return "a value ends at a comma when the file is read";
+    if (!value.empty() && (value.front() == ' ' || value.front() == '\t' ||
+                           value.back() == ' ' || value.back() == '\t'))
+        return "blanks at either end of a value are dropped when the file is read";
+    if (!value.empty() && value.front() == '"')
+        return "a value that begins with a quote is read as a quoted text";
+    if (item(value) != value)
+        return "it does not read back as it was written";
     return {};
+}
+
+} // namespace
+
+std::optional<UnsavableSetting> unsavableSetting(const StartupInfo& info) {
+    // The editor is stored with its one trailing blank, which the reader adds back.
+    std::string editor = info.textEditor;
+    if (!editor.empty() && editor.back() == ' ')
+        editor.pop_back();
+    if (std::string why = notReadBackBecause(editor); !why.empty())
+        return UnsavableSetting{"text editor", info.textEditor, why};
+    if (std::string why = notReadBackBecause(info.inputPath); !why.empty())
+        return UnsavableSetting{"raw survey input path", info.inputPath, why};
+    return std::nullopt;
 }
 
 rt::SysError writeStartupInfo(const rt::Path& appDir, const StartupInfo& info) {

@@ -39,10 +39,18 @@ EditorAndDPI readTEinfo(const rt::Path& appDir);
 // The calculator reads the editor alone.
 std::string readEditorOnly(const rt::Path& appDir);
 
-// The first value the file cannot hold as it is (a comma or quote cuts it short on reading, a
-// blank at either end is trimmed): "text editor" or "raw survey input path", empty when both
-// read back unchanged.
-std::string unsavableSetting(const StartupInfo& info);
+// The editor command as the run holds it, from a command the user typed: without blanks at
+// either end, then the one trailing blank that a file name is appended after.
+std::string editorCommand(const std::string& typed);
+
+// A value the file cannot hold as it is, and why it would read back changed.
+struct UnsavableSetting {
+    std::string name; // "text editor" or "raw survey input path"
+    std::string value;
+    std::string reason; // a clause that names what in the value does not read back
+};
+// The first value that would not read back unchanged, or nullopt when both do.
+std::optional<UnsavableSetting> unsavableSetting(const StartupInfo& info);
 
 // Writes the six lines (CR LF ends, the factor through "0"); replaces the file in one step.
 rt::SysError writeStartupInfo(const rt::Path& appDir, const StartupInfo& info);

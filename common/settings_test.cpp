@@ -77,3 +77,38 @@ TEST(SettingsFile, LinesEndingInLFAndOddFactorsAreAccepted) {
     EXPECT_EQ(info->inputPath, "/p"); // a comma cuts the value
     EXPECT_EQ(info->dpiFactor, 3);
 }
+
+// Values the file cannot hold are named with what in them does not read back; everything
+// else a user can enter is held.
+TEST(SettingsFile, OnlyValuesThatDoNotReadBackAreUnsavableAndTheReasonIsTheirs) {
+    const struct {
+        std::string editor, path;
+        const char* name;   // nullptr: savable
+        const char* reason;
+    } cases[] = {
+        {"nano ", "/home/field/raw", nullptr, nullptr},
+        {"nano", "/home/field/raw", nullptr, nullptr},
+        {" ", "/home/field/raw", nullptr, nullptr},
+        {"emacs --eval \"(view-mode)\" ", "/home/field/raw", nullptr, nullptr},
+        {"ed,2 ", "/p", "text editor", "a value ends at a comma when the file is read"},
+        {"\"/opt/my ed\" -x ", "/p", "text editor",
+         "a value that begins with a quote is read as a quoted text"},
+        {"ed ", "/p/raw ", "raw survey input path",
+         "blanks at either end of a value are dropped when the file is read"},
+        {"ed ", "/p/a\nb", "raw survey input path", "a value must stay on one line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.editor + "|" + c.path);
+        const auto bad = unsavableSetting({c.editor, c.path, 2});
+        if (!c.name) {
+            EXPECT_FALSE(bad);
+            continue;
+        }
+        ASSERT_TRUE(bad);
+        EXPECT_EQ(bad->name, c.name);
+        EXPECT_EQ(bad->reason, c.reason);
+    }
+    EXPECT_EQ(editorCommand("nano"), "nano ");
+    EXPECT_EQ(editorCommand(" \tgedit --new-window  "), "gedit --new-window ");
+    EXPECT_EQ(editorCommand(""), " ");
+}

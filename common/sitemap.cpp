@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sitemap.h"
 
+#include "chartoutput.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
 #include "helpwindow.h"
@@ -113,11 +114,8 @@ void frmSiteMap::mnusubPrintD_Click() {
 }
 
 void frmSiteMap::mnusubSaveAsBit_Click() {
-    forms::FileDialogOptions opts;
-    opts.filter = "Bitmap Files (*.bmp)|*.bmp";
-    opts.folder = rt::joinPath(ctx_.appDir, "bitmap");
+    forms::FileDialogOptions opts = bitmapSaveDialog(ctx_);
     opts.proposedName = lastBitmap_;
-    opts.mustExist = false;
     auto chosen = ctx_.dialogs().saveFile(opts);
     // A cancelled dialog saves nothing, not even under the name chosen last time.
     if (!chosen)

@@ -77,7 +77,8 @@ TEST_F(SiteMap, PrintAndSaveAsBitmap) {
     EXPECT_EQ(tp.printer.pages[0].title, "TAVO SRS Sample Design #1");
     EXPECT_EQ(tp.dialogs.last().text, "An image of the current sampling design has been spooled to your printer...");
 
-    std::filesystem::create_directories(dir / "bitmap");
+    // The bitmap folder is made for the first picture.
+    ASSERT_FALSE(std::filesystem::exists(dir / "bitmap"));
     tp.dialogs.answerFile(dir / "bitmap" / "map.bmp");
     w->mnusubSaveAsBit_Click();
     EXPECT_EQ(tp.dialogs.shown.back().file.filter, "Bitmap Files (*.bmp)|*.bmp");

@@ -2,6 +2,7 @@
 #include "frmFileIO.h"
 
 #include "common/helpwindow.h"
+#include "common/settings.h"
 #include "forms/controls.h"
 #include "forms/folderlist.h"
 #include "settings_io.h"
@@ -20,6 +21,7 @@ frmFileIO::frmFileIO(VediState& state) : st_(state) {
     Label1 = place(new QLabel("Default text editor used by TAVO:"), "Label1", 240, 180, 6000, 255);
     txtEditor = place(new forms::TextBox, "txtEditor", 240, 450, 5400, 315);
     // Typed as well as browsed: a command on the PATH (with its options) is a fine editor.
+    // Only typing changes it here; Browse sets the editor itself.
     txtEditor->setAccessibleName(Label1->text());
     cmdBrowse = place(new QPushButton("Browse"), "cmdBrowse", 5760, 435, 1000, 345);
 
@@ -51,7 +53,7 @@ frmFileIO::frmFileIO(VediState& state) : st_(state) {
     cmdHelp = place(new QPushButton("H"), "cmdHelp", 6290, 4730, 470, 400);
     cmdHelp->setToolTip(" OnLine Help... ");
 
-    connect(txtEditor, &forms::TextBox::Change, this, &frmFileIO::txtEditor_Change);
+    connect(txtEditor, &QLineEdit::textEdited, this, &frmFileIO::txtEditor_Change);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmFileIO::cmdBrowse_Click);
     connect(Dir1, &forms::FolderList::Change, this, &frmFileIO::Dir1_Change);
     connect(Drive1, &QComboBox::activated, this, &frmFileIO::Drive1_Change);
@@ -111,7 +113,8 @@ void frmFileIO::Drive1_Change() {
 }
 
 void frmFileIO::txtEditor_Change() {
-    st_.textEditor = txtEditor->text().toStdString();
+    // A command typed without the blank the stored form ends with is still the command typed.
+    st_.textEditor = common::editorCommand(txtEditor->text().toStdString());
 }
 
 void frmFileIO::cmdBrowse_Click() {

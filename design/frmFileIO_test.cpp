@@ -133,15 +133,25 @@ TEST_F(Settings, AFailedSaveBeepsAndNamesTheError) {
     EXPECT_EQ(tp.dialogs.messages().size(), 1u);
 }
 
-TEST_F(Settings, AValueTheFileCannotHoldIsRefusedAndTheFileKept) {
+TEST_F(Settings, AValueTheFileCannotHoldIsRefusedWithItsRealReasonAndTheFileKept) {
     const std::string old = file("ed ", dir.path().string(), "2");
     const struct {
         const char* editor; // picked through Browse, or none
         const char* folder; // picked in the folder list, or none
         std::string message;
     } cases[] = {
-        {nullptr, "raw,2024", "raw survey input path \"" + (dir / "raw,2024").string() + "\""},
-        {"bin,old/ed", nullptr, "text editor \"" + (dir / "bin,old/ed").string() + " \""},
+        {nullptr, "raw,2024",
+         "raw survey input path \"" + (dir / "raw,2024").string() +
+             "\" cannot be kept in the settings file: a value ends at a comma when the file is "
+             "read"},
+        {"bin,old/ed", nullptr,
+         "text editor \"" + (dir / "bin,old/ed").string() +
+             " \" cannot be kept in the settings file: a value ends at a comma when the file is "
+             "read"},
+        {"bin/ed ", nullptr,
+         "text editor \"" + (dir / "bin/ed ").string() +
+             " \" cannot be kept in the settings file: blanks at either end of a value are "
+             "dropped when the file is read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -157,10 +167,48 @@ TEST_F(Settings, AValueTheFileCannotHoldIsRefusedAndTheFileKept) {
         w->cmdOK->click();
         EXPECT_TRUE(tp.dialogs.last().beepBefore);
         EXPECT_EQ(tp.dialogs.last().text,
-                  "Error!  The " + c.message +
-                      " cannot be kept in the settings file: commas, quotes and blanks at either "
-                      "end do not read back.\nThe settings have not been saved.");
+                  "Error!  The " + c.message + ".\nThe settings have not been saved.");
         EXPECT_EQ(dir.read(common::SettingsFileName), old);
+        main.reset();
+    }
+}
+
+// An editor typed without the trailing blank that Browse adds (a command on the PATH, or the
+// path of a program not installed yet) was refused as holding "commas, quotes and blanks at
+// either end", none of which it held. What the user enters is kept, and every program reads
+// the saved editor back as the run holds it.
+TEST_F(Settings, EveryEditorAUserEntersIsSavedAndReadBack) {
+    const rt::Path nano = dir.writeProgram("usr/bin/nano");
+    const struct {
+        const char* how;
+        std::string typed; // typed into the box; empty: picked through Browse
+        std::string held;  // the run's editor, as every program reads it back
+    } cases[] = {
+        {"typed name", "nano", "nano "},
+        {"typed with blanks", "  nano -R  ", "nano -R "},
+        {"typed missing program", "/opt/none/ed", "/opt/none/ed "},
+        {"typed quoted path", "emacs --eval \"(view-mode)\"", "emacs --eval \"(view-mode)\" "},
+        {"browsed", "", nano.string() + " "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        start(file("ed ", dir.path().string(), "2"));
+        if (c.typed.empty()) {
+            tp.dialogs.answerFile(nano);
+            w->cmdBrowse->click();
+        } else {
+            w->txtEditor->selectAll();
+            QTest::keyClicks(w->txtEditor, QString::fromStdString(c.typed));
+            EXPECT_EQ(w->txtEditor->text().toStdString(), c.typed);
+        }
+        EXPECT_EQ(st.textEditor, c.held);
+        w->cmdOK->click();
+        EXPECT_EQ(tp.dialogs.last().text,
+                  "Your new TAVO start-up information has been updated and saved.");
+        EXPECT_EQ(dir.read(common::SettingsFileName), file(c.held, dir.path().string(), "2"));
+        EXPECT_EQ(common::readStartupInfo(dir.path())->textEditor, c.held);
+        EXPECT_EQ(common::readTEinfo(dir.path()).textEditor, c.held);
+        EXPECT_EQ(common::readEditorOnly(dir.path()), c.held);
         main.reset();
     }
 }

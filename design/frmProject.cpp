@@ -64,6 +64,9 @@ frmProject::frmProject(VediState& state, frmMain& main) : st_(state), main_(main
     Command1->setToolTip(" create project and field ID specified above ");
     Command2 = place(new QPushButton("Cancel"), "Command2", 3120, 2700, 1320, 375, Frame1);
     Command2->setToolTip(" exit without creating project or field ID ");
+    // Enter accepts the project and code once OK shows; while a project is being named, it
+    // creates that project.
+    Command1->setDefault(true);
 
     CHelp = place(new QPushButton("H"), "CHelp", 120, 3600, 420, 375);
     CHelp->setToolTip(" OnLine Help... ");
@@ -109,12 +112,16 @@ void frmProject::Command5_Click() {
         wdg->setVisible(true);
     LblPrj->clear();
     Command1->setVisible(false);
+    Command1->setDefault(false);
+    Command3->setDefault(true);
     Text1->setFocus();
 }
 
 void frmProject::hideCreation() {
     for (QWidget* wdg : {(QWidget*)Label3, (QWidget*)Text1, (QWidget*)Command3, (QWidget*)Command4})
         wdg->setVisible(false);
+    Command3->setDefault(false);
+    Command1->setDefault(true);
 }
 
 void frmProject::Command4_Click() { hideCreation(); }

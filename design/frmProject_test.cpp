@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace design;
@@ -187,4 +188,38 @@ TEST_F(Project, CancelPublishesNothing) {
     EXPECT_TRUE(main->LblPS->text().isEmpty());
     EXPECT_FALSE(main->mnuImport->menuAction()->isEnabled());
     EXPECT_TRUE(main->PSFrame->isHidden());
+}
+
+// The window had no default button, and its key handlers took Enter for a refused character
+// (a beep that also hid OK); Esc found no Cancel, the first one being the hidden one of the
+// creation step. Enter now accepts (or creates, while a project is named), and Esc cancels
+// the step under way.
+TEST_F(Project, EnterAcceptsOrCreatesAndEscCancelsTheStepUnderWay) {
+    std::filesystem::create_directories(dir / "data" / "farm");
+    open();
+    w->Command5_Click();
+    type(w->Text1, "north");
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "north"));
+    EXPECT_TRUE(w->Text1->isHidden());
+    w->Command5_Click();
+    QTest::keyClick(w->Text1, Qt::Key_Escape);
+    EXPECT_TRUE(w->Text1->isHidden());
+    ASSERT_EQ(st.windows.find<frmProject>(), w);
+
+    chooseProject("farm");
+    type(w->Text3, "AB12");
+    ASSERT_FALSE(w->Command1->isHidden());
+    const int beeps = tp.dialogs.beeps;
+    QTest::keyClick(w->Text3, Qt::Key_Return);
+    EXPECT_EQ(tp.dialogs.beeps, beeps);
+    EXPECT_EQ(main->LblPS->text(), "farm");
+    EXPECT_EQ(main->LblID->text(), "AB12");
+    EXPECT_EQ(st.windows.find<frmProject>(), nullptr);
+
+    open();
+    type(w->Text3, "CD34");
+    QTest::keyClick(w->Text3, Qt::Key_Escape);
+    EXPECT_EQ(st.windows.find<frmProject>(), nullptr);
+    EXPECT_EQ(main->LblID->text(), "AB12");
 }

@@ -170,8 +170,11 @@ bool frmSRS::formUnload() {
 }
 
 void frmSRS::Option_Click() {
-    for (auto* o : {Option1, Option2, Option3})
+    // Tab enters the group at the chosen size, not at its first option.
+    for (auto* o : {Option1, Option2, Option3}) {
         forms::markChosen(o, o->isChecked());
+        o->setFocusPolicy(o->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
     static const int sizes[4] = {0, 6, 12, 20};
     const int n = sizes[sizeOption()] - (SupportSitesOn ? 0 : (sizeOption() == 1 ? 1 : 2));
     LblSS->setText(QString::number(n));

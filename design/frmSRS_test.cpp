@@ -7,12 +7,15 @@
 #include "forms/controls.h"
 #include "forms/picturebox.h"
 #include "forms/testing/scripted.h"
+#include "forms/testing/tabwalk.h"
 #include "testing/tempdir.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -329,4 +332,33 @@ TEST_F(Design, ADesignIsSavedWholeOrNotAtAll) {
     for (const char* n : names)
         EXPECT_NE(dir.read(std::string("data/farm/") + n), earlier(n)) << n;
     EXPECT_EQ(st.NumDesigns, 1);
+}
+
+// Tab entered the sample-size group at its first option, n=6, whatever size was chosen (n=12
+// at first).
+TEST_F(Design, TabEntersTheSizeGroupAtTheChosenSize) {
+    start(gridSurvey(100));
+    open();
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // From the stop before the group, as Tab stood when the window opened.
+    const std::vector<std::string> walk = forms::testing::tabWalk(w);
+    const auto first = std::find_if(walk.begin(), walk.end(),
+                                    [](const std::string& n) { return n.rfind("Option", 0) == 0; });
+    ASSERT_NE(first, walk.end());
+    const std::string before = first == walk.begin() ? walk.back() : *(first - 1);
+    auto tabIntoGroup = [&] {
+        QWidget* from = w->findChild<QWidget*>(QString::fromStdString(before));
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Tab);
+        return QApplication::focusWidget();
+    };
+    EXPECT_EQ(tabIntoGroup(), w->Option2);
+    w->Option3->click();
+    EXPECT_EQ(tabIntoGroup(), w->Option3);
+    // One stop for the group: the next Tab leaves it.
+    QTest::keyClick(w->Option3, Qt::Key_Tab);
+    const QWidget* next = QApplication::focusWidget();
+    EXPECT_TRUE(next != w->Option1 && next != w->Option2 && next != w->Option3);
 }

@@ -3,6 +3,7 @@
 #include "design/frmBasicStats.h"
 #include "design/frmMain.h"
 #include "design/frmStructure.h"
+#include "forms/captionfit.h"
 #include "forms/controls.h"
 #include "forms/testing/scripted.h"
 #include "testing/tempdir.h"
@@ -370,4 +371,16 @@ TEST_F(Import, TheSampleTransectSurveyImportsThroughTheWindow) {
     EXPECT_EQ(main->LblST->text(), "natural log");
     EXPECT_EQ(main->LblNm1->text(), "log(EMv)");
     EXPECT_EQ(main->LblSS->text(), "2918");
+}
+
+// The scanning caption had less room than its text beside the count that follows it, and was
+// drawn elided ("Scanning Li…# ") throughout the first pass of every import.
+TEST_F(Import, TheScanningCaptionShowsWhole) {
+    open(false);
+    w->show();
+    w->Label12->setVisible(true);
+    w->Label13->setVisible(true);
+    EXPECT_GE(forms::labelTextWidth(w->Label12),
+              w->Label12->fontMetrics().horizontalAdvance(w->Label12->text()));
+    EXPECT_LE(w->Label12->geometry().right(), w->Label13->geometry().left());
 }

@@ -19,14 +19,12 @@ void ReadTEandFIOinfo(VediState& st) {
 
 bool SaveTEandFIOinfo(VediState& st) {
     const common::StartupInfo info{st.textEditor, st.inputPath, st.dpiFactor};
-    if (const std::string bad = common::unsavableSetting(info); !bad.empty()) {
-        const std::string& value = bad == "text editor" ? st.textEditor : st.inputPath;
+    if (const auto bad = common::unsavableSetting(info)) {
         st.dialogs().beep();
-        st.dialogs().msgBox(
-            "Error!  The " + bad + " \"" + value +
-                "\" cannot be kept in the settings file: commas, quotes and blanks "
-                "at either end do not read back.\nThe settings have not been saved.",
-            forms::Buttons::OK, "TAVO-VEDI");
+        st.dialogs().msgBox("Error!  The " + bad->name + " \"" + bad->value +
+                                "\" cannot be kept in the settings file: " + bad->reason +
+                                ".\nThe settings have not been saved.",
+                            forms::Buttons::OK, "TAVO-VEDI");
         return false;
     }
     const rt::SysError e = common::writeStartupInfo(st.appDir, info);

@@ -98,6 +98,8 @@ void FrmMV::buildControls() {
         t->setText(text);
         t->setReadOnly(true);
         t->setAlignment(Qt::AlignCenter);
+        // A colour sample, picked by a click: Tab has nothing to do on it.
+        t->setFocusPolicy(Qt::NoFocus);
         t->installEventFilter(this);
         return t;
     };

@@ -5,6 +5,7 @@
 #include "forms/controls.h"
 #include "forms/picturebox.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/tabwalk.h"
 #include "mapper/FrmGraph.h"
 #include "mapper/FrmPictMap.h"
 #include "mapper/testfixture.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -287,10 +290,15 @@ TEST_F(MapVariable, OutputWindowsPrintAndSave) {
     EXPECT_EQ(tp.printer.pages[0].left, 1000);
     EXPECT_EQ(tp.printer.pages[0].top, 1000);
 
-    // Bitmaps: cancel is silent, a failed write names the file.
+    // Bitmaps: cancel is silent, a failed write names the file. The dialog opens in the program
+    // folder's bitmap/ folder, made for it when missing.
+    ASSERT_FALSE(std::filesystem::exists(dir.path() / "bitmap"));
     tp.dialogs.answerFile(std::nullopt);
     w1->mnuSaveB_Click();
     EXPECT_TRUE(tp.dialogs.messages().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "bitmap"));
+    EXPECT_TRUE(std::filesystem::equivalent(tp.dialogs.shown.back().file.folder,
+                                            dir.path() / "bitmap"));
     const rt::Path good = dir.path() / "map1.bmp";
     tp.dialogs.answerFile(good);
     w1->mnuSaveB_Click();
@@ -382,6 +390,23 @@ TEST_F(MapVariable, ClassTextsStandWholeBesideTheMap) {
         }
         w->mnuExit_Click();
     }
+}
+
+// Tab stopped on each of the twenty colour samples of the palette frame, which take no
+// typing: it now goes from the palette options straight on. A click still picks a colour.
+TEST_F(MapVariable, TabPassesTheColourSamplesAndAClickStillPicksOne) {
+    loadSurvey();
+    accept();
+    FrmMV* mv = openMV();
+    const std::vector<std::string> walk = forms::testing::tabWalk(mv);
+    for (const std::string& name : walk)
+        EXPECT_NE(name.substr(0, 2), "tc") << name;
+    EXPECT_NE(std::find(walk.begin(), walk.end(), "Option1"), walk.end());
+    EXPECT_NE(std::find(walk.begin(), walk.end(), "Command2"), walk.end());
+    tp.dialogs.answerColour(QColor(10, 20, 30));
+    QTest::mouseClick(mv->tcc[1], Qt::LeftButton);
+    EXPECT_EQ(g->RetrieveCPCode5(1), QColor(10, 20, 30));
+    EXPECT_TRUE(mv->Option[5]->isChecked());
 }
 
 // Run by hand (--gtest_also_run_disabled_tests) to look at the windows.

@@ -2,6 +2,7 @@
 #include "FrmPictMap.h"
 
 #include "FrmGraph.h"
+#include "common/chartoutput.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
 
@@ -47,11 +48,7 @@ void RasterMapWindow::mnuPrint_Click() {
 }
 
 void RasterMapWindow::mnuSaveB_Click() {
-    forms::FileDialogOptions opts;
-    opts.filter = "Bitmap Files (*.bmp)|*.bmp";
-    opts.folder = rt::joinPath(st_.appDir, "bitmap");
-    opts.mustExist = false;
-    const std::optional<rt::Path> chosen = st_.dialogs().saveFile(opts);
+    const std::optional<rt::Path> chosen = st_.dialogs().saveFile(common::bitmapSaveDialog(st_));
     if (!chosen || chosen->empty())
         return; // cancelled: nothing written, nothing said
     const rt::SysError e = Picture->saveBmp(*chosen);

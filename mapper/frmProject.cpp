@@ -64,6 +64,7 @@ frmProject::frmProject(MapState& state, frmMain& main) : st_(state), main_(main)
     Label5 = place(new QLabel("0000"), "Label5", 1680, 5520, 960, 255);
     Command1 = place(new QPushButton("OK"), "Command1", 2040, 5880, 1320, 435);
     Command1->setToolTip(" open and import the file specified above ");
+    Command1->setDefault(true);
     Command2 = place(new QPushButton("Cancel"), "Command2", 3600, 5880, 1320, 435);
     Command2->setToolTip(" exit without importing any data ");
     CHelp = place(new QPushButton("H"), "CHelp", 6390, 5880, 600, 435);

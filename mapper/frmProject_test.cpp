@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -238,6 +239,27 @@ TEST_F(Program, ReimportClosesTheRasterWindow) {
     ASSERT_NE(st.windows.find<mapper::FrmGraph>(), nullptr);
     import(projectFile("b.svy", logGrid));
     EXPECT_EQ(st.windows.find<mapper::FrmGraph>(), nullptr);
+}
+
+// The window had no default button: Enter in the path box did nothing.
+TEST_F(Program, EnterImportsAndEscCancels) {
+    const std::string path = projectFile("a.svy", logGrid);
+    main->mnuProject_Click();
+    mapper::frmProject* w = st.windows.find<mapper::frmProject>();
+    ASSERT_NE(w, nullptr);
+    w->List1->setCurrentRow(0);
+    w->List1_Click();
+    w->Option1->select();
+    w->Text1->setText(QString::fromStdString(path));
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    EXPECT_EQ(st.windows.find<mapper::frmProject>(), nullptr);
+    EXPECT_EQ(st.data.RowCount, 3);
+
+    main->mnuProject_Click();
+    w = st.windows.find<mapper::frmProject>();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w->Text1, Qt::Key_Escape);
+    EXPECT_EQ(st.windows.find<mapper::frmProject>(), nullptr);
 }
 
 } // namespace

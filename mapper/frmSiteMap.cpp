@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmSiteMap.h"
 
+#include "common/chartoutput.h"
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
@@ -689,12 +690,8 @@ void frmSiteMap::mnusubPrintD_Click() {
         forms::Buttons::OK, Title);
 }
 
-void frmSiteMap::saveThrough(const char* filter, const char* folder,
+void frmSiteMap::saveThrough(const forms::FileDialogOptions& opts,
                              const std::function<rt::SysError(const rt::Path&)>& write) {
-    forms::FileDialogOptions opts;
-    opts.filter = filter;
-    opts.folder = rt::joinPath(st_.appDir, folder);
-    opts.mustExist = false;
     const auto chosen = st_.dialogs().saveFile(opts);
     if (!chosen)
         return;
@@ -703,13 +700,16 @@ void frmSiteMap::saveThrough(const char* filter, const char* folder,
 }
 
 void frmSiteMap::mnusubSaveAsBit_Click() {
-    saveThrough("Bitmap Files (*.bmp)|*.bmp", "bitmap",
+    saveThrough(common::bitmapSaveDialog(st_),
                 [this](const rt::Path& p) { return MGrid->saveBmp(p); });
 }
 
 void frmSiteMap::mnusubSaveRawTLD_Click() {
-    saveThrough("Text Files (*.txt)|*.txt", "data",
-                [this](const rt::Path& p) { return DumpRawTLData(p); });
+    forms::FileDialogOptions opts;
+    opts.filter = "Text Files (*.txt)|*.txt";
+    opts.folder = rt::joinPath(st_.appDir, "data");
+    opts.mustExist = false;
+    saveThrough(opts, [this](const rt::Path& p) { return DumpRawTLData(p); });
 }
 
 bool frmSiteMap::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,7 @@
 // display filters to thin them, threading of tile lines through picked points, assignment of
 // the points to the lines, and the least-squares fit of the lines. Its data live in MapState.
 #pragma once
+#include "forms/dialogs.h"
 #include "forms/window.h"
 #include "mapper/state.h"
 #include "runtime/files.h"
@@ -117,9 +118,9 @@ class frmSiteMap : public forms::FormWindow {
     void drawFrameAndSites(int other);
     // The five class lines of the printed legend, from the class limits.
     std::vector<std::string> legendLines() const;
-    // A save dialog on a folder of the program; a cancel writes nothing and says nothing, a
-    // failed write shows the system's text.
-    void saveThrough(const char* filter, const char* folder,
+    // A save dialog; a cancel writes nothing and says nothing, a failed write shows the
+    // system's text.
+    void saveThrough(const forms::FileDialogOptions& opts,
                      const std::function<rt::SysError(const rt::Path&)>& write);
     void dot(int row);
     // The optimisation items: their minimum counts, shortage message and note line.

@@ -144,6 +144,12 @@ void TextBox::setKeyPress(std::function<bool(QChar)> handler) {
 }
 
 void TextBox::keyPressEvent(QKeyEvent* e) {
+    // Esc and Enter belong to the window (its Cancel and default buttons): no filter or key
+    // handler takes them as typed characters.
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
     if (keyPress_) {
         QChar k = e->key() == Qt::Key_Backspace ? QChar('\b')
                   : e->text().isEmpty()         ? QChar()
@@ -166,8 +172,8 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
     bool editing =
         e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete || e->key() == Qt::Key_Left ||
         e->key() == Qt::Key_Right || e->key() == Qt::Key_Home || e->key() == Qt::Key_End ||
-        e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab || e->key() == Qt::Key_Return ||
-        e->key() == Qt::Key_Enter || (e->modifiers() & Qt::ControlModifier) || t.isEmpty();
+        e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab ||
+        (e->modifiers() & Qt::ControlModifier) || t.isEmpty();
     if (editing) {
         QLineEdit::keyPressEvent(e);
         return;

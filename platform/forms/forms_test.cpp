@@ -9,6 +9,7 @@
 #include "forms/testing/scripted.h"
 #include "forms/testing/tabwalk.h"
 #include "forms/testing/textfit.h"
+#include "forms/placement.h"
 #include "forms/window.h"
 #include "testing/tempdir.h"
 
@@ -323,6 +324,37 @@ TEST(Windows, PlacedWindowsOpenWhollyOnTheScreen) {
     }
 }
 
+// On X11 a window is framed only once shown: one placed before then at the screen's top
+// stood with its client there and its 20-pixel title bar above the screen (frame y = -20).
+// Once the frame is known the window is placed again, frame included; a window the user has
+// moved stays, unless its frame reaches past the screen.
+TEST(Windows, AWindowFramedAfterShowingIsPlacedAgainWhollyOnTheScreen) {
+    const QRect area(0, 0, 1366, 728);
+    const QMargins titleBar(1, 20, 1, 1);
+    const QSize client(675, 543);
+    const struct {
+        const char* name;
+        QPoint clientAt, placedAt;
+        std::optional<QPoint> wanted;
+        QPoint frameAt;
+    } cases[] = {
+        {"placed at the top, framed above it", {0, 0}, {0, 0}, QPoint(-33, -47), {0, 0}},
+        {"placed near the top-left, framed around its client", {40, 10}, {40, 10},
+         QPoint(40, 10), {40, 10}},
+        {"placed as frame, framed there", {41, 30}, {40, 10}, QPoint(40, 10), {40, 10}},
+        {"moved by the user", {301, 120}, {40, 10}, QPoint(40, 10), {300, 100}},
+        {"never placed, its title bar above the screen", {100, 5}, {0, 0}, std::nullopt,
+         {99, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at =
+            placedOnceFramed(QRect(c.clientAt, client), titleBar, c.placedAt, c.wanted, area);
+        EXPECT_EQ(at, c.frameAt);
+        EXPECT_TRUE(area.contains(QRect(at, client.grownBy(titleBar))));
+    }
+}
+
 // Tab follows reading order through every control, combo boxes among the entry boxes: a
 // tall list does not swallow the rows beside it, and a frame keeps its controls together.
 TEST(Windows, TabGoesThroughAllControlsInReadingOrder) {
@@ -347,6 +379,17 @@ TEST(Windows, TabGoesThroughAllControlsInReadingOrder) {
 TEST(Windows, EscAnswersAsCancelAndEnterAsTheDefaultButton) {
     FormWindow w;
     auto* box = w.place(new TextBox, "Text1", 120, 120, 2000, 315);
+    // Boxes with a key filter or a key handler took Esc as a refused character (a beep) and
+    // Enter as a typed one: Esc never reached the window's Cancel.
+    forms::testing::ScriptedDialogs d;
+    auto* count = w.place(new TextBox, "Text2", 2300, 120, 1000, 315);
+    count->makeCountBox(&d);
+    std::vector<QChar> handled;
+    auto* keyed = w.place(new TextBox, "Text3", 3500, 120, 1000, 315);
+    keyed->setKeyPress([&](QChar c) {
+        handled.push_back(c);
+        return c.isLetterOrNumber();
+    });
     auto* ok = w.place(new QPushButton("OK"), "cmdOK", 120, 600, 1000, 400);
     auto* cancel = w.place(new QPushButton("&Cancel "), "cmdCancel", 1300, 600, 1000, 400);
     ok->setDefault(true);
@@ -354,16 +397,28 @@ TEST(Windows, EscAnswersAsCancelAndEnterAsTheDefaultButton) {
     QObject::connect(ok, &QPushButton::clicked, [&] { ++oks; });
     QObject::connect(cancel, &QPushButton::clicked, [&] { ++cancels; });
     w.show();
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(oks, 1);
-    QTest::keyClick(box, Qt::Key_Escape);
-    EXPECT_EQ(cancels, 1);
+    for (TextBox* b : {box, count, keyed}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        b->setFocus();
+        oks = cancels = 0;
+        QTest::keyClick(b, Qt::Key_Return);
+        QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(oks, 2);
+        QTest::keyClick(b, Qt::Key_Escape);
+        EXPECT_EQ(cancels, 1);
+    }
+    EXPECT_EQ(d.beeps, 0);
+    EXPECT_TRUE(handled.empty());
+    // The filters still hold for what is typed.
+    QTest::keyClicks(count, "4x2");
+    EXPECT_EQ(count->text(), "42");
+    EXPECT_EQ(d.beeps, 1);
     // Enter on a focused button is that button's.
+    cancels = oks = 0;
     cancel->setFocus();
     QTest::keyClick(cancel, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(cancels, 2);
-    EXPECT_EQ(oks, 1);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(oks, 0);
 }
 
 TEST(Captions, ElidedInTheMiddleKeepingTheFileName) {
@@ -599,21 +654,45 @@ TEST(Processes, AViewerThatEndsWithAnErrorIsReported) {
     EXPECT_EQ(d.messages().back().text, viewerFailedText("false", dir / "other.txt"));
 }
 
-TEST(Processes, AViewerThatCannotStartIsReportedWithTheFile) {
+// A missing editor was reported as "File not found" above the command and the report's path,
+// as if the report were missing: the message now says that the editor could not start, names
+// it, and says where another one is chosen.
+TEST(Processes, AViewerThatCannotStartSaysTheEditorFailedAndWhereToChooseAnother) {
     tavotest::TempDir dir;
+    dir.write("r.txt", "report");
+    dir.write("notes", "not a program");
     forms::testing::ScriptedDialogs d;
     QtProcesses p;
-    for (const char* editor : {"/nonexistent/editor ", "   "}) {
-        SCOPED_TRACE(editor);
+    const std::string report = (dir / "r.txt").string();
+    const std::string choose =
+        ".\n\nPlease choose another text editor in TAVO-VEDI (Help > \"TAVO Interface "
+        "Controls\") and try again.";
+    const struct {
+        std::string editor, message;
+    } cases[] = {
+        {"/nonexistent/editor ", "The file " + report +
+                                     " could not be shown: the text editor \"/nonexistent/editor\" "
+                                     "could not be started (File not found)" + choose},
+        {"nano-not-installed -R ",
+         "The file " + report +
+             " could not be shown: the text editor \"nano-not-installed -R\" could not be "
+             "started (File not found)" + choose},
+        {(dir / "notes").string() + " ",
+         "The file " + report + " could not be shown: the text editor \"" +
+             (dir / "notes").string() + "\" could not be started (Permission denied)" + choose},
+        {"   ", "The file " + report + " could not be shown: no text editor is set" + choose},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.editor);
         d.clear();
-        EXPECT_FALSE(startEditor(p, d, editor, dir / "r.txt", "TAVO-Doreridoz"));
+        EXPECT_FALSE(startEditor(p, d, c.editor, dir / "r.txt", "TAVO-Doreridoz"));
         ASSERT_EQ(d.messages().size(), 1u);
-        EXPECT_EQ(d.messages()[0].text,
-                  viewerNotStartedText("File not found", editor, dir / "r.txt"));
+        EXPECT_EQ(d.messages()[0].text, c.message);
         EXPECT_EQ(d.messages()[0].title, "TAVO-Doreridoz");
     }
-    EXPECT_EQ(viewerNotStartedText("File not found", "/opt/ed ", "/p/r.txt"),
-              "File not found\n\n/opt/ed \"/p/r.txt\"");
+    EXPECT_EQ(viewerFailedText("/opt/ed ", "/p/r.txt"),
+              "The file /p/r.txt could not be shown: the text editor \"/opt/ed\" ended with an "
+              "error" + choose);
 }
 
 TEST(Processes, CommandLinesSplitWithQuotes) {

@@ -125,17 +125,25 @@ static std::string trimmedEditor(const std::string& textEditor) {
     return editor;
 }
 
+// Both failures send the user to the one place the suite's editor is chosen.
+static std::string viewerFailure(const rt::Path& file, const std::string& what) {
+    return "The file " + file.string() + " could not be shown: " + what +
+           ".\n\nPlease choose another text editor in TAVO-VEDI (Help > \"TAVO Interface "
+           "Controls\") and try again.";
+}
+
 std::string viewerNotStartedText(const std::string& reason, const std::string& textEditor,
                                  const rt::Path& file) {
-    return reason + "\n\n" + trimmedEditor(textEditor) + " \"" + file.string() + "\"";
+    const std::string editor = trimmedEditor(textEditor);
+    if (editor.find_first_not_of(" \t") == std::string::npos)
+        return viewerFailure(file, "no text editor is set");
+    return viewerFailure(file, "the text editor \"" + editor + "\" could not be started (" +
+                                   reason + ")");
 }
 
 std::string viewerFailedText(const std::string& textEditor, const rt::Path& file) {
-    return "The file " + file.string() + " could not be shown: the text editor \"" +
-           trimmedEditor(textEditor) +
-           "\" ended with an error.\n\nPlease choose another text editor in TAVO-VEDI's "
-           "settings window \"Default Text Editor & File Input Path Specifications\" and try "
-           "again.";
+    return viewerFailure(file, "the text editor \"" + trimmedEditor(textEditor) +
+                                   "\" ended with an error");
 }
 
 bool startEditor(Processes& p, Dialogs& dialogs, const std::string& textEditor,

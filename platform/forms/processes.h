@@ -46,10 +46,11 @@ std::vector<std::string> splitCommand(const std::string& command);
 bool startEditor(Processes& p, Dialogs& dialogs, const std::string& textEditor,
                  const rt::Path& file, const std::string& title = {});
 
-// The message for an editor that could not start: the system's reason, then the command.
+// The message for an editor that could not start: the file, the editor and the system's
+// reason, and where another editor is chosen.
 std::string viewerNotStartedText(const std::string& reason, const std::string& textEditor,
                                  const rt::Path& file);
-// The message for a file the editor could not show.
+// The message for a file the editor could not show, and where another editor is chosen.
 std::string viewerFailedText(const std::string& textEditor, const rt::Path& file);
 
 } // namespace forms

@@ -2,6 +2,7 @@
 #include "window.h"
 
 #include "captionfit.h"
+#include "placement.h"
 
 #include <QAbstractScrollArea>
 #include <QCloseEvent>
@@ -10,7 +11,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -37,12 +40,28 @@ void FormWindow::placeFrom(const QWidget* opener, int dxTwips, int dyTwips) {
     wanted_ = QPoint(o.x() + px(dxTwips), o.y() + px(dyTwips));
     opener_ = opener;
     keepOnScreen();
-    placedAt_ = pos();
 }
 
 namespace {
 
 std::optional<QRect> screenAreaOverride;
+
+// Calls back on each exposure of the window it watches, for as long as that window lives.
+class ExposeWatch : public QObject {
+  public:
+    ExposeWatch(QWindow* window, std::function<void()> exposed)
+        : QObject(window), exposed_(std::move(exposed)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Expose)
+            exposed_();
+        return false;
+    }
+
+  private:
+    std::function<void()> exposed_;
+};
 
 QMargins frameMargins(const QWidget* w) {
     const QRect f = w->frameGeometry(), g = w->geometry();
@@ -80,6 +99,7 @@ void FormWindow::keepOnScreen() {
         m = frameMargins(opener_->window());
     const QRect area = availableScreenArea(opener_ ? opener_.data() : this);
     move(area.isEmpty() ? *wanted_ : keptInside(QRect(*wanted_, size().grownBy(m)), area));
+    placedAt_ = pos();
 }
 
 void FormWindow::centreOnScreen() {
@@ -169,27 +189,81 @@ void FormWindow::showEvent(QShowEvent* e) {
         // The size may have changed since the window was placed (unless moved since).
         if (wanted_ && pos() == placedAt_)
             keepOnScreen();
-        setReadingTabOrder(client_);
-        if (!escape_) {
-            for (QPushButton* b : client_->findChildren<QPushButton*>()) {
-                if (b->text().remove('&').trimmed().compare("Cancel", Qt::CaseInsensitive) == 0) {
-                    escape_ = b;
-                    break;
-                }
-            }
+        frameKnown_ = !frameMargins(this).isNull();
+        // A window framed around a client that stays put sends no move: its first exposure
+        // is the first moment its frame is sure to be known.
+        if (!frameKnown_ && windowHandle()) {
+            QPointer<FormWindow> self(this);
+            new ExposeWatch(windowHandle(), [self] {
+                if (self && !self->frameKnown_)
+                    self->frameArrived();
+            });
         }
+        setReadingTabOrder(client_);
     }
     QMainWindow::showEvent(e);
+}
+
+void FormWindow::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    if (shownOnce_ && !frameKnown_)
+        frameArrived();
+}
+
+void FormWindow::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    if (shownOnce_ && !frameKnown_)
+        frameArrived();
+}
+
+QPoint placedOnceFramed(const QRect& client, const QMargins& frame, const QPoint& placedAt,
+                        const std::optional<QPoint>& wanted, const QRect& area) {
+    const QRect framed = client.marginsAdded(frame);
+    const QPoint framedAround = placedAt - QPoint(frame.left(), frame.top());
+    if (wanted && (framed.topLeft() == placedAt || framed.topLeft() == framedAround))
+        return area.isEmpty() ? *wanted
+                              : keptInside(QRect(*wanted, client.size().grownBy(frame)), area);
+    if (!area.isEmpty() && !area.contains(framed))
+        return keptInside(framed, area);
+    return framed.topLeft();
+}
+
+// On X11 the window manager frames a window only once it is shown, and a window placed before
+// then may stand with its client where its frame was meant to (the title bar above the
+// screen's top): placed again once the frame is known, frame included. Before then no one
+// can have dragged the window.
+void FormWindow::frameArrived() {
+    const QMargins m = frameMargins(this);
+    if (m.isNull())
+        return;
+    frameKnown_ = true;
+    const QPoint to = placedOnceFramed(geometry(), m, placedAt_, wanted_,
+                                       availableScreenArea(this));
+    if (to != pos())
+        move(to);
 }
 
 static bool usable(const QWidget* w) {
     return w && w->isVisible() && w->isEnabled();
 }
 
+// The first Cancel the user can press now: a window may show a Cancel of its own only for a
+// step under way (creating a project), before its own Cancel.
+static QPushButton* usableCancel(const QWidget* client) {
+    for (QPushButton* b : client->findChildren<QPushButton*>())
+        if (usable(b) && b->text().remove('&').trimmed().compare("Cancel", Qt::CaseInsensitive) == 0)
+            return b;
+    return nullptr;
+}
+
 void FormWindow::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         if (usable(escape_)) {
             escape_->click();
+            return;
+        }
+        if (QPushButton* cancel = escape_ ? nullptr : usableCancel(client_)) {
+            cancel->click();
             return;
         }
         if (escapeCloses_) {
@@ -242,10 +316,17 @@ std::vector<QWidget*> readingOrder(QWidget* container) {
     return out;
 }
 
+// An option of a group takes Tab only while it is the chosen one (the toolkit moves the stop
+// when an option gains focus), yet keeps its place for when it is chosen.
+bool isGroupedOption(const QWidget* w) {
+    auto* o = qobject_cast<const QRadioButton*>(w);
+    return o && o->autoExclusive();
+}
+
 // A frame takes its place in the order by its position and holds its controls together.
 void collectFocusable(QWidget* container, std::vector<QWidget*>& out) {
     for (QWidget* w : readingOrder(container)) {
-        if (w->focusPolicy() & Qt::TabFocus)
+        if ((w->focusPolicy() & Qt::TabFocus) || isGroupedOption(w))
             out.push_back(w); // its own parts (a list's viewport, a combo's box) stay its own
         else if (!qobject_cast<QAbstractScrollArea*>(w))
             collectFocusable(w, out);

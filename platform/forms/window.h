@@ -90,12 +90,15 @@ signals:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     // Esc answers as the escape button would; Enter clicks the focused button, else the
     // window's default button.
     void keyPressEvent(QKeyEvent* e) override;
 
   private:
     void keepOnScreen();
+    void frameArrived();
 
     QWidget* client_;
     QPointer<const QWidget> opener_;
@@ -103,6 +106,7 @@ protected:
     QPoint placedAt_;
     QPointer<QAbstractButton> escape_;
     bool shownOnce_ = false;
+    bool frameKnown_ = false; // the frame was known once the window was shown
     bool escapeCloses_ = false;
     bool force_ = false;
     bool unloadDuringLoad_ = false;

@@ -142,7 +142,7 @@ TEST_F(CoordStats, GridHasSectionOneOnlyAndSavingReportsFailures) {
     w->cmdView_Click();
     ASSERT_EQ(tp.dialogs.messages().size(), 1u);
     EXPECT_EQ(tp.dialogs.messages()[0].text,
-              "File not found\n\nmissing-editor \"" + (project() / "cstats.tmp").string() + "\"");
+              forms::viewerNotStartedText("File not found", st.textEditor, project() / "cstats.tmp"));
 
     // A later calculation that cannot write its report once left the earlier one on offer.
     rt::failWriteAfter(0, rt::SysError::DiskFull);

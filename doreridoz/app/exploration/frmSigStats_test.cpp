@@ -207,7 +207,7 @@ TEST_F(SigStats, FailuresAreReported) {
     const auto view = tp.dialogs.messages();
     ASSERT_EQ(view.size(), 1u);
     EXPECT_EQ(view[0].text,
-              "File not found\n\nmissing-editor \"" + (project() / "emstats.tmp").string() + "\"");
+              forms::viewerNotStartedText("File not found", st.textEditor, project() / "emstats.tmp"));
     EXPECT_EQ(view[0].title, "TAVO-Doreridoz");
 }
 

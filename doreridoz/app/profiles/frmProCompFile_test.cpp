@@ -8,6 +8,7 @@
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTest>
 #include <filesystem>
 
 using namespace doreridoz;
@@ -509,4 +510,19 @@ TEST_F(ImportWindow, ClosingTheWindowClosesItsOpenSheet) {
         EXPECT_EQ(st.windows.find<frmGenInput>(), nullptr);
         EXPECT_EQ(st.windows.find<frmColFormat>(), nullptr);
     }
+}
+
+// Esc looked only at the first Cancel of the window, the hidden one of the project creation
+// step, and did nothing. It now cancels the creation while it is under way, else the window.
+TEST_F(ImportWindow, EscCancelsTheStepUnderWayThenTheWindow) {
+    open();
+    w->Option2->select();
+    w->Option3->select();
+    ASSERT_FALSE(w->Frame3->isHidden());
+    QTest::keyClick(w->Text1, Qt::Key_Escape);
+    EXPECT_TRUE(w->Frame3->isHidden());
+    EXPECT_TRUE(w->Option4->isChecked());
+    ASSERT_TRUE(windowOpen());
+    QTest::keyClick(w->Text2, Qt::Key_Escape);
+    EXPECT_FALSE(windowOpen());
 }

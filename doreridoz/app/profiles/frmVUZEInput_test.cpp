@@ -252,3 +252,14 @@ TEST_F(VuzeSheet, TabFollowsTheSheetInReadingOrder) {
                                         "Check1", "Check2", "Check3", "Check4", "Check5",
                                         "Check6", "cTS0", "Command1", "Command2", "Command3"}));
 }
+
+// The sites box filters its keys and took Esc for a refused character (a beep): Esc never
+// reached the sheet's Cancel. Esc in any of the sheet's boxes now cancels the sheet.
+TEST_F(VuzeSheet, EscCancelsTheSheetFromItsFilteredBoxes) {
+    s->Text1->setFocus();
+    tp.dialogs.clear();
+    QTest::keyClick(s->Text1, Qt::Key_Escape);
+    EXPECT_EQ(tp.dialogs.beeps, 0);
+    EXPECT_EQ(st.windows.find<frmVUZEInput>(), nullptr);
+    EXPECT_TRUE(windowOpen());
+}
