@@ -118,11 +118,11 @@ frmStructure::frmStructure(VediState& state, frmMain& main) : st_(state), main_(
     Command3 = place(new QPushButton("Browse"), "Command3", 6960, 4890, 1080, 375);
     Command3->setToolTip(" open up the file browser window ");
 
-    // Starts further left than the captions above so that its whole text stands before the
-    // count beside it.
+    // The two captions start further left than the captions above so that each whole text
+    // stands before the count beside it.
     Label12 = label("Label12", "Scanning Line # ", 120, 5430, 1620);
     Label13 = label("Label13", QString(), 1740, 5430, 1200);
-    Label14 = label("Label14", "Importing Line #", 3240, 5430, 1500);
+    Label14 = label("Label14", "Importing Line #", 3060, 5430, 1680);
     Label15 = label("Label15", QString(), 4740, 5430, 1200);
     for (QLabel* l : {Label13, Label15})
         forms::setForeColour(l, forms::qbColor(12));

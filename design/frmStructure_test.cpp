@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace design;
 
@@ -373,14 +374,20 @@ TEST_F(Import, TheSampleTransectSurveyImportsThroughTheWindow) {
     EXPECT_EQ(main->LblSS->text(), "2918");
 }
 
-// The scanning caption had less room than its text beside the count that follows it, and was
-// drawn elided ("Scanning Li…# ") throughout the first pass of every import.
-TEST_F(Import, TheScanningCaptionShowsWhole) {
+// A caption with less room than its text beside the count that follows it is drawn elided
+// ("Scanning Li…# ") throughout the pass it counts.
+TEST_F(Import, TheCountCaptionsShowWhole) {
     open(false);
     w->show();
-    w->Label12->setVisible(true);
-    w->Label13->setVisible(true);
-    EXPECT_GE(forms::labelTextWidth(w->Label12),
-              w->Label12->fontMetrics().horizontalAdvance(w->Label12->text()));
-    EXPECT_LE(w->Label12->geometry().right(), w->Label13->geometry().left());
+    const std::pair<QLabel*, QLabel*> captionAndCount[] = {{w->Label12, w->Label13},
+                                                           {w->Label14, w->Label15}};
+    for (auto [caption, count] : captionAndCount) {
+        caption->setVisible(true);
+        count->setVisible(true);
+        EXPECT_GE(forms::labelTextWidth(caption),
+                  caption->fontMetrics().horizontalAdvance(caption->text()))
+            << caption->text().toStdString();
+        EXPECT_LE(caption->geometry().right(), count->geometry().left())
+            << caption->text().toStdString();
+    }
 }
