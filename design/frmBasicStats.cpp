@@ -52,6 +52,9 @@ frmBasicStats::frmBasicStats(VediState& state, frmMain& main) : st_(state), main
     connect(Command2, &QPushButton::clicked, this, &frmBasicStats::Command2_Click);
     connect(CHelp, &QPushButton::clicked, this, &frmBasicStats::CHelp_Click);
     setClientSizeTwips(5040, 4080);
+    // It changes the signals it was opened on, and only while no scores exist: scores made
+    // from the signals fix them.
+    holdData(kind::Survey | kind::Sites | kind::Signals | kind::Scores);
 }
 
 void frmBasicStats::formLoad() {
@@ -104,6 +107,7 @@ void frmBasicStats::Command1_Click() {
     }
     main_.ComputeSignalStats();
     close();
+    st_.surveyChanged(kind::Signals, this);
 }
 
 void frmBasicStats::Command2_Click() { close(); }

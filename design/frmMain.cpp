@@ -4,12 +4,12 @@
 #include "common/aboutbox.h"
 #include "common/banner.h"
 #include "common/helpwindow.h"
-#include "common/sitemap.h"
 #include "frmBasicStats.h"
 #include "frmFileIO.h"
 #include "frmProject.h"
 #include "frmSigDecorr.h"
 #include "frmSigVal.h"
+#include "frmSiteMap.h"
 #include "frmSvyGraph.h"
 #include "frmSRS.h"
 #include "frmMask.h"
@@ -353,17 +353,7 @@ void frmMain::mnuMask_Click() {
     st_.windows.show<frmMask>([this] { return new frmMask(st_, *this); });
 }
 void frmMain::mnuSHowMap_Click() {
-    st_.windows.show<common::frmSiteMap>([this] {
-        const SurveyData& s = st_.survey;
-        common::SiteMapSites sites;
-        sites.x.assign(s.XCoord.begin(), s.XCoord.begin() + s.NumSites);
-        sites.y.assign(s.YCoord.begin(), s.YCoord.begin() + s.NumSites);
-        sites.id.assign(s.SiteID.begin(), s.SiteID.begin() + s.NumSites);
-        sites.code.assign(s.SiteStatus.begin(), s.SiteStatus.begin() + s.NumSites);
-        sites.highestDesign = st_.NumDesigns;
-        sites.userDesign = st_.ManualDesign > 0;
-        return new common::frmSiteMap(st_, std::move(sites), false);
-    });
+    st_.windows.show<frmSiteMap>([this] { return new frmSiteMap(st_); });
 }
 
 void frmMain::mnuAbout_Click() {

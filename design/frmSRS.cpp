@@ -128,6 +128,9 @@ frmSRS::frmSRS(VediState& state, frmMain& main) : st_(state), main_(main) {
     connect(Command4, &QPushButton::clicked, this, &frmSRS::Command4_Click);
     connect(Command5, &QPushButton::clicked, this, &frmSRS::Command5_Click);
     setClientSizeTwips(7560, 6420);
+    // A search and its map are made on the coordinates of the moment: a design searched on
+    // coordinates that have since changed must not be saved as if current.
+    holdData(kind::Survey | kind::Sites | kind::Coordinates);
 }
 
 int frmSRS::sizeOption() const {
@@ -167,6 +170,12 @@ void frmSRS::formLoad() {
 bool frmSRS::formUnload() {
     clearOldTS(st_.survey);
     return false;
+}
+
+void frmSRS::heldDataChanged(unsigned kinds) {
+    // Candidates of a search on the old data go back to the active sites.
+    clearOldTS(st_.survey);
+    FormWindow::heldDataChanged(kinds);
 }
 
 void frmSRS::Option_Click() {
@@ -373,6 +382,7 @@ void frmSRS::runAutoSelection(bool limited) {
 void frmSRS::ReduceGridSize(int m) {
     m = std::clamp(m, 2, 5);
     reduceGridSize(st_.survey, m);
+    st_.surveyChanged(kind::Statuses, this);
     st_.dialogs().beep();
     st_.dialogs().msgBox(reductionMessage(m), forms::Buttons::OK, "TAVO-VEDI");
     mnuSRSReduce->menuAction()->setEnabled(false);
@@ -382,6 +392,7 @@ void frmSRS::ReduceGridSize(int m) {
 
 void frmSRS::RecoverGridSites() {
     recoverGridSites(st_.survey);
+    st_.surveyChanged(kind::Statuses, this);
     st_.dialogs().beep();
     st_.dialogs().msgBox("All previously removed survey sites have been recovered.", forms::Buttons::OK, "TAVO-VEDI");
     mnuSRSReduce->menuAction()->setEnabled(true);
@@ -426,6 +437,7 @@ void frmSRS::Command4_Click() {
     SetParseValues(1, 0);
     Check3->setChecked(false);
     forms::markChosen(Check3, false);
+    st_.surveyChanged(kind::Statuses | kind::Designs, this);
     InitPossSP(determineAvSites(st_.survey));
     if (isUnloaded())
         return;

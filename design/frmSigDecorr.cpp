@@ -74,6 +74,9 @@ frmSigDecorr::frmSigDecorr(VediState& state, frmMain& main) : st_(state), main_(
     connect(Command3, &QPushButton::clicked, this, &frmSigDecorr::Command3_Click);
     connect(CHelp, &QPushButton::clicked, this, &frmSigDecorr::CHelp_Click);
     setClientSizeTwips(6840, 4680);
+    // Its results describe the sites and statuses of its run; accepting the signal data ends
+    // the decorrelation step.
+    holdData(kind::Survey | kind::Sites | kind::Statuses);
 }
 
 void frmSigDecorr::formLoad() {
@@ -119,9 +122,6 @@ void frmSigDecorr::Command1_Click() {
         st_.dialogs().msgBox(r.message, forms::Buttons::OK, "TAVO-VEDI");
         return;
     }
-    // A list of the previous run's outliers no longer matches the statuses.
-    if (auto* list = st_.windows.find<frmList>())
-        list->close();
     main_.mnuStats->setEnabled(false);
     main_.mnuSigV->setEnabled(true);
     masked_ = r.maskedCount;
@@ -146,6 +146,7 @@ void frmSigDecorr::Command1_Click() {
     main_.LblVcnt->setText(QString::number(st_.ValIterations));
     forms::setBackColour(main_.DCFrame, main_.backColour());
     main_.DCFrame->setVisible(true);
+    st_.surveyChanged(kind::Scores | kind::Statuses, this);
 }
 
 void frmSigDecorr::Command2_Click() { close(); }
@@ -172,6 +173,8 @@ frmList::frmList(VediState& state, QWidget* opener) : st_(state), opener_(opener
     connect(mnuDone, &QAction::triggered, this, &frmList::mnuDone_Click);
     OutGrid = place(new forms::FlexGrid, "OutGrid", 120, 120, 9360, 4200);
     setClientSizeTwips(9600, 4440);
+    // The outliers of one run: a new run or the deletion of the outliers leaves it behind.
+    holdData(kind::Survey | kind::Sites | kind::Scores | kind::Statuses);
 }
 
 void frmList::formLoad() {

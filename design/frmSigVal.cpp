@@ -70,6 +70,8 @@ frmSigVal::frmSigVal(VediState& state, frmMain& main) : st_(state), main_(main) 
     connect(Command1, &QPushButton::clicked, this, &frmSigVal::Command1_Click);
     connect(CHelp, &QPushButton::clicked, this, &frmSigVal::CHelp_Click);
     setClientSizeTwips(7185, 5850);
+    // Its choices were offered for the outliers and rows of the last decorrelation.
+    holdData(kind::Survey | kind::Sites | kind::Scores | kind::Statuses);
 }
 
 bool frmSigVal::transect() const { return main_.LblFT->text() == "Transect"; }
@@ -223,6 +225,7 @@ void frmSigVal::acceptData() {
     main_.mnuSigD->setEnabled(false);
     main_.mnuSigV->setEnabled(false);
     close();
+    st_.surveyChanged(kind::Scores | kind::Statuses, this);
 }
 
 bool frmSigVal::MakeInfoFile(const SurveyData& s, const QString& ebText, const QString& taText) {
@@ -275,11 +278,10 @@ void frmSigVal::deleteOutliersAndDecorrelate() {
     main_.LblDcnt->setText(QString::number(st_.DeletedSites));
     main_.LblVcnt->setText(QString::number(st_.ValIterations));
     main_.ComputeSignalStats();
-    // The list and the decorrelation window of the last run describe sites that are gone.
-    if (auto* list = st_.windows.find<frmList>())
-        list->close();
-    if (auto* old = st_.windows.find<frmSigDecorr>())
-        old->close();
+    // Every per-site array moved up over the deleted sites.
+    st_.surveyChanged(kind::Sites | kind::Signals | kind::Scores | kind::Statuses |
+                          kind::Coordinates,
+                      this);
     close();
     st_.windows.show<frmSigDecorr>([this] { return new frmSigDecorr(st_, main_); });
 }

@@ -219,7 +219,6 @@ bool frmStructure::DataLoad(int layout) {
     std::string units = s.SigUnits;
     s = std::move(r.survey);
     s.SigUnits = units;
-    st_.surveyReplaced.raise();
     return true;
 }
 
@@ -277,6 +276,7 @@ void frmStructure::Command1_Click() {
     main_.mnuStats->setEnabled(true);
     main_.mnuSigD->setEnabled(true);
     close();
+    st_.surveyChanged(kind::All);
 }
 
 void frmStructure::Command2_Click() { close(); }

@@ -38,8 +38,27 @@ frmSvyGraph::frmSvyGraph(VediState& state, frmMain& main) : st_(state), main_(ma
     buildMenus();
     buildControls();
     setClientSizeTwips(ClientWidth, ClientHeight);
-    // Ranges, counts and the drawing describe one survey: a new import ends the window.
-    st_.surveyReplaced.listen(this, [this] { close(); });
+    // Ranges, counts and the drawing describe the survey's values as the window took them.
+    holdData(kind::Survey | kind::Sites | kind::Signals | kind::Scores | kind::Coordinates);
+}
+
+void frmSvyGraph::heldDataChanged(unsigned kinds) {
+    // A new survey ends the window.
+    if (kinds & kind::Survey) {
+        FormWindow::heldDataChanged(kinds);
+        return;
+    }
+    // New values: the ranges, counts and entries follow them, and the graph of the old values
+    // is taken down so that no print shows it as the survey's.
+    if (kinds & (kind::Sites | kind::Signals | kind::Scores)) {
+        takeSurvey();
+        linesStale();
+        Command5_Click();
+        Frame3->setVisible(false);
+        mnuOSS->setEnabled(false);
+    } else if (kinds & kind::Coordinates) {
+        ReComputeXY();
+    }
 }
 
 void frmSvyGraph::buildMenus() {
@@ -208,7 +227,21 @@ void frmSvyGraph::formLoad() {
     PlotRefresh();
     forms::setForeColour(txtTitle, QColor(forms::DarkBlue));
     setTitle("Please use the Menu Bar to Select a Graph");
+    HLSampleSites = 1;
+    HLMaskedSites = 1;
+    PaletteChoice = 1;
+    CoordDecimals = 2;
+    DotSize = 4;
+    static constexpr QRgb table[4][4] = {
+        {qRgb(255, 239, 0), qRgb(255, 192, 0), qRgb(192, 128, 64), qRgb(128, 64, 64)},
+        {qRgb(0, 255, 64), qRgb(128, 192, 64), qRgb(64, 128, 128), qRgb(0, 64, 192)},
+        {qRgb(128, 64, 64), qRgb(192, 64, 128), qRgb(255, 0, 192), qRgb(255, 0, 32)},
+        {qRgb(192, 192, 192), qRgb(128, 128, 128), qRgb(64, 64, 64), qRgb(0, 0, 0)}};
+    std::copy(&table[0][0], &table[0][0] + 16, &ColorTable[0][0]);
+    takeSurvey();
+}
 
+void frmSvyGraph::takeSurvey() {
     const SurveyData& s = st_.survey;
     XRange = rangeOf(s.XCoord, s.NumSites);
     YRange = rangeOf(s.YCoord, s.NumSites);
@@ -223,18 +256,6 @@ void frmSvyGraph::formLoad() {
         mnuSz1z2->setEnabled(true);
     if (st_.NumDesigns > 0 || st_.ManualDesign == 1)
         st_.DesignsExist = true;
-
-    HLSampleSites = 1;
-    HLMaskedSites = 1;
-    PaletteChoice = 1;
-    CoordDecimals = 2;
-    DotSize = 4;
-    static constexpr QRgb table[4][4] = {
-        {qRgb(255, 239, 0), qRgb(255, 192, 0), qRgb(192, 128, 64), qRgb(128, 64, 64)},
-        {qRgb(0, 255, 64), qRgb(128, 192, 64), qRgb(64, 128, 128), qRgb(0, 64, 192)},
-        {qRgb(128, 64, 64), qRgb(192, 64, 128), qRgb(255, 0, 192), qRgb(255, 0, 32)},
-        {qRgb(192, 192, 192), qRgb(128, 128, 128), qRgb(64, 64, 64), qRgb(0, 0, 0)}};
-    std::copy(&table[0][0], &table[0][0] + 16, &ColorTable[0][0]);
     InitHist();
     InitCSG();
 }

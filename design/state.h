@@ -5,33 +5,23 @@
 #include "runtime/random.h"
 #include "survey.h"
 
-#include <QObject>
-#include <QPointer>
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace design {
 
-// Told when the survey is replaced. Windows that hold ranges or counts of the old survey
-// listen with themselves as receiver; a receiver that is gone is skipped.
-class SurveyReplaced {
-  public:
-    void listen(QObject* receiver, std::function<void()> onReplaced) {
-        listeners_.push_back({receiver, std::move(onReplaced)});
-    }
-    void raise() {
-        // A listener may close windows and so add or drop listeners: walk a copy.
-        const auto now = listeners_;
-        for (const auto& [receiver, f] : now)
-            if (receiver)
-                f();
-        std::erase_if(listeners_, [](const auto& l) { return !l.first; });
-    }
-
-  private:
-    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> listeners_;
-};
+// The kinds of survey data a window can be opened on and a step can change, as bits: a window
+// says which it holds (FormWindow::holdData) and every step that changes survey data names
+// what it changed (VediState::surveyChanged).
+namespace kind {
+constexpr unsigned Survey = 1;       // the survey as a whole, replaced by an import
+constexpr unsigned Sites = 2;        // which sites there are (outliers deleted)
+constexpr unsigned Signals = 4;      // signal values, labels, units and transformation
+constexpr unsigned Scores = 8;       // decorrelation and transition scores
+constexpr unsigned Statuses = 16;    // site status codes: masking, selections, design marks
+constexpr unsigned Coordinates = 32; // site coordinates
+constexpr unsigned Designs = 64;     // a sample design saved
+constexpr unsigned All = 127;
+} // namespace kind
 
 struct VediState : common::ProgramContext {
     using ProgramContext::ProgramContext;
@@ -49,7 +39,12 @@ struct VediState : common::ProgramContext {
     int ManualDesign = 0;
     bool DesignsExist = false;
 
-    SurveyReplaced surveyReplaced;
+    // Survey data of these kinds changed: every open window holding any of them closes or
+    // shows the new data before it reads them again. The window that made the change (by)
+    // shows the result itself.
+    void surveyChanged(unsigned kinds, const forms::FormWindow* by = nullptr) {
+        windows.dataChanged(kinds, by);
+    }
     // The program's one random source, never seeded: the dither of a plot repeats run by run.
     rt::RandomSource random;
 };
