@@ -178,7 +178,8 @@ void frmSigVal::Command2_Click() {
 
 void frmSigVal::acceptData() {
     auto& d = st_.dialogs();
-    // Work on a copy: if the information file cannot be written nothing changes.
+    // Work on a copy and write every file of the step before anything changes: a file that
+    // cannot be written leaves the files written before and the survey as they were.
     SurveyData s = st_.survey;
     maskOutliers(s);
     QString eb = transect() ? "none" : "n/a";
@@ -190,6 +191,8 @@ void frmSigVal::acceptData() {
         eb = "invoked";
     }
     bool ran = false;
+    std::vector<std::pair<rt::Path, std::string>> files;
+    const rt::Path folder = rt::joinPath(st_.appDir, "\\data\\" + main_.LblPS->text().toStdString());
     if (Check2->isChecked()) {
         rows = buildRowTable(s);
         {
@@ -203,15 +206,24 @@ void frmSigVal::acceptData() {
         ta = "invoked";
         const std::string fid = main_.LblID->text().toStdString();
         if (d.msgBox("Would you like an output file of the TA data values created and saved?",
-                     forms::Buttons::YesNo, "TAVO-VEDI") == forms::Answer::Yes) {
-            rt::Path path = rt::joinPath(st_.appDir, "\\data\\" + main_.LblPS->text().toStdString() +
-                                                         "\\" + fid + "tstd.std");
-            if (rt::replaceFile(path, transitionFileText(s, fid)) != rt::SysError::None)
-                d.msgBox("Warning: could not create output TSD file...", forms::Buttons::OK, "TAVO-VEDI");
-        }
+                     forms::Buttons::YesNo, "TAVO-VEDI") == forms::Answer::Yes)
+            files.emplace_back(folder / (fid + "tstd.std"), transitionFileText(s, fid));
     }
-    if (!MakeInfoFile(s, eb, ta))
+    const std::string infoName = main_.LblID->text().toStdString() + "info.txt";
+    files.emplace_back(folder / infoName, MakeInfoFile(s, folder / infoName, eb, ta));
+    std::size_t failed = 0;
+    if (const rt::SysError e = rt::replaceFiles(files, &failed); e != rt::SysError::None) {
+        const bool info = failed + 1 == files.size();
+        d.beep();
+        d.msgBox(std::string(info ? "Error!  The survey information file could not be written:\n"
+                                  : "Error!  The TA data values file could not be written:\n") +
+                     files[failed].first.string() + "\n" + rt::sysErrorText(e) +
+                     "\nThe signal data have not been changed.",
+                 forms::Buttons::OK, "TAVO-VEDI");
         return;
+    }
+    d.msgBox("Data file information & statistics saved to " + infoName, forms::Buttons::OK,
+             "TAVO-VEDI");
     st_.survey = std::move(s);
     if (ran)
         st_.TAFlag = 1;
@@ -228,16 +240,14 @@ void frmSigVal::acceptData() {
     st_.surveyChanged(kind::Scores | kind::Statuses, this);
 }
 
-bool frmSigVal::MakeInfoFile(const SurveyData& s, const QString& ebText, const QString& taText) {
-    const std::string name = main_.LblID->text().toStdString() + "info.txt";
-    const rt::Path path =
-        rt::joinPath(st_.appDir, "\\data\\" + main_.LblPS->text().toStdString() + "\\" + name);
+std::string frmSigVal::MakeInfoFile(const SurveyData& s, const rt::Path& path,
+                                    const QString& ebText, const QString& taText) const {
     auto t = [](const QLabel* l) { return l->text().toStdString(); };
     SurveyInfo info;
     info.importFile = t(main_.LblIF);
     info.outputPath = path.string();
     info.project = t(main_.LblPS);
-    info.fileName = name;
+    info.fileName = path.filename().string();
     info.dateTime = rt::generalDate(st_.platform.clock);
     info.fieldDesc = t(main_.LblFD);
     info.fieldID = t(main_.LblID);
@@ -257,18 +267,7 @@ bool frmSigVal::MakeInfoFile(const SurveyData& s, const QString& ebText, const Q
     info.dcnt = t(main_.LblDcnt), info.vcnt = t(main_.LblVcnt);
     info.edgeBuffering = ebText.toStdString();
     info.transitionAnalysis = taText.toStdString();
-    rt::SysError e = rt::replaceFile(path, surveyInfoText(info));
-    if (e != rt::SysError::None) {
-        st_.dialogs().beep();
-        st_.dialogs().msgBox("Error!  The survey information file could not be written:\n" +
-                                 path.string() + "\n" + rt::sysErrorText(e) +
-                                 "\nThe signal data have not been changed.",
-                             forms::Buttons::OK, "TAVO-VEDI");
-        return false;
-    }
-    st_.dialogs().msgBox("Data file information & statistics saved to " + name,
-                         forms::Buttons::OK, "TAVO-VEDI");
-    return true;
+    return surveyInfoText(info);
 }
 
 void frmSigVal::deleteOutliersAndDecorrelate() {
