@@ -41,7 +41,7 @@ FrmGraph::FrmGraph(MapState& state, frmMain& main) : st_(state), main_(main) {
     buildMenus();
     setClientSizeTwips(8400, 5760);
     // A new table leaves the copies and grids of this window behind: it closes.
-    connect(&st_.dataSignal, &DataSignal::changed, this, [this] { closeWithoutAsking(); });
+    holdData(kind::All);
 }
 
 FrmGraph::~FrmGraph() = default;

@@ -241,7 +241,7 @@ void frmProject::Command1_Click() {
 
     main_.mnuTile->setEnabled(false);
     // Windows that hold copies of the old table close now.
-    st_.dataChanged();
+    st_.dataChanged(kind::All);
     close();
 }
 

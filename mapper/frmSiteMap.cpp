@@ -42,7 +42,7 @@ frmSiteMap::frmSiteMap(MapState& state, frmMain& main) : st_(state), main_(main)
     buildMenus();
     setClientSizeTwips(10380, 7200);
     // New rows, columns or coordinates leave the points and lines of this window behind.
-    connect(&st_.dataSignal, &DataSignal::changed, this, [this] { closeWithoutAsking(); });
+    holdData(kind::All);
 }
 
 void frmSiteMap::buildControls() {
@@ -552,14 +552,6 @@ void frmSiteMap::mnusubOSHelp_Click() {
 
 void frmSiteMap::mnusubRx_Click() {
     close();
-}
-
-void frmSiteMap::closeEvent(QCloseEvent* e) {
-    FormWindow::closeEvent(e);
-    // The draw-down settings belong to this window's map.
-    if (e->isAccepted())
-        if (auto* s = st_.windows.find<frmDDSettings>())
-            s->closeWithoutAsking();
 }
 
 void frmSiteMap::SetCutOffs(double c) {

@@ -77,7 +77,7 @@ frmOutput::frmOutput(MapState& state, frmMain& main) : st_(state), main_(main) {
     connect(Command3, &QPushButton::clicked, this, &frmOutput::Command3_Click);
     connect(CHelp, &QPushButton::clicked, this, &frmOutput::CHelp_Click);
     // The column boxes stand for the columns as loaded; a new table or column makes them wrong.
-    connect(&st_.dataSignal, &DataSignal::changed, this, [this] { closeWithoutAsking(); });
+    holdData(kind::All);
 }
 
 bool frmOutput::transect() const {
