@@ -114,12 +114,7 @@ struct Changes : ::testing::Test {
         main = std::make_unique<frmMain>(st);
         st.mainWindow = main.get();
         main->Form_Load();
-        main->LblPS->setText("farm");
-        main->LblID->setText("AB12");
-        main->LblFD->setText("test field");
-        main->LblFT->setText("Grid");
-        main->LblST->setText("none");
-        main->LblSC->setText(QString::number(s.NumSignals));
+        st.header = {"farm", "AB12", "test field", "svy.txt", false};
         st.survey = std::move(s);
         main->ComputeSignalStats();
         for (QAction* a : {main->mnuSG, main->mnuStats, main->mnuSigD})
@@ -169,10 +164,18 @@ struct Changes : ::testing::Test {
 TEST_F(Changes, TheDecorrelationEndsAnOpenTransformationWindow) {
     start(gridSurvey(100));
     main->mnuStats_Click();
-    ASSERT_NE(find<frmBasicStats>(), nullptr);
+    QPointer<frmBasicStats> b = find<frmBasicStats>();
+    ASSERT_FALSE(b.isNull());
     decorrelate();
     EXPECT_FALSE(main->mnuStats->isEnabled());
     EXPECT_EQ(find<frmBasicStats>(), nullptr);
+    const std::vector<double> decorrelated = st.survey.Sig1;
+    if (b && !b->isUnloaded()) {
+        b->Check1->click();
+        b->Command1_Click();
+    }
+    EXPECT_EQ(st.survey.Sig1, decorrelated);
+    EXPECT_EQ(st.LogTrans, 0);
 }
 
 // Saving an SRS design turned "Manual Sample Site Selection" off, but an open selection
@@ -181,11 +184,20 @@ TEST_F(Changes, TheDecorrelationEndsAnOpenTransformationWindow) {
 TEST_F(Changes, ASavedDesignEndsAnOpenManualSelection) {
     toDesign(gridSurvey(200));
     main->mnuMask_Click();
-    ASSERT_NE(find<frmMask>(), nullptr);
+    QPointer<frmMask> m = find<frmMask>();
+    ASSERT_FALSE(m.isNull());
     frmSRS* w = searched();
     w->Command4_Click();
     EXPECT_FALSE(main->mnuMask->isEnabled());
     EXPECT_EQ(find<frmMask>(), nullptr);
+    if (m && !m->isUnloaded()) {
+        // Every design site typed and unselected.
+        for (int i = 0; i < st.survey.NumSites; ++i)
+            if (st.survey.SiteStatus[i] == 1) {
+                m->Text1->setText(QString::number(st.survey.SiteID[i]));
+                m->Command2_Click();
+            }
+    }
     EXPECT_EQ(countStatus(st.survey, 1), 12);
     EXPECT_EQ(coordinateList(file("AB12gps1.txt")).size(), 12u);
 }

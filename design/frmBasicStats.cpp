@@ -90,12 +90,12 @@ void frmBasicStats::Command1_Click() {
         }
         applyLog(s);
         st_.LogTrans = 1;
-        main_.LblST->setText("natural log");
+        main_.ShowSurveyInfo();
     }
     if (Check2->isChecked() && st_.LogTrans == 1) {
         removeLog(s);
         st_.LogTrans = 0;
-        main_.LblST->setText("none");
+        main_.ShowSurveyInfo();
     }
     if (Check3->isChecked()) {
         rescaleSignals(s, 100, st_.LogTrans != 0);

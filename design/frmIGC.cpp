@@ -137,7 +137,7 @@ frmIGC::frmIGC(VediState& state, frmSvyGraph& graph, frmMain& main)
 
 void frmIGC::formLoad() {
     copyBackColour(&main_);
-    if (main_.LblFT->text() == "Transect")
+    if (st_.header.transect)
         for (QWidget* w :
              {(QWidget*)Check1, (QWidget*)Label1, (QWidget*)Option1, (QWidget*)Option2})
             w->setEnabled(true);

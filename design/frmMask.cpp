@@ -142,15 +142,15 @@ void frmMask::Command3_Click() {
 
 bool frmMask::SaveUDSamInfo(int count) {
     (void)count;
-    const std::string fid = main_.LblID->text().toStdString();
+    const std::string& fid = st_.header.fieldId;
     const std::string name = userDesignFileName(fid);
-    const rt::Path folder = rt::joinPath(st_.appDir, "\\data\\" + main_.LblPS->text().toStdString());
+    const rt::Path folder = rt::joinPath(st_.appDir, "\\data\\" + st_.header.project);
     const rt::Path path = folder / name;
     UserDesignInput in(st_.survey);
     in.fid = fid;
-    in.project = main_.LblPS->text().toStdString();
+    in.project = st_.header.project;
     in.projectFolder = folder.string();
-    in.fieldDescription = main_.LblFD->text().toStdString();
+    in.fieldDescription = st_.header.fieldDescription;
     in.dateTime = rt::generalDate(st_.platform.clock);
     const rt::SysError e = rt::replaceFile(path, userDesignText(in));
     if (e != rt::SysError::None) {

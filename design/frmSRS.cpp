@@ -143,7 +143,7 @@ void frmSRS::formLoad() {
     InitPossSP(determineAvSites(st_.survey));
     if (unloadedDuringLoad())
         return;
-    LblSC->setText(main_.LblSC->text());
+    LblSC->setText(QString::number(st_.survey.NumSignals));
     LblDN->setText(QString::number(st_.NumDesigns + 1));
     Option_Click();
     if (st_.TAFlag == 0)
@@ -467,17 +467,17 @@ void frmSRS::Command5_Click() {
 }
 
 bool frmSRS::SaveSamInfo(int k, int n) {
-    const rt::Path folder = rt::joinPath(st_.appDir, "\\data\\" + main_.LblPS->text().toStdString());
+    const rt::Path folder = rt::joinPath(st_.appDir, "\\data\\" + st_.header.project);
     // The files list the design's sites by their new code: mark a copy, and keep it only once
     // every file is written.
     SurveyData marked = st_.survey;
     markDesignSites(marked, CandidateSites, n, k);
     DesignFilesInput in(marked);
-    in.fid = main_.LblID->text().toStdString();
-    in.project = main_.LblPS->text().toStdString();
+    in.fid = st_.header.fieldId;
+    in.project = st_.header.project;
     in.projectFolder = folder.string();
-    in.fieldDescription = main_.LblFD->text().toStdString();
-    in.transect = main_.LblFT->text() == "Transect";
+    in.fieldDescription = st_.header.fieldDescription;
+    in.transect = st_.header.transect;
     in.dateTime = rt::generalDate(st_.platform.clock);
     in.k = k;
     in.n = n;

@@ -85,11 +85,11 @@ void frmSigDecorr::formLoad() {
     Label11->clear();
     if (st_.DecorrDone == 1) {
         // The masking bar goes first, while the outlier bar still stands at its default.
-        auto level = [](QLabel* l) {
-            return rt::toInt16(forms::captionValue(l) * 100).value_or(300);
+        auto level = [](const std::string& typed) {
+            return rt::toInt16(rt::leadingValue(typed) * 100).value_or(300);
         };
-        HScroll1->setValue(level(main_.Lblmstd));
-        HScroll2->setValue(level(main_.Lblostd));
+        HScroll1->setValue(level(st_.decorrelation.maskingSTD));
+        HScroll2->setValue(level(st_.decorrelation.outlierSTD));
     }
 }
 
@@ -138,12 +138,9 @@ void frmSigDecorr::Command1_Click() {
     Command2->setToolTip("return to main program menu");
     Command3->setVisible(outliers_ >= 1);
     st_.DecorrDone = 1;
-    main_.Lblmstd->setText(Text1->text());
-    main_.Lblostd->setText(Text2->text());
-    main_.Lblmstdcnt->setText(QString::number(masked_ + outliers_));
-    main_.Lblostdcnt->setText(QString::number(outliers_));
-    main_.LblDcnt->setText(QString::number(st_.DeletedSites));
-    main_.LblVcnt->setText(QString::number(st_.ValIterations));
+    st_.decorrelation = {Text1->text().toStdString(), Text2->text().toStdString(),
+                         masked_ + outliers_, outliers_};
+    main_.ShowDecorrelationInfo();
     forms::setBackColour(main_.DCFrame, main_.backColour());
     main_.DCFrame->setVisible(true);
     st_.surveyChanged(kind::Scores | kind::Statuses, this);

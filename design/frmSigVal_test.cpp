@@ -58,12 +58,7 @@ struct Validation : ::testing::Test {
         main = std::make_unique<frmMain>(st);
         st.mainWindow = main.get();
         main->Form_Load();
-        main->LblPS->setText("farm");
-        main->LblID->setText("F001");
-        main->LblFD->setText("test field");
-        main->LblIF->setText("svy.txt");
-        main->LblFT->setText(transect ? "Transect" : "Grid");
-        main->LblST->setText("none");
+        st.header = {"farm", "F001", "test field", "svy.txt", transect};
         st.survey = std::move(s);
         main->ComputeSignalStats();
         main->mnuSigD->setEnabled(true);
@@ -128,7 +123,7 @@ TEST_F(Validation, DecorrelationFillsTheResultsAndTheMainPanel) {
 
     // Reopening restores the levels of the last run.
     w->close();
-    main->Lblmstd->setText("4.75");
+    st.decorrelation.maskingSTD = "4.75";
     main->mnuSigD_Click();
     auto* again = st.windows.find<frmSigDecorr>();
     EXPECT_EQ(again->Text1->text(), "4.50"); // capped by the outlier bar's default

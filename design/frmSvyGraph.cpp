@@ -424,17 +424,14 @@ void frmSvyGraph::signalVersusCoordinate(int signal, bool alongX) {
     const SurveyData& s = st_.survey;
     const std::vector<double>& sig = signal == 1 ? s.Sig1 : s.Sig2;
     const std::vector<double>& coord = alongX ? s.XCoord : s.YCoord;
-    QLabel* name = signal == 1 ? main_.LblNm1 : main_.LblNm2;
-    QLabel* mean = signal == 1 ? main_.LblMu1 : main_.LblMu2;
-    QLabel* dev = signal == 1 ? main_.LblStd1 : main_.LblStd2;
+    const SignalStatTexts::Signal& stats = st_.signalStats.signal[signal - 1];
     const std::size_t n =
         std::min({static_cast<std::size_t>(std::max(s.NumSites, 0)), sig.size(), coord.size()});
     const double r = rt::roundVia(
         common::VectorCorrelation(std::span(coord.data(), n), std::span(sig.data(), n)), "0.0000");
     const std::string caption =
         std::string("Corr(s") + char('0' + signal) + (alongX ? ", x)" : ", y)");
-    SetStats(name->text().toStdString(), mean->text().toStdString(), dev->text().toStdString(),
-             "none", "", "", caption, r, "");
+    SetStats(stats.name, stats.mean, stats.sd, "none", "", "", caption, r, "");
     const common::MinMax& cRange = alongX ? XRange : YRange;
     showAxis(coordinateLabels(cRange, CoordDecimals),
              signalLabels(signal == 1 ? S1Range : S2Range));
@@ -459,9 +456,9 @@ void frmSvyGraph::mnuSs1s2_Click() {
     startPlot();
     forms::WaitCursor busy;
     const SurveyData& s = st_.survey;
-    auto text = [](QLabel* l) { return l->text().toStdString(); };
-    SetStats(text(main_.LblNm1), text(main_.LblMu1), text(main_.LblStd1), text(main_.LblNm2),
-             text(main_.LblMu2), text(main_.LblStd2), "Corr(s1, s2)", text(main_.LblCorr), "");
+    const SignalStatTexts& t = st_.signalStats;
+    SetStats(t.signal[0].name, t.signal[0].mean, t.signal[0].sd, t.signal[1].name,
+             t.signal[1].mean, t.signal[1].sd, "Corr(s1, s2)", t.corr, "");
     showAxis(signalLabels(S2Range), signalLabels(S1Range));
     setTitle(s.SigLabel[0] + " versus " + s.SigLabel[1]);
     ScatterPlot(s.Sig2, S2Range, s.Sig1, S1Range, s.NumSites);
@@ -801,7 +798,7 @@ void frmSvyGraph::lineStats(int signal) {
     const bool alongX = Frame1Tag == "x";
     const LineStats ls =
         lineStatistics(signal == 1 ? s.Sig1 : s.Sig2, alongX ? s.XCoord : s.YCoord, first, last);
-    const std::string name = (signal == 1 ? main_.LblNm1 : main_.LblNm2)->text().toStdString();
+    const std::string& name = st_.signalStats.signal[signal - 1].name;
     const StatValue sd = ls.single ? StatValue("n/a") : StatValue(ls.sd);
     const StatValue rv = ls.single ? StatValue("") : StatValue(ls.r);
     const bool both = Command3Tag == "3";

@@ -23,11 +23,43 @@ constexpr unsigned Designs = 64;     // a sample design saved
 constexpr unsigned All = 127;
 } // namespace kind
 
+// The project and the survey as the main window's frames show them. The steps that change
+// them set them here and have the main window show them again; the other windows read them
+// here, never from those captions.
+struct SurveyHeader {
+    std::string project;          // the project folder under data/
+    std::string fieldId;          // the field ID code that names every output file
+    std::string fieldDescription;
+    std::string importFile;       // the raw survey file imported
+    bool transect = false;        // the survey type the import was opened for
+
+    std::string typeText() const { return transect ? "Transect" : "Grid"; }
+};
+
+// The signal statistics panel's texts, as the last computation on the signals gave them;
+// the second signal's stay empty for a one-signal survey.
+struct SignalStatTexts {
+    struct Signal {
+        std::string name, size, mean, sd, min, max;
+    } signal[2];
+    std::string corr;
+};
+
+// The decorrelation panel: the levels as typed and the sites each flagged.
+struct DecorrelationLevels {
+    std::string maskingSTD, outlierSTD;
+    int flagged = 0; // masked or outliers
+    int outliers = 0;
+};
+
 struct VediState : common::ProgramContext {
     using ProgramContext::ProgramContext;
 
     std::string inputPath; // default folder of raw survey files
     SurveyData survey;     // the run's one survey, replaced only by a successful import
+    SurveyHeader header;
+    SignalStatTexts signalStats;
+    DecorrelationLevels decorrelation;
 
     // Survey-state flags and counters, cleared at start-up.
     int LogTrans = 0;
@@ -38,6 +70,8 @@ struct VediState : common::ProgramContext {
     int NumDesigns = 0;
     int ManualDesign = 0;
     bool DesignsExist = false;
+
+    std::string transformText() const { return LogTrans == 1 ? "natural log" : "none"; }
 
     // Survey data of these kinds changed: every open window holding any of them closes or
     // shows the new data before it reads them again. The window that made the change (by)

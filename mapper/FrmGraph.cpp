@@ -331,7 +331,7 @@ bool FrmGraph::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::string FrmGraph::projectFolder() const {
-    return rt::joinPath(rt::joinPath(st_.appDir, "data"), main_.Label17->text().toStdString())
+    return rt::joinPath(rt::joinPath(st_.appDir, "data"), st_.imported.project)
         .string();
 }
 

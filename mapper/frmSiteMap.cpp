@@ -624,10 +624,10 @@ bool frmSiteMap::MakeTLInfoFile() {
         return rt::toInt16(rt::leadingValue(t->text().toStdString())).value_or(0);
     };
     tiles::ReportHeader h;
-    h.project = main_.Label17->text().toStdString();
-    h.path = main_.Label18->text().toStdString();
-    h.fileType = main_.Label19->text().toStdString();
-    h.created = main_.Label21->text().toStdString();
+    h.project = st_.imported.project;
+    h.path = st_.imported.path;
+    h.fileType = st_.imported.fileType;
+    h.created = st_.imported.created;
     const int signal = d.DeltaCol - 2;
     if (signal >= 0 && signal < static_cast<int>(d.ColLabel.size()))
         h.signal = d.ColLabel[at(signal)];

@@ -29,12 +29,22 @@ struct TransectSetup {
     int NumSeries = 0;
 };
 
+// The file the table was imported from, as the main window's file frame shows it; the
+// windows read it here, never from those captions. Set by a successful import only.
+struct ImportInfo {
+    std::string project;  // the project folder under data/ chosen for the import
+    std::string path;     // the file's path as typed
+    std::string fileType; // the kind as the import window names it, survey files with their type
+    std::string created;  // the file's date
+};
+
 struct MapState : common::ProgramContext {
     explicit MapState(forms::Platform& p) : ProgramContext(p) {
         helpText.printTip = " use the current default text editor to print this help file ";
         helpText.closeTip = " exit OnLine Help ";
     }
     MapData data;
+    ImportInfo imported;
     // The type letter of the last file imported, as written in it ("G", "g", "T", "t").
     std::string TypeLetter;
     TransectSetup transect;

@@ -142,8 +142,8 @@ void frmOutput::Command1_Click() {
     OutputPath.clear();
     forms::FileDialogOptions opts;
     opts.filter = "ASCII Text Files (*.txt)|*.txt";
-    // The project is the one the main window shows: the import window may long be closed.
-    opts.folder = rt::joinPath(st_.appDir, "data\\" + main_.Label17->text().toStdString());
+    // The project of the import: the import window may long be closed.
+    opts.folder = rt::joinPath(st_.appDir, "data\\" + st_.imported.project);
     opts.mustExist = false;
     const auto chosen = st_.dialogs().saveFile(opts);
     if (!chosen || chosen->empty())
