@@ -64,11 +64,22 @@ void frmSiteMap::formLoad() {
 }
 
 void frmSiteMap::showDesign(int k) {
+    shown_ = k;
     MGrid->cls();
     DrawSiteMapDesign(k);
     lblSMT->setText(k == 6 ? "User Generated Sample Design"
                            : "TAVO SRS Sample Design #" + QString::number(k));
     forms::repaintNow(lblSMT);
+}
+
+void frmSiteMap::replaceSites(SiteMapSites sites) {
+    const int highest = sites_.highestDesign;
+    const bool user = sites_.userDesign;
+    sites_ = std::move(sites);
+    sites_.highestDesign = highest;
+    sites_.userDesign = user;
+    if (shown_ != 0)
+        showDesign(shown_);
 }
 
 void frmSiteMap::DrawSiteMapDesign(int k) {

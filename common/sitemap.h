@@ -32,6 +32,9 @@ public:
 
     // Draws design k (1 to 5, or 6 for the user generated design) with its title.
     void showDesign(int k);
+    // The sites as they are now, for a map whose program changed them under it: the design on
+    // show is drawn again from them. The menus keep the designs offered at opening.
+    void replaceSites(SiteMapSites sites);
     void DrawSiteMapDesign(int k);
     void mnusubPrintD_Click();
     void mnusubSaveAsBit_Click();
@@ -45,6 +48,7 @@ public:
 private:
     ProgramContext& ctx_;
     SiteMapSites sites_;
+    int shown_ = 0; // the design on show, 0 before one is chosen
     bool placeFromMain_;
     std::string lastBitmap_;
 };

@@ -125,10 +125,12 @@ DesignFiles designFilesText(const DesignFilesInput& in) {
             rep.tab(40);
             rep.printNum(round2(at(s.Z2, j)));
         }
+        // The site's coordinates as the survey holds them now, as the coordinate and waypoint
+        // lists give them: the candidate's copies are those of the search's moment.
         rep.tab(50);
-        rep.printNum(rt::roundVia(c.x, reportPattern));
+        rep.printNum(rt::roundVia(at(s.XCoord, j), reportPattern));
         rep.tab(65);
-        rep.printNum(rt::roundVia(c.y, reportPattern));
+        rep.printNum(rt::roundVia(at(s.YCoord, j), reportPattern));
         rep.endLine();
     }
 

@@ -305,6 +305,23 @@ TEST(DesignFiles, WideXPutsYOnANewLine) {
     EXPECT_EQ(f.coordinates, " 1234567.123456, 4.0, 5\r\n");
 }
 
+// The report printed the coordinates the search had copied into its candidates, so after a
+// coordinate translation its target table disagreed with the coordinate and waypoint lists.
+TEST(DesignFiles, TheReportGivesTheSurveysCoordinatesAsTheListsDo) {
+    SurveyData s = surveyOf({{3, 0, 1000, 20, 0.5, 0}}, 1, false);
+    DesignFilesInput in(s);
+    in.fid = "T1";
+    in.n = 6;
+    choose(in.candidates, s, 1, 0);
+    std::swap(s.XCoord, s.YCoord); // translated after the search
+    const DesignFiles f = designFilesText(in);
+    EXPECT_EQ(f.coordinates, " 20.0, 1000.0, 3\r\n");
+    EXPECT_NE(f.report.find("\r\n   3           0               .5                 20             "
+                            "1000 \r\n"),
+              std::string::npos)
+        << f.report;
+}
+
 TEST(DesignFiles, SupportLevels) {
     struct Case {
         int i, n;

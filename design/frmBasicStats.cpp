@@ -52,6 +52,9 @@ frmBasicStats::frmBasicStats(VediState& state, frmMain& main) : st_(state), main
     connect(Command2, &QPushButton::clicked, this, &frmBasicStats::Command2_Click);
     connect(CHelp, &QPushButton::clicked, this, &frmBasicStats::CHelp_Click);
     setClientSizeTwips(5040, 4080);
+    // It changes the signals it was opened on, and only while no scores exist: scores made
+    // from the signals fix them.
+    holdData(kind::Survey | kind::Sites | kind::Signals | kind::Scores);
 }
 
 void frmBasicStats::formLoad() {
@@ -87,12 +90,12 @@ void frmBasicStats::Command1_Click() {
         }
         applyLog(s);
         st_.LogTrans = 1;
-        main_.LblST->setText("natural log");
+        main_.ShowSurveyInfo();
     }
     if (Check2->isChecked() && st_.LogTrans == 1) {
         removeLog(s);
         st_.LogTrans = 0;
-        main_.LblST->setText("none");
+        main_.ShowSurveyInfo();
     }
     if (Check3->isChecked()) {
         rescaleSignals(s, 100, st_.LogTrans != 0);
@@ -104,6 +107,7 @@ void frmBasicStats::Command1_Click() {
     }
     main_.ComputeSignalStats();
     close();
+    st_.surveyChanged(kind::Signals, this);
 }
 
 void frmBasicStats::Command2_Click() { close(); }

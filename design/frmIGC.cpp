@@ -131,13 +131,13 @@ frmIGC::frmIGC(VediState& state, frmSvyGraph& graph, frmMain& main)
     connect(CHelp, &QPushButton::clicked, this, [this] { common::ShowHelpDoc(st_, "03"); });
     setClientSizeTwips(8280, 6360);
     // Choices made for one survey must not be applied to the next, nor without their window.
-    st_.surveyReplaced.listen(this, [this] { close(); });
-    connect(&graph, &QObject::destroyed, this, [this] { close(); });
+    holdData(kind::Survey);
+    closeWith(&graph);
 }
 
 void frmIGC::formLoad() {
     copyBackColour(&main_);
-    if (main_.LblFT->text() == "Transect")
+    if (st_.header.transect)
         for (QWidget* w :
              {(QWidget*)Check1, (QWidget*)Label1, (QWidget*)Option1, (QWidget*)Option2})
             w->setEnabled(true);

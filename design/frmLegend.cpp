@@ -12,7 +12,7 @@ namespace {
 constexpr int AreaWidth = 3480, AreaHeight = 1785;
 }
 
-frmLegend::frmLegend(VediState& state, frmSvyGraph& graph) : graph_(&graph) {
+frmLegend::frmLegend(VediState&, frmSvyGraph& graph) : graph_(&graph) {
     setObjectName("frmLegend");
     setWindowTitle("ColorScale Legend");
     // The longest class text fits beside its dot at the small control font.
@@ -28,9 +28,10 @@ frmLegend::frmLegend(VediState& state, frmSvyGraph& graph) : graph_(&graph) {
     for (int k = 0; k < 4; ++k)
         *labels[k] = place(new QLabel, names[k], 840, 240 + 360 * k, 2580, 255);
     setClientSizeTwips(AreaWidth, AreaHeight);
-    // The classes describe one survey's map: the legend goes with the survey and its window.
-    state.surveyReplaced.listen(this, [this] { close(); });
-    connect(&graph, &QObject::destroyed, this, [this] { close(); });
+    // The classes describe the map drawn of the survey's values: the legend goes with those
+    // values and with its window.
+    holdData(kind::Survey | kind::Sites | kind::Signals | kind::Scores);
+    closeWith(&graph);
 }
 
 void frmLegend::formLoad() {

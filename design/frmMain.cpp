@@ -4,12 +4,12 @@
 #include "common/aboutbox.h"
 #include "common/banner.h"
 #include "common/helpwindow.h"
-#include "common/sitemap.h"
 #include "frmBasicStats.h"
 #include "frmFileIO.h"
 #include "frmProject.h"
 #include "frmSigDecorr.h"
 #include "frmSigVal.h"
+#include "frmSiteMap.h"
 #include "frmSvyGraph.h"
 #include "frmSRS.h"
 #include "frmMask.h"
@@ -240,7 +240,8 @@ void frmMain::openImport(bool transect) {
     frmStructure* w = st_.windows.load<frmStructure>([this] { return new frmStructure(st_, *this); });
     w->placeFrom(this, 750, 250);
     w->copyBackColour(this);
-    LblFT->setText(transect ? "Transect" : "Grid");
+    st_.header.transect = transect;
+    LblFT->setText(QString::fromStdString(st_.header.typeText()));
     w->show();
     w->raise();
     w->setLayoutBase(transect ? 4 : 0);
@@ -254,55 +255,87 @@ void frmMain::mnuIGSF_Click() { openImport(false); }
 
 void frmMain::mnuITSF_Click() { openImport(true); }
 
-void frmMain::ComputeSignalStats() {
-    const SurveyData& s = st_.survey;
-    const common::MeanSD ms1 = common::VectorMeanSD(s.Sig1);
-    const common::MinMax mm1 = common::VectorMinMax(s.Sig1);
-    if (s.NumSignals != 1) {
-        const common::MeanSD ms2 = common::VectorMeanSD(s.Sig2);
-        const common::MinMax mm2 = common::VectorMinMax(s.Sig2);
-        const double r = common::VectorCorrelation(s.Sig1, s.Sig2);
-        ShowSignal1Stats(ms1, mm1);
-        ShowSignal2Stats(ms2, mm2, r);
-    } else {
-        ShowSignal1Stats(ms1, mm1);
-    }
-}
-
 namespace {
-QString statText(double v, const char* pattern) { return QString::fromStdString(rt::format(v, pattern)); }
-QString countText(double n) { return QString::number(rt::toInt16(n).value_or(0)); }
+std::string statText(double v, const char* pattern) { return rt::format(v, pattern); }
+std::string countText(double n) { return std::to_string(rt::toInt16(n).value_or(0)); }
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+SignalStatTexts::Signal signalTexts(const std::string& name, const std::vector<double>& x) {
+    const common::MeanSD ms = common::VectorMeanSD(x);
+    const common::MinMax mm = common::VectorMinMax(x);
+    return {name, countText(ms.count), statText(ms.mean, "##0.000"), statText(ms.sd, "##0.000"),
+            statText(mm.min, "##0.000"), statText(mm.max, "##0.000")};
+}
 } // namespace
 
-void frmMain::ShowSignal1Stats(const common::MeanSD& ms, const common::MinMax& mm) {
+void frmMain::ShowProjectInfo() {
+    const SurveyHeader& h = st_.header;
+    LblFD->setText(q(h.fieldDescription));
+    LblPS->setText(q(h.project));
+    LblID->setText(q(h.fieldId));
+}
+
+void frmMain::ShowSurveyInfo() {
+    const SurveyHeader& h = st_.header;
+    LblIF->setText(q(h.importFile));
+    LblFT->setText(q(h.typeText()));
+    LblSC->setText(st_.survey.NumSignals > 0 ? QString::number(st_.survey.NumSignals) : QString());
+    LblST->setText(q(st_.transformText()));
+}
+
+void frmMain::ComputeSignalStats() {
+    const SurveyData& s = st_.survey;
+    SignalStatTexts t;
+    t.signal[0] = signalTexts(s.SigLabel[0], s.Sig1);
+    if (s.NumSignals != 1) {
+        t.signal[1] = signalTexts(s.SigLabel[1], s.Sig2);
+        t.corr = statText(common::VectorCorrelation(s.Sig1, s.Sig2), "#0.0000");
+    }
+    st_.signalStats = std::move(t);
+    ShowSignalStats();
+}
+
+void frmMain::ShowSignalStats() {
+    const SignalStatTexts& t = st_.signalStats;
     forms::setBackColour(BSSFrame, backColour());
     BSSFrame->setEnabled(true);
     BSSFrame->setVisible(true);
-    LblNm1->setText(QString::fromStdString(st_.survey.SigLabel[0]));
-    LblSz1->setText(countText(ms.count));
+    const SignalStatTexts::Signal& a = t.signal[0];
+    LblNm1->setText(q(a.name));
+    LblSz1->setText(q(a.size));
     LblSS->setText(LblSz1->text());
-    LblMu1->setText(statText(ms.mean, "##0.000"));
-    LblStd1->setText(statText(ms.sd, "##0.000"));
-    LblMn1->setText(statText(mm.min, "##0.000"));
-    LblMx1->setText(statText(mm.max, "##0.000"));
+    LblMu1->setText(q(a.mean));
+    LblStd1->setText(q(a.sd));
+    LblMn1->setText(q(a.min));
+    LblMx1->setText(q(a.max));
+    if (st_.survey.NumSignals == 1)
+        return;
+    const SignalStatTexts::Signal& b = t.signal[1];
+    Label13->setVisible(true);
+    LblNm2->setText(q(b.name));
+    LblSz2->setText(q(b.size));
+    LblMu2->setText(q(b.mean));
+    LblStd2->setText(q(b.sd));
+    LblMn2->setText(q(b.min));
+    LblMx2->setText(q(b.max));
+    LblCorr->setText(q(t.corr));
 }
 
-void frmMain::ShowSignal2Stats(const common::MeanSD& ms, const common::MinMax& mm, double r) {
-    Label13->setVisible(true);
-    LblNm2->setText(QString::fromStdString(st_.survey.SigLabel[1]));
-    LblSz2->setText(countText(ms.count));
-    LblMu2->setText(statText(ms.mean, "##0.000"));
-    LblStd2->setText(statText(ms.sd, "##0.000"));
-    LblMn2->setText(statText(mm.min, "##0.000"));
-    LblMx2->setText(statText(mm.max, "##0.000"));
-    LblCorr->setText(statText(r, "#0.0000"));
+void frmMain::ShowDecorrelationInfo() {
+    const DecorrelationLevels& d = st_.decorrelation;
+    Lblmstd->setText(q(d.maskingSTD));
+    Lblostd->setText(q(d.outlierSTD));
+    Lblmstdcnt->setText(QString::number(d.flagged));
+    Lblostdcnt->setText(QString::number(d.outliers));
+    LblDcnt->setText(QString::number(st_.DeletedSites));
+    LblVcnt->setText(QString::number(st_.ValIterations));
 }
 
 void frmMain::mnuVPOF_Click() {
-    const std::string fid = LblID->text().toStdString();
+    const std::string fid = st_.header.fieldId;
     forms::FileDialogOptions opts;
     opts.title = "File View";
-    opts.folder = rt::joinPath(st_.appDir, "\\data\\" + LblPS->text().toStdString());
+    opts.folder = rt::joinPath(st_.appDir, "\\data\\" + st_.header.project);
     opts.filter = "all TAVO output text files (.txt)|*.txt|" + fid +
                   " TAVO output text files (.txt)|" + fid + "*.txt|" +
                   "all TAVO Trimble GPS files (.asc)|*.asc|" + fid +
@@ -353,17 +386,7 @@ void frmMain::mnuMask_Click() {
     st_.windows.show<frmMask>([this] { return new frmMask(st_, *this); });
 }
 void frmMain::mnuSHowMap_Click() {
-    st_.windows.show<common::frmSiteMap>([this] {
-        const SurveyData& s = st_.survey;
-        common::SiteMapSites sites;
-        sites.x.assign(s.XCoord.begin(), s.XCoord.begin() + s.NumSites);
-        sites.y.assign(s.YCoord.begin(), s.YCoord.begin() + s.NumSites);
-        sites.id.assign(s.SiteID.begin(), s.SiteID.begin() + s.NumSites);
-        sites.code.assign(s.SiteStatus.begin(), s.SiteStatus.begin() + s.NumSites);
-        sites.highestDesign = st_.NumDesigns;
-        sites.userDesign = st_.ManualDesign > 0;
-        return new common::frmSiteMap(st_, std::move(sites), false);
-    });
+    st_.windows.show<frmSiteMap>([this] { return new frmSiteMap(st_); });
 }
 
 void frmMain::mnuAbout_Click() {

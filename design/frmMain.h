@@ -44,10 +44,16 @@ public:
     void mnuMH2_Click();
     void mnuMH3_Click();
 
-    // The signal statistics panel, recomputed after every change of the signal data.
+    // The project and survey frames show what the state records (SurveyHeader, the survey's
+    // signal count, the transformation).
+    void ShowProjectInfo();
+    void ShowSurveyInfo();
+    // The signal statistics panel, recomputed into the state after every change of the
+    // signal data and shown.
     void ComputeSignalStats();
-    void ShowSignal1Stats(const common::MeanSD& ms, const common::MinMax& mm);
-    void ShowSignal2Stats(const common::MeanSD& ms, const common::MinMax& mm, double r);
+    void ShowSignalStats();
+    // The decorrelation panel as the state records it.
+    void ShowDecorrelationInfo();
 
     common::TitleBanner* banner() const { return banner_; }
 

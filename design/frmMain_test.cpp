@@ -126,8 +126,8 @@ TEST_F(MainWindow, ProjectMenuFinishesTheBannerAtTheNextTick) {
 TEST_F(MainWindow, FileViewOffersTheProjectsFilesAndStartsTheEditor) {
     writeSettings();
     load();
-    w->LblPS->setText("farm1");
-    w->LblID->setText("AB12");
+    st.header.project = "farm1";
+    st.header.fieldId = "AB12";
     tp.dialogs.answerFile(dir / "data" / "farm1" / "AB12rsd1.txt");
     w->mnuVPOF_Click();
     const auto& opts = tp.dialogs.shown.back().file;
@@ -143,7 +143,7 @@ TEST_F(MainWindow, FileViewOffersTheProjectsFilesAndStartsTheEditor) {
     EXPECT_EQ(tp.processes.started[0].args[0], (dir / "data" / "farm1" / "AB12rsd1.txt").string());
 
     // Cancel does nothing; an empty code leaves the bare patterns.
-    w->LblID->setText("");
+    st.header.fieldId.clear();
     tp.dialogs.answerFile(std::nullopt);
     w->mnuVPOF_Click();
     EXPECT_NE(tp.dialogs.shown.back().file.filter.find("| TAVO output text files (.txt)|*.txt|"),

@@ -51,6 +51,8 @@ frmMask::frmMask(VediState& state, frmMain& main) : st_(state), main_(main) {
     connect(Check1, &forms::CheckBox::Click, this, &frmMask::Check1_Click);
     connect(CHelp, &QPushButton::clicked, this, &frmMask::CHelp_Click);
     setClientSizeTwips(5520, 4050);
+    // Selecting by hand ends once a design is saved: it would move sites out of that design.
+    holdData(kind::Survey | kind::Sites | kind::Designs);
 }
 
 void frmMask::formLoad() {
@@ -92,6 +94,7 @@ void frmMask::selectTyped(bool select) {
         st_.survey.SiteStatus[i] = select ? StatusUserDesign : StatusActive;
         Label2->setText(QString::fromStdString(" Action: Site " + shown + " successfully " +
                                                (select ? "selected." : "unselected.")));
+        st_.surveyChanged(kind::Statuses, this);
     } else {
         Label2->setText(select ? " Attention: This site is already selected!"
                                : " Attention: This site is not currently selected!");
@@ -128,6 +131,7 @@ void frmMask::Command3_Click() {
             if (!SaveUDSamInfo(count))
                 return;
             main_.mnuMask->setEnabled(false);
+            st_.surveyChanged(kind::Designs, this);
         } else {
             st_.dialogs().msgBox("Sample count = 0, hence no output file was created...",
                                  forms::Buttons::OK, "TAVO-VEDI");
@@ -138,15 +142,15 @@ void frmMask::Command3_Click() {
 
 bool frmMask::SaveUDSamInfo(int count) {
     (void)count;
-    const std::string fid = main_.LblID->text().toStdString();
+    const std::string& fid = st_.header.fieldId;
     const std::string name = userDesignFileName(fid);
-    const rt::Path folder = rt::joinPath(st_.appDir, "\\data\\" + main_.LblPS->text().toStdString());
+    const rt::Path folder = rt::joinPath(st_.appDir, "\\data\\" + st_.header.project);
     const rt::Path path = folder / name;
     UserDesignInput in(st_.survey);
     in.fid = fid;
-    in.project = main_.LblPS->text().toStdString();
+    in.project = st_.header.project;
     in.projectFolder = folder.string();
-    in.fieldDescription = main_.LblFD->text().toStdString();
+    in.fieldDescription = st_.header.fieldDescription;
     in.dateTime = rt::generalDate(st_.platform.clock);
     const rt::SysError e = rt::replaceFile(path, userDesignText(in));
     if (e != rt::SysError::None) {

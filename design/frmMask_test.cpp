@@ -30,11 +30,7 @@ struct Manual : ::testing::Test {
         main = std::make_unique<frmMain>(st);
         st.mainWindow = main.get();
         main->Form_Load();
-        main->LblPS->setText("farm");
-        main->LblID->setText("AB12");
-        main->LblFT->setText("Grid");
-        main->LblST->setText("none");
-        main->LblNm1->setText("EMv");
+        st.header = {"farm", "AB12", "", "", false};
         SurveyData& s = st.survey;
         s.NumSites = 60;
         s.NumSignals = 1;

@@ -59,14 +59,13 @@ void frmOutFD::LblUpdate(int record) {
 }
 
 bool frmOutFD::MakeOutF() {
-    const std::string name = main_.LblID->text().toStdString() + "data.svy";
-    const rt::Path path =
-        rt::joinPath(st_.appDir, "\\data\\" + main_.LblPS->text().toStdString() + "\\" + name);
-    const bool logged = main_.LblST->text() == "natural log";
-    const bool transect = main_.LblFT->text() == "Transect";
+    const std::string name = st_.header.fieldId + "data.svy";
+    const rt::Path path = rt::joinPath(st_.appDir, "\\data\\" + st_.header.project + "\\" + name);
     const SurveyData& s = st_.survey;
-    const std::string text = common::svyText(makeSvyFile(
-        s, transect, logged, main_.LblNm1->text().toStdString(), main_.LblNm2->text().toStdString()));
+    // The signal names as the statistics panel shows them: a one-signal survey has no second.
+    const std::string text = common::svyText(
+        makeSvyFile(s, st_.header.transect, st_.LogTrans == 1, st_.signalStats.signal[0].name,
+                    st_.signalStats.signal[1].name));
     if (s.NumSites >= 20)
         LblUpdate(s.NumSites - s.NumSites % 20);
     const rt::SysError e = rt::replaceFile(path, text);

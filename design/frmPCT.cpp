@@ -63,11 +63,10 @@ frmPCT::frmPCT(VediState& state, frmSvyGraph& graph, frmMain& main)
     connect(Command2, &QPushButton::clicked, this, &frmPCT::Command2_Click);
     connect(CHelp, &QPushButton::clicked, this, [this] { common::ShowHelpDoc(st_, "07"); });
     setClientSizeTwips(7065, 2355);
-    // Coordinates chosen for one survey must not be applied to the next.
-    st_.surveyReplaced.listen(this, [this] { close(); });
-    // Applied without its graphics window, a translation would leave a reopened window's
-    // ranges behind: the dialog goes with the window that opened it.
-    connect(&graph, &QObject::destroyed, this, [this] { close(); });
+    // A translation chosen for one survey must not be applied to the next, nor without the
+    // window whose plots it was chosen on.
+    holdData(kind::Survey | kind::Sites);
+    closeWith(&graph);
 }
 
 void frmPCT::formLoad() {
@@ -108,10 +107,11 @@ void frmPCT::Command2_Click() {
         return;
     translateCoordinates(st_.survey, t, degrees);
     close();
-    if (graph_) {
+    // The graphics window recomputes its coordinate ranges; a design search on the old
+    // coordinates goes with them.
+    st_.surveyChanged(kind::Coordinates, this);
+    if (graph_)
         graph_->txtTitle->setText("Translation Completed...");
-        graph_->ReComputeXY();
-    }
 }
 
 } // namespace design

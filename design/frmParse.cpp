@@ -40,6 +40,8 @@ frmParse::frmParse(VediState& state, frmSRS& srs) : st_(state), srs_(srs) {
     connect(Command2, &QPushButton::clicked, this, &frmParse::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &frmParse::Command3_Click);
     setClientSizeTwips(5520, 3240);
+    // Its buttons set the design window's stratification and read its check box.
+    closeWith(&srs);
 }
 
 void frmParse::formLoad() {

@@ -211,9 +211,10 @@ bool frmProject::CheckAlphaCode() {
 void frmProject::Command1_Click() {
     if (CheckAlphaCode())
         return;
-    main_.LblFD->setText(Text2->text());
-    main_.LblPS->setText(LblPrj->text());
-    main_.LblID->setText(LblFID->text());
+    st_.header.fieldDescription = Text2->text().toStdString();
+    st_.header.project = LblPrj->text().toStdString();
+    st_.header.fieldId = LblFID->text().toStdString();
+    main_.ShowProjectInfo();
     main_.mnuImport->menuAction()->setEnabled(true);
     forms::setBackColour(main_.PSFrame, main_.backColour());
     main_.PSFrame->setVisible(true);

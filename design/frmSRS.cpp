@@ -128,6 +128,9 @@ frmSRS::frmSRS(VediState& state, frmMain& main) : st_(state), main_(main) {
     connect(Command4, &QPushButton::clicked, this, &frmSRS::Command4_Click);
     connect(Command5, &QPushButton::clicked, this, &frmSRS::Command5_Click);
     setClientSizeTwips(7560, 6420);
+    // A search and its map are made on the coordinates of the moment: a design searched on
+    // coordinates that have since changed must not be saved as if current.
+    holdData(kind::Survey | kind::Sites | kind::Coordinates);
 }
 
 int frmSRS::sizeOption() const {
@@ -140,7 +143,7 @@ void frmSRS::formLoad() {
     InitPossSP(determineAvSites(st_.survey));
     if (unloadedDuringLoad())
         return;
-    LblSC->setText(main_.LblSC->text());
+    LblSC->setText(QString::number(st_.survey.NumSignals));
     LblDN->setText(QString::number(st_.NumDesigns + 1));
     Option_Click();
     if (st_.TAFlag == 0)
@@ -167,6 +170,12 @@ void frmSRS::formLoad() {
 bool frmSRS::formUnload() {
     clearOldTS(st_.survey);
     return false;
+}
+
+void frmSRS::heldDataChanged(unsigned kinds) {
+    // Candidates of a search on the old data go back to the active sites.
+    clearOldTS(st_.survey);
+    FormWindow::heldDataChanged(kinds);
 }
 
 void frmSRS::Option_Click() {
@@ -376,6 +385,7 @@ void frmSRS::runAutoSelection(bool limited) {
 void frmSRS::ReduceGridSize(int m) {
     m = std::clamp(m, 2, 5);
     reduceGridSize(st_.survey, m);
+    st_.surveyChanged(kind::Statuses, this);
     st_.dialogs().beep();
     st_.dialogs().msgBox(reductionMessage(m), forms::Buttons::OK, "TAVO-VEDI");
     mnuSRSReduce->menuAction()->setEnabled(false);
@@ -385,6 +395,7 @@ void frmSRS::ReduceGridSize(int m) {
 
 void frmSRS::RecoverGridSites() {
     recoverGridSites(st_.survey);
+    st_.surveyChanged(kind::Statuses, this);
     st_.dialogs().beep();
     st_.dialogs().msgBox("All previously removed survey sites have been recovered.", forms::Buttons::OK, "TAVO-VEDI");
     mnuSRSReduce->menuAction()->setEnabled(true);
@@ -429,6 +440,7 @@ void frmSRS::Command4_Click() {
     SetParseValues(1, 0);
     Check3->setChecked(false);
     forms::markChosen(Check3, false);
+    st_.surveyChanged(kind::Statuses | kind::Designs, this);
     InitPossSP(determineAvSites(st_.survey));
     if (isUnloaded())
         return;
@@ -458,17 +470,17 @@ void frmSRS::Command5_Click() {
 }
 
 bool frmSRS::SaveSamInfo(int k, int n) {
-    const rt::Path folder = rt::joinPath(st_.appDir, "\\data\\" + main_.LblPS->text().toStdString());
+    const rt::Path folder = rt::joinPath(st_.appDir, "\\data\\" + st_.header.project);
     // The files list the design's sites by their new code: mark a copy, and keep it only once
     // every file is written.
     SurveyData marked = st_.survey;
     markDesignSites(marked, CandidateSites, n, k);
     DesignFilesInput in(marked);
-    in.fid = main_.LblID->text().toStdString();
-    in.project = main_.LblPS->text().toStdString();
+    in.fid = st_.header.fieldId;
+    in.project = st_.header.project;
     in.projectFolder = folder.string();
-    in.fieldDescription = main_.LblFD->text().toStdString();
-    in.transect = main_.LblFT->text() == "Transect";
+    in.fieldDescription = st_.header.fieldDescription;
+    in.transect = st_.header.transect;
     in.dateTime = rt::generalDate(st_.platform.clock);
     in.k = k;
     in.n = n;

@@ -30,6 +30,7 @@ public:
     void formLoad() override;
     // The close box releases pending candidates just as Cancel does.
     bool formUnload() override;
+    void heldDataChanged(unsigned kinds) override;
 
     void Check1_Click();
     void Check2_Click();

@@ -60,10 +60,7 @@ struct Design : ::testing::Test {
         main = std::make_unique<frmMain>(st);
         st.mainWindow = main.get();
         main->Form_Load();
-        main->LblSC->setText(QString::number(s.NumSignals));
-        main->LblPS->setText("farm");
-        main->LblID->setText("AB12");
-        main->LblFT->setText("Grid");
+        st.header = {"farm", "AB12", "", "", false};
         std::filesystem::create_directories(dir / "data" / "farm");
         st.survey = std::move(s);
         st.DecorrDone = 1;

@@ -74,6 +74,9 @@ frmSigDecorr::frmSigDecorr(VediState& state, frmMain& main) : st_(state), main_(
     connect(Command3, &QPushButton::clicked, this, &frmSigDecorr::Command3_Click);
     connect(CHelp, &QPushButton::clicked, this, &frmSigDecorr::CHelp_Click);
     setClientSizeTwips(6840, 4680);
+    // Its results describe the sites and statuses of its run; accepting the signal data ends
+    // the decorrelation step.
+    holdData(kind::Survey | kind::Sites | kind::Statuses);
 }
 
 void frmSigDecorr::formLoad() {
@@ -82,11 +85,11 @@ void frmSigDecorr::formLoad() {
     Label11->clear();
     if (st_.DecorrDone == 1) {
         // The masking bar goes first, while the outlier bar still stands at its default.
-        auto level = [](QLabel* l) {
-            return rt::toInt16(forms::captionValue(l) * 100).value_or(300);
+        auto level = [](const std::string& typed) {
+            return rt::toInt16(rt::leadingValue(typed) * 100).value_or(300);
         };
-        HScroll1->setValue(level(main_.Lblmstd));
-        HScroll2->setValue(level(main_.Lblostd));
+        HScroll1->setValue(level(st_.decorrelation.maskingSTD));
+        HScroll2->setValue(level(st_.decorrelation.outlierSTD));
     }
 }
 
@@ -119,9 +122,6 @@ void frmSigDecorr::Command1_Click() {
         st_.dialogs().msgBox(r.message, forms::Buttons::OK, "TAVO-VEDI");
         return;
     }
-    // A list of the previous run's outliers no longer matches the statuses.
-    if (auto* list = st_.windows.find<frmList>())
-        list->close();
     main_.mnuStats->setEnabled(false);
     main_.mnuSigV->setEnabled(true);
     masked_ = r.maskedCount;
@@ -138,14 +138,12 @@ void frmSigDecorr::Command1_Click() {
     Command2->setToolTip("return to main program menu");
     Command3->setVisible(outliers_ >= 1);
     st_.DecorrDone = 1;
-    main_.Lblmstd->setText(Text1->text());
-    main_.Lblostd->setText(Text2->text());
-    main_.Lblmstdcnt->setText(QString::number(masked_ + outliers_));
-    main_.Lblostdcnt->setText(QString::number(outliers_));
-    main_.LblDcnt->setText(QString::number(st_.DeletedSites));
-    main_.LblVcnt->setText(QString::number(st_.ValIterations));
+    st_.decorrelation = {Text1->text().toStdString(), Text2->text().toStdString(),
+                         masked_ + outliers_, outliers_};
+    main_.ShowDecorrelationInfo();
     forms::setBackColour(main_.DCFrame, main_.backColour());
     main_.DCFrame->setVisible(true);
+    st_.surveyChanged(kind::Scores | kind::Statuses, this);
 }
 
 void frmSigDecorr::Command2_Click() { close(); }
@@ -172,6 +170,8 @@ frmList::frmList(VediState& state, QWidget* opener) : st_(state), opener_(opener
     connect(mnuDone, &QAction::triggered, this, &frmList::mnuDone_Click);
     OutGrid = place(new forms::FlexGrid, "OutGrid", 120, 120, 9360, 4200);
     setClientSizeTwips(9600, 4440);
+    // The outliers of one run: a new run or the deletion of the outliers leaves it behind.
+    holdData(kind::Survey | kind::Sites | kind::Scores | kind::Statuses);
 }
 
 void frmList::formLoad() {

@@ -70,14 +70,16 @@ frmSigVal::frmSigVal(VediState& state, frmMain& main) : st_(state), main_(main) 
     connect(Command1, &QPushButton::clicked, this, &frmSigVal::Command1_Click);
     connect(CHelp, &QPushButton::clicked, this, &frmSigVal::CHelp_Click);
     setClientSizeTwips(7185, 5850);
+    // Its choices were offered for the outliers and rows of the last decorrelation.
+    holdData(kind::Survey | kind::Sites | kind::Scores | kind::Statuses);
 }
 
-bool frmSigVal::transect() const { return main_.LblFT->text() == "Transect"; }
+bool frmSigVal::transect() const { return st_.header.transect; }
 
 void frmSigVal::formLoad() {
     placeFrom(&main_, 1000, 750);
     copyBackColour(&main_);
-    const int n = forms::captionInt16(main_.Lblostdcnt).value_or(0);
+    const int n = st_.decorrelation.outliers;
     if (n < 1) {
         Option1->clear();
         Option1->setEnabled(false);
@@ -176,7 +178,8 @@ void frmSigVal::Command2_Click() {
 
 void frmSigVal::acceptData() {
     auto& d = st_.dialogs();
-    // Work on a copy: if the information file cannot be written nothing changes.
+    // Work on a copy and write every file of the step before anything changes: a file that
+    // cannot be written leaves the files written before and the survey as they were.
     SurveyData s = st_.survey;
     maskOutliers(s);
     QString eb = transect() ? "none" : "n/a";
@@ -188,6 +191,8 @@ void frmSigVal::acceptData() {
         eb = "invoked";
     }
     bool ran = false;
+    std::vector<std::pair<rt::Path, std::string>> files;
+    const rt::Path folder = rt::joinPath(st_.appDir, "\\data\\" + st_.header.project);
     if (Check2->isChecked()) {
         rows = buildRowTable(s);
         {
@@ -199,17 +204,26 @@ void frmSigVal::acceptData() {
                  forms::Buttons::OK, "TAVO-VEDI");
         ran = true;
         ta = "invoked";
-        const std::string fid = main_.LblID->text().toStdString();
+        const std::string& fid = st_.header.fieldId;
         if (d.msgBox("Would you like an output file of the TA data values created and saved?",
-                     forms::Buttons::YesNo, "TAVO-VEDI") == forms::Answer::Yes) {
-            rt::Path path = rt::joinPath(st_.appDir, "\\data\\" + main_.LblPS->text().toStdString() +
-                                                         "\\" + fid + "tstd.std");
-            if (rt::replaceFile(path, transitionFileText(s, fid)) != rt::SysError::None)
-                d.msgBox("Warning: could not create output TSD file...", forms::Buttons::OK, "TAVO-VEDI");
-        }
+                     forms::Buttons::YesNo, "TAVO-VEDI") == forms::Answer::Yes)
+            files.emplace_back(folder / (fid + "tstd.std"), transitionFileText(s, fid));
     }
-    if (!MakeInfoFile(s, eb, ta))
+    const std::string infoName = st_.header.fieldId + "info.txt";
+    files.emplace_back(folder / infoName, MakeInfoFile(s, folder / infoName, eb, ta));
+    std::size_t failed = 0;
+    if (const rt::SysError e = rt::replaceFiles(files, &failed); e != rt::SysError::None) {
+        const bool info = failed + 1 == files.size();
+        d.beep();
+        d.msgBox(std::string(info ? "Error!  The survey information file could not be written:\n"
+                                  : "Error!  The TA data values file could not be written:\n") +
+                     files[failed].first.string() + "\n" + rt::sysErrorText(e) +
+                     "\nThe signal data have not been changed.",
+                 forms::Buttons::OK, "TAVO-VEDI");
         return;
+    }
+    d.msgBox("Data file information & statistics saved to " + infoName, forms::Buttons::OK,
+             "TAVO-VEDI");
     st_.survey = std::move(s);
     if (ran)
         st_.TAFlag = 1;
@@ -223,63 +237,52 @@ void frmSigVal::acceptData() {
     main_.mnuSigD->setEnabled(false);
     main_.mnuSigV->setEnabled(false);
     close();
+    st_.surveyChanged(kind::Scores | kind::Statuses, this);
 }
 
-bool frmSigVal::MakeInfoFile(const SurveyData& s, const QString& ebText, const QString& taText) {
-    const std::string name = main_.LblID->text().toStdString() + "info.txt";
-    const rt::Path path =
-        rt::joinPath(st_.appDir, "\\data\\" + main_.LblPS->text().toStdString() + "\\" + name);
-    auto t = [](const QLabel* l) { return l->text().toStdString(); };
+std::string frmSigVal::MakeInfoFile(const SurveyData& s, const rt::Path& path,
+                                    const QString& ebText, const QString& taText) const {
+    const SurveyHeader& h = st_.header;
     SurveyInfo info;
-    info.importFile = t(main_.LblIF);
+    info.importFile = h.importFile;
     info.outputPath = path.string();
-    info.project = t(main_.LblPS);
-    info.fileName = name;
+    info.project = h.project;
+    info.fileName = path.filename().string();
     info.dateTime = rt::generalDate(st_.platform.clock);
-    info.fieldDesc = t(main_.LblFD);
-    info.fieldID = t(main_.LblID);
-    info.fileType = t(main_.LblFT);
+    info.fieldDesc = h.fieldDescription;
+    info.fieldID = h.fieldId;
+    info.fileType = h.typeText();
     info.rowCount = static_cast<int>(buildRowTable(s).size());
     info.numSites = s.NumSites;
     info.numSignals = s.NumSignals;
     info.sigUnits = s.SigUnits;
-    info.sigTransform = t(main_.LblST);
-    info.nm1 = t(main_.LblNm1), info.sz1 = t(main_.LblSz1), info.mu1 = t(main_.LblMu1);
-    info.std1 = t(main_.LblStd1), info.mn1 = t(main_.LblMn1), info.mx1 = t(main_.LblMx1);
-    info.nm2 = t(main_.LblNm2), info.sz2 = t(main_.LblSz2), info.mu2 = t(main_.LblMu2);
-    info.std2 = t(main_.LblStd2), info.mn2 = t(main_.LblMn2), info.mx2 = t(main_.LblMx2);
-    info.corr = t(main_.LblCorr);
-    info.mstd = t(main_.Lblmstd), info.mstdcnt = t(main_.Lblmstdcnt);
-    info.ostd = t(main_.Lblostd), info.ostdcnt = t(main_.Lblostdcnt);
-    info.dcnt = t(main_.LblDcnt), info.vcnt = t(main_.LblVcnt);
+    info.sigTransform = st_.transformText();
+    const SignalStatTexts::Signal& a = st_.signalStats.signal[0];
+    const SignalStatTexts::Signal& b = st_.signalStats.signal[1];
+    info.nm1 = a.name, info.sz1 = a.size, info.mu1 = a.mean;
+    info.std1 = a.sd, info.mn1 = a.min, info.mx1 = a.max;
+    info.nm2 = b.name, info.sz2 = b.size, info.mu2 = b.mean;
+    info.std2 = b.sd, info.mn2 = b.min, info.mx2 = b.max;
+    info.corr = st_.signalStats.corr;
+    const DecorrelationLevels& d = st_.decorrelation;
+    info.mstd = d.maskingSTD, info.mstdcnt = std::to_string(d.flagged);
+    info.ostd = d.outlierSTD, info.ostdcnt = std::to_string(d.outliers);
+    info.dcnt = std::to_string(st_.DeletedSites), info.vcnt = std::to_string(st_.ValIterations);
     info.edgeBuffering = ebText.toStdString();
     info.transitionAnalysis = taText.toStdString();
-    rt::SysError e = rt::replaceFile(path, surveyInfoText(info));
-    if (e != rt::SysError::None) {
-        st_.dialogs().beep();
-        st_.dialogs().msgBox("Error!  The survey information file could not be written:\n" +
-                                 path.string() + "\n" + rt::sysErrorText(e) +
-                                 "\nThe signal data have not been changed.",
-                             forms::Buttons::OK, "TAVO-VEDI");
-        return false;
-    }
-    st_.dialogs().msgBox("Data file information & statistics saved to " + name,
-                         forms::Buttons::OK, "TAVO-VEDI");
-    return true;
+    return surveyInfoText(info);
 }
 
 void frmSigVal::deleteOutliersAndDecorrelate() {
     const int n = deleteOutliers(st_.survey, transect());
     st_.DeletedSites += n;
     st_.ValIterations += 1;
-    main_.LblDcnt->setText(QString::number(st_.DeletedSites));
-    main_.LblVcnt->setText(QString::number(st_.ValIterations));
+    main_.ShowDecorrelationInfo();
     main_.ComputeSignalStats();
-    // The list and the decorrelation window of the last run describe sites that are gone.
-    if (auto* list = st_.windows.find<frmList>())
-        list->close();
-    if (auto* old = st_.windows.find<frmSigDecorr>())
-        old->close();
+    // Every per-site array moved up over the deleted sites.
+    st_.surveyChanged(kind::Sites | kind::Signals | kind::Scores | kind::Statuses |
+                          kind::Coordinates,
+                      this);
     close();
     st_.windows.show<frmSigDecorr>([this] { return new frmSigDecorr(st_, main_); });
 }

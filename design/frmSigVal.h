@@ -37,8 +37,9 @@ public:
 
     void InitEBA();
     void DeActEBA();
-    // Writes <FID>info.txt for the given survey state; false (with a message) on failure.
-    bool MakeInfoFile(const SurveyData& s, const QString& ebText, const QString& taText);
+    // The text of <FID>info.txt (at path) for the given survey state.
+    std::string MakeInfoFile(const SurveyData& s, const rt::Path& path, const QString& ebText,
+                             const QString& taText) const;
 
     QGroupBox *Frame1, *Frame2, *Frame3;
     forms::OptionButton *Option1, *Option2, *OptEB1, *OptEB2;

@@ -8,6 +8,7 @@
 #include "forms/testing/scripted.h"
 #include "testing/tempdir.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -57,12 +58,7 @@ struct Validation : ::testing::Test {
         main = std::make_unique<frmMain>(st);
         st.mainWindow = main.get();
         main->Form_Load();
-        main->LblPS->setText("farm");
-        main->LblID->setText("F001");
-        main->LblFD->setText("test field");
-        main->LblIF->setText("svy.txt");
-        main->LblFT->setText(transect ? "Transect" : "Grid");
-        main->LblST->setText("none");
+        st.header = {"farm", "F001", "test field", "svy.txt", transect};
         st.survey = std::move(s);
         main->ComputeSignalStats();
         main->mnuSigD->setEnabled(true);
@@ -127,7 +123,7 @@ TEST_F(Validation, DecorrelationFillsTheResultsAndTheMainPanel) {
 
     // Reopening restores the levels of the last run.
     w->close();
-    main->Lblmstd->setText("4.75");
+    st.decorrelation.maskingSTD = "4.75";
     main->mnuSigD_Click();
     auto* again = st.windows.find<frmSigDecorr>();
     EXPECT_EQ(again->Text1->text(), "4.50"); // capped by the outlier bar's default
@@ -229,4 +225,38 @@ TEST_F(Validation, AnInfoFileThatCannotBeWrittenChangesNothing) {
     EXPECT_FALSE(main->mnuSRS->isEnabled());
     EXPECT_TRUE(main->mnuSigV->isEnabled());
     EXPECT_NE(st.windows.find<frmSigVal>(), nullptr);
+}
+
+// The TA values file was written before the information file, so an information file that
+// could not be written left a new TA file beside an old information file; and a TA file that
+// could not be written was only warned about while the data were accepted anyway.
+TEST_F(Validation, TheValidationFilesAreWrittenAllOrNone) {
+    for (int failing : {0, 1}) {
+        SCOPED_TRACE(failing);
+        start(rowsSurvey(12), true);
+        dir.write("data/farm/F001tstd.std", "earlier TA values\r\n");
+        std::filesystem::remove(dir / "data" / "farm" / "F001info.txt");
+        decorrelate();
+        auto* v = validation();
+        v->ChkEB1->click();
+        v->Check2->click();
+        tp.dialogs.answer(Answer::Yes);
+        rt::failWriteAfter(failing, rt::SysError::DiskFull);
+        v->Command2_Click();
+        const std::string failed = failing == 0 ? "TA data values file" : "survey information file";
+        EXPECT_EQ(tp.dialogs.last().text,
+                  "Error!  The " + failed + " could not be written:\n" +
+                      (dir / "data" / "farm" / (failing == 0 ? "F001tstd.std" : "F001info.txt"))
+                          .string() +
+                      "\nDisk full\nThe signal data have not been changed.");
+        EXPECT_EQ(dir.read("data/farm/F001tstd.std"), "earlier TA values\r\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "data" / "farm" / "F001info.txt"));
+        EXPECT_EQ(st.TAFlag, 0);
+        EXPECT_TRUE(st.survey.TransSTD.empty());
+        EXPECT_EQ(st.survey.SiteStatus[0], StatusActive);
+        EXPECT_FALSE(main->mnuSRS->isEnabled());
+        EXPECT_EQ(st.windows.find<frmSigVal>(), v);
+        st.windows.closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

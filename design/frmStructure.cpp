@@ -263,7 +263,6 @@ bool frmStructure::DataLoad(int layout) {
     std::string units = s.SigUnits;
     s = std::move(r.survey);
     s.SigUnits = units;
-    st_.surveyReplaced.raise();
     return true;
 }
 
@@ -298,7 +297,8 @@ void frmStructure::Command1_Click() {
 
     SurveyData& s = st_.survey;
     main_.Label3->setVisible(true);
-    main_.LblIF->setText(Text3->text());
+    st_.header.importFile = Text3->text().toStdString();
+    st_.header.transect = layoutBase_ >= 4;
     main_.LblIF->setVisible(true);
     main_.Label4->setVisible(true);
     main_.LblFT->setVisible(true);
@@ -307,13 +307,12 @@ void frmStructure::Command1_Click() {
     main_.LblSS->setVisible(true);
     main_.Label6->setVisible(true);
     s.NumSignals = Check2->isChecked() ? 2 : 1;
-    main_.LblSC->setText(QString::number(s.NumSignals));
     main_.LblSC->setVisible(true);
     s.SigLabel[0] = Text1->text().toStdString();
     s.SigLabel[1] = Text2->text().toStdString();
     main_.Label7->setVisible(true);
-    main_.LblST->setText(st_.LogTrans == 1 ? "natural log" : "none");
     main_.LblST->setVisible(true);
+    main_.ShowSurveyInfo();
     main_.ComputeSignalStats();
     main_.mnuProject->setEnabled(false);
     main_.mnuImport->menuAction()->setEnabled(false);
@@ -321,6 +320,7 @@ void frmStructure::Command1_Click() {
     main_.mnuStats->setEnabled(true);
     main_.mnuSigD->setEnabled(true);
     close();
+    st_.surveyChanged(kind::All);
 }
 
 void frmStructure::Command2_Click() { close(); }

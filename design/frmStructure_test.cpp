@@ -247,18 +247,20 @@ TEST_F(Import, TheCountsRepaintAtMostEveryFortyMillisecondsAndEndOnTheLastCount)
 TEST_F(Import, StatisticsPanelFormats) {
     st.survey.NumSignals = 1;
     st.survey.SigLabel[0] = "EMv";
-    main->ShowSignal1Stats({1234.5, 0.25, 60}, {-0.5, 2000});
-    EXPECT_EQ(main->LblMu1->text(), "1234.500");
-    EXPECT_EQ(main->LblStd1->text(), "0.250");
-    EXPECT_EQ(main->LblMn1->text(), "-0.500");
-    EXPECT_EQ(main->LblSz1->text(), "60");
-    EXPECT_EQ(main->LblSS->text(), "60");
+    st.survey.Sig1 = {-0.5, 0.5, 2000};
     main->LblCorr->setText("keep");
-    st.survey.Sig1 = {1, 2, 3};
     main->ComputeSignalStats(); // one signal: the second row and "Corr" stay as they stand
+    EXPECT_EQ(main->LblMu1->text(), "666.667");
+    EXPECT_EQ(main->LblStd1->text(), "1154.701");
+    EXPECT_EQ(main->LblMn1->text(), "-0.500");
+    EXPECT_EQ(main->LblSz1->text(), "3");
+    EXPECT_EQ(main->LblSS->text(), "3");
     EXPECT_EQ(main->LblCorr->text(), "keep");
-    main->ShowSignal2Stats({1, 1, 3}, {0, 2}, -0.123456);
-    EXPECT_EQ(main->LblCorr->text(), "-0.1235");
+    st.survey.NumSignals = 2;
+    st.survey.Sig1 = {1, 2, 3};
+    st.survey.Sig2 = {4, 1, 2};
+    main->ComputeSignalStats();
+    EXPECT_EQ(main->LblCorr->text(), "-0.6547");
 }
 
 namespace {

@@ -38,8 +38,27 @@ frmSvyGraph::frmSvyGraph(VediState& state, frmMain& main) : st_(state), main_(ma
     buildMenus();
     buildControls();
     setClientSizeTwips(ClientWidth, ClientHeight);
-    // Ranges, counts and the drawing describe one survey: a new import ends the window.
-    st_.surveyReplaced.listen(this, [this] { close(); });
+    // Ranges, counts and the drawing describe the survey's values as the window took them.
+    holdData(kind::Survey | kind::Sites | kind::Signals | kind::Scores | kind::Coordinates);
+}
+
+void frmSvyGraph::heldDataChanged(unsigned kinds) {
+    // A new survey ends the window.
+    if (kinds & kind::Survey) {
+        FormWindow::heldDataChanged(kinds);
+        return;
+    }
+    // New values: the ranges, counts and entries follow them, and the graph of the old values
+    // is taken down so that no print shows it as the survey's.
+    if (kinds & (kind::Sites | kind::Signals | kind::Scores)) {
+        takeSurvey();
+        linesStale();
+        Command5_Click();
+        Frame3->setVisible(false);
+        mnuOSS->setEnabled(false);
+    } else if (kinds & kind::Coordinates) {
+        ReComputeXY();
+    }
 }
 
 void frmSvyGraph::buildMenus() {
@@ -208,7 +227,21 @@ void frmSvyGraph::formLoad() {
     PlotRefresh();
     forms::setForeColour(txtTitle, QColor(forms::DarkBlue));
     setTitle("Please use the Menu Bar to Select a Graph");
+    HLSampleSites = 1;
+    HLMaskedSites = 1;
+    PaletteChoice = 1;
+    CoordDecimals = 2;
+    DotSize = 4;
+    static constexpr QRgb table[4][4] = {
+        {qRgb(255, 239, 0), qRgb(255, 192, 0), qRgb(192, 128, 64), qRgb(128, 64, 64)},
+        {qRgb(0, 255, 64), qRgb(128, 192, 64), qRgb(64, 128, 128), qRgb(0, 64, 192)},
+        {qRgb(128, 64, 64), qRgb(192, 64, 128), qRgb(255, 0, 192), qRgb(255, 0, 32)},
+        {qRgb(192, 192, 192), qRgb(128, 128, 128), qRgb(64, 64, 64), qRgb(0, 0, 0)}};
+    std::copy(&table[0][0], &table[0][0] + 16, &ColorTable[0][0]);
+    takeSurvey();
+}
 
+void frmSvyGraph::takeSurvey() {
     const SurveyData& s = st_.survey;
     XRange = rangeOf(s.XCoord, s.NumSites);
     YRange = rangeOf(s.YCoord, s.NumSites);
@@ -223,18 +256,6 @@ void frmSvyGraph::formLoad() {
         mnuSz1z2->setEnabled(true);
     if (st_.NumDesigns > 0 || st_.ManualDesign == 1)
         st_.DesignsExist = true;
-
-    HLSampleSites = 1;
-    HLMaskedSites = 1;
-    PaletteChoice = 1;
-    CoordDecimals = 2;
-    DotSize = 4;
-    static constexpr QRgb table[4][4] = {
-        {qRgb(255, 239, 0), qRgb(255, 192, 0), qRgb(192, 128, 64), qRgb(128, 64, 64)},
-        {qRgb(0, 255, 64), qRgb(128, 192, 64), qRgb(64, 128, 128), qRgb(0, 64, 192)},
-        {qRgb(128, 64, 64), qRgb(192, 64, 128), qRgb(255, 0, 192), qRgb(255, 0, 32)},
-        {qRgb(192, 192, 192), qRgb(128, 128, 128), qRgb(64, 64, 64), qRgb(0, 0, 0)}};
-    std::copy(&table[0][0], &table[0][0] + 16, &ColorTable[0][0]);
     InitHist();
     InitCSG();
 }
@@ -403,17 +424,14 @@ void frmSvyGraph::signalVersusCoordinate(int signal, bool alongX) {
     const SurveyData& s = st_.survey;
     const std::vector<double>& sig = signal == 1 ? s.Sig1 : s.Sig2;
     const std::vector<double>& coord = alongX ? s.XCoord : s.YCoord;
-    QLabel* name = signal == 1 ? main_.LblNm1 : main_.LblNm2;
-    QLabel* mean = signal == 1 ? main_.LblMu1 : main_.LblMu2;
-    QLabel* dev = signal == 1 ? main_.LblStd1 : main_.LblStd2;
+    const SignalStatTexts::Signal& stats = st_.signalStats.signal[signal - 1];
     const std::size_t n =
         std::min({static_cast<std::size_t>(std::max(s.NumSites, 0)), sig.size(), coord.size()});
     const double r = rt::roundVia(
         common::VectorCorrelation(std::span(coord.data(), n), std::span(sig.data(), n)), "0.0000");
     const std::string caption =
         std::string("Corr(s") + char('0' + signal) + (alongX ? ", x)" : ", y)");
-    SetStats(name->text().toStdString(), mean->text().toStdString(), dev->text().toStdString(),
-             "none", "", "", caption, r, "");
+    SetStats(stats.name, stats.mean, stats.sd, "none", "", "", caption, r, "");
     const common::MinMax& cRange = alongX ? XRange : YRange;
     showAxis(coordinateLabels(cRange, CoordDecimals),
              signalLabels(signal == 1 ? S1Range : S2Range));
@@ -438,9 +456,9 @@ void frmSvyGraph::mnuSs1s2_Click() {
     startPlot();
     forms::WaitCursor busy;
     const SurveyData& s = st_.survey;
-    auto text = [](QLabel* l) { return l->text().toStdString(); };
-    SetStats(text(main_.LblNm1), text(main_.LblMu1), text(main_.LblStd1), text(main_.LblNm2),
-             text(main_.LblMu2), text(main_.LblStd2), "Corr(s1, s2)", text(main_.LblCorr), "");
+    const SignalStatTexts& t = st_.signalStats;
+    SetStats(t.signal[0].name, t.signal[0].mean, t.signal[0].sd, t.signal[1].name,
+             t.signal[1].mean, t.signal[1].sd, "Corr(s1, s2)", t.corr, "");
     showAxis(signalLabels(S2Range), signalLabels(S1Range));
     setTitle(s.SigLabel[0] + " versus " + s.SigLabel[1]);
     ScatterPlot(s.Sig2, S2Range, s.Sig1, S1Range, s.NumSites);
@@ -780,7 +798,7 @@ void frmSvyGraph::lineStats(int signal) {
     const bool alongX = Frame1Tag == "x";
     const LineStats ls =
         lineStatistics(signal == 1 ? s.Sig1 : s.Sig2, alongX ? s.XCoord : s.YCoord, first, last);
-    const std::string name = (signal == 1 ? main_.LblNm1 : main_.LblNm2)->text().toStdString();
+    const std::string& name = st_.signalStats.signal[signal - 1].name;
     const StatValue sd = ls.single ? StatValue("n/a") : StatValue(ls.sd);
     const StatValue rv = ls.single ? StatValue("") : StatValue(ls.r);
     const bool both = Command3Tag == "3";

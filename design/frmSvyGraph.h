@@ -30,6 +30,7 @@ class frmSvyGraph : public forms::FormWindow {
   public:
     frmSvyGraph(VediState& state, frmMain& main);
     void formLoad() override;
+    void heldDataChanged(unsigned kinds) override;
 
     // Public methods the plots and the dialogs of this window call.
     void SetStats(const StatValue& title1, const StatValue& mean1, const StatValue& dev1,
@@ -121,6 +122,8 @@ class frmSvyGraph : public forms::FormWindow {
         *mnuVz2, *mnuVta, *mnuOSS, *mnuIGC, *mnuPCT, *mnuPrint, *mnuGH1, *mnuGH2, *mnuReturn;
 
   private:
+    // The load's ranges, entries and set-ups from the current survey.
+    void takeSurvey();
     void buildMenus();
     void buildControls();
     void pointPlot(const std::vector<double>& x, const common::MinMax& xRange,

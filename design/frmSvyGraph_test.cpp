@@ -545,7 +545,7 @@ TEST_F(Graphics, HistogramsCountOnceAndDrawTheirBars) {
 
 TEST_F(Graphics, RowLinePlots) {
     start(rowSurvey());
-    main->LblFT->setText("Transect");
+    st.header.transect = true;
     frmSvyGraph* g = open();
     EXPECT_FALSE(g->mnuLine->menuAction()->isEnabled());
     frmIGC* d = options(g);
@@ -700,7 +700,7 @@ TEST_F(Graphics, ColourScaleMapsAndLegend) {
 
 TEST_F(Graphics, OptionsDialog) {
     start(lineSurvey());
-    main->LblFT->setText("Grid");
+    st.header.transect = false;
     frmSvyGraph* g = open();
     frmIGC* d = options(g);
     ASSERT_NE(d, nullptr);
@@ -742,7 +742,7 @@ TEST_F(Graphics, OptionsDialog) {
     EXPECT_FALSE(g->mnuLine->menuAction()->isEnabled());
 
     // A transect line plot needs its direction; without it nothing at all is applied.
-    main->LblFT->setText("Transect");
+    st.header.transect = true;
     g->SetHLOps(0, 0);
     d = options(g);
     d->Check1->click();
@@ -765,7 +765,7 @@ TEST_F(Graphics, OptionsDialog) {
 
 TEST_F(Graphics, OneSignalKeepsItsSecondSignalEntriesOff) {
     start(lineSurvey(1), 1);
-    main->LblFT->setText("Transect");
+    st.header.transect = true;
     frmSvyGraph* g = open();
     frmIGC* d = options(g);
     d->Check1->click();
@@ -802,7 +802,7 @@ TEST_F(Graphics, SaveScreenshots) {
     t->HScroll1->setValue(45);
     forms::testing::saveScreenshot(t, "vedi_pct_rotate", dir.path());
     t->close();
-    main->LblFT->setText("Transect");
+    st.header.transect = true;
     g->mnuIGC_Click();
     auto* d = st.windows.find<frmIGC>();
     d->Check1->click();

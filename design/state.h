@@ -5,32 +5,51 @@
 #include "runtime/random.h"
 #include "survey.h"
 
-#include <QObject>
-#include <QPointer>
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace design {
 
-// Told when the survey is replaced. Windows that hold ranges or counts of the old survey
-// listen with themselves as receiver; a receiver that is gone is skipped.
-class SurveyReplaced {
-  public:
-    void listen(QObject* receiver, std::function<void()> onReplaced) {
-        listeners_.push_back({receiver, std::move(onReplaced)});
-    }
-    void raise() {
-        // A listener may close windows and so add or drop listeners: walk a copy.
-        const auto now = listeners_;
-        for (const auto& [receiver, f] : now)
-            if (receiver)
-                f();
-        std::erase_if(listeners_, [](const auto& l) { return !l.first; });
-    }
+// The kinds of survey data a window can be opened on and a step can change, as bits: a window
+// says which it holds (FormWindow::holdData) and every step that changes survey data names
+// what it changed (VediState::surveyChanged).
+namespace kind {
+constexpr unsigned Survey = 1;       // the survey as a whole, replaced by an import
+constexpr unsigned Sites = 2;        // which sites there are (outliers deleted)
+constexpr unsigned Signals = 4;      // signal values, labels, units and transformation
+constexpr unsigned Scores = 8;       // decorrelation and transition scores
+constexpr unsigned Statuses = 16;    // site status codes: masking, selections, design marks
+constexpr unsigned Coordinates = 32; // site coordinates
+constexpr unsigned Designs = 64;     // a sample design saved
+constexpr unsigned All = 127;
+} // namespace kind
 
-  private:
-    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> listeners_;
+// The project and the survey as the main window's frames show them. The steps that change
+// them set them here and have the main window show them again; the other windows read them
+// here, never from those captions.
+struct SurveyHeader {
+    std::string project;          // the project folder under data/
+    std::string fieldId;          // the field ID code that names every output file
+    std::string fieldDescription;
+    std::string importFile;       // the raw survey file imported
+    bool transect = false;        // the survey type the import was opened for
+
+    std::string typeText() const { return transect ? "Transect" : "Grid"; }
+};
+
+// The signal statistics panel's texts, as the last computation on the signals gave them;
+// the second signal's stay empty for a one-signal survey.
+struct SignalStatTexts {
+    struct Signal {
+        std::string name, size, mean, sd, min, max;
+    } signal[2];
+    std::string corr;
+};
+
+// The decorrelation panel: the levels as typed and the sites each flagged.
+struct DecorrelationLevels {
+    std::string maskingSTD, outlierSTD;
+    int flagged = 0; // masked or outliers
+    int outliers = 0;
 };
 
 struct VediState : common::ProgramContext {
@@ -38,6 +57,9 @@ struct VediState : common::ProgramContext {
 
     std::string inputPath; // default folder of raw survey files
     SurveyData survey;     // the run's one survey, replaced only by a successful import
+    SurveyHeader header;
+    SignalStatTexts signalStats;
+    DecorrelationLevels decorrelation;
 
     // Survey-state flags and counters, cleared at start-up.
     int LogTrans = 0;
@@ -49,7 +71,14 @@ struct VediState : common::ProgramContext {
     int ManualDesign = 0;
     bool DesignsExist = false;
 
-    SurveyReplaced surveyReplaced;
+    std::string transformText() const { return LogTrans == 1 ? "natural log" : "none"; }
+
+    // Survey data of these kinds changed: every open window holding any of them closes or
+    // shows the new data before it reads them again. The window that made the change (by)
+    // shows the result itself.
+    void surveyChanged(unsigned kinds, const forms::FormWindow* by = nullptr) {
+        windows.dataChanged(kinds, by);
+    }
     // The program's one random source, never seeded: the dither of a plot repeats run by run.
     rt::RandomSource random;
 };

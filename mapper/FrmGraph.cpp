@@ -41,7 +41,7 @@ FrmGraph::FrmGraph(MapState& state, frmMain& main) : st_(state), main_(main) {
     buildMenus();
     setClientSizeTwips(8400, 5760);
     // A new table leaves the copies and grids of this window behind: it closes.
-    connect(&st_.dataSignal, &DataSignal::changed, this, [this] { closeWithoutAsking(); });
+    holdData(kind::All);
 }
 
 FrmGraph::~FrmGraph() = default;
@@ -331,7 +331,7 @@ bool FrmGraph::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::string FrmGraph::projectFolder() const {
-    return rt::joinPath(rt::joinPath(st_.appDir, "data"), main_.Label17->text().toStdString())
+    return rt::joinPath(rt::joinPath(st_.appDir, "data"), st_.imported.project)
         .string();
 }
 

@@ -39,7 +39,7 @@ FrmMV::FrmMV(MapState& state, frmMain& main) : st_(state), main_(main) {
     buildControls();
     setClientSizeTwips(8400, 7260);
     // The column list and statistics are copies of the table: a new table closes the window.
-    connect(&st_.dataSignal, &DataSignal::changed, this, [this] { closeWithoutAsking(); });
+    holdData(kind::All);
 }
 
 void FrmMV::buildControls() {

@@ -156,7 +156,7 @@ TEST_F(MapVariable, LoadDefaultsAndValidation) {
     EXPECT_EQ(mv->Text4->text(), "");
     EXPECT_EQ(mv->tcc[2]->palette().color(QPalette::Base), QColor(10, 20, 30));
     // A new table closes the window.
-    st.dataChanged();
+    st.dataChanged(mapper::kind::All);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(st.windows.find<FrmMV>(), nullptr);
 }

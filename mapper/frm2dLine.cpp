@@ -20,7 +20,7 @@ frm2dLine::frm2dLine(MapState& state) : st_(state) {
     buildControls();
     setClientSizeTwips(7875, 8370);
     // The column lists and line count are copies of the table: a new table closes the window.
-    connect(&st_.dataSignal, &DataSignal::changed, this, [this] { closeWithoutAsking(); });
+    holdData(kind::All);
 }
 
 void frm2dLine::buildControls() {

@@ -25,7 +25,7 @@ frm2dMain::frm2dMain(MapState& state) : st_(state) {
     buildControls();
     setClientSizeTwips(9525, 7665);
     // The plotted series are rows of the table: a new or reshaped table closes the window.
-    connect(&st_.dataSignal, &DataSignal::changed, this, [this] { closeWithoutAsking(); });
+    holdData(kind::All);
 }
 
 void frm2dMain::buildControls() {

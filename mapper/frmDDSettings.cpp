@@ -73,6 +73,8 @@ frmDDSettings::frmDDSettings(MapState& state, frmSiteMap& finder) : st_(state), 
     connect(chkTLOnly, &forms::CheckBox::Click, this, &frmDDSettings::chkTLOnly_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmDDSettings::cmdOK_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmDDSettings::cmdHelp_Click);
+    // Its buttons set the finder's cut-offs and draw on the finder's map.
+    closeWith(&finder);
 }
 
 int frmDDSettings::classWidthTenths() const {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapper/frmDDSettings.h"
 
+#include <QPointer>
+
 #include "forms/controls.h"
 #include "forms/picturebox.h"
 #include "forms/printer.h"
@@ -351,6 +353,18 @@ TEST_F(DDMap, Screenshots) {
     printer.printTitledImage(w->lblSMT->text().toStdString(), w->MGrid->image(), folder, "ddmap",
                              &legend);
     EXPECT_TRUE(std::filesystem::exists(folder / "ddmap.pdf"));
+}
+
+
+// The settings call back into the finder: deleted without a close (as when the program's
+// windows go at its end), the finder left the settings open on a window that was gone.
+TEST_F(DDMap, TheSettingsCloseWithTheFinderHoweverItGoes) {
+    open(sites());
+    QPointer<frmDDSettings> s = settings();
+    ASSERT_FALSE(s.isNull());
+    delete w;
+    EXPECT_TRUE(s.isNull() || s->isUnloaded());
+    EXPECT_EQ(st.windows.find<frmDDSettings>(), nullptr);
 }
 
 } // namespace

@@ -169,6 +169,14 @@ void frmMain::Timer1_Timer() {
     banner_->Timer1_Timer();
 }
 
+void frmMain::showImportInfo() {
+    const ImportInfo& i = st_.imported;
+    Label17->setText(QString::fromStdString(i.project));
+    Label18->setText(QString::fromStdString(i.path));
+    Label19->setText(QString::fromStdString(i.fileType));
+    Label21->setText(QString::fromStdString(i.created));
+}
+
 void frmMain::showColumnLabels() {
     const MapData& d = st_.data;
     for (int i = 0; i < 10; ++i) {

@@ -50,6 +50,8 @@ class frmMain : public forms::FormWindow {
 
     // Column i's caption: its number, ". " and the label.
     void showColumnLabels();
+    // The file frame shows the imported file as the state records it.
+    void showImportInfo();
 
     // Filtered EM columns were made in this run.
     bool SmoothedEM = false;

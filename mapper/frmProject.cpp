@@ -109,8 +109,8 @@ void frmProject::List1_Click() {
     if (!it)
         return;
     ProjectChosen = true;
+    Project = it->text().toStdString();
     Label3->setText(it->text());
-    main_.Label17->setText(it->text());
     if (chosenKind() != InputKind::None)
         Command3->setEnabled(true);
 }
@@ -142,7 +142,7 @@ void frmProject::Command3_Click() {
     const bool survey = chosenKind() == InputKind::Survey;
     forms::FileDialogOptions opts;
     opts.filter = survey ? "Survey Files (*.svy)|*.SVY" : "Prediction Files (*.prd)|*.PRD";
-    opts.folder = rt::joinPath(rt::joinPath(st_.appDir, "data"), Label3->text().toStdString());
+    opts.folder = rt::joinPath(rt::joinPath(st_.appDir, "data"), Project);
     opts.mustExist = true;
     auto chosen = st_.dialogs().openFile(opts);
     if (!chosen)
@@ -211,8 +211,9 @@ void frmProject::Command1_Click() {
     QString type = (survey ? Option1 : Option2)->text();
     if (survey)
         type += "  [type=" + QString::fromStdString(st_.TypeLetter) + "]";
-    main_.Label19->setText(type);
-    main_.Label21->setText(QString::fromStdString(*date));
+    // The project is the one chosen here: the path typed may lie anywhere.
+    st_.imported = {Project, ImportPath, type.toStdString(), *date};
+    main_.showImportInfo();
     main_.mnu2DLine->setEnabled(transect);
     main_.showColumnLabels();
     busy.restore();
@@ -221,7 +222,6 @@ void frmProject::Command1_Click() {
         forms::setBackColour(f, main_.backColour());
         f->setVisible(true);
     }
-    main_.Label18->setText(QString::fromStdString(ImportPath));
     main_.Label24->setText(QString::number(d.RowCount));
     main_.Label25->setText(QString::number(d.ColCount));
     main_.mnuColumnManip->menuAction()->setEnabled(true);
@@ -242,7 +242,7 @@ void frmProject::Command1_Click() {
 
     main_.mnuTile->setEnabled(false);
     // Windows that hold copies of the old table close now.
-    st_.dataChanged();
+    st_.dataChanged(kind::All);
     close();
 }
 

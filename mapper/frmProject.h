@@ -44,6 +44,7 @@ class frmProject : public forms::FormWindow {
     std::string ImportPath;
     bool BackTransform = false;
     bool ProjectChosen = false;
+    std::string Project; // the project folder chosen in the list
 
     QGroupBox *Frame1, *Frame2, *Frame3;
     QListWidget* List1;

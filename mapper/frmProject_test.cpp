@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapper/FrmGraph.h"
+#include "mapper/columns/frmOutput.h"
 #include "mapper/testfixture.h"
 
 #include <QGroupBox>
@@ -260,6 +261,26 @@ TEST_F(Program, EnterImportsAndEscCancels) {
     ASSERT_NE(w, nullptr);
     QTest::keyClick(w->Text1, Qt::Key_Escape);
     EXPECT_EQ(st.windows.find<mapper::frmProject>(), nullptr);
+}
+
+// Choosing a project in the import window named it as the loaded file's project at once: after
+// a cancel the main window, the output window's folder and the tile line report named a project
+// the data never came from.
+TEST_F(Program, AProjectChosenButNotImportedFromLeavesTheImportsProject) {
+    import(projectFile("a.svy", logGrid));
+    std::filesystem::create_directories(dir.path() / "data" / "other");
+    main->mnuProject_Click();
+    mapper::frmProject* w = st.windows.find<mapper::frmProject>();
+    const auto other = w->List1->findItems("other", Qt::MatchExactly);
+    ASSERT_EQ(other.size(), 1);
+    w->List1->setCurrentItem(other[0]);
+    w->List1_Click();
+    w->Command2_Click();
+    EXPECT_EQ(main->Label17->text(), "proj");
+    main->mnuOutput_Click();
+    tp.dialogs.answerFile(std::nullopt);
+    st.windows.find<mapper::frmOutput>()->Command1_Click();
+    EXPECT_EQ(tp.dialogs.shown.back().file.folder, dir.path() / "data" / "proj");
 }
 
 } // namespace

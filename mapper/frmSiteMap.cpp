@@ -43,7 +43,7 @@ frmSiteMap::frmSiteMap(MapState& state, frmMain& main) : st_(state), main_(main)
     buildMenus();
     setClientSizeTwips(10380, 7200);
     // New rows, columns or coordinates leave the points and lines of this window behind.
-    connect(&st_.dataSignal, &DataSignal::changed, this, [this] { closeWithoutAsking(); });
+    holdData(kind::All);
 }
 
 void frmSiteMap::buildControls() {
@@ -555,14 +555,6 @@ void frmSiteMap::mnusubRx_Click() {
     close();
 }
 
-void frmSiteMap::closeEvent(QCloseEvent* e) {
-    FormWindow::closeEvent(e);
-    // The draw-down settings belong to this window's map.
-    if (e->isAccepted())
-        if (auto* s = st_.windows.find<frmDDSettings>())
-            s->closeWithoutAsking();
-}
-
 void frmSiteMap::SetCutOffs(double c) {
     tiles::SetCutOffs(f_, c);
 }
@@ -633,10 +625,10 @@ bool frmSiteMap::MakeTLInfoFile() {
         return rt::toInt16(rt::leadingValue(t->text().toStdString())).value_or(0);
     };
     tiles::ReportHeader h;
-    h.project = main_.Label17->text().toStdString();
-    h.path = main_.Label18->text().toStdString();
-    h.fileType = main_.Label19->text().toStdString();
-    h.created = main_.Label21->text().toStdString();
+    h.project = st_.imported.project;
+    h.path = st_.imported.path;
+    h.fileType = st_.imported.fileType;
+    h.created = st_.imported.created;
     const int signal = d.DeltaCol - 2;
     if (signal >= 0 && signal < static_cast<int>(d.ColLabel.size()))
         h.signal = d.ColLabel[at(signal)];

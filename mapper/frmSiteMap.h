@@ -109,7 +109,6 @@ class frmSiteMap : public forms::FormWindow {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* e) override;
 
   private:
     void buildControls();

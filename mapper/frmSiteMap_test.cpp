@@ -285,7 +285,7 @@ TEST_F(Finder, ReopeningAndDataChanges) {
 
     // Columns added (or a new import) close the finder and clear its tables.
     st.finder.FitMode = "Parallel";
-    st.dataChanged();
+    st.dataChanged(mapper::kind::All);
     EXPECT_EQ(st.windows.find<frmSiteMap>(), nullptr);
     EXPECT_TRUE(st.finder.FitMode.empty());
     EXPECT_EQ(st.finder.LateralLevel, 0);

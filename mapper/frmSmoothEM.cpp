@@ -63,10 +63,7 @@ frmSmoothEM::frmSmoothEM(MapState& state, frmMain& main) : st_(state), main_(mai
     connect(Command2, &QPushButton::clicked, this, &frmSmoothEM::Command2_Click);
     connect(CHelp, &QPushButton::clicked, this, &frmSmoothEM::CHelp_Click);
     // A new or reshaped table leaves this window's line table behind.
-    connect(&st_.dataSignal, &DataSignal::changed, this, [this] {
-        if (!applying_)
-            closeWithoutAsking();
-    });
+    holdData(kind::All);
 }
 
 void frmSmoothEM::formLoad() {
@@ -157,9 +154,7 @@ void frmSmoothEM::Command1_Click() {
     tiles::StoreFiltered(d, r, txtEMn1->text().toStdString(), txtEMn2->text().toStdString(),
                          replace);
     // Windows built on the old columns and classes close, and the finder's tables go.
-    applying_ = true;
-    st_.dataChanged();
-    applying_ = false;
+    st_.dataChanged(kind::Columns, this);
     st_.FilterPairDeltaCol = d.DeltaCol;
     dlg.msgBox(replace ? "New filtered EM data created and saved."
                        : "Filtered EM data created and saved.",

@@ -54,8 +54,6 @@ class frmSmoothEM : public forms::FormWindow {
 
   private:
     void chooseSignal(int column);
-    // The window's own run raises the change signal; it closes by itself afterwards.
-    bool applying_ = false;
     MapState& st_;
     frmMain& main_;
 };

@@ -192,7 +192,7 @@ TEST_F(TransectPlot, PlotLegendPrintAndSave) {
 
     // A new table closes both windows.
     openSetUp();
-    st.dataChanged();
+    st.dataChanged(mapper::kind::All);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(st.windows.find<frm2dLine>(), nullptr);
     EXPECT_EQ(st.windows.find<frm2dMain>(), nullptr);

@@ -124,11 +124,23 @@ frmAdjustData::frmAdjustData(QuendleState& state, frmMain& main) : st_(state), m
     connect(cmdFinished, &QPushButton::clicked, this, &frmAdjustData::cmdFinished_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmAdjustData::cmdHelp_Click);
     setClientSizeTwips(5760, cmdTop + 600);
+    // Its statistics and its EM2 action are those of the sites it shows.
+    holdData(kind::Sites | kind::Readings);
 }
 
 void frmAdjustData::formLoad() {
     copyBackColour(&main_);
     placeFrom(&main_, 1200, 900);
+    startOver();
+}
+
+void frmAdjustData::heldDataChanged(unsigned) {
+    // Other sites or readings: the window starts over on them, as a fresh one would.
+    startOver();
+}
+
+void frmAdjustData::startOver() {
+    optAddEM2->setEnabled(true);
     for (forms::TextBox* t : {txtAdjEC1, txtAdjEC2, txtScale1, txtScale2})
         t->clear();
     // The first action is chosen without its click: the boxes are already as it leaves them.
@@ -274,17 +286,17 @@ void frmAdjustData::cmdHelp_Click() {
 
 void frmAdjustData::AddConstant(double constant, int column) {
     if (addToColumn(st_.store, column, constant))
-        st_.storeChanged();
+        st_.storeChanged(kind::Readings, this);
 }
 
 void frmAdjustData::ScaleEM1(double factor) {
     if (scaleColumn(st_.store, ColEM1, factor))
-        st_.storeChanged();
+        st_.storeChanged(kind::Readings, this);
 }
 
 void frmAdjustData::ScaleEM2(double factor) {
     if (st_.store.HasEM2 && scaleColumn(st_.store, ColEM2, factor))
-        st_.storeChanged();
+        st_.storeChanged(kind::Readings, this);
 }
 
 } // namespace quendle

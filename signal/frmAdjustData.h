@@ -25,6 +25,7 @@ class frmAdjustData : public forms::FormWindow {
   public:
     frmAdjustData(QuendleState& state, frmMain& main);
     void formLoad() override;
+    void heldDataChanged(unsigned kinds) override;
 
     void optAddEM1_Click();
     void optAddEM2_Click();
@@ -52,6 +53,8 @@ class frmAdjustData : public forms::FormWindow {
     QPushButton *cmdCompute, *cmdFinished, *cmdHelp;
 
   private:
+    // The opening state on the current store: the first action, empty boxes, the statistics.
+    void startOver();
     void displayStats(int column, const std::array<QLabel*, 6>& labels);
     void choose(forms::OptionButton* chosen);
     QuendleState& st_;

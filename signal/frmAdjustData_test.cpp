@@ -174,4 +174,26 @@ TEST_F(AdjustWindow, WithoutSecondSignalOrEnoughSites) {
     }
 }
 
+
+// Raised again after an import, the window showed the statistics of the file before and kept
+// "Add/subtract constant to/from EM2" disabled although the new sites have a second signal.
+TEST_F(AdjustWindow, AnImportUnderTheOpenWindowShowsTheNewSites) {
+    start();
+    frmAdjustData* w = open({4, 6}, false);
+    ASSERT_FALSE(w->optAddEM2->isEnabled());
+    w->txtAdjEC1->setText("2");
+    importFile("two.txt", quendle::testing::record("1", "100", "200", "45", "30") + "\r\n" +
+                              quendle::testing::record("2", "105", "200", "47", "34") + "\r\n");
+    main->mnuAdjust_Click();
+    ASSERT_EQ(st.windows.find<frmAdjustData>(), w);
+    EXPECT_EQ(em1(w), (Strings{"2", "46.00", "1.41", "45.00", "47.00", "0"}));
+    EXPECT_EQ(em2(w), (Strings{"2", "32.00", "2.83", "30.00", "34.00", "0"}));
+    EXPECT_TRUE(w->optAddEM2->isEnabled());
+    EXPECT_EQ(w->txtAdjEC1->text(), "");
+    w->optAddEM2->select();
+    w->txtAdjEC2->setText("1");
+    w->cmdCompute_Click();
+    EXPECT_EQ(readings(ColEM2), (std::vector<double>{31, 35}));
+}
+
 } // namespace

@@ -76,10 +76,7 @@ frmClip::frmClip(QuendleState& state, frmMain& main) : st_(state), main_(main) {
 
     // Masks and counts describe the sites as they were: an import, an adjustment or a row
     // edit elsewhere closes the window rather than mask or delete the wrong sites.
-    connect(&st_.storeSignal, &common::DataSignal::changed, this, [this] {
-        if (!announcing_)
-            closeWithoutAsking();
-    });
+    holdData(kind::All);
 }
 
 void frmClip::buildMenus() {
@@ -335,9 +332,7 @@ void frmClip::MaskSites(double x1, double y1, double x2, double y2) {
 }
 
 void frmClip::announceChange() {
-    announcing_ = true;
-    st_.storeChanged();
-    announcing_ = false;
+    st_.storeChanged(kind::Sites | kind::Rows, this);
     main_.SetMenuStates();
 }
 

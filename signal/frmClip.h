@@ -92,7 +92,6 @@ class frmClip : public forms::FormWindow {
     frmMain& main_;
     std::array<ZoomView, 14> zooms_{};
     bool scaled_ = false;
-    bool announcing_ = false;
 };
 
 } // namespace quendle

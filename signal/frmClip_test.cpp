@@ -366,7 +366,7 @@ TEST_F(ClipWindow, AChangeOfTheStoreElsewhereClosesTheWindow) {
     w->cmdClipOn->click();
     drag(w, -1, 5, 9, 15);
     st.store.SiteData.resize(3);
-    st.storeChanged();
+    st.storeChanged(quendle::kind::All);
     EXPECT_EQ(st.windows.find<frmClip>(), nullptr);
     EXPECT_TRUE(tp.dialogs.messages().empty());
 }

@@ -88,6 +88,8 @@ frmDataEdit::frmDataEdit(QuendleState& state, frmMain& main) : st_(state), main_
     connect(Command2, &QPushButton::clicked, this, &frmDataEdit::Command2_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmDataEdit::cmdHelp_Click);
     setClientSizeTwips(6960, 4680);
+    // Its row choices are offered for the rows as they stood when it opened.
+    holdData(kind::Sites | kind::Rows);
 }
 
 void frmDataEdit::formLoad() {
@@ -95,6 +97,15 @@ void frmDataEdit::formLoad() {
     placeFrom(&main_, 1200, 900);
     SignalStore& s = st_.store;
     s.UseTrueDist = s.UseXDist = s.UseYDist = false;
+    startOver();
+}
+
+void frmDataEdit::heldDataChanged(unsigned) {
+    startOver();
+}
+
+void frmDataEdit::startOver() {
+    const SignalStore& s = st_.store;
     for (forms::OptionButton* o : {Option1, Option2, Option3, Option4, Option5}) {
         o->clear();
         forms::markChosen(o, false);
@@ -216,7 +227,7 @@ void frmDataEdit::newDistance(forms::TextBox* box, void (frmMain::*lags)()) {
     (main_.*lags)();
     main_.Assign_Row();
     s.OutputSaved = false;
-    st_.storeChanged();
+    st_.storeChanged(kind::Rows, this);
     if (s.RowCounter <= MaxRows) {
         close();
         return;
@@ -241,13 +252,13 @@ void frmDataEdit::cmdHelp_Click() {
 
 void frmDataEdit::Joint_Row() {
     quendle::Joint_Row(st_.store, JoinRow1, JoinRow2);
-    st_.storeChanged();
+    st_.storeChanged(kind::Rows, this);
 }
 
 void frmDataEdit::Delete_Row() {
     SignalStore& s = st_.store;
     quendle::Delete_Row(s, DeleteRowNum);
-    st_.storeChanged();
+    st_.storeChanged(kind::Sites | kind::Rows, this);
     if (s.SiteCount() > 0)
         return main_.SetMenuStates();
     st_.dialogs().msgBox("There is no more point left in the file!");

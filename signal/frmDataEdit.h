@@ -24,6 +24,7 @@ class frmDataEdit : public forms::FormWindow {
   public:
     frmDataEdit(QuendleState& state, frmMain& main);
     void formLoad() override;
+    void heldDataChanged(unsigned kinds) override;
 
     void Option1_Click();
     void Option2_Click();
@@ -46,6 +47,8 @@ class frmDataEdit : public forms::FormWindow {
     QPushButton *Command1, *Command2, *cmdHelp;
 
   private:
+    // The opening state on the current rows: no option chosen, empty boxes.
+    void startOver();
     void choose(forms::OptionButton* chosen, std::initializer_list<QWidget*> shown,
                 forms::TextBox* first);
     void useModeFlag();

@@ -206,7 +206,6 @@ void frmGeneric::GetInputData(bool& AllDataOK) {
     }
 
     s.replaceSites(std::move(r.sites), std::move(r.siteNum));
-    st_.storeChanged();
     s.HasSiteNum = layout.hasSiteNum;
     s.HasEM2 = layout.hasEM2;
     s.NumRows = numRows;
@@ -215,8 +214,8 @@ void frmGeneric::GetInputData(bool& AllDataOK) {
                              "This input data file may cause the TAVO-Quendle program to crash.",
                              forms::Buttons::OK, Title);
     main_.SetMenuStates();
-    if (frmOutput* out = st_.windows.find<frmOutput>())
-        out->ShowRecordFormat();
+    // Told once the sites and their layout are both in place.
+    st_.storeChanged(kind::All);
 }
 
 } // namespace quendle

@@ -357,8 +357,13 @@ void frmMain::mnuSigCorr_Click() {
         p.xmin = x.minimum, p.xmax = x.maximum, p.ymin = y.minimum, p.ymax = y.maximum;
         return p;
     };
-    st_.windows.show<common::frmSigCorrStruct>(
-        [&] { return new common::frmSigCorrStruct(st_, std::move(setup)); });
+    st_.windows.show<common::frmSigCorrStruct>([&] {
+        // Its chart and print are of the readings it plotted, and its entry needs a second
+        // signal: other sites or readings close it.
+        auto* w = new common::frmSigCorrStruct(st_, std::move(setup));
+        w->holdData(kind::Sites | kind::Readings);
+        return w;
+    });
 }
 
 void frmMain::mnuHist_Click() {
@@ -386,8 +391,12 @@ void frmMain::mnuHist_Click() {
         }
         return out;
     };
-    st_.windows.show<common::frmHistForm>(
-        [&] { return new common::frmHistForm(st_, std::move(setup)); });
+    st_.windows.show<common::frmHistForm>([&] {
+        // Its bars, statistics and print are of the readings it plotted.
+        auto* w = new common::frmHistForm(st_, std::move(setup));
+        w->holdData(kind::Sites | kind::Readings);
+        return w;
+    });
 }
 
 void frmMain::mnuPlotHelp_Click() {
@@ -497,7 +506,6 @@ bool frmMain::Import2() {
         return false;
     }
     s.replaceSites(std::move(r.sites), std::move(r.siteNum));
-    st_.storeChanged();
     st_.imported = true;
     wait.restore();
     st_.dialogs().msgBox(importReportText(s.SiteCount(), r.rejectCount), forms::Buttons::OK,
@@ -508,8 +516,8 @@ bool frmMain::Import2() {
         Assign_Row();
     }
     SetMenuStates();
-    if (frmOutput* out = st_.windows.find<frmOutput>())
-        out->ShowRecordFormat();
+    // Told once the sites, their distances and rows are all in place.
+    st_.storeChanged(kind::All);
     return true;
 }
 

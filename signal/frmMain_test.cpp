@@ -5,6 +5,9 @@
 #include "forms/testing/screenshot.h"
 #include "signal/frmAdjustData.h"
 #include "signal/frmGeneric.h"
+#include "signal/frmStat.h"
+#include "common/frmHistForm.h"
+#include "common/frmSigCorrStruct.h"
 #include "window_fixture.h"
 
 #include <QLabel>
@@ -357,6 +360,31 @@ TEST_F(MainWindow, SignalCorrelationNeedsASecondReading) {
     tp.dialogs.clear();
     main->mnuSigCorr_Click();
     EXPECT_TRUE(tp.dialogs.shown.empty());
+}
+
+// An import closed none of the windows opened on the sites before: the histogram and the
+// correlation chart printed the old file's readings, and the correlation window stayed open
+// on a file without a second signal. The row statistics keep the old rows, as that window
+// always does, and the export window shows the new record format.
+TEST_F(MainWindow, AnImportClosesOrRefreshesTheWindowsOnTheOldSites) {
+    start();
+    importFile("two.txt", record("1", "100", "200", "45", "30") + "\r\n" +
+                              record("2", "105", "200", "45", "30") + "\r\n");
+    main->mnuHist_Click();
+    main->mnuSigCorr_Click();
+    main->mnuStat_Click();
+    main->mnuSave_Click();
+    ASSERT_NE(st.windows.find<common::frmHistForm>(), nullptr);
+    ASSERT_NE(st.windows.find<common::frmSigCorrStruct>(), nullptr);
+    frmOutput* out = st.windows.find<frmOutput>();
+    const QString twoSignals = out->Text1->text();
+
+    importFile("one.txt", record("1", "100", "200", "45", "30") + "\r\n", true, false);
+    EXPECT_EQ(st.windows.find<common::frmHistForm>(), nullptr);
+    EXPECT_EQ(st.windows.find<common::frmSigCorrStruct>(), nullptr);
+    EXPECT_NE(st.windows.find<frmStat>(), nullptr);
+    ASSERT_EQ(st.windows.find<frmOutput>(), out);
+    EXPECT_NE(out->Text1->text(), twoSignals);
 }
 
 TEST_F(MainWindow, ClearScreenHidesTheTwoPlotsButNotTheRowPanel) {

@@ -51,6 +51,8 @@ frmOutput::frmOutput(QuendleState& state, frmMain& main) : st_(state), main_(mai
     connect(Command3, &QPushButton::clicked, this, &frmOutput::Command3_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmOutput::cmdHelp_Click);
     setClientSizeTwips(7560, 3240);
+    // The record format shown is that of the sites' columns.
+    holdData(kind::Sites);
 }
 
 void frmOutput::formLoad() {

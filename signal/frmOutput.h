@@ -24,6 +24,8 @@ class frmOutput : public forms::FormWindow {
   public:
     frmOutput(QuendleState& state, frmMain& main);
     void formLoad() override;
+    // Another import: the record format follows its columns.
+    void heldDataChanged(unsigned) override { ShowRecordFormat(); }
 
     void chkNoRow_Click();
     void Command1_Click();

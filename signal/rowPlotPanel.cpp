@@ -376,7 +376,7 @@ void RowPlotPanel::Command5_Click() {
         // Windows holding counts or copies of the sites hear of it; this panel already
         // shows the sites as they now stand.
         deleting_ = true;
-        st_.storeChanged();
+        st_.storeChanged(kind::Sites | kind::Rows);
         deleting_ = false;
     }
 }

@@ -80,10 +80,7 @@ frmAdjXY::frmAdjXY(MapState& state, frmMain& main) : st_(state), main_(main) {
     connect(cmdDone, &QPushButton::clicked, this, &frmAdjXY::cmdDone_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmAdjXY::cmdHelp_Click);
     // Ranges and minima shown for another table would shift the new one by the wrong origin.
-    connect(&st_.dataSignal, &DataSignal::changed, this, [this] {
-        if (!adjusting_)
-            closeWithoutAsking();
-    });
+    holdData(kind::All);
 }
 
 void frmAdjXY::formLoad() {
@@ -165,9 +162,7 @@ void frmAdjXY::cmdCalculate_Click() {
     Frame2->setVisible(false);
     Frame3->setVisible(false);
     // Other windows drew or copied the old coordinates; this one shows the new ones.
-    adjusting_ = true;
-    st_.dataChanged();
-    adjusting_ = false;
+    st_.dataChanged(kind::Coordinates, this);
 }
 
 void frmAdjXY::cmdDone_Click() {

@@ -51,7 +51,6 @@ class frmAdjXY : public forms::FormWindow {
     void chooseScale(forms::OptionButton* chosen, const char* text);
     MapState& st_;
     frmMain& main_;
-    bool adjusting_ = false;
 };
 
 } // namespace mapper

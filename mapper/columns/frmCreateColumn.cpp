@@ -79,7 +79,7 @@ frmCreateColumn::frmCreateColumn(MapState& state, frmMain& main) : st_(state), m
     connect(Command2, &QPushButton::clicked, this, &frmCreateColumn::Command2_Click);
     connect(CHelp, &QPushButton::clicked, this, &frmCreateColumn::CHelp_Click);
     // The weight boxes stand for the columns as loaded; a new table or column makes them wrong.
-    connect(&st_.dataSignal, &DataSignal::changed, this, [this] { closeWithoutAsking(); });
+    holdData(kind::All);
 }
 
 void frmCreateColumn::formLoad() {
@@ -191,7 +191,7 @@ void frmCreateColumn::Command1_Click() {
     }
     main_.showColumnLabels();
     main_.Label25->setText(QString::number(d.ColCount));
-    st_.dataChanged(); // closes this window too, with every other that holds the old shape
+    st_.dataChanged(kind::Columns); // closes this window too, with every other that holds the old shape
     if (!isUnloaded())
         close();
 }

@@ -43,7 +43,7 @@ frmLabel::frmLabel(MapState& state, frmMain& main) : st_(state), main_(main) {
     connect(Command9, &QPushButton::clicked, this, &frmLabel::Command9_Click);
     connect(CHelp, &QPushButton::clicked, this, &frmLabel::CHelp_Click);
     // The boxes stand for the columns as loaded; a new table or column makes them wrong.
-    connect(&st_.dataSignal, &DataSignal::changed, this, [this] { closeWithoutAsking(); });
+    holdData(kind::All);
 }
 
 void frmLabel::formLoad() {

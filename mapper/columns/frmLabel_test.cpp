@@ -64,7 +64,7 @@ TEST_F(Labels, EightBoxesHoldSixteenCharactersTheLastTwoMore) {
 
 TEST_F(Labels, ANewTableClosesTheWindow) {
     open();
-    st.dataChanged();
+    st.dataChanged(mapper::kind::All);
     EXPECT_EQ(st.windows.find<frmLabel>(), nullptr);
 }
 

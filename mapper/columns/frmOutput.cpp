@@ -77,7 +77,7 @@ frmOutput::frmOutput(MapState& state, frmMain& main) : st_(state), main_(main) {
     connect(Command3, &QPushButton::clicked, this, &frmOutput::Command3_Click);
     connect(CHelp, &QPushButton::clicked, this, &frmOutput::CHelp_Click);
     // The column boxes stand for the columns as loaded; a new table or column makes them wrong.
-    connect(&st_.dataSignal, &DataSignal::changed, this, [this] { closeWithoutAsking(); });
+    holdData(kind::All);
 }
 
 bool frmOutput::transect() const {
@@ -142,8 +142,8 @@ void frmOutput::Command1_Click() {
     OutputPath.clear();
     forms::FileDialogOptions opts;
     opts.filter = "ASCII Text Files (*.txt)|*.txt";
-    // The project is the one the main window shows: the import window may long be closed.
-    opts.folder = rt::joinPath(st_.appDir, "data\\" + main_.Label17->text().toStdString());
+    // The project of the import: the import window may long be closed.
+    opts.folder = rt::joinPath(st_.appDir, "data\\" + st_.imported.project);
     opts.mustExist = false;
     const auto chosen = st_.dialogs().saveFile(opts);
     if (!chosen || chosen->empty())

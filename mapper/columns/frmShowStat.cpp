@@ -45,6 +45,9 @@ frmShowStat::frmShowStat(MapState& state) : st_(state) {
     connect(mnuPStats, &QAction::triggered, this, &frmShowStat::mnuPStats_Click);
     connect(mnuPExit, &QAction::triggered, this, &frmShowStat::mnuPExit_Click);
     Table = place(new StatTable(Lines), "Table", 0, 0, 100, 100);
+    // The window keeps showing the statistics it computed when it opened; another import or
+    // new column values leave them behind.
+    holdData(kind::Table | kind::Columns);
 }
 
 void frmShowStat::formLoad() {
@@ -68,6 +71,14 @@ void frmShowStat::formLoad() {
 }
 
 void frmShowStat::mnuPStats_Click() {
+    // A print would present the old data's statistics as the current data's.
+    if (stale_) {
+        st_.dialogs().msgBox("The data have changed since these statistics were computed.\n"
+                             "Please close and reopen this window to print the statistics "
+                             "of the current data.",
+                             forms::Buttons::OK, "TAVO-Lorvane");
+        return;
+    }
     const std::string result = st_.platform.printer.printImage(
         client()->grab().toImage(), 0, 0, rt::joinPath(st_.appDir, "print"), "column-statistics");
     if (!result.empty())

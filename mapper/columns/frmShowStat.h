@@ -16,6 +16,8 @@ class frmShowStat : public forms::FormWindow {
   public:
     explicit frmShowStat(MapState& state);
     void formLoad() override;
+    // The table stays as computed at opening; it is no longer the current data's.
+    void heldDataChanged(unsigned) override { stale_ = true; }
 
     void mnuPStats_Click();
     void mnuPExit_Click();
@@ -28,6 +30,7 @@ class frmShowStat : public forms::FormWindow {
 
   private:
     MapState& st_;
+    bool stale_ = false; // the data changed since the table was computed
 };
 
 } // namespace mapper

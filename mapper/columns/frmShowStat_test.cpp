@@ -61,4 +61,30 @@ TEST_F(Stats, SingleRowShowsNoStandardDeviation) {
               "    EM                  3.500          3.500          3.500          n/a");
 }
 
+
+// The window keeps the statistics it computed at opening, but after another import its
+// "Print Statistics" printed them as the statistics of the data now loaded.
+TEST_F(Stats, AfterAnImportTheOldStatisticsAreNotPrinted) {
+    table({{0, 0, 1}, {0, 0, 3}}, {"EM"});
+    main->mnuShowStat_Click();
+    frmShowStat* w = st.windows.find<frmShowStat>();
+    const std::string before = mapper::lineText(w->Lines[3]);
+    // Shifted coordinates leave the column statistics as they are.
+    st.dataChanged(mapper::kind::Coordinates);
+    w->mnuPStats_Click();
+    EXPECT_EQ(tp.printer.pages.size(), 1u);
+
+    table({{0, 0, 10}, {0, 0, 30}}, {"EM"});
+    st.dataChanged(mapper::kind::All);
+    ASSERT_EQ(st.windows.find<frmShowStat>(), w);
+    EXPECT_EQ(mapper::lineText(w->Lines[3]), before);
+    w->mnuPStats_Click();
+    EXPECT_EQ(tp.printer.pages.size(), 1u);
+    EXPECT_EQ(tp.dialogs.last().text,
+              "The data have changed since these statistics were computed.\n"
+              "Please close and reopen this window to print the statistics of the current "
+              "data.");
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Lorvane");
+}
+
 } // namespace

@@ -28,7 +28,7 @@ struct Columns : Program {
                 d.DataMat(r, c) = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
         }
         st.TypeLetter = typeLetter;
-        main->Label17->setText("proj");
+        st.imported.project = "proj";
         main->Label25->setText(QString::number(d.ColCount));
         main->showColumnLabels();
         main->Frame1->setVisible(true);

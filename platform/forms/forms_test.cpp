@@ -234,6 +234,11 @@ TEST(Windows, AChangeReachesTheWindowsHoldingThoseDataOnly) {
     EXPECT_EQ(reg.find<OtherHolder>(), nullptr);
     ASSERT_NE(reg.find<Holder>(), nullptr) << "a window that can refresh stays";
     EXPECT_EQ(reg.find<Holder>()->refreshed, 1);
+
+    // The window that made the change shows it itself and is not told.
+    Holder* maker = reg.find<Holder>();
+    reg.dataChanged(Profile, maker);
+    EXPECT_EQ(maker->refreshed, 1);
     (void)h;
 }
 

@@ -354,12 +354,12 @@ void WindowRegistry::keep(FormWindow* w) {
     all_.push_back(w);
 }
 
-void WindowRegistry::dataChanged(unsigned kinds) {
+void WindowRegistry::dataChanged(unsigned kinds, const FormWindow* by) {
     // A window told may close others (its children) or open none: take the list first and
     // skip any that is gone by its turn.
     const std::vector<QPointer<FormWindow>> open(all_.begin(), all_.end());
     for (const QPointer<FormWindow>& w : open)
-        if (w && !w->isUnloaded() && (w->heldData() & kinds))
+        if (w && w != by && !w->isUnloaded() && (w->heldData() & kinds))
             w->heldDataChanged(w->heldData() & kinds);
 }
 

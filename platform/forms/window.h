@@ -183,8 +183,9 @@ public:
     // Closes every window without their unload steps.
     void closeAll();
     // The program's data of these kinds were replaced or changed: every open window that holds
-    // any of them hears of it (and by default closes), before anything reads them again.
-    void dataChanged(unsigned kinds);
+    // any of them hears of it (and by default closes), before anything reads them again. The
+    // window that made the change (by) is not told: it shows the result itself.
+    void dataChanged(unsigned kinds, const FormWindow* by = nullptr);
     // Open windows holding any of these kinds (tests, and guards that must not pass while one
     // is open).
     int countHolding(unsigned kinds) const;

@@ -1,0 +1,355 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Windows left open while a step changes the survey under them: each closes, follows the new
+// data or refuses, and a window working for another closes with it.
+#include "common/settings.h"
+#include "design/frmBasicStats.h"
+#include "design/frmIGC.h"
+#include "design/frmLegend.h"
+#include "design/frmMain.h"
+#include "design/frmMask.h"
+#include "design/frmPCT.h"
+#include "design/frmParse.h"
+#include "design/frmSRS.h"
+#include "design/frmSigDecorr.h"
+#include "design/frmSigVal.h"
+#include "design/frmSiteMap.h"
+#include "design/frmSvyGraph.h"
+#include "forms/controls.h"
+#include "forms/testing/scripted.h"
+#include "runtime/numtext.h"
+#include "testing/tempdir.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+
+using namespace design;
+using forms::Answer;
+
+namespace {
+
+// n sites on a 10 m grid, 25 to a row, both signals spread evenly and positive.
+SurveyData gridSurvey(int n) {
+    SurveyData s;
+    s.NumSites = n;
+    s.NumSignals = 2;
+    s.SigLabel[0] = "EMv";
+    s.SigLabel[1] = "EMh";
+    for (int i = 0; i < n; ++i) {
+        s.SiteID.push_back(i + 1);
+        s.XCoord.push_back(1000 + 10.0 * (i % 25));
+        s.YCoord.push_back(20 + 10.0 * (i / 25));
+        s.Sig1.push_back(20 + 100 * std::fmod(0.6180339887 * i, 1.0));
+        s.Sig2.push_back(10 + 80 * std::fmod(0.7548776662 * i + 0.3, 1.0));
+        s.SiteStatus.push_back(StatusActive);
+    }
+    return s;
+}
+
+int countStatus(const SurveyData& s, int code) {
+    return static_cast<int>(std::count(s.SiteStatus.begin(), s.SiteStatus.end(), code));
+}
+
+using Positions = std::map<int, std::pair<double, double>>;
+
+// Site ID to X and Y of the design report's target table (the last two numbers of a row).
+Positions reportTargets(const std::string& report) {
+    Positions out;
+    std::istringstream in(report);
+    std::string line;
+    bool table = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("  Site ID     Design Level", 0) == 0) {
+            table = true;
+            continue;
+        }
+        if (line.rfind("Ordered Listing", 0) == 0)
+            break;
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string t; words >> t;)
+            w.push_back(t);
+        if (!table || w.size() < 3)
+            continue;
+        out[std::stoi(w[0])] = {std::stod(w[w.size() - 2]), std::stod(w[w.size() - 1])};
+    }
+    return out;
+}
+
+// Site ID to X and Y of the coordinate list (" X, Y, ID").
+Positions coordinateList(const std::string& text) {
+    Positions out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        double x = 0, y = 0;
+        int id = 0;
+        char c1 = 0, c2 = 0;
+        std::istringstream fields(line);
+        if (fields >> x >> c1 >> y >> c2 >> id)
+            out[id] = {x, y};
+    }
+    return out;
+}
+
+struct Changes : ::testing::Test {
+    tavotest::TempDir dir;
+    forms::testing::TestPlatform tp;
+    VediState st{tp.platform};
+    std::unique_ptr<frmMain> main;
+
+    // The program as an import of the survey leaves it.
+    void start(SurveyData s) {
+        EXPECT_EQ(common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2}),
+                  rt::SysError::None);
+        std::filesystem::create_directories(dir / "data" / "farm");
+        st.title = "TAVO-VEDI";
+        main = std::make_unique<frmMain>(st);
+        st.mainWindow = main.get();
+        main->Form_Load();
+        st.header = {"farm", "AB12", "test field", "svy.txt", false};
+        st.survey = std::move(s);
+        main->ComputeSignalStats();
+        for (QAction* a : {main->mnuSG, main->mnuStats, main->mnuSigD})
+            a->setEnabled(true);
+    }
+    template <class W> W* find() const { return st.windows.find<W>(); }
+    frmSigDecorr* decorrelate() {
+        main->mnuSigD_Click();
+        auto* d = find<frmSigDecorr>();
+        d->Command1_Click();
+        return d;
+    }
+    // Decorrelated and accepted: the design menus are on.
+    void toDesign(SurveyData s) {
+        start(std::move(s));
+        decorrelate();
+        main->mnuSigV_Click();
+        find<frmSigVal>()->Command2_Click();
+        ASSERT_TRUE(main->mnuSRS->isEnabled()) << tp.dialogs.last().text;
+    }
+    frmSRS* searched() {
+        main->mnuSRS_Click();
+        frmSRS* w = find<frmSRS>();
+        w->Command2_Click();
+        EXPECT_FALSE(w->Command4->isHidden()) << tp.dialogs.last().text;
+        return w;
+    }
+    frmSvyGraph* graph() {
+        main->mnuSG_Click();
+        return find<frmSvyGraph>();
+    }
+    void swapCoordinates(frmSvyGraph* g) {
+        tp.dialogs.answer(Answer::Yes);
+        g->mnuPCT_Click();
+        frmPCT* t = find<frmPCT>();
+        ASSERT_NE(t, nullptr);
+        t->Option1->click();
+        t->Command2_Click();
+    }
+    std::string file(const char* name) { return dir.read(std::string("data/farm/") + name); }
+};
+
+} // namespace
+
+// The decorrelation turned "Basic Statistics" off so that the signals stay as the scores were
+// made from, but an open transformation window still log-transformed them afterwards.
+TEST_F(Changes, TheDecorrelationEndsAnOpenTransformationWindow) {
+    start(gridSurvey(100));
+    main->mnuStats_Click();
+    QPointer<frmBasicStats> b = find<frmBasicStats>();
+    ASSERT_FALSE(b.isNull());
+    decorrelate();
+    EXPECT_FALSE(main->mnuStats->isEnabled());
+    EXPECT_EQ(find<frmBasicStats>(), nullptr);
+    const std::vector<double> decorrelated = st.survey.Sig1;
+    if (b && !b->isUnloaded()) {
+        b->Check1->click();
+        b->Command1_Click();
+    }
+    EXPECT_EQ(st.survey.Sig1, decorrelated);
+    EXPECT_EQ(st.LogTrans, 0);
+}
+
+// Saving an SRS design turned "Manual Sample Site Selection" off, but an open selection
+// window still unselected sites of the saved design: design 1 held fewer sites in memory
+// than its files listed.
+TEST_F(Changes, ASavedDesignEndsAnOpenManualSelection) {
+    toDesign(gridSurvey(200));
+    main->mnuMask_Click();
+    QPointer<frmMask> m = find<frmMask>();
+    ASSERT_FALSE(m.isNull());
+    frmSRS* w = searched();
+    w->Command4_Click();
+    EXPECT_FALSE(main->mnuMask->isEnabled());
+    EXPECT_EQ(find<frmMask>(), nullptr);
+    if (m && !m->isUnloaded()) {
+        // Every design site typed and unselected.
+        for (int i = 0; i < st.survey.NumSites; ++i)
+            if (st.survey.SiteStatus[i] == 1) {
+                m->Text1->setText(QString::number(st.survey.SiteID[i]));
+                m->Command2_Click();
+            }
+    }
+    EXPECT_EQ(countStatus(st.survey, 1), 12);
+    EXPECT_EQ(coordinateList(file("AB12gps1.txt")).size(), 12u);
+}
+
+// A search made before a coordinate translation kept its design, and saving it printed the
+// search's copies of the coordinates in the report while the coordinate list gave the new
+// ones (site 3 at 1000, 20 in one file and at 20, 1000 in the other).
+TEST_F(Changes, ATranslationEndsTheSearchMadeOnTheOldCoordinates) {
+    toDesign(gridSurvey(200));
+    frmSvyGraph* g = graph();
+    searched();
+    ASSERT_GT(countStatus(st.survey, StatusTarget), 0);
+    swapCoordinates(g);
+    EXPECT_EQ(find<frmSRS>(), nullptr);
+    EXPECT_EQ(countStatus(st.survey, StatusTarget), 0) << "the candidates are released";
+    EXPECT_EQ(st.NumDesigns, 0);
+
+    // A search on the new coordinates saves them in every file.
+    searched()->Command4_Click();
+    const Positions report = reportTargets(file("AB12rsd1.txt"));
+    EXPECT_EQ(report.size(), 12u);
+    EXPECT_EQ(report, coordinateList(file("AB12gps1.txt")));
+    for (const auto& [id, xy] : report)
+        EXPECT_EQ(xy, std::make_pair(st.survey.XCoord[id - 1], st.survey.YCoord[id - 1])) << id;
+    EXPECT_EQ(st.survey.XCoord[2], 20);
+    EXPECT_EQ(st.survey.YCoord[2], 1020);
+}
+
+// The sample site map drew the coordinates it copied when it opened, also after a translation.
+TEST_F(Changes, TheSiteMapDrawsTheTranslatedSites) {
+    toDesign(gridSurvey(200));
+    frmSvyGraph* g = graph();
+    searched()->Command4_Click();
+    main->mnuSHowMap_Click();
+    auto* map = find<frmSiteMap>();
+    ASSERT_NE(map, nullptr);
+    map->showDesign(1);
+    const common::MapBox before = map->SiteMapBox;
+    swapCoordinates(g);
+    ASSERT_EQ(find<frmSiteMap>(), map);
+    EXPECT_EQ(map->lblSMT->text(), "TAVO SRS Sample Design #1");
+    EXPECT_DOUBLE_EQ(map->SiteMapBox.xmin, before.ymin);
+    EXPECT_DOUBLE_EQ(map->SiteMapBox.xmax, before.ymax);
+    EXPECT_DOUBLE_EQ(map->SiteMapBox.ymin, before.xmin);
+    EXPECT_FALSE(map->mnusubRS[1]->isEnabled()) << "the designs offered stay as at opening";
+}
+
+// After a log transformation the graphics window kept the raw signal ranges, and drew and
+// printed the logs against the raw axis labels.
+TEST_F(Changes, TheGraphicsWindowTakesTheTransformedSignals) {
+    start(gridSurvey(100));
+    frmSvyGraph* g = graph();
+    g->mnuSs1x_Click();
+    ASSERT_NE(g->txtTitle->text(), "Please use the Menu Bar to Select a Graph");
+    const double rawMax = g->S1Range.max;
+    main->mnuStats_Click();
+    auto* b = find<frmBasicStats>();
+    b->Check1->click();
+    b->Command1_Click();
+    ASSERT_EQ(find<frmSvyGraph>(), g);
+    EXPECT_DOUBLE_EQ(g->S1Range.max, std::log(rawMax));
+    EXPECT_EQ(g->txtTitle->text(), "Please use the Menu Bar to Select a Graph");
+    EXPECT_EQ(g->txtMaxY->text(), "");
+    EXPECT_TRUE(g->Frame2->isHidden());
+    // The decorrelation brings its plots in.
+    EXPECT_FALSE(g->mnuSz1z2->isEnabled());
+    decorrelate();
+    EXPECT_TRUE(g->mnuSz1z2->isEnabled());
+    EXPECT_TRUE(g->mnuHz1->isEnabled());
+}
+
+// A new decorrelation while the validation window was open left it offering the choices of
+// the old outlier count; accepting the data left an open decorrelation window able to
+// reclassify every site.
+TEST_F(Changes, ValidationAndDecorrelationEndEachOther) {
+    start(gridSurvey(100));
+    decorrelate()->Command2_Click();
+    main->mnuSigV_Click();
+    ASSERT_NE(find<frmSigVal>(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmSigDecorr* d = decorrelate();
+    EXPECT_EQ(find<frmSigVal>(), nullptr);
+    ASSERT_EQ(find<frmSigDecorr>(), d);
+    main->mnuSigV_Click();
+    find<frmSigVal>()->Command2_Click();
+    EXPECT_FALSE(main->mnuSigD->isEnabled());
+    EXPECT_EQ(find<frmSigDecorr>(), nullptr);
+}
+
+// The parsing window outlived the design window: after "Finished" its buttons set the
+// stratification of, and unticked a box on, a deleted window.
+TEST_F(Changes, TheParsingWindowClosesWithTheDesignWindow) {
+    toDesign(gridSurvey(400));
+    main->mnuSRS_Click();
+    frmSRS* w = find<frmSRS>();
+    w->Check3->click();
+    QPointer<frmParse> parse = find<frmParse>();
+    ASSERT_FALSE(parse.isNull());
+    w->Command3_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(parse.isNull() || parse->isUnloaded());
+    if (parse) {
+        parse->Command1->click();
+        parse->Command2->click();
+    }
+}
+
+// Every window that calls back into the window that opened it closes with that window, at
+// once, before either is deleted.
+TEST_F(Changes, WindowsWorkingForAnotherCloseWithIt) {
+    struct Case {
+        const char* name;
+        std::function<forms::FormWindow*()> opener;
+        std::function<forms::FormWindow*(forms::FormWindow*)> child;
+    };
+    const Case cases[] = {
+        {"parsing", [this] {
+             main->mnuSRS_Click();
+             return find<frmSRS>();
+         },
+         [this](forms::FormWindow* o) {
+             static_cast<frmSRS*>(o)->Check3->click();
+             return find<frmParse>();
+         }},
+        {"translation", [this] { return graph(); },
+         [this](forms::FormWindow* o) {
+             tp.dialogs.answer(Answer::Yes);
+             static_cast<frmSvyGraph*>(o)->mnuPCT_Click();
+             return find<frmPCT>();
+         }},
+        {"options", [this] { return graph(); },
+         [this](forms::FormWindow* o) {
+             static_cast<frmSvyGraph*>(o)->mnuIGC_Click();
+             return find<frmIGC>();
+         }},
+        {"legend", [this] { return graph(); },
+         [this](forms::FormWindow* o) {
+             auto* g = static_cast<frmSvyGraph*>(o);
+             g->mnuVs1_Click();
+             g->Command8_Click();
+             return find<frmLegend>();
+         }},
+    };
+    toDesign(gridSurvey(400));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms::FormWindow* opener = c.opener();
+        ASSERT_NE(opener, nullptr);
+        QPointer<forms::FormWindow> child = c.child(opener);
+        ASSERT_FALSE(child.isNull());
+        opener->close();
+        EXPECT_TRUE(child.isNull() || child->isUnloaded());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
