@@ -15,6 +15,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace doreridoz {
@@ -31,6 +32,9 @@ QString fixed(double v, int decimals) {
 
 frmSummarize::frmSummarize(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmSummarize");
+    // It offers the conversions of the profile it opened on, for its depth count; it reads the
+    // values when it computes, so the edits made from it leave it open (heldDataChanged).
+    holdData(Profile);
     setWindowTitle("Summarize / Edit / Save Profile Data");
 
     Frame2 = place(new QGroupBox("Data File Information"), "Frame2", 240, 120, 6255, 1095);
@@ -338,11 +342,14 @@ bool frmSummarize::SumProData() {
         lines = std::move(v.lines);
         if (v.validated) {
             // Conversions hold from here on, in memory and in the main window's count.
+            const bool converted = !(v.data == st_.profile);
             st_.profile = v.data;
             f.data = v.data;
             st_.ProValidated = true;
             st_.profileInfo.columns = st_.profile.columns();
             main_.ShowProfileInfo();
+            if (converted)
+                st_.dataChanged(ProfileValues, this);
             // The options now follow the converted flags, so a second run cannot convert a
             // column twice or add a derived column again.
             resetOptions(true);
@@ -360,6 +367,15 @@ bool frmSummarize::SumProData() {
         return false;
     summary_ = text;
     return true;
+}
+
+void frmSummarize::heldDataChanged(unsigned kinds) {
+    if (kinds & (ProfileSites | ProfileDepths))
+        return FormWindow::heldDataChanged(kinds);
+    // Values edited under the window: its summary and its save describe the values as they
+    // were computed, so they go until the next Compute, as when the edit starts from here.
+    Command2->setVisible(false);
+    Frame3->setVisible(false);
 }
 
 void frmSummarize::Command2_Click() {
@@ -399,7 +415,8 @@ void frmSummarize::Command6_Click() {
     Label5->setVisible(true);
     Label6->setVisible(true);
     forms::repaintNow(Label6);
-    if (SaveProData(ProOutName))
+    const QPointer<frmSummarize> self(this);
+    if (SaveProData(ProOutName) && self)
         Frame3->setVisible(false);
 }
 
@@ -424,9 +441,10 @@ bool frmSummarize::SaveProData(const rt::Path& name) {
         st_.dialogs().msgBox(r.message, forms::Buttons::OK, Title);
         return false;
     }
-    st_.dialogs().msgBox(name.string() + " created and saved.", forms::Buttons::OK, Title);
     st_.profileInfo.saved = ProfileSave::Saved;
     main_.ShowProfileSaveStatus();
+    // The message comes last: the window may be closed while it is up.
+    st_.dialogs().msgBox(name.string() + " created and saved.", forms::Buttons::OK, Title);
     return true;
 }
 
