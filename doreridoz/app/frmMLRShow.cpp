@@ -105,6 +105,8 @@ void frmMLRShow::formLoad() {
     OutFileName.clear();
     reportFailed_ = false;
     const Kind k = kind();
+    // Its report describes the profile, or the hub's calibration, as they are now.
+    holdData(k == Kind::ProfileStats || k == Kind::Correlation ? Profile : Calibration);
     if (k == Kind::ProfileStats || k == Kind::Correlation) {
         placeFrom(&main_, 1500, 750);
         Option1->setChecked(true);

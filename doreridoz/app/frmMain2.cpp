@@ -470,8 +470,11 @@ void frmMain2::mnuSigMapShow_Click() {
     if (!st_.windows.find<common::frmSiteMap>() && !LoadSiteMapSites(sites) &&
         (type == "Grid" || type == "Transect"))
         return;
-    st_.windows.show<common::frmSiteMap>(
-        [&] { return new common::frmSiteMap(st_, std::move(sites), true); });
+    st_.windows.show<common::frmSiteMap>([&] {
+        auto* map = new common::frmSiteMap(st_, std::move(sites), true);
+        map->holdData(SurveySites);
+        return map;
+    });
 }
 
 void frmMain2::mnusigHistShow_Click() {
@@ -557,23 +560,6 @@ void frmMain2::ShowProfileSaveStatus() {
             LblPsave->setText(l.text);
             forms::setForeColour(LblPsave, forms::qbColor(l.colour));
         }
-}
-
-void frmMain2::ProfileReshaped(const forms::FormWindow* by) {
-    // The editing window pages by the old row count. The removal window lists sites by the
-    // old depth count, so a compression closes it. The compression window reads the site
-    // count only when it compresses, and a removal leaves the depth count it holds as it
-    // was: it stays open. A new import (by nothing) replaces every count: all three close.
-    std::vector<forms::FormWindow*> stale{st_.windows.find<frmDataEdit>()};
-    if (!by || dynamic_cast<const frmCompressPro*>(by))
-        stale.push_back(st_.windows.find<frmRemoveSite>());
-    if (!by)
-        stale.push_back(st_.windows.find<frmCompressPro>());
-    for (forms::FormWindow* w : stale)
-        if (w && w != by)
-            w->close();
-    // The regression hub and the windows that hang on it go, whatever reshaped the data.
-    st_.dataChanged(DataChange::ProfileReshaped);
 }
 
 void frmMain2::mnuExit_Click() {

@@ -7,7 +7,6 @@
 #include "doreridoz/app/state.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QString>
 
 class QAction;
@@ -95,11 +94,6 @@ class frmMain2 : public MainView {
 
     common::TitleBanner* banner() const { return banner_; }
 
-    // The other open windows that hold the old profile counts are closed before they read
-    // past the new end, and the program state's change hook closes the regression hub and
-    // its windows.
-    void ProfileReshaped(const forms::FormWindow* by) override;
-
     QMenu *mnuFIle, *mnuImport, *mnuReviewSig, *mnuRMPD, *mnuMC, *mnuStoc, *mnuDet, *mnuH, *mnuEIC,
         *mnuRPDPI, *mnuHelp;
     QAction *mnuISurvey, *mnuIProfile, *mnuValidatePro, *mnuCSDStats, *mnuCSDCorr, *mnuSLCStats,
@@ -126,7 +120,7 @@ class frmMain2 : public MainView {
 
   private:
     // Opens a window on the loaded survey, or raises it; one newly built holds the survey's
-    // counts and columns, so a new survey closes it.
+    // counts and columns (it reads the signal values afresh), so a new survey closes it.
     template <class W> void showSurveyWindow(const std::function<W*()>& make);
     void buildMenus();
     void buildFrames();
@@ -139,19 +133,11 @@ class frmMain2 : public MainView {
 };
 
 template <class W> void frmMain2::showSurveyWindow(const std::function<W*()>& make) {
-    const bool open = st_.windows.find<W>() != nullptr;
-    W* w = st_.windows.show<W>(make);
-    if (open || !w)
-        return;
-    // The listener outlives its window harmlessly: it then holds a null pointer. Removing it
-    // as the window goes could reach a hook already destroyed when the program ends.
-    QPointer<W> self(w);
-    st_.dataChanges.add(
-        [self] {
-            if (self && !self->isUnloaded())
-                self->close();
-        },
-        Hears::SurveyReplaced);
+    st_.windows.show<W>([&make] {
+        W* w = make();
+        w->holdData(SurveySites);
+        return w;
+    });
 }
 
 } // namespace doreridoz

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 
 namespace doreridoz {
@@ -110,6 +111,7 @@ void frmSvyFile::Command1_Click() {
 }
 
 void frmSvyFile::Command2_Click() {
+    const QPointer<frmSvyFile> self(this);
     auto& d = st_.dialogs();
     Status status = NotLoaded;
     const std::string path = Text1->text().toStdString();
@@ -130,10 +132,9 @@ void frmSvyFile::Command2_Click() {
         d.beep();
         d.msgBox("Error. You have not yet selected an active project.", forms::Buttons::OK, Title);
     }
-    if (importing() && status == Loaded) {
-        st_.SvyLoaded = true;
+    // The window may have been closed while the survey's last message was up.
+    if (status == Loaded && self)
         close();
-    }
 }
 
 void frmSvyFile::Command3_Click() {
@@ -170,7 +171,7 @@ frmSvyFile::Status frmSvyFile::LoadSurveyFile() {
     common::SvyFile& f = r.file;
     ResetSurveyInfo();
     st_.SvyData = std::move(f.records);
-    st_.dataChanged();
+    st_.dataChanged(Survey);
     const int n = static_cast<int>(st_.SvyData.size());
     Label4->setText(QString::number(n));
     forms::repaintNow(Label4);
@@ -187,6 +188,7 @@ frmSvyFile::Status frmSvyFile::LoadSurveyFile() {
     if (f.numDataCols == 4)
         info.signalLabels += ", " + f.labels.at(1);
     main_.ShowSurveyPanel(true);
+    st_.SvyLoaded = true;
     // A renamed file is still the user's survey, so it is imported; its field ID code then
     // comes from characters that need not be one, and the user is told which code was taken.
     if (!namedAfterFieldId(path))

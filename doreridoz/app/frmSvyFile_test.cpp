@@ -5,8 +5,10 @@
 #include "forms/folderlist.h"
 #include "doreridoz/app/testfixture.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace doreridoz;
@@ -221,6 +223,31 @@ TEST_F(SurveyImport, FilesNotNamedAfterAFieldIdAreImportedWithAWarning) {
     }
 }
 
+// Cancel pressed while the warning about the file's name was still up (a screen reader can)
+// deleted the window under the import, which then closed it again: the program ended. The
+// survey stays imported and the window goes quietly.
+TEST_F(SurveyImport, CancelPressedWhileTheNameWarningIsUpKeepsTheImport) {
+    dir.write("data/Farm1/field.svy", common::svyText(gridOneSignal()));
+    open();
+    chooseProject("Farm1");
+    w->Text1->setText(QString::fromStdString((dir / "data" / "Farm1" / "field.svy").string()));
+    QPointer<frmSvyFile> window(w);
+    int shown = 0;
+    tp.dialogs.whileShown = [&](const forms::testing::Shown&) {
+        ++shown;
+        if (window) {
+            window->Command3_Click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    w->Command2_Click();
+    tp.dialogs.whileShown = nullptr;
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(st.SvyLoaded);
+    EXPECT_EQ(st.SvyData, gridOneSignal().records);
+}
+
 TEST_F(SurveyImport, MissingProjectOrFileChangesNothing) {
     struct Case {
         const char* project; // nullptr: none chosen
@@ -337,16 +364,16 @@ TEST_F(SurveyImport, HelpButtonOpensDocument77) {
 
 // Windows holding copies of the survey (the regression hub and its windows) are told only
 // when a survey really replaced the one loaded.
-TEST_F(SurveyImport, OnlyASuccessfulImportRaisesTheChangeHook) {
-    int told = 0;
-    st.dataChanges.add([&told] { ++told; });
+TEST_F(SurveyImport, OnlyASuccessfulImportTellsTheWindowsHoldingTheSurvey) {
+    const QPointer<forms::FormWindow> copy = holder(SurveySites | SurveySignals);
+    ASSERT_FALSE(copy.isNull());
     st.regression.MLRInfo[0] = regression::GridOneSignal;
     dir.write("data/Farm1/CD34data.svy", "");
     importFile("CD34data.svy");
-    EXPECT_EQ(told, 0);
+    EXPECT_FALSE(closed(copy));
     EXPECT_TRUE(st.regression.usable());
     w->Command3_Click();
     importFile("AB12data.svy");
-    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(closed(copy));
     EXPECT_FALSE(st.regression.usable());
 }

@@ -23,10 +23,6 @@ class MainView : public forms::FormWindow {
     virtual void ShowProfilePanel(ProfilePanel panel) = 0;
     // Whether the profile data in memory are kept in a file, as the state records it.
     virtual void ShowProfileSaveStatus() = 0;
-    // The profile data were reshaped (sites removed, depths compressed) by `by`, or replaced
-    // by an import (by nothing): the windows holding the old counts close.
-    virtual void ProfileReshaped(const forms::FormWindow* by) = 0;
-
     // Mode for the next window to open: "svy", "txt", "1Dstats", "2D-Corr", "null".
     QString ViewMode;
 };

@@ -4,11 +4,13 @@
 #pragma once
 #include "common/program.h"
 #include "doreridoz/applications/conversion.h"
-#include "doreridoz/app/change_hook.h"
+#include "doreridoz/app/data_kinds.h"
 #include "doreridoz/data/profile.h"
 #include "doreridoz/exploration/profile_plot.h"
 #include "doreridoz/regression/regression_state.h"
 #include "doreridoz/vuze/vuze_data.h"
+
+#include <QPointer>
 
 #include <cstdint>
 #include <string>
@@ -99,14 +101,27 @@ struct CalState : common::ProgramContext {
     regression::RegressionTables regression;
     // What the hub shows of its calibration; a hub that opens starts from none.
     regression::CalibrationInfo calibration;
-    // Raised by a survey import, by a profile import, site removal or depth compression, and
-    // (as rewritten values) by a signal transform; a merge made from the old data no longer
-    // describes the data loaded.
-    ChangeHook dataChanges;
-    void dataChanged(DataChange change = DataChange::Reshaped) {
-        regression.markUnusable();
-        dataChanges.raise(change);
+    // The data of these kinds (DataKind) were replaced or changed: every open window holding
+    // any of them hears of it and closes, before anything reads them again. A change of the
+    // survey or the profile also ends the calibration and the VUZE data built on them: a
+    // merge made from the old data no longer describes the data loaded. `by`, the window that
+    // made the change and shows it already, is not told.
+    void dataChanged(unsigned kinds, forms::FormWindow* by = nullptr) {
+        if (kinds & (Survey | Profile)) {
+            regression.markUnusable();
+            kinds |= Calibration | VuzeAnalysis;
+        }
+        const QPointer<forms::FormWindow> source(by);
+        const unsigned held = by ? by->heldData() : 0;
+        if (source)
+            source->holdData(0);
+        windows.dataChanged(kinds);
+        if (source)
+            source->holdData(held);
     }
+    // The hub's calibration was replaced (Accept Results) or ended (the hub closed): the
+    // windows that work on the one they were opened on stop.
+    void calibrationChanged() { dataChanged(Calibration); }
 };
 
 } // namespace doreridoz

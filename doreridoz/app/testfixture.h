@@ -2,6 +2,7 @@
 // The calibration program started in a temporary program folder with recording services.
 #pragma once
 #include "common/settings.h"
+#include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/frmMain2.h"
 #include "forms/chart.h"
 #include "forms/processes.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <QPointer>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,17 @@ struct Program : ::testing::Test {
         main->ShowProfileInfo();
         main->LblPsave->setText("n/a (file already exists)");
     }
+
+    // A window open on the data of these kinds alone (the report viewer, opened bare), to
+    // see which changes reach the windows holding them.
+    QPointer<forms::FormWindow> holder(unsigned kinds) {
+        main->ViewMode = "null";
+        frmMLRShow* w = st.windows.show<frmMLRShow>([this] { return new frmMLRShow(st, *main); });
+        if (w)
+            w->holdData(kinds);
+        return w;
+    }
+    static bool closed(const QPointer<forms::FormWindow>& w) { return !w || w->isUnloaded(); }
 
     // The texts of the messages shown since the last clear, each checked for the title.
     std::vector<std::string> messageTexts() const {

@@ -32,6 +32,8 @@ struct ProfileFlags {
     int WaterKind = 1;   // 1 volumetric, 2 gravimetric
     int BulkDenKind = 1; // 1 measured in column 6, 2 estimated from SP
     int TSaltCode = 200; // 100 + c: Total Salt / TDS in column c; 200 none; after validation 0..3
+
+    bool operator==(const ProfileFlags&) const = default;
 };
 
 struct ProfileData {
@@ -42,6 +44,8 @@ struct ProfileData {
     std::vector<std::string> ProLabel;
     std::vector<std::string> ProUnits;
     ProfileFlags ProFlags;
+
+    bool operator==(const ProfileData&) const = default;
 };
 
 } // namespace doreridoz

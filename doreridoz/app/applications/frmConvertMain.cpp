@@ -12,7 +12,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 
 namespace doreridoz {
@@ -29,6 +28,9 @@ QString qs(const std::string& s) {
 
 frmConvertMain::frmConvertMain(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmConvertMain");
+    // The estimates and their columns describe the survey as loaded when it opened; it reads
+    // the signal values when it converts.
+    holdData(SurveySites);
     setWindowTitle("Deterministic Conductivity to Salinity Conversion Routine");
 
     mnuParameters = addMenu("mnuParameters", "Parameters");
@@ -165,28 +167,6 @@ void frmConvertMain::formLoad() {
         if (qobject_cast<QGroupBox*>(w) || qobject_cast<QLabel*>(w) ||
             qobject_cast<QPushButton*>(w))
             forms::setBackColour(w, white);
-
-    // The estimates and their columns describe the survey loaded now: a new or reshaped
-    // survey closes the window before a save reads past the new end.
-    QPointer<frmConvertMain> self(this);
-    changeToken_ = st_.dataChanges.add(
-        [self] {
-            if (self && !self->isUnloaded())
-                self->close();
-        },
-        Hears::SurveyReplaced);
-}
-
-void frmConvertMain::closeEvent(QCloseEvent* e) {
-    FormWindow::closeEvent(e);
-    if (!isUnloaded())
-        return;
-    st_.dataChanges.remove(changeToken_);
-    // The parameter dialogs write into this window: they go with it.
-    if (auto* d = st_.windows.find<frmSetConduct>())
-        d->close();
-    if (auto* d = st_.windows.find<frmSetSoil>())
-        d->close();
 }
 
 void frmConvertMain::mnuSetConduct_Click() {

@@ -3,7 +3,6 @@
 // fill its summary frames and enable its entries; a conversion estimates ECe at every survey
 // site, shows their statistics and can write them as a prediction file for the map program.
 #pragma once
-#include "doreridoz/app/change_hook.h"
 #include "forms/window.h"
 #include "runtime/files.h"
 #include "doreridoz/app/state.h"
@@ -59,8 +58,6 @@ class frmConvertMain : public forms::FormWindow {
     std::array<QLabel*, 3> Lblvv, Lblpp;
     QPushButton *Command1, *Command2;
 
-  protected:
-    void closeEvent(QCloseEvent* e) override;
 
   private:
     std::optional<applications::SurveyColumns> MakeRCIvec();
@@ -72,7 +69,6 @@ class frmConvertMain : public forms::FormWindow {
     CalState& st_;
     MainView& main_;
     std::optional<applications::SurveyColumns> RCIvec;
-    ChangeHook::Token changeToken_ = -1;
     std::chrono::steady_clock::time_point lastRepaint_{};
     // The depth of the estimates in ECeVec, for the label of the file that holds them.
     double convertedMidpoint_ = 0;

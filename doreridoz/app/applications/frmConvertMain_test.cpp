@@ -427,9 +427,9 @@ TEST_F(Convert, NewSurveyClosesTheWindowAndItsDialogs) {
     frmConvertMain* w = open();
     conduct(w);
     QPointer<frmConvertMain> guard(w);
-    st.dataChanged(DataChange::ProfileReshaped);
+    st.dataChanged(Profile);
     EXPECT_NE(st.windows.find<frmConvertMain>(), nullptr);
-    st.dataChanged();
+    st.dataChanged(Survey);
     EXPECT_EQ(st.windows.find<frmConvertMain>(), nullptr);
     EXPECT_EQ(st.windows.find<frmSetConduct>(), nullptr);
 }

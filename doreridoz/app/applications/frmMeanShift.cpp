@@ -11,11 +11,9 @@
 #include "doreridoz/app/report_copy.h"
 #include "runtime/numtext.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -38,6 +36,9 @@ constexpr int BoxTop[8] = {660, 1050, 1440, 1830, 2430, 2820, 3210, 3600};
 frmMeanShift::frmMeanShift(CalState& state, MainView& main, RegressionHub& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmMeanShift");
+    // A stage of the hub's calibration: it works on the one it opened on.
+    holdData(Calibration);
+    closeWith(&hub);
     setWindowTitle("Mean-shift Testing Procedure");
 
     const char* rowTitles[8] = {
@@ -149,19 +150,6 @@ void frmMeanShift::formLoad() {
             }
         }
     }
-
-    // The current values are the calibration's: new or reshaped data close the window.
-    QPointer<frmMeanShift> self(this);
-    changeToken_ = st_.dataChanges.add([self] {
-        if (self && !self->isUnloaded())
-            self->close();
-    });
-}
-
-void frmMeanShift::closeEvent(QCloseEvent* e) {
-    FormWindow::closeEvent(e);
-    if (isUnloaded())
-        st_.dataChanges.remove(changeToken_);
 }
 
 void frmMeanShift::Check1_Click(int Index) {

@@ -3,7 +3,6 @@
 // means differ from those of a prior calibration whose estimates the user types, and writes
 // the tests with their inputs to a report that can be viewed and saved.
 #pragma once
-#include "doreridoz/app/change_hook.h"
 #include "doreridoz/applications/meanshift.h"
 #include "forms/window.h"
 #include "runtime/files.h"
@@ -64,8 +63,6 @@ class frmMeanShift : public forms::FormWindow {
     forms::OptionButton *optNo, *optYes;
     QPushButton *cmdSpecify, *cmdSave;
 
-  protected:
-    void closeEvent(QCloseEvent* e) override;
 
   private:
     // The eight boxes of column i: the current four, then the prior four.
@@ -75,7 +72,6 @@ class frmMeanShift : public forms::FormWindow {
     CalState& st_;
     MainView& main_;
     RegressionHub& hub_;
-    ChangeHook::Token changeToken_ = -1;
 };
 
 } // namespace doreridoz

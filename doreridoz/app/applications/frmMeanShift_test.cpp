@@ -93,7 +93,7 @@ TEST_F(Shift, OpensWithTheCurrentCalibration) {
     EXPECT_EQ(st.windows.find<frmMeanShift>(), nullptr);
     hub->mnusubMeanShift_Click();
     ASSERT_NE(st.windows.find<frmMeanShift>(), nullptr);
-    st.dataChanges.raise();
+    st.dataChanged(Survey);
     EXPECT_EQ(st.windows.find<frmMeanShift>(), nullptr);
 }
 

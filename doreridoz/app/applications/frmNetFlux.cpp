@@ -28,6 +28,9 @@ constexpr const char* Title = "TAVO-Doreridoz";
 frmNetFlux::frmNetFlux(CalState& state, MainView& main, RegressionHub& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmNetFlux");
+    // A stage of the hub's calibration: it works on the one it opened on.
+    holdData(Calibration);
+    closeWith(&hub);
     setWindowTitle("NetFlux Testing Procedure");
 
     Frame1 = place(new QGroupBox("Data File Structure"), "Frame1", 120, 120, 5925, 1500);

@@ -40,6 +40,10 @@ frmSaltTol::frmSaltTol(CalState& state, MainView& main, RegressionHub& hub,
                        frmYieldLoss& yieldLoss)
     : st_(state), main_(main), hub_(hub), yl_(yieldLoss) {
     setObjectName("frmSaltTol");
+    // It hands its crop to the yield loss window, and closes with it. A window being deleted
+    // is not told that this one closed.
+    connect(&yieldLoss, &QObject::destroyed, this, [this] { ylGone_ = true; });
+    closeWith(&yieldLoss);
     setWindowTitle("Salt Tolerance Cut-off Levels:  Crop #");
 
     Frame1 = place(new QGroupBox("Please Select a Salt Tolerance Curve"), "Frame1", 120, 120, 6360,
@@ -262,7 +266,7 @@ void frmSaltTol::CHelp_Click() {
 
 void frmSaltTol::closeEvent(QCloseEvent* e) {
     FormWindow::closeEvent(e);
-    if (isUnloaded())
+    if (isUnloaded() && !ylGone_)
         yl_.saltTolClosed();
 }
 

@@ -72,6 +72,7 @@ class frmSaltTol : public forms::FormWindow {
     MainView& main_;
     RegressionHub& hub_;
     frmYieldLoss& yl_;
+    bool ylGone_ = false;
 };
 
 } // namespace doreridoz

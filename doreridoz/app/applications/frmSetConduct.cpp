@@ -33,6 +33,8 @@ std::optional<double> number(const forms::TextBox* t) {
 frmSetConduct::frmSetConduct(CalState& state, MainView& main, frmConvertMain& conv)
     : st_(state), main_(main), conv_(conv) {
     setObjectName("frmSetConduct");
+    // It writes its parameters into the conversion window.
+    closeWith(&conv);
     setWindowTitle("Set Conductivity to ECa Parameters");
 
     Frame1 = place(new QGroupBox("Temperature Factor"), "Frame1", 120, 120, 8040, 720);

@@ -25,6 +25,8 @@ QString qs(const std::string& s) {
 frmSetSoil::frmSetSoil(CalState& state, MainView& main, frmConvertMain& conv)
     : st_(state), main_(main), conv_(conv) {
     setObjectName("frmSetSoil");
+    // It writes its parameters into the conversion window.
+    closeWith(&conv);
     setWindowTitle("Set Secondary Soil Parameters");
 
     auto bar = [this](const char* name, int min, int max, int left, int top, QWidget* parent) {

@@ -13,10 +13,8 @@
 #include "runtime/numtext.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -41,6 +39,9 @@ QByteArray indexed(const char* name, int i) {
 frmWHC::frmWHC(CalState& state, MainView& main, RegressionHub& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmWHC");
+    // A stage of the hub's calibration: it works on the one it opened on.
+    holdData(Calibration);
+    closeWith(&hub);
     setWindowTitle("SP or %Clay --> WHC (Water Holding Capacity) Conversion Routine");
 
     frameDpthInfo =
@@ -168,19 +169,6 @@ void frmWHC::formLoad() {
     txtArea->setText("40.0");
     optAcre->select();
     SoilVarType = hub_.PrdVarType;
-
-    // The zone widths pair with the calibration's depths: new or reshaped data close the window.
-    QPointer<frmWHC> self(this);
-    changeToken_ = st_.dataChanges.add([self] {
-        if (self && !self->isUnloaded())
-            self->close();
-    });
-}
-
-void frmWHC::closeEvent(QCloseEvent* e) {
-    FormWindow::closeEvent(e);
-    if (isUnloaded())
-        st_.dataChanges.remove(changeToken_);
 }
 
 void frmWHC::paintOptions() {

@@ -3,7 +3,6 @@
 // saturation percentage or clay into total or available water holding capacity per zone,
 // writes them as a prediction file and a field summary with water loads, and saves copies.
 #pragma once
-#include "doreridoz/app/change_hook.h"
 #include "doreridoz/applications/whc.h"
 #include "forms/window.h"
 #include "runtime/files.h"
@@ -80,8 +79,6 @@ class frmWHC : public forms::FormWindow {
     QPushButton *cmdCalculate, *cmdView, *cmdDone, *cmdHelp4;
     QPushButton *cmdSpec1, *cmdSave1, *cmdSpec2, *cmdSave2;
 
-  protected:
-    void closeEvent(QCloseEvent* e) override;
 
   private:
     int depths() const;
@@ -96,7 +93,6 @@ class frmWHC : public forms::FormWindow {
     CalState& st_;
     MainView& main_;
     RegressionHub& hub_;
-    ChangeHook::Token changeToken_ = -1;
     std::chrono::steady_clock::time_point lastRepaint_{};
 };
 

@@ -118,7 +118,7 @@ TEST_F(WHC, OpensWithItsDefaultsAndCouplesTheUnits) {
     hub->setMenus(frmMLR1::Stage::ModelIdentified);
     EXPECT_EQ(st.windows.find<frmWHC>(), nullptr);
     reopen();
-    st.dataChanges.raise();
+    st.dataChanged(Survey);
     EXPECT_EQ(st.windows.find<frmWHC>(), nullptr);
 }
 

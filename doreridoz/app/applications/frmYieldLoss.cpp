@@ -10,7 +10,6 @@
 #include "doreridoz/app/applications/frmSaltTol.h"
 #include "doreridoz/app/report_copy.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -32,6 +31,9 @@ QByteArray indexed(const char* name, int i) {
 frmYieldLoss::frmYieldLoss(CalState& state, MainView& main, RegressionHub& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmYieldLoss");
+    // A stage of the hub's calibration: it works on the one it opened on.
+    holdData(Calibration);
+    closeWith(&hub);
     setWindowTitle("ECe --> Yield Loss Conversion Routine");
 
     Frame1 = place(new QGroupBox("Basic Information:"), "Frame1", 120, 120, 7080, 1200);
@@ -123,15 +125,6 @@ void frmYieldLoss::formLoad() {
     CropDefined.fill(false);
     Crops = {};
     depths_ = std::clamp(st_.calibration.depths, 1, 6);
-}
-
-void frmYieldLoss::closeEvent(QCloseEvent* e) {
-    FormWindow::closeEvent(e);
-    if (!isUnloaded())
-        return;
-    // The dialog hands its crop to this window: it goes with it.
-    if (auto* d = st_.windows.find<frmSaltTol>())
-        d->close();
 }
 
 void frmYieldLoss::Combo1_Click() {

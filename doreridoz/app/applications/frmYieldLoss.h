@@ -77,8 +77,6 @@ class frmYieldLoss : public forms::FormWindow {
     forms::OptionButton *optY1, *optN1, *optY2, *optN2;
     QPushButton *cmdSpec1, *cmdSave1, *cmdSpec2, *cmdSave2;
 
-  protected:
-    void closeEvent(QCloseEvent* e) override;
 
   private:
     void message(const std::string& text);

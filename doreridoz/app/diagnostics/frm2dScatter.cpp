@@ -15,6 +15,8 @@ namespace doreridoz {
 frm2dScatter::frm2dScatter(CalState& state, MainView& main, frmScatterMain& display)
     : st_(state), main_(main), display_(&display) {
     setObjectName("frm2dScatter");
+    // It hands its choices to the display window.
+    closeWith(&display);
     setWindowTitle("2D Prediction Scatter Plot Initialization");
 
     Frame1 = place(new QGroupBox("Plot Type"), "Frame1", 120, 120, 4380, 4260);

@@ -10,11 +10,9 @@
 #include "doreridoz/app/main_view.h"
 #include "runtime/numtext.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -35,6 +33,8 @@ constexpr const char* NoPoint = "No Point Selected";
 frmResPlot::frmResPlot(CalState& state, MainView& main, ResPlotFeed feed)
     : st_(state), main_(main), feed_(std::move(feed)) {
     setObjectName("frmResPlot");
+    // The feed copies the calibration as it was fitted.
+    holdData(Calibration);
     setWindowTitle("Residual Diagnostic Plots");
 
     Chart2D1 = place(new forms::Chart, "Chart2D1", 360, 840, 4815, 5295);
@@ -120,19 +120,6 @@ void frmResPlot::formLoad() {
     SiteChoiceCount = 0;
     fillSiteList();
     LeftOnly = false;
-    // The feed copies the calibration as it was fitted: a new merge, fit or site deletion
-    // leaves it describing sites that are gone, so the window goes with it.
-    QPointer<frmResPlot> self(this);
-    changeToken_ = st_.dataChanges.add([self] {
-        if (self && !self->isUnloaded())
-            self->close();
-    });
-}
-
-void frmResPlot::closeEvent(QCloseEvent* e) {
-    FormWindow::closeEvent(e);
-    if (isUnloaded())
-        st_.dataChanges.remove(changeToken_);
 }
 
 int frmResPlot::sites() const {

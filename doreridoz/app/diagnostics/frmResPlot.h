@@ -3,7 +3,6 @@
 // time, a site high-lighted on both from the site list or by a press on either chart, the
 // point under the pointer read out in the chart's footer, and both charts printed on a page.
 #pragma once
-#include "doreridoz/app/change_hook.h"
 #include "common/chartoutput.h"
 #include "doreridoz/diagnostics/residuals.h"
 #include "forms/window.h"
@@ -86,8 +85,6 @@ class frmResPlot : public forms::FormWindow {
     QAction *mnuPrdQQ, *mnuXY, *mnuZ1Z2, *mnuSiteLoc, *mnuPC, *mnusubS1, *mnusubS2, *mnuRDWhat,
         *mnuRDNav, *mnuRDTip, *mnuReturn;
 
-  protected:
-    void closeEvent(QCloseEvent* e) override;
 
   private:
     void buildMenus();
@@ -107,7 +104,6 @@ class frmResPlot : public forms::FormWindow {
     MainView& main_;
     ResPlotFeed feed_;
     common::BitmapDialog bitmap_;
-    ChangeHook::Token changeToken_ = -1;
 
     std::int16_t CurDepth = 0;
     std::int16_t PlotKind = 0;

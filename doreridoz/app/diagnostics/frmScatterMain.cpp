@@ -10,11 +10,9 @@
 #include "doreridoz/app/main_view.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 
@@ -26,6 +24,8 @@ using forms::ChartAxis;
 frmScatterMain::frmScatterMain(CalState& state, MainView& main, ScatterFeed feed)
     : st_(state), main_(main), feed_(std::move(feed)) {
     setObjectName("frmScatterMain");
+    // The feed is a copy of the fit as it was.
+    holdData(Calibration);
     setWindowTitle("2D Prediction Scatter Plot Display");
 
     // Only one chart is shown at a time: both take the same place.
@@ -113,19 +113,6 @@ void frmScatterMain::formLoad() {
     LegendHidden = true;
     PlotSites = feed_.sites;
     PlotDepths = feed_.depths;
-    // The feed is a copy of the fit as it was: new data loaded under it leaves it describing
-    // sites that are gone, so the window goes with it.
-    QPointer<frmScatterMain> self(this);
-    changeToken_ = st_.dataChanges.add([self] {
-        if (self && !self->isUnloaded())
-            self->close();
-    });
-}
-
-void frmScatterMain::closeEvent(QCloseEvent* e) {
-    FormWindow::closeEvent(e);
-    if (isUnloaded())
-        st_.dataChanges.remove(changeToken_);
 }
 
 void frmScatterMain::setFeed(ScatterFeed feed) {

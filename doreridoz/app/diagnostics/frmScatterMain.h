@@ -4,7 +4,6 @@
 // averages at a time, with a title, axis labels and a legend the user sets, printed one or
 // both charts to a page, or saved as bitmaps.
 #pragma once
-#include "doreridoz/app/change_hook.h"
 #include "common/chartoutput.h"
 #include "doreridoz/diagnostics/scatter.h"
 #include "forms/window.h"
@@ -90,8 +89,6 @@ class frmScatterMain : public forms::FormWindow {
     QAction *mnuSpecify, *mnuCNP, *mnuPrintOP, *mnuPrintJK, *mnuPrintB, *mnuSaveOP, *mnuSaveJK,
         *mnu2DNav, *mnu2DTip, *mnuReturnToMain;
 
-  protected:
-    void closeEvent(QCloseEvent* e) override;
 
   private:
     void buildMenus();
@@ -104,7 +101,6 @@ class frmScatterMain : public forms::FormWindow {
     MainView& main_;
     ScatterFeed feed_;
     common::BitmapDialog bitmap_;
-    ChangeHook::Token changeToken_ = -1;
 
     int PlotSites = 0;
     int PlotDepths = 0;

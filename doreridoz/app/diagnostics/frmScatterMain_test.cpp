@@ -279,8 +279,8 @@ TEST_F(Scatter, BothAxesShareARangeThatHoldsEveryPoint) {
     EXPECT_FALSE(shown(w->Chart2D1));
 }
 
-// The hub's entry opens the window on the fit; after a site is deleted and the model fitted
-// again, the entry hands the open window the new counts with the new feed.
+// The hub's entry opens the window on the fit; a site deleted and the merge accepted again
+// close it (it showed the old fit), and the entry opens it on the new counts and feed.
 TEST_F(Scatter, ViewPredictionPlotsAgainRefreshesTheCounts) {
     openMerged(6, 2);
     estimate(0);
@@ -301,9 +301,11 @@ TEST_F(Scatter, ViewPredictionPlotsAgainRefreshesTheCounts) {
     regression::deleteCalibrationSite(m->pending(), 1, 6, 2);
     m->SampleCount = 5;
     m->Command4_Click();
+    EXPECT_EQ(st.windows.find<frmScatterMain>(), nullptr);
     estimate(0);
     hub->mnusubPrdPlots_Click();
-    EXPECT_EQ(st.windows.find<frmScatterMain>(), w);
+    w = st.windows.find<frmScatterMain>();
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->plotSites(), 5);
     create();
     EXPECT_EQ(w->Chart2D1->pointCount(1, 1), 5);
@@ -319,7 +321,7 @@ TEST_F(Scatter, ViewPredictionPlotsAgainRefreshesTheCounts) {
                       true);
 
     // New data loaded under the window: its copy describes sites that are gone.
-    st.dataChanged();
+    st.dataChanged(Profile);
     EXPECT_EQ(st.windows.find<frmScatterMain>(), nullptr);
 }
 
@@ -365,13 +367,11 @@ TEST_F(Scatter, PrintsOneOrBothSavesAndReturns) {
         entry->trigger();
         EXPECT_NE(tp.dialogs.last().text.find(doc), std::string::npos) << doc;
     }
-    // Returning leaves an open dialog, whose buttons then act on nothing.
-    frm2dScatter* d = specify();
+    // Returning takes the open dialog with it: it hands its choices to this window.
+    ASSERT_NE(specify(), nullptr);
     w->mnuReturnToMain->trigger();
     EXPECT_EQ(st.windows.find<frmScatterMain>(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(st.windows.find<frm2dScatter>(), d);
-    d->Command1->click();
     EXPECT_EQ(st.windows.find<frm2dScatter>(), nullptr);
 }
 

@@ -13,7 +13,6 @@
 #include "doreridoz/app/main_view.h"
 #include "runtime/numtext.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -85,6 +84,8 @@ void label(forms::Chart& c, const std::string& header, const exploration::Profil
 frm1dMain::frm1dMain(CalState& state, MainView& main)
     : st_(state), main_(main), plot_(state.profilePlot) {
     setObjectName("frm1dMain");
+    // The plot counts and vectors describe the profile data as loaded when it opened.
+    holdData(Profile);
     setWindowTitle("1D Profile Plot Display");
 
     Chart2D1 = place(new forms::Chart, "Chart2D1", 120, 720, 5280, 6255);
@@ -154,23 +155,6 @@ void frm1dMain::formLoad() {
     mnuPrint->menuAction()->setEnabled(false);
     mnuSave->menuAction()->setEnabled(false);
     mnuCNP->setEnabled(false);
-    // The plot counts and vectors describe the profile data as loaded now: a new or reshaped
-    // profile closes the window before it draws past the new end.
-    QPointer<frm1dMain> self(this);
-    changeToken_ = st_.dataChanges.add([self] {
-        if (self && !self->isUnloaded())
-            self->close();
-    });
-}
-
-void frm1dMain::closeEvent(QCloseEvent* e) {
-    FormWindow::closeEvent(e);
-    if (!isUnloaded())
-        return;
-    st_.dataChanges.remove(changeToken_);
-    // The set-up dialog writes into this window: it goes with it.
-    if (auto* setup = st_.windows.find<frm1dPro>())
-        setup->close();
 }
 
 void frm1dMain::showSiteControls(bool shown) {

@@ -3,7 +3,6 @@
 // profiles, raw on the left and smoothed on the right; a site is high-lighted from the site
 // list or by a pick on the raw chart, and the point under the pointer is read out below it.
 #pragma once
-#include "doreridoz/app/change_hook.h"
 #include "common/chartoutput.h"
 #include "forms/window.h"
 #include "doreridoz/app/state.h"
@@ -61,8 +60,6 @@ class frm1dMain : public forms::FormWindow {
     QAction *mnuNew, *mnuCNP, *mnuPrintR, *mnuPrintS, *mnuPrintB, *mnuSaveR, *mnuSaveS, *mnu1DHWhat,
         *mnu1DHNav, *mnu1DTips, *mnuExit;
 
-  protected:
-    void closeEvent(QCloseEvent* e) override;
 
   private:
     void buildMenus();
@@ -79,7 +76,6 @@ class frm1dMain : public forms::FormWindow {
     MainView& main_;
     exploration::ProfilePlot& plot_;
     common::BitmapDialog bitmap_;
-    ChangeHook::Token changeToken_ = -1;
     // Picks since the raw chart was drawn; whether the high-light came from the list; the
     // high-lighted site line (0 none). A new window starts with none, so nothing restyles a
     // line of a chart that has not been drawn yet.

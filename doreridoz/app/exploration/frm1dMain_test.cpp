@@ -461,7 +461,7 @@ TEST_F(ProfilePlot, ReshapedProfileClosesTheWindowAndItsSetUp) {
     open();
     setup();
     ASSERT_NE(st.windows.find<frm1dPro>(), nullptr);
-    main->ProfileReshaped(nullptr);
+    st.dataChanged(Profile);
     EXPECT_EQ(st.windows.find<frm1dMain>(), nullptr);
     EXPECT_EQ(st.windows.find<frm1dPro>(), nullptr);
     // Closing the window by its menu takes the set-up dialog along.

@@ -29,6 +29,8 @@ std::string columnText(const std::vector<std::string>& texts, int column) {
 frm1dPro::frm1dPro(CalState& state, MainView& main, frm1dMain& plot)
     : st_(state), main_(main), window_(plot) {
     setObjectName("frm1dPro");
+    // It writes its choices into the plot window.
+    closeWith(&plot);
     setWindowTitle("1D Profile Plot Initialization");
 
     Frame1 = place(new QGroupBox("Profile Initialization"), "Frame1", 120, 120, 6120, 2400);

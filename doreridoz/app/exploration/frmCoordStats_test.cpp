@@ -150,7 +150,7 @@ TEST_F(CoordStats, GridHasSectionOneOnlyAndSavingReportsFailures) {
     EXPECT_FALSE(w->cmdView->isEnabled());
     EXPECT_FALSE(shown(w->frameFS, w));
 
-    st.dataChanged();
+    st.dataChanged(Survey);
     EXPECT_EQ(st.windows.find<frmCoordStats>(), nullptr);
 }
 

@@ -204,8 +204,8 @@ void frmReCalc::cmdCalc_Click() {
     main_.ShowSurveyInfo();
     busy.restore();
     // Windows that hold copies of the signals or scores (a regression merge) are told; this
-    // window, which wrote them, does not listen to rewrites.
-    st_.dataChanged(DataChange::ValuesRewritten);
+    // window and the other survey windows hold the survey's sites and read the values afresh.
+    st_.dataChanged(SurveySignals);
 
     frameShift->setVisible(false);
     frameReg->setVisible(false);

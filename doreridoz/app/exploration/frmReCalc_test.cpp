@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/exploration/frmReCalc.h"
 
+#include <QCoreApplication>
+
 #include "common/frmHistForm.h"
 #include "forms/controls.h"
 #include "doreridoz/app/exploration/survey_plots.h"
@@ -165,19 +167,19 @@ TEST_F(ReCalc, NewSurveyClosesTheSurveyWindowsButATransformOrAProfileKeepsThem) 
     main->mnuCSDCorr_Click();
     ASSERT_NE(st.windows.find<common::frmHistForm>(), nullptr);
     ASSERT_NE(st.windows.find<frmCalSigCorrStruct>(), nullptr);
-    int copies = 0; // a window holding signal copies
-    st.dataChanges.add([&copies] { ++copies; });
+    QPointer<forms::FormWindow> copy = holder(SurveySignals); // a window holding signal copies
     w->cmdCalc_Click();
-    EXPECT_EQ(copies, 1);
+    EXPECT_TRUE(closed(copy));
     EXPECT_NE(st.windows.find<frmReCalc>(), nullptr);
     EXPECT_NE(st.windows.find<common::frmHistForm>(), nullptr);
-    main->ProfileReshaped(nullptr); // a profile import leaves the survey as it was
-    EXPECT_EQ(copies, 2);
+    copy = holder(SurveySignals);
+    st.dataChanged(Profile); // a profile import leaves the survey as it was
+    EXPECT_FALSE(closed(copy));
     EXPECT_NE(st.windows.find<frmReCalc>(), nullptr);
     EXPECT_NE(st.windows.find<frmCalSigCorrStruct>(), nullptr);
 
-    st.dataChanged(); // as a new survey import raises it
-    EXPECT_EQ(copies, 3);
+    st.dataChanged(Survey); // as a new survey import raises it
+    EXPECT_TRUE(closed(copy));
     EXPECT_EQ(st.windows.find<frmReCalc>(), nullptr);
     EXPECT_EQ(st.windows.find<common::frmHistForm>(), nullptr);
     EXPECT_EQ(st.windows.find<frmCalSigCorrStruct>(), nullptr);

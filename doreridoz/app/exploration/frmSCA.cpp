@@ -12,11 +12,9 @@
 #include "runtime/clock.h"
 #include "runtime/numtext.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -39,6 +37,8 @@ QString num(double v) {
 
 frmSCA::frmSCA(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmSCA");
+    // The window holds its own copy of the profile's counts and values.
+    holdData(Profile);
     setWindowTitle("Standard Correlation Analysis");
 
     Label7 = place(new QLabel, "Label7", 240, 120, 7200, 285);
@@ -173,19 +173,6 @@ void frmSCA::formLoad() {
             Combo3->addItem(num(p.ProData[static_cast<size_t>(s * SCADepths - 1)][0]));
     }
     sets_ = {};
-    // The window holds its own copy of the counts and values: a profile import, site removal
-    // or depth compression leaves them describing rows that are gone.
-    QPointer<frmSCA> self(this);
-    changeToken_ = st_.dataChanges.add([self] {
-        if (self && !self->isUnloaded())
-            self->close();
-    });
-}
-
-void frmSCA::closeEvent(QCloseEvent* e) {
-    FormWindow::closeEvent(e);
-    if (isUnloaded())
-        st_.dataChanges.remove(changeToken_);
 }
 
 double frmSCA::depthValue(int k) const {

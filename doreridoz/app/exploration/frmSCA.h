@@ -4,7 +4,6 @@
 // high-lighted from the list or by a press on the chart, and the correlations at each depth,
 // pooled and of the bulk averages gathered as sets into the CS-File report.
 #pragma once
-#include "doreridoz/app/change_hook.h"
 #include "common/chartoutput.h"
 #include "doreridoz/exploration/correlation_sets.h"
 #include "forms/window.h"
@@ -82,8 +81,6 @@ class frmSCA : public forms::FormWindow {
     QAction *mnuSpecifyCol, *mnuByDepth, *mnuAllDepths, *mnuByAvg, *mnuCalCorr, *mnuAddCorr,
         *mnuVPSCorr, *mnuPrint, *mnuSave, *mnuHWhat, *mnuHNav, *mnuHTips, *mnuExit;
 
-  protected:
-    void closeEvent(QCloseEvent* e) override;
 
   private:
     void buildMenus();
@@ -99,7 +96,6 @@ class frmSCA : public forms::FormWindow {
     CalState& st_;
     MainView& main_;
     common::BitmapDialog bitmap_;
-    ChangeHook::Token changeToken_ = -1;
 
     std::int16_t SelXCol = 0, SelYCol = 0;
     bool LogX = false, LogY = false;

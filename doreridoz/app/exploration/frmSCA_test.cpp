@@ -240,7 +240,7 @@ TEST_F(SCA, FailedBitmapSaveGivesTheSystemsReason) {
 
 TEST_F(SCA, AProfileChangeClosesTheWindow) {
     open();
-    main->ProfileReshaped(nullptr);
+    st.dataChanged(Profile);
     EXPECT_EQ(st.windows.find<frmSCA>(), nullptr);
 }
 

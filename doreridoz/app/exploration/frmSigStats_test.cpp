@@ -213,9 +213,9 @@ TEST_F(SigStats, FailuresAreReported) {
 
 TEST_F(SigStats, ANewSurveyClosesTheWindow) {
     open({10, 20});
-    main->ProfileReshaped(nullptr);
+    st.dataChanged(Profile);
     EXPECT_NE(st.windows.find<frmSigStats>(), nullptr);
-    st.dataChanged();
+    st.dataChanged(Survey);
     EXPECT_EQ(st.windows.find<frmSigStats>(), nullptr);
 }
 

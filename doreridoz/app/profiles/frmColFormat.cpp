@@ -118,6 +118,9 @@ void frmColFormat::formLoad() {
     ColumnLayout layout;
     if (!layoutFor(st_.ColFmtCaller, layout))
         return;
+    // A page of the loaded profile's columns goes with that profile.
+    if (layout.loaded)
+        holdData(Profile);
     setWindowTitle(layout.loaded ? "Active Profile Data File Format"
                                  : "Input Profile Data File Format");
     lines_ = columnFormatPage(layout);

@@ -11,6 +11,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace doreridoz {
@@ -29,6 +30,9 @@ std::vector<std::string> texts(const std::array<forms::TextBox*, 6>& boxes, int 
 
 frmCompressPro::frmCompressPro(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmCompressPro");
+    // It lays out its weights for the depth count it opened on; the sites and values it reads
+    // when it compresses.
+    holdData(ProfileDepths);
     setWindowTitle("Profile Data Compression");
 
     Frame1 = place(new QGroupBox("Compress Profile Data into:"), "Frame1", 240, 120, 8280, 660);
@@ -260,7 +264,7 @@ bool frmCompressPro::CompressProData() {
     main_.ShowProfileInfo();
     st_.profileInfo.saved = ProfileSave::Modified;
     main_.ShowProfileSaveStatus();
-    main_.ProfileReshaped(this);
+    st_.dataChanged(ProfileDepths | ProfileValues, this);
     return true;
 }
 
@@ -287,11 +291,9 @@ void frmCompressPro::cmdSpecName_Click() {
 
 void frmCompressPro::cmdFSave_Click() {
     // A file that was not written is not named in the main window, and Save stays offered.
-    if (!saveProfileAs(st_, main_, OutPath))
-        return;
-    st_.profileInfo.file = OutPath.string();
-    main_.ShowProfileInfo();
-    cmdFSave->setVisible(false);
+    const QPointer<frmCompressPro> self(this);
+    if (saveProfileAs(st_, main_, OutPath) && self)
+        cmdFSave->setVisible(false);
 }
 
 void frmCompressPro::cmdDone_Click() {

@@ -25,6 +25,8 @@ constexpr const char* FinishedTip = " return to the Summarize / Edit / Save Prof
 
 frmDataEdit::frmDataEdit(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmDataEdit");
+    // It pages by the row and column counts of the profile it opened on and shows its values.
+    holdData(Profile);
     setWindowTitle("Data Editing Window");
 
     Check1 = place(new forms::CheckBox("Edit Data Values"), "Check1", 240, 120, 3255, 285);
@@ -142,10 +144,15 @@ void frmDataEdit::storeRow() {
         }
         shownText_[i - 1] = text;
     }
-    if (changed) {
-        st_.profileInfo.saved = ProfileSave::Modified;
-        main_.ShowProfileSaveStatus();
-    }
+    if (changed)
+        edited();
+}
+
+// A merge or an analysis made of the values before the edit no longer describes the data.
+void frmDataEdit::edited() {
+    st_.profileInfo.saved = ProfileSave::Modified;
+    main_.ShowProfileSaveStatus();
+    st_.dataChanged(ProfileValues, this);
 }
 
 void frmDataEdit::showRowNumber() {
@@ -281,10 +288,8 @@ void frmDataEdit::Command5_Click() {
         setValueCaption(i);
     }
     // A saved file no longer holds these labels either.
-    if (changed) {
-        st_.profileInfo.saved = ProfileSave::Modified;
-        main_.ShowProfileSaveStatus();
-    }
+    if (changed)
+        edited();
     Check2->setChecked(false);
     forms::markChosen(Check2, false);
 }

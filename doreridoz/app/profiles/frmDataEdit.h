@@ -55,6 +55,8 @@ class frmDataEdit : public forms::FormWindow {
   private:
     // Writes the shown row's boxes back into the profile data.
     void storeRow();
+    // A confirmed change went into the profile data.
+    void edited();
     void showRowNumber();
     void setValueCaption(int i);
     void setFinishedCaption();

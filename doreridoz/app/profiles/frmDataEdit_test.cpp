@@ -2,11 +2,13 @@
 #include "doreridoz/app/profiles/frmDataEdit.h"
 #include "doreridoz/app/profiles/frmSummarize.h"
 #include "forms/controls.h"
+#include "doreridoz/app/mlr_fixture.h"
 #include "doreridoz/app/testfixture.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace doreridoz;
@@ -328,3 +330,51 @@ TEST_F(DataEdit, EditDataOfTheSummaryWindowOpensItAndHelpNamesDocument53) {
 }
 
 } // namespace
+
+namespace {
+struct EditUnderHub : doreridoz::testing::MergedHub {};
+} // namespace
+
+// An edit under an open regression hub cleared the validated flag but told nobody: the
+// accepted merge stayed usable, and the hub identified and estimated on the values as they
+// were before the edit. An edit changes the profile as any other change does: the merge of
+// the old values can no longer be used and the hub closes; the editor and the summary window
+// it was opened from stay.
+TEST_F(EditUnderHub, AnEditEndsTheCalibrationOfTheOldValues) {
+    struct Case {
+        const char* what;
+        std::function<void(frmDataEdit&)> edit;
+    };
+    const Case cases[] = {
+        {"a value",
+         [](frmDataEdit& e) {
+             e.Check1->setChecked(true);
+             e.Text1[2]->setText("50");
+             e.Command2_Click();
+         }},
+        {"a label",
+         [](frmDataEdit& e) {
+             e.Check2->setChecked(true);
+             e.Text3[2]->setText("ECe (lab)");
+             e.Command5_Click();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openMerged(8, 2);
+        tp.dialogs.answer(forms::Answer::Yes); // already validated: go on
+        main->mnuValidatePro_Click();
+        frmSummarize* s = st.windows.find<frmSummarize>();
+        ASSERT_NE(s, nullptr);
+        s->Command3_Click();
+        frmDataEdit* e = st.windows.find<frmDataEdit>();
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(st.regression.usable());
+        c.edit(*e);
+        EXPECT_FALSE(st.regression.usable());
+        EXPECT_EQ(st.windows.find<frmMLR1>(), nullptr);
+        EXPECT_EQ(st.windows.find<frmDataEdit>(), e);
+        EXPECT_EQ(st.windows.find<frmSummarize>(), s);
+        st.windows.closeAll();
+    }
+}

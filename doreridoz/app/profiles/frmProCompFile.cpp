@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 
 namespace doreridoz {
@@ -271,19 +272,8 @@ void frmProCompFile::Command6_Click() {
         return refuse("Error. Specified input file does not exist");
     Label4->setVisible(true);
     Label5->setVisible(true);
-    if (saved) {
-        if (!LoadPGInputFile())
-            return CorruptUpdate();
-        st_.ProValidated = st_.ProType == ProfileType::Vuze;
-        st_.ProSummarized = st_.ProType == ProfileType::Generic;
+    if (saved ? LoadPGInputFile() : ImportRawFile())
         close();
-        return;
-    }
-    if (!ImportRawFile())
-        return;
-    st_.ProValidated = false;
-    st_.ProSummarized = false;
-    close();
 }
 
 void frmProCompFile::Command7_Click() {
@@ -299,9 +289,12 @@ void frmProCompFile::publishCounts(int sites, int depths, int columns) {
     main_.ShowProfilePanel(ProfilePanel::Shown);
     st_.ProLoaded = true;
     st_.SumSource = "pro";
-    main_.ProfileReshaped(nullptr);
+    st_.dataChanged(Profile);
 }
 
+// A message is the last thing each step below does to this window: the user may close it
+// while the message is up (a screen reader reaches its Cancel), and then nothing of it is
+// left to touch.
 bool frmProCompFile::LoadPGInputFile() {
     auto progress = [this](int row) {
         Label5->setText(QString::number(row));
@@ -309,37 +302,35 @@ bool frmProCompFile::LoadPGInputFile() {
     };
     ProReadResult r = readProFile(Text2->text().toStdString(), progress);
     if (!r.ok) {
+        CorruptUpdate();
         refuse(r.message, false);
         return false;
     }
     ProfileFile& f = r.file;
     st_.profile = std::move(f.data);
+    st_.ProType = f.type;
     publishCounts(f.sites, f.depths, st_.profile.columns());
     st_.profileInfo.saved = ProfileSave::FromFile;
     main_.ShowProfileSaveStatus();
-    st_.ProType = f.type;
+    // A saved file was reviewed before it was saved.
+    st_.ProValidated = st_.ProType == ProfileType::Vuze;
+    st_.ProSummarized = st_.ProType == ProfileType::Generic;
     return true;
 }
 
+// The file was refused: the profile loaded before is marked gone, and the windows open on it
+// close.
 void frmProCompFile::CorruptUpdate() {
     st_.profileInfo = ProfileInfo{};
     main_.ShowProfilePanel(ProfilePanel::Corrupt);
     st_.ProLoaded = st_.ProValidated = st_.ProSummarized = false;
     st_.ProType = ProfileType::None;
+    st_.dataChanged(Profile);
 }
 
-void frmProCompFile::ResetProfileInfo() {
-    st_.profileInfo.project.clear();
-    st_.profileInfo.file.clear();
-    st_.profileInfo.saved = ProfileSave::None;
-    main_.ShowProfilePanel(ProfilePanel::Hidden);
-    st_.ProLoaded = st_.ProValidated = st_.ProSummarized = false;
-    st_.profile = ProfileData{};
-    st_.ProType = ProfileType::None;
-    // The data are gone, whether a new file follows or not: nothing may page through them.
-    main_.ProfileReshaped(nullptr);
-}
-
+// The file is read and checked on its own; only a file that passes replaces the profile
+// loaded before. One that cannot be read, or is read and refused, leaves that profile (and the
+// windows open on it) as they were.
 bool frmProCompFile::ImportRawFile() {
     const std::string path = Text2->text().toStdString();
     auto progress = [this](int row) {
@@ -348,30 +339,33 @@ bool frmProCompFile::ImportRawFile() {
     };
     RawReadResult r = readRawProfileFile(path, pending_, progress);
     if (!r.ok) {
-        // A file that could not even be read leaves the data loaded before as they were;
-        // one that was read and refused leaves none.
-        if (!r.unreadable)
-            ResetProfileInfo();
         refuse(r.message, r.beep);
         return false;
     }
-    ResetProfileInfo();
     const ProfileRuleCheck check = checkProfileRules(r.file.data, pending_.sites, pending_.depths);
     if (!check.ok) {
-        refuse(check.message);
-        refuse(rejectedFileNote, false);
         Label5->setText("file rejected");
+        const QPointer<frmProCompFile> self(this);
+        refuse(check.message);
+        if (self)
+            refuse(rejectedFileNote, false);
         return false;
     }
     ProfileFile& f = r.file;
     st_.profile = std::move(f.data);
     st_.profile.ProFlags = pending_.flags;
+    st_.ProType = pending_.type;
     publishCounts(pending_.sites, pending_.depths, pending_.columns);
     st_.profileInfo.saved = ProfileSave::NotSaved;
     main_.ShowProfileSaveStatus();
-    st_.ProType = pending_.type;
-    if (r.ignoredItems > 0)
+    // A raw file is always reviewed afresh.
+    st_.ProValidated = false;
+    st_.ProSummarized = false;
+    if (r.ignoredItems > 0) {
+        const QPointer<frmProCompFile> self(this);
         st_.dialogs().msgBox(rawIgnoredItemsMessage(r.ignoredItems), forms::Buttons::OK, Title);
+        return !self.isNull();
+    }
     return true;
 }
 

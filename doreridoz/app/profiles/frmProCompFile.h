@@ -62,9 +62,10 @@ class frmProCompFile : public forms::FormWindow {
         *CHelp;
 
   private:
+    // Each imports the file named in Text2 and is true when it was loaded and the window is
+    // still there to close.
     bool LoadPGInputFile();
     bool ImportRawFile();
-    void ResetProfileInfo();
     void CorruptUpdate();
     void publishCounts(int sites, int depths, int columns);
     void refuse(const std::string& text, bool beep = true);

@@ -6,7 +6,9 @@
 #include "doreridoz/data/profile_files.h"
 #include "doreridoz/app/profiles/proimport_fixture.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -169,16 +171,98 @@ TEST_F(ImportWindow, ANewImportClosesTheProfileToolsHoldingOldCounts) {
     expectProfileToolsClosed();
 }
 
-// A rejected raw file empties the profile data: the editing window used to stay open on the
-// old row count and read past the end of the emptied table.
-TEST_F(ImportWindow, ARejectedRawFileClosesTheProfileToolsHoldingOldCounts) {
-    openProfileTools();
-    open();
-    chooseProject();
-    importGeneric("1,10,1 1,20,1 2,10,1 2,20,1 3,10,1 3,20,1 4,10,1 4,20,1 5,20,1 5,10,1", 5);
-    ASSERT_FALSE(st.ProLoaded);
-    ASSERT_TRUE(st.profile.ProData.empty());
-    expectProfileToolsClosed();
+// A raw file that was read and then refused used to discard the profile loaded before: the
+// main window was emptied and a reviewed profile lost for a file that was never taken. The
+// loaded profile now stays exactly as it was, and so do the windows open on it.
+TEST_F(ImportWindow, RefusedRawFilesLeaveTheLoadedProfileAsItWas) {
+    struct Case {
+        const char* what;
+        const char* bytes;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"not sorted", "1,10,1 1,20,1 2,10,1 2,20,1 3,10,1 3,20,1 4,10,1 4,20,1 5,20,1 5,10,1",
+         {notSortedMessage, rejectedFileNote}},
+        {"other depths", "1,10,1 1,20,1 2,10,1 2,20,1 3,10,1 3,20,1 4,10,1 4,20,1 5,10,1 5,30,1",
+         {inconsistentDepthsMessage, rejectedFileNote}},
+        {"not a number", "1,10,1 1,20,x", {rawNonNumericMessage}},
+        {"too short", "1,10,1 1,20,1 2,10,1", {rawPrematureEndMessage}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openProfileTools();
+        st.ProSummarized = true;
+        st.SumSource = "pro";
+        const ProfileData before = st.profile;
+        const bool panelShown = !main->Frame3->isHidden();
+        open();
+        chooseProject();
+        importGeneric(c.bytes, 5);
+        EXPECT_EQ(messageTexts(), c.messages);
+        EXPECT_TRUE(windowOpen());
+        EXPECT_TRUE(st.ProLoaded);
+        EXPECT_TRUE(st.ProSummarized);
+        EXPECT_EQ(st.ProType, ProfileType::Generic);
+        EXPECT_EQ(st.profile.ProData, before.ProData);
+        EXPECT_EQ(st.profile.ProLabel, before.ProLabel);
+        EXPECT_EQ(st.profileInfo.sites, 8);
+        EXPECT_EQ(main->LblPP->text(), "Farm1");
+        EXPECT_EQ(main->LblPSS->text(), "8");
+        EXPECT_EQ(!main->Frame3->isHidden(), panelShown);
+        EXPECT_NE(st.windows.find<frmDataEdit>(), nullptr);
+        EXPECT_NE(st.windows.find<frmRemoveSite>(), nullptr);
+        EXPECT_NE(st.windows.find<frmCompressPro>(), nullptr);
+        st.windows.closeAll();
+    }
+}
+
+// Pressing the import window's Cancel while one of its messages was still up (a screen
+// reader can) deleted the window under the handler, which then showed its second refusal or
+// wrote its labels: the program ended. Whatever message is up, the window goes quietly.
+TEST_F(ImportWindow, CancelPressedWhileItsMessageIsUpEndsNothing) {
+    constexpr const char* Unsorted =
+        "1,10,1 1,20,1 2,10,1 2,20,1 3,10,1 3,20,1 4,10,1 4,20,1 5,20,1 5,10,1";
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* bytes;
+        int cancelAt; // the message during which Cancel is pressed
+    };
+    const Case cases[] = {
+        {"first refusal", "raw.txt", Unsorted, 0},
+        {"second refusal", "raw.txt", Unsorted, 1},
+        {"items left over", "raw.txt", "1,10,1 1,20,1 2,10,1 2,20,1 3,10,1 3,20,1 4,10,1 4,20,1 5,10,1 5,20,1 7", 0},
+        {"bad saved file", "bad.pro", "\"VUZE\",1,1,2\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openProfileTools();
+        open();
+        chooseProject();
+        const bool raw = std::string(c.file) == "raw.txt";
+        if (raw) {
+            frmGenInput* g = genericSheet();
+            ASSERT_NE(g, nullptr);
+            fillGeneric(g, 5, 2, 3);
+            g->Command1_Click();
+            ASSERT_TRUE(w->formatDefined());
+        }
+        dir.write(std::string("data/Farm1/") + c.file, c.bytes);
+        int shown = 0;
+        QPointer<frmProCompFile> window(w);
+        tp.dialogs.whileShown = [&](const forms::testing::Shown&) {
+            if (shown++ == c.cancelAt && window) {
+                window->Command7_Click();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        };
+        importPath(dir / "data" / "Farm1" / c.file);
+        tp.dialogs.whileShown = nullptr;
+        EXPECT_GT(shown, c.cancelAt);
+        EXPECT_TRUE(window.isNull());
+        EXPECT_FALSE(windowOpen());
+        st.windows.closeAll();
+    }
 }
 
 TEST_F(ImportWindow, RefusedSavedFilesMarkTheProfileCorrupted) {
@@ -202,6 +286,9 @@ TEST_F(ImportWindow, RefusedSavedFilesMarkTheProfileCorrupted) {
         {thirteen.c_str(), proCorruptedMessage},
     };
     for (const Case& c : cases) {
+        // The tools open on the profile loaded before: a refused file marks it gone (the
+        // Remove Sites window went on removing rows of it, its counts over the corrupted mark).
+        openProfileTools();
         dir.write("data/Farm1/bad.pro", c.bytes);
         st.ProLoaded = st.ProValidated = true;
         open();
@@ -215,6 +302,7 @@ TEST_F(ImportWindow, RefusedSavedFilesMarkTheProfileCorrupted) {
         EXPECT_EQ(main->LblPSS->text(), "?");
         EXPECT_EQ(main->LblPPF->text(), ">> CORRUPTED FILE <<  (data could not be imported)");
         EXPECT_TRUE(main->Command1->isHidden());
+        expectProfileToolsClosed();
         w->Command7_Click();
     }
 }
@@ -278,7 +366,7 @@ TEST_F(ImportWindow, ARawFileWithItemsAfterItsLastRecordImportsWithAWarning) {
     EXPECT_EQ(st.profile.ProData.back(), (std::vector<double>{5, 20, 3.25}));
 }
 
-TEST_F(ImportWindow, RawFilesBreakingARuleAreRejectedAndNothingStaysLoaded) {
+TEST_F(ImportWindow, RawFilesBreakingARuleAreRejected) {
     struct Case {
         const char* bytes;
         const char* message;
@@ -306,7 +394,7 @@ TEST_F(ImportWindow, RawFilesBreakingARuleAreRejectedAndNothingStaysLoaded) {
         EXPECT_FALSE(msgs[1].beepBefore);
         EXPECT_EQ(w->Label5->text(), "file rejected");
         EXPECT_TRUE(windowOpen());
-        EXPECT_FALSE(st.ProLoaded);
+        EXPECT_TRUE(st.ProLoaded) << "what was loaded before stays";
         w->Command7_Click();
     }
 }

@@ -12,6 +12,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace doreridoz {
@@ -45,14 +46,19 @@ bool saveProfileAs(CalState& st, MainView& main, const rt::Path& path) {
         st.dialogs().msgBox(r.message, forms::Buttons::OK, Title);
         return false;
     }
-    st.dialogs().msgBox(path.string() + " created and saved.", forms::Buttons::OK, Title);
     st.profileInfo.saved = ProfileSave::Saved;
     main.ShowProfileSaveStatus();
+    st.profileInfo.file = path.string();
+    main.ShowProfileInfo();
+    // The message comes last: the window that saved may be closed while it is up.
+    st.dialogs().msgBox(path.string() + " created and saved.", forms::Buttons::OK, Title);
     return true;
 }
 
 frmRemoveSite::frmRemoveSite(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmRemoveSite");
+    // It lists the sites of the profile it opened on, by its depth count, and removes them.
+    holdData(Profile);
     setWindowTitle("Remove one or more calibration sites from the current Profile data file");
 
     Frame1 = place(new QGroupBox("Select a site to Remove"), "Frame1", 240, 120, 5880, 975);
@@ -134,7 +140,7 @@ void frmRemoveSite::cmdRemoveS_Click() {
     main_.ShowProfileInfo();
     st_.profileInfo.saved = ProfileSave::Modified;
     main_.ShowProfileSaveStatus();
-    main_.ProfileReshaped(this);
+    st_.dataChanged(ProfileSites, this);
     frameFS->setVisible(true);
     cmdDone->setText("Finished");
     if (NumSites == 5) {
@@ -158,11 +164,9 @@ void frmRemoveSite::cmdSpecName_Click() {
 
 void frmRemoveSite::cmdFSave_Click() {
     // A file that was not written is not named in the main window, and Save stays offered.
-    if (!SaveProData(OutPath))
-        return;
-    st_.profileInfo.file = OutPath.string();
-    main_.ShowProfileInfo();
-    cmdFSave->setVisible(false);
+    const QPointer<frmRemoveSite> self(this);
+    if (SaveProData(OutPath) && self)
+        cmdFSave->setVisible(false);
 }
 
 bool frmRemoveSite::SaveProData(const rt::Path& fnn) {

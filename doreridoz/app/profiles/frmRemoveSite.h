@@ -26,7 +26,8 @@ class MainView;
 std::optional<rt::Path> pickProfileOutput(CalState& st);
 
 // Writes the loaded profile data to `path` as a .pro file, with the counts the main window
-// shows, whole or not at all. On success says so and marks the data saved; on failure beeps,
+// shows, whole or not at all. On success marks the data saved under that name, then says so
+// (the calling window may be gone once the message is answered); on failure beeps,
 // says why, and leaves the main window as it was. True once the file is written.
 bool saveProfileAs(CalState& st, MainView& main, const rt::Path& path);
 

@@ -8,8 +8,10 @@
 #include "runtime/files.h"
 #include "doreridoz/app/testfixture.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <filesystem>
@@ -303,3 +305,44 @@ TEST_F(RemoveSite, HelpNamesDocument88) {
 }
 
 } // namespace
+
+// The saved message came before the saving window hid its Save button and named the file in
+// the main window: a window closed while the message was up (a screen reader reaches its
+// Done) was touched once it was gone. The save is recorded first, and the window goes quietly.
+TEST_F(RemoveSite, AWindowClosedWhileItsSavedMessageIsUpIsNotTouched) {
+    const rt::Path out = project() / "saved.pro";
+    const auto saveWhileClosing = [&](auto* win) {
+        QPointer<forms::FormWindow> window(win);
+        tp.dialogs.answerFile(out);
+        win->cmdSpecName_Click();
+        tp.dialogs.clear();
+        tp.dialogs.whileShown = [&](const forms::testing::Shown&) {
+            if (auto* open = qobject_cast<decltype(win)>(window.data())) {
+                open->cmdDone_Click();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        };
+        win->cmdFSave_Click();
+        tp.dialogs.whileShown = nullptr;
+        expectOnlyMessage(out.string() + " created and saved.", false);
+        EXPECT_TRUE(window.isNull());
+        EXPECT_TRUE(rt::fileExists(out));
+        EXPECT_EQ(main->LblPPF->text(), QString::fromStdString(out.string()));
+        EXPECT_EQ(main->LblPsave->text(), ">> saved <<");
+        std::filesystem::remove(out);
+    };
+    {
+        SCOPED_TRACE("removal");
+        open(6, 1);
+        remove(1);
+        saveWhileClosing(w);
+    }
+    {
+        SCOPED_TRACE("compression");
+        load(profile(6, 2), 6, 2);
+        main->mnuProCompress_Click();
+        frmCompressPro* c = st.windows.find<frmCompressPro>();
+        ASSERT_NE(c, nullptr);
+        saveWhileClosing(c);
+    }
+}

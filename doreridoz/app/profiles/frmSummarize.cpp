@@ -15,6 +15,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace doreridoz {
@@ -31,6 +32,9 @@ QString fixed(double v, int decimals) {
 
 frmSummarize::frmSummarize(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmSummarize");
+    // It offers the conversions of the profile it opened on, for its depth count; it reads the
+    // values when it computes, so the edits made from it leave it open (heldDataChanged).
+    holdData(Profile);
     setWindowTitle("Summarize / Edit / Save Profile Data");
 
     Frame2 = place(new QGroupBox("Data File Information"), "Frame2", 240, 120, 6255, 1095);
@@ -322,6 +326,7 @@ bool frmSummarize::SumProData() {
     std::vector<std::string> lines;
     bool boundaryErrors = false;
     bool validated = false;
+    bool converted = false;
     if (st_.ProType != ProfileType::Generic) {
         VuzeConversions wanted;
         wanted.clayToSP = Check1->isChecked() && Check1->isEnabled();
@@ -338,6 +343,7 @@ bool frmSummarize::SumProData() {
         VuzeValidation v = validateVuzeProfile(st_.profile, f.depths, wanted);
         lines = std::move(v.lines);
         validated = v.validated;
+        converted = validated && !(v.data == st_.profile);
         if (validated)
             f.data = std::move(v.data);
         boundaryErrors = !validated;
@@ -358,11 +364,22 @@ bool frmSummarize::SumProData() {
         st_.ProValidated = true;
         st_.profileInfo.columns = st_.profile.columns();
         main_.ShowProfileInfo();
+        if (converted)
+            st_.dataChanged(ProfileValues, this);
         // The options now follow the converted flags, so a second run cannot convert a
         // column twice or add a derived column again.
         resetOptions(true);
     }
     return true;
+}
+
+void frmSummarize::heldDataChanged(unsigned kinds) {
+    if (kinds & (ProfileSites | ProfileDepths))
+        return FormWindow::heldDataChanged(kinds);
+    // Values edited under the window: its summary and its save describe the values as they
+    // were computed, so they go until the next Compute, as when the edit starts from here.
+    Command2->setVisible(false);
+    Frame3->setVisible(false);
 }
 
 void frmSummarize::Command2_Click() {
@@ -402,7 +419,8 @@ void frmSummarize::Command6_Click() {
     Label5->setVisible(true);
     Label6->setVisible(true);
     forms::repaintNow(Label6);
-    if (SaveProData(ProOutName))
+    const QPointer<frmSummarize> self(this);
+    if (SaveProData(ProOutName) && self)
         Frame3->setVisible(false);
 }
 
@@ -427,9 +445,10 @@ bool frmSummarize::SaveProData(const rt::Path& name) {
         st_.dialogs().msgBox(r.message, forms::Buttons::OK, Title);
         return false;
     }
-    st_.dialogs().msgBox(name.string() + " created and saved.", forms::Buttons::OK, Title);
     st_.profileInfo.saved = ProfileSave::Saved;
     main_.ShowProfileSaveStatus();
+    // The message comes last: the window may be closed while it is up.
+    st_.dialogs().msgBox(name.string() + " created and saved.", forms::Buttons::OK, Title);
     return true;
 }
 

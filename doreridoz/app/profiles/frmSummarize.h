@@ -28,6 +28,7 @@ class frmSummarize : public forms::FormWindow {
   public:
     frmSummarize(CalState& state, MainView& main);
     void formLoad() override;
+    void heldDataChanged(unsigned kinds) override;
 
     void Command1_Click();
     void Command2_Click();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/profiles/frmSummarize.h"
+#include "doreridoz/app/profiles/frmDataEdit.h"
 #include "testing/tempdir.h"
 #include "doreridoz/data/profile_files.h"
 #include "doreridoz/data/profile_validation.h"
@@ -7,8 +8,10 @@
 #include "doreridoz/app/profiles/proimport_fixture.h"
 #include "runtime/files.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <filesystem>
@@ -154,6 +157,92 @@ TEST_F(Summary, CleanValidationConvertsWritesTheReportAndSavesThroughTheDialog) 
     w->Command5_Click();
     EXPECT_TRUE(tp.dialogs.messages().empty());
     EXPECT_EQ(st.windows.find<frmSummarize>(), nullptr);
+}
+
+// The saved message came before the window marked the profile saved and hid its save frame:
+// closed while the message was up (a screen reader reaches Finished), the window was touched
+// once it was gone. The save is recorded first, and the window goes quietly.
+TEST_F(Summary, ClosedWhileItsSavedMessageIsUpTheSaveStillCounts) {
+    frmSummarize* w = openWith(cleanVuze(), ProfileType::Vuze, 1, 2);
+    ASSERT_NE(w, nullptr);
+    w->Command1_Click();
+    ASSERT_TRUE(st.ProValidated);
+    const rt::Path out = project() / "cores.pro";
+    tp.dialogs.answerFile(out);
+    w->Command4_Click();
+    QPointer<frmSummarize> window(w);
+    tp.dialogs.clear();
+    tp.dialogs.whileShown = [&](const forms::testing::Shown&) {
+        if (window) {
+            window->Command5_Click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    w->Command6_Click();
+    tp.dialogs.whileShown = nullptr;
+    expectOnlyMessage(out.string() + " created and saved.", false);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(main->LblPsave->text(), ">> saved <<");
+}
+
+// The summary window stays open beside the editor it opened. A summary computed meanwhile
+// stayed on offer after a later edit, and View showed the values before the edit as the
+// profile's. The edit takes the summary and its save away until the next Compute.
+TEST_F(Summary, AnEditAfterTheSummaryTakesItsReportAway) {
+    frmSummarize* w = openWith(cleanVuze(), ProfileType::Vuze, 1, 2);
+    ASSERT_NE(w, nullptr);
+    w->Command3_Click();
+    frmDataEdit* e = st.windows.find<frmDataEdit>();
+    ASSERT_NE(e, nullptr);
+    w->Command1_Click();
+    ASSERT_TRUE(shown(w->Command2, w));
+    ASSERT_TRUE(shown(w->Frame3, w));
+    e->Check1->setChecked(true);
+    e->Text1[2]->setText("50");
+    e->Command2_Click();
+    EXPECT_EQ(st.windows.find<frmSummarize>(), w);
+    EXPECT_FALSE(shown(w->Command2, w));
+    EXPECT_FALSE(shown(w->Frame3, w));
+}
+
+// The validation window offers the conversions of the profile it opened on. A saved profile
+// that already holds a field capacity column, imported under it, left its FC box offered, and
+// Compute added a second such column (7 columns became 8) to the new profile, which was then
+// marked validated. An import closes the window; opened again, it offers what the new flags
+// allow.
+TEST_F(Summary, AProfileImportedUnderTheWindowClosesIt) {
+    ProfileData a = cleanVuze();
+    a.ProFlags.TSaltCode = 0;
+    frmSummarize* w = openWith(a, ProfileType::Vuze, 1, 2);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Check3->isEnabled());
+
+    ProfileFile b;
+    b.type = ProfileType::Vuze;
+    b.sites = 1;
+    b.depths = 2;
+    b.data = cleanVuze();
+    b.data.ProLabel.push_back("%H2o | FC");
+    b.data.ProUnits.push_back("%");
+    b.data.ProData[0].push_back(80);
+    b.data.ProData[1].push_back(90);
+    b.data.ProFlags.TSaltCode = 1;
+    ASSERT_TRUE(writeProFile(project() / "b.pro", b).ok);
+    open();
+    chooseProject();
+    importPath(project() / "b.pro");
+    ASSERT_TRUE(st.ProLoaded);
+    ASSERT_EQ(st.profile.columns(), 7);
+    EXPECT_EQ(st.windows.find<frmSummarize>(), nullptr);
+
+    tp.dialogs.answer(forms::Answer::Yes); // already validated: continue
+    main->mnuValidatePro_Click();
+    w = st.windows.find<frmSummarize>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->Check3->isEnabled());
+    w->Check3->setChecked(true);
+    w->Command1_Click();
+    EXPECT_EQ(st.profile.columns(), 7);
 }
 
 TEST_F(Summary, AFailedOrCancelledSaveWritesAndMarksNothing) {

@@ -51,6 +51,8 @@ void setStatus(QLabel* l, bool yes) {
 
 frmMLR1::frmMLR1(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmMLR1");
+    // Its merge and everything built on it come from the survey and the profile.
+    holdData(Survey | Profile);
     setWindowTitle("Stochastic Calibration Modeling");
     buildMenus();
     buildFrames();
@@ -171,12 +173,6 @@ void frmMLR1::formLoad() {
     PrdVarType.clear();
     st_.calibration = regression::CalibrationInfo{};
     setMenus(Stage::HubLoaded);
-    // Data replaced under the hub make its merge and everything built on it stale.
-    QPointer<frmMLR1> self(this);
-    changeToken_ = st_.dataChanges.add([self] {
-        if (self && !self->isUnloaded())
-            self->close();
-    });
 }
 
 void frmMLR1::setMenus(Stage s) {
@@ -227,20 +223,28 @@ void frmMLR1::setMenus(Stage s) {
             break;
         }
     }
-    // A window opened from an entry that goes off works on a fit or on predictions that are
-    // no longer there: it closes rather than read tables of another shape.
-    if (!mnusubConvertEC->isEnabled())
-        if (auto* w = st_.windows.find<frmYieldLoss>())
-            w->close();
-    if (!mnusubNetFlux->isEnabled())
-        if (auto* w = st_.windows.find<frmNetFlux>())
-            w->close();
-    if (!mnusubConvertSP->isEnabled())
-        if (auto* w = st_.windows.find<frmWHC>())
-            w->close();
-    if (!mnusubMeanShift->isEnabled())
-        if (auto* w = st_.windows.find<frmMeanShift>())
-            w->close();
+    // The entries reached through a submenu are on only with it: none may report a fit or
+    // predictions that are gone (a reopened hub still holds the tables of its last fit).
+    for (QAction* a : {mnusubMSS, mnusubRes1, mnusubResPlots})
+        a->setEnabled(mnusubAdv->menuAction()->isEnabled());
+    // A window opened from an entry that goes off works on a merge, a model, a fit or
+    // predictions the hub no longer offers.
+    for (const auto& [entry, w] : opened_)
+        if (w && !w->isUnloaded() && !entry->isEnabled())
+            w->closeWithoutAsking();
+}
+
+template <class W> W* frmMLR1::openFrom(QAction* entry, const std::function<W*()>& make) {
+    W* w = st_.windows.show<W>(make);
+    tie(entry, w);
+    return w;
+}
+
+void frmMLR1::tie(QAction* entry, forms::FormWindow* w) {
+    if (!w)
+        return;
+    std::erase_if(opened_, [w](const auto& o) { return !o.second || o.second == w; });
+    opened_.emplace_back(entry, w);
 }
 
 void frmMLR1::ResetFrame4() {
@@ -341,14 +345,14 @@ void frmMLR1::mnusubSelect_Click() {
                                  forms::Buttons::YesNo, Title) != forms::Answer::Yes)
             return;
     }
-    st_.windows.show<frmMLRMerge>([this] { return new frmMLRMerge(st_, main_, *this); });
+    openFrom<frmMLRMerge>(mnusubSelect, [this] { return new frmMLRMerge(st_, main_, *this); });
 }
 
 void frmMLR1::mnusubID_Click() {
-    st_.windows.show<frmMLRPara>([this] { return new frmMLRPara(st_, main_, *this); });
+    openFrom<frmMLRPara>(mnusubID, [this] { return new frmMLRPara(st_, main_, *this); });
 }
 void frmMLR1::mnusubEst_Click() {
-    st_.windows.show<frmMLREst>([this] { return new frmMLREst(st_, main_, *this); });
+    openFrom<frmMLREst>(mnusubEst, [this] { return new frmMLREst(st_, main_, *this); });
 }
 
 // The residual and prediction charts draw from the last fit: their entries hand it over only
@@ -382,10 +386,11 @@ void frmMLR1::mnusubResPlots_Click() {
         open->setFeed(std::move(feed));
         open->raise();
         open->activateWindow();
+        tie(mnusubResPlots, open);
         return;
     }
-    st_.windows.show<frmResPlot>(
-        [this, &feed] { return new frmResPlot(st_, main_, std::move(feed)); });
+    openFrom<frmResPlot>(mnusubResPlots,
+                         [this, &feed] { return new frmResPlot(st_, main_, std::move(feed)); });
 }
 
 void frmMLR1::mnusubPrdPlots_Click() {
@@ -404,43 +409,51 @@ void frmMLR1::mnusubPrdPlots_Click() {
         open->setFeed(std::move(feed));
         open->raise();
         open->activateWindow();
+        tie(mnusubPrdPlots, open);
         return;
     }
-    st_.windows.show<frmScatterMain>(
-        [this, &feed] { return new frmScatterMain(st_, main_, std::move(feed)); });
+    openFrom<frmScatterMain>(
+        mnusubPrdPlots, [this, &feed] { return new frmScatterMain(st_, main_, std::move(feed)); });
 }
 void frmMLR1::mnusubCalcDR_Click() {
-    st_.windows.show<frmMLRFSS>([this] { return new frmMLRFSS(st_, main_, *this); });
+    openFrom<frmMLRFSS>(mnusubCalcDR, [this] { return new frmMLRFSS(st_, main_, *this); });
 }
 void frmMLR1::mnusubConvertEC_Click() {
-    st_.windows.show<frmYieldLoss>([this] { return new frmYieldLoss(st_, main_, *this); });
+    openFrom<frmYieldLoss>(mnusubConvertEC,
+                           [this] { return new frmYieldLoss(st_, main_, *this); });
 }
 void frmMLR1::mnusubConvertSP_Click() {
-    st_.windows.show<frmWHC>([this] { return new frmWHC(st_, main_, *this); });
+    openFrom<frmWHC>(mnusubConvertSP, [this] { return new frmWHC(st_, main_, *this); });
 }
 void frmMLR1::mnusubMeanShift_Click() {
-    st_.windows.show<frmMeanShift>([this] { return new frmMeanShift(st_, main_, *this); });
+    openFrom<frmMeanShift>(mnusubMeanShift,
+                           [this] { return new frmMeanShift(st_, main_, *this); });
 }
 void frmMLR1::mnusubNetFlux_Click() {
-    st_.windows.show<frmNetFlux>([this] { return new frmNetFlux(st_, main_, *this); });
+    openFrom<frmNetFlux>(mnusubNetFlux, [this] { return new frmNetFlux(st_, main_, *this); });
 }
 
-void frmMLR1::showViewer(const char* mode) {
+void frmMLR1::showViewer(QAction* entry, const char* mode) {
     ShowMode = mode;
     // The viewer reads its report kind when it loads: an open one is built afresh.
     if (auto* old = st_.windows.find<frmMLRShow>())
         old->close();
-    viewer_ = st_.windows.show<frmMLRShow>([this] { return new frmMLRShow(st_, main_, this); });
+    openFrom<frmMLRShow>(entry, [this] {
+        auto* v = new frmMLRShow(st_, main_, this);
+        // It writes and marks the reports of this hub.
+        v->closeWith(this);
+        return v;
+    });
 }
 
 void frmMLR1::mnusubMSS_Click() {
-    showViewer("mlr");
+    showViewer(mnusubMSS, "mlr");
 }
 void frmMLR1::mnusubRes1_Click() {
-    showViewer("res");
+    showViewer(mnusubRes1, "res");
 }
 void frmMLR1::mnusubPrd_Click() {
-    showViewer("sum");
+    showViewer(mnusubPrd, "sum");
 }
 
 void frmMLR1::mnusubWhat_Click() {
@@ -462,29 +475,10 @@ void frmMLR1::mnusubExit_Click() {
 
 void frmMLR1::closeEvent(QCloseEvent* e) {
     FormWindow::closeEvent(e);
-    if (!isUnloaded())
-        return;
-    st_.dataChanges.remove(changeToken_);
-    // The stage windows and the viewer hold the hub: they go with it, the merge without
-    // acting on the hub as it goes.
-    if (auto* merge = st_.windows.find<frmMLRMerge>())
-        merge->closeWithoutAsking();
-    if (viewer_ && !viewer_->isUnloaded())
-        viewer_->close();
-    if (auto* para = st_.windows.find<frmMLRPara>())
-        para->close();
-    if (auto* est = st_.windows.find<frmMLREst>())
-        est->close();
-    if (auto* w = st_.windows.find<frmMLRFSS>())
-        w->close();
-    if (auto* w = st_.windows.find<frmYieldLoss>())
-        w->close();
-    if (auto* w = st_.windows.find<frmNetFlux>())
-        w->close();
-    if (auto* w = st_.windows.find<frmWHC>())
-        w->close();
-    if (auto* w = st_.windows.find<frmMeanShift>())
-        w->close();
+    // Its calibration goes with it (the tables stay, but a hub opens on none): the windows
+    // opened on it close, those that work for the hub with it.
+    if (isUnloaded())
+        st_.calibrationChanged();
 }
 
 } // namespace doreridoz

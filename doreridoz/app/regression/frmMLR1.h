@@ -3,7 +3,6 @@
 // model form, fit statistics, output files) and its menus lead through the stages, each
 // stage's window enabling the entries of the stages that may follow it.
 #pragma once
-#include "doreridoz/app/change_hook.h"
 #include "doreridoz/regression/chart_data.h"
 #include "doreridoz/regression/reports.h"
 #include "doreridoz/app/regression/regression_hub.h"
@@ -12,6 +11,9 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -21,7 +23,6 @@ class QMenu;
 namespace doreridoz {
 
 class MainView;
-class frmMLRShow;
 
 class frmMLR1 : public RegressionHub {
     Q_OBJECT
@@ -91,14 +92,18 @@ class frmMLR1 : public RegressionHub {
   private:
     void buildMenus();
     void buildFrames();
-    void showViewer(const char* mode);
+    void showViewer(QAction* entry, const char* mode);
+    // Shows the window of an entry: it works on what the entry offers, so it closes when the
+    // entry goes off (setMenus), as when the calibration it was opened on is replaced.
+    template <class W> W* openFrom(QAction* entry, const std::function<W*()>& make);
+    void tie(QAction* entry, forms::FormWindow* w);
     // n and d of the merge when the last fit still has them; otherwise a message and false.
     bool chartFeedsReady(int& n, int& d);
 
     CalState& st_;
     MainView& main_;
-    QPointer<frmMLRShow> viewer_;
-    ChangeHook::Token changeToken_ = -1;
+    // The window each entry opened last.
+    std::vector<std::pair<QAction*, QPointer<forms::FormWindow>>> opened_;
 };
 
 } // namespace doreridoz

@@ -3,7 +3,11 @@
 #include "doreridoz/app/regression/frmMLRFSS.h"
 #include "doreridoz/app/regression/frmMLRMerge.h"
 #include "doreridoz/app/frmMLRShow.h"
+#include "doreridoz/app/applications/frmMeanShift.h"
 #include "doreridoz/app/applications/frmNetFlux.h"
+#include "doreridoz/app/applications/frmYieldLoss.h"
+#include "doreridoz/app/diagnostics/frmResPlot.h"
+#include "doreridoz/app/diagnostics/frmScatterMain.h"
 #include "doreridoz/regression/merge.h"
 #include "forms/controls.h"
 #include "doreridoz/app/mlr_fixture.h"
@@ -11,6 +15,7 @@
 #include "runtime/files.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -484,6 +489,18 @@ struct PendingMerge : doreridoz::testing::MergedHub {
         w->close();
         return rt::readFile(hub->OutDir / "regprd.tmp", tavotest::AnyTestFile).value_or("");
     }
+    // The merge window of a new merge of ln(ECe), merged and waiting for Accept.
+    frmMLRMerge* pendingLogged() {
+        tp.dialogs.answer(Answer::Yes);
+        hub->mnusubSelect_Click();
+        frmMLRMerge* m = st.windows.find<frmMLRMerge>();
+        if (!m)
+            return nullptr;
+        m->Check1->setChecked(true);
+        m->Command1_Click();
+        EXPECT_TRUE(m->Command4->isVisibleTo(m));
+        return m;
+    }
 };
 
 // The hub's stages used to run on a merge still waiting in the merge window: a pending
@@ -499,13 +516,8 @@ TEST_F(PendingMerge, StagesWorkOnTheAcceptedMergeUntilAccept) {
     QPointer<frmNetFlux> flux = st.windows.find<frmNetFlux>();
     ASSERT_FALSE(flux.isNull());
 
-    tp.dialogs.answer(Answer::Yes);
-    hub->mnusubSelect_Click();
-    frmMLRMerge* m = st.windows.find<frmMLRMerge>();
+    frmMLRMerge* m = pendingLogged();
     ASSERT_NE(m, nullptr);
-    m->Check1->setChecked(true);
-    m->Command1_Click();
-    ASSERT_TRUE(m->Command4->isVisibleTo(m));
     const double raw = st.regression.MLRYMat(3, 1);
     EXPECT_DOUBLE_EQ(m->pending().MLRYMat(3, 1), std::log(raw));
 
@@ -537,6 +549,118 @@ TEST_F(PendingMerge, StagesWorkOnTheAcceptedMergeUntilAccept) {
     EXPECT_TRUE(flux.isNull() || flux->isUnloaded());
 }
 
+// The windows of the later stages, each opened from its entry of the hub after an estimate
+// and a field summary run.
+struct StageWindows : PendingMerge {
+    struct Opened {
+        const char* name;
+        QPointer<forms::FormWindow> window;
+    };
+    std::vector<Opened> opened;
+
+    void openFrom(QAction* entry, const char* name, const std::function<forms::FormWindow*()>& find) {
+        ASSERT_TRUE(entry->isEnabled()) << name;
+        entry->trigger();
+        forms::FormWindow* w = find();
+        ASSERT_NE(w, nullptr) << name;
+        opened.push_back({name, w});
+    }
+    // Every window of the calibration's stages but the identification and estimation.
+    void openLaterStages() {
+        const std::string predictions = fieldStats();
+        ASSERT_FALSE(predictions.empty());
+        tp.dialogs.clear();
+        openFrom(hub->mnusubCalcDR, "field summary", [this] { return st.windows.find<frmMLRFSS>(); });
+        openFrom(hub->mnusubMSS, "report viewer", [this] { return st.windows.find<frmMLRShow>(); });
+        openFrom(hub->mnusubResPlots, "residual plots",
+                 [this] { return st.windows.find<frmResPlot>(); });
+        openFrom(hub->mnusubConvertEC, "yield loss", [this] { return st.windows.find<frmYieldLoss>(); });
+        openFrom(hub->mnusubMeanShift, "mean shift", [this] { return st.windows.find<frmMeanShift>(); });
+        openFrom(hub->mnusubNetFlux, "net flux", [this] { return st.windows.find<frmNetFlux>(); });
+    }
+    void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+// Windows of the stages left open across Accept of another merge went on working on the
+// calibration they had been opened on: the survey-site predictions window wrote regprd.tmp
+// under the new (logged) header with the old unlogged values, and the estimation window
+// fitted ln(ECe) on the model identified for ECe. Each closes when its calibration is
+// replaced, before anything can be pressed in it.
+TEST_F(StageWindows, CloseWhenAnotherMergeIsAccepted) {
+    openMerged(8, 2);
+    estimate(3);
+    openLaterStages();
+    openFrom(hub->mnusubPrdPlots, "prediction plots",
+             [this] { return st.windows.find<frmScatterMain>(); });
+    openFrom(hub->mnusubID, "identification", [this] { return st.windows.find<frmMLRPara>(); });
+    openFrom(hub->mnusubEst, "estimation", [this] { return st.windows.find<frmMLREst>(); });
+    QPointer<frmMLRFSS> fss = st.windows.find<frmMLRFSS>();
+
+    frmMLRMerge* m = pendingLogged();
+    ASSERT_NE(m, nullptr);
+    m->Command4_Click();
+    ASSERT_EQ(hub->LblRVtrans->text(), "log");
+    for (const Opened& o : opened)
+        EXPECT_TRUE(!o.window || o.window->isUnloaded()) << o.name;
+    const rt::Path predictions = hub->OutDir / "regprd.tmp";
+    std::filesystem::remove(predictions);
+    flushDeletes();
+    EXPECT_TRUE(fss.isNull());
+    if (fss)
+        fss->Command2_Click();
+    EXPECT_FALSE(std::filesystem::exists(predictions));
+    EXPECT_NE(st.windows.find<frmMLR1>(), nullptr);
+}
+
+// A window opened from an entry works on what the entry offers: a new identification turns
+// off the entries of the last fit and of its predictions, and their windows go with them
+// (the field summary window, the report viewer and the residual charts stayed open on a fit
+// the hub no longer offered). The prediction charts' entry stays on, and their window too.
+TEST_F(StageWindows, CloseWhenTheirEntriesGoOff) {
+    openMerged(8, 2);
+    estimate(3);
+    openLaterStages();
+    hub->mnusubPrdPlots->trigger();
+    QPointer<frmScatterMain> charts = st.windows.find<frmScatterMain>();
+    ASSERT_FALSE(charts.isNull());
+
+    hub->mnusubID->trigger();
+    frmMLRPara* p = st.windows.find<frmMLRPara>();
+    ASSERT_NE(p, nullptr);
+    p->Option1[2]->select();
+    p->Command3_Click();
+    ASSERT_FALSE(hub->mnusubCalcDR->isEnabled());
+    for (const Opened& o : opened)
+        EXPECT_TRUE(!o.window || o.window->isUnloaded()) << o.name;
+    EXPECT_TRUE(hub->mnusubPrdPlots->isEnabled());
+    EXPECT_FALSE(charts.isNull() || charts->isUnloaded());
+}
+
+// Reopened, the hub showed no calibration but left "View model summary statistics" on: it
+// wrote a regout.tmp with an empty response and model and the last fit's R-square into the
+// program folder, and offered it. An entry is on only while what it reports exists.
+TEST_F(StageWindows, AReopenedHubOffersNothingOfTheCalibrationBefore) {
+    openMerged(8, 2);
+    estimate(3);
+    ASSERT_TRUE(hub->mnusubMSS->isEnabled());
+    hub->mnusubExit_Click();
+    main->mnuSMLR_Click();
+    hub = st.windows.find<frmMLR1>();
+    ASSERT_NE(hub, nullptr);
+    const std::pair<QAction*, const char*> entries[] = {
+        {hub->mnusubID, "ID"},           {hub->mnusubEst, "Est"},
+        {hub->mnusubMSS, "MSS"},         {hub->mnusubRes1, "Res1"},
+        {hub->mnusubResPlots, "ResPlots"}, {hub->mnusubPrdPlots, "PrdPlots"},
+        {hub->mnusubCalcDR, "CalcDR"},   {hub->mnusubPrd, "Prd"},
+        {hub->mnusubConvertEC, "ConvertEC"}, {hub->mnusubConvertSP, "ConvertSP"},
+        {hub->mnusubMeanShift, "MeanShift"}, {hub->mnusubNetFlux, "NetFlux"}};
+    for (const auto& [entry, name] : entries)
+        EXPECT_FALSE(entry->isEnabled()) << name;
+    hub->mnusubMSS->trigger();
+    EXPECT_EQ(st.windows.find<frmMLRShow>(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "regout.tmp"));
+}
+
 TEST_F(Hub, DeleteASiteWarnsAndReturnClosesTheHubWithItsWindows) {
     open();
     acceptMerge();
@@ -563,10 +687,10 @@ TEST_F(Hub, ReplacedOrReshapedDataCloseTheHub) {
         std::function<void(Hub&)> act;
     };
     const Cause causes[] = {
-        {"profile import", [](Hub& h) { h.main->ProfileReshaped(nullptr); }},
+        {"profile import", [](Hub& h) { h.st.dataChanged(Profile); }},
         {"site removal or compression",
-         [](Hub& h) { h.main->ProfileReshaped(h.st.windows.find<frmMLR1>()); }},
-        {"survey import", [](Hub& h) { h.st.dataChanged(); }},
+         [](Hub& h) { h.st.dataChanged(ProfileSites); }},
+        {"survey import", [](Hub& h) { h.st.dataChanged(Survey); }},
     };
     for (const Cause& c : causes) {
         SCOPED_TRACE(c.name);

@@ -13,11 +13,13 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace doreridoz {
 
@@ -34,6 +36,9 @@ constexpr const char* SecondaryError =
 frmMLREst::frmMLREst(CalState& state, MainView& main, RegressionHub& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLREst");
+    // A stage of the hub's calibration: it works on the one it opened on.
+    holdData(Calibration);
+    closeWith(&hub);
     setWindowTitle("MLR Model Estimation");
 
     Frame1 = place(new QGroupBox("Current Model Structure"), "Frame1", 60, 60, 6750, 1080);
@@ -90,9 +95,17 @@ void frmMLREst::progress(const std::string& text) {
     forms::repaintNow(LblProcess);
 }
 
-void frmMLREst::warn(const std::string& text) {
-    st_.dialogs().beep();
-    st_.dialogs().msgBox(text, forms::Buttons::OK, Title);
+void frmMLREst::warn(const std::vector<std::string>& texts, bool done) {
+    // The window may be closed while a message is up (a screen reader reaches its Cancel):
+    // the messages come after everything else, through the program's dialogs.
+    const QPointer<frmMLREst> self(this);
+    forms::Dialogs& dialogs = st_.dialogs();
+    for (const std::string& text : texts) {
+        dialogs.beep();
+        dialogs.msgBox(text, forms::Buttons::OK, Title);
+    }
+    if (done && self)
+        close();
 }
 
 void frmMLREst::estimateFailed() {
@@ -124,24 +137,26 @@ void frmMLREst::Command2_Click() {
         regression::EstMLRModel(t.fit, t.MLRYMat, t.MLRXMat, d, bulk, depths, show);
     if (fit != regression::FitStatus::Ok) {
         wait.restore();
-        for (const std::string& m : regression::driverFailureMessages(fit))
-            warn(m);
-        warn(regression::NotEstimatedMessage);
         estimateFailed();
-        return;
+        std::vector<std::string> messages = regression::driverFailureMessages(fit);
+        messages.push_back(regression::NotEstimatedMessage);
+        return warn(messages);
     }
 
+    // Warnings met on the way are shown when the run is over, in the order met.
+    std::vector<std::string> warnings;
     const auto secondaryFailure = [&] {
         wait.restore();
-        warn(SecondaryError);
         estimateFailed();
+        warnings.push_back(SecondaryError);
+        warn(warnings);
     };
     progress("Calculating predictions / residuals / summary stats...");
     if (regression::CalcRStudent(t.fit, bulk) != regression::FitStatus::Ok)
         return secondaryFailure();
     const regression::ParaTestsResult tests = regression::CalcParaTests(t.fit, bulk);
-    for (int k = 0; k < tests.fprobWarnings; ++k)
-        warn(regression::FProbWarning);
+    warnings.insert(warnings.end(), static_cast<std::size_t>(std::max(tests.fprobWarnings, 0)),
+                    regression::FProbWarning);
     if (tests.status != regression::FitStatus::Ok)
         return secondaryFailure();
     if (!ShowMSumStats(static_cast<std::int16_t>(d), hub_.BulkFit))
@@ -151,16 +166,16 @@ void frmMLREst::Command2_Click() {
     if (hub_.MoranDone == -1) {
         progress("Calculating Moran Residual Test Scores...");
         const regression::MoranResult moran = regression::MoranTest(t, n, p, d, bulk, show);
-        for (int k = 0; k < moran.fprobWarnings; ++k)
-            warn(regression::MoranFProbWarning);
+        warnings.insert(warnings.end(), static_cast<std::size_t>(std::max(moran.fprobWarnings, 0)),
+                        regression::MoranFProbWarning);
         if (moran.status != regression::MoranStatus::Ok)
             return secondaryFailure();
     }
 
     wait.restore();
     hub_.setMenus(RegressionHub::Stage::ModelEstimated);
-    warn("Model estimation process finished.");
-    close();
+    warnings.push_back("Model estimation process finished.");
+    warn(warnings, true);
 }
 
 bool frmMLREst::ShowMSumStats(std::int16_t d, std::int16_t bulk) {

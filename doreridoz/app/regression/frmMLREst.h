@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -45,7 +46,8 @@ class frmMLREst : public forms::FormWindow {
 
   private:
     void progress(const std::string& text);
-    void warn(const std::string& text);
+    // Shows the messages, each after a beep, and closes the window when `done`.
+    void warn(const std::vector<std::string>& texts, bool done = false);
     // What a failed estimate leaves: no entry that reads the fit, no summary, no Moran test.
     void estimateFailed();
 

@@ -43,6 +43,9 @@ std::string text(const QLineEdit* t) {
 frmMLRFSS::frmMLRFSS(CalState& state, MainView& main, RegressionHub& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLRFSS");
+    // A stage of the hub's calibration: it works on the one it opened on.
+    holdData(Calibration);
+    closeWith(&hub);
     setWindowTitle("Calculate Field Summary Statistics");
 
     frameVtype = place(new QGroupBox("Specify Soil Variable:"), "frameVtype", 60, 60, 3300, 2340);

@@ -34,6 +34,9 @@ template <class W> W* tipped(W* w, const char* tip) {
 frmMLRMerge::frmMLRMerge(CalState& state, MainView& main, RegressionHub& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLRMerge");
+    // It merges the survey and profile as loaded, for the hub that opened it.
+    holdData(Survey | Profile);
+    closeWith(&hub);
     setWindowTitle("Response Variable Specification");
 
     Frame1 = place(new QGroupBox("Set Active Project Directory (for output prediction file)"),
@@ -300,6 +303,8 @@ void frmMLRMerge::Command6_Click() {
 
 void frmMLRMerge::Command4_Click() {
     st_.regression.takeMerge(std::move(pending_));
+    // The windows opened on the calibration this one replaces stop before anything reads it.
+    st_.calibrationChanged();
     regression::CalibrationInfo& c = st_.calibration;
     c.sites = SampleCount;
     c.depths = DepthCount;

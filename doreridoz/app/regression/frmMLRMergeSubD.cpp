@@ -21,6 +21,8 @@ constexpr const char* Title = "TAVO-Doreridoz";
 frmMLRMergeSubD::frmMLRMergeSubD(CalState& state, MainView& main, frmMLRMerge& merge)
     : st_(state), main_(main), merge_(merge) {
     setObjectName("frmMLRMergeSubD");
+    // It deletes sites of the merge window's pending merge.
+    closeWith(&merge);
     setWindowTitle("Site Deletion ");
 
     Label2 = place(new QLabel("Please select the sample site you wish to delete from the sample "

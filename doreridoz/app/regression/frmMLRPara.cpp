@@ -38,6 +38,9 @@ template <std::size_t N> void repaintGroup(forms::OptionButton* const (&group)[N
 frmMLRPara::frmMLRPara(CalState& state, MainView& main, RegressionHub& hub)
     : st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLRPara");
+    // A stage of the hub's calibration: it works on the one it opened on.
+    holdData(Calibration);
+    closeWith(&hub);
     setWindowTitle("MLR (Calibration) Model Identification");
 
     Frame5 = place(new QGroupBox("Model Identification Method"), "Frame5", 120, 60, 7980, 1290);

@@ -158,7 +158,7 @@ TEST_F(Para, CancelWritesNothingAndDataChangesCloseTheWindow) {
     EXPECT_EQ(hub->LblCMF->text(), form);
 
     ASSERT_NE(open(), nullptr);
-    st.dataChanged();
+    st.dataChanged(Survey);
     EXPECT_EQ(st.windows.find<frmMLRPara>(), nullptr);
     EXPECT_EQ(st.windows.find<frmMLR1>(), nullptr);
 }

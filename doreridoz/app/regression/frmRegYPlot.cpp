@@ -26,6 +26,8 @@ using forms::ChartAxis;
 frmRegYPlot::frmRegYPlot(CalState& state, MainView& main, frmMLRMerge& merge)
     : st_(state), main_(main), tables_(merge.pending()) {
     setObjectName("frmRegYPlot");
+    // It draws the merge window's pending merge.
+    closeWith(&merge);
     setWindowTitle("Preliminary Response Variable Plots");
 
     Chart2D1 = place(new forms::Chart, "Chart2D1", 360, 360, 4815, 3015);

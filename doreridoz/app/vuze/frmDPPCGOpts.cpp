@@ -26,6 +26,8 @@ const char* const Ordinal[4] = {"1st", "2nd", "3rd", "4th"};
 frmDPPCGOpts::frmDPPCGOpts(CalState& state, MainView& main, frmVUZEAnalysis& analysis)
     : st_(state), main_(main), analysis_(analysis) {
     setObjectName("frmDPPCGOpts");
+    // It works on the analysis' data and counts.
+    closeWith(&analysis);
     setWindowTitle("VUZE Graph Options");
 
     Frame1 = place(new QGroupBox("Panel Graph Options"), "Frame1", 120, 120, 8160, 1440);

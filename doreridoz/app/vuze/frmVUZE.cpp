@@ -26,6 +26,8 @@ constexpr const char* Title = "TAVO-Doreridoz";
 frmVUZE::frmVUZE(CalState& state, MainView& main, frmVUZEAnalysis& analysis)
     : st_(state), main_(main), analysis_(analysis) {
     setObjectName("frmVUZE");
+    // It works on the analysis' data and counts.
+    closeWith(&analysis);
     setWindowTitle("VUZE Model Optimization Routine");
 
     Frame1 = place(new QGroupBox("Model (to be optimized):"), "Frame1", 120, 120, 6240, 1080);
@@ -137,8 +139,10 @@ void frmVUZE::cmdView_Click() {
                          rt::generalDate(st_.platform.clock)});
     const rt::Path file = analysis_.projectFolder() / optResultsFileName;
     if (const rt::SysError e = rt::replaceFile(file, text); e != rt::SysError::None) {
-        st_.dialogs().msgBox("Error!  Output file error!", forms::Buttons::OK, Title);
-        st_.dialogs().msgBox(rt::sysErrorText(e), forms::Buttons::OK, Title);
+        // The window may be closed while the first message is up.
+        forms::Dialogs& dialogs = st_.dialogs();
+        dialogs.msgBox("Error!  Output file error!", forms::Buttons::OK, Title);
+        dialogs.msgBox(rt::sysErrorText(e), forms::Buttons::OK, Title);
         return;
     }
     forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, file, Title);

@@ -12,19 +12,15 @@
 #include "doreridoz/app/vuze/frmDPPCGOpts.h"
 #include "doreridoz/app/main_view.h"
 #include "doreridoz/app/vuze/frmVUZE.h"
-#include "doreridoz/app/vuze/frmVUZEGraphs.h"
 #include "doreridoz/app/vuze/frmVUZELog.h"
-#include "doreridoz/app/vuze/frmVUZEOptGraph.h"
 #include "doreridoz/app/vuze/frmVUZEPara.h"
 #include "doreridoz/app/report_copy.h"
 #include "runtime/clock.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -44,6 +40,8 @@ template <class W> W* tipped(W* w, const char* tip) {
 
 frmVUZEAnalysis::frmVUZEAnalysis(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmVUZEAnalysis");
+    // Its matrix and counts are built from the profile and the survey when it opens.
+    holdData(Survey | Profile);
     setWindowTitle("VUZE Profile Data Correlation Analysis");
 
     mnuP = addMenu("mnuP", "Model");
@@ -149,10 +147,7 @@ void frmVUZEAnalysis::formLoad() {
     n_ = st_.profileInfo.sites;
     d_ = st_.profileInfo.depths;
     // A new analysis replaces the VUZE data that the chart windows of the last one show.
-    if (auto* g = st_.windows.find<frmVUZEGraphs>())
-        g->close();
-    if (auto* g = st_.windows.find<frmVUZEOptGraph>())
-        g->close();
+    st_.dataChanged(VuzeAnalysis);
     const VuzeBuild b = CreateDPPCM(st_.vuze, st_.profile, n_, d_, st_.profileInfo.columns);
     if (!b.ok) {
         // The main window's counts ask for more than the data hold: nothing can be built.
@@ -166,29 +161,6 @@ void frmVUZEAnalysis::formLoad() {
     d_cc = st_.vuze.d_cc;
     model = VuzeModelChoice{};
     PrintSecIII = false;
-
-    // Data replaced under the window make its matrix and counts stale.
-    QPointer<frmVUZEAnalysis> self(this);
-    changeToken_ = st_.dataChanges.add([self] {
-        if (self && !self->isUnloaded())
-            self->close();
-    });
-}
-
-void frmVUZEAnalysis::closeEvent(QCloseEvent* e) {
-    FormWindow::closeEvent(e);
-    if (!isUnloaded())
-        return;
-    st_.dataChanges.remove(changeToken_);
-    // The option windows work on this window's data and counts: they go with it.
-    if (auto* w = st_.windows.find<frmVUZELog>())
-        w->close();
-    if (auto* w = st_.windows.find<frmDPPCGOpts>())
-        w->close();
-    if (auto* w = st_.windows.find<frmVUZE>())
-        w->close();
-    if (auto* w = st_.windows.find<frmVUZEPara>())
-        w->close();
 }
 
 void frmVUZEAnalysis::message(const std::string& text, bool beep) {
@@ -411,7 +383,7 @@ void frmVUZEAnalysis::Command8_Click() {
         // column count goes (this one among them).
         st_.profileInfo.saved = ProfileSave::Modified;
         main_.ShowProfileSaveStatus();
-        main_.ProfileReshaped(this);
+        st_.dataChanged(ProfileValues);
     }
     if (!isUnloaded())
         close();

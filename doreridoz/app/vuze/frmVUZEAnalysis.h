@@ -5,7 +5,6 @@
 // the profile data as a "Calc ECa" column. The optimisation and options windows read its
 // data and hand model parameters back through its public procedures.
 #pragma once
-#include "doreridoz/app/change_hook.h"
 #include "doreridoz/vuze/vuze_report.h"
 #include "forms/window.h"
 #include "runtime/files.h"
@@ -88,8 +87,6 @@ class frmVUZEAnalysis : public forms::FormWindow {
         *Command8, *Command9;
     forms::OptionButton *Option1, *Option2;
 
-  protected:
-    void closeEvent(QCloseEvent* e) override;
 
   private:
     // The analysis ran: the exit button says "Finished".
@@ -102,7 +99,6 @@ class frmVUZEAnalysis : public forms::FormWindow {
     // The counts the VUZE data were built with.
     int n_ = 0;
     int d_ = 0;
-    ChangeHook::Token changeToken_ = -1;
     // The log of this window's merge, written again whenever it is viewed: other windows
     // write their own reports under the same name.
     std::string log_;

@@ -454,7 +454,7 @@ TEST_F(Vuze, ChangedDataCloseTheAnalysisAndItsOptionWindows) {
     w->Command3_Click();
     ASSERT_NE(st.windows.find<frmVUZELog>(), nullptr);
     ASSERT_NE(st.windows.find<frmDPPCGOpts>(), nullptr);
-    st.dataChanged();
+    st.dataChanged(Survey);
     EXPECT_EQ(st.windows.find<frmVUZEAnalysis>(), nullptr);
     EXPECT_EQ(st.windows.find<frmVUZELog>(), nullptr);
     EXPECT_EQ(st.windows.find<frmDPPCGOpts>(), nullptr);

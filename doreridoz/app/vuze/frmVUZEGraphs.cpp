@@ -9,12 +9,10 @@
 #include "doreridoz/app/main_view.h"
 #include "runtime/numtext.h"
 
-#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -60,6 +58,9 @@ void countUp(std::int16_t& n) {
 
 frmVUZEGraphs::frmVUZEGraphs(CalState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmVUZEGraphs");
+    // The panels draw from the VUZE data and the options' panel data as they stand at every
+    // event: it closes once those are rebuilt, rather than read past their new end.
+    holdData(VuzeAnalysis);
     setWindowTitle("VUZE Graphics Window");
 
     Line1 = place(new QFrame, "Line1", 0, 0, 9045, 15);
@@ -179,20 +180,6 @@ void frmVUZEGraphs::formLoad() {
             b->setEnabled(false);
         }
     }
-
-    // The panels draw from the VUZE data and the options' panel data as they stand at every
-    // event; once those are replaced the window closes rather than read past their new end.
-    QPointer<frmVUZEGraphs> self(this);
-    changeToken_ = st_.dataChanges.add([self] {
-        if (self && !self->isUnloaded())
-            self->close();
-    });
-}
-
-void frmVUZEGraphs::closeEvent(QCloseEvent* e) {
-    FormWindow::closeEvent(e);
-    if (isUnloaded())
-        st_.dataChanges.remove(changeToken_);
 }
 
 bool frmVUZEGraphs::inUse(int p) const {

@@ -4,7 +4,6 @@
 // one site highlighted in every panel from the site list or by a press on its point, the point
 // under the pointer read out, the panels printed on one page and saved one at a time.
 #pragma once
-#include "doreridoz/app/change_hook.h"
 #include "common/chartoutput.h"
 #include "doreridoz/vuze/vuze_panels.h"
 #include "forms/window.h"
@@ -75,8 +74,6 @@ class frmVUZEGraphs : public forms::FormWindow {
     QMenu *mnuP, *mnu1DS, *mnuDGHelp, *mnuF;
     QAction *mnuPrint, *mnu1DS01, *mnu1DS02, *mnu1DS03, *mnu1DS04, *mnuDGUse, *mnuDGTips, *mnuExit;
 
-  protected:
-    void closeEvent(QCloseEvent* e) override;
 
   private:
     void buildMenus();
@@ -95,7 +92,6 @@ class frmVUZEGraphs : public forms::FormWindow {
     CalState& st_;
     MainView& main_;
     common::BitmapDialog CommonDialog1;
-    ChangeHook::Token changeToken_ = -1;
 
     std::int16_t CurDepth = 0;
     std::array<PanelRange, 4> PanelBounds{};

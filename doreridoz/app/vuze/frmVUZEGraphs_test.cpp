@@ -359,7 +359,7 @@ TEST_F(Graphs, SavesHelpExitAndDataChanges) {
 
     // New survey or profile data close the window.
     open();
-    st.dataChanged();
+    st.dataChanged(Profile);
     EXPECT_EQ(st.windows.find<frmVUZEGraphs>(), nullptr);
 }
 

@@ -14,6 +14,8 @@ namespace doreridoz {
 frmVUZELog::frmVUZELog(CalState& state, MainView& main, frmVUZEAnalysis& analysis)
     : st_(state), main_(main), analysis_(analysis) {
     setObjectName("frmVUZELog");
+    // It works on the analysis' data and counts.
+    closeWith(&analysis);
     setWindowTitle("Log Transform Columns");
     Label1 = place(new QLabel("Please indicate which (if any) data columns to log transform "
                               "before performing the correlation analysis"),

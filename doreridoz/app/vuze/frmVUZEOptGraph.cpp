@@ -7,10 +7,8 @@
 #include "doreridoz/app/main_view.h"
 #include "doreridoz/app/vuze/frmVUZE.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QMenu>
-#include <QPointer>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -33,9 +31,12 @@ std::pair<double, double> widened(double lo, double hi) {
 
 } // namespace
 
-frmVUZEOptGraph::frmVUZEOptGraph(CalState& state, MainView& main, const frmVUZE& opt)
+frmVUZEOptGraph::frmVUZEOptGraph(CalState& state, MainView& main, frmVUZE& opt)
     : st_(state), main_(main), opt_(opt) {
     setObjectName("frmVUZEOptGraph");
+    // A copy of the sites as the optimisation window had them, closed with it.
+    holdData(VuzeAnalysis);
+    closeWith(&opt);
     setWindowTitle("VUZE Optimization Graphs");
     Line1 = place(new QFrame, "Line1", 0, 0, 8400, 15);
     Line1->setFrameShape(QFrame::HLine);
@@ -74,19 +75,6 @@ void frmVUZEOptGraph::formLoad() {
         row.assign(static_cast<std::size_t>(n), 0.0);
     opt_.RetrieveDmat(Dmat, n);
     MakeChart();
-    // The copy describes the sites as they were optimised; once the profile or survey changes
-    // it no longer does, so the window goes with it.
-    QPointer<frmVUZEOptGraph> self(this);
-    changeToken_ = st_.dataChanges.add([self] {
-        if (self && !self->isUnloaded())
-            self->close();
-    });
-}
-
-void frmVUZEOptGraph::closeEvent(QCloseEvent* e) {
-    FormWindow::closeEvent(e);
-    if (isUnloaded())
-        st_.dataChanges.remove(changeToken_);
 }
 
 void frmVUZEOptGraph::MakeChart() {

@@ -3,7 +3,6 @@
 // ordinary and the optimised VUZE model calculate for it, either set alone or both on the
 // same scales, with print, bitmap and help entries.
 #pragma once
-#include "doreridoz/app/change_hook.h"
 #include "common/chartoutput.h"
 #include "forms/window.h"
 #include "doreridoz/app/state.h"
@@ -27,7 +26,7 @@ class frmVUZE;
 class frmVUZEOptGraph : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmVUZEOptGraph(CalState& state, MainView& main, const frmVUZE& opt);
+    frmVUZEOptGraph(CalState& state, MainView& main, frmVUZE& opt);
     void formLoad() override;
 
     void MakeChart();
@@ -49,8 +48,6 @@ class frmVUZEOptGraph : public forms::FormWindow {
     QMenu *mnuPG, *mnuP, *mnuH, *mnuE;
     QAction *mnuPlot1, *mnuPlot2, *mnuPlot3, *mnuPrint, *mnuGSave, *mnuGOHelp, *mnuExit;
 
-  protected:
-    void closeEvent(QCloseEvent* e) override;
 
   private:
     void plot(const char* title, bool ordinary, bool optimised);
@@ -59,7 +56,6 @@ class frmVUZEOptGraph : public forms::FormWindow {
     MainView& main_;
     const frmVUZE& opt_;
     common::BitmapDialog CommonDialog1;
-    ChangeHook::Token changeToken_ = -1;
 };
 
 } // namespace doreridoz

@@ -132,7 +132,7 @@ TEST_F(OptGraph, PrintSaveHelpAndExit) {
 }
 
 TEST_F(OptGraph, ClosesWhenTheDataChange) {
-    st.dataChanged();
+    st.dataChanged(Profile);
     EXPECT_EQ(st.windows.find<frmVUZEOptGraph>(), nullptr);
 }
 

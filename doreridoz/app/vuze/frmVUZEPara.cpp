@@ -15,6 +15,8 @@ namespace doreridoz {
 frmVUZEPara::frmVUZEPara(CalState& state, frmVUZEAnalysis& analysis)
     : st_(state), analysis_(analysis) {
     setObjectName("frmVUZEPara");
+    // It works on the analysis' model choice.
+    closeWith(&analysis);
     setWindowTitle("Advanced VUZE Model Options");
 
     Frame1 = place(new QGroupBox("VUZE model specification"), "Frame1", 120, 120, 6000, 3780);

@@ -10,8 +10,10 @@
 #include "runtime/files.h"
 #include "doreridoz/app/testfixture.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <filesystem>
@@ -213,6 +215,22 @@ TEST_F(Opt, RefusedDataAndAFailingReport) {
     EXPECT_EQ(msgs[1].text, rt::sysErrorText(rt::SysError::DiskFull));
     EXPECT_TRUE(tp.processes.started.empty());
     EXPECT_FALSE(rt::fileExists(results()));
+
+    // Closed while the first message was up (a screen reader reaches Done), the window was
+    // read again for the second message: both are shown, and nothing of the window is touched.
+    QPointer<frmVUZE> window(w);
+    tp.dialogs.clear();
+    rt::failWriteAfter(0, rt::SysError::DiskFull);
+    tp.dialogs.whileShown = [&](const forms::testing::Shown&) {
+        if (window) {
+            window->cmdDone_Click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    w->cmdView_Click();
+    tp.dialogs.whileShown = nullptr;
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(tp.dialogs.messages().size(), 2u);
 }
 
 TEST_F(Opt, OptionsWindowSendsTheUserModelAndTheSectionSwitch) {

@@ -28,6 +28,10 @@ template <class T> std::optional<T> ScriptedDialogs::next(const char* what) {
 Answer ScriptedDialogs::msgBox(const std::string& text, Buttons buttons, const std::string& title) {
     shown.push_back({"msg", text, title.empty() ? "default" : title, buttons, pendingBeep_, {}});
     pendingBeep_ = false;
+    if (whileShown) {
+        const Shown now = shown.back();
+        whileShown(now);
+    }
     if (buttons == Buttons::OK)
         return Answer::OK;
     auto a = next<Answer>(("question \"" + text + "\"").c_str());

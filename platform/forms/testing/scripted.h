@@ -44,6 +44,9 @@ public:
 
     std::vector<Shown> shown;
     int beeps = 0;
+    // Runs while each message box is up, before it is answered: what the user (or a screen
+    // reader) does meanwhile, such as pressing another button of the window that asked.
+    std::function<void(const Shown&)> whileShown;
     // Messages only, in order.
     std::vector<Shown> messages() const;
     const Shown& last() const;

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Windows that work for the window that opened them: they call back into it, read its
+// controls or its tables.
+#include "common/survey_file.h"
+#include "doreridoz/app/applications/frmConvertMain.h"
+#include "doreridoz/app/applications/frmSaltTol.h"
+#include "doreridoz/app/applications/frmSetConduct.h"
+#include "doreridoz/app/applications/frmSetSoil.h"
+#include "doreridoz/app/applications/frmYieldLoss.h"
+#include "doreridoz/app/diagnostics/frm2dScatter.h"
+#include "doreridoz/app/diagnostics/frmScatterMain.h"
+#include "doreridoz/app/exploration/frm1dMain.h"
+#include "doreridoz/app/exploration/frm1dPro.h"
+#include "doreridoz/app/mlr_fixture.h"
+#include "doreridoz/app/regression/frmMLRMergeSubD.h"
+#include "doreridoz/app/regression/frmRegYPlot.h"
+#include "doreridoz/app/vuze/frmDPPCGOpts.h"
+#include "doreridoz/app/vuze/frmVUZE.h"
+#include "doreridoz/app/vuze/frmVUZEAnalysis.h"
+#include "doreridoz/app/vuze/frmVUZELog.h"
+#include "doreridoz/app/vuze/frmVUZEOptGraph.h"
+#include "doreridoz/app/vuze/frmVUZEPara.h"
+#include "doreridoz/data/example_profile.h"
+#include "doreridoz/data/profile_files.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPushButton>
+
+#include <functional>
+#include <utility>
+
+using namespace doreridoz;
+
+namespace {
+
+using Pair = std::pair<forms::FormWindow*, forms::FormWindow*>; // opener, child
+
+struct Children : doreridoz::testing::MergedHub {
+    // The example VUZE profile merged with the example survey in the analysis window.
+    frmVUZEAnalysis* vuzeAnalysis() {
+        const RawReadResult pro =
+            readRawProfileFile(TAVO_EXAMPLES_DIR "/profile_vuze.txt", exampleVuzeFormat());
+        EXPECT_TRUE(pro.ok) << pro.message;
+        loadProfile(pro.file.data, exampleVuzeFormat().sites, 4, ProfileType::Vuze);
+        st.ProValidated = true;
+        const common::SvyReadResult svy = common::readSvyFile(TAVO_EXAMPLES_DIR "/NF01data.svy");
+        EXPECT_TRUE(svy.ok) << svy.message;
+        st.SvyData = svy.file.records;
+        st.SvyLoaded = true;
+        st.surveyInfo.project = "Farm1";
+        st.surveyInfo.type = "Transect";
+        st.surveyInfo.signalCount = 2;
+        st.surveyInfo.sites = static_cast<int>(st.SvyData.size());
+        main->ShowSurveyInfo();
+        main->mnuVUZE_Click();
+        frmVUZEAnalysis* a = st.windows.find<frmVUZEAnalysis>();
+        if (a) {
+            a->Check1->setChecked(true);
+            a->Command4_Click();
+        }
+        tp.dialogs.clear();
+        return a;
+    }
+    // The merge window after a merge of ECe.
+    frmMLRMerge* merged() {
+        openMerged(8, 2);
+        tp.dialogs.answer(forms::Answer::Yes);
+        hub->mnusubSelect_Click();
+        frmMLRMerge* m = st.windows.find<frmMLRMerge>();
+        if (m)
+            m->Command1_Click();
+        tp.dialogs.clear();
+        return m;
+    }
+    static void flushDeletes() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace
+
+// A child left open when the window it works for closed reached a window that was gone as
+// soon as one of its buttons was pressed. Each closes with its opener, whatever the opener
+// was closed by; whatever might be left of it can be pressed harmlessly.
+TEST_F(Children, CloseWithTheWindowTheyWorkFor) {
+    struct Case {
+        const char* name;
+        std::function<Pair(Children&)> open;
+    };
+    const Case cases[] = {
+        {"profile plot set-up",
+         [](Children& t) -> Pair {
+             ProfileData d;
+             d.ProLabel = {"Site ID", "Sample Depth", "ECe"};
+             d.ProUnits = {"#", "cm", "dS/m"};
+             for (int s = 1; s <= 3; ++s)
+                 for (int k = 0; k < 3; ++k)
+                     d.ProData.push_back({double(s), 15.0 + 30 * k, 2.0 + s + k});
+             t.loadProfile(d, 3, 3, ProfileType::Generic);
+             t.st.ProSummarized = true;
+             t.main->mnuProSM_Click();
+             frm1dMain* w = t.st.windows.find<frm1dMain>();
+             if (w)
+                 w->mnuNew_Click();
+             return {w, t.st.windows.find<frm1dPro>()};
+         }},
+        {"prediction scatter set-up",
+         [](Children& t) -> Pair {
+             t.openMerged(8, 2);
+             t.estimate(3);
+             t.hub->mnusubPrdPlots->trigger();
+             frmScatterMain* w = t.st.windows.find<frmScatterMain>();
+             if (w)
+                 w->mnuSpecify_Click();
+             return {w, t.st.windows.find<frm2dScatter>()};
+         }},
+        {"conductivity parameters",
+         [](Children& t) -> Pair {
+             t.openMerged(8, 2);
+             t.main->mnuGuess_Click();
+             frmConvertMain* w = t.st.windows.find<frmConvertMain>();
+             if (w)
+                 w->mnuSetConduct_Click();
+             return {w, t.st.windows.find<frmSetConduct>()};
+         }},
+        {"soil parameters",
+         [](Children& t) -> Pair {
+             t.openMerged(8, 2);
+             t.main->mnuGuess_Click();
+             frmConvertMain* w = t.st.windows.find<frmConvertMain>();
+             if (w)
+                 w->mnuSetSoil_Click();
+             return {w, t.st.windows.find<frmSetSoil>()};
+         }},
+        {"site deletion",
+         [](Children& t) -> Pair {
+             frmMLRMerge* m = t.merged();
+             if (m)
+                 m->Command6_Click();
+             return {m, t.st.windows.find<frmMLRMergeSubD>()};
+         }},
+        {"response plots",
+         [](Children& t) -> Pair {
+             frmMLRMerge* m = t.merged();
+             if (m)
+                 m->Command5_Click();
+             return {m, t.st.windows.find<frmRegYPlot>()};
+         }},
+        {"salt tolerance",
+         [](Children& t) -> Pair {
+             t.openMerged(8, 2);
+             frmYieldLoss* w = t.st.windows.show<frmYieldLoss>(
+                 [&t] { return new frmYieldLoss(t.st, *t.main, *t.hub); });
+             if (w)
+                 w->cmdCrop_Click(0);
+             return {w, t.st.windows.find<frmSaltTol>()};
+         }},
+        {"VUZE log columns",
+         [](Children& t) -> Pair {
+             frmVUZEAnalysis* a = t.vuzeAnalysis();
+             if (a)
+                 a->Command9_Click();
+             return {a, t.st.windows.find<frmVUZELog>()};
+         }},
+        {"VUZE graph options",
+         [](Children& t) -> Pair {
+             frmVUZEAnalysis* a = t.vuzeAnalysis();
+             if (a) {
+                 a->Command1_Click();
+                 a->Command3_Click();
+             }
+             return {a, t.st.windows.find<frmDPPCGOpts>()};
+         }},
+        {"VUZE optimisation",
+         [](Children& t) -> Pair {
+             frmVUZEAnalysis* a = t.vuzeAnalysis();
+             if (a)
+                 a->cmdOpt_Click();
+             return {a, t.st.windows.find<frmVUZE>()};
+         }},
+        {"VUZE model options",
+         [](Children& t) -> Pair {
+             frmVUZEAnalysis* a = t.vuzeAnalysis();
+             if (a)
+                 a->mnuSpecMP->trigger();
+             return {a, t.st.windows.find<frmVUZEPara>()};
+         }},
+        {"VUZE optimisation graphs",
+         [](Children& t) -> Pair {
+             frmVUZEAnalysis* a = t.vuzeAnalysis();
+             if (a)
+                 a->cmdOpt_Click();
+             frmVUZE* v = t.st.windows.find<frmVUZE>();
+             if (v)
+                 v->cmdPlot_Click();
+             return {v, t.st.windows.find<frmVUZEOptGraph>()};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [opener, child] = c.open(*this);
+        ASSERT_NE(opener, nullptr);
+        ASSERT_NE(child, nullptr);
+        QPointer<forms::FormWindow> kept(child);
+        tp.dialogs.clear();
+        opener->closeWithoutAsking();
+        flushDeletes();
+        EXPECT_TRUE(kept.isNull());
+        if (kept)
+            for (QPushButton* b : kept->findChildren<QPushButton*>())
+                if (kept && b->isEnabled() && b->isVisibleTo(kept))
+                    b->click();
+        st.windows.closeAll();
+        flushDeletes();
+        tp.dialogs.clear();
+    }
+}
