@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace forms::testing {
@@ -23,6 +24,21 @@ void saveScreenshot(const QImage& image, const std::string& name, const rt::Path
 
 void saveScreenshot(QWidget* window, const std::string& name, const rt::Path& testFolder) {
     saveScreenshot(window->grab().toImage(), name, testFolder);
+}
+
+int distinctColours(const QImage& image, const QRect& region, int cap) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRect r = region.isEmpty() ? rgb.rect() : region.intersected(rgb.rect());
+    std::set<QRgb> seen;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x) {
+            seen.insert(line[x]);
+            if (static_cast<int>(seen.size()) >= cap)
+                return cap;
+        }
+    }
+    return static_cast<int>(seen.size());
 }
 
 } // namespace forms::testing

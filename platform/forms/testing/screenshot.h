@@ -18,4 +18,8 @@ rt::Path screenshotFolder(const rt::Path& testFolder);
 void saveScreenshot(const QImage& image, const std::string& name, const rt::Path& testFolder);
 void saveScreenshot(QWidget* window, const std::string& name, const rt::Path& testFolder);
 
+// How many colours a part of a picture holds (the whole picture for an empty region), counted up
+// to cap: a plot area or a map that drew its data holds more than its background and grid.
+int distinctColours(const QImage& image, const QRect& region = {}, int cap = 64);
+
 } // namespace forms::testing
