@@ -41,6 +41,7 @@
 #include <exception>
 #include <execinfo.h>
 #include <fnmatch.h>
+#include <map>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
@@ -71,6 +72,8 @@ struct Record {
     int step = 0;
     bool finished = false; // every step taken: what follows is the end of the process
     bool echo = false;
+    std::FILE* log = nullptr; // every step, in the run's folder, kept when the run fails
+    std::string logPath;
 };
 
 Record& record() {
@@ -106,6 +109,10 @@ void printRecord(const char* why) {
         std::fputs(s.c_str(), stderr);
     if (!r.current.empty())
         std::fprintf(stderr, "%s    (step %d did not finish)\n", r.current.c_str(), r.step);
+    if (r.log) {
+        std::fflush(r.log);
+        std::fprintf(stderr, "==== every step: %s\n", r.logPath.c_str());
+    }
     std::fprintf(stderr, "==== replay: %s%d %s\n", r.replay.c_str(), r.step, r.replayTail.c_str());
     std::fflush(stderr);
 }
@@ -329,44 +336,47 @@ std::vector<std::string> filterPatterns(const std::string& filter) {
     return patterns;
 }
 
-class RandomDialogs : public forms::Dialogs {
+// The answers a user might give, put to the program through the scripted dialogs one at a time,
+// so that each dialog takes the answer chosen for it.
+class RandomDialogs : public forms::testing::ScriptedDialogs {
 public:
     explicit RandomDialogs(Session& s) : s_(s) {}
 
     forms::Answer msgBox(const std::string& text, forms::Buttons buttons,
                          const std::string& title) override {
         forms::Answer a = forms::Answer::OK;
-        if (buttons == forms::Buttons::YesNo)
+        if (buttons == forms::Buttons::YesNo) {
             a = s_.rng.chance(50) ? forms::Answer::Yes : forms::Answer::No;
-        s_.note("message " + shown(title) + " " + shown(text) + " -> " +
+            answer(a);
+        }
+        s_.note("message " + explore::shown(title) + " " + explore::shown(text) + " -> " +
                 (a == forms::Answer::OK ? "OK" : a == forms::Answer::Yes ? "Yes" : "No"));
-        return a;
+        return ScriptedDialogs::msgBox(text, buttons, title);
     }
 
-    std::string inputBox(const std::string& prompt, const std::string&,
+    std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override {
-        std::string answer;
+        std::string typed;
         const auto r = s_.rng.below(100);
         if (r < 20)
-            answer = ""; // Cancel
+            typed = ""; // Cancel
         else if (r < 45)
-            answer = defaultText;
+            typed = defaultText;
         else if (r < 70)
-            answer = s_.plausible(defaultText);
+            typed = s_.plausible(defaultText);
         else
-            answer = s_.rng.pick(hostileTexts());
-        s_.note("input box " + shown(prompt) + " -> " + shown(answer));
-        return answer;
+            typed = s_.rng.pick(hostileTexts());
+        s_.note("input box " + explore::shown(prompt) + " -> " + explore::shown(typed));
+        answerText(typed);
+        return ScriptedDialogs::inputBox(prompt, title, defaultText);
     }
 
-    void beep() override {}
-
     std::optional<rt::Path> openFile(const forms::FileDialogOptions& opts) override {
-        std::optional<rt::Path> answer;
+        std::optional<rt::Path> chosen;
         const auto r = s_.rng.below(100);
         if (opts.executables) {
             if (r < 60)
-                answer = rt::Path("/bin/sh");
+                chosen = rt::Path("/bin/sh");
         } else {
             const std::vector<rt::Path> all = s_.files();
             std::vector<rt::Path> matching;
@@ -378,17 +388,18 @@ public:
                         break;
                     }
             if (r < 45 && !matching.empty())
-                answer = s_.rng.pick(matching);
+                chosen = s_.rng.pick(matching);
             else if (r < 65 && !all.empty())
-                answer = s_.rng.pick(all);
+                chosen = s_.rng.pick(all);
             else if (r < 73)
-                answer = (opts.folder.empty() ? s_.folder : opts.folder) / "missing file.txt";
+                chosen = (opts.folder.empty() ? s_.folder : opts.folder) / "missing file.txt";
             else if (r < 80)
-                answer = s_.rng.pick(s_.folders());
+                chosen = s_.rng.pick(s_.folders());
         }
-        s_.note("open dialog " + shown(opts.title) + " -> " +
-                (answer ? shown(s_.relative(*answer).string()) : "Cancel"));
-        return answer;
+        s_.note("open dialog " + explore::shown(opts.title) + " -> " +
+                (chosen ? explore::shown(s_.relative(*chosen).string()) : "Cancel"));
+        answerFile(chosen);
+        return ScriptedDialogs::openFile(opts);
     }
 
     std::optional<rt::Path> saveFile(const forms::FileDialogOptions& opts) override {
@@ -409,22 +420,22 @@ public:
             typed = s_.folder / "no such folder" / "out.txt";
         else if (r < 75)
             typed = in / (s_.rng.chance(50) ? hostileTexts().back() : hostileTexts()[14]);
-        s_.note("save dialog " + shown(opts.title) + " -> " +
-                (typed ? shown(s_.relative(*typed).string()) : "Cancel"));
-        if (!typed)
-            return std::nullopt;
-        return forms::savedFileName(*typed, opts.filter);
+        s_.note("save dialog " + explore::shown(opts.title) + " -> " +
+                (typed ? explore::shown(s_.relative(*typed).string()) : "Cancel"));
+        answerFile(typed);
+        return ScriptedDialogs::saveFile(opts);
     }
 
     QColor colourDialog(const QColor& initial) override {
         if (s_.rng.chance(50)) {
             s_.note("colour dialog -> Cancel");
-            return initial;
+        } else {
+            QColor c(static_cast<int>(s_.rng.below(256)), static_cast<int>(s_.rng.below(256)),
+                     static_cast<int>(s_.rng.below(256)));
+            s_.note("colour dialog -> " + c.name().toStdString());
+            answerColour(c);
         }
-        QColor c(static_cast<int>(s_.rng.below(256)), static_cast<int>(s_.rng.below(256)),
-                 static_cast<int>(s_.rng.below(256)));
-        s_.note("colour dialog -> " + c.name().toStdString());
-        return c;
+        return ScriptedDialogs::colourDialog(initial);
     }
 
 private:
@@ -623,6 +634,15 @@ struct Target {
     std::vector<QPointer<QMenu>> menus;
 };
 
+// A control as the count of its uses knows it: the same in every instance of its window.
+std::string targetKey(const Target& t) {
+    if (t.kind == Kind::Key)
+        return "key";
+    if (t.kind == Kind::Close)
+        return "close box";
+    return t.path.empty() ? t.object->objectName().toStdString() : t.path;
+}
+
 void addMenuEntries(const QList<QAction*>& actions, const std::string& path,
                     std::vector<QPointer<QMenu>> menus, std::vector<Target>& out) {
     for (QAction* a : actions) {
@@ -724,6 +744,7 @@ public:
             }
             stepStarted = -1;
             finishStep();
+            dialogs_.clear();
         }
         stop();
     }
@@ -736,6 +757,7 @@ private:
     rt::FixedClock clock_{std::tm{0, 30, 14, 12, 11, 126, 0, 0, 0, 0, nullptr}};
     ExplorePrinter printer_;
     bool ended_ = false;
+    std::map<std::string, int> taken_; // how often each control has been taken in the run
     forms::Platform platform_{dialogs_, processes_, clock_, printer_, [this] { endNow(); }};
     std::unique_ptr<Running> running_;
 
@@ -832,6 +854,8 @@ private:
     void finishStep() {
         Record& r = record();
         std::lock_guard lock(r.m);
+        if (r.log)
+            std::fputs(r.current.c_str(), r.log);
         r.done.push_back(std::move(r.current));
         r.current.clear();
         if (r.done.size() > KeptSteps)
@@ -845,19 +869,28 @@ private:
             return;
         QPointer<QWidget> window = rng.pick(windows);
         const std::vector<Target> targets = targetsOf(window);
-        int total = 0;
-        for (const Target& t : targets)
-            total += weight(t.kind);
-        auto r = static_cast<int>(rng.below(static_cast<std::size_t>(total)));
-        const Target* chosen = &targets.back();
+        std::vector<std::string> keys;
+        std::vector<long long> weights;
+        long long total = 0;
         for (const Target& t : targets) {
-            if (r < weight(t.kind)) {
-                chosen = &t;
+            keys.push_back(className(window) + " " + targetKey(t));
+            // Controls taken less often so far weigh more, so that a run goes on to the windows
+            // and states behind them instead of taking the first ones again and again.
+            const long long w = weight(t.kind) * 64 / (1 + taken_[keys.back()]);
+            weights.push_back(std::max(1LL, w));
+            total += weights.back();
+        }
+        auto r = static_cast<long long>(rng.below(static_cast<std::size_t>(total)));
+        std::size_t chosen = targets.size() - 1;
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            if (r < weights[i]) {
+                chosen = i;
                 break;
             }
-            r -= weight(t.kind);
+            r -= weights[i];
         }
-        const Target& target = *chosen;
+        ++taken_[keys[chosen]];
+        const Target& target = targets[chosen];
 
         // The user first brings the window to the front.
         window->raise();
@@ -1118,10 +1151,15 @@ void run(const RunOptions& options) {
     {
         tavotest::TempDir folder;
         layOut(options.examples, folder.path());
-        Watchdog watchdog(120);
+        r.logPath = (folder.path() / "explore.log").string();
+        r.log = std::fopen(r.logPath.c_str(), "w");
+        Watchdog watchdog(180);
         Explorer(options, folder.path()).run();
         std::lock_guard lock(r.m);
         r.finished = true;
+        if (r.log)
+            std::fclose(r.log);
+        r.log = nullptr;
     }
     std::fprintf(stderr, "%s: %d steps passed\n", r.run.c_str(), options.steps);
 }
