@@ -43,6 +43,7 @@
 #include <fnmatch.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -728,7 +729,9 @@ public:
           printer_(session_) {}
 
     void run() {
+        begin(0, nullptr, "the program starts");
         start();
+        finishStep();
         for (int step = 1; step <= options_.steps; ++step) {
             {
                 std::lock_guard lock(record().m);
@@ -757,6 +760,7 @@ private:
     rt::FixedClock clock_{std::tm{0, 30, 14, 12, 11, 126, 0, 0, 0, 0, nullptr}};
     ExplorePrinter printer_;
     bool ended_ = false;
+    bool opening_ = false; // the scripted opening is under way: its actions go under the step
     std::map<std::string, int> taken_; // how often each control has been taken in the run
     forms::Platform platform_{dialogs_, processes_, clock_, printer_, [this] { endNow(); }};
     std::unique_ptr<Running> running_;
@@ -765,6 +769,41 @@ private:
         ended_ = false;
         running_ = options_.program->start(platform_);
         settle();
+        open();
+    }
+
+    // The program's opening, each action logged under the step under way; it stops where a
+    // window or control it needs is not there (a dialog may have been answered otherwise).
+    void open() {
+        opening_ = true;
+        for (const OpeningStep& o : options_.program->opening) {
+            QPointer<QWidget> window;
+            for (const auto& w : openWindows())
+                if (w->objectName().toStdString() == o.window)
+                    window = w;
+            std::optional<Target> target;
+            if (window)
+                for (const Target& t : targetsOf(window))
+                    if (t.kind != Kind::Key && t.kind != Kind::Close &&
+                        targetKey(t) == o.control) {
+                        target = t;
+                        break;
+                    }
+            if (!target) {
+                session_.note("the opening stops: " + o.window + " " + o.control + " is not there");
+                break;
+            }
+            window->raise();
+            window->activateWindow();
+            pump();
+            if (!window || !target->object)
+                break;
+            act(0, window, *target, &o.value);
+            settle();
+            if (ended_ || openWindows().empty())
+                break;
+        }
+        opening_ = false;
     }
 
     // As the program's end leaves things: its windows closed, the closed ones deleted by the
@@ -844,6 +883,13 @@ private:
     void begin(int step, QWidget* window, const std::string& what) {
         Record& r = record();
         std::lock_guard lock(r.m);
+        if (opening_) {
+            const std::string line = "    opening: " + (window ? className(window) + " " : "") + what + "\n";
+            r.current += line;
+            if (r.echo)
+                std::fputs(line.c_str(), stderr);
+            return;
+        }
         r.current = options_.program->key + "#" + std::to_string(options_.seed) + " step " +
                     std::to_string(step) + ": " + (window ? className(window) + " " : "") + what +
                     "\n";
@@ -903,7 +949,10 @@ private:
         act(step, window, target);
     }
 
-    void act(int step, const QPointer<QWidget>& window, const Target& target) {
+    // `scripted`, when given, is the opening's value for a text box or list in place of a
+    // random one.
+    void act(int step, const QPointer<QWidget>& window, const Target& target,
+             const std::string* scripted = nullptr) {
         Rng& rng = session_.rng;
         QObject* o = target.object;
         const std::string name = o->objectName().toStdString();
@@ -929,7 +978,7 @@ private:
                 b->click();
             break;
         }
-        case Kind::Text: typeInto(step, window, qobject_cast<QWidget*>(o)); break;
+        case Kind::Text: typeInto(step, window, qobject_cast<QWidget*>(o), scripted); break;
         case Kind::Combo: {
             QPointer<QComboBox> c = qobject_cast<QComboBox*>(o);
             const int i = static_cast<int>(rng.below(static_cast<std::size_t>(c->count())));
@@ -944,11 +993,17 @@ private:
         }
         case Kind::List: {
             auto* l = qobject_cast<QListWidget*>(o);
-            const int row = static_cast<int>(rng.below(static_cast<std::size_t>(l->count())));
-            const bool twice = rng.chance(30);
+            int row = 0;
+            if (scripted) {
+                const auto found = l->findItems(QString::fromStdString(*scripted), Qt::MatchExactly);
+                row = found.isEmpty() ? 0 : l->row(found.front());
+            } else {
+                row = static_cast<int>(rng.below(static_cast<std::size_t>(l->count())));
+            }
+            const bool twice = !scripted && rng.chance(30);
             Qt::KeyboardModifiers mods;
-            if (l->selectionMode() == QAbstractItemView::MultiSelection ||
-                l->selectionMode() == QAbstractItemView::ExtendedSelection)
+            if (!scripted && (l->selectionMode() == QAbstractItemView::MultiSelection ||
+                              l->selectionMode() == QAbstractItemView::ExtendedSelection))
                 mods = rng.chance(30) ? Qt::ControlModifier : Qt::NoModifier;
             begin(step, window,
                   name + (twice ? " double-click item " : " click item ") + std::to_string(row) +
@@ -1021,7 +1076,8 @@ private:
         }
     }
 
-    void typeInto(int step, const QPointer<QWidget>& window, QWidget* box) {
+    void typeInto(int step, const QPointer<QWidget>& window, QWidget* box,
+                  const std::string* scripted) {
         Rng& rng = session_.rng;
         QPointer<QWidget> w = box;
         auto* le = qobject_cast<QLineEdit*>(box);
@@ -1030,11 +1086,11 @@ private:
                : (qobject_cast<QPlainTextEdit*>(box)
                       ? qobject_cast<QPlainTextEdit*>(box)->toPlainText().toStdString()
                       : qobject_cast<QTextEdit*>(box)->toPlainText().toStdString());
-        const std::string value = session_.text(current);
+        const std::string value = scripted ? *scripted : session_.text(current);
         // Long texts and tabs come in by pasting; the rest is typed key by key.
         const bool paste = value.size() > 40 || value.find('\t') != std::string::npos ||
-                           rng.chance(10);
-        const bool enter = rng.chance(30);
+                           (!scripted && rng.chance(10));
+        const bool enter = !scripted && rng.chance(30);
         begin(step, window,
               box->objectName().toStdString() + (paste ? " paste " : " type ") + shown(value) +
                   (enter ? " then Enter" : ""));

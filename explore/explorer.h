@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace explore {
 
@@ -21,10 +22,19 @@ public:
     virtual ~Running() = default;
 };
 
+// What a user does first to start working in a program, before any random step and again
+// whenever the program starts anew: one control of one window.
+struct OpeningStep {
+    std::string window;  // the window's object name
+    std::string control; // a control's object name, or a menu entry's captions "File > Exit"
+    std::string value;   // typed into a text box or picked in a list; empty for a click
+};
+
 struct Program {
     std::string key;  // the name on the command line and in the test names
     std::string name; // the program's own name
     std::function<std::unique_ptr<Running>(forms::Platform&)> start;
+    std::vector<OpeningStep> opening;
 };
 
 struct RunOptions {

@@ -58,10 +58,13 @@ private:
 };
 
 template <class State, class Main>
-explore::Program program(const char* key, const char* title, const char* helpCaption) {
-    return {key, title, [=](forms::Platform& p) -> std::unique_ptr<explore::Running> {
+explore::Program program(const char* key, const char* title, const char* helpCaption,
+                         std::vector<explore::OpeningStep> opening = {}) {
+    return {key, title,
+            [=](forms::Platform& p) -> std::unique_ptr<explore::Running> {
                 return std::make_unique<RunningProgram<State, Main>>(p, title, helpCaption);
-            }};
+            },
+            std::move(opening)};
 }
 
 const std::vector<explore::Program>& programs() {
@@ -69,10 +72,22 @@ const std::vector<explore::Program>& programs() {
         {"tavo235", "TAVO235",
          [](forms::Platform& p) -> std::unique_ptr<explore::Running> {
              return std::make_unique<RunningLauncher>(p);
-         }},
+         },
+         {}},
         program<quendle::QuendleState, quendle::frmMain>(
             "quendle", "TAVO-Quendle", "TAVO-Quendle:  OnLine Help Documentation"),
-        program<design::VediState, design::frmMain>("vedi", "TAVO-VEDI", "TAVO-VEDI OnLine Help"),
+        // Nothing in TAVO-VEDI works before a project, a field ID and a survey are set, and
+        // random steps seldom set them: a user's first steps, the example project and survey.
+        program<design::VediState, design::frmMain>(
+            "vedi", "TAVO-VEDI", "TAVO-VEDI OnLine Help",
+            {{"frmMain", "File > Set / Create Project and Field ID", ""},
+             {"frmProject", "List1", "north"},
+             {"frmProject", "Text3", "NF01"},
+             {"frmProject", "Command1", ""},
+             {"frmMain", "File > Import Survey Data File > Import a Grid Survey File", ""},
+             {"frmStructure", "Check2", ""},
+             {"frmStructure", "Text3", "grid_survey.txt"},
+             {"frmStructure", "Command1", ""}}),
         program<doreridoz::CalState, doreridoz::frmMain2>(
             "doreridoz", "TAVO-Doreridoz", "TAVO-Doreridoz:  OnLine Help Documentation"),
         program<mapper::MapState, mapper::frmMain>("lorvane", "TAVO-Lorvane",
