@@ -371,6 +371,20 @@ double roundStep(double span) {
     return (r < 1.5 ? 1 : r < 3 ? 2 : r < 7 ? 5 : 10) * mag;
 }
 
+// The round step of a range, or 0 where ticks cannot be counted by it. Qt Charts counts an
+// axis' ticks in every layout and size hint by adding the step to the first tick until it
+// passes the end of the range: a range with an end that is no number, or one so narrow for
+// the size of its values that adding the step leaves a value where it was, would never end.
+// Where the step moves both ends, each addition moves a value by at least half the step.
+double countableStep(std::pair<double, double> range) {
+    const auto [lo, hi] = range;
+    const double step = roundStep(hi - lo);
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(step) || !(step > 0) ||
+        !(lo + step > lo) || !(hi + step > hi))
+        return 0;
+    return step;
+}
+
 // The next round step up from one: 1, 2, 5, 10 times a power of ten.
 double widerStep(double step) {
     const double mag = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
@@ -574,24 +588,27 @@ struct Chart::Impl {
         pointItems.clear();
         computeRanges();
         for (int a = 0; a < 3; ++a) {
-            axis[a]->setRange(drawn[a].first, drawn[a].second);
             // Limits a window sets seldom fall on round numbers: the ticks keep to round
             // steps within them, labelled with the step's decimals, and the step widens at
             // layout until every label fits its share of the axis (fitTicks).
             // The step the last layout settled on for the same round step is tried first: a
             // chart redrawn with a range of the same size (the next row of a survey, the same
             // row again) then lays its axes out once instead of twice.
-            const double base = roundStep(drawn[a].second - drawn[a].first);
+            const double base = countableStep(drawn[a]);
             const double guess = base == baseStep[a] && tickStep[a] > 0 ? tickStep[a] : base;
             baseStep[a] = base;
             fittedLength[a] = -1;
-            if (std::isfinite(baseStep[a]) && baseStep[a] > 0) {
+            // Qt Charts lays an axis out the moment its range changes, with the ticks it holds
+            // then: the ticks of the new range go in first. Set after it, a range a million
+            // times wider than the last would be laid out with a million times the ticks.
+            if (base > 0) {
                 setTicks(a, guess);
             } else {
                 tickStep[a] = 0;
                 axis[a]->setTickType(QValueAxis::TicksFixed);
                 axis[a]->setLabelFormat("%g");
             }
+            axis[a]->setRange(drawn[a].first, drawn[a].second);
             axis[a]->setReverse(axes[a].reversed);
             axis[a]->setTitleText(a == 2 ? QString() : plainText(axes[a].title));
         }
@@ -785,6 +802,9 @@ struct Chart::Impl {
             // Each label gets an equal share of the axis less four pixels on either side; one
             // pixel more absorbs rounding.
             if (need <= length / labels.size() - 9)
+                break;
+            // A wider step past the largest number would make no ticks at all.
+            if (!std::isfinite(widerStep(step)))
                 break;
             step = widerStep(step);
         }

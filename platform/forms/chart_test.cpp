@@ -338,6 +338,40 @@ TEST(Chart, RedrawnChartTicksAsAFreshOne) {
     }
 }
 
+// A chart drawn at one range and then set to another lays its axes out with the ticks of the
+// new range: before the mend the new range was laid out once with the old range's step, 50,000
+// ticks and seconds of work for 0..1 then 0..10,000, and a wait without end for
+// 0..99999999999. Ranges too wide for a step, or too narrow for the size of their values to
+// count ticks by one, make a bounded number of ticks too, afresh or after another range, and a
+// range narrowed after a wide one is laid out with its own ticks as well.
+TEST(Chart, ARangeIsLaidOutWithTicksOfItsOwn) {
+    const struct {
+        double from0, from1, y0, y1;
+    } ranges[] = {
+        {0, 1, 0, 10000},         {0, 1, 0, 99999999999}, {0, 1, 0, 1e308},
+        {0, 1, -1e308, 1e308},    {0, 1, 1e17, 1e17 + 16}, {0, 1, 0, 1},
+        {0, 10000, 0, 1},         {0, 1e308, 0, 1},
+    };
+    for (const auto& r : ranges) {
+        Fixture again, fresh;
+        again.put(1, 1, 1, 5, 0.5);
+        again.chart.setAxisRange(ChartAxis::Y, r.from0, r.from1);
+        again.chart.plotArea();
+        const int before = forms::testing::tickLabelItems(again.chart);
+        const forms::testing::TickWatch watch(again.chart);
+        again.chart.setAxisRange(ChartAxis::Y, r.y0, r.y1);
+        again.chart.plotArea();
+        fresh.put(1, 1, 1, 5, 0.5);
+        fresh.chart.setAxisRange(ChartAxis::Y, r.y0, r.y1);
+        fresh.chart.plotArea();
+        const int after = forms::testing::tickLabelItems(fresh.chart);
+        EXPECT_LE(after, 30) << r.from1 << " to " << r.y1;
+        EXPECT_EQ(forms::testing::tickLabelItems(again.chart), after) << r.from1 << " to " << r.y1;
+        // Each axis holds either the ticks it had or those of its new range.
+        EXPECT_LE(watch.most(), before + after) << r.from1 << " to " << r.y1;
+    }
+}
+
 // A hole breaks the line: no segment joins the points on either side of it.
 TEST(Chart, HoleBreaksTheLine) {
     Fixture f;
