@@ -206,6 +206,8 @@ QLineSeries* markerSeries(const SeriesStyle& st, const Marker& marker) {
 // drawing itself once a survey's points are plotted, in one series or in one for each of its
 // rows; smaller charts keep Qt Charts' own look.
 constexpr int LargeChart = 2000;
+// A series of more shown points than this has its markers stamped at whole pixels.
+constexpr int LargeSeries = 2000;
 
 // One series as PointsItem draws it.
 struct PointSeries {
@@ -214,6 +216,9 @@ struct PointSeries {
     Marker marker;               // without pictures, no markers
     std::vector<QPointF> points; // in data units
     std::vector<int> starts;     // a run starts at each of these (the first at 0)
+    // Markers at whole pixels: a series of a survey's size, whose dense points would cost a
+    // copy at every place within a pixel for nothing the eye can tell.
+    bool wholePixels = false;
 };
 
 // What painting a large chart works in, kept by the chart for every rebuild: a series' points
@@ -406,9 +411,9 @@ class PointsItem : public QGraphicsItem {
     void stampOnScreen(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
                        const QRectF& clip, Stamps& st) {
         const Marker m = st.ratio == 1 ? s.marker : markers_.get(s.style, st.ratio);
-        const int phases = markerPhases(st.ratio);
+        const int phases = s.wholePixels ? 1 : markerPhases(st.ratio);
         const int side = screenPixels(s.style, st.ratio);
-        if (st.w <= 0 || st.h <= 0 || m.screen.size() != static_cast<size_t>(phases * phases))
+        if (st.w <= 0 || st.h <= 0 || m.screen.size() < static_cast<size_t>(phases * phases))
             return;
         if (++st.series == 0) {
             std::fill(buffers_.stamped.begin(), buffers_.stamped.end(), PaintBuffers::Stamped{0, 0});
@@ -673,6 +678,7 @@ struct Chart::Impl {
             out.points[kept++] = QPointF(sd.x[static_cast<size_t>(i)], y);
         }
         out.points.resize(kept);
+        out.wholePixels = n > LargeSeries;
         return out;
     }
 
