@@ -24,6 +24,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -149,18 +150,20 @@ struct Marker {
     std::vector<QImage> screen;
 };
 
-// Charts are rebuilt whole on every change, and drawing a marker's picture costs as much as
-// stamping thousands of them: each chart keeps the pictures of the styles it has drawn.
+// Charts are rebuilt whole on every change, and a window opens a new chart for each plot, where
+// drawing a marker's pictures costs as much as stamping thousands of them: the pictures of the
+// styles drawn are kept for every chart of the program (charts live in the GUI thread).
 class MarkerCache {
   public:
     // Copies share the pictures. ratio: the screen's pixels per logical pixel.
     Marker get(const SeriesStyle& st, double ratio = 1) {
         const Key key{st.symbol, std::clamp(st.symbolSize, 1, 7), st.symbolColour.rgba(), ratio};
-        for (const auto& [k, m] : entries_)
+        auto& kept = entries();
+        for (const auto& [k, m] : kept)
             if (k == key)
                 return m;
-        if (entries_.size() >= 64)
-            entries_.clear();
+        if (kept.size() >= 64)
+            kept.clear();
         Marker m;
         m.fine = markerImage(st);
         const double side = stampPixels(st) * ratio;
@@ -176,13 +179,16 @@ class MarkerCache {
                 p.end();
                 m.screen.push_back(std::move(img));
             }
-        entries_.emplace_back(key, std::move(m));
-        return entries_.back().second;
+        kept.emplace_back(key, std::move(m));
+        return kept.back().second;
     }
 
   private:
     using Key = std::tuple<int, int, QRgb, double>;
-    std::vector<std::pair<Key, Marker>> entries_;
+    static std::vector<std::pair<Key, Marker>>& entries() {
+        static std::vector<std::pair<Key, Marker>> kept;
+        return kept;
+    }
 };
 
 void stampMarkers(QLineSeries* series, const SeriesStyle& st, const Marker& marker) {
@@ -223,6 +229,8 @@ struct PointSeries {
 
 // What painting a large chart works in, kept by the chart for every rebuild: a series' points
 // in pixels, the thinned run being drawn, and per pixel the last series stamped on it.
+// Series are counted on from paint to paint, so an entry left by an earlier series is stale
+// without the map being cleared for every paint: a screen's worth of entries is megabytes.
 struct PaintBuffers {
     std::vector<QPointF> pixels, thinRun;
     // The series (counted in the paint) that last stamped at a pixel, and the places within
@@ -231,6 +239,7 @@ struct PaintBuffers {
         quint16 series, places;
     };
     std::vector<Stamped> stamped;
+    quint16 series = 0; // the last series counted
 };
 
 // The series of a large chart, drawn in their order as Qt Charts draws a line series with
@@ -275,6 +284,9 @@ class PointsItem : public QGraphicsItem {
         painter->save();
         painter->setClipRect(clip);
         Stamps stamps;
+        // Series of one style share their pictures, and a stamper costs a pass over its
+        // picture to make: one stamper serves every series stamping the same picture.
+        Stampers stampers;
         if (ratio > 0)
             stamps = prepareStamps(shown, ratio, device);
         std::vector<QPointF>& px = buffers_.pixels;
@@ -291,7 +303,7 @@ class PointsItem : public QGraphicsItem {
             if (s.marker.fine.isNull())
                 continue;
             if (ratio > 0)
-                stampOnScreen(*painter, s, px, clip, stamps);
+                stampOnScreen(*painter, s, px, clip, stamps, stampers);
             else
                 stampOnPage(*painter, s, px);
         }
@@ -384,8 +396,20 @@ class PointsItem : public QGraphicsItem {
         QRect shown;       // the pixels the paint may change
         QPoint origin;     // the corner of the first entry of the map
         int w = 0, h = 0;  // the map's size
-        quint16 series = 0;
     };
+
+    // The stampers of a paint, by the picture they stamp.
+    using Stampers = std::vector<std::pair<qint64, std::unique_ptr<Stamper>>>;
+
+    static Stamper& stamperFor(Stampers& stampers, QPainter& painter, const QImage& picture,
+                               const QRectF& clip) {
+        const qint64 key = picture.cacheKey();
+        for (auto& [k, stamper] : stampers)
+            if (k == key)
+                return *stamper;
+        stampers.emplace_back(key, std::make_unique<Stamper>(painter, picture, clip));
+        return *stampers.back().second;
+    }
 
     Stamps prepareStamps(const QRectF& shown, double ratio, const QTransform& device) {
         Stamps st;
@@ -399,8 +423,11 @@ class PointsItem : public QGraphicsItem {
         st.origin = st.shown.topLeft() - QPoint(widest - 1, widest - 1);
         st.w = st.shown.width() + widest - 1;
         st.h = st.shown.height() + widest - 1;
-        if (widest > 0 && st.w > 0 && st.h > 0)
-            buffers_.stamped.assign(static_cast<size_t>(st.w) * static_cast<size_t>(st.h), {0, 0});
+        const size_t entries = static_cast<size_t>(std::max(st.w, 0)) * std::max(st.h, 0);
+        if (widest > 0 && buffers_.stamped.size() < entries) {
+            buffers_.stamped.assign(entries, {0, 0});
+            buffers_.series = 0;
+        }
         return st;
     }
 
@@ -409,17 +436,18 @@ class PointsItem : public QGraphicsItem {
     // copy at the same place would only darken the picture's soft edge, and a survey puts
     // many points on one pixel. Copies that cannot reach the pixels shown are skipped.
     void stampOnScreen(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
-                       const QRectF& clip, Stamps& st) {
+                       const QRectF& clip, Stamps& st, Stampers& paintStampers) {
         const Marker m = st.ratio == 1 ? s.marker : markers_.get(s.style, st.ratio);
         const int phases = s.wholePixels ? 1 : markerPhases(st.ratio);
         const int side = screenPixels(s.style, st.ratio);
         if (st.w <= 0 || st.h <= 0 || m.screen.size() < static_cast<size_t>(phases * phases))
             return;
-        if (++st.series == 0) {
+        quint16& series = buffers_.series;
+        if (++series == 0) {
             std::fill(buffers_.stamped.begin(), buffers_.stamped.end(), PaintBuffers::Stamped{0, 0});
-            st.series = 1;
+            series = 1;
         }
-        std::array<std::optional<Stamper>, Fine * Fine> stampers;
+        std::array<Stamper*, Fine * Fine> stampers{};
         // A point's copy has its top-left corner at a * p + b in device pixels, and in places
         // within a pixel when multiplied by phases. With one place, the nearest pixel is taken.
         const double a = st.ratio * phases;
@@ -448,15 +476,16 @@ class PointsItem : public QGraphicsItem {
             PaintBuffers::Stamped& mark =
                 buffers_.stamped[static_cast<size_t>(cy) * static_cast<size_t>(st.w) +
                                  static_cast<size_t>(cx)];
-            if (mark.series != st.series)
-                mark = {st.series, 0};
+            if (mark.series != series)
+                mark = {series, 0};
             const auto bit = static_cast<quint16>(1u << phase);
             if (mark.places & bit)
                 continue;
             mark.places |= bit;
-            std::optional<Stamper>& stamper = stampers[static_cast<size_t>(phase)];
+            Stamper*& stamper = stampers[static_cast<size_t>(phase)];
             if (!stamper)
-                stamper.emplace(painter, m.screen[static_cast<size_t>(phase)], clip);
+                stamper = &stamperFor(paintStampers, painter, m.screen[static_cast<size_t>(phase)],
+                                      clip);
             stamper->stamp(at);
         }
     }
