@@ -229,8 +229,6 @@ struct PointSeries {
 
 // What painting a large chart works in, kept by the chart for every rebuild: a series' points
 // in pixels, the thinned run being drawn, and per pixel the last series stamped on it.
-// Series are counted on from paint to paint, so an entry left by an earlier series is stale
-// without the map being cleared for every paint: a screen's worth of entries is megabytes.
 struct PaintBuffers {
     std::vector<QPointF> pixels, thinRun;
     // The series (counted in the paint) that last stamped at a pixel, and the places within
@@ -239,7 +237,6 @@ struct PaintBuffers {
         quint16 series, places;
     };
     std::vector<Stamped> stamped;
-    quint16 series = 0; // the last series counted
 };
 
 // The series of a large chart, drawn in their order as Qt Charts draws a line series with
@@ -396,6 +393,7 @@ class PointsItem : public QGraphicsItem {
         QRect shown;       // the pixels the paint may change
         QPoint origin;     // the corner of the first entry of the map
         int w = 0, h = 0;  // the map's size
+        quint16 series = 0;
     };
 
     // The stampers of a paint, by the picture they stamp.
@@ -423,11 +421,8 @@ class PointsItem : public QGraphicsItem {
         st.origin = st.shown.topLeft() - QPoint(widest - 1, widest - 1);
         st.w = st.shown.width() + widest - 1;
         st.h = st.shown.height() + widest - 1;
-        const size_t entries = static_cast<size_t>(std::max(st.w, 0)) * std::max(st.h, 0);
-        if (widest > 0 && buffers_.stamped.size() < entries) {
-            buffers_.stamped.assign(entries, {0, 0});
-            buffers_.series = 0;
-        }
+        if (widest > 0 && st.w > 0 && st.h > 0)
+            buffers_.stamped.assign(static_cast<size_t>(st.w) * static_cast<size_t>(st.h), {0, 0});
         return st;
     }
 
@@ -442,10 +437,9 @@ class PointsItem : public QGraphicsItem {
         const int side = screenPixels(s.style, st.ratio);
         if (st.w <= 0 || st.h <= 0 || m.screen.size() < static_cast<size_t>(phases * phases))
             return;
-        quint16& series = buffers_.series;
-        if (++series == 0) {
+        if (++st.series == 0) {
             std::fill(buffers_.stamped.begin(), buffers_.stamped.end(), PaintBuffers::Stamped{0, 0});
-            series = 1;
+            st.series = 1;
         }
         std::array<Stamper*, Fine * Fine> stampers{};
         // A point's copy has its top-left corner at a * p + b in device pixels, and in places
@@ -476,8 +470,8 @@ class PointsItem : public QGraphicsItem {
             PaintBuffers::Stamped& mark =
                 buffers_.stamped[static_cast<size_t>(cy) * static_cast<size_t>(st.w) +
                                  static_cast<size_t>(cx)];
-            if (mark.series != series)
-                mark = {series, 0};
+            if (mark.series != st.series)
+                mark = {st.series, 0};
             const auto bit = static_cast<quint16>(1u << phase);
             if (mark.places & bit)
                 continue;

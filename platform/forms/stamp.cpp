@@ -5,9 +5,6 @@
 #include <QPainter>
 #include <QRegion>
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace forms {
 
@@ -78,45 +75,14 @@ Stamper::Stamper(QPainter& painter, const QImage& picture, const QRectF& clip)
     stride_ = image->bytesPerLine() / 4;
     for (int r = 0; r < height; ++r) {
         const auto* line = reinterpret_cast<const QRgb*>(picture_.constScanLine(r));
-        int from = 0, to = width;
-        while (from < to && line[from] == 0)
-            ++from;
-        while (to > from && line[to - 1] == 0)
-            --to;
-        if (from == to)
-            continue;
-        spans_.push_back({r * stride_ + from, static_cast<int>(colours_.size()), to - from});
-        colours_.insert(colours_.end(), line + from, line + to);
+        for (int c = 0; c < width; ++c) {
+            const Pixel p{r * stride_ + c, line[c]};
+            if (p.colour >= 0xff000000u)
+                opaque_.push_back(p);
+            else if (p.colour != 0)
+                soft_.push_back(p);
+        }
     }
-}
-
-void Stamper::blend(QRgb* at) const {
-    for (const Span& span : spans_)
-        blendSpan(at + span.offset, colours_.data() + span.first, span.count);
-}
-
-void Stamper::blendSpan(QRgb* dst, const QRgb* src, int count) {
-    int i = 0;
-#if defined(__SSE2__)
-    // Four pixels at once, rounded as the scalar byteMul rounds each channel.
-    const __m128i low = _mm_set1_epi32(0x00ff00ff), half = _mm_set1_epi16(0x80),
-                  full = _mm_set1_epi16(0xff);
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        __m128i a = _mm_srli_epi32(s, 24);
-        a = _mm_sub_epi16(full, _mm_or_si128(a, _mm_slli_epi32(a, 16)));
-        __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, low), a);
-        __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), a);
-        rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
-        ag = _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half);
-        ag = _mm_andnot_si128(low, ag);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                         _mm_add_epi32(s, _mm_or_si128(ag, rb)));
-    }
-#endif
-    for (; i < count; ++i)
-        dst[i] = src[i] + byteMul(dst[i], 255 - qAlpha(src[i]));
 }
 
 void Stamper::draw(QPoint topLeft) {

@@ -34,10 +34,12 @@ class Stamper {
 
   private:
     // A copy whose top-left pixel is at.
-    void blend(QRgb* at) const;
-    // dst = src + dst * (255 - alpha of src) / 255 at count pixels: an opaque pixel replaces
-    // what it covers and a clear one leaves it as it was, so a line is blended whole.
-    static void blendSpan(QRgb* dst, const QRgb* src, int count);
+    void blend(QRgb* at) const {
+        for (const Pixel& p : opaque_)
+            at[p.offset] = p.colour;
+        for (const Pixel& p : soft_)
+            at[p.offset] = p.colour + byteMul(at[p.offset], 255 - qAlpha(p.colour));
+    }
     void draw(QPoint topLeft);
 
     // x * a / 255 per channel, rounded as the raster engine rounds it.
@@ -48,18 +50,17 @@ class Stamper {
         return QRgb(t) | QRgb(t >> 24);
     }
 
-    // The lines of the picture, each from its first to its last pixel that is not clear, by
-    // their place in the image drawn into, and their pixels one line after another.
-    struct Span {
+    // The picture's pixels that change what they cover, by their place in the image drawn
+    // into: the opaque ones replace it, the soft ones blend with it.
+    struct Pixel {
         qsizetype offset;
-        int first, count;
+        QRgb colour;
     };
     QPainter& painter_;
     QImage picture_;           // at the device's pixel ratio
     double ratio_ = 0;         // device pixels per painter unit; 0 where there is no such
     QPointF offset_;           // where the painter's origin lies in device pixels
-    std::vector<Span> spans_;
-    std::vector<QRgb> colours_;
+    std::vector<Pixel> opaque_, soft_;
     QRgb* bits_ = nullptr;     // the image drawn into; null where QPainter draws every copy
     qsizetype stride_ = 0;     // its pixels per line
     QRect corners_;            // top-left corners of copies wholly inside the clip and image
