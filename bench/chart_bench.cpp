@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The chart adapter at the sizes the largest chart windows reach: picking the point under the
 // pointer among 30,000 shown points, filling 32,000 points in 250 series, and the first paint;
-// a whole survey's 30,000 points in one series beside the plain-QPainter floor of the same picture.
+// a whole survey's 30,000 points in one series beside the plain-QPainter floor of the same
+// picture; its repaint on screens of several pixel ratios beside the floor at each, and the
+// repaint of the footer's read-out alone.
 #include "chart_floor.h"
 #include "forms/chart.h"
 
 #include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -87,6 +91,56 @@ void Floor30000(benchmark::State& state) {
         benchmark::DoNotOptimize(chart_floor::draw(size, pts, 10));
 }
 BENCHMARK(Floor30000)->Unit(benchmark::kMillisecond);
+
+// A chart of 30,000 default dots, built and laid out, repainted whole as a screen of
+// ratio/100 device pixels to the logical pixel repaints it: the widget drawn into an image of
+// that ratio, as a window's backing store is.
+void Repaint30000(benchmark::State& state) {
+    const double ratio = state.range(0) / 100.0;
+    forms::Chart chart;
+    chart.resize(800, 600);
+    fill(chart, 1, 30000, false);
+    chart.image();
+    QImage screen(QSize(800, 600) * ratio, QImage::Format_ARGB32_Premultiplied);
+    screen.setDevicePixelRatio(ratio);
+    for (auto _ : state) {
+        chart.render(&screen);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(Repaint30000)->ArgName("ratio%")->Arg(100)->Arg(125)->Arg(150)->Arg(200)
+    ->Unit(benchmark::kMillisecond);
+
+// The floor of Repaint30000 at each ratio: the same picture and markers in device pixels.
+void Floor30000AtRatio(benchmark::State& state) {
+    const double ratio = state.range(0) / 100.0;
+    const QSize size = QSize(800, 600) * ratio;
+    const std::vector<QPointF> pts = chart_floor::points(size, 30000);
+    const int side = static_cast<int>(std::ceil(10 * ratio));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(chart_floor::draw(size, pts, side));
+}
+BENCHMARK(Floor30000AtRatio)->ArgName("ratio%")->Arg(100)->Arg(125)->Arg(150)->Arg(200)
+    ->Unit(benchmark::kMillisecond);
+
+// The footer's read-out over a shown chart of 30,000 dots, as a mouse move over the chart
+// changes it: the text set and the strip under the plot that holds it repainted.
+void FooterRepaint30000(benchmark::State& state) {
+    forms::Chart chart;
+    chart.resize(800, 600);
+    fill(chart, 1, 30000, false);
+    chart.setFooter("No Point Selected");
+    QImage screen(800, 600, QImage::Format_ARGB32_Premultiplied);
+    chart.render(&screen);
+    const QRegion strip(0, 600 - 24, 800, 24);
+    int k = 0;
+    for (auto _ : state) {
+        chart.setFooter("X = " + std::to_string(k++ % 1000) + ".00, Y = 30.00");
+        chart.render(&screen, strip.boundingRect().topLeft(), strip);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(FooterRepaint30000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/controls.h"
+#include "forms/testing/charttext.h"
 #include "forms/testing/tabwalk.h"
+#include "signal/frmAdjustData.h"
 #include "signal/frmGeneric.h"
+#include "signal/rowPlotPanel.h"
 #include "window_fixture.h"
 
 #include <QGroupBox>
@@ -31,6 +34,13 @@ struct GenericWindow : Program {
         tp.dialogs.clear();
         w->cmdImport_Click();
         return st.windows.find<frmGeneric>();
+    }
+    // Imports a file of the example folder with the layout of that index.
+    void importExample(const std::string& name, int index = 6) {
+        std::ifstream in(std::string(TAVO_EXAMPLES_DIR) + "/" + name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_FALSE(bytes.empty()) << name;
+        importWith(bytes, index);
     }
     std::vector<std::string> texts() const {
         std::vector<std::string> out;
@@ -242,6 +252,60 @@ TEST_F(GenericWindow, ExampleExportImportsAsTheSurvey) {
               "Please refer to the error_log.dat text file for more details.");
     // The survey's first site: 634002.61, 4078006.23, 31.54, 32.04, row 1.
     EXPECT_EQ(st.store.SiteData[0], (SiteRecord{634002.61, 4078006.23, 31.54, 32.04, 1}));
+}
+
+// The charts drawn from an imported example lay their axes out with the ticks of their own
+// ranges. Before the mend each axis was laid out once with the step of the chart drawn
+// before: the Y lag distance plot of the generic example took 20 seconds and a gigabyte, and
+// the row plot by Y after a shift of 99999999999 never came back.
+TEST_F(GenericWindow, ChartsOfTheExamplesTickByTheirOwnRanges) {
+    using forms::testing::tickLabelItems;
+    start();
+    importExample("transect_generic.txt");
+    ASSERT_EQ(st.store.SiteCount(), 2918);
+    forms::Chart& lags = *main->Chart2D1;
+    lags.plotArea();
+    const int before = tickLabelItems(lags);
+    {
+        const forms::testing::TickWatch watch(lags);
+        main->mnuY_Dis_Click();
+        lags.plotArea();
+        EXPECT_EQ(lags.header(), "Sample Distance Plot (By Y)");
+        // Every axis holds either the ticks it had or those of its new range.
+        EXPECT_LE(watch.most(), before + tickLabelItems(lags));
+        EXPECT_LE(tickLabelItems(lags), 30);
+    }
+
+    // The file's 288 numbers taken four to a site, as X, Y and two readings; its first row
+    // plotted, then its second reading shifted and the row plotted again by Y.
+    importExample("profile_vuze.txt", 2);
+    ASSERT_EQ(st.store.SiteCount(), 72);
+    main->mnuX->trigger();
+    std::vector<std::pair<forms::Chart*, int>> charts;
+    for (forms::Chart* c : {main->RowPanel->Chart2D3, main->RowPanel->Chart2D4}) {
+        c->plotArea();
+        charts.emplace_back(c, tickLabelItems(*c));
+    }
+    main->mnuAdjust_Click();
+    auto* adjust = st.windows.find<frmAdjustData>();
+    ASSERT_NE(adjust, nullptr);
+    adjust->optAddEM2->select();
+    adjust->txtAdjEC2->setText("99999999999");
+    tp.dialogs.clear();
+    adjust->cmdCompute_Click();
+    EXPECT_TRUE(tp.dialogs.messages().empty());
+    EXPECT_GT(st.store.SiteData[0][ColEM2], 99999999999.0);
+    std::vector<std::unique_ptr<forms::testing::TickWatch>> watches;
+    for (const auto& [c, ticks] : charts)
+        watches.push_back(std::make_unique<forms::testing::TickWatch>(*c));
+    main->mnuY->trigger();
+    for (std::size_t k = 0; k < charts.size(); ++k) {
+        forms::Chart& c = *charts[k].first;
+        c.plotArea();
+        EXPECT_LE(watches[k]->most(), charts[k].second + tickLabelItems(c)) << k;
+        EXPECT_LE(tickLabelItems(c), 30) << k;
+    }
+    EXPECT_GT(charts[0].first->axisMax(forms::ChartAxis::Y), 99999999999.0);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QTextDocument>
 #include <QValueAxis>
 #include <algorithm>
@@ -23,6 +24,8 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <tuple>
 
 namespace forms {
@@ -90,8 +93,9 @@ double markerPixels(int size) {
 // The picture stamped at every point of a series. Stamping one picture keeps 30,000 markers
 // quick to build and draw, where a scene item for each would not. It is made at four times
 // the screen resolution so that printed markers stay sharp.
+constexpr int Fine = 4;
+
 QImage markerImage(const SeriesStyle& st) {
-    constexpr int Fine = 4;
     const double size = markerPixels(st.symbolSize);
     const int side = static_cast<int>(std::ceil(size)) + 2;
     QImage img(side * Fine, side * Fine, QImage::Format_ARGB32_Premultiplied);
@@ -125,40 +129,66 @@ int stampPixels(const SeriesStyle& st) {
     return static_cast<int>(std::ceil(markerPixels(st.symbolSize))) + 2;
 }
 
-// A series' marker picture, and the same shrunk to its size on the screen as Qt Charts
-// shrinks it at every point.
+// The places a marker's copy can take within a screen pixel, across and down. On a screen of
+// one pixel to the unit Qt Charts shrinks the fine picture at each point's own position, and
+// the raster engine, sampling a picture of Fine pixels to each of the screen's, places it to a
+// quarter of a pixel: the shrunk picture at each of those places gives the same pixels. Other
+// screens have the picture shrunk once, at whole device pixels.
+int markerPhases(double ratio) {
+    return ratio == 1 ? Fine : 1;
+}
+
+// The side in device pixels of a marker's copy on a screen of ratio pixels to the unit.
+int screenPixels(const SeriesStyle& st, double ratio) {
+    return static_cast<int>(std::ceil(stampPixels(st) * ratio)) + (markerPhases(ratio) > 1);
+}
+
+// A series' marker picture, and the same shrunk to its size on a screen, in the screen's
+// pixels: at each place within a pixel, the first place across and down first.
 struct Marker {
-    QImage fine, screen;
+    QImage fine;
+    std::vector<QImage> screen;
 };
 
-// Charts are rebuilt whole on every change, and drawing a marker's picture costs as much as
-// stamping thousands of them: each chart keeps the pictures of the styles it has drawn.
+// Charts are rebuilt whole on every change, and a window opens a new chart for each plot, where
+// drawing a marker's pictures costs as much as stamping thousands of them: the pictures of the
+// styles drawn are kept for every chart of the program (charts live in the GUI thread).
 class MarkerCache {
   public:
-    // Copies share the pictures.
-    Marker get(const SeriesStyle& st) {
-        const Key key{st.symbol, std::clamp(st.symbolSize, 1, 7), st.symbolColour.rgba()};
-        for (const auto& [k, m] : entries_)
+    // Copies share the pictures. ratio: the screen's pixels per logical pixel.
+    Marker get(const SeriesStyle& st, double ratio = 1) {
+        const Key key{st.symbol, std::clamp(st.symbolSize, 1, 7), st.symbolColour.rgba(), ratio};
+        auto& kept = entries();
+        for (const auto& [k, m] : kept)
             if (k == key)
                 return m;
-        if (entries_.size() >= 32)
-            entries_.clear();
+        if (kept.size() >= 64)
+            kept.clear();
         Marker m;
         m.fine = markerImage(st);
-        const int side = stampPixels(st);
-        m.screen = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-        m.screen.fill(Qt::transparent);
-        QPainter p(&m.screen);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.drawImage(QRectF(0, 0, side, side), m.fine);
-        p.end();
-        entries_.emplace_back(key, std::move(m));
-        return entries_.back().second;
+        const double side = stampPixels(st) * ratio;
+        const int pixels = screenPixels(st, ratio), phases = markerPhases(ratio);
+        for (int down = 0; down < phases; ++down)
+            for (int across = 0; across < phases; ++across) {
+                QImage img(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::transparent);
+                QPainter p(&img);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.drawImage(QRectF(double(across) / phases, double(down) / phases, side, side),
+                            m.fine);
+                p.end();
+                m.screen.push_back(std::move(img));
+            }
+        kept.emplace_back(key, std::move(m));
+        return kept.back().second;
     }
 
   private:
-    using Key = std::tuple<int, int, QRgb>;
-    std::vector<std::pair<Key, Marker>> entries_;
+    using Key = std::tuple<int, int, QRgb, double>;
+    static std::vector<std::pair<Key, Marker>>& entries() {
+        static std::vector<std::pair<Key, Marker>> kept;
+        return kept;
+    }
 };
 
 void stampMarkers(QLineSeries* series, const SeriesStyle& st, const Marker& marker) {
@@ -176,38 +206,57 @@ QLineSeries* markerSeries(const SeriesStyle& st, const Marker& marker) {
     return sc;
 }
 
-// Series with more shown points than this are drawn by PointsItem. Qt Charts lays a series
-// out point by point (a path with a rectangle for every marker, and the stroke of a line
-// even where it is not drawn), which costs several times the drawing itself once a survey's
-// points are plotted; smaller series keep Qt Charts' own look.
+// Charts with more shown points than this, all their series together, are drawn by
+// PointsItem. Qt Charts lays a series out point by point (a path with a rectangle for every
+// marker, and the stroke of a line even where it is not drawn), which costs several times the
+// drawing itself once a survey's points are plotted, in one series or in one for each of its
+// rows; smaller charts keep Qt Charts' own look.
+constexpr int LargeChart = 2000;
+// A series of more shown points than this has its markers stamped at whole pixels.
 constexpr int LargeSeries = 2000;
 
-// What painting a large series works in, kept by the chart for every series and rebuild: the
-// points in pixels, the thinned run being drawn, the pixels stamped.
-struct PaintBuffers {
-    std::vector<QPointF> pixels, thinRun;
-    std::vector<unsigned char> stamped;
+// One series as PointsItem draws it.
+struct PointSeries {
+    int group = 1;
+    SeriesStyle style;
+    Marker marker;               // without pictures, no markers
+    std::vector<QPointF> points; // in data units
+    std::vector<int> starts;     // a run starts at each of these (the first at 0)
+    // Markers at whole pixels: a series of a survey's size, whose dense points would cost a
+    // copy at every place within a pixel for nothing the eye can tell.
+    bool wholePixels = false;
 };
 
-// One large series drawn as Qt Charts draws a line series with markers stamped from a
-// picture: its runs as polylines, then one stamp per point, all clipped to the plotting area.
-// It keeps a copy of the points the chart was built with and maps them to pixels as it
-// paints, so a resize or a drawing into a page needs no rebuild.
+// What painting a large chart works in, kept by the chart for every rebuild: a series' points
+// in pixels, the thinned run being drawn, and per pixel the last series stamped on it.
+struct PaintBuffers {
+    std::vector<QPointF> pixels, thinRun;
+    // The series (counted in the paint) that last stamped at a pixel, and the places within
+    // the pixel it stamped at.
+    struct Stamped {
+        quint16 series, places;
+    };
+    std::vector<Stamped> stamped;
+};
+
+// The series of a large chart, drawn in their order as Qt Charts draws a line series with
+// markers stamped from a picture: each series' runs as polylines, then one stamp per point,
+// all clipped to the plotting area. It keeps a copy of the points the chart was built with
+// and maps them to pixels as it paints, so a resize or a drawing into a page needs no rebuild.
 class PointsItem : public QGraphicsItem {
   public:
-    // toPixels maps data to the chart's pixels as they stand when called.
-    // A marker without pictures draws no markers.
-    PointsItem(QChart* chart, const SeriesStyle& st, const Marker& marker,
-               std::function<QTransform()> toPixels, PaintBuffers& buffers)
-        : QGraphicsItem(chart), chart_(chart), style_(st), marker_(marker),
-          toPixels_(std::move(toPixels)), buffers_(buffers) {
+    // toPixels maps data of a group to the chart's pixels as they stand when called.
+    PointsItem(QChart* chart, MarkerCache& markers, std::function<QTransform(int group)> toPixels,
+               PaintBuffers& buffers)
+        : QGraphicsItem(chart), chart_(chart), markers_(markers), toPixels_(std::move(toPixels)),
+          buffers_(buffers) {
         setAcceptedMouseButtons(Qt::NoButton);
+        // A partial repaint (the footer's read-out) says what it exposes.
+        setFlag(ItemUsesExtendedStyleOption);
     }
 
-    // Points in data units; a run starts at each index of starts (the first at 0).
-    void setPoints(std::vector<QPointF> points, std::vector<int> starts) {
-        points_ = std::move(points);
-        starts_ = std::move(starts);
+    void add(PointSeries series) {
+        series_.push_back(std::move(series));
         update();
     }
 
@@ -216,48 +265,44 @@ class PointsItem : public QGraphicsItem {
 
     QRectF boundingRect() const override { return QRectF(QPointF(0, 0), chart_->size()); }
 
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
-        if (points_.empty())
-            return;
-        const QTransform t = toPixels_();
-        std::vector<QPointF>& px = buffers_.pixels;
-        px.resize(points_.size());
-        const double ax = t.m11(), bx = t.dx(), ay = t.m22(), by = t.dy();
-        for (size_t i = 0; i < points_.size(); ++i)
-            px[i] = {ax * points_[i].x() + bx, ay * points_[i].y() + by};
-        // On the screen every point lands on a whole pixel; a page (or a screen of more than
-        // one pixel to the unit) is drawn point for point.
-        const QTransform device = painter->deviceTransform();
-        const bool screen = device.type() <= QTransform::TxTranslate;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
         const QRectF clip = clipRect();
+        // Only what the repaint exposes is drawn; a pixel more on each side takes in the
+        // device pixels the exposed rectangle cuts through.
+        const bool partial = option && !option->exposedRect.isEmpty();
+        const QRectF shown = partial ? clip & option->exposedRect.adjusted(-1, -1, 1, 1) : clip;
+        if (series_.empty() || shown.isEmpty())
+            return;
+        // A screen, at any scale, is drawn in its own pixels; a page (a printer, or a picture
+        // of the chart scaled to a page) is drawn point for point.
+        const double ratio = Stamper::screenRatio(*painter);
+        const QTransform device = painter->deviceTransform();
+        const QTransform toPixels[2] = {toPixels_(1), toPixels_(2)};
         painter->save();
         painter->setClipRect(clip);
-        if (style_.line != line::None) {
-            painter->setPen(linePen(style_));
-            painter->setBrush(Qt::NoBrush);
-            // A dash pattern runs along the whole length of the line, so only solid lines
-            // are thinned.
-            const bool thin = screen && style_.line == line::Solid;
-            for (size_t r = 0; r < starts_.size(); ++r) {
-                const int from = starts_[r];
-                const int to =
-                    r + 1 < starts_.size() ? starts_[r + 1] : static_cast<int>(points_.size());
-                if (to - from < 2)
-                    continue;
-                if (thin) {
-                    std::vector<QPointF>& run = buffers_.thinRun;
-                    thinned(px.data() + from, to - from, device.dx(), run);
-                    painter->drawPolyline(run.data(), static_cast<int>(run.size()));
-                } else {
-                    painter->drawPolyline(px.data() + from, to - from);
-                }
-            }
-        }
-        if (!marker_.fine.isNull()) {
-            if (screen)
-                stampOnScreen(*painter, px, clip);
+        Stamps stamps;
+        // Series of one style share their pictures, and a stamper costs a pass over its
+        // picture to make: one stamper serves every series stamping the same picture.
+        Stampers stampers;
+        if (ratio > 0)
+            stamps = prepareStamps(shown, ratio, device);
+        std::vector<QPointF>& px = buffers_.pixels;
+        for (const PointSeries& s : series_) {
+            if (s.points.empty())
+                continue;
+            const QTransform& t = toPixels[s.group == 2 ? 1 : 0];
+            px.resize(s.points.size());
+            const double ax = t.m11(), bx = t.dx(), ay = t.m22(), by = t.dy();
+            for (size_t i = 0; i < s.points.size(); ++i)
+                px[i] = {ax * s.points[i].x() + bx, ay * s.points[i].y() + by};
+            if (s.style.line != line::None)
+                drawLines(*painter, s, px, ratio, device.dx());
+            if (s.marker.fine.isNull())
+                continue;
+            if (ratio > 0)
+                stampOnScreen(*painter, s, px, clip, stamps, stampers);
             else
-                stampOnPage(*painter, px);
+                stampOnPage(*painter, s, px);
         }
         painter->restore();
     }
@@ -273,20 +318,44 @@ class PointsItem : public QGraphicsItem {
         return plot.adjusted(-x1, -y1, std::max(x1, x2), std::max(y1, y2));
     }
 
-    // Of each stretch of a line that stays within one column of screen pixels, its first,
+    void drawLines(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
+                   double ratio, double dx) {
+        painter.setPen(linePen(s.style));
+        painter.setBrush(Qt::NoBrush);
+        // A dash pattern runs along the whole length of the line, so only solid lines are
+        // thinned.
+        const bool thin = ratio > 0 && s.style.line == line::Solid;
+        for (size_t r = 0; r < s.starts.size(); ++r) {
+            const int from = s.starts[r];
+            const int to =
+                r + 1 < s.starts.size() ? s.starts[r + 1] : static_cast<int>(s.points.size());
+            if (to - from < 2)
+                continue;
+            if (thin) {
+                std::vector<QPointF>& run = buffers_.thinRun;
+                thinned(px.data() + from, to - from, ratio, dx, run);
+                painter.drawPolyline(run.data(), static_cast<int>(run.size()));
+            } else {
+                painter.drawPolyline(px.data() + from, to - from);
+            }
+        }
+    }
+
+    // Of each stretch of a line that stays within one column of device pixels, its first,
     // lowest, highest and last points, in their order: a survey's 30,000 points put dozens
     // in a column, and the line through these four covers the same pixels of the column.
-    // dx is where the painter puts x = 0 on the screen; a point is in column col when
-    // col <= x + dx < col + 1, which tests floor(x + dx) == col without a floor per point.
-    static void thinned(const QPointF* p, int n, double dx, std::vector<QPointF>& out) {
+    // The painter puts x at ratio * x + dx on the device; a point is in column col when
+    // col <= ratio * x + dx < col + 1, which tests floor(...) == col without a floor per point.
+    static void thinned(const QPointF* p, int n, double ratio, double dx,
+                        std::vector<QPointF>& out) {
         out.clear();
         int i = 0;
         while (i < n) {
-            const double col = std::floor(p[i].x() + dx);
+            const double col = std::floor(ratio * p[i].x() + dx);
             int last = i, lo = i, hi = i;
             double loY = p[i].y(), hiY = loY;
             while (last + 1 < n) {
-                const double v = p[last + 1].x() + dx;
+                const double v = ratio * p[last + 1].x() + dx;
                 if (!(v >= col && v < col + 1))
                     break;
                 const double y = p[++last].y();
@@ -308,58 +377,117 @@ class PointsItem : public QGraphicsItem {
     }
 
     // A page: the fine picture scaled at every point keeps printed markers sharp.
-    void stampOnPage(QPainter& painter, const std::vector<QPointF>& px) const {
-        const int side = stampPixels(style_);
+    void stampOnPage(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px) {
+        const int side = stampPixels(s.style);
         const QPointF half(side / 2.0, side / 2.0);
         const QSizeF box(side, side);
         for (const QPointF& p : px)
-            painter.drawImage(QRectF(p - half, box), marker_.fine);
+            painter.drawImage(QRectF(p - half, box), s.marker.fine);
     }
 
-    // The screen: the shrunk picture copied once to each pixel a point of the series lands on. A
-    // second copy on the same pixel would only darken the picture's soft edge, and a survey puts
-    // many points on one pixel. Copies wholly outside the clip are skipped.
-    void stampOnScreen(QPainter& painter, const std::vector<QPointF>& px, const QRectF& clipArea) {
-        const QRect clip = clipArea.toAlignedRect();
-        Stamper stamper(painter, marker_.screen, clipArea);
-        const int side = marker_.screen.width();
-        // Top-left corners of copies that reach into the clip, in painter units.
-        const QPoint origin(clip.left() - side + 1, clip.top() - side + 1);
-        const int w = clip.width() + side - 1, h = clip.height() + side - 1;
-        if (w <= 0 || h <= 0)
+    // The device pixels a screen paint may change, and for each pixel a copy's top-left
+    // corner can lie on (as far as the widest picture reaches) the last series stamped there.
+    struct Stamps {
+        double ratio = 1;
+        QPointF offset;    // where the painter's origin lies in device pixels
+        QRect shown;       // the pixels the paint may change
+        QPoint origin;     // the corner of the first entry of the map
+        int w = 0, h = 0;  // the map's size
+        quint16 series = 0;
+    };
+
+    // The stampers of a paint, by the picture they stamp.
+    using Stampers = std::vector<std::pair<qint64, std::unique_ptr<Stamper>>>;
+
+    static Stamper& stamperFor(Stampers& stampers, QPainter& painter, const QImage& picture,
+                               const QRectF& clip) {
+        const qint64 key = picture.cacheKey();
+        for (auto& [k, stamper] : stampers)
+            if (k == key)
+                return *stamper;
+        stampers.emplace_back(key, std::make_unique<Stamper>(painter, picture, clip));
+        return *stampers.back().second;
+    }
+
+    Stamps prepareStamps(const QRectF& shown, double ratio, const QTransform& device) {
+        Stamps st;
+        st.ratio = ratio;
+        st.offset = QPointF(device.dx(), device.dy());
+        st.shown = QRectF(shown.topLeft() * ratio + st.offset, shown.size() * ratio).toAlignedRect();
+        int widest = 0;
+        for (const PointSeries& s : series_)
+            if (!s.marker.fine.isNull())
+                widest = std::max(widest, screenPixels(s.style, ratio));
+        st.origin = st.shown.topLeft() - QPoint(widest - 1, widest - 1);
+        st.w = st.shown.width() + widest - 1;
+        st.h = st.shown.height() + widest - 1;
+        if (widest > 0 && st.w > 0 && st.h > 0)
+            buffers_.stamped.assign(static_cast<size_t>(st.w) * static_cast<size_t>(st.h), {0, 0});
+        return st;
+    }
+
+    // A screen: the picture made at the screen's scale copied to each device pixel a point of
+    // the series lands on, once for each place within the pixel (see markerPhases). A second
+    // copy at the same place would only darken the picture's soft edge, and a survey puts
+    // many points on one pixel. Copies that cannot reach the pixels shown are skipped.
+    void stampOnScreen(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
+                       const QRectF& clip, Stamps& st, Stampers& paintStampers) {
+        const Marker m = st.ratio == 1 ? s.marker : markers_.get(s.style, st.ratio);
+        const int phases = s.wholePixels ? 1 : markerPhases(st.ratio);
+        const int side = screenPixels(s.style, st.ratio);
+        if (st.w <= 0 || st.h <= 0 || m.screen.size() < static_cast<size_t>(phases * phases))
             return;
-        std::vector<unsigned char>& stamped = buffers_.stamped;
-        stamped.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-        const QPointF half(side / 2.0, side / 2.0);
-        // Neighbouring points of a survey mostly share a pixel: the last one stamped is
+        if (++st.series == 0) {
+            std::fill(buffers_.stamped.begin(), buffers_.stamped.end(), PaintBuffers::Stamped{0, 0});
+            st.series = 1;
+        }
+        std::array<Stamper*, Fine * Fine> stampers{};
+        // A point's copy has its top-left corner at a * p + b in device pixels, and in places
+        // within a pixel when multiplied by phases. With one place, the nearest pixel is taken.
+        const double a = st.ratio * phases;
+        const QPointF b = (st.offset - QPointF(1, 1) * (stampPixels(s.style) / 2.0 * st.ratio)) *
+                          phases + QPointF(1, 1) * (phases == 1 ? 0.5 : 0);
+        const QRect& shown = st.shown;
+        // Neighbouring points of a survey mostly share a place: the last one stamped is
         // checked before the map of stamped pixels.
         QPoint previous(INT_MIN, INT_MIN);
         for (const QPointF& p : px) {
-            const QPointF corner = p - half;
+            const QPointF corner = a * p + b;
             if (!(std::abs(corner.x()) < 1e9 && std::abs(corner.y()) < 1e9))
                 continue;
-            const QPoint at = corner.toPoint();
-            if (at == previous)
+            const QPoint place(static_cast<int>(std::floor(corner.x())),
+                               static_cast<int>(std::floor(corner.y())));
+            if (place == previous)
                 continue;
-            previous = at;
-            const int cx = at.x() - origin.x(), cy = at.y() - origin.y();
-            if (cx < 0 || cy < 0 || cx >= w || cy >= h)
+            previous = place;
+            const QPoint at(static_cast<int>(std::floor(double(place.x()) / phases)),
+                            static_cast<int>(std::floor(double(place.y()) / phases)));
+            if (at.x() + side <= shown.left() || at.x() > shown.right() ||
+                at.y() + side <= shown.top() || at.y() > shown.bottom())
                 continue;
-            unsigned char& bit =
-                stamped[static_cast<size_t>(cy) * static_cast<size_t>(w) + static_cast<size_t>(cx)];
-            if (bit)
+            const int phase = (place.y() - at.y() * phases) * phases + (place.x() - at.x() * phases);
+            const int cx = at.x() - st.origin.x(), cy = at.y() - st.origin.y();
+            PaintBuffers::Stamped& mark =
+                buffers_.stamped[static_cast<size_t>(cy) * static_cast<size_t>(st.w) +
+                                 static_cast<size_t>(cx)];
+            if (mark.series != st.series)
+                mark = {st.series, 0};
+            const auto bit = static_cast<quint16>(1u << phase);
+            if (mark.places & bit)
                 continue;
-            bit = 1;
-            stamper.stamp(at);
+            mark.places |= bit;
+            Stamper*& stamper = stampers[static_cast<size_t>(phase)];
+            if (!stamper)
+                stamper = &stamperFor(paintStampers, painter, m.screen[static_cast<size_t>(phase)],
+                                      clip);
+            stamper->stamp(at);
         }
     }
 
     QChart* chart_;
-    SeriesStyle style_;
-    Marker marker_;
-    std::function<QTransform()> toPixels_;
-    std::vector<QPointF> points_;
-    std::vector<int> starts_;
+    MarkerCache& markers_;
+    std::function<QTransform(int)> toPixels_;
+    std::vector<PointSeries> series_;
     PaintBuffers& buffers_;
 };
 
@@ -369,6 +497,20 @@ double roundStep(double span) {
     const double mag = std::pow(10.0, std::floor(std::log10(raw)));
     const double r = raw / mag;
     return (r < 1.5 ? 1 : r < 3 ? 2 : r < 7 ? 5 : 10) * mag;
+}
+
+// The round step of a range, or 0 where ticks cannot be counted by it. Qt Charts counts an
+// axis' ticks in every layout and size hint by adding the step to the first tick until it
+// passes the end of the range: a range with an end that is no number, or one so narrow for
+// the size of its values that adding the step leaves a value where it was, would never end.
+// Where the step moves both ends, each addition moves a value by at least half the step.
+double countableStep(std::pair<double, double> range) {
+    const auto [lo, hi] = range;
+    const double step = roundStep(hi - lo);
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(step) || !(step > 0) ||
+        !(lo + step > lo) || !(hi + step > hi))
+        return 0;
+    return step;
 }
 
 // The next round step up from one: 1, 2, 5, 10 times a power of ten.
@@ -434,8 +576,8 @@ struct Chart::Impl {
     std::unique_ptr<QGraphicsTextItem> measure;
     MarkerCache markers;
     PaintBuffers paintBuffers;
-    // The items that draw the large series, after the last rebuild.
-    std::vector<std::unique_ptr<PointsItem>> pointItems;
+    // The item that draws the points of a large chart, after the last rebuild.
+    std::unique_ptr<PointsItem> pointsItem;
     // The stacking value Qt Charts gives the items of its series.
     double seriesZ = 0;
     int suspended = 0;
@@ -537,11 +679,14 @@ struct Chart::Impl {
         return carrier;
     }
 
-    // Draws a large series of a group by an item of its own, stacked among the series of Qt
-    // Charts in the order the series are added.
-    void addPointsItem(int g, const SeriesData& sd, int n) {
-        std::vector<QPointF> pts(static_cast<size_t>(n));
-        std::vector<int> starts;
+    // A series of a group as PointsItem draws it: its points between holes as runs.
+    PointSeries pointSeries(int g, const SeriesData& sd, int n) {
+        PointSeries out;
+        out.group = g + 1;
+        out.style = sd.style;
+        if (sd.style.symbol != symbol::None)
+            out.marker = markers.get(sd.style);
+        out.points.resize(static_cast<size_t>(n));
         size_t kept = 0;
         bool broken = true;
         for (int i = 0; i < n; ++i) {
@@ -551,51 +696,60 @@ struct Chart::Impl {
                 continue;
             }
             if (broken)
-                starts.push_back(static_cast<int>(kept));
+                out.starts.push_back(static_cast<int>(kept));
             broken = false;
-            pts[kept++] = QPointF(sd.x[static_cast<size_t>(i)], y);
+            out.points[kept++] = QPointF(sd.x[static_cast<size_t>(i)], y);
         }
-        pts.resize(kept);
-        const int group = g + 1;
-        const Marker marker = sd.style.symbol != symbol::None ? markers.get(sd.style) : Marker{};
-        auto item = std::make_unique<PointsItem>(chart, sd.style, marker, [this, group] {
-            double ax, bx, ay, by;
-            transform(group, ax, bx, ay, by);
-            return QTransform(ax, 0, 0, ay, bx, by);
-        }, paintBuffers);
-        item->setZValue(seriesZ);
-        item->setPoints(std::move(pts), std::move(starts));
-        pointItems.push_back(std::move(item));
+        out.points.resize(kept);
+        out.wholePixels = n > LargeSeries;
+        return out;
     }
 
     void rebuild() {
         dirty = false;
         chart->removeAllSeries();
-        pointItems.clear();
+        pointsItem.reset();
         computeRanges();
         for (int a = 0; a < 3; ++a) {
-            axis[a]->setRange(drawn[a].first, drawn[a].second);
             // Limits a window sets seldom fall on round numbers: the ticks keep to round
             // steps within them, labelled with the step's decimals, and the step widens at
             // layout until every label fits its share of the axis (fitTicks).
             // The step the last layout settled on for the same round step is tried first: a
             // chart redrawn with a range of the same size (the next row of a survey, the same
             // row again) then lays its axes out once instead of twice.
-            const double base = roundStep(drawn[a].second - drawn[a].first);
+            const double base = countableStep(drawn[a]);
             const double guess = base == baseStep[a] && tickStep[a] > 0 ? tickStep[a] : base;
             baseStep[a] = base;
             fittedLength[a] = -1;
-            if (std::isfinite(baseStep[a]) && baseStep[a] > 0) {
+            // Qt Charts lays an axis out the moment its range changes, with the ticks it holds
+            // then: the ticks of the new range go in first. Set after it, a range a million
+            // times wider than the last would be laid out with a million times the ticks.
+            if (base > 0) {
                 setTicks(a, guess);
             } else {
                 tickStep[a] = 0;
                 axis[a]->setTickType(QValueAxis::TicksFixed);
                 axis[a]->setLabelFormat("%g");
             }
+            axis[a]->setRange(drawn[a].first, drawn[a].second);
             axis[a]->setReverse(axes[a].reversed);
             axis[a]->setTitleText(a == 2 ? QString() : plainText(axes[a].title));
         }
         legendTexts.clear();
+        int total = 0;
+        for (const GroupData& gd : groups)
+            for (const SeriesData& sd : gd.series)
+                total += sd.visible ? shownPoints(sd) : 0;
+        if (total > LargeChart) {
+            pointsItem = std::make_unique<PointsItem>(chart, markers, [this](int group) {
+                double ax, bx, ay, by;
+                transform(group, ax, bx, ay, by);
+                return QTransform(ax, 0, 0, ay, bx, by);
+            }, paintBuffers);
+            // Stacked with the items Qt Charts makes for its series: those it has for this
+            // chart carry legend entries alone.
+            pointsItem->setZValue(seriesZ);
+        }
         for (int g = 0; g < 2; ++g) {
             const GroupData& gd = groups[g];
             for (size_t s = 0; s < gd.series.size(); ++s) {
@@ -612,8 +766,9 @@ struct Chart::Impl {
                 // series again, and a long line costs most in that layout.
                 std::vector<std::pair<QXYSeries*, QList<QPointF>>> points;
                 QAbstractSeries* carrier = nullptr;
-                if (n > LargeSeries) {
-                    addPointsItem(g, sd, n);
+                if (pointsItem) {
+                    if (n > 0)
+                        pointsItem->add(pointSeries(g, sd, n));
                     // The legend entry still comes from a series, styled as the carrier of a
                     // small series would be, without points.
                     if (labelled) {
@@ -786,6 +941,9 @@ struct Chart::Impl {
             // pixel more absorbs rounding.
             if (need <= length / labels.size() - 9)
                 break;
+            // A wider step past the largest number would make no ticks at all.
+            if (!std::isfinite(widerStep(step)))
+                break;
             step = widerStep(step);
         }
         if (step == tickStep[a])
@@ -852,11 +1010,11 @@ Chart::Chart(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
     d->view->viewport()->installEventFilter(this);
     connect(d->chart, &QChart::geometryChanged, this, [this] {
         d->placeFooter();
-        for (auto& item : d->pointItems)
-            item->resized();
+        if (d->pointsItem)
+            d->pointsItem->resized();
     });
-    // The items of large series stack with the items Qt Charts makes for its series, at the
-    // value it gives them, so that every series is drawn in the order it was added.
+    // The item of a large chart's points stacks with the items Qt Charts makes for its series,
+    // at the value it gives them.
     auto* probe = new QLineSeries;
     const QList<QGraphicsItem*> before = d->chart->childItems();
     d->chart->addSeries(probe);

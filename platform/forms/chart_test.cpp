@@ -338,6 +338,40 @@ TEST(Chart, RedrawnChartTicksAsAFreshOne) {
     }
 }
 
+// A chart drawn at one range and then set to another lays its axes out with the ticks of the
+// new range: before the mend the new range was laid out once with the old range's step, 50,000
+// ticks and seconds of work for 0..1 then 0..10,000, and a wait without end for
+// 0..99999999999. Ranges too wide for a step, or too narrow for the size of their values to
+// count ticks by one, make a bounded number of ticks too, afresh or after another range, and a
+// range narrowed after a wide one is laid out with its own ticks as well.
+TEST(Chart, ARangeIsLaidOutWithTicksOfItsOwn) {
+    const struct {
+        double from0, from1, y0, y1;
+    } ranges[] = {
+        {0, 1, 0, 10000},         {0, 1, 0, 99999999999}, {0, 1, 0, 1e308},
+        {0, 1, -1e308, 1e308},    {0, 1, 1e17, 1e17 + 16}, {0, 1, 0, 1},
+        {0, 10000, 0, 1},         {0, 1e308, 0, 1},
+    };
+    for (const auto& r : ranges) {
+        Fixture again, fresh;
+        again.put(1, 1, 1, 5, 0.5);
+        again.chart.setAxisRange(ChartAxis::Y, r.from0, r.from1);
+        again.chart.plotArea();
+        const int before = forms::testing::tickLabelItems(again.chart);
+        const forms::testing::TickWatch watch(again.chart);
+        again.chart.setAxisRange(ChartAxis::Y, r.y0, r.y1);
+        again.chart.plotArea();
+        fresh.put(1, 1, 1, 5, 0.5);
+        fresh.chart.setAxisRange(ChartAxis::Y, r.y0, r.y1);
+        fresh.chart.plotArea();
+        const int after = forms::testing::tickLabelItems(fresh.chart);
+        EXPECT_LE(after, 30) << r.from1 << " to " << r.y1;
+        EXPECT_EQ(forms::testing::tickLabelItems(again.chart), after) << r.from1 << " to " << r.y1;
+        // Each axis holds either the ticks it had or those of its new range.
+        EXPECT_LE(watch.most(), before + after) << r.from1 << " to " << r.y1;
+    }
+}
+
 // A hole breaks the line: no segment joins the points on either side of it.
 TEST(Chart, HoleBreaksTheLine) {
     Fixture f;
@@ -529,10 +563,11 @@ TEST(Chart, LargeSeriesIsDrawnPickedAndPrinted) {
     }
 }
 
-// Every style code side by side, with a hole, a footer, a header and a legend, to look at.
 // Stamps blended straight into an image must give the pixels QPainter gives: soft-edged
 // pictures over a noisy background, copies across every edge of a clip with fractional edges,
-// painters offset by whole and by half pixels, both 32-bit formats.
+// painters offset by whole and by half pixels, both 32-bit formats, and screens of more than
+// one pixel to the unit, where the picture is made at the screen's scale and stamped in its
+// pixels as a plain painter would copy it there.
 TEST(Chart, StampsGiveThePixelsOfDrawImage) {
     QImage picture(5, 5, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
@@ -544,39 +579,117 @@ TEST(Chart, StampsGiveThePixelsOfDrawImage) {
         p.drawEllipse(QRectF(0.3, 0.6, 4.2, 3.9));
     }
     std::mt19937 rng(11);
-    std::uniform_int_distribution<int> byte(0, 255), pos(-8, 60);
+    std::uniform_int_distribution<int> byte(0, 255), pos(-8, 70);
     struct Case {
         QImage::Format format;
-        QPointF offset;
+        QPointF offset; // in the painter's units
+        double ratio;
     };
-    for (const Case& c : {Case{QImage::Format_RGB32, {0, 0}},
-                          Case{QImage::Format_ARGB32_Premultiplied, {3, 7}},
-                          Case{QImage::Format_RGB32, {2.5, 1}}}) {
+    for (const Case& c : {Case{QImage::Format_RGB32, {0, 0}, 1},
+                          Case{QImage::Format_ARGB32_Premultiplied, {3, 7}, 1},
+                          Case{QImage::Format_RGB32, {2.5, 1}, 1},
+                          Case{QImage::Format_RGB32, {4, 8}, 1.25},
+                          Case{QImage::Format_ARGB32_Premultiplied, {2, 2}, 1.5},
+                          Case{QImage::Format_RGB32, {3, 1}, 2}}) {
         QImage background(64, 48, c.format);
         for (int y = 0; y < background.height(); ++y)
             for (int x = 0; x < background.width(); ++x)
                 background.setPixel(x, y, qPremultiply(qRgba(byte(rng), byte(rng), byte(rng),
                                                              c.format == QImage::Format_RGB32
                                                                  ? 255 : byte(rng))));
-        std::vector<QPoint> corners;
+        std::vector<QPoint> corners; // in device pixels
         for (int i = 0; i < 400; ++i)
             corners.emplace_back(pos(rng), pos(rng));
-        const QRectF clip(4.4, 3.6, 40.3, 30.5);
+        const QRectF clip(4.3, 3.7, 30.3, 22.4);
         const auto draw = [&](bool stamper) {
             QImage img = background.copy();
-            QPainter p(&img);
-            p.translate(c.offset);
-            p.setClipRect(clip);
-            forms::Stamper s(p, picture, clip);
-            for (const QPoint& at : corners)
-                stamper ? s.stamp(at) : p.drawImage(at, picture);
-            p.end();
+            if (stamper) {
+                img.setDevicePixelRatio(c.ratio);
+                QPainter p(&img);
+                p.translate(c.offset);
+                p.setClipRect(clip);
+                forms::Stamper s(p, picture, clip);
+                for (const QPoint& at : corners)
+                    s.stamp(at);
+            } else {
+                QPainter p(&img);
+                p.setClipRect(QRectF((clip.topLeft() + c.offset) * c.ratio, clip.size() * c.ratio));
+                for (const QPoint& at : corners)
+                    p.drawImage(at, picture);
+            }
+            img.setDevicePixelRatio(1);
             return img;
         };
-        EXPECT_EQ(draw(true), draw(false)) << "format " << c.format << " offset " << c.offset.x();
+        EXPECT_EQ(draw(true), draw(false))
+            << "format " << c.format << " offset " << c.offset.x() << " ratio " << c.ratio;
     }
 }
 
+// A repaint of part of a large chart paints there what a repaint of the whole paints, on
+// screens of any pixel ratio: only what the repaint exposes is drawn (the footer's read-out
+// under the plot, a strip across markers and lines), stamped in whole device pixels, and each
+// marker lies where the pixel transform puts it, scaled to the screen.
+TEST(Chart, PartOfALargeChartRepaintsAsTheWhole) {
+    Chart chart;
+    chart.resize(400, 300);
+    const int series = 30;
+    chart.setSeriesCount(1, series);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> value(0, 100);
+    for (int s = 1; s <= series; ++s) {
+        SeriesStyle st = markers(QColor::fromHsv(11 * s, 255, 200), 1 + s % 7,
+                                 s % 2 ? symbol::Box : symbol::Dot);
+        st.line = s % 3 ? line::Solid : line::None;
+        st.lineColour = st.symbolColour;
+        chart.setStyle(1, s, st);
+        chart.setPointCount(1, s, 100);
+        for (int i = 1; i <= 100; ++i) {
+            chart.setX(1, s, i, i);
+            chart.setY(1, s, i, i == 50 ? ChartHole : value(rng));
+        }
+    }
+    chart.setFooter("No Point Selected");
+    chart.image();
+    const QRect footer(0, 276, 400, 24), strip(37, 51, 123, 77);
+    for (double ratio : {1.0, 1.25, 1.5, 2.0}) {
+        const auto render = [&](const QRegion& part) {
+            QImage img(QSize(400, 300) * ratio, QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(ratio);
+            img.fill(Qt::green);
+            chart.render(&img, part.boundingRect().topLeft(), part);
+            img.setDevicePixelRatio(1);
+            return img;
+        };
+        const QImage whole = render(QRegion(chart.rect()));
+        // The last series is drawn over the others: its dots lie where the transform says.
+        for (int i : {10, 30, 70}) {
+            const QPointF at = ratio * chart.dataToPixel(1, i, chart.y(1, series, i));
+            EXPECT_TRUE(near(whole.pixelColor(at.toPoint()), QColor::fromHsv(11 * series, 255, 200)))
+                << ratio << " point " << i;
+        }
+        for (const QRect& part : {footer, strip}) {
+            const QImage again = render(QRegion(part));
+            // Device pixels wholly inside the part.
+            const QRect inside(QPoint(int(std::ceil(part.left() * ratio)),
+                                      int(std::ceil(part.top() * ratio))),
+                               QPoint(int(std::floor((part.right() + 1) * ratio)) - 1,
+                                      int(std::floor((part.bottom() + 1) * ratio)) - 1));
+            int differ = 0, coloured = 0;
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x) {
+                    differ += again.pixel(x, y) != whole.pixel(x, y);
+                    const QColor c = whole.pixelColor(x, y);
+                    coloured += c.saturation() > 100 && c != QColor(Qt::green);
+                }
+            EXPECT_EQ(differ, 0) << ratio << " part at " << part.y();
+            if (part == strip) {
+                EXPECT_GT(coloured, 1000) << ratio;
+            }
+        }
+    }
+}
+
+// Every style code side by side, with a hole, a footer, a header and a legend, to look at.
 TEST(Chart, SaveStyleScreenshot) {
     tavotest::TempDir dir;
     Chart chart;

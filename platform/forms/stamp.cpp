@@ -8,38 +8,65 @@
 
 namespace forms {
 
+namespace {
+
+// The device a painter's pixels land on: a widget's painter draws into its window's image.
+const QPaintDevice* targetOf(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    return engine && engine->paintDevice() ? engine->paintDevice() : painter.device();
+}
+
+} // namespace
+
+double Stamper::screenRatio(const QPainter& painter) {
+    const QTransform t = painter.deviceTransform();
+    if (t.type() <= QTransform::TxTranslate)
+        return 1;
+    // A screen of more than one pixel to the unit scales its painters by its own ratio; a
+    // picture of the chart scaled onto a page does not.
+    const QPaintDevice* device = targetOf(painter);
+    if (t.type() == QTransform::TxScale && device && t.m11() == t.m22() && t.m11() > 0 &&
+        t.m11() == device->devicePixelRatio())
+        return t.m11();
+    return 0;
+}
+
 Stamper::Stamper(QPainter& painter, const QImage& picture, const QRectF& clip)
-    : painter_(painter), picture_(picture) {
+    : painter_(painter), picture_(picture), ratio_(screenRatio(painter)) {
     if (picture_.format() != QImage::Format_ARGB32_Premultiplied)
         picture_ = picture_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QTransform toDevice = painter.deviceTransform();
+    offset_ = QPointF(toDevice.dx(), toDevice.dy());
+    if (!(ratio_ > 0))
+        return;
+    picture_.setDevicePixelRatio(ratio_);
     QPaintEngine* engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
         engine->paintDevice()->devType() != QInternal::Image)
         return;
     auto* image = static_cast<QImage*>(engine->paintDevice());
-    const QTransform toDevice = painter.deviceTransform();
-    const bool wholeOffset = toDevice.type() <= QTransform::TxTranslate &&
-                             toDevice.dx() == std::floor(toDevice.dx()) &&
-                             toDevice.dy() == std::floor(toDevice.dy());
+    const bool wholeOffset =
+        offset_.x() == std::floor(offset_.x()) && offset_.y() == std::floor(offset_.y());
     const QImage::Format f = image->format();
     if (!wholeOffset || !image->isDetached() ||
         (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied) ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        painter.opacity() != 1.0 || image->devicePixelRatio() != 1.0)
+        painter.opacity() != 1.0 || image->devicePixelRatio() != ratio_)
         return;
-    offset_ = QPoint(int(toDevice.dx()), int(toDevice.dy()));
     // Pixels wholly inside the clip are drawn whatever way its fractional edges are rounded.
-    const QRect whole(QPoint(int(std::ceil(clip.left())), int(std::ceil(clip.top()))),
-                      QPoint(int(std::floor(clip.right())) - 1, int(std::floor(clip.bottom())) - 1));
+    const QRectF onDevice(clip.topLeft() * ratio_ + offset_, clip.size() * ratio_);
+    const QRect whole(
+        QPoint(int(std::ceil(onDevice.left())), int(std::ceil(onDevice.top()))),
+        QPoint(int(std::floor(onDevice.right())) - 1, int(std::floor(onDevice.bottom())) - 1));
     // A widget's painter may draw only where the widget shows in the window's image.
-    QRect device = image->rect();
+    QRect device(QPoint(0, 0), image->size());
     const QRegion system = engine->systemClip();
     if (!system.isEmpty()) {
         if (system.rectCount() != 1)
             return;
         device &= system.boundingRect();
     }
-    const QRect inner = whole & device.translated(-offset_);
+    const QRect inner = whole & device;
     const int width = picture_.width(), height = picture_.height();
     if (inner.width() < width || inner.height() < height)
         return;
@@ -59,7 +86,10 @@ Stamper::Stamper(QPainter& painter, const QImage& picture, const QRectF& clip)
 }
 
 void Stamper::draw(QPoint topLeft) {
-    painter_.drawImage(topLeft, picture_);
+    // The picture carries the device's ratio, so it lands on device pixels one for one.
+    const double r = ratio_ > 0 ? ratio_ : 1;
+    painter_.drawImage(QPointF((topLeft.x() - offset_.x()) / r, (topLeft.y() - offset_.y()) / r),
+                       picture_);
 }
 
 } // namespace forms

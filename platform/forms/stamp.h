@@ -10,19 +10,24 @@ class QPainter;
 
 namespace forms {
 
-// Stamps a premultiplied picture with the painter as it stands (its clip already set to clip).
-// Where the painter draws into a 32-bit image at a whole-pixel offset, source over and fully
-// opaque, a copy that lies wholly inside the clip is blended here, pixel for pixel as
-// QPainter::drawImage blends it: drawImage spends far longer per call on its checks than on a
-// few pixels, and a survey's chart stamps thousands. Every other copy, and every copy on a
-// page or a scaled painter, QPainter draws.
+// Stamps a premultiplied picture, made at the scale of the painter's device, in that device's
+// pixels, with the painter as it stands (its clip already set to clip). Where the painter
+// draws into a 32-bit image at a whole-pixel offset and at the image's own pixel ratio (a
+// screen at any scale), source over and fully opaque, a copy that lies wholly inside the clip
+// is blended here, pixel for pixel as QPainter::drawImage blends it: drawImage spends far
+// longer per call on its checks than on a few pixels, and a survey's chart stamps thousands.
+// Every other copy QPainter draws.
 class Stamper {
   public:
+    // clip in the painter's units.
     Stamper(QPainter& painter, const QImage& picture, const QRectF& clip);
-    // topLeft in the painter's units.
+    // The device's pixels per unit of the painter where they are whole-pixel copies of it
+    // (1 for a painter only moved), or 0.
+    static double screenRatio(const QPainter& painter);
+    // topLeft in the device's pixels.
     void stamp(QPoint topLeft) {
         if (bits_ && corners_.contains(topLeft))
-            blend(bits_ + (topLeft.y() + offset_.y()) * stride_ + topLeft.x() + offset_.x());
+            blend(bits_ + topLeft.y() * stride_ + topLeft.x());
         else
             draw(topLeft);
     }
@@ -52,11 +57,12 @@ class Stamper {
         QRgb colour;
     };
     QPainter& painter_;
-    QImage picture_;
+    QImage picture_;           // at the device's pixel ratio
+    double ratio_ = 0;         // device pixels per painter unit; 0 where there is no such
+    QPointF offset_;           // where the painter's origin lies in device pixels
     std::vector<Pixel> opaque_, soft_;
     QRgb* bits_ = nullptr;     // the image drawn into; null where QPainter draws every copy
     qsizetype stride_ = 0;     // its pixels per line
-    QPoint offset_;            // painter units to its pixels
     QRect corners_;            // top-left corners of copies wholly inside the clip and image
 };
 

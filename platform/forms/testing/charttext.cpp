@@ -3,8 +3,10 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsItemGroup>
 #include <QGraphicsTextItem>
 #include <QLegend>
+#include <QValueAxis>
 #include <algorithm>
 
 namespace forms::testing {
@@ -57,6 +59,29 @@ DrawnTexts drawnTexts(const Chart& chart) {
                          return ya != yb ? ya < yb : a.rect.left() < b.rect.left();
                      });
     return out;
+}
+
+int tickLabelItems(const Chart& chart) {
+    const auto* view = chart.findChild<QChartView*>();
+    if (!view)
+        return 0;
+    // An axis keeps its labels in a group of their own; titles and legend entries are not in one.
+    int n = 0;
+    for (const QGraphicsItem* item : view->scene()->items())
+        n += qgraphicsitem_cast<const QGraphicsTextItem*>(item) && item->parentItem() &&
+             qgraphicsitem_cast<const QGraphicsItemGroup*>(item->parentItem());
+    return n;
+}
+
+TickWatch::TickWatch(const Chart& chart) : context_(std::make_unique<QObject>()) {
+    const auto* view = chart.findChild<QChartView*>();
+    if (!view)
+        return;
+    for (QAbstractAxis* axis : view->chart()->axes())
+        if (auto* value = qobject_cast<QValueAxis*>(axis))
+            QObject::connect(value, &QValueAxis::rangeChanged, context_.get(), [this, &chart] {
+                most_ = std::max(most_, tickLabelItems(chart));
+            });
 }
 
 } // namespace forms::testing

@@ -3,8 +3,10 @@
 #pragma once
 #include "forms/chart.h"
 
+#include <QObject>
 #include <QRectF>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace forms::testing {
@@ -22,5 +24,21 @@ struct DrawnTexts {
 
 // The visible texts of a chart laid out at its present size.
 DrawnTexts drawnTexts(const Chart& chart);
+
+// The tick labels the axes of a chart hold as it stands, shown or not, without laying it out.
+int tickLabelItems(const Chart& chart);
+
+// The most tick labels a chart's axes held at once while it was watched, counted each time
+// the range of an axis changed: Qt Charts lays an axis out there and then, with the ticks it
+// holds at that moment, before the chart's own layout.
+class TickWatch {
+  public:
+    explicit TickWatch(const Chart& chart);
+    int most() const { return most_; }
+
+  private:
+    std::unique_ptr<QObject> context_; // ends the connections with the watch
+    int most_ = 0;
+};
 
 } // namespace forms::testing
