@@ -142,8 +142,8 @@ TEST(FixedImport, FailuresImportNothing) {
     EXPECT_EQ(missing.error, "File not found");
     EXPECT_FALSE(dir.read("log.dat").size());
 
-    // A reject log that cannot be written used to leave the store half replaced; now the
-    // reader reports it with nothing imported, and the caller keeps its sites.
+    // A reject log that cannot be written is reported with nothing imported, so the caller
+    // keeps its sites instead of a store half replaced.
     dir.write("f.txt", rec("1", "1", "2", "-300", "-300") + "\r\nheader line\r\n");
     const FixedImportResult noLog =
         readFixedColumnFile(dir / "f.txt", dir / "no_folder" / "log.dat", {}, fullLayout());
