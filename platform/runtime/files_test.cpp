@@ -245,8 +245,8 @@ TEST_F(Files, AGroupInASharedFolderStaysOldWhereAnotherUsersFileCannotBeReplaced
     EXPECT_EQ(left, (std::vector<std::string>{"run.prd", "run.var"}));
 }
 
-// A log's piece cut short by a failed write stayed in the file, and the stream that failed
-// took nothing more.
+// A piece cut short by a failed write must not stay in the log, and the stream that failed
+// must take the next piece.
 TEST_F(Files, AnAppendedPieceIsWholeOrAbsentAndTheNextOneIsTaken) {
     const fs::path log = dir / "log.txt";
     rt::AppendFile f;
