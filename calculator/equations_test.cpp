@@ -126,10 +126,10 @@ TEST(SolveDyVUZE, WorkedExampleAndItsLimits) {
     EXPECT_NEAR(nearOrdinary.ECe, SolveVUZE(40, 1.462, 0.2924, 2.0).ECe, 1e-3);
 }
 
-// The dynamic model put all the water into the series pathway below a water content of
-// about 0.03 and then divided by zero: SP 15, bulk density 0.8 and 25 % of field capacity
-// pass the window's checks and give 0.015. Now the equation left is solved as it stands,
-// and where it has no root the status says so; the result is never infinite or NaN.
+// Below a water content of about 0.03 the dynamic model puts all the water into the series
+// pathway, where a division by zero lies in wait: SP 15, bulk density 0.8 and 25 % of field
+// capacity pass the window's checks and give 0.015. The equation left is solved as it
+// stands, and where it has no root the status says so; the result is never infinite or NaN.
 TEST(SolveDyVUZE, AllWaterInTheSeriesPathwayNeverDividesByZero) {
     const double theta = VolFromFCPct(15, 0.8, 25);
     ASSERT_DOUBLE_EQ(theta, 0.015);

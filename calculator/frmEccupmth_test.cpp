@@ -474,9 +474,9 @@ TEST_F(Calculator, ResultsLogByteForByte) {
     EXPECT_EQ(dir.read("results.txt"), expected);
 }
 
-// After one failed write the log's stream stayed failed: every later line was lost although
-// the disk had room again, and a failure of the closing lines went unsaid. A failure is
-// reported, leaves no part of its line, and the next line is written again.
+// A failure is reported, leaves no part of its line, and the next line is written again: a
+// log stream left failed after one failed write would lose every later line although the
+// disk had room again, and a failure of the closing lines would go unsaid.
 TEST_F(Calculator, AFailedLogWriteIsReportedAndTheNextLineIsLogged) {
     start();
     tp.dialogs.answerFile(dir / "results.txt");

@@ -180,8 +180,8 @@ TEST(VarianceFile, RefusesShortOrMalformedFiles) {
     EXPECT_EQ(readVarFile("/nonexistent/north.var").message, "Path not found");
 }
 
-// The header's count was reserved before a record was read: a count of 2147483647 asked for
-// 32 GiB and threw bad_alloc out of the reader.
+// A header count no file could hold is not reserved before a record is read: a count of
+// 2147483647 would ask for 32 GiB and throw bad_alloc out of the reader.
 TEST(VarianceFile, AHeaderCountNoFileCouldHoldEndsAtTheFileEnd) {
     const VarReadResult r = readVarText("2147483647,1,\"G\",\"ECe\",\"none\"\r\n.5\r\n 1  1.0\r\n");
     EXPECT_FALSE(r.ok);

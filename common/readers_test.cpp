@@ -11,9 +11,9 @@ using namespace common;
 
 namespace {
 
-// Each reader took in a file at its full size: one larger than memory threw bad_alloc out of
-// the reader, and a few gigabytes were read before the reader judged them. Each now refuses a
-// file beyond what its format holds, before reading, and names the size.
+// Each reader refuses a file beyond what its format holds, before reading, and names the
+// size: taken in at its full size, one larger than memory would throw bad_alloc out of the
+// reader, and a few gigabytes would be read before the reader judged them.
 TEST(Readers, RefuseAFileLargerThanTheirFormatHolds) {
     tavotest::TempDir dir;
     const std::uintmax_t huge = std::uintmax_t{64} << 30; // sparse: no room taken on the disk

@@ -51,7 +51,7 @@ TEST(SettingsFile, AnyFaultGivesNothingOrTheDefaults) {
         {"five lines", "t\r\ned \r\nt\r\n/p\r\nt, x\r\n"},
         {"line 6 not a number", "t\r\ned \r\nt\r\n/p\r\nt, x\r\nfour\r\n"},
         {"empty", ""},
-        // Taken in whole, it threw bad_alloc out of every program's start.
+        // Taken in whole, it would throw bad_alloc out of every program's start.
         {"larger than memory", "t\r\ned\r\nt\r\n/p\r\nt\r\n4\r\n", std::uintmax_t{64} << 30},
     };
     for (const auto& c : cases) {

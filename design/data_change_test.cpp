@@ -202,9 +202,9 @@ TEST_F(Changes, ASavedDesignEndsAnOpenManualSelection) {
     EXPECT_EQ(coordinateList(file("AB12gps1.txt")).size(), 12u);
 }
 
-// A search made before a coordinate translation kept its design, and saving it printed the
-// search's copies of the coordinates in the report while the coordinate list gave the new
-// ones (site 3 at 1000, 20 in one file and at 20, 1000 in the other).
+// A coordinate translation ends a search made before it: kept, its design would be saved with
+// the search's copies of the coordinates in the report while the coordinate list gives the
+// new ones (site 3 at 1000, 20 in one file and at 20, 1000 in the other).
 TEST_F(Changes, ATranslationEndsTheSearchMadeOnTheOldCoordinates) {
     toDesign(gridSurvey(200));
     frmSvyGraph* g = graph();

@@ -212,7 +212,7 @@ TEST_F(Import, ATransectSurveyIsPublishedAndTheMenusMoveOn) {
 }
 
 TEST_F(Import, TheCountsRepaintAtMostEveryFortyMillisecondsAndEndOnTheLastCount) {
-    // Every count used to repaint its label at once: 600 repaints of a 30,000-line file took
+    // Repainting the label at every count makes the 600 repaints of a 30,000-line file take
     // seven times as long as reading it.
     open(true);
     dir.write("svy.txt", transectFile(2450));

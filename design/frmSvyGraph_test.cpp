@@ -13,6 +13,7 @@
 #include "forms/picturebox.h"
 #include "forms/testing/screenshot.h"
 #include "forms/testing/scripted.h"
+#include "forms/testing/textfit.h"
 #include "testing/tempdir.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace design;
@@ -789,15 +791,33 @@ TEST_F(Graphics, SaveScreenshots) {
         r.survey.SiteStatus[i * 200] = 1 + i % 6;
     start(std::move(r.survey));
     frmSvyGraph* g = open();
+    // Each graph covers a good part of the empty canvas (a histogram's bars are one colour),
+    // and differs from the last.
+    const QImage empty = g->Picture->image().convertToFormat(QImage::Format_RGB32);
+    QImage last = empty;
+    auto drawn = [&](const char* name) {
+        const QImage now = g->Picture->image().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(now.size(), empty.size()) << name;
+        int changed = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x)
+                changed += now.pixel(x, y) != empty.pixel(x, y);
+        EXPECT_GE(changed, now.width() * now.height() / 200) << name;
+        EXPECT_NE(now, last) << name;
+        last = now;
+    };
     forms::testing::saveScreenshot(g, "vedi_graph_empty", dir.path());
     g->mnuSs1x_Click();
     forms::testing::saveScreenshot(g, "vedi_graph_s1x", dir.path());
+    drawn("s1x");
     g->mnuSz1z2_Click();
     forms::testing::saveScreenshot(g, "vedi_graph_rsd", dir.path());
+    drawn("rsd");
     tp.dialogs.answer(Answer::Yes);
     g->mnuPCT_Click();
     auto* t = st.windows.find<frmPCT>();
     forms::testing::saveScreenshot(t, "vedi_pct", dir.path());
+    EXPECT_THAT(forms::testing::unfitCaptions(t), ::testing::IsEmpty());
     t->Option2->click();
     t->HScroll1->setValue(45);
     forms::testing::saveScreenshot(t, "vedi_pct_rotate", dir.path());
@@ -808,9 +828,11 @@ TEST_F(Graphics, SaveScreenshots) {
     d->Check1->click();
     d->Option2->click();
     forms::testing::saveScreenshot(d, "vedi_igc", dir.path());
+    EXPECT_THAT(forms::testing::unfitCaptions(d), ::testing::IsEmpty());
     d->Command2_Click();
     g->mnuHs1_Click();
     forms::testing::saveScreenshot(g, "vedi_graph_hist", dir.path());
+    drawn("hist");
     g->mnuLs1s2_Click();
     g->Text1->setText("5");
     g->Command3_Click();
@@ -819,8 +841,15 @@ TEST_F(Graphics, SaveScreenshots) {
     g->Command6_Click();
     g->Command7_Click();
     forms::testing::saveScreenshot(g, "vedi_graph_lines", dir.path());
+    drawn("lines");
     g->mnuVs1_Click();
     forms::testing::saveScreenshot(g, "vedi_graph_csg", dir.path());
+    drawn("csg");
+    EXPECT_THAT(forms::testing::unfitCaptions(g), ::testing::IsEmpty());
     g->Command8_Click();
-    forms::testing::saveScreenshot(st.windows.find<frmLegend>(), "vedi_legend", dir.path());
+    auto* legend = st.windows.find<frmLegend>();
+    ASSERT_NE(legend, nullptr);
+    forms::testing::saveScreenshot(legend, "vedi_legend", dir.path());
+    EXPECT_GE(forms::testing::distinctColours(legend->Picture->image()), 6);
+    EXPECT_THAT(forms::testing::unfitCaptions(legend), ::testing::IsEmpty());
 }

@@ -373,8 +373,8 @@ long peakKilobytes() {
     return u.ru_maxrss;
 }
 
-// A file no survey could fill used to be scanned to its end (minutes for a few gigabytes)
-// before its line count refused it; its size now refuses it before a byte is read.
+// A file no survey could fill is refused by its size before a byte is read; counting its
+// lines first would scan it to its end (minutes for a few gigabytes).
 TEST_F(SurveyImport, AFileNoSurveyCouldFillIsRefusedUncounted) {
     const long before = peakKilobytes();
     auto r = readSurveyFile(dir.sparse("huge.txt", std::uintmax_t{64} << 30, "1 2 3\r\n"), {});
@@ -387,9 +387,9 @@ TEST_F(SurveyImport, AFileNoSurveyCouldFillIsRefusedUncounted) {
     EXPECT_LT(grown, 32 * 1024) << "kB of peak memory added while counting";
 }
 
-// What is no file used to be read: /dev/zero for ever in 64 KiB pieces (its size could not be
-// judged and no line end came), a pipe without a writer waited at the open. Both are refused
-// at once now, as a folder is.
+// What is no file is refused at once, as a folder is: read, /dev/zero would go on for ever in
+// 64 KiB pieces (its size cannot be judged and no line end comes), and a pipe without a writer
+// would wait at the open.
 TEST_F(SurveyImport, FilesThatCannotBeRead) {
     dir.write("folder/inside.txt", "x");
     ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0);

@@ -6,6 +6,7 @@
 #include "forms/picturebox.h"
 #include "forms/testing/screenshot.h"
 #include "forms/testing/tabwalk.h"
+#include "forms/testing/textfit.h"
 #include "mapper/FrmGraph.h"
 #include "mapper/FrmPictMap.h"
 #include "mapper/testfixture.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -420,13 +422,22 @@ TEST_F(MapVariable, Screenshots) {
     mv->Text4->setText("EM survey, field 7");
     mv->Text5->setText("mS/m");
     forms::testing::saveScreenshot(mv, "lorvane_FrmMV", dir.path());
+    EXPECT_THAT(forms::testing::unfitCaptions(mv), ::testing::IsEmpty());
     mv->Command1_Click();
     g->mnuCreate_Click();
     forms::testing::saveScreenshot(g, "lorvane_FrmGraph_map", dir.path());
+    // A class map in its colour ramp, not an empty canvas with a frame.
+    EXPECT_GE(forms::testing::distinctColours(g->PictGW->image()), 8);
     g->mnuRMW_Click(1);
-    forms::testing::saveScreenshot(st.windows.find<mapper::FrmPictMap>(), "lorvane_FrmPictMap", dir.path());
+    auto* pm = st.windows.find<mapper::FrmPictMap>();
+    ASSERT_NE(pm, nullptr);
+    forms::testing::saveScreenshot(pm, "lorvane_FrmPictMap", dir.path());
+    EXPECT_GE(forms::testing::distinctColours(pm->Picture->image()), 8);
     g->mnuRMW_Click(2);
-    forms::testing::saveScreenshot(st.windows.find<mapper::frmPictMap2>(), "lorvane_frmPictMap2", dir.path());
+    auto* pm2 = st.windows.find<mapper::frmPictMap2>();
+    ASSERT_NE(pm2, nullptr);
+    forms::testing::saveScreenshot(pm2, "lorvane_frmPictMap2", dir.path());
+    EXPECT_GE(forms::testing::distinctColours(pm2->Picture->image()), 8);
 }
 
 } // namespace

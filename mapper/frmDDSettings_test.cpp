@@ -8,12 +8,14 @@
 #include "forms/printer.h"
 #include "forms/processes.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "mapper/frmSiteMap.h"
 #include "mapper/testfixture.h"
 #include "runtime/files.h"
 #include "runtime/index.h"
 
 #include <cmath>
+#include <gmock/gmock.h>
 
 #include <QAction>
 #include <QLabel>
@@ -340,8 +342,14 @@ TEST_F(DDMap, Screenshots) {
     fit(1, 60 + 0.4 * st.finder.Box.xmin, 0.4, 5, 90);
     frmDDSettings* s = settings();
     forms::testing::saveScreenshot(s, "lorvane_frmDDSettings", dir.path());
+    // The legend's colour scale, and the map of the two tiles' draw-downs in it.
+    EXPECT_GE(forms::testing::distinctColours(s->VC1->image()), 8);
+    EXPECT_THAT(forms::testing::unfitCaptions(s), ::testing::IsEmpty());
+    const QImage before = w->MGrid->image();
     s->cmdOK_Click();
     forms::testing::saveScreenshot(w, "lorvane_ddmap", dir.path());
+    EXPECT_NE(w->MGrid->image(), before);
+    EXPECT_GE(forms::testing::distinctColours(w->MGrid->image()), 8);
     // The printed page too, as the PDF written without a printer (never on paper).
     if (!QPrinterInfo::availablePrinters().isEmpty())
         return;

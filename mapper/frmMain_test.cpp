@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapper/FrmGraph.h"
+#include "forms/picturebox.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "mapper/testfixture.h"
 
 #include "common/banner.h"
@@ -12,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -126,6 +129,10 @@ TEST_F(Program, Screenshots) {
     main->Timer1_Timer();
     main->show();
     forms::testing::saveScreenshot(main.get(), "lorvane_frmMain", dir.path());
+    EXPECT_EQ(main->Label24->text(), "400");
+    EXPECT_EQ(main->Label7[0]->text(), "1. EM");
+    EXPECT_EQ(main->Label7[1]->text(), "2. 1st-PCS");
+    EXPECT_THAT(forms::testing::unfitCaptions(main.get()), ::testing::IsEmpty());
 
     main->mnuProject_Click();
     mapper::frmProject* p = st.windows.find<mapper::frmProject>();
@@ -135,6 +142,7 @@ TEST_F(Program, Screenshots) {
     p->Check1->setChecked(true);
     p->Text1->setText(QString::fromStdString(projectFile("shot.svy", text)));
     forms::testing::saveScreenshot(p, "lorvane_frmProject", dir.path());
+    EXPECT_THAT(forms::testing::unfitCaptions(p), ::testing::IsEmpty());
     p->close();
 
     main->mnu3D_Click();
@@ -152,6 +160,13 @@ TEST_F(Program, Screenshots) {
     g->Command8_Click();
     g->Command4_Click();
     forms::testing::saveScreenshot(g, "lorvane_FrmGraph", dir.path());
+    // Every node interpolated: the grid filled in its class colour around the clipped corner.
+    EXPECT_EQ(g->Label5->text().simplified(), "Interpolations finished through grid node # 2500");
+    const QImage grid = g->PictGW->image();
+    EXPECT_GE(forms::testing::distinctColours(grid), 3);
+    const QColor fill = grid.pixelColor(grid.width() / 4, grid.height() * 3 / 4);
+    EXPECT_GT(fill.green(), std::max(fill.red(), fill.blue()) + 60) << fill.name().toStdString();
+    EXPECT_THAT(forms::testing::unfitCaptions(g), ::testing::IsEmpty());
 }
 
 } // namespace

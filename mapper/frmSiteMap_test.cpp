@@ -4,6 +4,7 @@
 #include "forms/controls.h"
 #include "forms/picturebox.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "mapper/frmSmoothEM.h"
 #include "mapper/testfixture.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -335,6 +337,10 @@ TEST_F(Finder, Screenshots) {
     open(sites);
     w->mnusubGrid_Click();
     forms::testing::saveScreenshot(w, "lorvane_frmSiteMap_grid", dir.path());
+    // The sites in their class colours over the tile grid.
+    const QImage grid = w->MGrid->image();
+    EXPECT_GE(forms::testing::distinctColours(grid), 5);
+    EXPECT_THAT(forms::testing::unfitCaptions(w), ::testing::IsEmpty());
     auto near = [&](double x, double y) {
         int best = 1;
         double bd = 1e9;
@@ -355,10 +361,13 @@ TEST_F(Finder, Screenshots) {
     threadLine(near(0, 80), near(27, 96.2));
     w->cmdDone_Click();
     forms::testing::saveScreenshot(w, "lorvane_frmSiteMap_threaded", dir.path());
+    const QImage threaded = w->MGrid->image();
+    EXPECT_NE(threaded, grid) << "the threaded lines are drawn";
     tp.dialogs.answer(forms::Answer::Yes);
     w->mnusubOTLP_Click();
     EXPECT_EQ(st.finder.FitMode, "Parallel");
     forms::testing::saveScreenshot(w, "lorvane_frmSiteMap_fitted", dir.path());
+    EXPECT_NE(w->MGrid->image(), threaded) << "the fitted lines are drawn";
     w->close();
 
     main->Label7[0]->setText("EMv");
@@ -369,7 +378,9 @@ TEST_F(Finder, Screenshots) {
     main->SmoothedEM = true;
     main->mnuSmoothEM_Click();
     auto* f = st.windows.find<mapper::frmSmoothEM>();
+    ASSERT_NE(f, nullptr);
     forms::testing::saveScreenshot(f, "lorvane_frmSmoothEM", dir.path());
+    EXPECT_THAT(forms::testing::unfitCaptions(f), ::testing::IsEmpty());
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "common/survey_file.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
+#include "forms/testing/charttext.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "mapper/frm2dLine.h"
 #include "mapper/frm2dMain.h"
 #include "mapper/testfixture.h"
@@ -11,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -207,6 +210,7 @@ TEST_F(TransectPlot, Screenshots) {
     }
     w->Option[5]->select();
     forms::testing::saveScreenshot(w, "lorvane_frm2dLine", dir.path());
+    EXPECT_THAT(forms::testing::unfitCaptions(w), ::testing::IsEmpty());
     w->Command5_Click();
     m->mnuCNP_Click();
     m->Text1->setText("Transects of field 7");
@@ -218,6 +222,21 @@ TEST_F(TransectPlot, Screenshots) {
     m->Command4_Click();
     QCoreApplication::processEvents();
     forms::testing::saveScreenshot(m, "lorvane_frm2dMain", dir.path());
+
+    const forms::Chart& c = *m->Chart2D1;
+    const forms::testing::DrawnTexts t = forms::testing::drawnTexts(c);
+    std::vector<QString> titles, legend;
+    for (const forms::testing::DrawnText& d : t.titles)
+        titles.push_back(d.text);
+    for (const forms::testing::DrawnText& d : t.legend)
+        legend.push_back(d.text.trimmed());
+    EXPECT_THAT(titles, ::testing::IsSupersetOf({QString("Transects of field 7"), QString("Y (m)")}));
+    // Every series named whole: an elided entry could not be told from its neighbour.
+    EXPECT_EQ(legend, (std::vector<QString>{"EMv, Row 1", "1st-PCS, Row 2", "EMv, Row 3"}));
+    EXPECT_FALSE(t.xTicks.empty() || t.yTicks.empty());
+    EXPECT_EQ(m->Label1->text(), "Figure 1");
+    EXPECT_GE(forms::testing::distinctColours(c.image(), c.plotArea().toAlignedRect()), 6);
+    EXPECT_THAT(forms::testing::unfitCaptions(m), ::testing::IsEmpty());
 }
 
 } // namespace

@@ -142,8 +142,8 @@ TEST(FixedImport, FailuresImportNothing) {
     EXPECT_EQ(missing.error, "File not found");
     EXPECT_FALSE(dir.read("log.dat").size());
 
-    // A reject log that cannot be written used to leave the store half replaced; now the
-    // reader reports it with nothing imported, and the caller keeps its sites.
+    // A reject log that cannot be written is reported with nothing imported, so the caller
+    // keeps its sites instead of a store half replaced.
     dir.write("f.txt", rec("1", "1", "2", "-300", "-300") + "\r\nheader line\r\n");
     const FixedImportResult noLog =
         readFixedColumnFile(dir / "f.txt", dir / "no_folder" / "log.dat", {}, fullLayout());
@@ -153,9 +153,9 @@ TEST(FixedImport, FailuresImportNothing) {
     EXPECT_TRUE(noLog.siteNum.empty());
 }
 
-// Either import took the whole file in at once: one larger than memory threw bad_alloc out of
-// it, and a 2 GB one was read for minutes and copied whole into a 2 GB reject log. Both now
-// refuse a file beyond what 32,767 records fill before reading it, and leave the old log.
+// Either import refuses a file beyond what 32,767 records fill before reading it, and leaves
+// the old log: taken in whole, one larger than memory would throw bad_alloc out of it, and a
+// 2 GB one would be read for minutes and copied whole into a 2 GB reject log.
 TEST(LoggerImports, RefuseAFileNoSurveyCouldFill) {
     tavotest::TempDir dir;
     const std::uintmax_t huge = std::uintmax_t{64} << 30; // sparse: no room taken on the disk

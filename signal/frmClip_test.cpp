@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/picturebox.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "signal/frmClip.h"
 #include "window_fixture.h"
 
@@ -8,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <filesystem>
+#include <gmock/gmock.h>
 
 using namespace quendle;
 using quendle::testing::Program;
@@ -299,7 +301,7 @@ TEST_F(ClipWindow, RemovingAWholeRowDropsTheRowNumbersOnClosing) {
     EXPECT_EQ(st.store.SiteCount(), 450);
 }
 
-// Fault mended: deleting with every site masked would empty the store; it is refused.
+// Deleting with every site masked would empty the store; it is refused.
 TEST_F(ClipWindow, EverySiteMaskedIsRefusedAndRecoveryUnmasks) {
     frmClip* w = open(2, 5);
     ASSERT_NE(w, nullptr);
@@ -382,6 +384,23 @@ TEST_F(ClipWindow, SaveScreenshot) {
     w->cmdClipOff->click();
     w->picMapZoom_MouseMove(u(45), v(58));
     forms::testing::saveScreenshot(w, "quendle_frmClip", dir.path());
+    // Rows 4 to 7 masked from X 30 to 60 under the yellow rectangle, row 4 highlighted outside
+    // it, the other sites plain.
+    EXPECT_EQ(w->lblMS->text(), "64");
+    EXPECT_EQ(w->lblVS->text(), "436");
+    EXPECT_TRUE(yellow(at(w, 40, 50)));
+    EXPECT_TRUE(yellow(at(w, 58, 70)));
+    int navyDots = 0, maroonDots = 0;
+    const QImage& map = w->picMapZoom->image();
+    for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x) {
+            navyDots += navy(map.pixelColor(x, y));
+            maroonDots += maroon(map.pixelColor(x, y));
+        }
+    EXPECT_GT(navyDots, 300);
+    EXPECT_GT(maroonDots, 20);
+    EXPECT_EQ(w->txtXloc->text(), "45.0");
+    EXPECT_THAT(forms::testing::unfitCaptions(w), ::testing::IsEmpty());
 }
 
 } // namespace

@@ -168,7 +168,7 @@ TEST_F(ImportWindows, FileWithTooFewRecordsEndsTheImportSilently) {
 
 // Positions are checked field by field, start before end; the refused box keeps the window
 // open and the store's positions unchanged. Positions above 32,767 and starts beyond every
-// previewed line were taken before the mend (the first wrapped, the second gave empty fields).
+// previewed line are refused too: taken, the first would wrap and the second give empty fields.
 TEST_F(ImportWindows, PositionChecksRefuseEachBadBox) {
     start();
     dir.write("log.txt", loggerFixture());

@@ -113,7 +113,7 @@ TEST_F(MainWindow, EveryMenuEntryCarriesItsNameAndCaption) {
 }
 
 // Menu states follow the store after each import: no site, one, two, and a row assignment
-// that stopped at the row limit. Before the mend the row menus stayed on after a stop.
+// that stopped at the row limit, after which the row menus are off.
 TEST_F(MainWindow, MenuStatesFollowTheStoreAfterEachImport) {
     start();
     int changes = 0;
@@ -362,10 +362,11 @@ TEST_F(MainWindow, SignalCorrelationNeedsASecondReading) {
     EXPECT_TRUE(tp.dialogs.shown.empty());
 }
 
-// An import closed none of the windows opened on the sites before: the histogram and the
-// correlation chart printed the old file's readings, and the correlation window stayed open
-// on a file without a second signal. The row statistics keep the old rows, as that window
-// always does, and the export window shows the new record format.
+// An import closes or refreshes the windows opened on the sites before it: left alone, the
+// histogram and the correlation chart would print the old file's readings, and the
+// correlation window would stay open on a file without a second signal. The row statistics
+// keep the old rows, as that window always does, and the export window shows the new record
+// format.
 TEST_F(MainWindow, AnImportClosesOrRefreshesTheWindowsOnTheOldSites) {
     start();
     importFile("two.txt", record("1", "100", "200", "45", "30") + "\r\n" +

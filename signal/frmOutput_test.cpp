@@ -173,8 +173,8 @@ TEST_F(ExportWindow, CancelledDialogWritesNothingAndShowsNothing) {
     EXPECT_TRUE(w->Text2->text().isEmpty());
 }
 
-// A failed write was silent and the window stayed as if nothing happened; now the file and
-// the system's reason are named, nothing is marked saved, and the window stays open.
+// A failed write names the file and the system's reason, marks nothing saved and keeps the
+// window open: a silent failure would leave the user taking the export as written.
 TEST_F(ExportWindow, WriteFailureIsReportedAndNothingIsMarkedSaved) {
     loadOneSite();
     frmOutput* w = open();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/testing/chartmouse.h"
+#include "forms/testing/charttext.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "signal/rowPlotPanel.h"
 #include "window_fixture.h"
 
@@ -10,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <filesystem>
+#include <gmock/gmock.h>
 
 using namespace quendle;
 using forms::Buttons;
@@ -310,8 +313,8 @@ TEST_F(RowPanel, MarksFollowThePressesOnBothChartsInMarkingOrder) {
     EXPECT_EQ(p->Chart2D4->footer(), "UTM Y = 103.00, UTM X = 300.00");
 }
 
-// An EM1 point drawn on the pixel of the site's EM2 point is marked by a press there. Before
-// the mend the EM2 point, a fraction of a pixel nearer, was taken and nothing was marked.
+// An EM1 point drawn on the pixel of the site's EM2 point is marked by a press there, though
+// the EM2 point lies a fraction of a pixel nearer: taking that one would mark nothing.
 TEST_F(RowPanel, AnEM1PointUnderItsEM2PointIsMarked) {
     loadRows({4});
     main->mnuX->trigger();
@@ -334,7 +337,7 @@ TEST_F(RowPanel, AnEM1PointUnderItsEM2PointIsMarked) {
     EXPECT_EQ(marks(prof), (Marks{{200, sites[1].em1}}));
 }
 
-// Before the mend a 102nd mark was written past the end of the list.
+// A 102nd mark is not taken: it would be written past the end of the list.
 TEST_F(RowPanel, TheListTakesNoMoreThan101Marks) {
     loadRows({104});
     main->mnuX->trigger();
@@ -414,8 +417,8 @@ TEST_F(RowPanel, EmptyingARowRenumbersTheRestAndShowsEmptyAxes) {
     EXPECT_EQ(p->Chart2D4->y(1, 1, 1), 101);
 }
 
-// Before the mend a deletion that left no site kept the export, histogram and other data
-// menus on, though there was nothing left for them.
+// A deletion that leaves no site switches the export, histogram and other data menus off:
+// there is nothing left for them.
 TEST_F(RowPanel, DeletionsThatLeaveOneRowOrNoneSwitchTheMenusOff) {
     // One row left: the row views and the arrows go off, the other data menus stay.
     loadRows({2, 1});
@@ -443,8 +446,9 @@ TEST_F(RowPanel, DeletionsThatLeaveOneRowOrNoneSwitchTheMenusOff) {
     EXPECT_EQ(p->Chart2D4->header(), "Sample Row Plot:  Row #1 (0 point)");
 }
 
-// Before the mend the panel kept its row and marks through an import, and "Delete Site(s)"
-// then removed whichever sites of the new survey stood at the old positions.
+// The panel closes when the store changes elsewhere: keeping its row and marks through an
+// import, "Delete Site(s)" would remove whichever sites of the new survey stood at the old
+// positions.
 TEST_F(RowPanel, AStoreChangedElsewhereClosesThePanel) {
     loadRows({3, 4});
     main->mnuX->trigger();
@@ -494,4 +498,24 @@ TEST_F(RowPanel, Screenshot) {
     hover(*p->Chart2D4, 8);
     QCoreApplication::processEvents();
     forms::testing::saveScreenshot(main.get(), "quendle_rowpanel", dir.path());
+
+    auto titles = [](const forms::Chart& c) {
+        std::vector<std::string> t;
+        for (const forms::testing::DrawnText& d : forms::testing::drawnTexts(c).titles)
+            t.push_back(d.text.toStdString());
+        return t;
+    };
+    using ::testing::IsSupersetOf;
+    EXPECT_THAT(titles(*p->Chart2D3), IsSupersetOf({"X (meters)", "ECa (mS/m)"}));
+    // Drawn as rich text, the header's two blanks show as one.
+    EXPECT_THAT(titles(*p->Chart2D4),
+                IsSupersetOf({"Sample Row Plot: Row #1 (40 points)", "X (meters)", "Y (meters)"}));
+    for (const forms::Chart* c : {p->Chart2D3, p->Chart2D4}) {
+        const forms::testing::DrawnTexts t = forms::testing::drawnTexts(*c);
+        EXPECT_FALSE(t.xTicks.empty() || t.yTicks.empty()) << c->objectName().toStdString();
+        // The row's line and its marks, not only background, grid and axes.
+        EXPECT_GE(forms::testing::distinctColours(c->image(), c->plotArea().toAlignedRect()), 6)
+            << c->objectName().toStdString();
+    }
+    EXPECT_THAT(forms::testing::unfitCaptions(main.get()), ::testing::IsEmpty());
 }

@@ -108,8 +108,8 @@ TEST(RowLimits, MapSpansBothCoordinatesAndSwapsThemAgainstY) {
     expectLimits(mapLimits(two, 0, 2, true), {90, 310, 45, 155}, "second row");
 }
 
-// Before the mend a constant coordinate or reading of zero or below, or one site whose larger
-// reading is -0.5 or less, gave limits that met or crossed, and the axes could not be drawn.
+// A constant coordinate or reading of zero or below, or one site whose larger reading is -0.5
+// or less, must not give limits that meet or cross: the axes could not be drawn.
 TEST(RowLimits, LimitsThatWouldMeetOrCrossAreSpreadAroundTheValues) {
     const struct {
         const char* label;

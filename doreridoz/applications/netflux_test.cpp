@@ -193,7 +193,7 @@ TEST(MonitoringReadTest, FailuresByKind) {
     const MonitoringRead none = readMonitoringFile({}, 1, 1, false);
     EXPECT_EQ(none.status, MonitoringRead::OpenFailed);
     EXPECT_EQ(monitoringReadMessage(none), "Error!  No monitoring data file has been specified.");
-    // A file larger than memory threw bad_alloc out of the import; it is refused unread.
+    // A file larger than memory is refused unread; taken in whole, it would throw bad_alloc.
     tavotest::TempDir dir;
     const rt::Path huge = dir.sparse("monitor.dat", std::uintmax_t{64} << 30, "12,3.5\n");
     const MonitoringRead large = readMonitoringFile(huge, 1, 1, false);

@@ -175,8 +175,9 @@ TEST(CalcWHC, UnusableInputsWriteNothing) {
     }
 }
 
-// regprd.tmp and regvar.tmp were taken in at their full size, and regvar.tmp's header count
-// was reserved before a record was read: either threw bad_alloc out of the run.
+// regprd.tmp and regvar.tmp beyond what a prediction could fill are refused unread: taken in
+// at their full size, or regvar.tmp's header count reserved before a record is read, either
+// would throw bad_alloc out of the run.
 TEST(CalcWHC, InputsNoPredictionCouldFillAreRefusedUnread) {
     WhcRun run;
     run.zoneWidth = {12};

@@ -833,8 +833,9 @@ TEST(ProFile, AHugeFileWithoutAHeaderIsRefusedBeforeItIsRead) {
     }
 }
 
-// A header that passed let the whole file be taken in: one larger than memory threw bad_alloc
-// out of the reader. Both forms now refuse a file beyond what their counts can fill, unread.
+// Both forms refuse a file beyond what their counts can fill, unread: a header that passes
+// must not let the whole file be taken in, where one larger than memory would throw bad_alloc
+// out of the reader.
 TEST(ProfileFiles, AFileNoProfileCouldFillIsRefusedUnread) {
     tavotest::TempDir dir;
     const std::uintmax_t huge = std::uintmax_t{64} << 30; // sparse: no room taken on the disk

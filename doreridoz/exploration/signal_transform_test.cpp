@@ -157,8 +157,8 @@ TEST(SignalTransform, DegenerateDataChangeNothing) {
         {{1, 2, 4}, {1, 0.5, 0.25}, "none", "perfectly correlated"},
         {{1, -0.0001, 3}, {1, 2, 4}, "none", "A s1 reading is not positive"},
         {{1, 2, 3}, {1, 0, 4}, "none", "A s2 reading is not positive"},
-        // Un-logging these used to be refused as "all readings are equal": exp(800) overflows,
-        // and exp(500) is finite but its spread is not.
+        // Un-logging these is refused as an overflow, not as "all readings are equal":
+        // exp(800) overflows, and exp(500) is finite but its spread is not.
         {{100, 500, 800},
          {1, 2, 3},
          "log",

@@ -256,7 +256,7 @@ TEST(SurveyPass, ProgressEveryTwentyFiveSites) {
 }
 
 // Site IDs and row numbers are written as the survey holds them: a second site with ID 12.5
-// in row 3.5 used to be written as 12 in row 3.
+// in row 3.5 stays 12.5 in row 3.5, not 12 in row 3.
 TEST(SurveyPass, TransectRecordsCarryTheSurveysIdAndRow) {
     SixSites f;
     f.t.MLRCols = {7, 7, 4, 5};

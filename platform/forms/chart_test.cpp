@@ -727,7 +727,24 @@ TEST(Chart, SaveStyleScreenshot) {
     chart.setLegendVisible(true);
     chart.setLegendBorder(true);
     chart.setFooter("X = 3.00, Y = 30.00");
-    forms::testing::saveScreenshot(chart.image(), "chart_styles", dir.path());
+    const QImage img = chart.image();
+    forms::testing::saveScreenshot(img, "chart_styles", dir.path());
+    const forms::testing::DrawnTexts t = forms::testing::drawnTexts(chart);
+    // Every entry whole, in the order given: an elided one could not be told from its neighbours.
+    ASSERT_EQ(t.legend.size(), 6u);
+    for (int s = 1; s <= 6; ++s)
+        EXPECT_EQ(t.legend[static_cast<std::size_t>(s - 1)].text.trimmed(),
+                  QString::fromStdString("line " + std::to_string(lines[s - 1]) + ", symbol " +
+                                         std::to_string(symbols[s - 1])));
+    std::vector<QString> titles;
+    for (const forms::testing::DrawnText& d : t.titles)
+        titles.push_back(d.text);
+    for (const char* title : {"Every style code", "X title", "Y title"})
+        EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << title;
+    EXPECT_FALSE(t.xTicks.empty());
+    EXPECT_FALSE(t.yTicks.empty());
+    // Six coloured series and the blue marker: far more than background, grid and axes.
+    EXPECT_GE(forms::testing::distinctColours(img, chart.plotArea().toAlignedRect()), 8);
     QImage page(1000, 1000, QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter p(&page);
@@ -735,6 +752,7 @@ TEST(Chart, SaveStyleScreenshot) {
     chart.drawInto(p, QRectF(50, 50, 900, 900), 900 / (20.0 / 3));
     p.end();
     forms::testing::saveScreenshot(page, "chart_styles_print", dir.path());
+    EXPECT_GE(forms::testing::distinctColours(page, QRect(50, 50, 900, 900)), 8);
 }
 
 // Without a printer the page, text, picture and chart, is written as a PDF and the message

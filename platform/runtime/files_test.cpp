@@ -245,8 +245,8 @@ TEST_F(Files, AGroupInASharedFolderStaysOldWhereAnotherUsersFileCannotBeReplaced
     EXPECT_EQ(left, (std::vector<std::string>{"run.prd", "run.var"}));
 }
 
-// A log's piece cut short by a failed write stayed in the file, and the stream that failed
-// took nothing more.
+// A piece cut short by a failed write must not stay in the log, and the stream that failed
+// must take the next piece.
 TEST_F(Files, AnAppendedPieceIsWholeOrAbsentAndTheNextOneIsTaken) {
     const fs::path log = dir / "log.txt";
     rt::AppendFile f;
@@ -307,8 +307,9 @@ TEST_F(Files, ReadFileErrors) {
     EXPECT_EQ(e, SysError::BadFileName);
 }
 
-// Every file used to be taken in at its full size: one larger than memory threw bad_alloc
-// out of every reader, and a few gigabytes were read before anything judged them.
+// A file larger than its limit is refused unread: taken in at its full size, one larger than
+// memory would throw bad_alloc out of every reader, and a few gigabytes would be read before
+// anything judged them.
 TEST_F(Files, ReadFileRefusesAFileLargerThanItsLimit) {
     ASSERT_EQ(rt::replaceFile(dir / "ten.dat", "0123456789"), SysError::None);
     EXPECT_EQ(rt::readFile(dir / "ten.dat", 10), "0123456789");
