@@ -483,8 +483,8 @@ TEST_F(Viewer, ButtonsFollowTheModeCurrentAtTheClick) {
     EXPECT_EQ(w->windowTitle(), "View Basic Profile Statistics");
 }
 
-// The pair used to be two copies: a failure after the first left a new north.var beside the
-// old north.prd, and the message gave no reason.
+// The pair is written as one: copied one after the other, a failure after the first would
+// leave a new north.var beside the old north.prd; the message gives the reason.
 TEST_F(Viewer, PredictionsThatCannotBeWrittenLeaveBothOldFiles) {
     struct Case {
         const char* what;

@@ -480,7 +480,7 @@ TEST_F(MainWindow, EditorResetForThisRunOnly) {
     EXPECT_EQ(st.textEditor, editor.string() + " ");
     EXPECT_EQ(tp.dialogs.last().text, "Note: the new selected text editor is " + st.textEditor);
 
-    // Cancelling the dialog used to leave a blank for an editor; the one in use now stays.
+    // Cancelling the dialog leaves the editor in use, not a blank.
     tp.dialogs.clear();
     tp.dialogs.answer(Answer::Yes);
     tp.dialogs.answerFile(std::nullopt);

@@ -136,7 +136,7 @@ TEST_F(SurveyImport, LoadsSurveyFilesWithTheirFieldIdTypeAndCounts) {
     }
 }
 
-// A file that cannot be read used to leave no survey at all, or half of one; now the survey
+// A file that cannot be read must not leave no survey at all, or half of one: the survey
 // loaded before stays, with its labels, and the user is told why.
 TEST_F(SurveyImport, AFileThatCannotBeReadLeavesTheEarlierSurveyLoaded) {
     const std::string good = common::svyText(gridOneSignal());
@@ -333,7 +333,8 @@ TEST_F(SurveyImport, ViewerShowsAnOutputFileInTheEditorAndStaysOpen) {
     EXPECT_EQ(st.windows.find<frmSvyFile>(), nullptr);
 }
 
-// The import window left open used to stay an import window when the viewer was asked for.
+// The import window left open takes the mode of the entry chosen next: asked for the viewer, it
+// must not stay an import window.
 TEST_F(SurveyImport, ChoosingTheOtherEntryReopensTheWindowInItsMode) {
     open(true);
     chooseProject("Farm1");

@@ -214,7 +214,8 @@ TEST_F(SCA, SetsFillTheCsFileUpTo26) {
     EXPECT_NE(text.find("\r\n 1  -0.115  -0.564   0.655  -0.195 \r\n"), std::string::npos);
 }
 
-// A failed bitmap save used to say "Specified plot does not exist." whatever went wrong.
+// A failed bitmap save gives the system's reason, not "Specified plot does not exist." whatever
+// went wrong.
 TEST_F(SCA, FailedBitmapSaveGivesTheSystemsReason) {
     open();
     choose();

@@ -335,9 +335,9 @@ namespace {
 struct EditUnderHub : doreridoz::testing::MergedHub {};
 } // namespace
 
-// An edit under an open regression hub cleared the validated flag but told nobody: the
-// accepted merge stayed usable, and the hub identified and estimated on the values as they
-// were before the edit. An edit changes the profile as any other change does: the merge of
+// An edit under an open regression hub that only cleared the validated flag would leave the
+// accepted merge usable, and the hub would identify and estimate on the values as they were
+// before the edit. An edit changes the profile as any other change does: the merge of
 // the old values can no longer be used and the hub closes; the editor and the summary window
 // it was opened from stay.
 TEST_F(EditUnderHub, AnEditEndsTheCalibrationOfTheOldValues) {

@@ -171,9 +171,9 @@ TEST_F(ImportWindow, ANewImportClosesTheProfileToolsHoldingOldCounts) {
     expectProfileToolsClosed();
 }
 
-// A raw file that was read and then refused used to discard the profile loaded before: the
-// main window was emptied and a reviewed profile lost for a file that was never taken. The
-// loaded profile now stays exactly as it was, and so do the windows open on it.
+// A raw file that is read and then refused must not discard the profile loaded before (the
+// main window emptied, a reviewed profile lost for a file that was never taken): the loaded
+// profile stays exactly as it was, and so do the windows open on it.
 TEST_F(ImportWindow, RefusedRawFilesLeaveTheLoadedProfileAsItWas) {
     struct Case {
         const char* what;
@@ -286,8 +286,8 @@ TEST_F(ImportWindow, RefusedSavedFilesMarkTheProfileCorrupted) {
         {thirteen.c_str(), proCorruptedMessage},
     };
     for (const Case& c : cases) {
-        // The tools open on the profile loaded before: a refused file marks it gone (the
-        // Remove Sites window went on removing rows of it, its counts over the corrupted mark).
+        // The tools open on the profile loaded before: a refused file marks it gone, so the
+        // Remove Sites window cannot go on removing rows of it and write counts over the mark.
         openProfileTools();
         dir.write("data/Farm1/bad.pro", c.bytes);
         st.ProLoaded = st.ProValidated = true;

@@ -233,8 +233,8 @@ TEST_F(RemoveSite, SavingAgainAfterAnotherRemovalReplacesTheFile) {
     EXPECT_EQ(main->LblPsave->text(), ">> saved <<");
 }
 
-// A failed save went on as if it had worked: the main window named a file that was never
-// written and the Save button disappeared. Now the labels stay and Save stays offered.
+// A failed save must not go on as if it had worked (the main window naming a file that was
+// never written, the Save button gone): the labels stay and Save stays offered.
 TEST_F(RemoveSite, AFailedSaveLeavesTheLabelsAndOffersSaveAgain) {
     open(6, 2);
     remove(2);

@@ -186,7 +186,7 @@ TEST_F(Summary, ClosedWhileItsSavedMessageIsUpTheSaveStillCounts) {
 }
 
 // The summary window stays open beside the editor it opened. A summary computed meanwhile
-// stayed on offer after a later edit, and View showed the values before the edit as the
+// must not stay on offer after a later edit, or View shows the values before the edit as the
 // profile's. The edit takes the summary and its save away until the next Compute.
 TEST_F(Summary, AnEditAfterTheSummaryTakesItsReportAway) {
     frmSummarize* w = openWith(cleanVuze(), ProfileType::Vuze, 1, 2);

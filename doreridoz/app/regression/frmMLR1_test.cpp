@@ -503,9 +503,9 @@ struct PendingMerge : doreridoz::testing::MergedHub {
     }
 };
 
-// The hub's stages used to run on a merge still waiting in the merge window: a pending
-// logged merge of an unlogged calibration was estimated, predicted and tested in logs under
-// the labels of the accepted one.
+// The hub's stages work on the accepted merge, not on one still waiting in the merge window:
+// otherwise a pending logged merge of an unlogged calibration is estimated, predicted and
+// tested in logs under the labels of the accepted one.
 TEST_F(PendingMerge, StagesWorkOnTheAcceptedMergeUntilAccept) {
     openMerged(8, 2);
     estimate(3);
@@ -581,10 +581,10 @@ struct StageWindows : PendingMerge {
     void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 
-// Windows of the stages left open across Accept of another merge went on working on the
-// calibration they had been opened on: the survey-site predictions window wrote regprd.tmp
-// under the new (logged) header with the old unlogged values, and the estimation window
-// fitted ln(ECe) on the model identified for ECe. Each closes when its calibration is
+// Windows of the stages left open across Accept of another merge must not go on working on
+// the calibration they were opened on: the survey-site predictions window would write
+// regprd.tmp under the new (logged) header with the old unlogged values, and the estimation
+// window fit ln(ECe) on the model identified for ECe. Each closes when its calibration is
 // replaced, before anything can be pressed in it.
 TEST_F(StageWindows, CloseWhenAnotherMergeIsAccepted) {
     openMerged(8, 2);
@@ -614,8 +614,8 @@ TEST_F(StageWindows, CloseWhenAnotherMergeIsAccepted) {
 
 // A window opened from an entry works on what the entry offers: a new identification turns
 // off the entries of the last fit and of its predictions, and their windows go with them
-// (the field summary window, the report viewer and the residual charts stayed open on a fit
-// the hub no longer offered). The prediction charts' entry stays on, and their window too.
+// (the field summary window, the report viewer and the residual charts must not stay open on
+// a fit the hub no longer offers). The prediction charts' entry stays on, and their window too.
 TEST_F(StageWindows, CloseWhenTheirEntriesGoOff) {
     openMerged(8, 2);
     estimate(3);
