@@ -3,6 +3,7 @@
 #include "testing/tempdir.h"
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "doreridoz/app/mlr_fixture.h"
 #include "runtime/files.h"
 
@@ -223,9 +224,14 @@ TEST_F(Shift, Screenshots) {
     prior(1, "1.7", "0.03", "30", "27");
     prior(2, "2.0", "0.001", "24", "22");
     forms::testing::saveScreenshot(w, "doreridoz_meanshift_loaded", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
+    EXPECT_TRUE(loadedState());
     w->cmdCalculate_Click();
     w->optYes->select();
     forms::testing::saveScreenshot(w, "doreridoz_meanshift_calculated", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
+    EXPECT_FALSE(shown(w->cmdCalculate, w));
+    EXPECT_TRUE(shown(w->cmdView, w));
 }
 
 } // namespace

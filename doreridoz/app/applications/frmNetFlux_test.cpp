@@ -5,6 +5,7 @@
 #include "doreridoz/app/applications/frmNetFlux.h"
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "doreridoz/app/mlr_fixture.h"
 #include "runtime/numtext.h"
 
@@ -414,10 +415,12 @@ TEST_F(NF, Screenshot) {
     estimated(true, true);
     w->show();
     forms::testing::saveScreenshot(w, "doreridoz_netflux_open", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
     import("3", {0, 1}, "10,1,2\n11,2,3\n12,3,4\n");
     w->Command4_Click();
     w->Option2->select();
     forms::testing::saveScreenshot(w, "doreridoz_netflux", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "testing/tempdir.h"
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "doreridoz/app/mlr_fixture.h"
 #include "runtime/files.h"
 #include "runtime/numtext.h"
@@ -342,10 +343,13 @@ TEST_F(WHC, Screenshots) {
     open("SP", true);
     w->show();
     forms::testing::saveScreenshot(w, "doreridoz_whc_loaded", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
     predictions(30, 4, 40);
     w->cmdCalculate_Click();
     w->optY2->select();
     forms::testing::saveScreenshot(w, "doreridoz_whc_calculated", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
+    EXPECT_TRUE(calculated());
 }
 
 } // namespace

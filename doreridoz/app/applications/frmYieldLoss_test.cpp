@@ -8,6 +8,7 @@
 #include "doreridoz/app/applications/frmYieldLoss.h"
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "doreridoz/app/mlr_fixture.h"
 #include "runtime/numtext.h"
 
@@ -398,14 +399,19 @@ TEST_F(YL, Screenshots) {
     define(2, 13);
     w->show();
     forms::testing::saveScreenshot(w, "doreridoz_yieldloss_open", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
     frmSaltTol* s = dialogFor(3);
     s->Option4->select();
     s->show();
     forms::testing::saveScreenshot(s, "doreridoz_salttol", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(s), std::vector<std::string>{});
     s->Command2_Click();
     w->cmdCalculate_Click();
     w->optY1->select();
     forms::testing::saveScreenshot(w, "doreridoz_yieldloss", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
+    EXPECT_EQ(w->lblCalc->text(), "Finished processing all 8 salinity predictions.");
+    EXPECT_TRUE(shown(w->cmdView, w));
 }
 
 } // namespace

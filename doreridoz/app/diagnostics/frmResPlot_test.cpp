@@ -6,12 +6,14 @@
 #include "forms/testing/charttext.h"
 #include "forms/testing/screenshot.h"
 #include "doreridoz/app/testfixture.h"
+#include "forms/testing/textfit.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <cmath>
 #include <filesystem>
 
@@ -302,4 +304,12 @@ TEST_F(ResPlot, Screenshot) {
     w->Chart2D2_MouseDown(beside(*w->Chart2D2, 2, 2, 0));
     QCoreApplication::processEvents();
     forms::testing::saveScreenshot(w, "doreridoz_frmResPlot_map", dir.path());
+    // The map draws its sites, and its legend reads whole.
+    forms::Chart& c = *w->Chart2D2;
+    EXPECT_GT(forms::testing::distinctColours(c.grab().toImage(), c.plotArea().toAlignedRect()), 3);
+    QStringList legend;
+    for (const forms::testing::DrawnText& d : forms::testing::drawnTexts(c).legend)
+        legend << d.text.trimmed();
+    EXPECT_EQ(legend, QStringList({"Residual >= 0", "Residual < 0"}));
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
 }

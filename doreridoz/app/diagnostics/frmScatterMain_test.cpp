@@ -4,6 +4,7 @@
 #include "doreridoz/regression/merge.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
+#include "forms/testing/charttext.h"
 #include "forms/testing/screenshot.h"
 #include "doreridoz/app/mlr_fixture.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStringList>
 #include <cmath>
 #include <filesystem>
 
@@ -392,7 +394,35 @@ TEST_F(Scatter, Screenshot) {
     w->Command4->click();
     QCoreApplication::processEvents();
     forms::testing::saveScreenshot(w, "doreridoz_frmScatterMain", dir.path());
+    // The shown chart draws its points, under the heading typed, with its legend read whole.
+    const auto drawn = [&](const std::string& header) {
+        forms::Chart* c = w->Chart2D1->isVisibleTo(w) ? w->Chart2D1 : w->Chart2D2;
+        ASSERT_TRUE(c->isVisibleTo(w));
+        EXPECT_GT(
+            forms::testing::distinctColours(c->grab().toImage(), c->plotArea().toAlignedRect()), 3);
+        const forms::testing::DrawnTexts t = forms::testing::drawnTexts(*c);
+        QStringList titles;
+        for (const forms::testing::DrawnText& d : t.titles)
+            titles << d.text;
+        if (!header.empty())
+            EXPECT_TRUE(titles.contains(QString::fromStdString(header)))
+                << header << " in " << titles.join('|').toStdString();
+        QStringList legend, labels;
+        for (const forms::testing::DrawnText& d : t.legend)
+            legend << d.text.simplified();
+        for (int k = 1; k <= c->legendLabelCount(1); ++k)
+            labels << QString::fromStdString(c->legendLabel(1, k)).simplified();
+        if (c->legendVisible()) {
+            EXPECT_FALSE(labels.isEmpty());
+            EXPECT_EQ(legend, labels);
+        } else {
+            EXPECT_TRUE(legend.isEmpty());
+        }
+    };
+    EXPECT_TRUE(w->Chart2D1->legendVisible() || w->Chart2D2->legendVisible());
+    drawn("Observed against predicted ECe");
     create();
     QCoreApplication::processEvents();
     forms::testing::saveScreenshot(w, "doreridoz_frmScatterMain_bydepth", dir.path());
+    drawn("");
 }

@@ -3,7 +3,9 @@
 #include "doreridoz/app/exploration/frm1dPro.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
+#include "forms/testing/charttext.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "doreridoz/app/testfixture.h"
 
 #include <QAction>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStringList>
 #include <cmath>
 #include <filesystem>
 
@@ -480,6 +483,20 @@ TEST_F(ProfilePlot, Screenshots) {
     press(2, 2);
     w->Chart2D1_MouseMove(beside(3, 3, 1));
     forms::testing::saveScreenshot(w, "doreridoz_frm1dMain", dir.path());
+    // The profile is drawn and its heading and axis titles read whole.
+    forms::Chart& c = *w->Chart2D1;
+    EXPECT_GT(forms::testing::distinctColours(c.grab().toImage(), c.plotArea().toAlignedRect()), 3);
+    const forms::testing::DrawnTexts t = forms::testing::drawnTexts(c);
+    EXPECT_GE(t.xTicks.size(), 2u);
+    EXPECT_GE(t.yTicks.size(), 2u);
+    QStringList titles;
+    for (const forms::testing::DrawnText& d : t.titles)
+        titles << d.text;
+    for (ChartAxis a : {ChartAxis::X, ChartAxis::Y})
+        EXPECT_TRUE(titles.contains(QString::fromStdString(c.axisTitle(a))))
+            << c.axisTitle(a) << " in " << titles.join('|').toStdString();
+    EXPECT_EQ(forms::testing::unfitCaptions(s), std::vector<std::string>{});
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "runtime/files.h"
 #include "doreridoz/app/testfixture.h"
 
@@ -161,6 +162,9 @@ TEST_F(CoordStats, Screenshot) {
     w->optUTMn->select();
     w->cmdCalculate_Click();
     forms::testing::saveScreenshot(w, "doreridoz_frmCoordStats", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
+    EXPECT_TRUE(shown(w->frameFS, w));
+    EXPECT_EQ(w->cmdDone->text(), "Done");
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "doreridoz/app/exploration/frmSCA.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
+#include "forms/testing/charttext.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "runtime/files.h"
 #include "doreridoz/app/testfixture.h"
 
@@ -13,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <cmath>
 #include <filesystem>
 
@@ -254,9 +257,34 @@ TEST_F(SCA, Screenshot) {
     w->show();
     QCoreApplication::processEvents();
     forms::testing::saveScreenshot(w, "doreridoz_frmSCA", dir.path());
+    // The points are drawn, and the legend names every depth in full.
+    const auto drawn = [&] {
+        forms::Chart& c = *w->Chart2D1;
+        EXPECT_GT(forms::testing::distinctColours(c.grab().toImage(), c.plotArea().toAlignedRect()),
+                  3);
+        const forms::testing::DrawnTexts t = forms::testing::drawnTexts(c);
+        EXPECT_GE(t.xTicks.size(), 2u);
+        EXPECT_GE(t.yTicks.size(), 2u);
+        QStringList legend;
+        for (const forms::testing::DrawnText& d : t.legend)
+            legend << d.text.simplified();
+        QStringList labels;
+        for (int k = 1; k <= c.legendLabelCount(1); ++k)
+            labels << QString::fromStdString(c.legendLabel(1, k)).simplified();
+        if (c.legendVisible()) {
+            EXPECT_FALSE(labels.isEmpty());
+            EXPECT_EQ(legend, labels);
+        } else {
+            EXPECT_TRUE(legend.isEmpty());
+        }
+    };
+    EXPECT_TRUE(w->Chart2D1->legendVisible());
+    drawn();
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
     w->mnuByDepth_Click();
     QCoreApplication::processEvents();
     forms::testing::saveScreenshot(w, "doreridoz_frmSCA-depth", dir.path());
+    drawn();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "runtime/files.h"
 #include "doreridoz/app/testfixture.h"
 
@@ -96,6 +97,10 @@ TEST_F(SigStats, Screenshot) {
     open({10, 20, 30, 40, 50});
     w->cmdCalculate_Click();
     forms::testing::saveScreenshot(w, "doreridoz_frmSigStats", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
+    EXPECT_TRUE(shown(w->cmdView, w));
+    EXPECT_TRUE(shown(w->frameFS, w));
+    EXPECT_EQ(w->cmdDone->text(), "Done");
 }
 
 TEST_F(SigStats, BadLevelsStopBeforeAnythingIsWritten) {

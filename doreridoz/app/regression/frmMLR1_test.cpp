@@ -12,6 +12,7 @@
 #include "forms/controls.h"
 #include "doreridoz/app/mlr_fixture.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "runtime/files.h"
 
 #include <QAction>
@@ -768,9 +769,13 @@ TEST_F(Hub, ScreenshotsOfTheHubAndTheMergeWindow) {
     for (QGroupBox* f : {hub->Frame2, hub->Frame3})
         f->setVisible(true);
     forms::testing::saveScreenshot(hub, "doreridoz_frmMLR1", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(hub), std::vector<std::string>{});
     frmMLRMerge* m = openMerge();
     m->Command1_Click();
     forms::testing::saveScreenshot(m, "doreridoz_frmMLRMerge", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(m), std::vector<std::string>{});
+    EXPECT_EQ(m->Label3->text(), "Field1");
+    EXPECT_EQ(m->Combo1->currentText(), "ECe");
 }
 
 } // namespace

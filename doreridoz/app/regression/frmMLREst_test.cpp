@@ -8,6 +8,7 @@
 #include "doreridoz/regression/merge.h"
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "doreridoz/app/mlr_fixture.h"
 
 #include <QAction>
@@ -293,8 +294,10 @@ TEST_F(Est, ScreenshotsOfIdentificationEstimationAndTheHub) {
     hub->mnusubID_Click();
     frmMLRPara* p = st.windows.find<frmMLRPara>();
     forms::testing::saveScreenshot(p, "doreridoz_frmMLRPara", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(p), std::vector<std::string>{});
     p->Option6->select();
     forms::testing::saveScreenshot(p, "doreridoz_frmMLRPara_custom", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(p), std::vector<std::string>{});
     p->Option2[3]->select();
     p->Option3[8]->select();
     p->Command3_Click();
@@ -302,8 +305,11 @@ TEST_F(Est, ScreenshotsOfIdentificationEstimationAndTheHub) {
     w->Check1->setChecked(true);
     w->Check2->setChecked(true);
     forms::testing::saveScreenshot(w, "doreridoz_frmMLREst", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
     w->Command2_Click();
     forms::testing::saveScreenshot(hub, "doreridoz_frmMLR1_estimated", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(hub), std::vector<std::string>{});
+    EXPECT_TRUE(shown(hub->Frame3, hub));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "doreridoz/app/frmMLRShow.h"
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "doreridoz/app/mlr_fixture.h"
 
 #include <QAction>
@@ -303,8 +304,15 @@ TEST_F(FSS, ScreenshotsBeforeAndAfterTheRun) {
     estimated(true, true);
     w->show();
     forms::testing::saveScreenshot(w, "doreridoz_fss_before", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
+    EXPECT_TRUE(shown(w->Command2, w));
+    EXPECT_FALSE(shown(w->Frame3, w));
     w->Command2_Click();
     forms::testing::saveScreenshot(w, "doreridoz_fss_after", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
+    EXPECT_EQ(w->Command1->text(), "Finished");
+    EXPECT_TRUE(shown(w->Frame3, w));
+    EXPECT_EQ(w->LblCS->text(), "Finished processing all 8 survey sites...");
 }
 
 } // namespace

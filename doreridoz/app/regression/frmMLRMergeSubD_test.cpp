@@ -4,6 +4,7 @@
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
 #include "doreridoz/app/mlr_fixture.h"
+#include "forms/testing/textfit.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -140,4 +141,7 @@ TEST_F(SiteDeletion, Screenshot) {
     frmMLRMergeSubD* w = openDeletion();
     w->Combo1->setListIndex(2);
     forms::testing::saveScreenshot(w, "doreridoz_frmMLRMergeSubD", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
+    EXPECT_EQ(w->Combo1->currentText(), "11");
+    EXPECT_TRUE(shown(w->Command1, w));
 }

@@ -4,6 +4,7 @@
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
 #include "doreridoz/app/mlr_fixture.h"
+#include "forms/testing/textfit.h"
 #include "runtime/files.h"
 
 #include <QAction>
@@ -331,6 +332,9 @@ TEST_F(Search, ScreenshotOfTheSearchPanel) {
     openSearch(12, 2);
     w->Command1_Click();
     forms::testing::saveScreenshot(w, "doreridoz_frmMLRPara_search", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
+    EXPECT_EQ(w->LblAM->text(), "Finished with Auto-Selection Analysis");
+    EXPECT_TRUE(shown(w->Frame7, w));
 }
 
 TEST_F(Search, TiedBestModelsPreselectTheLaterOne) {

@@ -3,13 +3,16 @@
 #include "doreridoz/app/regression/frmRegYPlot.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
+#include "forms/testing/charttext.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "doreridoz/app/mlr_fixture.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <algorithm>
 #include <filesystem>
 
@@ -171,4 +174,23 @@ TEST_F(RegYPlot, Screenshot) {
     w->Command2->click();
     QCoreApplication::processEvents();
     forms::testing::saveScreenshot(w, "doreridoz_frmRegYPlot", dir.path());
+    // Each shown chart draws its points, with number ticks and its heading read whole.
+    int shownCharts = 0;
+    for (forms::Chart* c : {w->Chart2D1, w->Chart2D2, w->Chart2D3, w->Chart2D4}) {
+        if (!c->isVisibleTo(w))
+            continue;
+        ++shownCharts;
+        EXPECT_GT(
+            forms::testing::distinctColours(c->grab().toImage(), c->plotArea().toAlignedRect()), 3);
+        const forms::testing::DrawnTexts t = forms::testing::drawnTexts(*c);
+        EXPECT_GE(t.xTicks.size(), 2u);
+        EXPECT_GE(t.yTicks.size(), 2u);
+        QStringList titles;
+        for (const forms::testing::DrawnText& d : t.titles)
+            titles << d.text;
+        EXPECT_TRUE(titles.contains(QString::fromStdString(c->header())))
+            << c->header() << " in " << titles.join('|').toStdString();
+    }
+    EXPECT_GT(shownCharts, 0);
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
 }

@@ -14,6 +14,7 @@
 #include "doreridoz/vuze/vuze_model.h"
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "runtime/files.h"
 #include "doreridoz/app/testfixture.h"
 
@@ -665,21 +666,28 @@ TEST_F(Vuze, ScreenshotsOfTheVuzeWindows) {
     open();
     merge();
     forms::testing::saveScreenshot(w, "doreridoz_frmVUZEAnalysis_merged", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
+    EXPECT_EQ(w->Label1->text(), "finished merging data files...");
     w->Command9_Click();
     frmVUZELog* l = st.windows.find<frmVUZELog>();
     l->Check1[1]->setChecked(true);
     forms::testing::saveScreenshot(l, "doreridoz_frmVUZELog", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(l), std::vector<std::string>{});
     w->Command1_Click();
     w->Option2->select();
     forms::testing::saveScreenshot(w, "doreridoz_frmVUZEAnalysis_done", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
     w->Command3_Click();
     frmDPPCGOpts* g = st.windows.find<frmDPPCGOpts>();
     forms::testing::saveScreenshot(g, "doreridoz_frmDPPCGOpts_1", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(g), std::vector<std::string>{});
     g->Option2->select();
     forms::testing::saveScreenshot(g, "doreridoz_frmDPPCGOpts_2", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(g), std::vector<std::string>{});
     g->Option3->select();
     g->Check5[1]->setChecked(true);
     forms::testing::saveScreenshot(g, "doreridoz_frmDPPCGOpts_3", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(g), std::vector<std::string>{});
 }
 
 } // namespace

@@ -5,11 +5,13 @@
 #include "forms/testing/charttext.h"
 #include "forms/testing/screenshot.h"
 #include "doreridoz/app/testfixture.h"
+#include "forms/testing/textfit.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <filesystem>
 
 using namespace doreridoz;
@@ -387,6 +389,22 @@ TEST_F(Graphs, Screenshot) {
     open();
     w->Command2->click();
     forms::testing::saveScreenshot(w, "doreridoz_frmVUZEGraphs", dir.path());
+    // Every panel draws its points, under its own heading read whole.
+    const auto drawn = [&](int p) {
+        forms::Chart& c = chart(p);
+        EXPECT_GT(forms::testing::distinctColours(c.grab().toImage(), c.plotArea().toAlignedRect()),
+                  3)
+            << p;
+        QStringList titles;
+        for (const forms::testing::DrawnText& d : forms::testing::drawnTexts(c).titles)
+            titles << d.text;
+        const std::string& title = st.vuze.PanelTitle[static_cast<std::size_t>(p)];
+        EXPECT_TRUE(titles.contains(QString::fromStdString(title)))
+            << p << ": " << title << " in " << titles.join('|').toStdString();
+    };
+    for (int p = 0; p < 4; ++p)
+        drawn(p);
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
     w->Chart2D2_MouseMove(beside(chart(1), 4, 1));
     w->Chart2D2_MouseDown(beside(chart(1), 4, 1));
     QCoreApplication::processEvents();
@@ -399,4 +417,7 @@ TEST_F(Graphs, Screenshot) {
     reopen();
     QCoreApplication::processEvents();
     forms::testing::saveScreenshot(w, "doreridoz_frmVUZEGraphs_average", dir.path());
+    for (int p = 0; p < 3; ++p)
+        drawn(p);
+    EXPECT_FALSE(shown(&chart(3)));
 }

@@ -3,13 +3,16 @@
 #include "doreridoz/app/vuze/frmVUZEAnalysis.h"
 #include "doreridoz/app/vuze/frmVUZEOptGraph.h"
 #include "forms/chart.h"
+#include "forms/testing/charttext.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "doreridoz/app/testfixture.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 
 #include <filesystem>
 #include <memory>
@@ -141,6 +144,17 @@ TEST_F(OptGraph, Screenshot) {
     w->mnuPlot3->trigger();
     QCoreApplication::processEvents();
     forms::testing::saveScreenshot(w, "doreridoz_frmVUZEOptGraph", dir.path());
+    // Both series are drawn, under the whole heading and axis titles.
+    forms::Chart& c = *w->Chart2D1;
+    EXPECT_GT(forms::testing::distinctColours(c.grab().toImage(), c.plotArea().toAlignedRect()), 3);
+    QStringList titles;
+    for (const forms::testing::DrawnText& d : forms::testing::drawnTexts(c).titles)
+        titles << d.text;
+    for (const char* title :
+         {"Eq & NonEq-VUZE | Z1 signal data Correlation", "Z1 signal data", "VUZE calculations"})
+        EXPECT_TRUE(titles.contains(QString(title)))
+            << title << " in " << titles.join('|').toStdString();
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "doreridoz/data/example_profile.h"
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/textfit.h"
 #include "runtime/files.h"
 #include "doreridoz/app/testfixture.h"
 
@@ -324,8 +325,11 @@ TEST_F(Opt, Screenshots) {
     w->cmdOpt_Click();
     w->show();
     forms::testing::saveScreenshot(w, "doreridoz_frmVUZE", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(w), std::vector<std::string>{});
+    EXPECT_EQ(w->Label3->text(), "Optimization Complete");
     frmVUZEPara* p = openPara();
     p->optM3->select();
     p->show();
     forms::testing::saveScreenshot(p, "doreridoz_frmVUZEPara", dir.path());
+    EXPECT_EQ(forms::testing::unfitCaptions(p), std::vector<std::string>{});
 }
