@@ -404,9 +404,10 @@ TEST_F(Scatter, Screenshot) {
         QStringList titles;
         for (const forms::testing::DrawnText& d : t.titles)
             titles << d.text;
-        if (!header.empty())
+        if (!header.empty()) {
             EXPECT_TRUE(titles.contains(QString::fromStdString(header)))
                 << header << " in " << titles.join('|').toStdString();
+        }
         QStringList legend, labels;
         for (const forms::testing::DrawnText& d : t.legend)
             legend << d.text.simplified();
