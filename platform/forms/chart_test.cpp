@@ -13,8 +13,8 @@
 #include <QPrinterInfo>
 #include <cmath>
 #include <filesystem>
-#include <random>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace forms;
 
@@ -314,8 +314,8 @@ TEST(Chart, RedrawnChartTicksAsAFreshOne) {
         int height;
         double y0, y1;
     } steps[] = {
-        {120, 4077998, 4078002}, // step widened to fit the short axis
-        {400, 4077998, 4078002}, // same range, room for every round step
+        {120, 4077998, 4078002},     // step widened to fit the short axis
+        {400, 4077998, 4078002},     // same range, room for every round step
         {120, 4077997.6, 4078001.9}, // same round step, a new range
         {120, 0, 1000},
         {120, 4077998, 4078002},
@@ -348,9 +348,8 @@ TEST(Chart, ARangeIsLaidOutWithTicksOfItsOwn) {
     const struct {
         double from0, from1, y0, y1;
     } ranges[] = {
-        {0, 1, 0, 10000},         {0, 1, 0, 99999999999}, {0, 1, 0, 1e308},
-        {0, 1, -1e308, 1e308},    {0, 1, 1e17, 1e17 + 16}, {0, 1, 0, 1},
-        {0, 10000, 0, 1},         {0, 1e308, 0, 1},
+        {0, 1, 0, 10000},        {0, 1, 0, 99999999999}, {0, 1, 0, 1e308}, {0, 1, -1e308, 1e308},
+        {0, 1, 1e17, 1e17 + 16}, {0, 1, 0, 1},           {0, 10000, 0, 1}, {0, 1e308, 0, 1},
     };
     for (const auto& r : ranges) {
         Fixture again, fresh;
@@ -585,18 +584,19 @@ TEST(Chart, StampsGiveThePixelsOfDrawImage) {
         QPointF offset; // in the painter's units
         double ratio;
     };
-    for (const Case& c : {Case{QImage::Format_RGB32, {0, 0}, 1},
-                          Case{QImage::Format_ARGB32_Premultiplied, {3, 7}, 1},
-                          Case{QImage::Format_RGB32, {2.5, 1}, 1},
-                          Case{QImage::Format_RGB32, {4, 8}, 1.25},
-                          Case{QImage::Format_ARGB32_Premultiplied, {2, 2}, 1.5},
-                          Case{QImage::Format_RGB32, {3, 1}, 2}}) {
+    for (const Case& c :
+         {Case{QImage::Format_RGB32, {0, 0}, 1},
+          Case{QImage::Format_ARGB32_Premultiplied, {3, 7}, 1},
+          Case{QImage::Format_RGB32, {2.5, 1}, 1}, Case{QImage::Format_RGB32, {4, 8}, 1.25},
+          Case{QImage::Format_ARGB32_Premultiplied, {2, 2}, 1.5},
+          Case{QImage::Format_RGB32, {3, 1}, 2}}) {
         QImage background(64, 48, c.format);
         for (int y = 0; y < background.height(); ++y)
             for (int x = 0; x < background.width(); ++x)
-                background.setPixel(x, y, qPremultiply(qRgba(byte(rng), byte(rng), byte(rng),
-                                                             c.format == QImage::Format_RGB32
-                                                                 ? 255 : byte(rng))));
+                background.setPixel(
+                    x, y,
+                    qPremultiply(qRgba(byte(rng), byte(rng), byte(rng),
+                                       c.format == QImage::Format_RGB32 ? 255 : byte(rng))));
         std::vector<QPoint> corners; // in device pixels
         for (int i = 0; i < 400; ++i)
             corners.emplace_back(pos(rng), pos(rng));
@@ -664,16 +664,17 @@ TEST(Chart, PartOfALargeChartRepaintsAsTheWhole) {
         // The last series is drawn over the others: its dots lie where the transform says.
         for (int i : {10, 30, 70}) {
             const QPointF at = ratio * chart.dataToPixel(1, i, chart.y(1, series, i));
-            EXPECT_TRUE(near(whole.pixelColor(at.toPoint()), QColor::fromHsv(11 * series, 255, 200)))
+            EXPECT_TRUE(
+                near(whole.pixelColor(at.toPoint()), QColor::fromHsv(11 * series, 255, 200)))
                 << ratio << " point " << i;
         }
         for (const QRect& part : {footer, strip}) {
             const QImage again = render(QRegion(part));
             // Device pixels wholly inside the part.
-            const QRect inside(QPoint(int(std::ceil(part.left() * ratio)),
-                                      int(std::ceil(part.top() * ratio))),
-                               QPoint(int(std::floor((part.right() + 1) * ratio)) - 1,
-                                      int(std::floor((part.bottom() + 1) * ratio)) - 1));
+            const QRect inside(
+                QPoint(int(std::ceil(part.left() * ratio)), int(std::ceil(part.top() * ratio))),
+                QPoint(int(std::floor((part.right() + 1) * ratio)) - 1,
+                       int(std::floor((part.bottom() + 1) * ratio)) - 1));
             int differ = 0, coloured = 0;
             for (int y = inside.top(); y <= inside.bottom(); ++y)
                 for (int x = inside.left(); x <= inside.right(); ++x) {
@@ -776,4 +777,15 @@ TEST(Chart, PageWithAChartPrintsToPdfWithoutAPrinter) {
     EXPECT_EQ(result, "No printer is installed: the page was saved as " +
                           (dir / "print" / "page.pdf").string());
     EXPECT_EQ(dir.read("print/page.pdf").substr(0, 4), "%PDF");
+}
+
+// An empty plot area holds many greys (the grid's smoothed edges) but no colour: the count the
+// picture tests use to tell a drawn plot from an empty one.
+TEST(Chart, AnEmptyPlotAreaHoldsNoColouredPixels) {
+    Fixture f;
+    f.chart.setStyle(1, 1, markers(Blue));
+    const QRect area = f.chart.plotArea().toAlignedRect();
+    EXPECT_EQ(forms::testing::colouredPixels(f.chart.image(), area), 0);
+    f.put(1, 1, 1, 5, 50);
+    EXPECT_GT(forms::testing::colouredPixels(f.chart.image(), area), 0);
 }

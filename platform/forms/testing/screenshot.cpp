@@ -2,10 +2,11 @@
 #include "screenshot.h"
 
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace forms::testing {
 
@@ -39,6 +40,21 @@ int distinctColours(const QImage& image, const QRect& region, int cap) {
         }
     }
     return static_cast<int>(seen.size());
+}
+
+int colouredPixels(const QImage& image, const QRect& region) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRect r = region.isEmpty() ? rgb.rect() : region.intersected(rgb.rect());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const int c[] = {qRed(line[x]), qGreen(line[x]), qBlue(line[x])};
+            if (*std::max_element(c, c + 3) - *std::min_element(c, c + 3) > 40)
+                ++n;
+        }
+    }
+    return n;
 }
 
 } // namespace forms::testing

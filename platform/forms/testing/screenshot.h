@@ -21,5 +21,8 @@ void saveScreenshot(QWidget* window, const std::string& name, const rt::Path& te
 // How many colours a part of a picture holds (the whole picture for an empty region), counted up
 // to cap: a plot area or a map that drew its data holds more than its background and grid.
 int distinctColours(const QImage& image, const QRect& region = {}, int cap = 64);
+// How many pixels of a part of a picture are coloured rather than grey: a chart's background,
+// grid and axes are greys, however smoothed, so an empty plot area has none.
+int colouredPixels(const QImage& image, const QRect& region = {});
 
 } // namespace forms::testing
