@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Windows that work for the window that opened them: they call back into it, read its
 // controls or its tables.
-#include "common/survey_file.h"
 #include "doreridoz/app/applications/frmConvertMain.h"
 #include "doreridoz/app/applications/frmSaltTol.h"
 #include "doreridoz/app/applications/frmSetConduct.h"
@@ -20,8 +19,6 @@
 #include "doreridoz/app/vuze/frmVUZELog.h"
 #include "doreridoz/app/vuze/frmVUZEOptGraph.h"
 #include "doreridoz/app/vuze/frmVUZEPara.h"
-#include "doreridoz/data/example_profile.h"
-#include "doreridoz/data/profile_files.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -39,30 +36,7 @@ using Pair = std::pair<forms::FormWindow*, forms::FormWindow*>; // opener, child
 
 struct Children : doreridoz::testing::MergedHub {
     // The example VUZE profile merged with the example survey in the analysis window.
-    frmVUZEAnalysis* vuzeAnalysis() {
-        const RawReadResult pro =
-            readRawProfileFile(TAVO_EXAMPLES_DIR "/profile_vuze.txt", exampleVuzeFormat());
-        EXPECT_TRUE(pro.ok) << pro.message;
-        loadProfile(pro.file.data, exampleVuzeFormat().sites, 4, ProfileType::Vuze);
-        st.ProValidated = true;
-        const common::SvyReadResult svy = common::readSvyFile(TAVO_EXAMPLES_DIR "/NF01data.svy");
-        EXPECT_TRUE(svy.ok) << svy.message;
-        st.SvyData = svy.file.records;
-        st.SvyLoaded = true;
-        st.surveyInfo.project = "Farm1";
-        st.surveyInfo.type = "Transect";
-        st.surveyInfo.signalCount = 2;
-        st.surveyInfo.sites = static_cast<int>(st.SvyData.size());
-        main->ShowSurveyInfo();
-        main->mnuVUZE_Click();
-        frmVUZEAnalysis* a = st.windows.find<frmVUZEAnalysis>();
-        if (a) {
-            a->Check1->setChecked(true);
-            a->Command4_Click();
-        }
-        tp.dialogs.clear();
-        return a;
-    }
+    frmVUZEAnalysis* vuzeAnalysis() { return exampleVuzeMerged("Farm1", ""); }
     // The merge window after a merge of ECe.
     frmMLRMerge* merged() {
         openMerged(8, 2);

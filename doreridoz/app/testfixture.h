@@ -2,9 +2,14 @@
 // The calibration program started in a temporary program folder with recording services.
 #pragma once
 #include "common/settings.h"
+#include "common/survey_file.h"
 #include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/frmMain2.h"
+#include "doreridoz/app/vuze/frmVUZEAnalysis.h"
+#include "doreridoz/data/example_profile.h"
+#include "doreridoz/data/profile_files.h"
 #include "forms/chart.h"
+#include "forms/controls.h"
 #include "forms/processes.h"
 #include "forms/testing/chartmouse.h"
 #include "forms/testing/scripted.h"
@@ -16,6 +21,7 @@
 #include <memory>
 #include <QPointer>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace doreridoz::testing {
@@ -56,6 +62,64 @@ struct Program : ::testing::Test {
         st.profileInfo.columns = static_cast<int>(d.columns());
         main->ShowProfileInfo();
         main->LblPsave->setText("n/a (file already exists)");
+    }
+
+    // The example VUZE profile (4 depths) loaded as a validated import; false, with the
+    // failure added, when it cannot be read.
+    bool loadExampleVuzeProfile() {
+        const RawReadResult pro =
+            readRawProfileFile(TAVO_EXAMPLES_DIR "/profile_vuze.txt", exampleVuzeFormat());
+        if (!pro.ok) {
+            ADD_FAILURE() << pro.message;
+            return false;
+        }
+        loadProfile(pro.file.data, exampleVuzeFormat().sites, 4, ProfileType::Vuze);
+        st.ProValidated = true;
+        return true;
+    }
+
+    // Survey records loaded as a two-signal survey of this type, imported from this project
+    // and file (an empty one left as a fresh program has it).
+    void loadSurvey(std::vector<std::vector<double>> records, const std::string& project,
+                    const std::string& file, const std::string& type = "Transect") {
+        st.SvyData = std::move(records);
+        st.SvyLoaded = true;
+        st.surveyInfo.project = project;
+        st.surveyInfo.file = file;
+        st.surveyInfo.type = type;
+        st.surveyInfo.signalCount = 2;
+        st.surveyInfo.sites = static_cast<int>(st.SvyData.size());
+        main->ShowSurveyInfo();
+    }
+
+    // The example survey (a Transect) loaded as from this project and file; false, with the
+    // failure added, when it cannot be read.
+    bool loadExampleSurvey(const std::string& project, const std::string& file) {
+        common::SvyReadResult svy = common::readSvyFile(TAVO_EXAMPLES_DIR "/NF01data.svy");
+        if (!svy.ok) {
+            ADD_FAILURE() << svy.message;
+            return false;
+        }
+        loadSurvey(std::move(svy.file.records), project, file);
+        return true;
+    }
+
+    // The example VUZE profile merged with the example survey (loaded as from this project
+    // and file) in the VUZE analysis window, the messages on the way cleared; null when a
+    // file cannot be read or the window does not open.
+    frmVUZEAnalysis* exampleVuzeMerged(const std::string& surveyProject,
+                                       const std::string& surveyFile) {
+        frmVUZEAnalysis* a = nullptr;
+        if (loadExampleVuzeProfile() && loadExampleSurvey(surveyProject, surveyFile)) {
+            main->mnuVUZE_Click();
+            a = st.windows.find<frmVUZEAnalysis>();
+        }
+        if (a) {
+            a->Check1->setChecked(true);
+            a->Command4_Click();
+        }
+        tp.dialogs.clear();
+        return a;
     }
 
     // A window open on the data of these kinds alone (the report viewer, opened bare), to

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/survey_file.h"
 #include "testing/tempdir.h"
 #include "doreridoz/app/vuze/frmDPPCGOpts.h"
 #include "doreridoz/app/regression/frmMLR1.h"
@@ -10,7 +9,6 @@
 #include "doreridoz/app/vuze/frmVUZELog.h"
 #include "doreridoz/app/vuze/frmVUZEOptGraph.h"
 #include "doreridoz/app/vuze/frmVUZEPara.h"
-#include "doreridoz/data/example_profile.h"
 #include "doreridoz/vuze/vuze_model.h"
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
@@ -65,6 +63,8 @@ std::vector<std::vector<double>> smallSurvey(int sites) {
     return s;
 }
 
+constexpr const char* NorthSurvey = "C:\\data\\north\\NF01data.svy";
+
 struct Vuze : doreridoz::testing::Program {
     frmVUZEAnalysis* w = nullptr;
 
@@ -77,26 +77,13 @@ struct Vuze : doreridoz::testing::Program {
         st.ProValidated = true;
     }
     void loadSurvey(std::vector<std::vector<double>> records, const char* type = "Transect") {
-        st.SvyData = std::move(records);
-        st.SvyLoaded = true;
-        st.surveyInfo.project = "north";
-        st.surveyInfo.file = "C:\\data\\north\\NF01data.svy";
-        st.surveyInfo.type = type;
-        st.surveyInfo.signalCount = 2;
-        st.surveyInfo.sites = static_cast<int>(st.SvyData.size());
-        main->ShowSurveyInfo();
+        Program::loadSurvey(std::move(records), "north", NorthSurvey, type);
     }
     // The example profile and, when asked, the example survey.
     void loadExample(bool withSurvey) {
-        const RawReadResult pro =
-            readRawProfileFile(TAVO_EXAMPLES_DIR "/profile_vuze.txt", exampleVuzeFormat());
-        ASSERT_TRUE(pro.ok) << pro.message;
-        loadVuze(pro.file.data, exampleVuzeFormat().sites, 4);
+        ASSERT_TRUE(loadExampleVuzeProfile());
         if (withSurvey) {
-            const common::SvyReadResult svy =
-                common::readSvyFile(TAVO_EXAMPLES_DIR "/NF01data.svy");
-            ASSERT_TRUE(svy.ok) << svy.message;
-            loadSurvey(svy.file.records);
+            ASSERT_TRUE(loadExampleSurvey("north", NorthSurvey));
         }
     }
     void open() {

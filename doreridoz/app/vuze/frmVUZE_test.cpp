@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/survey_file.h"
 #include "testing/tempdir.h"
 #include "doreridoz/app/vuze/frmVUZE.h"
 #include "doreridoz/app/vuze/frmVUZEAnalysis.h"
@@ -34,27 +33,9 @@ struct Opt : doreridoz::testing::Program {
     void SetUp() override {
         dir.write("data/Farm1/notes.txt", "notes");
         start();
-        const RawReadResult pro =
-            readRawProfileFile(TAVO_EXAMPLES_DIR "/profile_vuze.txt", exampleVuzeFormat());
-        ASSERT_TRUE(pro.ok) << pro.message;
-        loadProfile(pro.file.data, ExampleSites, 4, ProfileType::Vuze);
-        st.ProValidated = true;
-        const common::SvyReadResult svy = common::readSvyFile(TAVO_EXAMPLES_DIR "/NF01data.svy");
-        ASSERT_TRUE(svy.ok) << svy.message;
-        st.SvyData = svy.file.records;
-        st.SvyLoaded = true;
-        st.surveyInfo.file = "C:\\data\\north\\NF01data.svy";
-        st.surveyInfo.type = "Transect";
-        st.surveyInfo.signalCount = 2;
-        st.surveyInfo.sites = static_cast<int>(st.SvyData.size());
-        main->ShowSurveyInfo();
-        main->mnuVUZE_Click();
-        a = st.windows.find<frmVUZEAnalysis>();
+        a = exampleVuzeMerged("", "C:\\data\\north\\NF01data.svy");
         ASSERT_NE(a, nullptr);
-        a->Check1->setChecked(true);
-        a->Command4_Click();
         ASSERT_TRUE(a->q_sigz1);
-        tp.dialogs.clear();
     }
     // Replaces the sites' z1 scores by f(ordinary model CECa of the site's bulk average).
     void setZ1(const std::function<double(double)>& f) {
