@@ -2,8 +2,9 @@
 // The chart adapter at the sizes the largest chart windows reach: picking the point under the
 // pointer among 30,000 shown points, filling 32,000 points in 250 series, and the first paint;
 // a whole survey's 30,000 points in one series beside the plain-QPainter floor of the same
-// picture; its repaint on screens of several pixel ratios beside the floor at each, and the
-// repaint of the footer's read-out alone.
+// picture, and the 250 series beside the same picture in plain QPainter; the survey's repaint
+// on screens of several pixel ratios beside the floor at each, and the repaint of the
+// footer's read-out alone.
 #include "chart_floor.h"
 #include "forms/chart.h"
 
@@ -16,10 +17,23 @@
 
 namespace {
 
+// The noise of the points below, drawn once: the benchmarks time the chart, not the generator.
+const std::vector<double>& noise(size_t n) {
+    static std::vector<double> values;
+    if (values.size() < n) {
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<double> d(-1, 1);
+        values.resize(n);
+        for (double& v : values)
+            v = d(rng);
+    }
+    return values;
+}
+
 // Points along noisy lines, one series after another, as a profile or transect chart has them.
 void fill(forms::Chart& chart, int series, int points, bool lines) {
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<double> noise(-1, 1);
+    const std::vector<double>& y = noise(static_cast<size_t>(series) * static_cast<size_t>(points));
+    size_t k = 0;
     chart.setSeriesCount(1, series);
     for (int s = 1; s <= series; ++s) {
         forms::SeriesStyle st;
@@ -29,7 +43,7 @@ void fill(forms::Chart& chart, int series, int points, bool lines) {
         chart.setPointCount(1, s, points);
         for (int i = 1; i <= points; ++i) {
             chart.setX(1, s, i, i);
-            chart.setY(1, s, i, s + noise(rng));
+            chart.setY(1, s, i, s + y[k++]);
         }
     }
 }
@@ -66,6 +80,30 @@ void Fill32000In250Series(benchmark::State& state) {
     }
 }
 BENCHMARK(Fill32000In250Series)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The points of Fill32000In250Series at the chart's places for them, by series.
+std::vector<std::vector<QPointF>> placedSeries() {
+    forms::Chart chart;
+    chart.resize(800, 600);
+    fill(chart, 250, 128, true);
+    chart.image();
+    std::vector<std::vector<QPointF>> series(250);
+    for (int s = 1; s <= 250; ++s)
+        for (int i = 1; i <= 128; ++i)
+            series[static_cast<size_t>(s - 1)].push_back(
+                chart.dataToPixel(1, chart.x(1, s, i), chart.y(1, s, i)));
+    return series;
+}
+
+// The picture of Fill32000In250Series drawn as a plain QPainter program draws it: each
+// series' line, then a stamp per point. Unlike the floor of markers alone it pays for the
+// lines, and for QPainter's drawImage after each line, as the chart does not.
+void Plain32000In250Series(benchmark::State& state) {
+    const std::vector<std::vector<QPointF>> series = placedSeries();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(chart_floor::drawJoined(QSize(800, 600), series, 10));
+}
+BENCHMARK(Plain32000In250Series)->Unit(benchmark::kMillisecond);
 
 // One series of 30,000 default dots (markers alone, then with range 1 joined by a line): the
 // model filled, the chart built, and its first picture.

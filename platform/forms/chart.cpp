@@ -231,12 +231,14 @@ struct PointSeries {
 // in pixels, the thinned run being drawn, and per pixel the last series stamped on it.
 struct PaintBuffers {
     std::vector<QPointF> pixels, thinRun;
-    // The series (counted in the paint) that last stamped at a pixel, and the places within
-    // the pixel it stamped at.
+    // The series that last stamped at a pixel, and the places within the pixel it stamped at.
+    // Series are counted on from paint to paint, so an entry of an earlier paint or series is
+    // told by its count and the map needs no clearing until the count comes round.
     struct Stamped {
         quint16 series, places;
     };
     std::vector<Stamped> stamped;
+    quint16 series = 0; // the last series counted
 };
 
 // The series of a large chart, drawn in their order as Qt Charts draws a line series with
@@ -393,7 +395,6 @@ class PointsItem : public QGraphicsItem {
         QRect shown;       // the pixels the paint may change
         QPoint origin;     // the corner of the first entry of the map
         int w = 0, h = 0;  // the map's size
-        quint16 series = 0;
     };
 
     // The stampers of a paint, by the picture they stamp.
@@ -422,7 +423,8 @@ class PointsItem : public QGraphicsItem {
         st.w = st.shown.width() + widest - 1;
         st.h = st.shown.height() + widest - 1;
         if (widest > 0 && st.w > 0 && st.h > 0)
-            buffers_.stamped.assign(static_cast<size_t>(st.w) * static_cast<size_t>(st.h), {0, 0});
+            buffers_.stamped.resize(std::max(
+                buffers_.stamped.size(), static_cast<size_t>(st.w) * static_cast<size_t>(st.h)));
         return st;
     }
 
@@ -437,9 +439,10 @@ class PointsItem : public QGraphicsItem {
         const int side = screenPixels(s.style, st.ratio);
         if (st.w <= 0 || st.h <= 0 || m.screen.size() < static_cast<size_t>(phases * phases))
             return;
-        if (++st.series == 0) {
+        const quint16 series = ++buffers_.series;
+        if (series == 0) {
             std::fill(buffers_.stamped.begin(), buffers_.stamped.end(), PaintBuffers::Stamped{0, 0});
-            st.series = 1;
+            buffers_.series = 1;
         }
         std::array<Stamper*, Fine * Fine> stampers{};
         // A point's copy has its top-left corner at a * p + b in device pixels, and in places
@@ -448,6 +451,9 @@ class PointsItem : public QGraphicsItem {
         const QPointF b = (st.offset - QPointF(1, 1) * (stampPixels(s.style) / 2.0 * st.ratio)) *
                           phases + QPointF(1, 1) * (phases == 1 ? 0.5 : 0);
         const QRect& shown = st.shown;
+        // Places within a pixel count in quarters, so the pixel of a place is a shift away.
+        static_assert(Fine == 4);
+        const int shift = phases == Fine ? 2 : 0;
         // Neighbouring points of a survey mostly share a place: the last one stamped is
         // checked before the map of stamped pixels.
         QPoint previous(INT_MIN, INT_MIN);
@@ -460,8 +466,7 @@ class PointsItem : public QGraphicsItem {
             if (place == previous)
                 continue;
             previous = place;
-            const QPoint at(static_cast<int>(std::floor(double(place.x()) / phases)),
-                            static_cast<int>(std::floor(double(place.y()) / phases)));
+            const QPoint at(place.x() >> shift, place.y() >> shift);
             if (at.x() + side <= shown.left() || at.x() > shown.right() ||
                 at.y() + side <= shown.top() || at.y() > shown.bottom())
                 continue;
@@ -470,8 +475,8 @@ class PointsItem : public QGraphicsItem {
             PaintBuffers::Stamped& mark =
                 buffers_.stamped[static_cast<size_t>(cy) * static_cast<size_t>(st.w) +
                                  static_cast<size_t>(cx)];
-            if (mark.series != st.series)
-                mark = {st.series, 0};
+            if (mark.series != buffers_.series)
+                mark = {buffers_.series, 0};
             const auto bit = static_cast<quint16>(1u << phase);
             if (mark.places & bit)
                 continue;

@@ -70,7 +70,10 @@ Stamper::Stamper(QPainter& painter, const QImage& picture, const QRectF& clip)
     const int width = picture_.width(), height = picture_.height();
     if (inner.width() < width || inner.height() < height)
         return;
-    corners_ = QRect(inner.topLeft(), inner.size() - QSize(width - 1, height - 1));
+    cornerX0_ = inner.left();
+    cornerY0_ = inner.top();
+    cornerX1_ = inner.right() - (width - 1);
+    cornerY1_ = inner.bottom() - (height - 1);
     bits_ = reinterpret_cast<QRgb*>(image->bits());
     stride_ = image->bytesPerLine() / 4;
     for (int r = 0; r < height; ++r) {

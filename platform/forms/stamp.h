@@ -26,7 +26,8 @@ class Stamper {
     static double screenRatio(const QPainter& painter);
     // topLeft in the device's pixels.
     void stamp(QPoint topLeft) {
-        if (bits_ && corners_.contains(topLeft))
+        if (bits_ && topLeft.x() >= cornerX0_ && topLeft.x() <= cornerX1_ &&
+            topLeft.y() >= cornerY0_ && topLeft.y() <= cornerY1_)
             blend(bits_ + topLeft.y() * stride_ + topLeft.x());
         else
             draw(topLeft);
@@ -63,7 +64,8 @@ class Stamper {
     std::vector<Pixel> opaque_, soft_;
     QRgb* bits_ = nullptr;     // the image drawn into; null where QPainter draws every copy
     qsizetype stride_ = 0;     // its pixels per line
-    QRect corners_;            // top-left corners of copies wholly inside the clip and image
+    // The top-left corners of copies wholly inside the clip and image, inclusive.
+    int cornerX0_ = 0, cornerX1_ = -1, cornerY0_ = 0, cornerY1_ = -1;
 };
 
 } // namespace forms
