@@ -568,60 +568,68 @@ TEST(Chart, LargeSeriesIsDrawnPickedAndPrinted) {
 // one pixel to the unit, where the picture is made at the screen's scale and stamped in its
 // pixels as a plain painter would copy it there.
 TEST(Chart, StampsGiveThePixelsOfDrawImage) {
-    QImage picture(5, 5, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
+    // A see-through dot, and an opaque one whose lines hold opaque runs of one to nine pixels
+    // between soft edges.
+    const auto dot = [](QSize size, QColor colour, QRectF box) {
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
         QPainter p(&picture);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 128, 0, 200));
-        p.drawEllipse(QRectF(0.3, 0.6, 4.2, 3.9));
-    }
-    std::mt19937 rng(11);
-    std::uniform_int_distribution<int> byte(0, 255), pos(-8, 70);
-    struct Case {
-        QImage::Format format;
-        QPointF offset; // in the painter's units
-        double ratio;
+        p.setBrush(colour);
+        p.drawEllipse(box);
+        return picture;
     };
-    for (const Case& c :
-         {Case{QImage::Format_RGB32, {0, 0}, 1},
-          Case{QImage::Format_ARGB32_Premultiplied, {3, 7}, 1},
-          Case{QImage::Format_RGB32, {2.5, 1}, 1}, Case{QImage::Format_RGB32, {4, 8}, 1.25},
-          Case{QImage::Format_ARGB32_Premultiplied, {2, 2}, 1.5},
-          Case{QImage::Format_RGB32, {3, 1}, 2}}) {
-        QImage background(64, 48, c.format);
-        for (int y = 0; y < background.height(); ++y)
-            for (int x = 0; x < background.width(); ++x)
-                background.setPixel(
-                    x, y,
-                    qPremultiply(qRgba(byte(rng), byte(rng), byte(rng),
-                                       c.format == QImage::Format_RGB32 ? 255 : byte(rng))));
-        std::vector<QPoint> corners; // in device pixels
-        for (int i = 0; i < 400; ++i)
-            corners.emplace_back(pos(rng), pos(rng));
-        const QRectF clip(4.3, 3.7, 30.3, 22.4);
-        const auto draw = [&](bool stamper) {
-            QImage img = background.copy();
-            if (stamper) {
-                img.setDevicePixelRatio(c.ratio);
-                QPainter p(&img);
-                p.translate(c.offset);
-                p.setClipRect(clip);
-                forms::Stamper s(p, picture, clip);
-                for (const QPoint& at : corners)
-                    s.stamp(at);
-            } else {
-                QPainter p(&img);
-                p.setClipRect(QRectF((clip.topLeft() + c.offset) * c.ratio, clip.size() * c.ratio));
-                for (const QPoint& at : corners)
-                    p.drawImage(at, picture);
-            }
-            img.setDevicePixelRatio(1);
-            return img;
+    for (const QImage& picture : {dot({5, 5}, QColor(0, 128, 0, 200), {0.3, 0.6, 4.2, 3.9}),
+                                  dot({11, 9}, QColor(0, 90, 200), {0.4, 0.2, 10.6, 8.5})}) {
+        std::mt19937 rng(11);
+        std::uniform_int_distribution<int> byte(0, 255), pos(-8, 70);
+        struct Case {
+            QImage::Format format;
+            QPointF offset; // in the painter's units
+            double ratio;
         };
-        EXPECT_EQ(draw(true), draw(false))
-            << "format " << c.format << " offset " << c.offset.x() << " ratio " << c.ratio;
+        for (const Case& c :
+             {Case{QImage::Format_RGB32, {0, 0}, 1},
+              Case{QImage::Format_ARGB32_Premultiplied, {3, 7}, 1},
+              Case{QImage::Format_RGB32, {2.5, 1}, 1}, Case{QImage::Format_RGB32, {4, 8}, 1.25},
+              Case{QImage::Format_ARGB32_Premultiplied, {2, 2}, 1.5},
+              Case{QImage::Format_RGB32, {3, 1}, 2}}) {
+            QImage background(64, 48, c.format);
+            for (int y = 0; y < background.height(); ++y)
+                for (int x = 0; x < background.width(); ++x)
+                    background.setPixel(
+                        x, y,
+                        qPremultiply(qRgba(byte(rng), byte(rng), byte(rng),
+                                           c.format == QImage::Format_RGB32 ? 255 : byte(rng))));
+            std::vector<QPoint> corners; // in device pixels
+            for (int i = 0; i < 400; ++i)
+                corners.emplace_back(pos(rng), pos(rng));
+            const QRectF clip(4.3, 3.7, 30.3, 22.4);
+            const auto draw = [&](bool stamper) {
+                QImage img = background.copy();
+                if (stamper) {
+                    img.setDevicePixelRatio(c.ratio);
+                    QPainter p(&img);
+                    p.translate(c.offset);
+                    p.setClipRect(clip);
+                    forms::Stamper s(p, picture, clip);
+                    for (const QPoint& at : corners)
+                        s.stamp(at);
+                } else {
+                    QPainter p(&img);
+                    p.setClipRect(
+                        QRectF((clip.topLeft() + c.offset) * c.ratio, clip.size() * c.ratio));
+                    for (const QPoint& at : corners)
+                        p.drawImage(at, picture);
+                }
+                img.setDevicePixelRatio(1);
+                return img;
+            };
+            EXPECT_EQ(draw(true), draw(false))
+                << picture.width() << " across, format " << c.format << " offset " << c.offset.x()
+                << " ratio " << c.ratio;
+        }
     }
 }
 

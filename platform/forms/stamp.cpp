@@ -5,6 +5,10 @@
 #include <QPainter>
 #include <QRegion>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace forms {
 
@@ -14,6 +18,36 @@ namespace {
 const QPaintDevice* targetOf(const QPainter& painter) {
     const QPaintEngine* engine = painter.paintEngine();
     return engine && engine->paintDevice() ? engine->paintDevice() : painter.device();
+}
+
+// x * a / 255 per channel, rounded as the raster engine rounds it.
+QRgb byteMul(QRgb x, unsigned a) {
+    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return QRgb(t) | QRgb(t >> 24);
+}
+
+// n opaque pixels over what they cover. Only stores: a copy read back from pixels just
+// written by the neighbouring copy, in groups that straddle them, would wait on them.
+void copyRun(QRgb* to, const QRgb* from, int n) {
+#if defined(__SSE2__)
+    if (n >= 4) {
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+        // The last group overlaps the one before, with the same pixels.
+        if (i < n)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 4),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 4)));
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        to[i] = from[i];
+#else
+    std::memcpy(to, from, static_cast<size_t>(n) * sizeof(QRgb));
+#endif
 }
 
 } // namespace
@@ -78,14 +112,28 @@ Stamper::Stamper(QPainter& painter, const QImage& picture, const QRectF& clip)
     stride_ = image->bytesPerLine() / 4;
     for (int r = 0; r < height; ++r) {
         const auto* line = reinterpret_cast<const QRgb*>(picture_.constScanLine(r));
-        for (int c = 0; c < width; ++c) {
-            const Pixel p{r * stride_ + c, line[c]};
-            if (p.colour >= 0xff000000u)
-                opaque_.push_back(p);
-            else if (p.colour != 0)
-                soft_.push_back(p);
+        for (int c = 0; c < width;) {
+            if (line[c] >= 0xff000000u) {
+                const int from = c;
+                while (c < width && line[c] >= 0xff000000u)
+                    ++c;
+                runs_.push_back({r * stride_ + from, static_cast<int>(runPixels_.size()), c - from});
+                runPixels_.insert(runPixels_.end(), line + from, line + c);
+                continue;
+            }
+            if (line[c] != 0)
+                soft_.push_back({r * stride_ + c, line[c]});
+            ++c;
         }
     }
+}
+
+void Stamper::blend(QRgb* at) const {
+    const QRgb* pixels = runPixels_.data();
+    for (const Run& run : runs_)
+        copyRun(at + run.offset, pixels + run.first, run.length);
+    for (const Pixel& p : soft_)
+        at[p.offset] = p.colour + byteMul(at[p.offset], 255 - qAlpha(p.colour));
 }
 
 void Stamper::draw(QPoint topLeft) {

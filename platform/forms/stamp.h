@@ -35,24 +35,17 @@ class Stamper {
 
   private:
     // A copy whose top-left pixel is at.
-    void blend(QRgb* at) const {
-        for (const Pixel& p : opaque_)
-            at[p.offset] = p.colour;
-        for (const Pixel& p : soft_)
-            at[p.offset] = p.colour + byteMul(at[p.offset], 255 - qAlpha(p.colour));
-    }
+    void blend(QRgb* at) const;
     void draw(QPoint topLeft);
 
-    // x * a / 255 per channel, rounded as the raster engine rounds it.
-    static QRgb byteMul(QRgb x, unsigned a) {
-        quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
-        t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
-        t &= 0x00ff00ff00ff00ffULL;
-        return QRgb(t) | QRgb(t >> 24);
-    }
-
     // The picture's pixels that change what they cover, by their place in the image drawn
-    // into: the opaque ones replace it, the soft ones blend with it.
+    // into: runs of opaque ones along a line, which replace what they cover and are copied
+    // whole, and the soft ones, which blend with it.
+    struct Run {
+        qsizetype offset; // of its first pixel
+        int first;        // its first pixel in runPixels_
+        int length;
+    };
     struct Pixel {
         qsizetype offset;
         QRgb colour;
@@ -61,7 +54,9 @@ class Stamper {
     QImage picture_;           // at the device's pixel ratio
     double ratio_ = 0;         // device pixels per painter unit; 0 where there is no such
     QPointF offset_;           // where the painter's origin lies in device pixels
-    std::vector<Pixel> opaque_, soft_;
+    std::vector<Run> runs_;
+    std::vector<QRgb> runPixels_;
+    std::vector<Pixel> soft_;
     QRgb* bits_ = nullptr;     // the image drawn into; null where QPainter draws every copy
     qsizetype stride_ = 0;     // its pixels per line
     // The top-left corners of copies wholly inside the clip and image, inclusive.
