@@ -232,17 +232,11 @@ TEST_F(SurveyImport, CancelPressedWhileTheNameWarningIsUpKeepsTheImport) {
     chooseProject("Farm1");
     w->Text1->setText(QString::fromStdString((dir / "data" / "Farm1" / "field.svy").string()));
     QPointer<frmSvyFile> window(w);
-    int shown = 0;
-    tp.dialogs.whileShown = [&](const forms::testing::Shown&) {
-        ++shown;
-        if (window) {
-            window->Command3_Click();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    };
+    const size_t before = tp.dialogs.messages().size();
+    tp.dialogs.pressWhileShown(window, &frmSvyFile::Command3_Click);
     w->Command2_Click();
     tp.dialogs.whileShown = nullptr;
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(tp.dialogs.messages().size() - before, 1u);
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(st.SvyLoaded);
     EXPECT_EQ(st.SvyData, gridOneSignal().records);

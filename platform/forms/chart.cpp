@@ -439,8 +439,7 @@ class PointsItem : public QGraphicsItem {
         const int side = screenPixels(s.style, st.ratio);
         if (st.w <= 0 || st.h <= 0 || m.screen.size() < static_cast<size_t>(phases * phases))
             return;
-        const quint16 series = ++buffers_.series;
-        if (series == 0) {
+        if (++buffers_.series == 0) {
             std::fill(buffers_.stamped.begin(), buffers_.stamped.end(), PaintBuffers::Stamped{0, 0});
             buffers_.series = 1;
         }

@@ -248,17 +248,11 @@ TEST_F(ImportWindow, CancelPressedWhileItsMessageIsUpEndsNothing) {
             ASSERT_TRUE(w->formatDefined());
         }
         dir.write(std::string("data/Farm1/") + c.file, c.bytes);
-        int shown = 0;
         QPointer<frmProCompFile> window(w);
-        tp.dialogs.whileShown = [&](const forms::testing::Shown&) {
-            if (shown++ == c.cancelAt && window) {
-                window->Command7_Click();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            }
-        };
+        tp.dialogs.pressWhileShown(window, &frmProCompFile::Command7_Click, c.cancelAt);
         importPath(dir / "data" / "Farm1" / c.file);
         tp.dialogs.whileShown = nullptr;
-        EXPECT_GT(shown, c.cancelAt);
+        EXPECT_GT(tp.dialogs.messages().size(), static_cast<size_t>(c.cancelAt));
         EXPECT_TRUE(window.isNull());
         EXPECT_FALSE(windowOpen());
         st.windows.closeAll();

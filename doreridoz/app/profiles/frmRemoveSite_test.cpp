@@ -316,12 +316,8 @@ TEST_F(RemoveSite, AWindowClosedWhileItsSavedMessageIsUpIsNotTouched) {
         tp.dialogs.answerFile(out);
         win->cmdSpecName_Click();
         tp.dialogs.clear();
-        tp.dialogs.whileShown = [&](const forms::testing::Shown&) {
-            if (auto* open = qobject_cast<decltype(win)>(window.data())) {
-                open->cmdDone_Click();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            }
-        };
+        using Window = std::remove_pointer_t<decltype(win)>;
+        tp.dialogs.pressWhileShown(QPointer<Window>(win), &Window::cmdDone_Click);
         win->cmdFSave_Click();
         tp.dialogs.whileShown = nullptr;
         expectOnlyMessage(out.string() + " created and saved.", false);

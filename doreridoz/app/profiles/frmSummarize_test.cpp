@@ -172,12 +172,7 @@ TEST_F(Summary, ClosedWhileItsSavedMessageIsUpTheSaveStillCounts) {
     w->Command4_Click();
     QPointer<frmSummarize> window(w);
     tp.dialogs.clear();
-    tp.dialogs.whileShown = [&](const forms::testing::Shown&) {
-        if (window) {
-            window->Command5_Click();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    };
+    tp.dialogs.pressWhileShown(window, &frmSummarize::Command5_Click);
     w->Command6_Click();
     tp.dialogs.whileShown = nullptr;
     expectOnlyMessage(out.string() + " created and saved.", false);

@@ -203,12 +203,7 @@ TEST_F(Opt, RefusedDataAndAFailingReport) {
     QPointer<frmVUZE> window(w);
     tp.dialogs.clear();
     rt::failWriteAfter(0, rt::SysError::DiskFull);
-    tp.dialogs.whileShown = [&](const forms::testing::Shown&) {
-        if (window) {
-            window->cmdDone_Click();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    };
+    tp.dialogs.pressWhileShown(window, &frmVUZE::cmdDone_Click);
     w->cmdView_Click();
     tp.dialogs.whileShown = nullptr;
     EXPECT_TRUE(window.isNull());

@@ -5,6 +5,9 @@
 #include "forms/platform.h"
 #include "forms/processes.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -47,6 +50,17 @@ public:
     // Runs while each message box is up, before it is answered: what the user (or a screen
     // reader) does meanwhile, such as pressing another button of the window that asked.
     std::function<void(const Shown&)> whileShown;
+    // While the message numbered at (from 0, counted from this call) is up, presses a button
+    // of window if it is still open and lets the window be deleted, as a user closing the
+    // window behind its own message does.
+    template <class W> void pressWhileShown(QPointer<W> window, void (W::*button)(), int at = 0) {
+        whileShown = [window, button, at, count = 0](const Shown&) mutable {
+            if (count++ == at && window) {
+                (window.data()->*button)();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        };
+    }
     // Messages only, in order.
     std::vector<Shown> messages() const;
     const Shown& last() const;
