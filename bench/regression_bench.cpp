@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -181,13 +182,23 @@ void BM_SurveyPass(benchmark::State& state) {
 }
 BENCHMARK(BM_SurveyPass)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_SurveyPassText(benchmark::State& state) {
+// One pass over the benchmark's number of sites, for the benchmarks of its text; none, with the
+// benchmark skipped, where the pass fails.
+std::optional<SurveyPassData> passOnce(benchmark::State& state) {
     const PassSetup p = passSetup(static_cast<int>(state.range(0)));
-    const SurveyPassData d = computeSurveyPass(p.t, p.svy, p.s);
+    SurveyPassData d = computeSurveyPass(p.t, p.svy, p.s);
     if (!p.ok || !d.result.error.empty()) {
         state.SkipWithError("pass failed");
-        return;
+        return std::nullopt;
     }
+    return d;
+}
+
+void BM_SurveyPassText(benchmark::State& state) {
+    const std::optional<SurveyPassData> pass = passOnce(state);
+    if (!pass)
+        return;
+    const SurveyPassData& d = *pass;
     const as_programs_run::PageFaults faults;
     for (auto _ : state) {
         std::string prd = common::prdText(d.prd), var = common::varText(d.var);
@@ -202,12 +213,10 @@ BENCHMARK(BM_SurveyPassText)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisec
 // buffer sized beforehand, the site IDs as whole numbers, X and Y to 15 significant digits,
 // the values with 4 decimals and the variance factors with 6.
 void BM_SurveyPassTextFloor(benchmark::State& state) {
-    const PassSetup p = passSetup(static_cast<int>(state.range(0)));
-    const SurveyPassData d = computeSurveyPass(p.t, p.svy, p.s);
-    if (!p.ok || !d.result.error.empty()) {
-        state.SkipWithError("pass failed");
+    const std::optional<SurveyPassData> pass = passOnce(state);
+    if (!pass)
         return;
-    }
+    const SurveyPassData& d = *pass;
     const std::size_t perSite = 48 + 14 * d.prd.labels.size() + 40;
     std::vector<char> buffer(perSite * d.prd.records.size() + 4096);
     const as_programs_run::PageFaults faults;
