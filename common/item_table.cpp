@@ -2,6 +2,7 @@
 #include "item_table.h"
 
 #include "runtime/convert.h"
+#include "runtime/numtext.h"
 #include "runtime/textfile.h"
 
 #include <algorithm>
@@ -59,13 +60,19 @@ ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
         r.siteLimit = siteLimit;
         return r;
     };
-    // A 32-bit count: a whole number that fits an int.
+    // A 32-bit count: a whole number that fits an int. A fraction is no count at all, which the
+    // refusal says in words: "Overflow" would send the user looking for a number too large.
+    std::string fraction;
     auto readCount = [&](int& out) {
         auto v = in.readNumber(&e);
         if (!v)
             return false;
-        if (*v != std::floor(*v) || std::abs(*v) > 2147483647.0) {
+        if (std::abs(*v) > 2147483647.0) {
             e = rt::SysError::Overflow;
+            return false;
+        }
+        if (*v != std::floor(*v)) {
+            fraction = rt::shortNumber(*v);
             return false;
         }
         out = static_cast<int>(*v);
@@ -73,7 +80,9 @@ ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
     };
 
     ItemTable t;
-    if (!(asHeld ? readCount(t.numSites) : readInt(t.numSites, true)) || !readInt(t.numCols, false))
+    if (!(asHeld ? readCount(t.numSites) : readInt(t.numSites, true)))
+        return fraction.empty() ? failedInt() : failed("The file announces " + fraction + " records.");
+    if (!readInt(t.numCols, false))
         return failedInt();
     for (int k = 0; k < layout.headerStrings; ++k) {
         auto item = in.readItem();

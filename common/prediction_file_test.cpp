@@ -89,7 +89,8 @@ TEST(PredictionFile, RefusesWhatCannotBeTaken) {
         {"1,0,\"G\",\"r\",\"none\"\n", "The file announces 0 data columns; 1 to 10 can be shown."},
         // Taken as the file holds them, a count is still a whole number, and one no file could
         // hold ends at the file's end.
-        {"1.5,1,\"G\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n", "Overflow", IdFields::AsHeld},
+        {"1.5,1,\"G\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n", "The file announces 1.5 records.",
+         IdFields::AsHeld},
         {"2147483648,1,\"G\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n", "Overflow", IdFields::AsHeld},
         {"2147483647,1,\"G\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n", "Input past end of file",
          IdFields::AsHeld},

@@ -870,9 +870,12 @@ private:
         pump();
         for (int slice = 1; slice * SliceMs <= StepMs; ++slice)
             for (const auto& t : programTimers()) {
+                // An earlier tick may have deleted or stopped it.
+                if (!t || !t->isActive())
+                    continue;
                 // A slower timer than a step fires once a step.
                 const int every = std::clamp(t->interval(), SliceMs, StepMs);
-                if (!t || !t->isActive() || (slice * SliceMs) % every != 0)
+                if ((slice * SliceMs) % every != 0)
                     continue;
                 QTimerEvent tick(t->timerId());
                 QCoreApplication::sendEvent(t, &tick);

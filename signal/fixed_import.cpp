@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 
@@ -104,19 +105,34 @@ std::string fieldText(const std::string& line, const FieldPosition& f) {
 }
 
 std::optional<std::vector<std::string>> previewLines(const rt::Path& file, int minLineLength) {
-    auto head = rt::readLeadingLines(file, MaxFixedColumnFileBytes);
-    if (!head)
-        return std::nullopt;
-    rt::TextReader reader(std::move(*head));
-    std::vector<std::string> lines;
-    while (static_cast<int>(lines.size()) < PreviewLineCount) {
-        auto line = reader.readLine();
-        if (!line)
+    // The preview needs five records, which a logger file holds in its first few hundred bytes:
+    // the lead is read in growing steps, so a large file costs what the preview shows, and only
+    // a file whose records are that sparse is read up to the import's own limit.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    for (std::size_t limit = std::size_t{4} << 10;;
+         limit = std::min(limit * 16, MaxFixedColumnFileBytes)) {
+        auto head = rt::readLeadingLines(file, limit);
+        if (!head)
+            return std::nullopt;
+        const bool whole = ec || size <= limit || limit == MaxFixedColumnFileBytes;
+        // A cut between the two characters of a line end must not leave an empty line behind.
+        if (!whole && !head->empty() && head->back() == '\r')
+            head->pop_back();
+        rt::TextReader reader(std::move(*head));
+        std::vector<std::string> lines;
+        while (static_cast<int>(lines.size()) < PreviewLineCount) {
+            auto line = reader.readLine();
+            if (!line)
+                break;
+            if (longEnough(*line, minLineLength))
+                lines.push_back(std::move(*line));
+        }
+        if (static_cast<int>(lines.size()) == PreviewLineCount)
+            return lines;
+        if (whole)
             return std::nullopt; // too few records to show: the import cannot go on
-        if (longEnough(*line, minLineLength))
-            lines.push_back(std::move(*line));
     }
-    return lines;
 }
 
 FixedImportResult readFixedColumnFile(const rt::Path& input, const rt::Path& errorLog,

@@ -187,6 +187,29 @@ TEST(PreviewLines, FirstFiveRecordsOrNothing) {
     EXPECT_FALSE(previewLines(dir / "absent.txt", 1));
 }
 
+// The preview reads the file's lead in steps: records that end at, straddle or lie beyond a
+// step's end are previewed as a whole read previews them, a CR-LF split by a step included.
+TEST(PreviewLines, RecordsAcrossTheStepsOfTheLead) {
+    tavotest::TempDir dir;
+    for (const std::size_t at : {4093u, 4094u, 4095u, 4096u, 4097u, 65535u, 65536u}) {
+        // One long first line that ends near the step, then short records and shorter noise.
+        std::string text(at - 2, 'h');
+        text += "\r\nx\r\nrecord2\r\nrecord3\r\n\r\nrecord4\r\nrecord5\r\nrecord6\r\n";
+        dir.write("lead.txt", text);
+        const auto lines = previewLines(dir / "lead.txt", 1);
+        ASSERT_TRUE(lines) << at;
+        EXPECT_EQ(*lines, (std::vector<std::string>{std::string(at - 2, 'h'), "record2", "record3",
+                                                     "record4", "record5"}))
+            << at;
+    }
+    // Five records beyond the first step behind a file too large to import: shown as they are.
+    const std::string far = std::string(70000, ' ') + "\r\nr1\r\nr2\r\nr3\r\nr4\r\nr5\r\n";
+    const rt::Path huge = dir.sparse("huge.txt", std::uintmax_t{64} << 30, far);
+    const auto lines = previewLines(huge, 1);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->at(4), "r4");
+}
+
 // The size limit of an import, through the row assignment; its cost is measured in bench/.
 TEST(FixedImport, ThirtyThousandRecordsWithRows) {
     tavotest::TempDir dir;

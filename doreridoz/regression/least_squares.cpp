@@ -124,6 +124,7 @@ void InitMLRArrays(MLRTables& t, int n, int p, int D) {
     t.MLRAovTab = Table3(3, 3, D + 1);
     t.MLRParTab = Table3(p, 4, D + 1);
     t.MLRResTab = Table3(n, 4, D + 1);
+    t.bulkFitted = false;
 }
 
 double CalcSS(const Matrix& y, int mode) {
@@ -188,6 +189,7 @@ FitStatus fitDepths(MLRTables& t, const Matrix& Y, const Matrix& X, int D, int l
         if (FitStatus s = fitDepth(t, *g, column(Y, k), k); s != FitStatus::Ok)
             return s;
     }
+    t.bulkFitted = last > D;
     return FitStatus::Ok;
 }
 
@@ -242,7 +244,8 @@ FitStatus CalcRStudent(MLRTables& t, bool bulk) {
 }
 
 FitStatus CalcPress(const MLRTables& t, int d, double& press) {
-    if (d < 1 || d > t.MLRResTab.depths() || t.MLRResTab.size2() < 3)
+    if (d < 1 || d > t.MLRResTab.depths() || t.MLRResTab.size2() < 3 ||
+        (d == t.MLRResTab.depths() && !t.bulkFitted))
         return FitStatus::ShapeMismatch;
     double sum = 0;
     for (int i = 1; i <= t.MLRResTab.size1(); ++i) {

@@ -72,6 +72,8 @@ struct MLRTables {
     // p x p: (X'X)^-1 for the survey-site predictions, set by the caller through CalcXtXInv;
     // the fit drivers keep their own copy and leave this one alone.
     Matrix XtXInvMat;
+    // Whether the bulk column holds a fit: without one it is zeros, which read as a perfect fit.
+    bool bulkFitted = false;
 };
 
 enum class [[nodiscard]] FitStatus {
@@ -141,7 +143,7 @@ FitStatus EstMLRPress(MLRTables& t, const Matrix& Y, const Matrix& X, int D, dou
 FitStatus CalcRStudent(MLRTables& t, bool bulk);
 
 // The sum of squared leave-one-out prediction errors of depth d; ShapeMismatch for a depth
-// the residual table does not hold.
+// the residual table does not hold, and for the bulk column when no bulk fit filled it.
 FitStatus CalcPress(const MLRTables& t, int d, double& press);
 // CalcPress summed over depths 1..D in increasing order; the bulk column never enters.
 FitStatus CalcTotPress(const MLRTables& t, double& total);

@@ -82,6 +82,18 @@ TEST(LeastSquares, SixSitesByHand) {
         EXPECT_EQ(CalcPress(t, d, other), FitStatus::ShapeMismatch) << d;
         EXPECT_EQ(other, -1);
     }
+    // The bulk column holds the fit made with the bulk flag; a fit without one leaves it zeros,
+    // which would read as a PRESS of 0.
+    double bulk = -1;
+    ASSERT_EQ(CalcPress(t, 2, bulk), FitStatus::Ok);
+    EXPECT_NEAR(bulk, 0.8671, 5e-5);
+    {
+        MLRTables depthsOnly;
+        ASSERT_EQ(EstMLRModel(depthsOnly, Y, modelMatrix(Z1), 1, false, depth, {}), FitStatus::Ok);
+        double none = -1;
+        EXPECT_EQ(CalcPress(depthsOnly, 2, none), FitStatus::ShapeMismatch);
+        EXPECT_EQ(none, -1);
+    }
     ASSERT_EQ(CalcRStudent(t, true), FitStatus::Ok);
     EXPECT_NEAR(t.MLRResTab(5, 4, 1), -2.7390, 5e-5);
     // The bulk column is the same response through the same (X'X)^-1.

@@ -58,6 +58,7 @@ RegressionTables tables(bool logged) {
                 p(j, c, k) = par[j - 1][c - 1];
     // Ordinary residuals of depth 1 and 2 correlate -1/8 exactly; the average's are all 0.
     auto& r = t.fit.MLRResTab = Table3(6, 4, 3);
+    t.fit.bulkFitted = true;
     const double e1[6] = {1, -1, 0, 0, 0, 0}, e2[6] = {-2, -1, 3, 3, -3, 0};
     const double h[6] = {0.5, 0.4, 0.3, 0.2, 0.6, 0.5};
     const double rs1[6] = {1.5, -2.25, 0.125, 0, -0.5, 1};
