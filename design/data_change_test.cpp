@@ -2,6 +2,7 @@
 // Windows left open while a step changes the survey under them: each closes, follows the new
 // data or refuses, and a window working for another closes with it.
 #include "common/settings.h"
+#include "common/survey_file.h"
 #include "design/frmBasicStats.h"
 #include "design/frmIGC.h"
 #include "design/frmLegend.h"
@@ -352,4 +353,102 @@ TEST_F(Changes, WindowsWorkingForAnotherCloseWithIt) {
         EXPECT_TRUE(child.isNull() || child->isUnloaded());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A site of a design waiting for "Save Current Design", selected by hand, became a site of
+// that design at the save (code 6 to 1): the user's design lost it without a word.
+TEST_F(Changes, ASelectionEndsTheDesignWaitingToBeSaved) {
+    toDesign(gridSurvey(200));
+    main->mnuMask_Click();
+    frmMask* m = find<frmMask>();
+    main->mnuSRS_Click();
+    frmSRS* w = find<frmSRS>();
+    auto select = [&](int site, QPushButton* how) {
+        m->Text1->setText(QString::number(st.survey.SiteID[site]));
+        how->click();
+    };
+    // Without a waiting design, the window counts the sites left available.
+    const int available = determineAvSites(st.survey);
+    int first = 0;
+    while (st.survey.SiteStatus[first] != StatusActive)
+        ++first;
+    select(first, m->Command1);
+    EXPECT_EQ(w->LblMS->text(), "Total Survey size =  200  Active (available) Survey size = " +
+                                    QString::fromStdString(rt::displayNumber(available - 1)));
+
+    w->Command2_Click();
+    ASSERT_FALSE(w->Command4->isHidden()) << tp.dialogs.last().text;
+    const int site = w->CandidateSites.c[0][0].index;
+    ASSERT_EQ(st.survey.SiteStatus[site], StatusTarget);
+    select(site, m->Command1);
+    EXPECT_EQ(st.survey.SiteStatus[site], StatusUserDesign);
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Note: Survey site statuses were changed while the current SRS design waited to be "
+              "saved.\nThe design has been discarded; please generate a new design.");
+    EXPECT_TRUE(w->Command4->isHidden());
+    EXPECT_FALSE(w->Command2->isHidden());
+    EXPECT_EQ(countStatus(st.survey, StatusTarget), 0);
+    if (!w->Command4->isHidden())
+        w->Command4_Click();
+    EXPECT_EQ(st.survey.SiteStatus[site], StatusUserDesign);
+    EXPECT_EQ(st.NumDesigns, 0);
+
+    // Unselecting a candidate ends the design just the same.
+    w->Command2_Click();
+    const int other = w->CandidateSites.c[0][0].index;
+    select(other, m->Command2);
+    EXPECT_TRUE(w->Command4->isHidden());
+
+    // A design searched now leaves the user's sites alone.
+    w->Command2_Click();
+    w->Command4_Click();
+    EXPECT_EQ(st.NumDesigns, 1);
+    EXPECT_EQ(countStatus(st.survey, 1), 12);
+    EXPECT_EQ(st.survey.SiteStatus[site], StatusUserDesign);
+    EXPECT_EQ(st.survey.SiteStatus[first], StatusUserDesign);
+}
+
+// File > Exit while a search waited for its save wrote the search's candidates with the
+// temporary code 9; and the export window, left open while another design was saved, ended
+// the program on a file without that design.
+TEST_F(Changes, TheSurveyFileAtExitHoldsTheSavedDesignsOnly) {
+    toDesign(gridSurvey(200));
+    frmSRS* w = searched();
+    w->Command4_Click();
+    w->Command2_Click();
+    ASSERT_EQ(countStatus(st.survey, StatusTarget), 30);
+    auto exportNow = [&] {
+        main->mnuExit_Click();
+        frmOutFD* out = find<frmOutFD>();
+        EXPECT_NE(out, nullptr);
+        if (out) {
+            out->Timer1_Timer();
+            out->Timer1_Timer();
+        }
+        return out;
+    };
+    auto statuses = [&] {
+        const common::SvyReadResult r = common::readSvyText(file("AB12data.svy"));
+        EXPECT_TRUE(r.ok) << r.message;
+        std::map<int, int> count;
+        for (const std::vector<double>& rec : r.file.records)
+            ++count[static_cast<int>(rec[1])];
+        return count;
+    };
+    QPointer<frmOutFD> out = exportNow();
+    std::map<int, int> codes = statuses();
+    EXPECT_EQ(codes.count(StatusTarget), 0u);
+    EXPECT_EQ(codes[1], 12);
+    EXPECT_EQ(codes[StatusActive], countStatus(st.survey, StatusActive) + 30);
+
+    // The waiting design saved beside the open export window: its file is out of date.
+    w->Command4_Click();
+    ASSERT_EQ(st.NumDesigns, 2);
+    EXPECT_TRUE(out.isNull() || out->isUnloaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    exportNow();
+    codes = statuses();
+    EXPECT_EQ(codes[1], 12);
+    EXPECT_EQ(codes[2], 12);
+    EXPECT_EQ(codes.count(StatusTarget), 0u);
 }

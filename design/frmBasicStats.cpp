@@ -86,6 +86,10 @@ void frmBasicStats::Command1_Click() {
             st_.dialogs().msgBox("Error!  Non-positive signal data detected!\n"
                                  "This signal data can not be log transformed.",
                                  forms::Buttons::OK, "TAVO-VEDI");
+            // The labels are taken all the same: the statistics panel, which the survey files
+            // name the signals from, and the open windows show them too.
+            main_.ComputeSignalStats();
+            st_.surveyChanged(kind::Signals, this);
             return;
         }
         applyLog(s);

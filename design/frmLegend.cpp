@@ -35,13 +35,16 @@ frmLegend::frmLegend(VediState&, frmSvyGraph& graph) : graph_(&graph) {
 }
 
 void frmLegend::formLoad() {
+    if (graph_)
+        placeFrom(graph_, 1000, 500);
+}
+
+void frmLegend::showClasses(int palette, bool transition) {
     if (!graph_)
         return;
-    placeFrom(graph_, 1000, 500);
-    int palette = 1, decimals = 2, dotSize = 4;
-    graph_->RetrieveCCDDP(palette, decimals, dotSize);
     palette = std::clamp(palette, 1, 4);
     setWindowTitle(palette == 4 ? "GrayScale Legend" : "ColorScale Legend");
+    Picture->cls();
     Picture->setDrawWidth(10);
     for (int c = 0; c < 4; ++c) {
         Picture->setForeColour(QColor(graph_->ColorTable[palette - 1][c]));
@@ -50,9 +53,9 @@ void frmLegend::formLoad() {
     Picture->refreshNow();
     static const char* signal[] = {"< 1 STD below Signal mean", "0 to 1 STD below Signal mean",
                                    "0 to 1 STD above Signal mean", "> 1 STD above Signal mean"};
-    static const char* transition[] = {"z1 TA-STD < 0.5", "0.5 < z1 TA-STD < 0.75",
-                                       "0.75 < z1 TA-STD < 1.0", "z1 TA-STD > 1.0"};
-    const char** texts = graph_->Command8Tag == "TA" ? transition : signal;
+    static const char* trans[] = {"z1 TA-STD < 0.5", "0.5 < z1 TA-STD < 0.75",
+                                  "0.75 < z1 TA-STD < 1.0", "z1 TA-STD > 1.0"};
+    const char** texts = transition ? trans : signal;
     QLabel* labels[] = {Label1, Label2, Label3, Label4};
     for (int k = 0; k < 4; ++k)
         labels[k]->setText(texts[k]);

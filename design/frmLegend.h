@@ -22,6 +22,10 @@ class frmLegend : public forms::FormWindow {
   public:
     frmLegend(VediState& state, frmSvyGraph& graph);
     void formLoad() override;
+    // The classes of the map on show: drawn in the palette (1 to 4, 4 grey) of that map, with
+    // the texts of the transition map or of the signal maps. The graphics window says which,
+    // each time the legend is asked for and each time it draws another map.
+    void showClasses(int palette, bool transition);
 
     forms::PictureBox* Picture;
     QLabel *Label1, *Label2, *Label3, *Label4;

@@ -31,6 +31,10 @@ frmOutFD::frmOutFD(VediState& state, frmMain& main) : st_(state), main_(main) {
     connect(Command1, &QPushButton::clicked, this, &frmOutFD::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmOutFD::Command2_Click);
     setClientSizeTwips(5880, 2220);
+    // Its Yes leaves the program with the file written when it opened: once the data change
+    // (another design saved beside it), that file is out of date and the window goes, so that
+    // the next Exit writes the data as they are.
+    holdData(kind::All);
 }
 
 void frmOutFD::formLoad() {

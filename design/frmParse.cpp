@@ -70,6 +70,7 @@ void frmParse::Command2_Click() {
     QSignalBlocker quiet(srs_.Check3);
     srs_.Check3->setChecked(false);
     forms::markChosen(srs_.Check3, false);
+    srs_.relistLevels();
     close();
 }
 

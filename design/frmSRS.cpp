@@ -128,9 +128,9 @@ frmSRS::frmSRS(VediState& state, frmMain& main) : st_(state), main_(main) {
     connect(Command4, &QPushButton::clicked, this, &frmSRS::Command4_Click);
     connect(Command5, &QPushButton::clicked, this, &frmSRS::Command5_Click);
     setClientSizeTwips(7560, 6420);
-    // A search and its map are made on the coordinates of the moment: a design searched on
-    // coordinates that have since changed must not be saved as if current.
-    holdData(kind::Survey | kind::Sites | kind::Coordinates);
+    // A search and its map are made on the coordinates and statuses of the moment: a design
+    // searched on data that have since changed must not be saved as if current.
+    holdData(kind::Survey | kind::Sites | kind::Statuses | kind::Coordinates);
 }
 
 int frmSRS::sizeOption() const {
@@ -173,6 +173,21 @@ bool frmSRS::formUnload() {
 }
 
 void frmSRS::heldDataChanged(unsigned kinds) {
+    if ((kinds & ~kind::Statuses) == 0) {
+        // Statuses changed elsewhere (a site selected or unselected by hand). Saved, a design
+        // found before would mark its sites over them: it is rejected instead. Without one, the
+        // window shows the sites now available and the sample sizes they allow.
+        if (waiting_) {
+            st_.dialogs().msgBox("Note: Survey site statuses were changed while the current SRS design "
+                                 "waited to be saved.\nThe design has been discarded; please generate "
+                                 "a new design.",
+                                 forms::Buttons::OK, "TAVO-VEDI");
+            Command5_Click();
+        } else {
+            InitPossSP(determineAvSites(st_.survey));
+        }
+        return;
+    }
     // Candidates of a search on the old data go back to the active sites.
     clearOldTS(st_.survey);
     FormWindow::heldDataChanged(kinds);
@@ -187,6 +202,7 @@ void frmSRS::Option_Click() {
     static const int sizes[4] = {0, 6, 12, 20};
     const int n = sizes[sizeOption()] - (SupportSitesOn ? 0 : (sizeOption() == 1 ? 1 : 2));
     LblSS->setText(QString::number(n));
+    relistLevels();
 }
 
 void frmSRS::Check1_Click() {
@@ -196,7 +212,10 @@ void frmSRS::Check1_Click() {
     forms::markChosen(Check1, on);
 }
 
-void frmSRS::Check2_Click() { forms::markChosen(Check2, Check2->isChecked()); }
+void frmSRS::Check2_Click() {
+    forms::markChosen(Check2, Check2->isChecked());
+    relistLevels();
+}
 
 void frmSRS::Check3_Click() {
     forms::markChosen(Check3, Check3->isChecked());
@@ -206,7 +225,11 @@ void frmSRS::Check3_Click() {
         st_.windows.show<frmParse>([this] { return new frmParse(st_, *this); });
     } else {
         SetParseValues(1, 0);
+        // The parsing window chooses a stratum for the ticked box only.
+        if (auto* parse = st_.windows.find<frmParse>())
+            parse->close();
     }
+    relistLevels();
 }
 
 void frmSRS::SetParseValues(int strata, int stratum) {
@@ -220,10 +243,18 @@ void frmSRS::SetParseValues(int strata, int stratum) {
 
 void frmSRS::HScroll1_Change() {
     Text1->setText(QString::fromStdString(rt::format(HScroll1->value() / 100.0, "0.00")));
+    relistLevels();
 }
 
-void frmSRS::InitDLevels() {
-    DesignLevels = initDesignLevels(Option1->isChecked(), rt::leadingValue(Text1->text().toStdString()));
+DesignLevelTable frmSRS::chosenLevels() const {
+    return initDesignLevels(Option1->isChecked(), rt::leadingValue(Text1->text().toStdString()));
+}
+
+void frmSRS::InitDLevels() { DesignLevels = chosenLevels(); }
+
+void frmSRS::relistLevels() {
+    if (auto* list = st_.windows.find<frmDList>())
+        list->list();
 }
 
 void frmSRS::Command1_Click() {
@@ -280,13 +311,7 @@ void frmSRS::Command2_Click() {
     UpdateStatus(" loading grid data, one moment please...");
     clearMap();
     InitGridMap();
-    SearchOptions o;
-    o.sizeOption = sizeOption();
-    o.designFactor = rt::leadingValue(Text1->text().toStdString());
-    o.useTransitions = st_.TAFlag == 1 && !Check2->isChecked();
-    o.parseStrata = ParseStrata;
-    o.parseStratum = ParseStratum;
-    o.supportSitesOn = SupportSitesOn;
+    const SearchOptions o = chosenOptions();
     SearchResult r = runSearch(st_.survey, CandidateSites, DesignLevels, o,
                                drawingObserver(levelCount(o.sizeOption)));
     PictGW->refreshNow();
@@ -299,6 +324,7 @@ void frmSRS::Command2_Click() {
         st_.dialogs().msgBox(r.message, forms::Buttons::OK, "TAVO-VEDI");
     FinalOptCriteria = r.finalOptCriteria;
     FinalLoopCount = r.loopCount;
+    waiting_ = o;
 
     Command1->setVisible(false);
     Command2->setVisible(false);
@@ -313,6 +339,17 @@ void frmSRS::Command2_Click() {
     Command5->setGeometry(forms::px(600), forms::px(4800), forms::px(2895), forms::px(375));
     Command5->setText("Generate New Design");
     Command5->setVisible(true);
+}
+
+SearchOptions frmSRS::chosenOptions() const {
+    SearchOptions o;
+    o.sizeOption = sizeOption();
+    o.designFactor = rt::leadingValue(Text1->text().toStdString());
+    o.useTransitions = st_.TAFlag == 1 && !Check2->isChecked();
+    o.parseStrata = ParseStrata;
+    o.parseStratum = ParseStratum;
+    o.supportSitesOn = SupportSitesOn;
+    return o;
 }
 
 SearchObserver frmSRS::drawingObserver(int L) {
@@ -419,6 +456,7 @@ void frmSRS::Command3_Click() {
 }
 
 void frmSRS::setUpState() {
+    waiting_.reset();
     Frame1->setEnabled(true);
     Frame2->setEnabled(true);
     mnuSRSNewOptions->menuAction()->setEnabled(true);
@@ -484,9 +522,12 @@ bool frmSRS::SaveSamInfo(int k, int n) {
     in.dateTime = rt::generalDate(st_.platform.clock);
     in.k = k;
     in.n = n;
-    in.parseStrata = ParseStrata;
-    in.parseStratum = ParseStratum;
-    in.transitionsUsed = st_.TAFlag == 1 && !Check2->isChecked();
+    // The parsing window stays usable beside a waiting design: the report names the stratum
+    // the search used.
+    const SearchOptions used = waiting_.value_or(chosenOptions());
+    in.parseStrata = used.parseStrata;
+    in.parseStratum = used.parseStratum;
+    in.transitionsUsed = used.useTransitions;
     in.surveySizeText = SurveySizeText;
     in.finalOptCriteria = FinalOptCriteria;
     in.finalLoopCount = FinalLoopCount;
@@ -566,9 +607,17 @@ frmDList::frmDList(VediState& state, frmSRS& srs) : st_(state), srs_(srs) {
     connect(mnuPrint, &QAction::triggered, this, &frmDList::mnuPrint_Click);
     connect(mnuDone, &QAction::triggered, this, &frmDList::mnuDone_Click);
     Picture = place(new forms::PictureBox, "Picture", 0, 0, 3750, 6855);
+    // It lists the design window's settings, which go with that window.
+    closeWith(&srs);
 }
 
 void frmDList::formLoad() {
+    const QPoint o = srs_.pos();
+    move(o.x() + forms::px(1500), o.y() - forms::px(350));
+    list();
+}
+
+void frmDList::list() {
     double height = 6855;
     if (srs_.Option1->isChecked())
         height *= 0.65;
@@ -577,8 +626,6 @@ void frmDList::formLoad() {
     const int h = static_cast<int>(height);
     Picture->setGeometry(0, 0, forms::px(3750), forms::px(h));
     setClientSizeTwips(3750, h);
-    const QPoint o = srs_.pos();
-    move(o.x() + forms::px(1500), o.y() - forms::px(350));
 
     rt::TextWriter w;
     auto at5 = [&w](const std::string& t) {
@@ -611,7 +658,7 @@ void frmDList::formLoad() {
     w.endLine();
     w.endLine();
     const int option = srs_.Option1->isChecked() ? 1 : srs_.Option2->isChecked() ? 2 : 3;
-    std::string text = w.take() + listDesignLevels(srs_.DesignLevels, option, st_.survey.NumSignals);
+    std::string text = w.take() + listDesignLevels(srs_.chosenLevels(), option, st_.survey.NumSignals);
     text += "\r\n";
     if (st_.TAFlag == 1 && !srs_.Check2->isChecked()) {
         rt::TextWriter n;

@@ -7,6 +7,8 @@
 #include "srs_search.h"
 #include "state.h"
 
+#include <optional>
+
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -45,6 +47,10 @@ public:
 
     // Rebuilds DesignLevels from the sample size and the design factor.
     void InitDLevels();
+    // The level table of the sample size and design factor chosen now.
+    DesignLevelTable chosenLevels() const;
+    // An open level listing shows the settings as they are now.
+    void relistLevels();
     void InitGridMap();
     void InitPossSP(int count);
     void UpdateSSDInfo(int k, int n);
@@ -85,6 +91,8 @@ public:
 
 private:
     int sizeOption() const;
+    // The search settings the controls and the stratification give now.
+    SearchOptions chosenOptions() const;
     void plotSite(double x, double y, int colour, int width);
     void plotSlot(int level, int slot, int colour, int width);
     SearchObserver drawingObserver(int levels);
@@ -92,6 +100,9 @@ private:
     void UpdateStatus(const std::string& message);
     VediState& st_;
     frmMain& main_;
+    // The settings of the search whose design waits for Save or Generate New Design; none in
+    // set-up. The design is saved with these, whatever another window set since.
+    std::optional<SearchOptions> waiting_;
 };
 
 // The current design levels, listed for the user.
@@ -100,6 +111,8 @@ class frmDList : public forms::FormWindow {
 public:
     frmDList(VediState& state, frmSRS& srs);
     void formLoad() override;
+    // Lists the design window's settings and levels as they are now.
+    void list();
     void mnuPrint_Click();
     void mnuDone_Click();
     const QString& listing() const { return text_; }

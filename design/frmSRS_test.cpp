@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
@@ -358,4 +359,61 @@ TEST_F(Design, TabEntersTheSizeGroupAtTheChosenSize) {
     QTest::keyClick(w->Option3, Qt::Key_Tab);
     const QWidget* next = QApplication::focusWidget();
     EXPECT_TRUE(next != w->Option1 && next != w->Option2 && next != w->Option3);
+}
+
+// The level listing read "D 1.00 / n 12" after a search and save at n = 20, D 1.15, and stayed
+// open after the design window had closed.
+TEST_F(Design, TheLevelListingFollowsItsDesignWindow) {
+    start(gridSurvey(200));
+    open();
+    w->Command1_Click();
+    QPointer<frmDList> list = st.windows.find<frmDList>();
+    ASSERT_FALSE(list.isNull());
+    EXPECT_TRUE(list->listing().contains("    Sample Size:        12\r\n"));
+    w->Option3->click();
+    w->Check1->click();
+    w->HScroll1->setValue(115);
+    w->Command2_Click();
+    w->Command4_Click();
+    ASSERT_EQ(st.NumDesigns, 1) << tp.dialogs.last().text;
+    ASSERT_FALSE(list.isNull());
+    const QString shown = list->listing();
+    EXPECT_TRUE(shown.contains("    D-Factor Value:     1.15\r\n"));
+    EXPECT_TRUE(shown.contains("    Sample Size:        20\r\n"));
+    // What a listing opened now shows.
+    w->Command1_Click();
+    list = st.windows.find<frmDList>();
+    ASSERT_FALSE(list.isNull());
+    EXPECT_EQ(list->listing(), shown);
+
+    w->Command3_Click();
+    EXPECT_TRUE(list.isNull() || list->isUnloaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A stratum chosen in the parsing window while a design waited was printed in that design's
+// report, although the search had drawn from every site; unticking "Invoke Parsing" left the
+// parsing window able to put a stratum in force for the next search.
+TEST_F(Design, TheReportNamesTheStratumTheSearchUsed) {
+    start(gridSurvey(400));
+    open();
+    w->Check3->click();
+    QPointer<frmParse> parse = st.windows.find<frmParse>();
+    ASSERT_FALSE(parse.isNull());
+    w->Command2_Click();
+    ASSERT_FALSE(w->Command4->isHidden()) << tp.dialogs.last().text;
+    parse->Option[1]->click();
+    parse->Command1_Click();
+    w->Command4_Click();
+    const std::string report = dir.read("data/farm/AB12rsd1.txt");
+    EXPECT_NE(report.find("Target Information for SRS Sampling Design # 1"), std::string::npos);
+    EXPECT_EQ(report.find("Parsing Algorithm"), std::string::npos);
+
+    w->Check3->click();
+    parse = st.windows.find<frmParse>();
+    ASSERT_FALSE(parse.isNull());
+    w->Check3->click();
+    EXPECT_TRUE(parse.isNull() || parse->isUnloaded());
+    EXPECT_EQ(w->ParseStrata, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -325,6 +325,10 @@ TEST_F(Transform, ANonPositiveSecondSignalRefusesTheLogForBoth) {
     EXPECT_EQ(st.survey.SigLabel[0], "V"); // the labels are taken over all the same
     EXPECT_EQ(st.LogTrans, 0);
     EXPECT_NE(st.windows.find<frmBasicStats>(), nullptr);
+    // and shown where the survey files take the signal names from: the panel kept the old
+    // name, so the survey data file named the signal otherwise than the graphs.
+    EXPECT_EQ(main->LblNm1->text(), "V");
+    EXPECT_EQ(st.signalStats.signal[0].name, "V");
 }
 
 TEST_F(Import, ALabelWithADoubleQuoteIsRefusedWhereItIsTyped) {

@@ -895,6 +895,12 @@ void frmSvyGraph::colourScaleMap(const std::vector<double>& data, const double s
                  forms::px(static_cast<int>((0.08 + 1.2) * UnitY)));
     Frame3->setVisible(true);
     Command8Tag = tag;
+    describeMap(st_.windows.find<frmLegend>());
+}
+
+void frmSvyGraph::describeMap(frmLegend* legend) {
+    if (legend)
+        legend->showClasses(ActivePalette, Command8Tag == "TA");
 }
 
 void frmSvyGraph::mnuVs1_Click() {
@@ -915,7 +921,7 @@ void frmSvyGraph::mnuVta_Click() {
 }
 
 void frmSvyGraph::Command8_Click() {
-    st_.windows.show<frmLegend>([this] { return new frmLegend(st_, *this); });
+    describeMap(st_.windows.show<frmLegend>([this] { return new frmLegend(st_, *this); }));
 }
 
 void frmSvyGraph::mnuIGC_Click() {

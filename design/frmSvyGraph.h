@@ -23,6 +23,7 @@ class TextBox;
 
 namespace design {
 
+class frmLegend;
 class frmMain;
 
 class frmSvyGraph : public forms::FormWindow {
@@ -143,6 +144,8 @@ class frmSvyGraph : public forms::FormWindow {
     void lineStats(int signal);
     void colourScaleMap(const std::vector<double>& data, const double stats[2],
                         const std::string& subject, const char* tag);
+    // An open legend shows the classes of the colour-scale map last drawn.
+    void describeMap(frmLegend* legend);
     int linesForSites_ = -1; // NumSites when the line index was built
 
     VediState& st_;

@@ -93,6 +93,14 @@ struct Graphics : ::testing::Test {
         main->mnuSG_Click();
         return st.windows.find<frmSvyGraph>();
     }
+    // The line survey with transition values on both sides of every class bound.
+    frmSvyGraph* openWithTransitions() {
+        SurveyData s = lineSurvey();
+        s.TransSTD = {0.5, 0.75, 1.0, 1.01, 0.2};
+        start(std::move(s));
+        st.TAFlag = 1;
+        return open();
+    }
     static QColor at(frmSvyGraph* g, double x, double y) {
         const QPointF p = g->Picture->toPixel(x, y);
         return g->Picture->image().pixelColor(static_cast<int>(p.x()), static_cast<int>(p.y()));
@@ -639,11 +647,7 @@ TEST_F(Graphics, RowLinePlots) {
 }
 
 TEST_F(Graphics, ColourScaleMapsAndLegend) {
-    SurveyData s = lineSurvey();
-    s.TransSTD = {0.5, 0.75, 1.0, 1.01, 0.2};
-    start(std::move(s));
-    st.TAFlag = 1;
-    frmSvyGraph* g = open();
+    frmSvyGraph* g = openWithTransitions();
     EXPECT_TRUE(g->mnuVta->isEnabled());
     // x 100 ... 300 is wider than y 10 ... 40: y spans 25 -+ 100.
     g->mnuGrid_Click();
@@ -698,6 +702,31 @@ TEST_F(Graphics, ColourScaleMapsAndLegend) {
     EXPECT_EQ(legend->windowTitle(), "GrayScale Legend");
     EXPECT_EQ(legend->Label1->text(), "< 1 STD below Signal mean");
     EXPECT_EQ(legend->Label3->text(), "0 to 1 STD above Signal mean");
+}
+
+// An open legend kept the classes of the map it was opened on: after the transition map it
+// went on naming "z1 TA-STD" classes beside a signal map, also when "display" was pressed again.
+TEST_F(Graphics, AnOpenLegendDescribesTheMapOnShow) {
+    frmSvyGraph* g = openWithTransitions();
+    g->mnuVta_Click();
+    g->Command8_Click();
+    auto* legend = st.windows.find<frmLegend>();
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(legend->Label1->text(), "z1 TA-STD < 0.5");
+    g->mnuVs1_Click();
+    EXPECT_EQ(legend->Label1->text(), "< 1 STD below Signal mean");
+    g->mnuVta_Click();
+    g->Command8_Click();
+    ASSERT_EQ(st.windows.find<frmLegend>(), legend);
+    EXPECT_EQ(legend->Label4->text(), "z1 TA-STD > 1.0");
+    // A grey map draws its legend in grey.
+    frmIGC* d = options(g);
+    d->optGray->click();
+    d->Command2_Click();
+    g->mnuVs1_Click();
+    EXPECT_EQ(legend->windowTitle(), "GrayScale Legend");
+    const QPointF p = legend->Picture->toPixel(440, 320) + QPointF(3, 0);
+    EXPECT_EQ(legend->Picture->image().pixelColor(p.toPoint()), QColor(g->ColorTable[3][0]));
 }
 
 TEST_F(Graphics, OptionsDialog) {
