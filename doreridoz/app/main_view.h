@@ -5,8 +5,6 @@
 #pragma once
 #include "forms/window.h"
 
-#include <QString>
-
 namespace doreridoz {
 
 // How the main window's profile frames stand: the loaded profile's details, none loaded, or
@@ -23,8 +21,6 @@ class MainView : public forms::FormWindow {
     virtual void ShowProfilePanel(ProfilePanel panel) = 0;
     // Whether the profile data in memory are kept in a file, as the state records it.
     virtual void ShowProfileSaveStatus() = 0;
-    // Mode for the next window to open: "svy", "txt", "1Dstats", "2D-Corr", "null".
-    QString ViewMode;
 };
 
 } // namespace doreridoz

@@ -117,7 +117,6 @@ struct Hub : doreridoz::testing::Program {
 
 TEST_F(Hub, OpensFromTheMainWindowWithOnlyTheFirstStageOffered) {
     open();
-    EXPECT_EQ(main->ViewMode, "null");
     EXPECT_EQ(hub->windowTitle(), "Stochastic Calibration Modeling");
     EXPECT_EQ(hub->pos() - main->pos(), QPoint(50, 33)); // 750 and 500 twips
     for (QGroupBox* f : {hub->Frame1, hub->Frame2, hub->Frame3, hub->Frame4})
@@ -128,7 +127,6 @@ TEST_F(Hub, OpensFromTheMainWindowWithOnlyTheFirstStageOffered) {
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_EQ(hub->mnusubCalcDR->text(), "Calculate field summary statistics ");
     EXPECT_EQ(hub->mnusubPrd->text(), "Save output predictions ");
-    EXPECT_EQ(hub->ShowMode, "");
     EXPECT_TRUE(hub->OutDir.empty());
     EXPECT_EQ(hub->LblSumC[3]->text(), "no");
     EXPECT_EQ(hub->LblSumS[6]->text(), "no");
@@ -712,7 +710,7 @@ TEST_F(Hub, ViewerServesTheHubsReports) {
     hub->mnusubPrd_Click();
     auto* v = st.windows.find<frmMLRShow>();
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(hub->ShowMode, "sum");
+    EXPECT_EQ(v->kind(), frmMLRShow::Kind::Predictions);
     EXPECT_EQ(v->windowTitle(), "Save Output Predictions (for TAVO-Lorvane Program)");
     hub->markSaved(3);
     EXPECT_EQ(hub->LblSumS[3]->text(), "YES");
