@@ -193,9 +193,6 @@ void frmMLR1::setMenus(Stage s) {
     case Stage::ModelEstimated:
         row = "--111000001";
         break;
-    case Stage::EstimateFailed:
-        row = "--000-----0";
-        break;
     case Stage::FieldStatsCalculated:
         row = "-----11ES1-";
         break;

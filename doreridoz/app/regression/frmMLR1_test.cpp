@@ -148,7 +148,6 @@ TEST_F(Hub, MenuStatesFollowEachEvent) {
         {S::MergeAccepted, "", "10000000000", "10000000000"},
         {S::ModelIdentified, "", "11010000000", "01000000000"},
         {S::ModelEstimated, "", "11111000001", "00111000001"},
-        {S::EstimateFailed, "", "11000111110", "00000000000"},
         {S::FieldStatsCalculated, "ECe", "11111111011", "00000111010"},
         {S::FieldStatsCalculated, "SP", "11111110111", "00000110110"},
         {S::FieldStatsCalculated, "%Clay", "11111110111", "00000110110"},
@@ -530,6 +529,11 @@ TEST_F(PendingMerge, StagesWorkOnTheAcceptedMergeUntilAccept) {
     EXPECT_EQ(tp.dialogs.messages()[0].text, "Model estimation process finished.");
     EXPECT_EQ(b01(), std::make_pair(b0, b1));
     EXPECT_EQ(fieldStats(), predictions);
+    // The test window of the fit this one replaced has closed; one opened now is on it.
+    EXPECT_TRUE(flux.isNull() || flux->isUnloaded());
+    hub->mnusubNetFlux->trigger();
+    flux = st.windows.find<frmNetFlux>();
+    ASSERT_FALSE(flux.isNull());
     dir.write("mon.dat", "12,3.5\n15,2\n");
     flux->Text1->setText("2");
     flux->chkD[0]->setChecked(true);
