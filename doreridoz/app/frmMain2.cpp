@@ -333,14 +333,6 @@ void frmMain2::ShowSurveyPanel(bool loaded) {
 }
 
 void frmMain2::ShowProfilePanel(ProfilePanel panel) {
-    // A corrupt file leaves the counts where they stand, each marked unknown.
-    if (panel == ProfilePanel::Corrupt) {
-        for (QLabel* l : {LblPP, LblPsave, LblPSS, LblPSD, LblPDC})
-            l->setText("?");
-        LblPPF->setText(">> CORRUPTED FILE <<  (data could not be imported)");
-        Command1->setVisible(false);
-        return;
-    }
     const bool shown = panel == ProfilePanel::Shown;
     if (shown) {
         ShowProfileInfo();

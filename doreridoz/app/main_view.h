@@ -7,9 +7,8 @@
 
 namespace doreridoz {
 
-// How the main window's profile frames stand: the loaded profile's details, none loaded, or
-// a file that could not be imported.
-enum class ProfilePanel { Shown, Hidden, Corrupt };
+// How the main window's profile frames stand: the loaded profile's details, or none loaded.
+enum class ProfilePanel { Shown, Hidden };
 
 class MainView : public forms::FormWindow {
   public:
