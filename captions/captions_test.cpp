@@ -175,14 +175,14 @@ TEST(Captions, DoreridozWindows) {
     st.mainWindow = &main;
     Walk walk;
     walk.checkKept(&main);
-    walk.check(new doreridoz::frmSvyFile(st, main));
+    walk.check(new doreridoz::frmSvyFile(st, main, doreridoz::frmSvyFile::Job::ImportSurvey));
     walk.check(new doreridoz::frmAboutCal(st));
     auto importer = std::make_unique<doreridoz::frmProCompFile>(st, main);
     walk.checkKept(importer.get());
     walk.check(new doreridoz::frmVUZEInput(st, *importer));
     walk.check(new doreridoz::frmGenInput(st, *importer));
-    walk.check(new doreridoz::frmColFormat(st, main));
-    walk.check(new doreridoz::frmMLRShow(st, main));
+    walk.check(new doreridoz::frmColFormat(st, main, "m-pro"));
+    walk.check(new doreridoz::frmMLRShow(st, main, doreridoz::frmMLRShow::Kind::ProfileStats));
     walk.check(new doreridoz::frmSummarize(st, main));
     walk.check(new doreridoz::frmDataEdit(st, main));
     walk.check(new doreridoz::frmRemoveSite(st, main));

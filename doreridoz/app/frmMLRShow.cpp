@@ -22,8 +22,8 @@ constexpr const char* Title = "TAVO-Doreridoz";
 constexpr const char* HandlingError = "Warning: Unknown file handling error encountered.";
 } // namespace
 
-frmMLRShow::frmMLRShow(CalState& state, MainView& main, RegressionReports* hub)
-    : st_(state), main_(main), hub_(hub) {
+frmMLRShow::frmMLRShow(CalState& state, MainView& main, Kind kind, RegressionReports* hub)
+    : st_(state), main_(main), kind_(kind), hub_(hub) {
     setObjectName("frmMLRShow");
     setWindowTitle("View / Print / Save Output");
 
@@ -61,21 +61,11 @@ frmMLRShow::frmMLRShow(CalState& state, MainView& main, RegressionReports* hub)
     connect(CHelp, &QPushButton::clicked, this, &frmMLRShow::CHelp_Click);
 }
 
-frmMLRShow::Kind frmMLRShow::kind() const {
-    if (main_.ViewMode == "1Dstats")
-        return Kind::ProfileStats;
-    if (main_.ViewMode == "2D-Corr")
-        return Kind::Correlation;
-    if (!hub_)
-        return Kind::None;
-    const QString mode = hub_->showMode();
-    if (mode == "mlr")
-        return Kind::Regression;
-    if (mode == "res")
-        return Kind::Residuals;
-    if (mode == "sum")
-        return Kind::Predictions;
-    return Kind::None;
+frmMLRShow* frmMLRShow::showKind(CalState& state, MainView& main, Kind kind) {
+    if (frmMLRShow* open = state.windows.find<frmMLRShow>(); open && open->kind() != kind)
+        open->close();
+    return state.windows.show<frmMLRShow>(
+        [&state, &main, kind] { return new frmMLRShow(state, main, kind); });
 }
 
 rt::Path frmMLRShow::projectFolder() const {
@@ -94,8 +84,6 @@ rt::Path frmMLRShow::reportFile(Kind k) const {
         return hub_->outDir() / "resout.tmp";
     case Kind::Predictions:
         return hub_->outDir() / regression::PredictionFileName;
-    case Kind::None:
-        break;
     }
     return {};
 }
@@ -104,20 +92,22 @@ void frmMLRShow::formLoad() {
     setClientSizeTwips(6630, 2460);
     OutFileName.clear();
     reportFailed_ = false;
-    const Kind k = kind();
     // Its report describes the profile, or the hub's calibration, as they are now.
-    holdData(k == Kind::ProfileStats || k == Kind::Correlation ? Profile : Calibration);
-    if (k == Kind::ProfileStats || k == Kind::Correlation) {
+    holdData(profileKind() ? Profile : Calibration);
+    if (profileKind()) {
         placeFrom(&main_, 1500, 750);
         Option1->setChecked(true);
-        setWindowTitle(k == Kind::Correlation ? "View Profile Correlation Estimates"
-                                              : "View Basic Profile Statistics");
+        setWindowTitle(kind_ == Kind::Correlation ? "View Profile Correlation Estimates"
+                                                  : "View Basic Profile Statistics");
         return;
     }
-    if (hub_)
-        placeFrom(hub_->hubWindow(), 1000, 500);
+    if (!hub_) {
+        unloadDuringLoad();
+        return;
+    }
+    placeFrom(hub_->hubWindow(), 1000, 500);
     Option1->setChecked(true);
-    switch (k) {
+    switch (kind_) {
     case Kind::Regression:
         setWindowTitle("View Model Summary Statistics");
         reportFailed_ = !hub_->writeReport("mlr");
@@ -162,15 +152,14 @@ void frmMLRShow::Option2_Click() {
 }
 
 void frmMLRShow::Command1_Click() {
-    const Kind k = kind();
     forms::FileDialogOptions opts;
     opts.filter = "ASCII text files (*.txt)|*.txt";
     opts.mustExist = false;
-    if (k == Kind::ProfileStats || k == Kind::Correlation) {
+    if (profileKind()) {
         opts.folder = projectFolder();
-    } else if (hub_) {
+    } else {
         opts.folder = hub_->outDir();
-        if (k == Kind::Predictions)
+        if (kind_ == Kind::Predictions)
             opts.filter = "TAVO-Lorvane prd file (*.prd)|*.prd";
     }
     opts.proposedName = OutFileName.filename().string();
@@ -197,8 +186,8 @@ bool frmMLRShow::reportExists(const rt::Path& p) {
 }
 
 void frmMLRShow::Command2_Click() {
-    const Kind k = kind();
-    if (k == Kind::None || OutFileName.empty()) {
+    const Kind k = kind_;
+    if (OutFileName.empty()) {
         warnFileHandling();
         return;
     }
@@ -265,8 +254,8 @@ void frmMLRShow::Command2_Click() {
 }
 
 void frmMLRShow::Command4_Click() {
-    const Kind k = kind();
-    if (k == Kind::Predictions || k == Kind::None)
+    const Kind k = kind_;
+    if (k == Kind::Predictions)
         return;
     const rt::Path report = reportFile(k);
     if (reportFailed_ && (k == Kind::Regression || k == Kind::Residuals))

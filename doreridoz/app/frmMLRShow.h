@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The report viewer: shows one temporary text report in the text editor and saves a copy of
-// it under a name the user picks. The report kind follows the main window's ViewMode and,
-// for the regression reports, the hub's ShowMode, read at each click.
+// it under a name the user picks. The window that opens it names the report, and the viewer
+// shows and saves that one for as long as it is open, whatever other windows ask for later.
 #pragma once
 #include "forms/window.h"
 #include "runtime/files.h"
@@ -24,8 +24,15 @@ class MainView;
 class frmMLRShow : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmMLRShow(CalState& state, MainView& main, RegressionReports* hub = nullptr);
+    using Kind = ReportKind;
+    // The regression kinds need the hub whose reports they are.
+    frmMLRShow(CalState& state, MainView& main, Kind kind, RegressionReports* hub = nullptr);
     void formLoad() override;
+    Kind kind() const { return kind_; }
+
+    // Shows the viewer of this kind: one already open on it comes forward as it is, one open
+    // on another report closes first.
+    static frmMLRShow* showKind(CalState& state, MainView& main, Kind kind);
 
     void Option1_Click();
     void Option2_Click();
@@ -43,8 +50,7 @@ class frmMLRShow : public forms::FormWindow {
     QPushButton *Command1, *Command2, *Command4, *Command5, *CHelp;
 
   private:
-    enum class Kind { ProfileStats, Correlation, Regression, Residuals, Predictions, None };
-    Kind kind() const;
+    bool profileKind() const { return kind_ == Kind::ProfileStats || kind_ == Kind::Correlation; }
     rt::Path projectFolder() const;
     rt::Path reportFile(Kind k) const;
     // The file handling warning, with the system's reason on a line of its own when there is one.
@@ -53,6 +59,7 @@ class frmMLRShow : public forms::FormWindow {
 
     CalState& st_;
     MainView& main_;
+    const Kind kind_;
     RegressionReports* hub_;
     rt::Path OutFileName;
     // Set when this opening's report could not be written: whatever file is left from an

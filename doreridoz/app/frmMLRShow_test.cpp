@@ -4,8 +4,9 @@
 #include "doreridoz/regression/survey_prediction.h"
 #include "forms/controls.h"
 #include "runtime/files.h"
-#include "doreridoz/app/testfixture.h"
+#include "doreridoz/app/mlr_fixture.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -23,15 +24,15 @@ const QColor LightBlue(0, 0, 255);
 const QColor Black(0, 0, 0);
 constexpr const char* HandlingError = "Warning: Unknown file handling error encountered.";
 
-// Stands in for the regression hub: its mode, its output folder, the reports it was asked
-// for and the Saved rows it was told to mark.
+using Kind = frmMLRShow::Kind;
+
+// Stands in for the regression hub: its output folder, the reports it was asked for and the
+// Saved rows it was told to mark.
 struct FakeHub : RegressionReports {
-    QString mode;
     rt::Path out;
     const QWidget* window = nullptr;
     std::vector<QString> written;
     std::vector<int> marked;
-    QString showMode() const override { return mode; }
     rt::Path outDir() const override { return out; }
     const QWidget* hubWindow() const override { return window; }
     bool writeReport(const QString& m) override {
@@ -62,22 +63,23 @@ struct Viewer : doreridoz::testing::Program {
     }
     // The viewer on its own, without the statistics entry writing a fresh report first.
     frmMLRShow* openViewerOnly() {
-        main->ViewMode = "1Dstats";
-        return st.windows.show<frmMLRShow>([this] { return new frmMLRShow(st, *main); });
+        return frmMLRShow::showKind(st, *main, Kind::ProfileStats);
     }
-    // The hub opens it with ViewMode left at "null".
-    frmMLRShow* openFromHub(const char* mode) {
-        main->ViewMode = "null";
-        hub.mode = mode;
-        return st.windows.show<frmMLRShow>([this] { return new frmMLRShow(st, *main, &hub); });
+    frmMLRShow* openKind(Kind kind) {
+        return st.windows.show<frmMLRShow>(
+            [this, kind] { return new frmMLRShow(st, *main, kind, &hub); });
+    }
+    // The hub's three entries open these kinds.
+    frmMLRShow* openFromHub(const std::string& mode) {
+        return openKind(mode == "mlr"   ? Kind::Regression
+                        : mode == "res" ? Kind::Residuals
+                                        : Kind::Predictions);
     }
     static std::string read(const rt::Path& p) { return rt::readFile(p, tavotest::AnyTestFile).value_or("<missing>"); }
 };
 
 TEST_F(Viewer, StatisticsEntryOpensTheProfileReportBesideTheMainWindow) {
     dir.write("data/north/basics.tmp", "stats\r\n");
-    // A mode left over from a regression run does not change what the main window asked for.
-    hub.mode = "sum";
     frmMLRShow* w = openStatistics();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "View Basic Profile Statistics");
@@ -99,40 +101,38 @@ TEST_F(Viewer, StatisticsEntryOpensTheProfileReportBesideTheMainWindow) {
 
 TEST_F(Viewer, EachKindHasItsCaptionPlacementAndReport) {
     struct Case {
-        const char* viewMode;
-        const char* showMode;
+        Kind kind;
         const char* caption;
         QPoint offsetTwips;
         rt::Path report; // relative to the program folder; empty: View does nothing
         std::vector<QString> written;
     };
     const Case cases[] = {
-        {"1Dstats",
-         "mlr",
+        {Kind::ProfileStats,
          "View Basic Profile Statistics",
          {1500, 750},
          "data/north/basics.tmp",
          {}},
-        {"2D-Corr",
-         "res",
+        {Kind::Correlation,
          "View Profile Correlation Estimates",
          {1500, 750},
          "data/north/sca_cstats.tmp",
          {}},
-        {"null", "mlr", "View Model Summary Statistics", {1000, 500}, "out/regout.tmp", {"mlr"}},
-        {"null", "res", "View Residual Diagnostics", {1000, 500}, "out/resout.tmp", {"res"}},
-        {"null", "sum", "Save Output Predictions (for TAVO-Lorvane Program)", {1000, 500}, {}, {}},
-        {"null", "other", "View / Print / Save Output", {1000, 500}, {}, {}},
+        {Kind::Regression, "View Model Summary Statistics", {1000, 500}, "out/regout.tmp", {"mlr"}},
+        {Kind::Residuals, "View Residual Diagnostics", {1000, 500}, "out/resout.tmp", {"res"}},
+        {Kind::Predictions,
+         "Save Output Predictions (for TAVO-Lorvane Program)",
+         {1000, 500},
+         {},
+         {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.viewMode) + "/" + c.showMode);
-        main->ViewMode = c.viewMode;
-        hub.mode = c.showMode;
+        SCOPED_TRACE(c.caption);
         hub.written.clear();
         tp.processes.started.clear();
         if (!c.report.empty())
             dir.write(c.report.string(), "report");
-        auto* w = st.windows.show<frmMLRShow>([this] { return new frmMLRShow(st, *main, &hub); });
+        auto* w = openKind(c.kind);
         EXPECT_EQ(w->windowTitle(), c.caption);
         EXPECT_EQ(w->pos(),
                   main->pos() + QPoint(forms::px(c.offsetTwips.x()), forms::px(c.offsetTwips.y())));
@@ -161,14 +161,25 @@ TEST_F(Viewer, PredictionsOpenReadyToSaveWithViewDisabled) {
     EXPECT_FALSE(w->Command4->isEnabled());
 }
 
-TEST_F(Viewer, ShowingAgainKeepsTheOpenWindowAsItIs) {
-    frmMLRShow* w = openFromHub("mlr");
+// A viewer shows and saves the report it was opened on: asked again for the same report it
+// comes forward as it is, asked for another it makes way for a viewer of that one.
+TEST_F(Viewer, ShowingAgainKeepsTheOpenWindowOnlyForItsOwnReport) {
+    dir.write("data/north/basics.tmp", "stats");
+    dir.write("data/north/sca_cstats.tmp", "sets");
+    QPointer<frmMLRShow> w = frmMLRShow::showKind(st, *main, Kind::ProfileStats);
+    ASSERT_NE(w, nullptr);
     w->Option2->setChecked(true);
-    frmMLRShow* again = openFromHub("res");
-    EXPECT_EQ(again, w);
-    EXPECT_EQ(hub.written, std::vector<QString>{"mlr"});
-    EXPECT_EQ(w->windowTitle(), "View Model Summary Statistics");
+    EXPECT_EQ(frmMLRShow::showKind(st, *main, Kind::ProfileStats), w.data());
     EXPECT_TRUE(w->Option2->isChecked());
+
+    frmMLRShow* other = frmMLRShow::showKind(st, *main, Kind::Correlation);
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(w.isNull() || w->isUnloaded());
+    EXPECT_EQ(other->windowTitle(), "View Profile Correlation Estimates");
+    other->Command4_Click();
+    ASSERT_EQ(tp.processes.started.size(), 1u);
+    EXPECT_EQ(tp.processes.started[0].args,
+              std::vector<std::string>{(project() / "sca_cstats.tmp").string()});
 }
 
 // The statistics entry brings an open viewer forward as it is: its chosen name stays, and
@@ -212,24 +223,21 @@ TEST_F(Viewer, SaveOptionsShowAndHideTheSaveButtons) {
 
 TEST_F(Viewer, NameDialogAsksForATextOrPredictionFileInTheReportsFolder) {
     struct Case {
-        const char* viewMode;
-        const char* showMode;
+        Kind kind;
         const char* filter;
         rt::Path folder; // relative to the program folder
     };
     const Case cases[] = {
-        {"1Dstats", "sum", "ASCII text files (*.txt)|*.txt", "data/north"},
-        {"2D-Corr", "", "ASCII text files (*.txt)|*.txt", "data/north"},
-        {"null", "mlr", "ASCII text files (*.txt)|*.txt", "out"},
-        {"null", "res", "ASCII text files (*.txt)|*.txt", "out"},
-        {"null", "sum", "TAVO-Lorvane prd file (*.prd)|*.prd", "out"},
+        {Kind::ProfileStats, "ASCII text files (*.txt)|*.txt", "data/north"},
+        {Kind::Correlation, "ASCII text files (*.txt)|*.txt", "data/north"},
+        {Kind::Regression, "ASCII text files (*.txt)|*.txt", "out"},
+        {Kind::Residuals, "ASCII text files (*.txt)|*.txt", "out"},
+        {Kind::Predictions, "TAVO-Lorvane prd file (*.prd)|*.prd", "out"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.viewMode) + "/" + c.showMode);
-        main->ViewMode = c.viewMode;
-        hub.mode = c.showMode;
+        SCOPED_TRACE(c.filter + c.folder.string());
         tp.dialogs.clear();
-        auto* w = st.windows.show<frmMLRShow>([this] { return new frmMLRShow(st, *main, &hub); });
+        auto* w = openKind(c.kind);
         tp.dialogs.answerFile(dir.path() / "chosen.txt");
         w->Command1_Click();
         ASSERT_EQ(tp.dialogs.shown.size(), 1u);
@@ -276,12 +284,10 @@ TEST_F(Viewer, SaveWritesNothingWithoutAUsableName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dir.write("data/north/basics.tmp", "stats");
-        main->ViewMode = "null";
-        hub.mode = "mlr";
         hub.marked.clear();
         hub.out = project();
         dir.write("data/north/regout.tmp", "model");
-        auto* w = st.windows.show<frmMLRShow>([this] { return new frmMLRShow(st, *main, &hub); });
+        auto* w = openKind(Kind::Regression);
         w->Option2->setChecked(true);
         for (const auto& a : c.answers) {
             tp.dialogs.answerFile(a);
@@ -470,19 +476,6 @@ TEST_F(Viewer, EditorThatCannotStartShowsTheSystemText) {
     EXPECT_EQ(msgs[0].title, "TAVO-Doreridoz");
 }
 
-TEST_F(Viewer, ButtonsFollowTheModeCurrentAtTheClick) {
-    dir.write("data/north/basics.tmp", "stats");
-    dir.write("data/north/sca_cstats.tmp", "sets");
-    frmMLRShow* w = openStatistics();
-    main->ViewMode = "2D-Corr";
-    w->Command4_Click();
-    ASSERT_EQ(tp.processes.started.size(), 1u);
-    EXPECT_EQ(tp.processes.started[0].args,
-              std::vector<std::string>{(project() / "sca_cstats.tmp").string()});
-    // The caption stays what the opening made it.
-    EXPECT_EQ(w->windowTitle(), "View Basic Profile Statistics");
-}
-
 // The pair is written as one: copied one after the other, a failure after the first would
 // leave a new north.var beside the old north.prd; the message gives the reason.
 TEST_F(Viewer, PredictionsThatCannotBeWrittenLeaveBothOldFiles) {
@@ -532,6 +525,71 @@ TEST_F(Viewer, HelpOpensItsDocument) {
     EXPECT_EQ(tp.dialogs.last().text,
               "Warning!  File resource error.  TAVO can not find the following file:\n" +
                   (dir.path() / "helpdocs" / "hdoc70.rtf").string());
+}
+
+// The viewer opened by the regression hub, beside the main window's.
+struct HubViewer : doreridoz::testing::MergedHub {
+    static std::string read(const rt::Path& p) {
+        return rt::readFile(p, tavotest::AnyTestFile).value_or("<missing>");
+    }
+};
+
+// Each opener names the report its viewer shows. Were the kind read from a mode the main
+// window's profile statistics leave behind, the hub's three entries would open "View Basic
+// Profile Statistics" on basics.tmp, write none of the hub's reports, and Save would copy the
+// statistics under the name given for the predictions.
+TEST_F(HubViewer, TheHubsEntriesShowTheHubsReportsAfterTheProfileStatistics) {
+    openMerged(8, 2);
+    estimate(3);
+    fieldSummary();
+    main->mnuProDS_Click();
+    ASSERT_NE(st.windows.find<frmMLRShow>(), nullptr);
+    ASSERT_EQ(st.windows.find<frmMLRShow>()->windowTitle(), "View Basic Profile Statistics");
+
+    struct Case {
+        QAction* entry;
+        const char* caption;
+        const char* report;
+    };
+    const Case cases[] = {
+        {hub->mnusubMSS, "View Model Summary Statistics", "regout.tmp"},
+        {hub->mnusubRes1, "View Residual Diagnostics", "resout.tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        fs::remove(hub->OutDir / c.report);
+        tp.processes.started.clear();
+        c.entry->trigger();
+        frmMLRShow* v = st.windows.find<frmMLRShow>();
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->windowTitle(), c.caption);
+        EXPECT_TRUE(fs::exists(hub->OutDir / c.report));
+        v->Command4_Click();
+        ASSERT_EQ(tp.processes.started.size(), 1u);
+        EXPECT_EQ(tp.processes.started[0].args.back(), (hub->OutDir / c.report).string());
+    }
+
+    // With the hub's viewer open, the statistics entry shows the statistics.
+    tp.processes.started.clear();
+    main->mnuProDS_Click();
+    frmMLRShow* v = st.windows.find<frmMLRShow>();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->windowTitle(), "View Basic Profile Statistics");
+    v->Command4_Click();
+    ASSERT_EQ(tp.processes.started.size(), 1u);
+    EXPECT_EQ(tp.processes.started[0].args.back(),
+              (dir.path() / "data" / "Farm1" / "basics.tmp").string());
+
+    hub->mnusubPrd_Click();
+    v = st.windows.find<frmMLRShow>();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->windowTitle(), "Save Output Predictions (for TAVO-Lorvane Program)");
+    tp.dialogs.answerFile(dir.path() / "north.prd");
+    v->Command1_Click();
+    v->Command2_Click();
+    EXPECT_EQ(read(dir.path() / "north.prd"), read(hub->OutDir / "regprd.tmp"));
+    EXPECT_EQ(read(dir.path() / "north.var"), read(hub->OutDir / "regvar.tmp"));
+    EXPECT_EQ(hub->LblSumS[3]->text(), "YES");
 }
 
 } // namespace

@@ -45,6 +45,15 @@ namespace doreridoz {
 namespace {
 
 constexpr const char* Title = "TAVO-Doreridoz";
+
+// An import or viewer window left open for the other job would do that one: it is closed and
+// opened afresh for the job just chosen.
+void openSvyFile(CalState& st, frmMain2& main, frmSvyFile::Job job) {
+    if (frmSvyFile* open = st.windows.find<frmSvyFile>(); open && open->job() != job)
+        open->closeWithoutAsking();
+    st.windows.show<frmSvyFile>([&st, &main, job] { return new frmSvyFile(st, main, job); });
+}
+
 // Its printer message ends without a full stop.
 const common::InterfaceTexts Texts{Title, ""};
 
@@ -324,14 +333,6 @@ void frmMain2::ShowSurveyPanel(bool loaded) {
 }
 
 void frmMain2::ShowProfilePanel(ProfilePanel panel) {
-    // A corrupt file leaves the counts where they stand, each marked unknown.
-    if (panel == ProfilePanel::Corrupt) {
-        for (QLabel* l : {LblPP, LblPsave, LblPSS, LblPSD, LblPDC})
-            l->setText("?");
-        LblPPF->setText(">> CORRUPTED FILE <<  (data could not be imported)");
-        Command1->setVisible(false);
-        return;
-    }
     const bool shown = panel == ProfilePanel::Shown;
     if (shown) {
         ShowProfileInfo();
@@ -364,22 +365,12 @@ bool frmMain2::profileLoaded(const char* refusal) {
     return false;
 }
 
-// An import or viewer window left open in the other mode would do the other job: it is
-// closed and opened afresh in the mode just chosen.
-void frmMain2::openSvyFile() {
-    if (frmSvyFile* open = st_.windows.find<frmSvyFile>(); open && open->mode() != ViewMode)
-        open->closeWithoutAsking();
-    st_.windows.show<frmSvyFile>([this] { return new frmSvyFile(st_, *this); });
-}
-
 void frmMain2::mnuISurvey_Click() {
-    ViewMode = "svy";
-    openSvyFile();
+    openSvyFile(st_, *this, frmSvyFile::Job::ImportSurvey);
 }
 
 void frmMain2::mnuVP_Click() {
-    ViewMode = "txt";
-    openSvyFile();
+    openSvyFile(st_, *this, frmSvyFile::Job::ViewOutput);
 }
 
 void frmMain2::mnuIProfile_Click() {
@@ -493,12 +484,11 @@ void frmMain2::mnuChangeSDScale_Click() {
 void frmMain2::mnuProDS_Click() {
     if (!profileLoaded(NoProfile))
         return;
-    ViewMode = "1Dstats";
     if (!CrunchStats())
         return;
-    // An open viewer is brought forward as it is, with the name chosen in it; it reads the
-    // fresh report when its buttons are pressed.
-    st_.windows.show<frmMLRShow>([this] { return new frmMLRShow(st_, *this); });
+    // An open statistics viewer is brought forward as it is, with the name chosen in it; it
+    // reads the fresh report when its buttons are pressed.
+    frmMLRShow::showKind(st_, *this, frmMLRShow::Kind::ProfileStats);
 }
 
 bool frmMain2::CrunchStats() {
@@ -627,7 +617,6 @@ void frmMain2::mnuSMLR_Click() {
                "Calibration Eqns.");
         return;
     }
-    ViewMode = "null";
     st_.windows.show<frmMLR1>([this] { return new frmMLR1(st_, *this); });
 }
 
@@ -666,8 +655,7 @@ void frmMain2::mnuH3_Click() {
 }
 
 void frmMain2::Command1_Click() {
-    st_.ColFmtCaller = "m-pro";
-    st_.windows.show<frmColFormat>([this] { return new frmColFormat(st_, *this); });
+    frmColFormat::showFor(st_, *this, "m-pro");
 }
 
 } // namespace doreridoz

@@ -127,7 +127,6 @@ class frmMain2 : public MainView {
     void refuse(const std::string& text);
     bool surveyLoaded(const char* refusal);
     bool profileLoaded(const char* refusal);
-    void openSvyFile();
     CalState& st_;
     common::TitleBanner* banner_;
 };

@@ -4,6 +4,7 @@
 #include "common/sitemap.h"
 #include "doreridoz/app/frmAboutCal.h"
 #include "doreridoz/app/frmSvyFile.h"
+#include "doreridoz/app/profiles/frmProCompFile.h"
 #include "forms/controls.h"
 #include "doreridoz/app/testfixture.h"
 
@@ -98,8 +99,7 @@ struct Guard {
     const char* entry;
     void (frmMain2::*handler)();
     Loaded loaded;
-    const char* refusal;            // nullptr: the entry passes
-    const char* viewMode = nullptr; // ViewMode after a pass, when the entry sets it
+    const char* refusal; // nullptr: the entry passes
 };
 
 const Guard guards[] = {
@@ -125,7 +125,7 @@ const Guard guards[] = {
 
     // Statistics, site removal and compression ask only for loaded data, ready or not.
     {"mnuProDS", &frmMain2::mnuProDS_Click, Survey2, NoProfile},
-    {"mnuProDS", &frmMain2::mnuProDS_Click, RawVuze, nullptr, "1Dstats"},
+    {"mnuProDS", &frmMain2::mnuProDS_Click, RawVuze, nullptr},
     {"mnuProDelete", &frmMain2::mnuProDelete_Click, Nothing, NoProfile},
     {"mnuProDelete", &frmMain2::mnuProDelete_Click, {.profile = true, .sites = 5}, FiveSites},
     {"mnuProDelete", &frmMain2::mnuProDelete_Click, {.profile = true, .sites = 6}, nullptr},
@@ -180,8 +180,7 @@ const Guard guards[] = {
     {"mnuSMLR",
      &frmMain2::mnuSMLR_Click,
      {.survey = true, .profile = true, .validated = true, .sites = 5},
-     nullptr,
-     "null"},
+     nullptr},
     {"mnuSMLR",
      &frmMain2::mnuSMLR_Click,
      {.survey = true,
@@ -189,8 +188,7 @@ const Guard guards[] = {
       .type = ProfileType::Generic,
       .summarized = true,
       .sites = 5},
-     nullptr,
-     "null"},
+     nullptr},
 };
 
 } // namespace
@@ -204,15 +202,11 @@ TEST_F(MainWindow, EveryGuardRefusesWithItsTextAndBeepOrPasses) {
         SCOPED_TRACE(std::string(g.entry) + ", row " + std::to_string(row++));
         apply(st, g.loaded);
         tp.dialogs.clear();
-        main->ViewMode = "before";
         (main.get()->*g.handler)();
-        if (g.refusal) {
+        if (g.refusal)
             expectOnlyMessage(g.refusal, true);
-            EXPECT_EQ(main->ViewMode, "before") << "a refused entry changes nothing";
-        } else {
+        else
             EXPECT_TRUE(tp.dialogs.shown.empty()) << tp.dialogs.last().text;
-            EXPECT_EQ(main->ViewMode, g.viewMode ? g.viewMode : "before");
-        }
     }
     // The loaded data themselves are never touched by a guard.
     EXPECT_TRUE(st.SvyData.empty());
@@ -247,27 +241,19 @@ TEST_F(MainWindow, EditedCountCaptionsDecideNoGuard) {
     }
 }
 
-TEST_F(MainWindow, EntriesWithoutGuardsSetTheirModes) {
+TEST_F(MainWindow, EntriesWithoutGuardsOpenTheirWindows) {
     start();
-    struct Case {
-        void (frmMain2::*handler)();
-        std::string CalState::*field;
-        const char* value;
-    };
-    const Case cases[] = {{&frmMain2::mnuIProfile_Click, &CalState::ImportKind, "Profile"},
-                          {&frmMain2::Command1_Click, &CalState::ColFmtCaller, "m-pro"}};
-    for (const Case& c : cases) {
-        (main.get()->*c.handler)();
-        EXPECT_EQ(st.*c.field, c.value);
-    }
+    main->mnuIProfile_Click();
+    EXPECT_EQ(st.ImportKind, "Profile");
+    EXPECT_NE(st.windows.find<frmProCompFile>(), nullptr);
     EXPECT_TRUE(tp.dialogs.shown.empty());
 
     main->mnuISurvey_Click();
-    EXPECT_EQ(main->ViewMode, "svy");
     ASSERT_NE(st.windows.find<frmSvyFile>(), nullptr);
     EXPECT_EQ(st.windows.find<frmSvyFile>()->windowTitle(), "Survey Data File Import Window");
     main->mnuVP_Click();
-    EXPECT_EQ(main->ViewMode, "txt");
+    ASSERT_NE(st.windows.find<frmSvyFile>(), nullptr);
+    EXPECT_EQ(st.windows.find<frmSvyFile>()->windowTitle(), "View / Print Project Output Files");
 }
 
 TEST_F(MainWindow, ValidatingReadyDataAsksFirst) {
@@ -329,7 +315,6 @@ TEST_F(MainWindow, StartsWithNothingLoadedAndTheSettingsRead) {
         EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString();
     EXPECT_EQ(main->Label20->text(), "n/a (file already exists)");
     EXPECT_EQ(main->Command1->toolTip(), " display detailed profile data file info ");
-    EXPECT_TRUE(main->ViewMode.isEmpty());
 }
 
 TEST_F(MainWindow, SettingsFilesThatCannotBeReadGiveTheDefaultsSilently) {

@@ -30,7 +30,8 @@ bool namedAfterFieldId(const std::string& path) {
 
 } // namespace
 
-frmSvyFile::frmSvyFile(CalState& state, MainView& main) : st_(state), main_(main) {
+frmSvyFile::frmSvyFile(CalState& state, MainView& main, Job job)
+    : st_(state), main_(main), job_(job) {
     setObjectName("frmSvyFile");
 
     Frame1 = place(new QGroupBox("Set Current Project Directory"), "Frame1", 120, 120, 3120, 2460);
@@ -82,7 +83,6 @@ void frmSvyFile::formLoad() {
             List1->addItem(QString::fromStdString(name));
     project_.clear();
     fileExists_ = false;
-    mode_ = main_.ViewMode;
     if (importing()) {
         setWindowTitle("Survey Data File Import Window");
         Command3->setText("Cancel");

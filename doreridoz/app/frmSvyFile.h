@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One window for two jobs, chosen by the main window's ViewMode when it loads: "svy"
-// imports a survey data file of a project, any other mode shows a project's output file in
-// the text editor.
+// One window for two jobs, named by the main window when it opens it: importing a survey
+// data file of a project, or showing a project's output file in the text editor.
 #pragma once
 #include "forms/window.h"
 #include "doreridoz/app/state.h"
@@ -23,11 +22,11 @@ class MainView;
 class frmSvyFile : public forms::FormWindow {
     Q_OBJECT
 public:
-    frmSvyFile(CalState& state, MainView& main);
+    enum class Job { ImportSurvey, ViewOutput };
+    frmSvyFile(CalState& state, MainView& main, Job job);
     void formLoad() override;
-    // The mode the window was loaded in.
-    const QString& mode() const { return mode_; }
-    bool importing() const { return mode_ == "svy"; }
+    Job job() const { return job_; }
+    bool importing() const { return job_ == Job::ImportSurvey; }
 
     void List1_Click();
     void Command1_Click();
@@ -52,7 +51,7 @@ public:
 private:
     CalState& st_;
     MainView& main_;
-    QString mode_;
+    const Job job_;
     // The active project as chosen from the list; empty until one is chosen.
     std::string project_;
     bool fileExists_ = false;

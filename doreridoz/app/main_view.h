@@ -5,13 +5,10 @@
 #pragma once
 #include "forms/window.h"
 
-#include <QString>
-
 namespace doreridoz {
 
-// How the main window's profile frames stand: the loaded profile's details, none loaded, or
-// a file that could not be imported.
-enum class ProfilePanel { Shown, Hidden, Corrupt };
+// How the main window's profile frames stand: the loaded profile's details, or none loaded.
+enum class ProfilePanel { Shown, Hidden };
 
 class MainView : public forms::FormWindow {
   public:
@@ -23,8 +20,6 @@ class MainView : public forms::FormWindow {
     virtual void ShowProfilePanel(ProfilePanel panel) = 0;
     // Whether the profile data in memory are kept in a file, as the state records it.
     virtual void ShowProfileSaveStatus() = 0;
-    // Mode for the next window to open: "svy", "txt", "1Dstats", "2D-Corr", "null".
-    QString ViewMode;
 };
 
 } // namespace doreridoz

@@ -4,6 +4,7 @@
 #pragma once
 #include "doreridoz/app/regression/frmMLR1.h"
 #include "doreridoz/app/regression/frmMLREst.h"
+#include "doreridoz/app/regression/frmMLRFSS.h"
 #include "doreridoz/app/regression/frmMLRMerge.h"
 #include "doreridoz/app/regression/frmMLRPara.h"
 #include "forms/controls.h"
@@ -83,6 +84,17 @@ struct MergedHub : Program {
         ASSERT_NE(e, nullptr);
         e->Check1->setChecked(bulk);
         e->Command2_Click();
+        tp.dialogs.clear();
+    }
+
+    // Runs the field summary statistics with their defaults and closes their window.
+    void fieldSummary() {
+        hub->mnusubCalcDR_Click();
+        frmMLRFSS* f = st.windows.find<frmMLRFSS>();
+        ASSERT_NE(f, nullptr);
+        f->Command2_Click();
+        ASSERT_EQ(hub->LblSumC[3]->text(), "YES");
+        f->Command1_Click();
         tp.dialogs.clear();
     }
 

@@ -10,11 +10,14 @@ class QWidget;
 
 namespace doreridoz {
 
+// The reports the viewer shows: the main window's profile statistics (basics.tmp) and
+// correlation sets (sca_cstats.tmp); the hub's model summary, residual diagnostics and
+// predictions.
+enum class ReportKind { ProfileStats, Correlation, Regression, Residuals, Predictions };
+
 class RegressionReports {
   public:
     virtual ~RegressionReports() = default;
-    // "mlr", "res", "sum" or anything else.
-    virtual QString showMode() const = 0;
     virtual rt::Path outDir() const = 0;
     // The window the viewer is placed against.
     virtual const QWidget* hubWindow() const = 0;

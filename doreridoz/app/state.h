@@ -71,7 +71,6 @@ struct CalState : common::ProgramContext {
     ProfileType ProType = ProfileType::None; // None also after a failed load
     std::string SumSource;                   // what the summary window works on: "pro"
     std::string ImportKind;                  // what the profile import window imports: "Profile"
-    std::string ColFmtCaller; // who opened the format display: "m-pro" from the main window
 
     // Validated or summarised, whichever: what most profile analyses ask for.
     bool profileReady() const { return ProValidated || ProSummarized; }
@@ -85,17 +84,6 @@ struct CalState : common::ProgramContext {
     applications::ConvParamVec ConvParam{};
     // The last conversion's ECe estimates, one per survey site; they outlive its window.
     std::vector<double> ECeVec;
-
-    // The prediction scatter dialog's choices: the display window reads them after the dialog
-    // has closed; the dialog resets them each time it opens. PlotType 0 observed against
-    // predicted, -1 against jack-knifed predicted; StratType 1 by depth, 2 all depths, 3 bulk
-    // average; BackTrans -1 back-transformed.
-    struct ScatterChoice {
-        std::int16_t PlotType = 0;
-        std::int16_t StratType = 1;
-        std::int16_t BackTrans = 0;
-    };
-    ScatterChoice scatterChoice;
 
     // The regression calibration's tables: they outlive the hub window.
     regression::RegressionTables regression;

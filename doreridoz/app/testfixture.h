@@ -125,8 +125,7 @@ struct Program : ::testing::Test {
     // A window open on the data of these kinds alone (the report viewer, opened bare), to
     // see which changes reach the windows holding them.
     QPointer<forms::FormWindow> holder(unsigned kinds) {
-        main->ViewMode = "null";
-        frmMLRShow* w = st.windows.show<frmMLRShow>([this] { return new frmMLRShow(st, *main); });
+        frmMLRShow* w = frmMLRShow::showKind(st, *main, frmMLRShow::Kind::ProfileStats);
         if (w)
             w->holdData(kinds);
         return w;

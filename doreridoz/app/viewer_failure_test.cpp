@@ -34,9 +34,7 @@ TEST_F(Viewers, AnEditorThatFailsIsReportedWithTheFileFromEveryRegressionWindow)
         {"frmMLRShow",
          [&] {
              dir.write("data/Farm1/basics.tmp", "statistics");
-             main->ViewMode = "1Dstats";
-             st.windows.show<frmMLRShow>([this] { return new frmMLRShow(st, *main); })
-                 ->Command4_Click();
+             frmMLRShow::showKind(st, *main, frmMLRShow::Kind::ProfileStats)->Command4_Click();
          },
          project / "basics.tmp"},
         {"frmYieldLoss",

@@ -3,6 +3,7 @@
 // jack-knifed predicted values) and the axis ranges of the response variable charts.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,14 @@ using PrdRow = std::array<double, 3>;
 
 // 1 by depth, 2 all depths at once (one series per depth), 3 the bulk averages only.
 enum class Strat { ByDepth = 1, AllDepths = 2, BulkOnly = 3 };
+
+// What the next plot shows: PlotType 0 observed against predicted, -1 against jack-knifed
+// predicted; StratType a Strat; BackTrans -1 back-transformed.
+struct ScatterChoice {
+    std::int16_t PlotType = 0;
+    std::int16_t StratType = 1;
+    std::int16_t BackTrans = 0;
+};
 
 // The 0-based feed rows of each series for n sites and d depths; curDepth (1..d) is read only
 // by depth.

@@ -283,8 +283,8 @@ std::string passWriteError(const rt::Path& file, rt::SysError e) {
 
 void adoptSurveyPass(RegressionTables& t, SurveyPassData& d) {
     t.fit.XtXInvMat = std::move(d.XtXInv);
-    for (int k = 0; k < d.result.numValues; ++k)
-        t.FieldMeanTab[static_cast<std::size_t>(k)] = d.means[static_cast<std::size_t>(k)];
+    // The rows past this run's values are 0, whatever an earlier run left there.
+    t.FieldMeanTab = d.means;
 }
 
 SurveyPassResult surveySitePass(RegressionTables& t, const DataRows& svy,

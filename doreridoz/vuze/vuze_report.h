@@ -20,6 +20,8 @@ struct VuzeModelChoice {
     bool MdlOpt = false;    // parameters from the optimisation
     bool SpecNonEq = false; // parameters the user specified
     int MdlType = 0;        // 2 logistic, 1 non-equilibrium, 0 the ordinary model
+
+    bool operator==(const VuzeModelChoice&) const = default;
 };
 
 struct VuzeReportInput {

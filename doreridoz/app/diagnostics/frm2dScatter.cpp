@@ -63,7 +63,7 @@ void frm2dScatter::formLoad() {
     setClientSizeTwips(4620, 5220);
     placeFrom(display_, 500, 250);
     copyBackColour(&main_);
-    st_.scatterChoice = {};
+    choice_ = {};
     forms::markChosen(Option1, true);
     forms::markChosen(Option2, false);
     forms::markChosen(Option3, true);
@@ -84,51 +84,51 @@ void frm2dScatter::formLoad() {
 }
 
 void frm2dScatter::markPlotType() {
-    forms::markChosen(Option1, st_.scatterChoice.PlotType == 0);
-    forms::markChosen(Option2, st_.scatterChoice.PlotType != 0);
+    forms::markChosen(Option1, choice_.PlotType == 0);
+    forms::markChosen(Option2, choice_.PlotType != 0);
 }
 
 void frm2dScatter::markStrat() {
-    forms::markChosen(Option3, st_.scatterChoice.StratType == 1);
-    forms::markChosen(Option4, st_.scatterChoice.StratType == 2);
-    forms::markChosen(Option5, st_.scatterChoice.StratType == 3);
+    forms::markChosen(Option3, choice_.StratType == 1);
+    forms::markChosen(Option4, choice_.StratType == 2);
+    forms::markChosen(Option5, choice_.StratType == 3);
 }
 
 void frm2dScatter::Option1_Click() {
-    st_.scatterChoice.PlotType = 0;
+    choice_.PlotType = 0;
     markPlotType();
 }
 
 void frm2dScatter::Option2_Click() {
-    st_.scatterChoice.PlotType = -1;
+    choice_.PlotType = -1;
     markPlotType();
 }
 
 void frm2dScatter::Option3_Click() {
-    st_.scatterChoice.StratType = 1;
+    choice_.StratType = 1;
     markStrat();
 }
 
 void frm2dScatter::Option4_Click() {
-    st_.scatterChoice.StratType = 2;
+    choice_.StratType = 2;
     markStrat();
 }
 
 void frm2dScatter::Option5_Click() {
-    st_.scatterChoice.StratType = 3;
+    choice_.StratType = 3;
     markStrat();
 }
 
 void frm2dScatter::Check1_Click() {
     const bool ticked = Check1->isChecked();
-    st_.scatterChoice.BackTrans = ticked ? -1 : 0;
+    choice_.BackTrans = ticked ? -1 : 0;
     forms::markChosen(Check1, ticked);
 }
 
 void frm2dScatter::Command1_Click() {
     close();
     if (display_ && !display_->isUnloaded())
-        display_->readyForPlot();
+        display_->readyForPlot(choice_);
 }
 
 void frm2dScatter::Command2_Click() {

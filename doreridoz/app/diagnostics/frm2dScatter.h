@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The set-up dialog of the prediction scatter display: which prediction to plot, how the
-// depths are grouped, and whether logged values are drawn back-transformed. The choices go
-// into the program state at once and outlive the dialog; the display reads them when it
-// creates a plot.
+// depths are grouped, and whether logged values are drawn back-transformed. Each opening
+// starts from the defaults; Initialize Plot hands the choices to the display, which draws its
+// next plot with them.
 #pragma once
+#include "doreridoz/diagnostics/scatter.h"
 #include "forms/window.h"
 #include "doreridoz/app/state.h"
 
@@ -38,6 +39,8 @@ class frm2dScatter : public forms::FormWindow {
     void Command2_Click();
     void CHelp_Click();
 
+    const diagnostics::ScatterChoice& choice() const { return choice_; }
+
     QGroupBox *Frame1, *Frame2;
     forms::OptionButton *Option1, *Option2, *Option3, *Option4, *Option5;
     forms::CheckBox* Check1;
@@ -49,6 +52,7 @@ class frm2dScatter : public forms::FormWindow {
 
     CalState& st_;
     MainView& main_;
+    diagnostics::ScatterChoice choice_;
     // The display may have been closed while the dialog stayed open: its buttons then act on
     // nothing.
     QPointer<frmScatterMain> display_;

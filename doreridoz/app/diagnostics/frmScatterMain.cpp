@@ -126,7 +126,7 @@ void frmScatterMain::setFeed(ScatterFeed feed) {
 }
 
 forms::Chart* frmScatterMain::chosenChart() const {
-    switch (st_.scatterChoice.PlotType) {
+    switch (CurPlotType) {
     case 0:
         return Chart2D1;
     case -1:
@@ -202,7 +202,8 @@ void frmScatterMain::PlotJK() {
     plot(true);
 }
 
-void frmScatterMain::readyForPlot() {
+void frmScatterMain::readyForPlot(const diagnostics::ScatterChoice& choice) {
+    ready_ = choice;
     for (QWidget* w : std::initializer_list<QWidget*>{Chart2D1, Chart2D2, Frame1, Frame2, Command5,
                                                       Command6, Label1, Label2})
         w->setVisible(false);
@@ -218,13 +219,14 @@ void frmScatterMain::mnuSpecify_Click() {
 }
 
 void frmScatterMain::mnuCNP_Click() {
-    const CalState::ScatterChoice& choice = st_.scatterChoice;
+    const diagnostics::ScatterChoice& choice = ready_;
+    CurPlotType = choice.PlotType;
     CurStrat = choice.StratType;
     CurDepth = 1;
     Command5->setEnabled(false);
     Command6->setEnabled(PlotDepths > 1);
     CurBackTrans = choice.BackTrans != 0;
-    if (choice.PlotType != 0)
+    if (CurPlotType != 0)
         PlotJK();
     else
         PlotOP();
@@ -232,7 +234,7 @@ void frmScatterMain::mnuCNP_Click() {
 }
 
 void frmScatterMain::redrawAtDepth() {
-    if (st_.scatterChoice.PlotType != 0)
+    if (CurPlotType != 0)
         PlotJK();
     else
         PlotOP();

@@ -52,9 +52,9 @@ class frmScatterMain : public forms::FormWindow {
     void PlotOP();
     void PlotJK();
 
-    // Called by the dialog: "Initialize Plot" readies the window for a new plot, "Cancel"
-    // takes "Create Plot" away.
-    void readyForPlot();
+    // Called by the dialog: "Initialize Plot" readies the window for a new plot with the
+    // dialog's choices, "Cancel" takes "Create Plot" away.
+    void readyForPlot(const diagnostics::ScatterChoice& choice);
     void cancelPlot();
 
     void mnuSpecify_Click();
@@ -94,7 +94,7 @@ class frmScatterMain : public forms::FormWindow {
     void buildMenus();
     void plot(bool jackKnifed);
     void redrawAtDepth();
-    // The chart the dialog's plot type names, or none for any other value.
+    // The chart of the plot on show: the titles, labels, legend and depth steps act on it.
     forms::Chart* chosenChart() const;
 
     CalState& st_;
@@ -105,6 +105,10 @@ class frmScatterMain : public forms::FormWindow {
     int PlotSites = 0;
     int PlotDepths = 0;
     bool LegendHidden = true;
+    // The choices Initialize Plot handed over for the next Create Plot.
+    diagnostics::ScatterChoice ready_;
+    // The plot on show, copied at Create Plot.
+    std::int16_t CurPlotType = 0;
     std::int16_t CurStrat = 1;
     std::int16_t CurDepth = 1;
     bool CurBackTrans = false;

@@ -153,7 +153,7 @@ TEST_F(Scatter, DialogOffersWhatTheFitCanServeAndResetsOnEachOpening) {
         EXPECT_EQ(forms::foreColour(d->Option4), c.byDepth ? QColor(Qt::black) : QColor(0, 0, 255));
         EXPECT_EQ(d->Option5->isEnabled(), c.bulk);
         EXPECT_EQ(d->Check1->isEnabled(), c.backTransform);
-        EXPECT_EQ(st.scatterChoice.StratType, c.strat);
+        EXPECT_EQ(d->choice().StratType, c.strat);
         d->Command2->click();
         w->close();
     }
@@ -164,16 +164,46 @@ TEST_F(Scatter, DialogOffersWhatTheFitCanServeAndResetsOnEachOpening) {
     d->Check1->setChecked(true);
     EXPECT_EQ(forms::foreColour(d->Option2), QColor(0, 0, 255));
     EXPECT_EQ(forms::foreColour(d->Option1), QColor(Qt::black));
-    d->close(); // the close box: the choices outlive the dialog
-    EXPECT_EQ(st.scatterChoice.PlotType, -1);
-    EXPECT_EQ(st.scatterChoice.BackTrans, -1);
+    EXPECT_EQ(d->choice().PlotType, -1);
+    EXPECT_EQ(d->choice().BackTrans, -1);
+    d->close();
     d = specify();
-    EXPECT_EQ(st.scatterChoice.PlotType, 0);
-    EXPECT_EQ(st.scatterChoice.BackTrans, 0);
+    EXPECT_EQ(d->choice().PlotType, 0);
+    EXPECT_EQ(d->choice().BackTrans, 0);
     EXPECT_FALSE(d->Check1->isChecked());
     EXPECT_TRUE(d->Option1->isChecked());
     d->CHelp->click();
     EXPECT_NE(tp.dialogs.last().text.find("hdoc48.rtf"), std::string::npos);
+}
+
+// The display's title, label, legend and depth commands act on the plot on show. Read from the
+// dialog at every command, the plot type a reopened dialog resets would send them to the
+// hidden observed-against-predicted chart while the jack-knifed one is on show. The dialog's
+// choices reach the display only through "Initialize Plot".
+TEST_F(Scatter, CommandsActOnThePlotOnShowWhileTheDialogIsOpen) {
+    start();
+    open(numbered(4, 3));
+    create({&frm2dScatter::Option2});
+    ASSERT_TRUE(shown(w->Chart2D2));
+    ASSERT_NE(specify(), nullptr);
+    w->Text1->setText("Field 7");
+    w->Command1->click();
+    EXPECT_EQ(w->Chart2D2->header(), "Field 7");
+    EXPECT_NE(w->Chart2D1->header(), "Field 7");
+    w->Command6->click();
+    EXPECT_TRUE(shown(w->Chart2D2));
+    EXPECT_FALSE(shown(w->Chart2D1));
+    EXPECT_EQ(xs(*w->Chart2D2, 1), (Xs{2, 6, 10, 14}));
+
+    // Choices made and left with the close box are not the next plot's.
+    frm2dScatter* d = st.windows.find<frm2dScatter>();
+    d->Command1->click();
+    d = specify();
+    d->Option5->select();
+    d->close();
+    w->mnuCNP->trigger();
+    EXPECT_EQ(w->curStrat(), 1);
+    EXPECT_TRUE(shown(w->Chart2D1));
 }
 
 TEST_F(Scatter, AllDepthsColoursLegendsTitlesAndBothPlots) {

@@ -546,8 +546,7 @@ void frmSCA::mnuVPSCorr_Click() {
     MakeCSFile(ok);
     if (!ok)
         return;
-    main_.ViewMode = "2D-Corr";
-    st_.windows.show<frmMLRShow>([this] { return new frmMLRShow(st_, main_); });
+    frmMLRShow::showKind(st_, main_, frmMLRShow::Kind::Correlation);
 }
 
 void frmSCA::mnuPrint_Click() {

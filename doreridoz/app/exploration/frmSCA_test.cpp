@@ -210,8 +210,8 @@ TEST_F(SCA, SetsFillTheCsFileUpTo26) {
     EXPECT_TRUE(w->mnuVPSCorr->isEnabled());
     EXPECT_FALSE(w->mnuCalCorr->isEnabled() && w->Frame2->isVisibleTo(w));
     w->mnuVPSCorr_Click();
-    EXPECT_EQ(main->ViewMode, "2D-Corr");
-    EXPECT_NE(st.windows.find<frmMLRShow>(), nullptr);
+    ASSERT_NE(st.windows.find<frmMLRShow>(), nullptr);
+    EXPECT_EQ(st.windows.find<frmMLRShow>()->kind(), frmMLRShow::Kind::Correlation);
     const std::string text =
         rt::readFile(project() / "sca_cstats.tmp", tavotest::AnyTestFile).value_or("");
     EXPECT_NE(text.find("\r\n 26   ECe v.s. SP\r\n"), std::string::npos);

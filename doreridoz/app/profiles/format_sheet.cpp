@@ -49,16 +49,16 @@ void FormatSheet::handOver(RawProfileFormat f) {
 }
 
 void FormatSheet::Command2_Click() {
-    if (frmColFormat* shown = st_.windows.find<frmColFormat>())
+    // The page of this sheet's layout goes with it; one of the loaded profile stays.
+    if (frmColFormat* shown = st_.windows.find<frmColFormat>(); shown && shown->caller() == caller_)
         shown->close();
     close();
 }
 
 void FormatSheet::Command3_Click() {
     AssignLabelsUnits();
-    st_.ColFmtCaller = caller_;
     if (MainView* main = dynamic_cast<MainView*>(st_.mainWindow.data()))
-        st_.windows.show<frmColFormat>([this, main] { return new frmColFormat(st_, *main); });
+        frmColFormat::showFor(st_, *main, caller_);
 }
 
 void FormatSheet::CHelp_Click() {

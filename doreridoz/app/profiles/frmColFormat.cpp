@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <algorithm>
+#include <utility>
 
 namespace doreridoz {
 
@@ -67,12 +68,20 @@ std::vector<PageLine> columnFormatPage(const ColumnLayout& l) {
     return page;
 }
 
-frmColFormat::frmColFormat(CalState& state, MainView& main) : st_(state), main_(main) {
+frmColFormat::frmColFormat(CalState& state, MainView& main, std::string caller)
+    : st_(state), main_(main), caller_(std::move(caller)) {
     setObjectName("frmColFormat");
     Page = place(new forms::PictureBox, "Page", 0, 0, 5295, 6015);
     Command1 = place(new QPushButton("OK"), "Command1", 1920, 5400, 1455, 375);
     Command1->raise();
     connect(Command1, &QPushButton::clicked, this, &frmColFormat::Command1_Click);
+}
+
+frmColFormat* frmColFormat::showFor(CalState& state, MainView& main, const std::string& caller) {
+    if (frmColFormat* open = state.windows.find<frmColFormat>(); open && open->caller() != caller)
+        open->close();
+    return state.windows.show<frmColFormat>(
+        [&state, &main, &caller] { return new frmColFormat(state, main, caller); });
 }
 
 bool frmColFormat::layoutFor(const std::string& caller, ColumnLayout& l) const {
@@ -116,7 +125,7 @@ bool frmColFormat::layoutFor(const std::string& caller, ColumnLayout& l) const {
 void frmColFormat::formLoad() {
     setClientSizeTwips(5295, 6015);
     ColumnLayout layout;
-    if (!layoutFor(st_.ColFmtCaller, layout))
+    if (!layoutFor(caller_, layout))
         return;
     // A page of the loaded profile's columns goes with that profile.
     if (layout.loaded)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A read-only page that lists a profile column layout: the counts, then one line per column
 // with its number, label and units. It shows either the layout being defined on a format
-// sheet or the layout of the profile data loaded, as ColFmtCaller says when it opens.
+// sheet or the layout of the profile data loaded, as the window that opens it says.
 #pragma once
 #include "forms/window.h"
 #include "doreridoz/app/state.h"
@@ -53,8 +53,14 @@ std::vector<PageLine> columnFormatPage(const ColumnLayout& layout);
 class frmColFormat : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmColFormat(CalState& state, MainView& main);
+    // caller names the layout: "vuze" or "generic", the pending layout of that format sheet;
+    // "m-pro", the loaded profile's.
+    frmColFormat(CalState& state, MainView& main, std::string caller);
+    // Shows the page of this caller's layout: one already open on it comes forward as it was
+    // drawn, one open on another layout closes first.
+    static frmColFormat* showFor(CalState& state, MainView& main, const std::string& caller);
     void formLoad() override;
+    const std::string& caller() const { return caller_; }
     void Command1_Click();
 
     // The page as drawn, one string per line (empty when nothing was drawn).
@@ -67,6 +73,7 @@ class frmColFormat : public forms::FormWindow {
     bool layoutFor(const std::string& caller, ColumnLayout& layout) const;
     CalState& st_;
     MainView& main_;
+    const std::string caller_;
     std::vector<PageLine> lines_;
 };
 

@@ -90,6 +90,31 @@ TEST_F(FormatDisplay, ReviewOfAVuzeSheetListsItsPendingLayout) {
     EXPECT_TRUE(st.profile.ProLabel.empty());
 }
 
+// Each caller's page shows its own layout, and a sheet closes only its own: "Column Info"
+// bringing forward a sheet's open review would show the pending layout where the loaded
+// profile's was asked for.
+TEST_F(FormatDisplay, ColumnInfoShowsTheLoadedProfileWhileAReviewIsOpen) {
+    ProfileData p;
+    p.ProLabel = {"Site ID", "Sample Depth", "EC"};
+    p.ProUnits = {"#", "m", "dS/m"};
+    p.ProData = {{1, 0.3, 2}, {2, 0.3, 3}};
+    loadProfile(p, 2, 1, ProfileType::Generic);
+    open();
+    chooseProject();
+    frmVUZEInput* s = vuzeSheet();
+    ASSERT_NE(s, nullptr);
+    s->Command3_Click();
+    ASSERT_NE(display(), nullptr);
+    ASSERT_EQ(display()->windowTitle(), "Input Profile Data File Format");
+    main->Command1_Click();
+    frmColFormat* d = display();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), "Active Profile Data File Format");
+    EXPECT_TRUE(d->pageText()[3].endsWith(" 2 "));
+    s->Command2_Click();
+    EXPECT_EQ(display(), d);
+}
+
 TEST_F(FormatDisplay, GenericReviewBeforeAColumnCountListsNoColumns) {
     open();
     chooseProject();

@@ -300,9 +300,10 @@ bool frmProCompFile::LoadPGInputFile() {
         Label5->setText(QString::number(row));
         forms::repaintNow(Label5);
     };
+    // The file is read on its own: one that is refused leaves the profile loaded before (and
+    // the windows open on it) as they were.
     ProReadResult r = readProFile(Text2->text().toStdString(), progress);
     if (!r.ok) {
-        CorruptUpdate();
         refuse(r.message, false);
         return false;
     }
@@ -316,16 +317,6 @@ bool frmProCompFile::LoadPGInputFile() {
     st_.ProValidated = st_.ProType == ProfileType::Vuze;
     st_.ProSummarized = st_.ProType == ProfileType::Generic;
     return true;
-}
-
-// The file was refused: the profile loaded before is marked gone, and the windows open on it
-// close.
-void frmProCompFile::CorruptUpdate() {
-    st_.profileInfo = ProfileInfo{};
-    main_.ShowProfilePanel(ProfilePanel::Corrupt);
-    st_.ProLoaded = st_.ProValidated = st_.ProSummarized = false;
-    st_.ProType = ProfileType::None;
-    st_.dataChanged(Profile);
 }
 
 // The file is read and checked on its own; only a file that passes replaces the profile

@@ -66,7 +66,6 @@ class frmProCompFile : public forms::FormWindow {
     // still there to close.
     bool LoadPGInputFile();
     bool ImportRawFile();
-    void CorruptUpdate();
     void publishCounts(int sites, int depths, int columns);
     void refuse(const std::string& text, bool beep = true);
     CalState& st_;

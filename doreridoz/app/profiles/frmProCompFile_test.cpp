@@ -259,7 +259,10 @@ TEST_F(ImportWindow, CancelPressedWhileItsMessageIsUpEndsNothing) {
     }
 }
 
-TEST_F(ImportWindow, RefusedSavedFilesMarkTheProfileCorrupted) {
+// A refused saved file is read on its own and overwrites nothing: the profile loaded before,
+// with its unsaved edits, its labels and the windows open on it stay as they were. Marked
+// "CORRUPTED FILE" and emptied, it would lose the edits and every profile entry would refuse.
+TEST_F(ImportWindow, RefusedSavedFilesKeepTheLoadedProfile) {
     struct Case {
         const char* bytes;
         const char* message;
@@ -280,24 +283,34 @@ TEST_F(ImportWindow, RefusedSavedFilesMarkTheProfileCorrupted) {
         {thirteen.c_str(), proCorruptedMessage},
     };
     for (const Case& c : cases) {
-        // The tools open on the profile loaded before: a refused file marks it gone, so the
-        // Remove Sites window cannot go on removing rows of it and write counts over the mark.
+        SCOPED_TRACE(c.message);
         openProfileTools();
+        main->ShowProfilePanel(ProfilePanel::Shown);
+        st.ProSummarized = true;
+        st.profileInfo.saved = ProfileSave::Modified;
+        main->ShowProfileSaveStatus();
+        const ProfileData before = st.profile;
+        const QString file = main->LblPPF->text(), saved = main->LblPsave->text();
         dir.write("data/Farm1/bad.pro", c.bytes);
-        st.ProLoaded = st.ProValidated = true;
         open();
         chooseProject();
         importPath(dir / "data" / "Farm1" / "bad.pro");
         expectOnlyMessage(c.message, false);
         EXPECT_TRUE(windowOpen());
-        EXPECT_FALSE(st.ProLoaded);
-        EXPECT_FALSE(st.ProValidated);
-        EXPECT_EQ(st.ProType, ProfileType::None);
-        EXPECT_EQ(main->LblPSS->text(), "?");
-        EXPECT_EQ(main->LblPPF->text(), ">> CORRUPTED FILE <<  (data could not be imported)");
-        EXPECT_TRUE(main->Command1->isHidden());
-        expectProfileToolsClosed();
-        w->Command7_Click();
+        EXPECT_TRUE(st.ProLoaded);
+        EXPECT_TRUE(st.ProSummarized);
+        EXPECT_EQ(st.ProType, ProfileType::Generic);
+        EXPECT_EQ(st.profile.ProData, before.ProData);
+        EXPECT_EQ(st.profileInfo.saved, ProfileSave::Modified);
+        EXPECT_EQ(main->LblPP->text(), "Farm1");
+        EXPECT_EQ(main->LblPPF->text(), file);
+        EXPECT_EQ(main->LblPsave->text(), saved);
+        EXPECT_EQ(main->LblPSS->text(), "8");
+        EXPECT_FALSE(main->Command1->isHidden());
+        EXPECT_NE(st.windows.find<frmDataEdit>(), nullptr);
+        EXPECT_NE(st.windows.find<frmRemoveSite>(), nullptr);
+        EXPECT_NE(st.windows.find<frmCompressPro>(), nullptr);
+        st.windows.closeAll();
     }
 }
 

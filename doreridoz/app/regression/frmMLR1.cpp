@@ -167,7 +167,6 @@ void frmMLR1::formLoad() {
         f->setVisible(false);
     ResetFrame4();
     BulkFit = MoranDone = 0;
-    ShowMode.clear();
     OutDir.clear();
     NSites = NDepths = 0;
     PrdVarType.clear();
@@ -193,9 +192,6 @@ void frmMLR1::setMenus(Stage s) {
         break;
     case Stage::ModelEstimated:
         row = "--111000001";
-        break;
-    case Stage::EstimateFailed:
-        row = "--000-----0";
         break;
     case Stage::FieldStatsCalculated:
         row = "-----11ES1-";
@@ -433,13 +429,12 @@ void frmMLR1::mnusubNetFlux_Click() {
     openFrom<frmNetFlux>(mnusubNetFlux, [this] { return new frmNetFlux(st_, main_, *this); });
 }
 
-void frmMLR1::showViewer(QAction* entry, const char* mode) {
-    ShowMode = mode;
-    // The viewer reads its report kind when it loads: an open one is built afresh.
+void frmMLR1::showViewer(QAction* entry, ReportKind kind) {
+    // The viewer writes its report when it loads: an open one is built afresh.
     if (auto* old = st_.windows.find<frmMLRShow>())
         old->close();
-    openFrom<frmMLRShow>(entry, [this] {
-        auto* v = new frmMLRShow(st_, main_, this);
+    openFrom<frmMLRShow>(entry, [this, kind] {
+        auto* v = new frmMLRShow(st_, main_, kind, this);
         // It writes and marks the reports of this hub.
         v->closeWith(this);
         return v;
@@ -447,13 +442,13 @@ void frmMLR1::showViewer(QAction* entry, const char* mode) {
 }
 
 void frmMLR1::mnusubMSS_Click() {
-    showViewer(mnusubMSS, "mlr");
+    showViewer(mnusubMSS, ReportKind::Regression);
 }
 void frmMLR1::mnusubRes1_Click() {
-    showViewer(mnusubRes1, "res");
+    showViewer(mnusubRes1, ReportKind::Residuals);
 }
 void frmMLR1::mnusubPrd_Click() {
-    showViewer(mnusubPrd, "sum");
+    showViewer(mnusubPrd, ReportKind::Predictions);
 }
 
 void frmMLR1::mnusubWhat_Click() {

@@ -39,7 +39,6 @@ class frmMLR1 : public RegressionHub {
     void markSaved(int row) override;
 
     // RegressionReports for the viewer.
-    QString showMode() const override { return ShowMode; }
     rt::Path outDir() const override { return OutDir; }
     const QWidget* hubWindow() const override { return this; }
     bool writeReport(const QString& mode) override;
@@ -65,7 +64,6 @@ class frmMLR1 : public RegressionHub {
     void mnusubExit_Click();
 
     // The hub's own variables of the calibration in progress.
-    QString ShowMode;
     int NSites = 0;
     int NDepths = 0;
     // What the diagnostic chart windows draw, rebuilt on every click of their menu entries.
@@ -92,7 +90,7 @@ class frmMLR1 : public RegressionHub {
   private:
     void buildMenus();
     void buildFrames();
-    void showViewer(QAction* entry, const char* mode);
+    void showViewer(QAction* entry, ReportKind kind);
     // Shows the window of an entry: it works on what the entry offers, so it closes when the
     // entry goes off (setMenus), as when the calibration it was opened on is replaced.
     template <class W> W* openFrom(QAction* entry, const std::function<W*()>& make);

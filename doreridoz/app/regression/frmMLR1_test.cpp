@@ -117,7 +117,6 @@ struct Hub : doreridoz::testing::Program {
 
 TEST_F(Hub, OpensFromTheMainWindowWithOnlyTheFirstStageOffered) {
     open();
-    EXPECT_EQ(main->ViewMode, "null");
     EXPECT_EQ(hub->windowTitle(), "Stochastic Calibration Modeling");
     EXPECT_EQ(hub->pos() - main->pos(), QPoint(50, 33)); // 750 and 500 twips
     for (QGroupBox* f : {hub->Frame1, hub->Frame2, hub->Frame3, hub->Frame4})
@@ -128,7 +127,6 @@ TEST_F(Hub, OpensFromTheMainWindowWithOnlyTheFirstStageOffered) {
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_EQ(hub->mnusubCalcDR->text(), "Calculate field summary statistics ");
     EXPECT_EQ(hub->mnusubPrd->text(), "Save output predictions ");
-    EXPECT_EQ(hub->ShowMode, "");
     EXPECT_TRUE(hub->OutDir.empty());
     EXPECT_EQ(hub->LblSumC[3]->text(), "no");
     EXPECT_EQ(hub->LblSumS[6]->text(), "no");
@@ -150,7 +148,6 @@ TEST_F(Hub, MenuStatesFollowEachEvent) {
         {S::MergeAccepted, "", "10000000000", "10000000000"},
         {S::ModelIdentified, "", "11010000000", "01000000000"},
         {S::ModelEstimated, "", "11111000001", "00111000001"},
-        {S::EstimateFailed, "", "11000111110", "00000000000"},
         {S::FieldStatsCalculated, "ECe", "11111111011", "00000111010"},
         {S::FieldStatsCalculated, "SP", "11111110111", "00000110110"},
         {S::FieldStatsCalculated, "%Clay", "11111110111", "00000110110"},
@@ -532,6 +529,11 @@ TEST_F(PendingMerge, StagesWorkOnTheAcceptedMergeUntilAccept) {
     EXPECT_EQ(tp.dialogs.messages()[0].text, "Model estimation process finished.");
     EXPECT_EQ(b01(), std::make_pair(b0, b1));
     EXPECT_EQ(fieldStats(), predictions);
+    // The test window of the fit this one replaced has closed; one opened now is on it.
+    EXPECT_TRUE(flux.isNull() || flux->isUnloaded());
+    hub->mnusubNetFlux->trigger();
+    flux = st.windows.find<frmNetFlux>();
+    ASSERT_FALSE(flux.isNull());
     dir.write("mon.dat", "12,3.5\n15,2\n");
     flux->Text1->setText("2");
     flux->chkD[0]->setChecked(true);
@@ -712,7 +714,7 @@ TEST_F(Hub, ViewerServesTheHubsReports) {
     hub->mnusubPrd_Click();
     auto* v = st.windows.find<frmMLRShow>();
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(hub->ShowMode, "sum");
+    EXPECT_EQ(v->kind(), frmMLRShow::Kind::Predictions);
     EXPECT_EQ(v->windowTitle(), "Save Output Predictions (for TAVO-Lorvane Program)");
     hub->markSaved(3);
     EXPECT_EQ(hub->LblSumS[3]->text(), "YES");

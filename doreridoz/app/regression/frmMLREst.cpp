@@ -108,36 +108,31 @@ void frmMLREst::warn(const std::vector<std::string>& texts, bool done) {
         close();
 }
 
-void frmMLREst::estimateFailed() {
-    // An earlier estimate's entries would otherwise stay on over tables this run replaced.
-    hub_.setMenus(RegressionHub::Stage::EstimateFailed);
-    hub_.showStageFrames(RegressionHub::Stage::EstimateFailed);
-    hub_.MoranDone = 0;
-}
-
 void frmMLREst::Command2_Click() {
-    regression::RegressionTables& t = st_.regression;
+    const regression::RegressionTables& t = st_.regression;
     if (!t.usable()) {
         st_.dialogs().msgBox("Matrix Definition ERROR");
         return;
     }
     forms::WaitCursor wait;
-    hub_.BulkFit = Check1->isChecked() ? -1 : 0;
-    hub_.MoranDone = Check2->isChecked() ? -1 : 0;
+    const std::int16_t bulkFit = Check1->isChecked() ? -1 : 0;
+    const std::int16_t moranDone = Check2->isChecked() ? -1 : 0;
     const int n = static_cast<int>(t.MLRInfo[1]);
     const int d = static_cast<int>(t.MLRInfo[2]);
     const int p = regression::parameterCount(t);
-    const bool bulk = hub_.BulkFit == -1;
+    const bool bulk = bulkFit == -1;
     forms::setForeColour(LblProcess, forms::qbColor(4));
 
+    // The run fits a copy of the tables: until it has succeeded, the hub's options, fit,
+    // summary and entries stay those of the last run that did, and a failure leaves them so.
+    regression::RegressionTables run = t;
     const auto show = [this](const std::string& s) { progress(s); };
     const std::size_t depthCount = static_cast<std::size_t>(std::clamp(d, 0, 6));
-    const std::span<const double> depths(t.MLRInfo.data() + 8, depthCount);
+    const std::span<const double> depths(run.MLRInfo.data() + 8, depthCount);
     const regression::FitStatus fit =
-        regression::EstMLRModel(t.fit, t.MLRYMat, t.MLRXMat, d, bulk, depths, show);
+        regression::EstMLRModel(run.fit, run.MLRYMat, run.MLRXMat, d, bulk, depths, show);
     if (fit != regression::FitStatus::Ok) {
         wait.restore();
-        estimateFailed();
         std::vector<std::string> messages = regression::driverFailureMessages(fit);
         messages.push_back(regression::NotEstimatedMessage);
         return warn(messages);
@@ -147,25 +142,24 @@ void frmMLREst::Command2_Click() {
     std::vector<std::string> warnings;
     const auto secondaryFailure = [&] {
         wait.restore();
-        estimateFailed();
         warnings.push_back(SecondaryError);
         warn(warnings);
     };
     progress("Calculating predictions / residuals / summary stats...");
-    if (regression::CalcRStudent(t.fit, bulk) != regression::FitStatus::Ok)
+    if (regression::CalcRStudent(run.fit, bulk) != regression::FitStatus::Ok)
         return secondaryFailure();
-    const regression::ParaTestsResult tests = regression::CalcParaTests(t.fit, bulk);
+    const regression::ParaTestsResult tests = regression::CalcParaTests(run.fit, bulk);
     warnings.insert(warnings.end(), static_cast<std::size_t>(std::max(tests.fprobWarnings, 0)),
                     regression::FProbWarning);
     if (tests.status != regression::FitStatus::Ok)
         return secondaryFailure();
-    if (!ShowMSumStats(static_cast<std::int16_t>(d), hub_.BulkFit))
+    const std::optional<std::vector<FitSummaryRow>> rows = summaryRows(run, d, bulkFit);
+    if (!rows)
         return secondaryFailure();
-    hub_.ResetFrame4();
 
-    if (hub_.MoranDone == -1) {
+    if (moranDone == -1) {
         progress("Calculating Moran Residual Test Scores...");
-        const regression::MoranResult moran = regression::MoranTest(t, n, p, d, bulk, show);
+        const regression::MoranResult moran = regression::MoranTest(run, n, p, d, bulk, show);
         warnings.insert(warnings.end(), static_cast<std::size_t>(std::max(moran.fprobWarnings, 0)),
                         regression::MoranFProbWarning);
         if (moran.status != regression::MoranStatus::Ok)
@@ -173,13 +167,22 @@ void frmMLREst::Command2_Click() {
     }
 
     wait.restore();
+    st_.regression.fit = std::move(run.fit);
+    if (moranDone == -1)
+        st_.regression.MoranTab = std::move(run.MoranTab);
+    hub_.BulkFit = bulkFit;
+    hub_.MoranDone = moranDone;
+    hub_.ShowFitSummary(*rows, run.MLRTerms[0] == 1);
+    hub_.ResetFrame4();
     hub_.setMenus(RegressionHub::Stage::ModelEstimated);
+    // The reports, charts and tests open on the fit this one replaced show it no longer.
+    st_.dataChanged(Calibration, this);
     warnings.push_back("Model estimation process finished.");
     warn(warnings, true);
 }
 
-bool frmMLREst::ShowMSumStats(std::int16_t d, std::int16_t bulk) {
-    const regression::RegressionTables& t = st_.regression;
+std::optional<std::vector<FitSummaryRow>>
+frmMLREst::summaryRows(const regression::RegressionTables& t, int d, std::int16_t bulk) {
     const bool logged = t.MLRTerms[0] != 0;
     const int rows = bulk == -1 ? d + 1 : d;
     regression::DepthSummary s[7];
@@ -187,7 +190,7 @@ bool frmMLREst::ShowMSumStats(std::int16_t d, std::int16_t bulk) {
         const std::optional<regression::DepthSummary> one =
             regression::depthSummary(t.fit, k, logged);
         if (!one)
-            return false;
+            return std::nullopt;
         s[k - 1] = *one;
     }
     // The depth rows, then the bulk average right below them; a row past the seventh is not
@@ -201,7 +204,15 @@ bool frmMLREst::ShowMSumStats(std::int16_t d, std::int16_t bulk) {
                                   : QString("bulk ave"),
                          s[r].rSquare, s[r].spread});
     }
-    hub_.ShowFitSummary(shown, t.MLRTerms[0] == 1);
+    return shown;
+}
+
+bool frmMLREst::ShowMSumStats(std::int16_t d, std::int16_t bulk) {
+    const regression::RegressionTables& t = st_.regression;
+    const std::optional<std::vector<FitSummaryRow>> rows = summaryRows(t, d, bulk);
+    if (!rows)
+        return false;
+    hub_.ShowFitSummary(*rows, t.MLRTerms[0] == 1);
     return true;
 }
 

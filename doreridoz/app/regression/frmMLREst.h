@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The model estimation window: fits the identified model at every sample depth (and, when
 // asked, to the depth averages), optionally tests the residuals with Moran's statistic, and
-// fills the hub's summary frame. A failed fit leaves the window open to try again.
+// fills the hub's summary frame. A failed run changes nothing of the hub and leaves the window
+// open to try again.
 #pragma once
 #include "forms/window.h"
 #include "doreridoz/app/state.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ namespace doreridoz {
 
 class MainView;
 class RegressionHub;
+struct FitSummaryRow;
 
 class frmMLREst : public forms::FormWindow {
     Q_OBJECT
@@ -48,8 +51,9 @@ class frmMLREst : public forms::FormWindow {
     void progress(const std::string& text);
     // Shows the messages, each after a beep, and closes the window when `done`.
     void warn(const std::vector<std::string>& texts, bool done = false);
-    // What a failed estimate leaves: no entry that reads the fit, no summary, no Moran test.
-    void estimateFailed();
+    // The summary frame's rows for the fit in t; none when a depth has no summary.
+    static std::optional<std::vector<FitSummaryRow>>
+    summaryRows(const regression::RegressionTables& t, int d, std::int16_t bulk);
 
     CalState& st_;
     MainView& main_;

@@ -4,11 +4,14 @@
 #include "doreridoz/app/regression/frmMLRPara.h"
 #include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/diagnostics/frmResPlot.h"
+#include "doreridoz/app/applications/frmMeanShift.h"
+#include "doreridoz/app/applications/frmNetFlux.h"
 #include "doreridoz/regression/least_squares.h"
 #include "doreridoz/regression/merge.h"
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
 #include "forms/testing/textfit.h"
+#include "runtime/numtext.h"
 #include "doreridoz/app/mlr_fixture.h"
 
 #include <QAction>
@@ -16,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 #include <cmath>
@@ -63,6 +67,14 @@ struct Est : doreridoz::testing::MergedHub {
             EXPECT_TRUE(m.beepBefore) << m.text;
         }
         return out;
+    }
+    static std::vector<double> values(const regression::Table3& t) {
+        std::vector<double> v;
+        for (int k = 1; k <= t.depths(); ++k)
+            for (int i = 1; i <= t.size1(); ++i)
+                for (int j = 1; j <= t.size2(); ++j)
+                    v.push_back(t(i, j, k));
+        return v;
     }
     // Adv, PrdPlots, CalcDR, NetFlux: the entries that read the fit.
     std::string fitMenus() const {
@@ -225,7 +237,10 @@ TEST_F(Est, NoAcceptedMergeShowsOnlyTheMatrixError) {
     EXPECT_NE(st.windows.find<frmMLREst>(), nullptr);
 }
 
-TEST_F(Est, SingularModelAfterAGoodOneTurnsTheFitEntriesOff) {
+// A fit that fails leaves the last good one in place with its options and entries; the new
+// identification before it has already turned off what reads the fit, but for the prediction
+// plots, which it leaves on.
+TEST_F(Est, SingularModelAfterAGoodOneLeavesTheGoodFit) {
     openMerged(8, 2);
     identify(0);
     frmMLREst* w = open();
@@ -233,6 +248,7 @@ TEST_F(Est, SingularModelAfterAGoodOneTurnsTheFitEntriesOff) {
     w->Command2_Click();
     ASSERT_EQ(fitMenus(), "1111");
     ASSERT_EQ(hub->MoranDone, -1);
+    const std::vector<double> good = values(st.regression.fit.MLRParTab);
     tp.dialogs.clear();
 
     // The x column repeats z1: X'X has no inverse.
@@ -240,7 +256,7 @@ TEST_F(Est, SingularModelAfterAGoodOneTurnsTheFitEntriesOff) {
         st.regression.MLRCandMat(i, 5) = st.regression.MLRCandMat(i, 2);
     identify(0, 0, 1);
     w = open();
-    w->Check2->setChecked(true);
+    w->Check1->setChecked(true);
     w->Command2_Click();
     EXPECT_EQ(texts(), (std::vector<std::string>{"Error!  Cannot Invert Current Matrix",
                                                  "WARNING!  An error occurred in the MLR "
@@ -248,9 +264,79 @@ TEST_F(Est, SingularModelAfterAGoodOneTurnsTheFitEntriesOff) {
                                                  NotEstimated}));
     EXPECT_NE(st.windows.find<frmMLREst>(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(fitMenus(), "0000");
+    EXPECT_EQ(fitMenus(), "0100");
     EXPECT_FALSE(shown(hub->Frame3, hub));
+    EXPECT_EQ(hub->MoranDone, -1);
+    EXPECT_EQ(hub->BulkFit, 0);
+    EXPECT_EQ(values(st.regression.fit.MLRParTab), good);
+}
+
+// A second estimation that fails in its secondary steps takes none of its options and leaves
+// the first one's fit and entries: with its options taken, Mean-shift would offer a "Bulk ave"
+// row with a field mean of 0.00000 that no run computed.
+TEST_F(Est, AFailedReEstimationLeavesThePreviousFitOptionsAndEntries) {
+    openMerged(8, 2);
+    estimate(3, false);
+    fieldSummary();
+    const auto menus = [this] {
+        std::string s;
+        for (QAction* a : {hub->mnusubID, hub->mnusubEst, hub->mnusubAdv->menuAction(),
+                           hub->mnusubPrdPlots, hub->mnusubCalcDR,
+                           hub->mnusubManipPrd->menuAction(), hub->mnusubPrd,
+                           hub->mnusubConvertEC, hub->mnusubConvertSP, hub->mnusubMeanShift,
+                           hub->mnusubNetFlux})
+            s += a->isEnabled() ? '1' : '0';
+        return s;
+    };
+    const std::string before = menus();
+    const std::vector<double> fit = values(st.regression.fit.MLRAovTab);
+    const QString r0 = hub->LblR[0]->text();
+    // Site 2 on top of site 1: Moran's test cannot be formed.
+    st.regression.MLRCandMat(2, 5) = st.regression.MLRCandMat(1, 5);
+    st.regression.MLRCandMat(2, 6) = st.regression.MLRCandMat(1, 6);
+    frmMLREst* w = open();
+    ASSERT_NE(w, nullptr);
+    w->Check1->setChecked(true);
+    w->Check2->setChecked(true);
+    w->Command2_Click();
+    EXPECT_EQ(texts(), std::vector<std::string>{SecondaryError});
+    EXPECT_EQ(hub->BulkFit, 0);
     EXPECT_EQ(hub->MoranDone, 0);
+    EXPECT_EQ(menus(), before);
+    EXPECT_EQ(values(st.regression.fit.MLRAovTab), fit);
+    EXPECT_TRUE(shown(hub->Frame3, hub));
+    EXPECT_EQ(hub->LblR[0]->text(), r0);
+    EXPECT_FALSE(shown(hub->LblD[2], hub));
+    EXPECT_EQ(hub->LblSumC[3]->text(), "YES");
+
+    hub->mnusubMeanShift_Click();
+    frmMeanShift* m = st.windows.find<frmMeanShift>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->TestRows, 2);
+    EXPECT_NE(m->fDpth[1]->title(), "Bulk ave");
+    EXPECT_NE(st.regression.FieldMeanTab[0].estimate, 0);
+    EXPECT_EQ(m->txtmu1[0]->text().toStdString(),
+              rt::format(st.regression.FieldMeanTab[0].estimate, "0.00000"));
+}
+
+// A new fit replaces the one the later stages' windows were opened on: the net-flux window
+// would test against the depth average of a fit that no longer has one, and the report viewer
+// would show and save the old fit's report.
+TEST_F(Est, ANewFitClosesTheWindowsOpenOnTheOldOne) {
+    openMerged(8, 2);
+    estimate(3, true);
+    hub->mnusubNetFlux_Click();
+    QPointer<frmNetFlux> flux = st.windows.find<frmNetFlux>();
+    hub->mnusubMSS_Click();
+    QPointer<frmMLRShow> viewer = st.windows.find<frmMLRShow>();
+    ASSERT_FALSE(flux.isNull() || viewer.isNull());
+    frmMLREst* w = open();
+    ASSERT_NE(w, nullptr);
+    w->Command2_Click();
+    EXPECT_EQ(texts(), std::vector<std::string>{"Model estimation process finished."});
+    EXPECT_EQ(hub->BulkFit, 0);
+    EXPECT_TRUE(flux.isNull() || flux->isUnloaded());
+    EXPECT_TRUE(viewer.isNull() || viewer->isUnloaded());
 }
 
 TEST_F(Est, TooFewSitesForACustomModelEndInTheFailureMessages) {

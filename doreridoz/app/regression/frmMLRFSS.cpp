@@ -174,7 +174,8 @@ void frmMLRFSS::formLoad() {
         "% Clay",   st_.calibration.response};
     SetAddInfo("EC");
     SetDefCuts(1);
-    st_.regression.FieldMeanTab = {};
+    // The field means stay the last run's, which the mean-shift test still offers, until a
+    // run of this window replaces them.
 }
 
 void frmMLRFSS::paintSoilOptions() {

@@ -4,10 +4,12 @@
 #include "doreridoz/app/regression/frmMLRFSS.h"
 #include "doreridoz/app/regression/frmMLRPara.h"
 #include "doreridoz/app/frmMLRShow.h"
+#include "doreridoz/app/applications/frmMeanShift.h"
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
 #include "forms/testing/textfit.h"
 #include "doreridoz/app/mlr_fixture.h"
+#include "runtime/numtext.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -291,6 +293,28 @@ TEST_F(FSS, AFailedSecondRunLeavesTheFirstRunWhole) {
     v->Command2_Click();
     EXPECT_EQ(dir.read("north.prd"), first[0]);
     EXPECT_EQ(dir.read("north.var"), first[1]);
+}
+
+// Opened again and left without a run, the window leaves the field means that the mean-shift
+// test offers; emptied at the opening, every "current" mean would read 0.00000.
+TEST_F(FSS, TheFieldMeansStayUntilARunReplacesThem) {
+    estimated(false);
+    w->Command2_Click();
+    w->close();
+    const double mean = st.regression.FieldMeanTab[1].estimate;
+    ASSERT_NE(mean, 0);
+    hub->mnusubCalcDR_Click();
+    st.windows.find<frmMLRFSS>()->Command1_Click();
+    hub->mnusubMeanShift_Click();
+    frmMeanShift* m = st.windows.find<frmMeanShift>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->txtmu1[1]->text().toStdString(), rt::format(mean, "0.00000"));
+
+    // A run replaces them all: no row is left from a run of more values.
+    st.regression.FieldMeanTab[5] = {9, 9};
+    fieldSummary();
+    EXPECT_EQ(st.regression.FieldMeanTab[5].estimate, 0);
+    EXPECT_EQ(st.regression.FieldMeanTab[1].estimate, mean);
 }
 
 // The window writes through the hub: it must not outlive it.

@@ -29,12 +29,11 @@ class RegressionHub : public forms::FormWindow, public RegressionReports {
         MergeAccepted,
         ModelIdentified,
         ModelEstimated,
-        EstimateFailed,       // the entries that read the fit go off
         FieldStatsCalculated, // the conversions follow PrdVarType
     };
     virtual void setMenus(Stage s) = 0;
     // The frames of what a stage replaced: a merge shows the calibration alone, an identified
-    // model its form as well, a failed estimate no fit summary.
+    // model its form as well.
     virtual void showStageFrames(Stage s) = 0;
     // The fit summary, one row per depth and a bulk average row when fitted; cv names the
     // third column Est-CV (a logged response) instead of Root-MSE.

@@ -12,6 +12,7 @@
 #include "doreridoz/app/vuze/frmDPPCGOpts.h"
 #include "doreridoz/app/main_view.h"
 #include "doreridoz/app/vuze/frmVUZE.h"
+#include "doreridoz/app/vuze/frmVUZEGraphs.h"
 #include "doreridoz/app/vuze/frmVUZELog.h"
 #include "doreridoz/app/vuze/frmVUZEPara.h"
 #include "doreridoz/app/report_copy.h"
@@ -279,6 +280,7 @@ void frmVUZEAnalysis::Command1_Click() {
         return;
     }
     st_.vuze = std::move(v);
+    optOffered_ = !cmdOpt->isHidden();
     for (QWidget* w : {Command1, Command9, cmdOpt})
         w->setVisible(false);
     for (QWidget* w : {static_cast<QWidget*>(Command2), static_cast<QWidget*>(Command3),
@@ -389,10 +391,33 @@ void frmVUZEAnalysis::Command8_Click() {
         close();
 }
 
-void frmVUZEAnalysis::evaluateModel() {
+void frmVUZEAnalysis::adoptModel(const VuzeModelChoice& m) {
+    const bool replaced = !(m == model);
+    model = m;
     CalcFullCeca(st_.vuze, n_, d_, {model.optB0, model.optB1, model.MdlType},
                  st_.profile.ProFlags.TextureKind);
     CreateBulkMat(st_.vuze, n_, d_);
+    if (finished_ && replaced)
+        takeDownAnalysis();
+}
+
+// The report on offer and the plots describe the model that was analysed, and Finished would
+// add the new model's Calc ECa beside them: they go, and the window asks for the analysis
+// again, as before it ran.
+void frmVUZEAnalysis::takeDownAnalysis() {
+    finished_ = false;
+    for (QWidget* w : {static_cast<QWidget*>(Command2), static_cast<QWidget*>(Command3),
+                       static_cast<QWidget*>(Frame3)})
+        w->setVisible(false);
+    for (QWidget* w : {Command1, Command9})
+        w->setVisible(true);
+    cmdOpt->setVisible(optOffered_);
+    Command8->setText("Cancel");
+    Command8->setToolTip(" exit without performing a VUZE correlation analysis ");
+    if (auto* graphs = st_.windows.find<frmVUZEGraphs>())
+        graphs->close();
+    if (auto* options = st_.windows.find<frmDPPCGOpts>())
+        options->close();
 }
 
 void frmVUZEAnalysis::LoadOptMats(std::vector<double>& z, std::array<std::vector<double>, 4>& SV,
@@ -401,13 +426,11 @@ void frmVUZEAnalysis::LoadOptMats(std::vector<double>& z, std::array<std::vector
 }
 
 void frmVUZEAnalysis::SetOptParas(double b0, double b1, int MT) {
-    model = {b0, b1, true, false, MT};
-    evaluateModel();
+    adoptModel({b0, b1, true, false, MT});
 }
 
 void frmVUZEAnalysis::SpecifyOptParas(double b0, double b1, bool MType, int MT) {
-    model = {b0, b1, false, MType, MT};
-    evaluateModel();
+    adoptModel({b0, b1, false, MType, MT});
 }
 
 void frmVUZEAnalysis::mnuVUZEWhat_Click() {

@@ -89,10 +89,14 @@ class frmVUZEAnalysis : public forms::FormWindow {
 
 
   private:
-    // The analysis ran: the exit button says "Finished".
+    // The analysis ran on the current model: the exit button says "Finished".
     bool finished_ = false;
+    // The optimisation button was on offer when the analysis ran.
+    bool optOffered_ = false;
     void message(const std::string& text, bool beep);
-    void evaluateModel();
+    // Takes the model and evaluates it; an analysis of another model is taken down.
+    void adoptModel(const VuzeModelChoice& m);
+    void takeDownAnalysis();
 
     CalState& st_;
     MainView& main_;

@@ -424,6 +424,45 @@ TEST_F(Vuze, FinishedAddsTheCurrentModelConductivityAsAProfileColumn) {
     EXPECT_EQ(st.windows.find<frmVUZEAnalysis>(), nullptr);
 }
 
+// A model replaced after the analysis takes the analysis down: the window asks for it again,
+// and the model then analysed is the one added. Otherwise the report of model (-1, 4) would
+// stay on offer while Finished adds the ordinary model's Calc ECa (site 10 at 15 cm: 0.7104
+// reported, 0.7199 added).
+TEST_F(Vuze, AModelReplacedAfterTheAnalysisTakesTheAnalysisDown) {
+    loadVuze(smallProfile(2, 11), 2, 2);
+    open();
+    const std::vector<double> ordinary = calcECa();
+    w->SetOptParas(-1, 4, 2);
+    w->Command1_Click();
+    ASSERT_TRUE(shown(w->Command2));
+    w->Command3_Click();
+    ASSERT_NE(st.windows.find<frmDPPCGOpts>(), nullptr);
+
+    w->mnuSpecMP_Click();
+    frmVUZEPara* para = st.windows.find<frmVUZEPara>();
+    ASSERT_NE(para, nullptr);
+    para->optM1->select();
+    para->cmdOK_Click();
+    for (QWidget* gone : {static_cast<QWidget*>(w->Command2), static_cast<QWidget*>(w->Command3),
+                          static_cast<QWidget*>(w->Frame3)})
+        EXPECT_FALSE(shown(gone)) << gone->objectName().toStdString();
+    EXPECT_TRUE(shown(w->Command1));
+    EXPECT_TRUE(shown(w->Command9));
+    EXPECT_EQ(w->Command8->text(), "Cancel");
+    EXPECT_EQ(st.windows.find<frmDPPCGOpts>(), nullptr);
+
+    // The same model chosen again leaves the analysis of it on offer.
+    w->Command1_Click();
+    EXPECT_NE(report().find(" VUZE Model Type:     Ordinary VUZE model"), std::string::npos);
+    w->SpecifyOptParas(30, 0, false, 0);
+    EXPECT_TRUE(shown(w->Command2));
+    tp.dialogs.clear();
+    tp.dialogs.answer(Answer::Yes);
+    w->Command8_Click();
+    ASSERT_EQ(st.profile.ProData[0].size(), 12u);
+    EXPECT_EQ(st.profile.ProData[0][11], ordinary[0]);
+}
+
 TEST_F(Vuze, CancelBeforeTheAnalysisClosesWithoutAsking) {
     loadVuze(smallProfile(2, 6), 2, 2);
     open();
