@@ -272,6 +272,41 @@ TEST(Windows, AChildClosesWithItsOpenerAndBeforeItIsDeleted) {
     EXPECT_TRUE(c3.isUnloaded());
 }
 
+// A child whose opener had closed closed from its constructor, before the registry made it
+// delete itself on close: it was registered and shown all the same, the next open (which did
+// not find it) made a second one, and it kept its opener, deleted next.
+TEST(Windows, AChildBuiltForAClosedOpenerIsNeitherShownNorKept) {
+    WindowRegistry reg;
+    Probe* opener = reg.show<Probe>([] { return new Probe; });
+    QPointer<Probe> openerAlive(opener);
+    opener->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(openerAlive.isNull());
+    QPointer<Child> built;
+    const auto make = [&built](FormWindow* of) {
+        return [&built, of] {
+            auto* w = new Child;
+            built = w;
+            w->closeWith(of);
+            return w;
+        };
+    };
+    FormWindow gone;
+    gone.close();
+    EXPECT_EQ(reg.show<Child>(make(&gone)), nullptr);
+    EXPECT_TRUE(built.isNull()) << "deleted at once";
+    EXPECT_EQ(reg.load<Child>(make(&gone)), nullptr);
+    EXPECT_TRUE(built.isNull());
+    EXPECT_EQ(reg.find<Child>(), nullptr);
+
+    FormWindow open;
+    Child* child = reg.show<Child>(make(&open));
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->isVisible());
+    EXPECT_EQ(reg.show<Child>(make(&open)), child) << "exactly one";
+    EXPECT_EQ(reg.find<Child>(), child);
+}
+
 TEST(Windows, PlacedAtAnOffsetFromTheOpener) {
     FormWindow opener, w;
     w.resize(200, 100);
