@@ -93,6 +93,20 @@ Answer QtDialogs::msgBox(const std::string& text, Buttons buttons, const std::st
                                                 : Answer::No;
 }
 
+FileNotices::FileNotices(Dialogs& dialogs, std::string title)
+    : dialogs_(dialogs), title_(std::move(title)),
+      previous_(rt::setFileNoticeSink({&FileNotices::show, this})) {}
+
+FileNotices::~FileNotices() {
+    rt::setFileNoticeSink(previous_);
+}
+
+void FileNotices::show(void* self, const std::string& text) {
+    auto* n = static_cast<FileNotices*>(self);
+    n->dialogs_.beep();
+    n->dialogs_.msgBox(text, Buttons::OK, n->title_);
+}
+
 std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title,
                                 const std::string& defaultText) {
     bool ok = false;

@@ -82,6 +82,22 @@ template <class D> class OwnedDialog {
     QPointer<D> d_;
 };
 
+// While it lives, the user hears through these dialogs where the files of a group stand when
+// they could not all be put back (rt::replaceFiles on a disk that refuses the renames back).
+class FileNotices {
+  public:
+    FileNotices(Dialogs& dialogs, std::string title);
+    FileNotices(const FileNotices&) = delete;
+    FileNotices& operator=(const FileNotices&) = delete;
+    ~FileNotices();
+
+  private:
+    static void show(void* self, const std::string& text);
+    Dialogs& dialogs_;
+    std::string title_;
+    rt::FileNoticeSink previous_;
+};
+
 // What a dialog for programs lists besides folders: a file the user may run.
 bool isProgramFile(const rt::Path& path);
 // The real file dialog as it will be shown, not yet shown (what it lists can be checked).
