@@ -74,9 +74,9 @@ SysError replaceFile(const Path& p, std::string_view bytes);
 // file it names that holds exactly the new contents where there was none before.
 SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files,
                       std::size_t* failed = nullptr);
-// Puts right, as replaceFiles does before it writes, every group cut off in the project folders
-// of a program folder (data/<project>/), the one place the programs write groups to; None, or
-// the first failure, whose group is left as it stands (and the user told where its files are).
+// Puts right, as replaceFiles does before it writes, every group cut off in a program folder's
+// data/<project>/ folders, where the programs write their groups (one the user saved elsewhere
+// waits for its next save); None, or the first failure, its group left as it stands and told.
 SysError recoverProjectGroups(const Path& programFolder);
 // Who tells the user where a group's files stand when they could not be put back: the programs
 // show it in a message box; without one, it goes to the standard error stream. Returns the one
