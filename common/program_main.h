@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The start of every program: big buffers kept in the heap once freed, the application
-// object, numbers with "." whatever the machine's locale, the desktop services, the run state
-// and the main window loaded.
+// object, numbers with "." whatever the machine's locale, the desktop services, the run state,
+// the groups of files a crash cut off in the project folders put right, and the main window
+// loaded.
 #pragma once
 #include "common/heap_settings.h"
 #include "forms/platform.h"
@@ -21,6 +22,9 @@ int runProgram(int argc, char** argv, const char* title, const char* helpCaption
     State state(desktop.platform);
     state.title = title;
     state.helpCaption = helpCaption;
+    // Before anything reads a project folder; a group that cannot be put right is told of.
+    forms::FileNotices notices(state.dialogs(), title);
+    (void)rt::recoverProjectGroups(rt::currentDir());
     MainWindow main(state);
     state.mainWindow = &main;
     main.Form_Load();

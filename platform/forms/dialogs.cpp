@@ -68,35 +68,50 @@ rt::Path savedFileName(const rt::Path& typed, const std::string& filter, int cho
     return out;
 }
 
-// Boxes belong to the window the user is working in, so that with several programs open
-// it is plain which one asks.
-static QWidget* owner() {
+QWidget* dialogOwner() {
     if (QWidget* w = QApplication::activeModalWidget())
         return w;
     return QApplication::activeWindow();
 }
 
 Answer QtDialogs::msgBox(const std::string& text, Buttons buttons, const std::string& title) {
-    QMessageBox box(owner());
-    box.setWindowTitle(title.empty() ? QApplication::applicationDisplayName() : q(title));
-    box.setText(q(text));
-    box.setIcon(QMessageBox::NoIcon);
+    const OwnedDialog<QMessageBox> box(new QMessageBox(dialogOwner()));
+    box->setWindowTitle(title.empty() ? QApplication::applicationDisplayName() : q(title));
+    box->setText(q(text));
+    box->setIcon(QMessageBox::NoIcon);
     if (buttons == Buttons::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::No);
+    } else {
+        box->setStandardButtons(QMessageBox::Ok);
     }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
-    return Answer::OK;
+    const int pressed = box->exec();
+    // A box gone with its window was answered as by Esc.
+    return buttons == Buttons::OK               ? Answer::OK
+           : box && pressed == QMessageBox::Yes ? Answer::Yes
+                                                : Answer::No;
+}
+
+FileNotices::FileNotices(Dialogs& dialogs, std::string title)
+    : dialogs_(dialogs), title_(std::move(title)),
+      previous_(rt::setFileNoticeSink({&FileNotices::show, this})) {}
+
+FileNotices::~FileNotices() {
+    rt::setFileNoticeSink(previous_);
+}
+
+void FileNotices::show(void* self, const std::string& text) {
+    auto* n = static_cast<FileNotices*>(self);
+    n->dialogs_.beep();
+    n->dialogs_.msgBox(text, Buttons::OK, n->title_);
 }
 
 std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title,
                                 const std::string& defaultText) {
     bool ok = false;
     QString t = QInputDialog::getText(
-        owner(), title.empty() ? QApplication::applicationDisplayName() : q(title), q(prompt),
+        dialogOwner(), title.empty() ? QApplication::applicationDisplayName() : q(title), q(prompt),
         QLineEdit::Normal, q(defaultText), &ok);
     return ok ? t.toStdString() : std::string();
 }
@@ -125,11 +140,11 @@ protected:
 
 } // namespace
 
-std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogOptions& opts, bool save) {
-    auto made = std::make_unique<QFileDialog>(owner(), q(opts.title),
-                                              QString::fromStdString(opts.folder.string()),
-                                              toQtFilter(opts.filter));
-    QFileDialog& dlg = *made;
+OwnedDialog<QFileDialog> makeFileDialog(const FileDialogOptions& opts, bool save) {
+    OwnedDialog<QFileDialog> made(new QFileDialog(dialogOwner(), q(opts.title),
+                                                  QString::fromStdString(opts.folder.string()),
+                                                  toQtFilter(opts.filter)));
+    QFileDialog& dlg = *made.get();
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save || !opts.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dlg.setOption(QFileDialog::DontUseNativeDialog, false);
@@ -158,14 +173,15 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogOptions& opts, bool 
 }
 
 static std::optional<rt::Path> runFileDialog(const FileDialogOptions& opts, bool save) {
-    const std::unique_ptr<QFileDialog> made = makeFileDialog(opts, save);
-    QFileDialog& dlg = *made;
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    const OwnedDialog<QFileDialog> dlg = makeFileDialog(opts, save);
+    // A dialog gone with its window was cancelled.
+    if (dlg->exec() != QDialog::Accepted || !dlg || dlg->selectedFiles().isEmpty())
         return std::nullopt;
-    const rt::Path chosen(dlg.selectedFiles().first().toStdString());
+    const rt::Path chosen(dlg->selectedFiles().first().toStdString());
     // Not every platform's own dialog applies the default suffix.
-    return save ? savedFileName(chosen, opts.filter,
-                                static_cast<int>(dlg.nameFilters().indexOf(dlg.selectedNameFilter())))
+    return save ? savedFileName(
+                      chosen, opts.filter,
+                      static_cast<int>(dlg->nameFilters().indexOf(dlg->selectedNameFilter())))
                 : chosen;
 }
 
@@ -178,7 +194,11 @@ std::optional<rt::Path> QtDialogs::saveFile(const FileDialogOptions& opts) {
 }
 
 QColor QtDialogs::colourDialog(const QColor& initial) {
-    QColor c = QColorDialog::getColor(initial, owner());
+    const OwnedDialog<QColorDialog> dlg(new QColorDialog(initial, dialogOwner()));
+    // A dialog gone with its window was cancelled.
+    if (dlg->exec() != QDialog::Accepted || !dlg)
+        return initial;
+    const QColor c = dlg->selectedColor();
     return c.isValid() ? c : initial;
 }
 

@@ -5,11 +5,12 @@
 #include "runtime/files.h"
 
 #include <QColor>
-#include <memory>
+#include <QPointer>
 #include <optional>
 #include <string>
 
 class QFileDialog;
+class QWidget;
 
 namespace forms {
 
@@ -57,10 +58,50 @@ public:
     QColor colourDialog(const QColor& initial) override;
 };
 
+// The window a box or dialog belongs to: the one the user is working in, so that with several
+// programs open it is plain which one asks.
+QWidget* dialogOwner();
+
+// A dialog made for the window the user works in. That window deletes it when it closes first
+// (a screen reader's Cancel, a timer, closing code), even while the dialog is up: it is deleted
+// here only if it is still there, and a dialog gone with its window counts as cancelled.
+template <class D> class OwnedDialog {
+  public:
+    explicit OwnedDialog(D* d) : d_(d) {}
+    OwnedDialog(OwnedDialog&& o) noexcept : d_(o.d_) { o.d_.clear(); }
+    OwnedDialog(const OwnedDialog&) = delete;
+    OwnedDialog& operator=(const OwnedDialog&) = delete;
+    OwnedDialog& operator=(OwnedDialog&&) = delete;
+    ~OwnedDialog() { delete d_.data(); }
+    D* get() const { return d_.data(); }
+    D* operator->() const { return d_.data(); }
+    // Still there: neither cancelled with its window nor moved away.
+    explicit operator bool() const { return !d_.isNull(); }
+
+  private:
+    QPointer<D> d_;
+};
+
+// While it lives, the user hears through these dialogs where the files of a group stand when
+// they could not all be put back (rt::replaceFiles on a disk that refuses the renames back).
+class FileNotices {
+  public:
+    FileNotices(Dialogs& dialogs, std::string title);
+    FileNotices(const FileNotices&) = delete;
+    FileNotices& operator=(const FileNotices&) = delete;
+    ~FileNotices();
+
+  private:
+    static void show(void* self, const std::string& text);
+    Dialogs& dialogs_;
+    std::string title_;
+    rt::FileNoticeSink previous_;
+};
+
 // What a dialog for programs lists besides folders: a file the user may run.
 bool isProgramFile(const rt::Path& path);
 // The real file dialog as it will be shown, not yet shown (what it lists can be checked).
-std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogOptions& opts, bool save);
+OwnedDialog<QFileDialog> makeFileDialog(const FileDialogOptions& opts, bool save);
 
 // "desc|*.txt|all files (*.*)|*.*" -> Qt's "desc (*.txt);;all files (*.*) (*)".
 QString toQtFilter(const std::string& filter);

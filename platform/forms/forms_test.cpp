@@ -272,6 +272,41 @@ TEST(Windows, AChildClosesWithItsOpenerAndBeforeItIsDeleted) {
     EXPECT_TRUE(c3.isUnloaded());
 }
 
+// A child whose opener had closed closed from its constructor, before the registry made it
+// delete itself on close: it was registered and shown all the same, the next open (which did
+// not find it) made a second one, and it kept its opener, deleted next.
+TEST(Windows, AChildBuiltForAClosedOpenerIsNeitherShownNorKept) {
+    WindowRegistry reg;
+    Probe* opener = reg.show<Probe>([] { return new Probe; });
+    QPointer<Probe> openerAlive(opener);
+    opener->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(openerAlive.isNull());
+    QPointer<Child> built;
+    const auto make = [&built](FormWindow* of) {
+        return [&built, of] {
+            auto* w = new Child;
+            built = w;
+            w->closeWith(of);
+            return w;
+        };
+    };
+    FormWindow gone;
+    gone.close();
+    EXPECT_EQ(reg.show<Child>(make(&gone)), nullptr);
+    EXPECT_TRUE(built.isNull()) << "deleted at once";
+    EXPECT_EQ(reg.load<Child>(make(&gone)), nullptr);
+    EXPECT_TRUE(built.isNull());
+    EXPECT_EQ(reg.find<Child>(), nullptr);
+
+    FormWindow open;
+    Child* child = reg.show<Child>(make(&open));
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->isVisible());
+    EXPECT_EQ(reg.show<Child>(make(&open)), child) << "exactly one";
+    EXPECT_EQ(reg.find<Child>(), child);
+}
+
 TEST(Windows, PlacedAtAnOffsetFromTheOpener) {
     FormWindow opener, w;
     w.resize(200, 100);
@@ -585,7 +620,7 @@ TEST(Dialogs, AProgramDialogListsExecutableFilesOnly) {
     opts.filter = "Text Editor Programs (*.exe)|*.exe";
     opts.folder = dir.path();
     opts.executables = true;
-    const std::unique_ptr<QFileDialog> dlg = makeFileDialog(opts, false);
+    const OwnedDialog<QFileDialog> dlg = makeFileDialog(opts, false);
     auto* model = dlg->findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
     const QModelIndex root = model->index(QString::fromStdString(dir.path().string()));
@@ -622,6 +657,96 @@ TEST(Dialogs, MessageBoxIsCentredOverTheWindowThatAsks) {
     ASSERT_TRUE(box.isValid());
     EXPECT_TRUE(owner.frameGeometry().contains(box.center()))
         << box.center().x() << "," << box.center().y();
+}
+
+// Every program window deletes itself on close. Closed while a dialog of its own was up (a
+// screen reader's Cancel, a timer, closing code), it deleted the dialog in the middle of the
+// dialog's own loop: a message box on the stack was freed, a file dialog freed twice. The
+// dialog now goes with its window, counts as cancelled, and the program runs on.
+TEST(Dialogs, AWindowClosedUnderItsOwnDialogLeavesTheProgramRunning) {
+    tavotest::TempDir dir;
+    QtDialogs d;
+    FileDialogOptions opts;
+    opts.folder = dir.path();
+    opts.filter = "all files (*.*)|*.*";
+    const std::pair<const char*, std::function<bool()>> cases[] = {
+        {"question", [&] { return d.msgBox("Save?", Buttons::YesNo, "x") == Answer::No; }},
+        {"message", [&] { return d.msgBox("Saved.", Buttons::OK, "x") == Answer::OK; }},
+        {"open dialog", [&] { return !d.openFile(opts); }},
+        {"save dialog", [&] { return !d.saveFile(opts); }},
+        {"input box", [&] { return d.inputBox("Name?", "x", "abc").empty(); }},
+        {"colour dialog", [&] { return d.colourDialog(Qt::red) == QColor(Qt::red); }},
+    };
+    for (const auto& [what, ask] : cases) {
+        SCOPED_TRACE(what);
+        auto* owner = new FormWindow;
+        owner->setAttribute(Qt::WA_DeleteOnClose);
+        owner->show();
+        owner->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(owner));
+        const QPointer<FormWindow> alive(owner);
+        QPointer<QWidget> dialog;
+        whenModal([&dialog, owner](QWidget* w) {
+            dialog = w;
+            owner->close();
+        });
+        EXPECT_TRUE(ask()) << "answered as cancelled";
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_TRUE(dialog.isNull()) << "gone with its window";
+    }
+}
+
+// The scripted box does what the real one does when its window is deleted while it is up: it
+// goes with it, answered as by Esc, and the answer scripted for it stays for the next question.
+TEST(Dialogs, AScriptedBoxGoesWithItsWindowAsTheRealOneDoes) {
+    forms::testing::ScriptedDialogs d;
+    auto* owner = new FormWindow;
+    owner->setAttribute(Qt::WA_DeleteOnClose);
+    owner->show();
+    owner->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(owner));
+    d.answer(Answer::Yes);
+    d.whileShown = [owner](const forms::testing::Shown&) {
+        owner->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    EXPECT_EQ(d.msgBox("Save?", Buttons::YesNo, "x"), Answer::No);
+    d.whileShown = nullptr;
+    EXPECT_FALSE(d.scriptUsedUp());
+    EXPECT_EQ(d.msgBox("Again?", Buttons::YesNo, "x"), Answer::Yes);
+
+    // The window a test closes behind its own message is that message's window.
+    auto* asking = new FormWindow;
+    asking->setAttribute(Qt::WA_DeleteOnClose);
+    d.answer(Answer::Yes);
+    d.pressWhileShown(QPointer<FormWindow>(asking), &FormWindow::closeWithoutAsking);
+    EXPECT_EQ(d.msgBox("Save?", Buttons::YesNo, "x"), Answer::No);
+    d.whileShown = nullptr;
+    EXPECT_FALSE(d.scriptUsedUp());
+    EXPECT_EQ(d.msgBox("Again?", Buttons::YesNo, "x"), Answer::Yes);
+    EXPECT_TRUE(d.scriptUsedUp());
+}
+
+// A group of files that could not be put back is told through the program's own dialogs while
+// they are installed, and no longer once the program ends.
+TEST(Dialogs, FileNoticesGoToTheProgramsDialogs) {
+    forms::testing::ScriptedDialogs d;
+    const rt::FileNoticeSink before = rt::setFileNoticeSink({});
+    rt::setFileNoticeSink(before);
+    {
+        FileNotices notices(d, "TAVO-VEDI");
+        const rt::FileNoticeSink sink = rt::setFileNoticeSink({});
+        rt::setFileNoticeSink(sink);
+        ASSERT_NE(sink.show, nullptr);
+        sink.show(sink.context, "north.var holds its new contents");
+    }
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.last().text, "north.var holds its new contents");
+    EXPECT_EQ(d.last().title, "TAVO-VEDI");
+    EXPECT_TRUE(d.last().beepBefore);
+    const rt::FileNoticeSink after = rt::setFileNoticeSink(before);
+    EXPECT_EQ(after.show, before.show);
+    EXPECT_EQ(after.context, before.context);
 }
 
 TEST(Processes, AViewerThatEndsWithAnErrorIsReported) {

@@ -349,6 +349,19 @@ void WindowRegistry::closeAll() {
     windows_.clear();
 }
 
+FormWindow* WindowRegistry::loaded(FormWindow* w) {
+    if (!w->isUnloaded()) {
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        keep(w);
+        w->formLoad();
+    }
+    if (w->isUnloaded() || w->unloadedDuringLoad()) {
+        delete w;
+        return nullptr;
+    }
+    return w;
+}
+
 void WindowRegistry::keep(FormWindow* w) {
     std::erase_if(all_, [](const QPointer<FormWindow>& p) { return !p; });
     all_.push_back(w);

@@ -138,7 +138,9 @@ private:
 void setReadingTabOrder(QWidget* root);
 
 // One instance per window class and program: showing an open window raises it without its
-// load step; showing a closed one builds it, runs its load step and shows it.
+// load step; showing a closed one builds it, runs its load step and shows it. A window that
+// closed while it was built (a child whose opener had closed) or while it loaded is neither
+// shown nor kept: it is deleted at once, so that it holds on to no window that is gone.
 class WindowRegistry {
 public:
     template <class T>
@@ -149,14 +151,9 @@ public:
             w->activateWindow();
             return w;
         }
-        T* w = make();
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        keep(w);
-        w->formLoad();
-        if (w->unloadedDuringLoad()) {
-            delete w;
+        T* w = adopt(make());
+        if (!w)
             return nullptr;
-        }
         windows_[typeid(T)] = w;
         w->show();
         return w;
@@ -166,11 +163,9 @@ public:
     T* load(const std::function<T*()>& make) {
         if (T* w = find<T>())
             return w;
-        T* w = make();
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        keep(w);
-        w->formLoad();
-        windows_[typeid(T)] = w;
+        T* w = adopt(make());
+        if (w)
+            windows_[typeid(T)] = w;
         return w;
     }
     template <class T>
@@ -194,6 +189,9 @@ public:
 
 private:
     std::map<std::type_index, QPointer<FormWindow>> windows_;
+    // Takes a window just built through its load step: the window, or nullptr once deleted.
+    template <class T> T* adopt(T* w) { return static_cast<T*>(loaded(w)); }
+    FormWindow* loaded(FormWindow* w);
     void keep(FormWindow* w);
     std::vector<QPointer<FormWindow>> all_;
 };

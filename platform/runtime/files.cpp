@@ -2,6 +2,7 @@
 #include "files.h"
 
 #include "clock.h"
+#include "files_detail.h"
 #include "files_testing.h"
 
 #include <algorithm>
@@ -22,6 +23,8 @@
 namespace fs = std::filesystem;
 
 namespace rt {
+
+using detail::errnoError;
 
 Path currentDir() {
     std::error_code ec;
@@ -83,7 +86,7 @@ SysError toSysError(const std::error_code& ec) {
     }
 }
 
-static SysError errnoError() {
+SysError detail::errnoError() {
     return toSysError(std::error_code(errno, std::generic_category()));
 }
 
@@ -245,16 +248,6 @@ namespace {
 std::atomic<int> writesBeforeFailure{-1};
 std::atomic<SysError> injectedFailure{SysError::None};
 
-// A failure the test hook asked for, or None.
-SysError injectedWriteFailure() {
-    int left = writesBeforeFailure.load();
-    while (left >= 0) {
-        if (writesBeforeFailure.compare_exchange_weak(left, left - 1))
-            return left == 0 ? injectedFailure.load() : SysError::None;
-    }
-    return SysError::None;
-}
-
 // The file a name finally stands for: a link is followed to its target, so saving through a link
 // the user made updates the file it points at instead of replacing the link by a plain file.
 Path followLinks(Path p) {
@@ -269,6 +262,11 @@ Path followLinks(Path p) {
     }
     return p;
 }
+
+std::atomic<testing::RenameFunction> renameFunction{&::rename};
+std::atomic<testing::UnlinkFunction> unlinkFunction{&::unlink};
+std::atomic<testing::StepFunction> stepFunction{nullptr};
+std::atomic<int> stepsTaken{0};
 } // namespace
 
 void failWriteAfter(int successfulWrites, SysError error) {
@@ -276,8 +274,30 @@ void failWriteAfter(int successfulWrites, SysError error) {
     writesBeforeFailure = error == SysError::None ? -1 : successfulWrites;
 }
 
-namespace {
-// Writes all of bytes to a descriptor.
+namespace testing {
+RenameFunction setRename(RenameFunction f) {
+    return renameFunction.exchange(f ? f : &::rename);
+}
+UnlinkFunction setUnlink(UnlinkFunction f) {
+    return unlinkFunction.exchange(f ? f : &::unlink);
+}
+StepFunction setGroupSteps(StepFunction f) {
+    stepsTaken = 0;
+    return stepFunction.exchange(f);
+}
+} // namespace testing
+
+namespace detail {
+
+SysError injectedWriteFailure() {
+    int left = writesBeforeFailure.load();
+    while (left >= 0) {
+        if (writesBeforeFailure.compare_exchange_weak(left, left - 1))
+            return left == 0 ? injectedFailure.load() : SysError::None;
+    }
+    return SysError::None;
+}
+
 SysError writeAll(int fd, std::string_view bytes) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
@@ -294,14 +314,9 @@ SysError writeAll(int fd, std::string_view bytes) {
     return SysError::None;
 }
 
-// Writes what fill puts into a descriptor into a new temporary file beside the file a name
-// stands for, with the rights the replaced file has (or ordinary ones), synced to the disk. On
-// success final names the file to rename it to and temporary the file written; on failure
-// nothing is left behind.
-SysError writeTemporary(const Path& target, const std::function<SysError(int fd)>& fill,
-                        Path& final, Path& temporary) {
+SysError checkTarget(const Path& target, Target& t) {
     const Path p = followLinks(target);
-    Path dir = p.parent_path().empty() ? Path(".") : p.parent_path();
+    const Path dir = p.parent_path().empty() ? Path(".") : p.parent_path();
     std::error_code ec;
     if (!fs::is_directory(dir, ec))
         return SysError::PathNotFound;
@@ -310,169 +325,89 @@ SysError writeTemporary(const Path& target, const std::function<SysError(int fd)
     // A file the user marked read-only is kept as it is, even by an owner the system would let
     // replace it; an existing file's rights carry over to its new contents.
     struct stat old {};
-    const bool replacing = ::stat(p.c_str(), &old) == 0;
-    if (replacing && (old.st_mode & 0222) == 0)
+    t.replacing = ::stat(p.c_str(), &old) == 0;
+    if (t.replacing && (old.st_mode & 0222) == 0)
         return SysError::PermissionDenied;
-    std::string name(1, '.');
-    name.append(p.filename().string()).append(".XXXXXX");
-    std::string tmpl = (dir / name).string();
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0)
-        return errnoError();
-    SysError e = injectedWriteFailure();
-    if (e == SysError::None)
-        e = fill(fd);
-    if (e != SysError::None) {
-        ::close(fd);
-        ::unlink(tmpl.c_str());
-        return e;
+    if (t.replacing) {
+        t.mode = old.st_mode & 07777;
+    } else {
+        // A temporary file is made private to its owner; a new data file gets ordinary rights.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        t.mode = 0666 & ~mask;
     }
-    // The descriptor is closed whether or not the sync worked, or each failure leaks one.
-    e = ::fsync(fd) != 0 ? errnoError() : SysError::None;
-    if (e == SysError::None) {
-        // mkstemp creates the file private to its owner; a new data file gets ordinary rights.
-        mode_t mode = old.st_mode & 07777;
-        if (!replacing) {
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        if (::fchmod(fd, mode) != 0)
-            e = errnoError();
-    }
-    if (::close(fd) != 0 && e == SysError::None)
-        e = errnoError();
-    if (e != SysError::None) {
-        ::unlink(tmpl.c_str());
-        return e;
-    }
-    final = p;
-    temporary = tmpl;
+    t.final = p;
     return SysError::None;
 }
 
-std::atomic<testing::RenameFunction> renameFunction{&::rename};
+SysError fillTemporary(int fd, const std::function<SysError(int fd)>& fill, const Target& t) {
+    SysError e = injectedWriteFailure();
+    if (e == SysError::None)
+        e = fill(fd);
+    if (e == SysError::None && ::fsync(fd) != 0)
+        e = errnoError();
+    if (e == SysError::None && ::fchmod(fd, t.mode) != 0)
+        e = errnoError();
+    // The descriptor is closed whatever failed before, or each failure leaks one.
+    if (::close(fd) != 0 && e == SysError::None)
+        e = errnoError();
+    return e;
+}
 
 SysError renameFile(const Path& from, const Path& to) {
     return renameFunction.load()(from.c_str(), to.c_str()) == 0 ? SysError::None : errnoError();
 }
 
-// Replaces (or creates) a file with what fill writes, through a temporary file and a rename.
-SysError replaceWith(const Path& target, const std::function<SysError(int fd)>& fill) {
-    Path final, temporary;
-    if (SysError e = writeTemporary(target, fill, final, temporary); e != SysError::None)
-        return e;
-    if (SysError e = renameFile(temporary, final); e != SysError::None) {
-        ::unlink(temporary.c_str());
-        return e;
-    }
-    return SysError::None;
+SysError removeFile(const Path& p) {
+    return unlinkFunction.load()(p.c_str()) == 0 ? SysError::None : errnoError();
 }
 
-// An old file kept under a second name in its folder while a group of files replaces it.
-struct Kept {
-    Path name;          // empty when there was no old file
-    bool moved = false; // the old file left its own name for this one
-};
-
-// Keeps the file a name stands for under a new hidden name beside it: a hard link, so that
-// the file stays in its place meanwhile, or where no link can be made (a file system without
-// them) the file itself, moved. A link is not made to a file that a shared folder's sticky bit
-// keeps others from removing: the link could not be removed again either. Such a file is
-// moved, which the system refuses exactly when it would refuse to replace the file.
-SysError keepAside(const Path& file, Kept& kept) {
-    kept = {};
-    struct stat old {};
-    if (::lstat(file.c_str(), &old) != 0)
-        return errno == ENOENT ? SysError::None : errnoError();
-    const Path dir = file.parent_path().empty() ? Path(".") : file.parent_path();
-    std::string name = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(name.data());
+SysError syncFolder(const Path& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errnoError();
+    SysError e = SysError::None;
+    // Some file systems keep no folder apart to sync: their names are as durable as they get.
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP)
+        e = errnoError();
     ::close(fd);
-    struct stat folder {};
-    const bool linkable = ::stat(dir.c_str(), &folder) == 0 &&
-                          ((folder.st_mode & S_ISVTX) == 0 || old.st_uid == ::geteuid() ||
-                           folder.st_uid == ::geteuid());
-    const std::string link = name + ".old";
-    if (linkable && ::link(file.c_str(), link.c_str()) == 0) {
-        ::unlink(name.c_str());
-        kept = {link, false};
-        return SysError::None;
-    }
-    if (SysError e = renameFile(file, name); e != SysError::None) {
-        ::unlink(name.c_str());
+    return e;
+}
+
+void groupStep() {
+    if (const testing::StepFunction f = stepFunction.load())
+        f(stepsTaken++);
+}
+
+} // namespace detail
+
+namespace {
+using detail::errnoError;
+using detail::writeAll;
+
+// Replaces (or creates) a file with what fill writes, through a temporary file beside it and a
+// rename, so that a failure never leaves half a file.
+SysError replaceWith(const Path& target, const std::function<SysError(int fd)>& fill) {
+    detail::Target t;
+    if (SysError e = detail::checkTarget(target, t); e != SysError::None)
         return e;
-    }
-    kept = {name, true};
-    return SysError::None;
+    const Path dir = t.final.parent_path().empty() ? Path(".") : t.final.parent_path();
+    std::string temporary = (dir / ("." + t.final.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return errnoError();
+    SysError e = detail::fillTemporary(fd, fill, t);
+    if (e == SysError::None)
+        e = detail::renameFile(temporary, t.final);
+    if (e != SysError::None)
+        ::unlink(temporary.c_str());
+    return e;
 }
 } // namespace
 
-namespace testing {
-RenameFunction setRename(RenameFunction f) {
-    return renameFunction.exchange(f ? f : &::rename);
-}
-} // namespace testing
-
 SysError replaceFile(const Path& target, std::string_view bytes) {
     return replaceWith(target, [bytes](int fd) { return writeAll(fd, bytes); });
-}
-
-SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files, std::size_t* failed) {
-    struct Step {
-        Path final, temporary;
-        Kept kept;
-    };
-    std::vector<Step> steps;
-    steps.reserve(files.size());
-    // Puts back what steps [0, placed) did, latest first, and drops the temporary files not
-    // renamed yet; the failure is the file's at index at.
-    auto undo = [&](std::size_t placed, std::size_t at, SysError e) {
-        for (std::size_t j = placed; j-- > 0;) {
-            const Step& s = steps[j];
-            if (s.kept.name.empty())
-                ::unlink(s.final.c_str()); // there was no file of this name before
-            else
-                (void)renameFile(s.kept.name, s.final);
-        }
-        for (std::size_t j = placed; j < steps.size(); ++j)
-            ::unlink(steps[j].temporary.c_str());
-        if (failed)
-            *failed = at;
-        return e;
-    };
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        Step s;
-        const std::string& bytes = files[i].second;
-        if (SysError e = writeTemporary(
-                files[i].first, [&bytes](int fd) { return writeAll(fd, bytes); }, s.final,
-                s.temporary);
-            e != SysError::None)
-            return undo(0, i, e);
-        steps.push_back(std::move(s));
-    }
-    // Every new file is complete on the disk; only renames within their folders remain. Each
-    // old file is kept aside until its whole group is in place, so that a rename the system
-    // refuses (a file another user owns in a shared folder, an immutable file) leaves every
-    // file of the group as it was.
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        Step& s = steps[i];
-        if (SysError e = keepAside(s.final, s.kept); e != SysError::None)
-            return undo(i, i, e);
-        if (SysError e = renameFile(s.temporary, s.final); e != SysError::None) {
-            if (s.kept.moved)
-                (void)renameFile(s.kept.name, s.final);
-            else if (!s.kept.name.empty())
-                ::unlink(s.kept.name.c_str());
-            return undo(i, i, e);
-        }
-    }
-    for (const Step& s : steps)
-        if (!s.kept.name.empty())
-            ::unlink(s.kept.name.c_str());
-    return SysError::None;
 }
 
 SysError copyFile(const Path& from, const Path& to) {

@@ -51,13 +51,41 @@ std::optional<std::string> readLeadingLines(const Path& p, std::size_t maxBytes,
 // rights; a file without any write right is refused (PermissionDenied) and left alone; a symbolic
 // link is written through to its target.
 SysError replaceFile(const Path& p, std::string_view bytes);
-// Replaces several files as one: each is written to a temporary file first, and the files are
-// renamed into place only when all are complete, each old file kept aside until the last is in
-// place; so a failure (full disk, read-only file, a rename the system refuses) leaves every old
-// file as it was and no new file where there was none. On failure *failed is the index of the
-// file that could not be written or put in place.
+// Replaces several files as one. Each is written to a hidden temporary file beside it
+// (".run.prd.Ab3xY9"), and only once all are complete are they renamed into place, each old
+// file kept under a hidden name (".run.prd.Ab3xY9.old") until the last new one is in place.
+// Before anything is written, a journal of the group (".filegroup.Qm7cT2" in the first file's
+// folder, synced to the disk) names the files, the hidden names and the new contents' sizes and
+// checksums; it goes once the group is whole.
+// - A failure (full disk, read-only file, a rename the system refuses) puts every old file back,
+//   leaves no new file where there was none and no hidden file, and returns the error; *failed
+//   is the index of the file that could not be written or put in place.
+// - Where the disk refuses to put them back as well, the user is told which file holds what and
+//   where the old contents are (setFileNoticeSink), and the journal stays for the next time.
+// - A crash, a kill or a power cut part way leaves the journal and the hidden files, and at most
+//   some new files in place beside old ones.
+// What a journal left behind is put right before the next replaceFiles in its folder goes on, and
+// when a program starts (recoverProjectGroups): a group whose files all held their new contents
+// already loses only its old copies; any other gets its old files back, loses the new files made
+// where there were none, and loses its hidden files. Either way the group is whole, old or new.
+// A journal that another running program holds (it is still at work) is left alone; one that
+// does not read back whole is left alone; and from what a journal says no file is touched but
+// its group's hidden files, the files it names put back from their hidden old copies, and a
+// file it names that holds exactly the new contents where there was none before.
 SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files,
                       std::size_t* failed = nullptr);
+// Puts right, as replaceFiles does before it writes, every group cut off in a program folder's
+// data/<project>/ folders, where the programs write their groups (one the user saved elsewhere
+// waits for its next save); None, or the first failure, its group left as it stands and told.
+SysError recoverProjectGroups(const Path& programFolder);
+// Who tells the user where a group's files stand when they could not be put back: the programs
+// show it in a message box; without one, it goes to the standard error stream. Returns the one
+// it replaces.
+struct FileNoticeSink {
+    void (*show)(void* context, const std::string& text) = nullptr;
+    void* context = nullptr;
+};
+FileNoticeSink setFileNoticeSink(FileNoticeSink sink);
 // For tests: the next successfulWrites files written (replaceFile, replaceFiles) are written as
 // usual, the one after fails with error once its temporary file exists, as a full disk would.
 void failWriteAfter(int successfulWrites, SysError error);

@@ -8,9 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <map>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -243,6 +247,319 @@ TEST_F(Files, AGroupInASharedFolderStaysOldWhereAnotherUsersFileCannotBeReplaced
         left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"run.prd", "run.var"}));
+}
+
+// A project folder of a program folder (data/north) holding a group of two files.
+class FileGroup : public Files {
+  protected:
+    void SetUp() override {
+        Files::SetUp();
+        project = dir / "data" / "north";
+        var = project / "north.var";
+        prd = project / "north.prd";
+    }
+    // The group as it stands before each run: the old files that exist.
+    void reset(bool varWas, bool prdWas) {
+        fs::remove_all(project);
+        fs::create_directories(project);
+        if (varWas)
+            std::ofstream(var, std::ios::binary) << "old var";
+        if (prdWas)
+            std::ofstream(prd, std::ios::binary) << "old prd";
+    }
+    static std::vector<std::string> in(const fs::path& folder) {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(folder))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::vector<std::string> inProject() const { return in(project); }
+    // "old", "new", or what else the pair in a folder holds.
+    static std::string group(bool varWas, bool prdWas, const fs::path& folder) {
+        const auto holds = [](const fs::path& p) {
+            return fs::exists(p) ? contents(p) : std::string("(none)");
+        };
+        const std::string v = holds(folder / "north.var"), p = holds(folder / "north.prd");
+        if (v == (varWas ? "old var" : "(none)") && p == (prdWas ? "old prd" : "(none)"))
+            return "old";
+        if (v == "new var" && p == "new prd")
+            return "new";
+        return v + " | " + p;
+    }
+    std::string group(bool varWas, bool prdWas) const { return group(varWas, prdWas, project); }
+    static std::vector<std::string> names(bool varWas, bool prdWas) {
+        std::vector<std::string> out;
+        if (prdWas)
+            out.push_back("north.prd");
+        if (varWas)
+            out.push_back("north.var");
+        return out;
+    }
+    std::vector<std::pair<fs::path, std::string>> newGroup() const {
+        return {{var, "new var"}, {prd, "new prd"}};
+    }
+
+    fs::path project, var, prd;
+};
+
+namespace cut_off {
+int stopAt = -1;
+void die(int step) {
+    if (step == stopAt)
+        ::kill(::getpid(), SIGKILL);
+}
+// Replaces the group in a child process killed at the step given; false when the child ran
+// past its last step and finished.
+bool killedAt(int step, const std::vector<std::pair<fs::path, std::string>>& files) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        stopAt = step;
+        rt::testing::setGroupSteps(&die);
+        ::_exit(rt::replaceFiles(files) == SysError::None ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        return true;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return false;
+}
+
+std::vector<std::string> notices;
+void record(void*, const std::string& text) {
+    notices.push_back(text);
+}
+} // namespace cut_off
+
+// A process killed between two renames (a power cut, a kill) left a new file beside an old one
+// and hidden copies that nothing removed: the next write of the group left five entries where
+// two belong. Killed at each step of the replacement in turn, the group is found whole, old or
+// new, with no hidden file, after the next write (even one that fails itself) and after the
+// next start.
+TEST_F(FileGroup, AGroupCutOffAtAnyStepIsFoundWholeAtTheNextWriteOrStart) {
+    using namespace cut_off;
+    // The folder as the crash left it, once more beside it, hard links and all.
+    const auto replicate = [](const fs::path& from, const fs::path& to) {
+        fs::create_directories(to);
+        std::map<std::pair<dev_t, ino_t>, fs::path> made;
+        for (const auto& e : fs::directory_iterator(from)) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(e.path().c_str(), &st), 0);
+            const fs::path copy = to / e.path().filename();
+            if (const auto it = made.find({st.st_dev, st.st_ino}); it != made.end())
+                fs::create_hard_link(it->second, copy);
+            else
+                fs::copy_file(e.path(), copy);
+            made.emplace(std::pair{st.st_dev, st.st_ino}, copy);
+        }
+    };
+    const auto third = [](const fs::path& folder) {
+        return std::vector<std::pair<fs::path, std::string>>{{folder / "north.var", "third var"},
+                                                             {folder / "north.prd", "third prd"}};
+    };
+    for (const auto& [varWas, prdWas] : {std::pair{true, true}, std::pair{false, true}}) {
+        std::vector<std::string> found;
+        for (int step = 0; step < 100; ++step) {
+            SCOPED_TRACE(testing::Message()
+                         << "var was there " << varWas << ", killed at step " << step);
+            reset(varWas, prdWas);
+            if (!killedAt(step, newGroup())) {
+                EXPECT_EQ(group(varWas, prdWas), "new");
+                EXPECT_EQ(inProject(), names(true, true));
+                break;
+            }
+            const fs::path written = dir / "data" / "written", failing = dir / "data" / "failing";
+            replicate(project, written);
+            replicate(project, failing);
+            // The next write of the group, one that fails itself, and the next start.
+            EXPECT_EQ(rt::replaceFiles(third(written)), SysError::None);
+            EXPECT_EQ(contents(written / "north.var"), "third var");
+            EXPECT_EQ(contents(written / "north.prd"), "third prd");
+            EXPECT_EQ(in(written), names(true, true));
+            rt::failWriteAfter(0, SysError::DiskFull);
+            EXPECT_EQ(rt::replaceFiles(third(failing)), SysError::DiskFull);
+            rt::failWriteAfter(0, SysError::None);
+            const std::string afterWrite = group(varWas, prdWas, failing);
+            EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+            const std::string now = group(varWas, prdWas);
+            EXPECT_TRUE(now == "old" || now == "new") << now;
+            EXPECT_EQ(afterWrite, now);
+            for (const fs::path& folder : {failing, project})
+                EXPECT_EQ(in(folder), now == "new" ? names(true, true) : names(varWas, prdWas));
+            found.push_back(now);
+            fs::remove_all(written);
+            fs::remove_all(failing);
+        }
+        // Cut off before the last new file was in place the group is old; after, it is new.
+        const auto firstNew = std::find(found.begin(), found.end(), "new");
+        EXPECT_EQ(firstNew - found.begin(), varWas ? 7 : 6);
+        EXPECT_TRUE(std::all_of(firstNew, found.end(), [](const auto& s) { return s == "new"; }));
+        EXPECT_NE(firstNew, found.end());
+    }
+}
+
+namespace failing_disk {
+fs::path first; // the file put in place before the disk turns read-only
+bool readOnly = false;
+int renameThenRefuse(const char* from, const char* to) {
+    if (readOnly) {
+        errno = EROFS;
+        return -1;
+    }
+    const int r = ::rename(from, to);
+    readOnly = r == 0 && fs::path(to) == first;
+    return r;
+}
+int unlinkUnlessReadOnly(const char* path) {
+    if (readOnly) {
+        errno = EROFS;
+        return -1;
+    }
+    return ::unlink(path);
+}
+// The disk turns read-only once the group's first file is in place: the second rename is
+// refused, and so is every step of putting the first file back.
+struct Failing {
+    explicit Failing(const fs::path& file) {
+        first = file;
+        readOnly = false;
+        rename = rt::testing::setRename(&renameThenRefuse);
+        unlink = rt::testing::setUnlink(&unlinkUnlessReadOnly);
+    }
+    ~Failing() {
+        rt::testing::setRename(rename);
+        rt::testing::setUnlink(unlink);
+    }
+    rt::testing::RenameFunction rename;
+    rt::testing::UnlinkFunction unlink;
+};
+} // namespace failing_disk
+
+// On a disk that turned read-only the rename back was refused too and its result ignored: the
+// save was reported as changing nothing while north.var was already new beside the old
+// north.prd, the old north.var under a hidden name. The user is told what is where, and the
+// next write or start puts the old files back.
+TEST_F(FileGroup, AnUndoTheDiskRefusesIsToldAsItStandsAndFinishedNextTime) {
+    const rt::FileNoticeSink before = rt::setFileNoticeSink({&cut_off::record, nullptr});
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "at the next start" : "at the next write");
+        reset(true, true);
+        cut_off::notices.clear();
+        std::size_t failed = 99;
+        {
+            failing_disk::Failing disk(var);
+            EXPECT_EQ(rt::replaceFiles(newGroup(), &failed), SysError::PermissionDenied);
+            EXPECT_EQ(failed, 1u);
+            ASSERT_EQ(cut_off::notices.size(), 1u);
+            // Still read-only at the next start: told again, nothing lost.
+            EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::PermissionDenied);
+            EXPECT_EQ(cut_off::notices.size(), 2u);
+        }
+        EXPECT_EQ(contents(var), "new var");
+        EXPECT_EQ(contents(prd), "old prd");
+        std::string keptOld;
+        for (const std::string& name : inProject())
+            if (name.starts_with(".north.var.") && name.ends_with(".old"))
+                keptOld = (project / name).string();
+        ASSERT_FALSE(keptOld.empty());
+        EXPECT_EQ(contents(keptOld), "old var");
+        EXPECT_EQ(cut_off::notices[0],
+                  "Not every file could be put back as it was:\n" + var.string() +
+                      " holds its new contents; the old ones are in " + keptOld + "\n" +
+                      prd.string() +
+                      " holds its old contents\nThe old files are put back when these files "
+                      "are next saved or, in a project folder, when the program next starts.");
+
+        if (atStart) {
+            EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+        } else {
+            rt::failWriteAfter(0, SysError::DiskFull);
+            EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::DiskFull);
+            rt::failWriteAfter(0, SysError::None);
+        }
+        EXPECT_EQ(group(true, true), "old");
+        EXPECT_EQ(inProject(), names(true, true));
+        EXPECT_EQ(cut_off::notices.size(), 2u);
+    }
+    rt::setFileNoticeSink(before);
+}
+
+namespace no_removal {
+int refuse(const char* path) {
+    errno = EIO;
+    return std::string_view(path).ends_with(".old") ? -1 : ::unlink(path);
+}
+} // namespace no_removal
+
+// An old copy that could not be removed after a save stayed for good behind a save reported as
+// done; it now goes at the next write or start, and the group stays new.
+TEST_F(FileGroup, OldCopiesThatCouldNotBeRemovedGoNextTime) {
+    for (const bool atStart : {false, true}) {
+        reset(true, true);
+        const rt::testing::UnlinkFunction system = rt::testing::setUnlink(&no_removal::refuse);
+        EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+        rt::testing::setUnlink(system);
+        EXPECT_EQ(group(true, true), "new");
+        EXPECT_EQ(inProject().size(), 5u) << "two old copies and the journal left";
+        if (atStart) {
+            EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+            EXPECT_EQ(group(true, true), "new");
+        } else {
+            EXPECT_EQ(rt::replaceFiles({{var, "x"}, {prd, "y"}}), SysError::None);
+        }
+        EXPECT_EQ(inProject(), names(true, true));
+    }
+}
+
+// What a journal says moves nothing it does not own: one damaged is left with its group as it
+// stands; one held by a program still at work is left to it; and one whose files have changed
+// since removes no file it did not write.
+TEST_F(FileGroup, AJournalDamagedHeldOrOutdatedIsNotTakenAtItsWord) {
+    using cut_off::killedAt;
+    const auto journal = [this] {
+        for (const std::string& name : inProject())
+            if (name.starts_with(".filegroup."))
+                return project / name;
+        return fs::path();
+    };
+    // Killed with the new north.var in place and the old one kept aside.
+    reset(true, true);
+    ASSERT_TRUE(killedAt(5, newGroup()));
+    const std::vector<std::string> cutOff = inProject();
+    ASSERT_EQ(cutOff.size(), 5u);
+    const fs::path j = journal();
+    ASSERT_FALSE(j.empty());
+    const std::string valid = contents(j);
+    for (const std::string& damaged : {valid.substr(0, valid.size() / 2), std::string("garbage"),
+                                       std::string(valid).replace(valid.find(" 7 "), 3, " 8 ")}) {
+        std::ofstream(j, std::ios::binary | std::ios::trunc) << damaged;
+        EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+        EXPECT_EQ(inProject(), cutOff);
+        EXPECT_EQ(contents(var), "new var");
+    }
+    std::ofstream(j, std::ios::binary | std::ios::trunc) << valid;
+    {
+        // Another program at work on the group holds its journal.
+        const int held = ::open(j.c_str(), O_RDONLY);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+        EXPECT_EQ(inProject(), cutOff);
+        ::close(held);
+    }
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    EXPECT_EQ(group(true, true), "old");
+    EXPECT_EQ(inProject(), names(true, true));
+
+    // Killed before anything was written, over a north.var that did not exist; the user then
+    // made a north.var of their own.
+    reset(false, true);
+    ASSERT_TRUE(killedAt(1, newGroup()));
+    std::ofstream(var, std::ios::binary) << "the user's var";
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    EXPECT_EQ(contents(var), "the user's var");
+    EXPECT_EQ(contents(prd), "old prd");
+    EXPECT_EQ(inProject(), names(true, true));
 }
 
 // A piece cut short by a failed write must not stay in the log, and the stream that failed

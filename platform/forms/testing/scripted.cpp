@@ -30,7 +30,12 @@ Answer ScriptedDialogs::msgBox(const std::string& text, Buttons buttons, const s
     pendingBeep_ = false;
     if (whileShown) {
         const Shown now = shown.back();
+        ownedBy(dialogOwner());
         whileShown(now);
+        const bool ownerGone = boxOwned_ && boxOwner_.isNull();
+        ownedBy(nullptr);
+        if (ownerGone)
+            return buttons == Buttons::OK ? Answer::OK : Answer::No;
     }
     if (buttons == Buttons::OK)
         return Answer::OK;

@@ -48,14 +48,18 @@ public:
     std::vector<Shown> shown;
     int beeps = 0;
     // Runs while each message box is up, before it is answered: what the user (or a screen
-    // reader) does meanwhile, such as pressing another button of the window that asked.
+    // reader) does meanwhile, such as pressing another button of the window that asked. As the
+    // real box does, a box whose window is deleted meanwhile goes with it and is answered as
+    // by Esc (No), leaving the scripted answer for the next question. Its window is the one the
+    // real box belongs to (dialogOwner), or the one pressWhileShown closes.
     std::function<void(const Shown&)> whileShown;
     // While the message numbered at (from 0, counted from this call) is up, presses a button
     // of window if it is still open and lets the window be deleted, as a user closing the
     // window behind its own message does.
     template <class W> void pressWhileShown(QPointer<W> window, void (W::*button)(), int at = 0) {
-        whileShown = [window, button, at, count = 0](const Shown&) mutable {
+        whileShown = [this, window, button, at, count = 0](const Shown&) mutable {
             if (count++ == at && window) {
+                ownedBy(window.data());
                 (window.data()->*button)();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             }
@@ -71,6 +75,13 @@ private:
     template <class T> std::optional<T> next(const char* what);
     std::deque<Reply> script_;
     bool pendingBeep_ = false;
+    // The window of the message now up, and whether it had one.
+    void ownedBy(QObject* window) {
+        boxOwner_ = window;
+        boxOwned_ = window != nullptr;
+    }
+    QPointer<QObject> boxOwner_;
+    bool boxOwned_ = false;
 };
 
 struct Started {
