@@ -388,9 +388,9 @@ TEST_F(Calculator, DerivedWaterContentOutOfRangeStopsWithoutCounting) {
     EXPECT_EQ(out(main->txtOut6), "0.292");
 }
 
-// The dynamic model divided by zero at water contents the checks let through (SP 15, bulk
-// density 0.8, 25 % of field capacity: 0.015) and the window showed what came of it. Now
-// the calculation counts, ECe shows 0.00 and the warning says no solution was found.
+// At water contents the checks let through (SP 15, bulk density 0.8, 25 % of field capacity:
+// 0.015) the dynamic model meets a division by zero: unguarded, the window would show what came
+// of it. The calculation counts, ECe shows 0.00 and the warning says no solution was found.
 TEST_F(Calculator, LowWaterContentReportsNoSolutionNotACrash) {
     start();
     workedExample();
@@ -515,8 +515,9 @@ TEST_F(Calculator, AFailedLogWriteIsReportedAndTheNextLineIsLogged) {
     EXPECT_EQ(dir.read("results.txt"), logged);
 }
 
-// The log file was chosen with an open dialog and emptied without a word when it existed.
-// A save dialog now asks before an existing file is replaced; a cancelled one leaves it.
+// The log file is chosen with a save dialog, which asks before an existing file is replaced; a
+// cancelled one leaves it. Chosen with an open dialog, an existing log would be emptied without a
+// word.
 TEST_F(Calculator, ChoosingTheLogAsksBeforeReplacingAndCancelLeavesTheFileAlone) {
     start();
     dir.write("old.txt", "kept results\r\n");

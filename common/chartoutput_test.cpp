@@ -124,8 +124,9 @@ TEST_F(ChartOutput, SavesA24BitBitmapUnderTheNameTheDialogGives) {
     EXPECT_TRUE(std::filesystem::exists(dir / "bitmap" / "second.bmp"));
 }
 
-// The dialog was sent to a bitmap/ folder that nothing made: the desktop's dialog fell back to
-// the program folder and the picture landed there unsaid. The folder is made when first needed.
+// The dialog is sent to the bitmap/ folder, which is made when first needed: sent to a folder that
+// does not exist, the desktop's dialog falls back to the program folder and the picture lands
+// there unsaid.
 TEST_F(ChartOutput, TheBitmapFolderIsMadeForTheFirstPicture) {
     BitmapDialog dialog;
     ASSERT_FALSE(std::filesystem::exists(dir / "bitmap"));

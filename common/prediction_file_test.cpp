@@ -105,8 +105,9 @@ TEST(PredictionFile, RefusesWhatCannotBeTaken) {
     EXPECT_FALSE(readPrdFile("/nonexistent/x.prd").ok);
 }
 
-// The calibration program's own steps read its prediction files with the map program's rule:
-// IDs 12.5 and 13.5 came back as 12 and 14, and an ID or a count past 32,767 stopped them.
+// The calibration program's own steps read its prediction files as the file holds them: with the
+// map program's rule, IDs 12.5 and 13.5 would come back as 12 and 14, and an ID or a count past
+// 32,767 would stop them.
 TEST(PredictionFile, TheCalibrationStepsTakeIdsAsTheFileHoldsThem) {
     std::string text = "40000,1,\"T\",\"r\",\"none\"\n\"a\"\n"
                        "12.5 3 0 0 1\n13.5 40001 0 0 2\n40000 -2 0 0 3\n";

@@ -109,7 +109,7 @@ TEST(SvyReader, Refusals) {
         {"1,2,\"t\",\"none\"\r\n" + labels2 + rec, SvyReadStatus::TypeRefused, corrupt},
         {"1,2,\"X\",\"none\"\r\n" + labels2 + rec, SvyReadStatus::TypeRefused, corrupt},
         {"1,2,\"\",\"none\"\r\n" + labels2 + rec, SvyReadStatus::TypeRefused, corrupt},
-        // the counts are checked after the type letter, as the reader always did
+        // the type letter is checked first: bad counts under a bad type are a refused type
         {"0,3,\"Grid\",\"none\"\r\n", SvyReadStatus::TypeRefused, corrupt},
         {"", SvyReadStatus::ReadFailed, "The survey file is empty."},
         {"1,2,\"G\"\r\n" + labels2 + rec, SvyReadStatus::ReadFailed,

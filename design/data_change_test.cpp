@@ -160,8 +160,8 @@ struct Changes : ::testing::Test {
 
 } // namespace
 
-// The decorrelation turned "Basic Statistics" off so that the signals stay as the scores were
-// made from, but an open transformation window still log-transformed them afterwards.
+// The decorrelation turns "Basic Statistics" off so that the signals stay as the scores were made
+// from, and ends an open transformation window: left open, it could still log-transform them.
 TEST_F(Changes, TheDecorrelationEndsAnOpenTransformationWindow) {
     start(gridSurvey(100));
     main->mnuStats_Click();
@@ -179,9 +179,9 @@ TEST_F(Changes, TheDecorrelationEndsAnOpenTransformationWindow) {
     EXPECT_EQ(st.LogTrans, 0);
 }
 
-// Saving an SRS design turned "Manual Sample Site Selection" off, but an open selection
-// window still unselected sites of the saved design: design 1 held fewer sites in memory
-// than its files listed.
+// Saving an SRS design turns "Manual Sample Site Selection" off and ends an open selection window:
+// left open, it could still unselect sites of the saved design, and design 1 would hold fewer
+// sites in memory than its files list.
 TEST_F(Changes, ASavedDesignEndsAnOpenManualSelection) {
     toDesign(gridSurvey(200));
     main->mnuMask_Click();
@@ -227,7 +227,8 @@ TEST_F(Changes, ATranslationEndsTheSearchMadeOnTheOldCoordinates) {
     EXPECT_EQ(st.survey.YCoord[2], 1020);
 }
 
-// The sample site map drew the coordinates it copied when it opened, also after a translation.
+// The sample site map draws the sites as they stand after a translation, not the coordinates it
+// copied when it opened.
 TEST_F(Changes, TheSiteMapDrawsTheTranslatedSites) {
     toDesign(gridSurvey(200));
     frmSvyGraph* g = graph();
@@ -246,8 +247,8 @@ TEST_F(Changes, TheSiteMapDrawsTheTranslatedSites) {
     EXPECT_FALSE(map->mnusubRS[1]->isEnabled()) << "the designs offered stay as at opening";
 }
 
-// After a log transformation the graphics window kept the raw signal ranges, and drew and
-// printed the logs against the raw axis labels.
+// After a log transformation the graphics window takes the transformed signals' ranges: with the
+// raw ranges kept, it would draw and print the logs against the raw axis labels.
 TEST_F(Changes, TheGraphicsWindowTakesTheTransformedSignals) {
     start(gridSurvey(100));
     frmSvyGraph* g = graph();
@@ -270,9 +271,9 @@ TEST_F(Changes, TheGraphicsWindowTakesTheTransformedSignals) {
     EXPECT_TRUE(g->mnuHz1->isEnabled());
 }
 
-// A new decorrelation while the validation window was open left it offering the choices of
-// the old outlier count; accepting the data left an open decorrelation window able to
-// reclassify every site.
+// A new decorrelation ends an open validation window, and accepting the data ends an open
+// decorrelation window: left open, the first would offer the choices of the old outlier count and
+// the second could reclassify every site.
 TEST_F(Changes, ValidationAndDecorrelationEndEachOther) {
     start(gridSurvey(100));
     decorrelate()->Command2_Click();
@@ -288,8 +289,8 @@ TEST_F(Changes, ValidationAndDecorrelationEndEachOther) {
     EXPECT_EQ(find<frmSigDecorr>(), nullptr);
 }
 
-// The parsing window outlived the design window: after "Finished" its buttons set the
-// stratification of, and unticked a box on, a deleted window.
+// The parsing window closes with the design window: outliving it, its buttons would set the
+// stratification of, and untick a box on, a deleted window after "Finished".
 TEST_F(Changes, TheParsingWindowClosesWithTheDesignWindow) {
     toDesign(gridSurvey(400));
     main->mnuSRS_Click();
@@ -355,8 +356,9 @@ TEST_F(Changes, WindowsWorkingForAnotherCloseWithIt) {
     }
 }
 
-// A site of a design waiting for "Save Current Design", selected by hand, became a site of
-// that design at the save (code 6 to 1): the user's design lost it without a word.
+// A site selected by hand while a design waits for "Save Current Design" ends that design: kept,
+// the save would make the site one of the design (code 6 to 1), and the user's design would lose
+// it without a word.
 TEST_F(Changes, ASelectionEndsTheDesignWaitingToBeSaved) {
     toDesign(gridSurvey(200));
     main->mnuMask_Click();
@@ -408,9 +410,10 @@ TEST_F(Changes, ASelectionEndsTheDesignWaitingToBeSaved) {
     EXPECT_EQ(st.survey.SiteStatus[first], StatusUserDesign);
 }
 
-// File > Exit while a search waited for its save wrote the search's candidates with the
-// temporary code 9; and the export window, left open while another design was saved, ended
-// the program on a file without that design.
+// The survey file written at File > Exit holds the saved designs only: a search waiting for its
+// save keeps its candidates out of it (written, they would carry the temporary code 9), and a
+// design saved while the export window is open closes that window, whose file would end the
+// program without that design.
 TEST_F(Changes, TheSurveyFileAtExitHoldsTheSavedDesignsOnly) {
     toDesign(gridSurvey(200));
     frmSRS* w = searched();

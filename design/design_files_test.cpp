@@ -305,8 +305,9 @@ TEST(DesignFiles, WideXPutsYOnANewLine) {
     EXPECT_EQ(f.coordinates, " 1234567.123456, 4.0, 5\r\n");
 }
 
-// The report printed the coordinates the search had copied into its candidates, so after a
-// coordinate translation its target table disagreed with the coordinate and waypoint lists.
+// The report prints the survey's coordinates, as the coordinate and waypoint lists do: printed
+// from the copies the search made for its candidates, its target table would disagree with them
+// after a coordinate translation.
 TEST(DesignFiles, TheReportGivesTheSurveysCoordinatesAsTheListsDo) {
     SurveyData s = surveyOf({{3, 0, 1000, 20, 0.5, 0}}, 1, false);
     DesignFilesInput in(s);

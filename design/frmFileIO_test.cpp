@@ -174,8 +174,8 @@ TEST_F(Settings, AValueTheFileCannotHoldIsRefusedWithItsRealReasonAndTheFileKept
 }
 
 // An editor typed without the trailing blank that Browse adds (a command on the PATH, or the
-// path of a program not installed yet) was refused as holding "commas, quotes and blanks at
-// either end", none of which it held. What the user enters is kept, and every program reads
+// path of a program not installed yet) holds none of the "commas, quotes and blanks at either
+// end" the check refuses, and is taken. What the user enters is kept, and every program reads
 // the saved editor back as the run holds it.
 TEST_F(Settings, EveryEditorAUserEntersIsSavedAndReadBack) {
     const rt::Path nano = dir.writeProgram("usr/bin/nano");

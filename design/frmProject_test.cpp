@@ -190,10 +190,10 @@ TEST_F(Project, CancelPublishesNothing) {
     EXPECT_TRUE(main->PSFrame->isHidden());
 }
 
-// The window had no default button, and its key handlers took Enter for a refused character
-// (a beep that also hid OK); Esc found no Cancel, the first one being the hidden one of the
-// creation step. Enter now accepts (or creates, while a project is named), and Esc cancels
-// the step under way.
+// Enter accepts (or creates, while a project is named), and Esc cancels the step under way.
+// Without a default button the key handlers would take Enter for a refused character (a beep that
+// also hides OK), and Esc, looking for the first Cancel, would find the hidden one of the creation
+// step.
 TEST_F(Project, EnterAcceptsOrCreatesAndEscCancelsTheStepUnderWay) {
     std::filesystem::create_directories(dir / "data" / "farm");
     open();

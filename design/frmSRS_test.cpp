@@ -332,8 +332,8 @@ TEST_F(Design, ADesignIsSavedWholeOrNotAtAll) {
     EXPECT_EQ(st.NumDesigns, 1);
 }
 
-// Tab entered the sample-size group at its first option, n=6, whatever size was chosen (n=12
-// at first).
+// Tab enters the sample-size group at the chosen size (n=12 at first), not at its first option,
+// n=6.
 TEST_F(Design, TabEntersTheSizeGroupAtTheChosenSize) {
     start(gridSurvey(100));
     open();
@@ -361,8 +361,8 @@ TEST_F(Design, TabEntersTheSizeGroupAtTheChosenSize) {
     EXPECT_TRUE(next != w->Option1 && next != w->Option2 && next != w->Option3);
 }
 
-// The level listing read "D 1.00 / n 12" after a search and save at n = 20, D 1.15, and stayed
-// open after the design window had closed.
+// The level listing follows its design window: after a search and save at n = 20, D 1.15 it shows
+// those, not the "D 1.00 / n 12" it opened on, and it closes with the design window.
 TEST_F(Design, TheLevelListingFollowsItsDesignWindow) {
     start(gridSurvey(200));
     open();
@@ -391,9 +391,10 @@ TEST_F(Design, TheLevelListingFollowsItsDesignWindow) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A stratum chosen in the parsing window while a design waited was printed in that design's
-// report, although the search had drawn from every site; unticking "Invoke Parsing" left the
-// parsing window able to put a stratum in force for the next search.
+// The report names the stratum the search used: a stratum chosen in the parsing window while a
+// design waits is not printed in that design's report, since the search drew from every site.
+// Unticking "Invoke Parsing" closes the parsing window, which could otherwise put a stratum in
+// force for the next search.
 TEST_F(Design, TheReportNamesTheStratumTheSearchUsed) {
     start(gridSurvey(400));
     open();

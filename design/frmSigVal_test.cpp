@@ -227,9 +227,9 @@ TEST_F(Validation, AnInfoFileThatCannotBeWrittenChangesNothing) {
     EXPECT_NE(st.windows.find<frmSigVal>(), nullptr);
 }
 
-// The TA values file was written before the information file, so an information file that
-// could not be written left a new TA file beside an old information file; and a TA file that
-// could not be written was only warned about while the data were accepted anyway.
+// The TA values file and the information file are written together or not at all, and the data
+// are accepted only when both are: a failure of either leaves the earlier files and the signal
+// data as they were. Written first, a new TA file would stand beside an old information file.
 TEST_F(Validation, TheValidationFilesAreWrittenAllOrNone) {
     for (int failing : {0, 1}) {
         SCOPED_TRACE(failing);

@@ -143,7 +143,7 @@ TEST_F(Import, AnUnreadableFileIsReportedWithTheSystemsReason) {
     std::vector<Case> cases = {
         // Opens for anyone, but no byte at its start can be read.
         {"/proc/self/mem", "Device unavailable"},
-        // No file but an endless stream: it was read for ever.
+        // No file but an endless stream: read, it would never end.
         {"/dev/zero", "Bad file name or number"},
     };
     if (geteuid() != 0) // permissions do not bind the superuser
@@ -325,8 +325,8 @@ TEST_F(Transform, ANonPositiveSecondSignalRefusesTheLogForBoth) {
     EXPECT_EQ(st.survey.SigLabel[0], "V"); // the labels are taken over all the same
     EXPECT_EQ(st.LogTrans, 0);
     EXPECT_NE(st.windows.find<frmBasicStats>(), nullptr);
-    // and shown where the survey files take the signal names from: the panel kept the old
-    // name, so the survey data file named the signal otherwise than the graphs.
+    // and shown where the survey files take the signal names from: with the old name kept there,
+    // the survey data file would name the signal otherwise than the graphs.
     EXPECT_EQ(main->LblNm1->text(), "V");
     EXPECT_EQ(st.signalStats.signal[0].name, "V");
 }

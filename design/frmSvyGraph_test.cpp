@@ -704,8 +704,9 @@ TEST_F(Graphics, ColourScaleMapsAndLegend) {
     EXPECT_EQ(legend->Label3->text(), "0 to 1 STD above Signal mean");
 }
 
-// An open legend kept the classes of the map it was opened on: after the transition map it
-// went on naming "z1 TA-STD" classes beside a signal map, also when "display" was pressed again.
+// An open legend describes the map on show: keeping the classes of the map it was opened on, it
+// would go on naming "z1 TA-STD" classes beside a signal map after the transition map, also when
+// "display" is pressed again.
 TEST_F(Graphics, AnOpenLegendDescribesTheMapOnShow) {
     frmSvyGraph* g = openWithTransitions();
     g->mnuVta_Click();

@@ -816,8 +816,8 @@ TEST(Refusals, AShortStratumStopsAndReleasesEveryCandidate) {
 }
 
 // Options and surveys the search cannot work with are refused before anything changes.
-// Before the refusals, size 0 or 7 ran 18 levels, strata 0 or -2 ran unstratified and a
-// survey shorter than NumSites was read past its end.
+// Taken, size 0 or 7 would run 18 levels, strata 0 or -2 would run unstratified and a survey
+// shorter than NumSites would be read past its end.
 TEST(Refusals, OptionsTheSearchCannotTakeChangeNothing) {
     struct Case {
         const char* name;

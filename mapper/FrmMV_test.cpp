@@ -324,8 +324,8 @@ TEST_F(MapVariable, OutputWindowsPrintAndSave) {
 }
 
 // The class texts stand whole beside the map on the screen, in the saved bitmap and on the
-// printed page. Before the mend the map's white margin was painted over their ends:
-// " 126.7 -  167.4" read "126.7 -  167." and the limit 6.057 read "6.05".
+// printed page: painted over by the map's white margin, " 126.7 -  167.4" would read
+// "126.7 -  167." and the limit 6.057 "6.05".
 TEST_F(MapVariable, ClassTextsStandWholeBesideTheMap) {
     loadSurvey();
     accept();
@@ -394,8 +394,8 @@ TEST_F(MapVariable, ClassTextsStandWholeBesideTheMap) {
     }
 }
 
-// Tab stopped on each of the twenty colour samples of the palette frame, which take no
-// typing: it now goes from the palette options straight on. A click still picks a colour.
+// Tab goes from the palette options straight on, past the twenty colour samples of the palette
+// frame, which take no typing. A click still picks a colour.
 TEST_F(MapVariable, TabPassesTheColourSamplesAndAClickStillPicksOne) {
     loadSurvey();
     accept();
@@ -411,7 +411,8 @@ TEST_F(MapVariable, TabPassesTheColourSamplesAndAClickStillPicksOne) {
     EXPECT_TRUE(mv->Option[5]->isChecked());
 }
 
-// Run by hand (--gtest_also_run_disabled_tests) to look at the windows.
+// Writes pictures of the map variable window and of the maps it makes on every run, for a look,
+// and checks that the captions fit and that each map is drawn in its colours.
 TEST_F(MapVariable, Screenshots) {
     loadSurvey();
     accept(true);

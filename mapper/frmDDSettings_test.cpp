@@ -268,7 +268,7 @@ TEST_F(DDMap, ReportDumpAndBitmapFiles) {
     EXPECT_NE(text.find("  # of Identified Tile Lines:  "), std::string::npos);
     ASSERT_EQ(tp.processes.started.size(), 1u);
     EXPECT_EQ(tp.processes.started[0].args.back(), report.string());
-    // An editor that starts and then fails is reported with the file; once nothing was said.
+    // An editor that starts and then fails is reported with the file, not passed over in silence.
     tp.processes.failAfterStart = true;
     w->mnusubView_Click();
     tp.processes.failAfterStart = false;
@@ -364,8 +364,9 @@ TEST_F(DDMap, Screenshots) {
 }
 
 
-// The settings call back into the finder: deleted without a close (as when the program's
-// windows go at its end), the finder left the settings open on a window that was gone.
+// The settings call back into the finder and close with it however it goes: deleted without a
+// close (as when the program's windows go at its end), the finder would otherwise leave the
+// settings open on a window that is gone.
 TEST_F(DDMap, TheSettingsCloseWithTheFinderHoweverItGoes) {
     open(sites());
     QPointer<frmDDSettings> s = settings();

@@ -117,7 +117,8 @@ TEST_F(Program, ExitAsksFirst) {
     EXPECT_FALSE(main->isVisible());
 }
 
-// Run by hand (--gtest_also_run_disabled_tests) to look at the windows.
+// Writes pictures of the main, project and interpolation windows on every run, for a look, and
+// checks what they show: the counts and labels, the filled grid and the captions' fit.
 TEST_F(Program, Screenshots) {
     std::string text = "400,2,\"G\",\"log\"\r\n\"ln(EM)\",\"1st-PCS\"\r\n";
     for (int i = 0; i < 20; ++i)

@@ -130,8 +130,8 @@ TEST_F(Program, RefusedAndFailedFilesChangeNothing) {
 }
 
 TEST_F(Program, PredictionFilesBeyondTheSiteLimitSayWhy) {
-    // Such files were refused as corrupt with a bare "Overflow", though nothing is wrong
-    // with them: the map program's 16-bit site fields cannot take them.
+    // Such files are sound, but the map program's 16-bit site fields cannot take them: the refusal
+    // says so, not a bare "Overflow" as if the file were corrupt.
     import(projectFile("a.svy", logGrid), true, true);
     const std::string limit = "This prediction file holds more than 32,767 sites or a site ID "
                               "above 32,767, the most TAVO-Lorvane can map.";
@@ -242,7 +242,7 @@ TEST_F(Program, ReimportClosesTheRasterWindow) {
     EXPECT_EQ(st.windows.find<mapper::FrmGraph>(), nullptr);
 }
 
-// The window had no default button: Enter in the path box did nothing.
+// Enter in the path box imports, as the window's default button, and Esc cancels.
 TEST_F(Program, EnterImportsAndEscCancels) {
     const std::string path = projectFile("a.svy", logGrid);
     main->mnuProject_Click();
@@ -263,9 +263,9 @@ TEST_F(Program, EnterImportsAndEscCancels) {
     EXPECT_EQ(st.windows.find<mapper::frmProject>(), nullptr);
 }
 
-// Choosing a project in the import window named it as the loaded file's project at once: after
-// a cancel the main window, the output window's folder and the tile line report named a project
-// the data never came from.
+// Choosing a project in the import window names it as the loaded file's project only when a file
+// is imported from it: after a cancel the main window, the output window's folder and the tile
+// line report still name the project the data came from.
 TEST_F(Program, AProjectChosenButNotImportedFromLeavesTheImportsProject) {
     import(projectFile("a.svy", logGrid));
     std::filesystem::create_directories(dir.path() / "data" / "other");

@@ -321,8 +321,8 @@ TEST_F(Finder, HelpDocuments) {
     EXPECT_NE(tp.dialogs.messages()[2].text.find("hdoc39.rtf"), std::string::npos);
 }
 
-// Run by hand: pictures of the filter window and of the finder's grid, threaded and fitted
-// lines, for a look.
+// Writes pictures of the filter window and of the finder's grid, threaded and fitted lines on
+// every run, for a look, and checks that each step changes the drawn grid and the captions fit.
 TEST_F(Finder, Screenshots) {
     std::vector<Site> sites;
     // Twelve lines across three tiles at Y = 0.6 X + 20, 0.6 X + 50 and 0.6 X + 80.

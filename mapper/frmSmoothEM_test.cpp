@@ -186,8 +186,8 @@ TEST_F(Filter, ShortLinesOneSignalAndTooManyLines) {
 
 TEST_F(Filter, ExampleSurveyDrawDownPointsAsTheFinderMarksThem) {
     // The example survey back-transformed, its first signal filtered with the window's own
-    // half-width. Troughs beside the head and tail rows were once judged against zeros and the
-    // finder marked 243 points, 25 of them 10 to 13 rows from a line end.
+    // half-width. Troughs beside the head and tail rows are judged against those rows: judged
+    // against zeros, the finder would mark 243 points, 25 of them 10 to 13 rows from a line end.
     std::filesystem::copy_file(TAVO_EXAMPLES_DIR "/NF01data.svy",
                                dir.path() / "data" / "proj" / "NF01data.svy");
     import((dir.path() / "data" / "proj" / "NF01data.svy").string(), true, true);

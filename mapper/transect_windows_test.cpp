@@ -201,7 +201,8 @@ TEST_F(TransectPlot, PlotLegendPrintAndSave) {
     EXPECT_EQ(st.windows.find<frm2dMain>(), nullptr);
 }
 
-// Run by hand (--gtest_also_run_disabled_tests) to look at the windows.
+// Writes pictures of the transect windows on every run, for a look, and checks what they draw:
+// the titles, whole legend entries, ticks, the figure label and the captions' fit.
 TEST_F(TransectPlot, Screenshots) {
     frm2dLine* w = openSetUp();
     for (int i = 0; i < 3; ++i) {

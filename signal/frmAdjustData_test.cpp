@@ -175,8 +175,8 @@ TEST_F(AdjustWindow, WithoutSecondSignalOrEnoughSites) {
 }
 
 
-// Raised again after an import, the window showed the statistics of the file before and kept
-// "Add/subtract constant to/from EM2" disabled although the new sites have a second signal.
+// Raised again after an import, the window shows the new sites: their statistics, not those of
+// the file before, and "Add/subtract constant to/from EM2" enabled, as they have a second signal.
 TEST_F(AdjustWindow, AnImportUnderTheOpenWindowShowsTheNewSites) {
     start();
     frmAdjustData* w = open({4, 6}, false);

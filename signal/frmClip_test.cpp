@@ -373,7 +373,8 @@ TEST_F(ClipWindow, AChangeOfTheStoreElsewhereClosesTheWindow) {
     EXPECT_TRUE(tp.dialogs.messages().empty());
 }
 
-// An offscreen picture of the window for a look at its layout (run on request).
+// Writes an offscreen picture of the window on every run, for a look at its layout, and checks
+// what it draws: the masked rectangle, the highlighted row, the counts and the captions' fit.
 TEST_F(ClipWindow, SaveScreenshot) {
     frmClip* w = open();
     ASSERT_NE(w, nullptr);

@@ -255,9 +255,9 @@ TEST_F(GenericWindow, ExampleExportImportsAsTheSurvey) {
 }
 
 // The charts drawn from an imported example lay their axes out with the ticks of their own
-// ranges. Before the mend each axis was laid out once with the step of the chart drawn
-// before: the Y lag distance plot of the generic example took 20 seconds and a gigabyte, and
-// the row plot by Y after a shift of 99999999999 never came back.
+// ranges. Laid out once with the step of the chart drawn before, the Y lag distance plot of the
+// generic example would take 20 seconds and a gigabyte, and the row plot by Y after a shift of
+// 99999999999 would never come back.
 TEST_F(GenericWindow, ChartsOfTheExamplesTickByTheirOwnRanges) {
     using forms::testing::tickLabelItems;
     start();

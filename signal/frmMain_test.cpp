@@ -433,7 +433,9 @@ TEST_F(MainWindow, HelpEntriesOpenTheirDocumentsAndAboutShowsTheBox) {
     EXPECT_EQ(about->windowTitle(), "About TAVO-Quendle");
 }
 
-// Offscreen pictures of the windows for a look at their layout (run on request).
+// Writes offscreen pictures of the import windows, the main window with and without its row
+// panel, and the output, adjustment and generic-file windows on every run, for a look at their
+// layout: each window must open and each picture be written; nothing in them is checked.
 TEST_F(MainWindow, SaveScreenshots) {
     start();
     while (main->Timer1->isActive())

@@ -198,8 +198,9 @@ TEST_F(SurveyPlots, LagPlotsOfOneAndTwoSites) {
     EXPECT_TRUE(paints(c));
 }
 
-// Offscreen pictures of the plots and the row windows for a look at their layout (run on
-// request): 20 passes of 40 sites driven back and forth.
+// Writes offscreen pictures of the plots and the row windows on every run, for a look at their
+// layout: 20 passes of 40 sites driven back and forth. Each window must open and each picture be
+// written; nothing in them is checked.
 TEST_F(SurveyPlots, Screenshots) {
     start();
     std::vector<std::pair<double, double>> xy;

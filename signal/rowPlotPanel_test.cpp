@@ -479,7 +479,9 @@ TEST_F(RowPanel, AStoreChangedElsewhereClosesThePanel) {
     EXPECT_FALSE(main->Command6->isEnabled()) << "the opener keeps Print as the mark left it";
 }
 
-// An offscreen picture of the main window with the panel and marks (run on request).
+// Writes an offscreen picture of the main window with the panel and marks on every run, and
+// checks that both charts draw their titles, ticks and the row's line and marks, with every
+// caption fitting.
 TEST_F(RowPanel, Screenshot) {
     std::vector<Point> sites;
     for (int k = 0; k < 40; ++k)

@@ -55,9 +55,9 @@ struct Children : doreridoz::testing::MergedHub {
 
 } // namespace
 
-// A child left open when the window it works for closed reached a window that was gone as
-// soon as one of its buttons was pressed. Each closes with its opener, whatever the opener
-// was closed by; whatever might be left of it can be pressed harmlessly.
+// Each child closes with the window it works for, whatever that window is closed by: left open,
+// it would reach a window that is gone as soon as one of its buttons is pressed. Whatever might
+// be left of it can be pressed harmlessly.
 TEST_F(Children, CloseWithTheWindowTheyWorkFor) {
     struct Case {
         const char* name;

@@ -358,8 +358,9 @@ TEST_F(Viewer, PredictionsTakeTheirVarianceFileAlong) {
     }
 }
 
-// Predictions saved as north.var put both files on one name: the variances were written and
-// the predictions then replaced them, so no variance file was left beside the predictions.
+// A name whose variance file name is its own (north.var) is refused: taken, both files would go to
+// one name, the predictions replacing the variances, and no variance file would stand beside the
+// predictions.
 TEST_F(Viewer, ANameWhoseVarianceNameIsItsOwnIsRefused) {
     dir.write("out/regprd.tmp", "predictions");
     dir.write("out/regvar.tmp", "variances");

@@ -223,8 +223,8 @@ TEST_F(SurveyImport, FilesNotNamedAfterAFieldIdAreImportedWithAWarning) {
     }
 }
 
-// Cancel pressed while the warning about the file's name was still up (a screen reader can)
-// deleted the window under the import, which then closed it again: the program ended. The
+// Cancel pressed while the warning about the file's name is still up (a screen reader can) must
+// not delete the window under the import, which would close it again and end the program. The
 // survey stays imported and the window goes quietly.
 TEST_F(SurveyImport, CancelPressedWhileTheNameWarningIsUpKeepsTheImport) {
     dir.write("data/Farm1/field.svy", common::svyText(gridOneSignal()));

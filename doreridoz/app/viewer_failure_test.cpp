@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every report window says when the text editor could not show its file, whatever the
-// window: several once called the editor without a way to hear of its failure.
+// window: each starts the editor in a way that hears of its failure.
 #include "doreridoz/app/regression/frmMLRFSS.h"
 #include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/applications/frmNetFlux.h"

@@ -184,8 +184,8 @@ TEST(MonitoringReadTest, FailuresByKind) {
         EXPECT_EQ(m.status, r.status) << r.text;
         EXPECT_TRUE(m.siteIds.empty());
     }
-    // A file that could not be read said only that it was not imported: the message now
-    // names the file and the cause, as the other readers do.
+    // A file that cannot be read is named with the cause, as the other readers do, not only said
+    // not to be imported.
     const MonitoringRead missing = readMonitoringFile("no/such/file", 1, 1, false);
     EXPECT_EQ(missing.status, MonitoringRead::OpenFailed);
     EXPECT_EQ(monitoringReadMessage(missing),

@@ -85,8 +85,8 @@ TEST(CalcWHC, TransectWithBulkFitWritesTheSiteFile) {
     EXPECT_TRUE(common::readPrdText(r.sites).ok);
 }
 
-// The predictions were read with the map program's 16-bit rule: IDs 12.5 and 13.5 came out
-// as 12 and 14, and an ID past 32,767 stopped the run with "Overflow".
+// Site IDs pass as the file holds them: read with the map program's 16-bit rule, IDs 12.5 and
+// 13.5 would come out as 12 and 14, and an ID past 32,767 would stop the run with "Overflow".
 TEST(CalcWHC, SiteIdsPassAsTheFileHoldsThem) {
     tavotest::TempDir dir;
     dir.write("regprd.tmp", "3,1,\"G\",\"%Clay\",\"none\"\r\n\"15\"\r\n"

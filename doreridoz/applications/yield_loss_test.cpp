@@ -129,8 +129,9 @@ TEST(CalcYieldLossRun, TransectFileOneLossColumnPerCrop) {
     EXPECT_TRUE(common::readPrdText(r.sites).ok);
 }
 
-// The predictions were read with the map program's 16-bit rule: IDs 12.5 and 13.5 came out
-// as 12 and 14, and an ID or a row number past 32,767 stopped the run with "Overflow".
+// Site IDs and rows pass as the file holds them: read with the map program's 16-bit rule, IDs
+// 12.5 and 13.5 would come out as 12 and 14, and an ID or a row number past 32,767 would stop the
+// run with "Overflow".
 TEST(CalcYieldLossRun, SiteIdsAndRowsPassAsTheFileHoldsThem) {
     tavotest::TempDir dir;
     dir.write("regprd.tmp", "3,1,\"T\",\"ECe\",\"none\"\r\n\"d1\"\r\n"

@@ -144,8 +144,8 @@ TEST(DepthWeights, ChecksRunInOrderAndTheFirstFailureSpeaks) {
     }
 }
 
-// Typed numbers were read by the machine's locale: under a decimal-comma locale "0.5" read
-// as 0 or 5, and a right weight was refused. They are read with "." always.
+// Typed numbers are read with "." always: read by the machine's locale, "0.5" would read as 0 or 5
+// under a decimal-comma locale, and a right weight would be refused.
 TEST(DepthWeights, TypedNumbersIgnoreTheLocale) {
     const char* old = std::setlocale(LC_ALL, nullptr);
     const std::string saved = old ? old : "C";

@@ -75,8 +75,8 @@ TEST(LeastSquares, SixSitesByHand) {
     double press = 0;
     ASSERT_EQ(CalcPress(t, 1, press), FitStatus::Ok);
     EXPECT_NEAR(press, 0.8671, 5e-5);
-    // A depth the residual table does not hold was read from past its values in a Release
-    // build (only asserted); it is refused and the sum left alone.
+    // A depth the residual table does not hold is refused and the sum left alone: read, it would
+    // come from past the table's values in a Release build (only asserted).
     for (int d : {0, -1, 3, 40}) {
         double other = -1;
         EXPECT_EQ(CalcPress(t, d, other), FitStatus::ShapeMismatch) << d;
@@ -205,8 +205,8 @@ TEST(LeastSquares, ParameterTests) {
     }
 }
 
-// Each case divided by zero or took the root of a negative number in the arithmetic the
-// routines started from; here each is a failure status and no table holds an inf or NaN.
+// Each case would divide by zero or take the root of a negative number in the routines' plain
+// arithmetic; here each is a failure status and no table holds an inf or NaN.
 TEST(LeastSquares, FailuresAreStatusesNotNonFiniteNumbers) {
     const double depth[] = {30};
     auto hasNonFinite = [](const MLRTables& t) {

@@ -179,9 +179,9 @@ TEST(MatrixRoutines, TraceAndDiagonalReadOnlyTheFirstN) {
     EXPECT_EQ(d(1, 1), 2);
 }
 
-// The routines checked their sizes by assert only: in a Release build MatMult of 2 x 2 by
-// 3 x 1 returned "50 110" and of 2 x 2 by 1 x 1 read past B, MatSub, MatTrace and MatDiag read
-// past a smaller matrix. Every build now refuses them and leaves the result empty.
+// Sizes a routine cannot use are refused in every build, and the result left empty: checked by
+// assert only, in a Release build MatMult of 2 x 2 by 3 x 1 would return "50 110" and of 2 x 2 by
+// 1 x 1 read past B, and MatSub, MatTrace and MatDiag would read past a smaller matrix.
 TEST(MatrixRoutines, SizesTheyCannotUseAreRefused) {
     const Matrix a22 = Matrix::fromRows({{1, 2}, {3, 4}}), b31 = Matrix::fromRows({{7}, {8}, {9}}),
                  b11 = Matrix::fromRows({{5}}), a23 = Matrix::fromRows({{1, 2, 3}, {4, 5, 6}});
@@ -220,8 +220,8 @@ TEST(MatrixRoutines, SizesTheyCannotUseAreRefused) {
     EXPECT_EQ(c.values(), (std::vector<double>{6, 18}));
 }
 
-// Table3 indexed past its sizes read and wrote past its values in a Release build (the
-// index was only asserted). Outside its sizes it now reads 0 and keeps what is inside.
+// Outside its sizes Table3 reads 0 and keeps what is inside: with the index only asserted, it
+// would read and write past its values in a Release build.
 TEST(MatrixRoutines, ATableIndexedOutsideItsSizesStaysInsideItsValues) {
     Table3 t(2, 3, 2);
     for (int k = 1; k <= 2; ++k)

@@ -273,8 +273,8 @@ TEST(SurveyPass, TransectRecordsCarryTheSurveysIdAndRow) {
         << prd;
     const std::string var = f.read(VarianceFileName);
     EXPECT_NE(var.find("\r\n   12   1.390443\r\n   12.5   1.180653\r\n"), std::string::npos) << var;
-    // The conversions that read the variance file back still take it (its reader took whole
-    // IDs only).
+    // The conversions that read the variance file back take it, ID 12.5 included: a reader of whole
+    // IDs only would refuse it.
     const common::VarReadResult vr = common::readVarFile(f.dir / VarianceFileName);
     ASSERT_TRUE(vr.ok) << vr.message;
     EXPECT_EQ(vr.file.records[1].siteId, 12.5);

@@ -158,8 +158,8 @@ TEST_F(NewColumn, TheTenthColumnSwitchesTheMenusOff) {
     EXPECT_EQ(st.windows.find<frmCreateColumn>(), nullptr);
 }
 
-// The window opened at nine columns while another step filled the table to ten: Apply used
-// to append an eleventh column past the main window's ten places.
+// The window opened at nine columns while another step filled the table to ten: Apply must not
+// append an eleventh column past the main window's ten places.
 TEST_F(NewColumn, AFullTableIsNeverExtended) {
     nineColumns();
     frmCreateColumn* w = open();

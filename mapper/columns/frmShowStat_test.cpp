@@ -62,8 +62,8 @@ TEST_F(Stats, SingleRowShowsNoStandardDeviation) {
 }
 
 
-// The window keeps the statistics it computed at opening, but after another import its
-// "Print Statistics" printed them as the statistics of the data now loaded.
+// The window keeps the statistics it computed at opening; after another import its "Print
+// Statistics" must not print them as the statistics of the data now loaded.
 TEST_F(Stats, AfterAnImportTheOldStatisticsAreNotPrinted) {
     table({{0, 0, 1}, {0, 0, 3}}, {"EM"});
     main->mnuShowStat_Click();

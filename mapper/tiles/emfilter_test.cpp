@@ -79,8 +79,8 @@ TEST(Filter, TroughOfThreeRowsOnALongLine) {
 TEST(Filter, TroughsNextToTheHeadAndTailCompareWithTheirDifferences) {
     // A line of 15 rows with a deep dip in the head (or tail) row beside the first (or last)
     // interior row, half-width 5. The interior row's difference, -3 + 13/11, is higher than
-    // its neighbour's, -10 + 13/11: no trough. Classing before the head and tail rows had
-    // their differences compared it with zeros and called it one.
+    // its neighbour's, -10 + 13/11: no trough. Classed before the head and tail rows have their
+    // differences, it would be compared with zeros and called one.
     struct Case {
         int dip, row; // the -10 row, the -3 row
     };
@@ -155,10 +155,10 @@ TEST(Filter, TroughDepthClasses) {
     }
 }
 
-// The filter checked nothing it was given: with a half-width below 4 the first interior rows
-// of a line were classed against the rows of the line before it (and the first line's against
-// memory before the table), a column or a line outside the table was read past its values.
-// Each is refused in every build now, with the message the window shows.
+// The filter refuses what it cannot use, in every build, with the message the window shows.
+// Unchecked, a half-width below 4 would class the first interior rows of a line against the rows
+// of the line before it (and the first line's against memory before the table), and a column or a
+// line outside the table would be read past its values.
 TEST(Filter, RefusesWhatItCannotUse) {
     const MapData d = table({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2},
                             std::vector<double>(22, 1.0));

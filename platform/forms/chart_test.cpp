@@ -171,7 +171,7 @@ TEST(Chart, NearestPointPrefersTheAskedSeriesOnATie) {
         int preferred;
         int series;
     } cases[] = {
-        {0.45, 0.05, 1, 1}, // before the mend series 2 took it: it lies nearer
+        {0.45, 0.05, 1, 1}, // the preferred series, though series 2 lies nearer
         {0.45, 0.05, 0, 2}, // without a preference the nearer one
         {0.0, 0.0, 2, 2},   // a tie at the same place
         {0.0, 0.0, 0, 1},   // ... keeps the lower series unless asked
@@ -225,8 +225,8 @@ TEST(Chart, PickTakesThePointUnderThePointerOnly) {
     }
 }
 
-// The texts a window gives are drawn as they are: the chart component reads them as markup,
-// and before the mend the legend entry "Residual < 0" was drawn as "Residual".
+// The texts a window gives are drawn as they are: read as markup by the chart component, the
+// legend entry "Residual < 0" would be drawn as "Residual".
 TEST(Chart, TextsAreDrawnAsGiven) {
     Fixture f;
     f.chart.resize(321, 353);
@@ -260,8 +260,8 @@ TEST(Chart, TextsAreDrawnAsGiven) {
     EXPECT_GE(right - left + 1, fm.horizontalAdvance("Residual < 0") * 9 / 10);
 }
 
-// Every tick label reads as a number: before the mend the residual location map's X labels
-// were drawn as "..." and a water-content panel's as "0....". A legend too wide to stand
+// Every tick label reads as a number, not elided: the residual location map's X labels would
+// otherwise show as "..." and a water-content panel's as "0....". A legend too wide to stand
 // beside a narrow plot goes below it.
 TEST(Chart, TickLabelsAreNumbersWhateverTheSize) {
     const struct {
@@ -339,9 +339,9 @@ TEST(Chart, RedrawnChartTicksAsAFreshOne) {
 }
 
 // A chart drawn at one range and then set to another lays its axes out with the ticks of the
-// new range: before the mend the new range was laid out once with the old range's step, 50,000
-// ticks and seconds of work for 0..1 then 0..10,000, and a wait without end for
-// 0..99999999999. Ranges too wide for a step, or too narrow for the size of their values to
+// new range: laid out once with the old range's step, 0..1 then 0..10,000 would make 50,000 ticks
+// and seconds of work, and 0..99999999999 a wait without end. Ranges too wide for a step, or too
+// narrow for the size of their values to
 // count ticks by one, make a bounded number of ticks too, afresh or after another range, and a
 // range narrowed after a wide one is laid out with its own ticks as well.
 TEST(Chart, ARangeIsLaidOutWithTicksOfItsOwn) {

@@ -272,9 +272,10 @@ TEST(Windows, AChildClosesWithItsOpenerAndBeforeItIsDeleted) {
     EXPECT_TRUE(c3.isUnloaded());
 }
 
-// A child whose opener had closed closed from its constructor, before the registry made it
-// delete itself on close: it was registered and shown all the same, the next open (which did
-// not find it) made a second one, and it kept its opener, deleted next.
+// A child built for an opener that has closed is deleted at once, neither registered nor shown:
+// closing from its constructor, before the registry makes it delete itself on close, it would stay
+// registered and shown, the next open (not finding it) would make a second one, and it would keep
+// its opener, deleted next.
 TEST(Windows, AChildBuiltForAClosedOpenerIsNeitherShownNorKept) {
     WindowRegistry reg;
     Probe* opener = reg.show<Probe>([] { return new Probe; });
@@ -364,8 +365,8 @@ TEST(Windows, PlacedWindowsOpenWhollyOnTheScreen) {
     }
 }
 
-// On X11 a window is framed only once shown: one placed before then at the screen's top
-// stood with its client there and its 20-pixel title bar above the screen (frame y = -20).
+// On X11 a window is framed only once shown: one placed before then at the screen's top would
+// stand with its client there and its 20-pixel title bar above the screen (frame y = -20).
 // Once the frame is known the window is placed again, frame included; a window the user has
 // moved stays, unless its frame reaches past the screen.
 TEST(Windows, AWindowFramedAfterShowingIsPlacedAgainWhollyOnTheScreen) {
@@ -419,8 +420,8 @@ TEST(Windows, TabGoesThroughAllControlsInReadingOrder) {
 TEST(Windows, EscAnswersAsCancelAndEnterAsTheDefaultButton) {
     FormWindow w;
     auto* box = w.place(new TextBox, "Text1", 120, 120, 2000, 315);
-    // Boxes with a key filter or a key handler took Esc as a refused character (a beep) and
-    // Enter as a typed one: Esc never reached the window's Cancel.
+    // Boxes with a key filter or a key handler pass Esc and Enter on: taken as a refused character
+    // (a beep) and a typed one, Esc would never reach the window's Cancel.
     forms::testing::ScriptedDialogs d;
     auto* count = w.place(new TextBox, "Text2", 2300, 120, 1000, 315);
     count->makeCountBox(&d);
@@ -659,10 +660,10 @@ TEST(Dialogs, MessageBoxIsCentredOverTheWindowThatAsks) {
         << box.center().x() << "," << box.center().y();
 }
 
-// Every program window deletes itself on close. Closed while a dialog of its own was up (a
-// screen reader's Cancel, a timer, closing code), it deleted the dialog in the middle of the
-// dialog's own loop: a message box on the stack was freed, a file dialog freed twice. The
-// dialog now goes with its window, counts as cancelled, and the program runs on.
+// Every program window deletes itself on close. Closed while a dialog of its own is up (a screen
+// reader's Cancel, a timer, closing code), it must not delete the dialog in the middle of the
+// dialog's own loop, freeing a message box on the stack or a file dialog twice: the dialog goes
+// with its window, counts as cancelled, and the program runs on.
 TEST(Dialogs, AWindowClosedUnderItsOwnDialogLeavesTheProgramRunning) {
     tavotest::TempDir dir;
     QtDialogs d;
@@ -784,9 +785,9 @@ TEST(Processes, AViewerThatEndsWithAnErrorIsReported) {
     EXPECT_EQ(d.messages().back().text, viewerFailedText("false", dir / "other.txt"));
 }
 
-// A missing editor was reported as "File not found" above the command and the report's path,
-// as if the report were missing: the message now says that the editor could not start, names
-// it, and says where another one is chosen.
+// A viewer that cannot start says that the editor could not start, names it, and says where
+// another one is chosen: "File not found" above the command and the report's path would read as
+// if the report were missing.
 TEST(Processes, AViewerThatCannotStartSaysTheEditorFailedAndWhereToChooseAnother) {
     tavotest::TempDir dir;
     dir.write("r.txt", "report");

@@ -164,9 +164,9 @@ int refuseOnce(const char* from, const char* to) {
 }
 } // namespace replace_group
 
-// A group's renames ran one after the other: when the second was refused, the first file was
-// already replaced, so a prediction's new .var stood beside its old .prd. Each old file is
-// now kept until the whole group is in place and put back when a later rename fails.
+// Each old file of a group is kept until the whole group is in place and put back when a later
+// rename fails: with the renames run one after the other and no way back, a refused second rename
+// would leave a prediction's new .var beside its old .prd.
 TEST_F(Files, AGroupWhoseRenameIsRefusedLeavesEveryOldFile) {
     using namespace replace_group;
     const fs::path a = dir / "run.var", b = dir / "run.prd";
@@ -332,8 +332,8 @@ void record(void*, const std::string& text) {
 }
 } // namespace cut_off
 
-// A process killed between two renames (a power cut, a kill) left a new file beside an old one
-// and hidden copies that nothing removed: the next write of the group left five entries where
+// A process killed between two renames (a power cut, a kill) leaves a new file beside an old one
+// and hidden copies: left as they are, the next write of the group would leave five entries where
 // two belong. Killed at each step of the replacement in turn, the group is found whole, old or
 // new, with no hidden file, after the next write (even one that fails itself) and after the
 // next start.
@@ -436,8 +436,8 @@ struct Failing {
 };
 } // namespace failing_disk
 
-// On a disk that turned read-only the rename back was refused too and its result ignored: the
-// save was reported as changing nothing while north.var was already new beside the old
+// On a disk that turned read-only the rename back is refused too: its result ignored, the save
+// would be reported as changing nothing while north.var is already new beside the old
 // north.prd, the old north.var under a hidden name. The user is told what is where, and the
 // next write or start puts the old files back.
 TEST_F(FileGroup, AnUndoTheDiskRefusesIsToldAsItStandsAndFinishedNextTime) {
@@ -492,8 +492,8 @@ int refuse(const char* path) {
 }
 } // namespace no_removal
 
-// An old copy that could not be removed after a save stayed for good behind a save reported as
-// done; it now goes at the next write or start, and the group stays new.
+// An old copy that cannot be removed after a save goes at the next write or start, and the group
+// stays new: left, it would stay for good behind a save reported as done.
 TEST_F(FileGroup, OldCopiesThatCouldNotBeRemovedGoNextTime) {
     for (const bool atStart : {false, true}) {
         reset(true, true);
@@ -658,9 +658,9 @@ TEST_F(Files, ReadFileRefusesAFileLargerThanItsLimit) {
     EXPECT_EQ(rt::readFailureText(huge, 100, SysError::FileNotFound), "File not found");
 }
 
-// What is no file was opened and read like one: /dev/zero filled memory up to the reader's
-// limit (the survey import, which counted lines in pieces, read it for ever), and a pipe
-// without a writer kept the program waiting at the open. Every reader refuses them at once.
+// What is no file is refused by every reader at once: opened and read like one, /dev/zero would
+// fill memory up to the reader's limit (the survey import, counting lines in pieces, would read it
+// for ever), and a pipe without a writer would keep the program waiting at the open.
 TEST_F(Files, ReadersRefuseWhatIsNoFile) {
     const fs::path pipe = dir / "pipe.txt";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);

@@ -348,7 +348,7 @@ TEST(TextReader, ReadNumberReportsPastEndMismatchAndOverflow) {
     EXPECT_EQ(e, SysError::None);
     EXPECT_FALSE(r.readNumber(&e));
     EXPECT_EQ(e, SysError::TypeMismatch);
-    // Numbers beyond a double were once reported as a mismatch; tiny ones read as 0.
+    // Numbers beyond a double are an overflow, not a mismatch; tiny ones read as 0.
     for (int k = 0; k < 3; ++k) {
         e = SysError::None;
         EXPECT_FALSE(r.readNumber(&e)) << k;

@@ -148,8 +148,8 @@ TEST_F(NF, SiteCountsAreCheckedByTheDialogButtonAndTheImport) {
 
 TEST_F(NF, FailedImportsLeaveTheFileChosenState) {
     estimated(false);
-    // A cancelled dialog still offers the import, which cannot read a file: the warning once
-    // came alone, without the cause.
+    // A cancelled dialog still offers the import, which cannot read a file: the cause comes before
+    // the warning that nothing was imported.
     choose("2", {0}, std::nullopt);
     EXPECT_TRUE(shown(w->Command3, w));
     tp.dialogs.clear();
@@ -204,8 +204,8 @@ TEST_F(NF, FailedImportsLeaveTheFileChosenState) {
     ASSERT_EQ(tp.processes.started.size(), 1u);
     EXPECT_EQ(tp.processes.started[0].args, std::vector<std::string>{out("monitor.tmp").string()});
 
-    // An import whose log cannot be written once kept offering the earlier import's log, and
-    // a matching one was taken and announced as imported after the log's error.
+    // An import whose log cannot be written is not taken: the earlier import's log is not offered,
+    // and a matching file is not announced as imported after the log's error.
     const std::string logError =
         "Error!  The log file " + out("monitor.tmp").string() + " could not be written: Disk full";
     for (const char* bytes : {"10,3.5\n98,4\n", "10,3.5\n11,4\n"}) {

@@ -270,7 +270,7 @@ TEST_F(WHC, UnusablePredictionsLeaveTheWindowLoaded) {
         EXPECT_FALSE(shown(w->frameSaveStats, w));
         EXPECT_EQ(hub->LblSumC[5]->text(), "no");
         EXPECT_FALSE(rt::fileExists(out("whcstats.tmp")));
-        // A report that failed once left this run's site file beside no report at all.
+        // A failed report takes this run's site file with it: none stands without its report.
         EXPECT_FALSE(rt::fileExists(out("whcprd.tmp")));
         EXPECT_FALSE(shown(w->lblSPdone, w));
     }

@@ -312,8 +312,8 @@ TEST_F(YL, AReportThatCannotBeWrittenLeavesTheWindowDefining) {
     w->Combo1->setListIndex(1);
     define(1);
     tp.dialogs.clear();
-    // An earlier run's pair. The new site file was once written before the report failed, so
-    // the earlier report stood beside this run's losses.
+    // An earlier run's pair, which a failed report leaves whole: this run's site file must
+    // not stand beside the earlier report.
     dir.write("data/Field1/yldprd.tmp", "earlier sites");
     dir.write("data/Field1/ylstats.tmp", "earlier report");
     // yldprd.tmp is written, ylstats.tmp fails as on a full disk.

@@ -213,10 +213,9 @@ std::pair<int, int> inkColumns(const QWidget* window, QLabel* label) {
     return {at + first, at + last};
 }
 
-// The location map and the read-outs can be read. Before the mend the legend entry
-// "Residual < 0" was drawn as "Residual", the map's X ticks were elided, the depth stood
-// against its caption ("Current Depth:10"), and the site ID 10001.5 was drawn elided, against
-// its caption too.
+// The location map and the read-outs can be read: the legend entry "Residual < 0" is drawn whole,
+// not as "Residual"; the map's X ticks are not elided; the depth stands clear of its caption (not
+// "Current Depth:10"), and the site ID 10001.5 is drawn whole, clear of its caption too.
 TEST_F(ResPlot, MapLegendTicksAndReadOutsReadWhole) {
     ResPlotFeed f = feed();
     f.data[2][0] = 10001.5;

@@ -311,8 +311,8 @@ TEST_F(Scatter, BothAxesShareARangeThatHoldsEveryPoint) {
     EXPECT_FALSE(shown(w->Chart2D1));
 }
 
-// The hub's entry opens the window on the fit; a site deleted and the merge accepted again
-// close it (it showed the old fit), and the entry opens it on the new counts and feed.
+// The hub's entry opens the window on the fit; a site deleted and the merge accepted again close
+// it (left open, it would show the old fit), and the entry opens it on the new counts and feed.
 TEST_F(Scatter, ViewPredictionPlotsAgainRefreshesTheCounts) {
     openMerged(6, 2);
     estimate(0);

@@ -145,7 +145,7 @@ TEST_F(CoordStats, GridHasSectionOneOnlyAndSavingReportsFailures) {
     EXPECT_EQ(tp.dialogs.messages()[0].text,
               forms::viewerNotStartedText("File not found", st.textEditor, project() / "cstats.tmp"));
 
-    // A later calculation that cannot write its report once left the earlier one on offer.
+    // A later calculation that cannot write its report withdraws the earlier one from offer.
     rt::failWriteAfter(0, rt::SysError::DiskFull);
     w->cmdCalculate_Click();
     EXPECT_FALSE(w->cmdView->isEnabled());

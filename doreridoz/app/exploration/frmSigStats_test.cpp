@@ -196,7 +196,7 @@ TEST_F(SigStats, FailuresAreReported) {
     EXPECT_FALSE(shown(w->cmdView, w));
     EXPECT_EQ(w->cmdDone->text(), "Cancel");
 
-    // A later calculation that cannot write its report once left the earlier report on offer.
+    // A later calculation that cannot write its report withdraws the earlier report from offer.
     w->cmdCalculate_Click();
     ASSERT_TRUE(shown(w->cmdView, w));
     rt::failWriteAfter(0, rt::SysError::DiskFull);

@@ -237,8 +237,8 @@ TEST_F(CompressPro, ChecksRefuseInOrderAndLeaveEverythingAsItWas) {
     EXPECT_EQ(st.profile.ProData.size(), 2u);
 }
 
-// Typed weights and midpoints were read through the machine's locale: under a decimal-comma
-// locale "0.5" was no number or the wrong one. They are read with "." whatever the locale.
+// Typed weights and midpoints are read with "." whatever the locale: read through the machine's
+// locale, "0.5" would be no number or the wrong one under a decimal-comma locale.
 TEST_F(CompressPro, TypedWeightsAndMidpointsAreReadWithAPointWhateverTheLocale) {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -254,8 +254,8 @@ TEST_F(CompressPro, TypedWeightsAndMidpointsAreReadWithAPointWhateverTheLocale) 
     EXPECT_EQ(st.profile.ProData[0][2], 0.75 * 10 + 0.25 * 20);
 }
 
-// Each compression appended " [cmprsd]" again, so a file compressed in two steps showed
-// the mark twice. The caption says it once.
+// The caption carries " [cmprsd]" once: appended at each compression, the mark would show twice on
+// a file compressed in two steps.
 TEST_F(CompressPro, TheCompressedMarkIsAppendedOnce) {
     open(2, 6);
     w->Option2->select();
@@ -316,8 +316,8 @@ TEST_F(CompressPro, SavingWritesTheCompressedDataAndAFailureChangesNothing) {
     EXPECT_TRUE(w->outputPath().empty());
 }
 
-// Windows opened before a compression kept the old depth count: the site list and the row
-// pager read past the end of the smaller data. The compression closes them.
+// A compression closes the removal and editing windows: holding the old depth count, their site
+// list and row pager would read past the end of the smaller data.
 TEST_F(CompressPro, ACompressionClosesTheRemovalAndEditingWindows) {
     open(6, 3);
     main->mnuProDelete_Click();

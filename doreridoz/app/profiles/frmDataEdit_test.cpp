@@ -115,7 +115,8 @@ TEST_F(DataEdit, OneRowDisablesBothPagingButtons) {
     EXPECT_FALSE(w->Command2->isEnabled());
 }
 
-// The save mark said nothing about edits: data changed here still showed a saved file.
+// Stored edits mark the data modified: a save mark that said nothing about edits would still show
+// a saved file for data changed here.
 TEST_F(DataEdit, StoredEditsGoIntoTheDataAndMarkThemModified) {
     open(2, 2);
     st.profile.ProData[1][2] = 1.0 / 3; // more digits than a box shows
@@ -167,8 +168,8 @@ TEST_F(DataEdit, StoredEditsGoIntoTheDataAndMarkThemModified) {
     EXPECT_FALSE(st.ProValidated);
 }
 
-// Typed numbers were read through the machine's locale: under a decimal-comma locale "2.5"
-// was stored as 25 or 2. They are read with "." whatever the locale.
+// Typed numbers are read with "." whatever the locale: read through the machine's locale, "2.5"
+// would be stored as 25 or 2 under a decimal-comma locale.
 TEST_F(DataEdit, TypedValuesAreReadWithAPointWhateverTheLocale) {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -159,8 +159,8 @@ TEST_F(ImportWindow, SavedFilesComeInReviewedByType) {
     }
 }
 
-// The profile tools read the old counts when they opened; a new import left them paging and
-// listing past the end of the new data. It closes them.
+// A new import closes the profile tools, which read the counts when they opened: left open, they
+// would page and list past the end of the new data.
 TEST_F(ImportWindow, ANewImportClosesTheProfileToolsHoldingOldCounts) {
     openProfileTools();
     const rt::Path p = writeSaved("saved.pro", ProfileType::Generic);
@@ -216,9 +216,9 @@ TEST_F(ImportWindow, RefusedRawFilesLeaveTheLoadedProfileAsItWas) {
     }
 }
 
-// Pressing the import window's Cancel while one of its messages was still up (a screen
-// reader can) deleted the window under the handler, which then showed its second refusal or
-// wrote its labels: the program ended. Whatever message is up, the window goes quietly.
+// Pressing the import window's Cancel while one of its messages is still up (a screen reader can)
+// must not delete the window under the handler, which would then show its second refusal or write
+// its labels and end the program. Whatever message is up, the window goes quietly.
 TEST_F(ImportWindow, CancelPressedWhileItsMessageIsUpEndsNothing) {
     constexpr const char* Unsorted =
         "1,10,1 1,20,1 2,10,1 2,20,1 3,10,1 3,20,1 4,10,1 4,20,1 5,20,1 5,10,1";
@@ -607,8 +607,8 @@ TEST_F(ImportWindow, ClosingTheWindowClosesItsOpenSheet) {
     }
 }
 
-// Esc looked only at the first Cancel of the window, the hidden one of the project creation
-// step, and did nothing. It now cancels the creation while it is under way, else the window.
+// Esc cancels the project creation while it is under way, else the window. Looking only at the
+// window's first Cancel, the hidden one of the creation step, it would do nothing.
 TEST_F(ImportWindow, EscCancelsTheStepUnderWayThenTheWindow) {
     open();
     w->Option2->select();

@@ -306,9 +306,9 @@ TEST_F(RemoveSite, HelpNamesDocument88) {
 
 } // namespace
 
-// The saved message came before the saving window hid its Save button and named the file in
-// the main window: a window closed while the message was up (a screen reader reaches its
-// Done) was touched once it was gone. The save is recorded first, and the window goes quietly.
+// The save is recorded before the saved message, and the window goes quietly: a window closed
+// while the message is up (a screen reader reaches its Done) is gone when the message is answered,
+// and hiding its Save button or naming the file in the main window then would touch it.
 TEST_F(RemoveSite, AWindowClosedWhileItsSavedMessageIsUpIsNotTouched) {
     const rt::Path out = project() / "saved.pro";
     const auto saveWhileClosing = [&](auto* win) {

@@ -159,9 +159,9 @@ TEST_F(Summary, CleanValidationConvertsWritesTheReportAndSavesThroughTheDialog) 
     EXPECT_EQ(st.windows.find<frmSummarize>(), nullptr);
 }
 
-// The saved message came before the window marked the profile saved and hid its save frame:
-// closed while the message was up (a screen reader reaches Finished), the window was touched
-// once it was gone. The save is recorded first, and the window goes quietly.
+// The save is recorded before the saved message, and the window goes quietly: closed while the
+// message is up (a screen reader reaches Finished), the window is gone when the message is
+// answered, and marking the profile saved or hiding its save frame then would touch it.
 TEST_F(Summary, ClosedWhileItsSavedMessageIsUpTheSaveStillCounts) {
     frmSummarize* w = openWith(cleanVuze(), ProfileType::Vuze, 1, 2);
     ASSERT_NE(w, nullptr);
@@ -200,11 +200,10 @@ TEST_F(Summary, AnEditAfterTheSummaryTakesItsReportAway) {
     EXPECT_FALSE(shown(w->Frame3, w));
 }
 
-// The validation window offers the conversions of the profile it opened on. A saved profile
-// that already holds a field capacity column, imported under it, left its FC box offered, and
-// Compute added a second such column (7 columns became 8) to the new profile, which was then
-// marked validated. An import closes the window; opened again, it offers what the new flags
-// allow.
+// The validation window offers the conversions of the profile it opened on. An import closes it;
+// opened again, it offers what the new flags allow. Left open over a saved profile that already
+// holds a field capacity column, it would offer its FC box, and Compute would add a second such
+// column (7 columns to 8) to the new profile and mark it validated.
 TEST_F(Summary, AProfileImportedUnderTheWindowClosesIt) {
     ProfileData a = cleanVuze();
     a.ProFlags.TSaltCode = 0;
@@ -273,8 +272,8 @@ TEST_F(Summary, AFailedOrCancelledSaveWritesAndMarksNothing) {
     }
 }
 
-// A report that could not be written was announced as a failed run, yet the profile was
-// already converted (6 to 8 columns) and marked validated, or marked summarised.
+// A report that cannot be written changes nothing: announced as a failed run, it must not leave
+// the profile converted (6 to 8 columns) and marked validated, or marked summarised.
 TEST_F(Summary, AReportThatCannotBeWrittenChangesNothing) {
     for (const ProfileType type : {ProfileType::Vuze, ProfileType::Generic}) {
         SCOPED_TRACE(type == ProfileType::Vuze ? "VUZE" : "Generic");

@@ -253,8 +253,8 @@ TEST_F(VuzeSheet, TabFollowsTheSheetInReadingOrder) {
                                         "Check6", "cTS0", "Command1", "Command2", "Command3"}));
 }
 
-// The sites box filters its keys and took Esc for a refused character (a beep): Esc never
-// reached the sheet's Cancel. Esc in any of the sheet's boxes now cancels the sheet.
+// The sites box filters its keys; Esc in any of the sheet's boxes cancels the sheet. Taken for a
+// refused character (a beep), Esc would never reach the sheet's Cancel.
 TEST_F(VuzeSheet, EscCancelsTheSheetFromItsFilteredBoxes) {
     s->Text1->setFocus();
     tp.dialogs.clear();

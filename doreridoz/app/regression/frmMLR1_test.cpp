@@ -410,7 +410,7 @@ TEST_F(Hub, UnwritableLogIsReported) {
               std::string::npos);
     // Its View Log File would show whatever another window left under that name.
     EXPECT_FALSE(m->Command3->isVisibleTo(m));
-    // The merge was once taken, shown and offered for acceptance before its log failed.
+    // A merge whose log fails is not taken, shown or offered for acceptance.
     EXPECT_FALSE(m->pending().usable());
     EXPECT_EQ(m->Label14->text(), count);
     for (QWidget* w : {static_cast<QWidget*>(m->Frame4), static_cast<QWidget*>(m->Command4),
@@ -419,9 +419,9 @@ TEST_F(Hub, UnwritableLogIsReported) {
     EXPECT_EQ(m->Command2->text(), "Cancel");
 }
 
-// Left without Accept, a merge leaves the accepted calibration as it was: before the fix
-// they dropped its layout code and its stages, and the title bar left the other merge's
-// tables under the accepted merge's labels.
+// Left without Accept (Cancel, Reject or the title bar), a merge leaves the accepted calibration
+// as it was: its layout code and its stages stay, and the other merge's tables never stand under
+// the accepted merge's labels.
 TEST_F(Hub, CancelRejectAndTitleBarCloseKeepTheAcceptedMerge) {
     struct Way {
         const char* name;
@@ -639,9 +639,10 @@ TEST_F(StageWindows, CloseWhenTheirEntriesGoOff) {
     EXPECT_FALSE(charts.isNull() || charts->isUnloaded());
 }
 
-// Reopened, the hub showed no calibration but left "View model summary statistics" on: it
-// wrote a regout.tmp with an empty response and model and the last fit's R-square into the
-// program folder, and offered it. An entry is on only while what it reports exists.
+// Reopened, the hub offers nothing of the calibration before: an entry is on only while what it
+// reports exists. Left on with no calibration shown, "View model summary statistics" would write
+// a regout.tmp with an empty response and model and the last fit's R-square into the program
+// folder, and offer it.
 TEST_F(StageWindows, AReopenedHubOffersNothingOfTheCalibrationBefore) {
     openMerged(8, 2);
     estimate(3);

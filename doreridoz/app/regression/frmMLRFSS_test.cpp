@@ -217,8 +217,8 @@ TEST_F(FSS, RunWritesTheReportAndSavesACopy) {
     EXPECT_FALSE(shown(w->Frame3, w));
 }
 
-// A run whose report cannot be written once let View and Save serve an earlier run's report
-// and mark it saved.
+// A run whose report cannot be written leaves the window ready for another run, with View and
+// Save off: on, they would serve an earlier run's report and mark it saved.
 TEST_F(FSS, UnwritableReportLeavesTheWindowReady) {
     estimated(false);
     dir.write("data/Field1/sumstats.tmp", "an earlier run");
@@ -238,10 +238,10 @@ TEST_F(FSS, UnwritableReportLeavesTheWindowReady) {
     EXPECT_EQ(dir.read("data/Field1/sumstats.tmp"), "an earlier run");
 }
 
-// A second run whose report could not be written left its predictions and variances beside
-// the first run's report, while the hub kept the first run's type and menus: Save Output
-// Predictions saved the failed run's saturation percentages and the yield-loss window read
-// them as ECe.
+// A second run whose report cannot be written leaves the first run whole: its predictions and
+// variances must not stand beside the first run's report while the hub keeps the first run's type
+// and menus, or Save Output Predictions would save the failed run's saturation percentages and
+// the yield-loss window read them as ECe.
 TEST_F(FSS, AFailedSecondRunLeavesTheFirstRunWhole) {
     estimated(false);
     w->Command2_Click();

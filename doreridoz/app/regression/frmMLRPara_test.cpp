@@ -314,8 +314,8 @@ TEST_F(Search, UnwritableReportOffersNoAcceptance) {
     EXPECT_FALSE(shown(w->LblAM, w) && w->LblAM->text() == "Finished with Auto-Selection Analysis");
     EXPECT_TRUE(shown(w->Command1, w));
 
-    // The optimum (model 21 here) was once preselected in the custom model panel before its
-    // report failed, so OK there identified a model the user had no report for.
+    // The optimum (model 21 here) is not preselected in the custom model panel when its report
+    // fails: OK there would identify a model the user has no report for.
     for (int m = 10; m <= 48; ++m)
         w->ValidModelTab(m, 1) = -1;
     w->ValidModelTab(21, 1) = 1;

@@ -268,7 +268,8 @@ TEST_F(Vuze, SaveFileReportsSuccessOnlyAfterTheCopy) {
     EXPECT_FALSE(shown(w->Frame3));
 }
 
-// The analysis once filled the VUZE data's correlation tables before its report failed.
+// A report that cannot be written leaves the VUZE data's correlation tables as they were, and
+// Perform on offer.
 TEST_F(Vuze, AReportThatCannotBeWrittenLeavesPerformOnOffer) {
     loadExample(false);
     open();
@@ -291,9 +292,9 @@ TEST_F(Vuze, AReportThatCannotBeWrittenLeavesPerformOnOffer) {
     EXPECT_EQ(st.vuze.VUZELabel, before.VUZELabel);
 }
 
-// A merge whose log could not be written still offered View Log File on whatever an earlier
-// merge or the profile summary had left under that name; and the merge was taken, and the
-// optimisation offered on it, before its log failed.
+// A merge whose log cannot be written is not taken: View Log File is not offered (it would show
+// whatever an earlier merge or the profile summary left under that name), and neither is the
+// optimisation.
 TEST_F(Vuze, AMergeLogThatCannotBeWrittenIsNotOffered) {
     loadExample(true);
     open();
@@ -320,8 +321,8 @@ TEST_F(Vuze, AMergeLogThatCannotBeWrittenIsNotOffered) {
     EXPECT_TRUE(shown(w->cmdOpt));
 }
 
-// The profile summary and the merge log share their file name; after a merge the summary's
-// View once showed the merge log.
+// The profile summary and the merge log share their file name; each window's View shows its own
+// report, the summary's too after a merge.
 TEST_F(Vuze, TheProfileSummaryAndTheMergeLogEachShowTheirOwnReport) {
     loadExample(true);
     // The example arrives validated; summarising it again is asked for.

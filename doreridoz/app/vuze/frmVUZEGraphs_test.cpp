@@ -319,8 +319,9 @@ TEST_F(Graphs, PressHighlightsTheSiteInEveryPanelInUse) {
     EXPECT_TRUE(markerAt(c2, 18, 18));
 }
 
-// A panel out of use at the first highlights since the redraw, brought into use by the
-// options, showed no marker at the next one: the write went to a point that is not shown.
+// A panel out of use at the first highlights since the redraw and brought into use by the options
+// shows its marker at the next one; written to a point that is not shown, the marker would not
+// appear.
 TEST_F(Graphs, APanelComingIntoUseGetsItsMarker) {
     give(3, 2, 1);
     open();
@@ -365,7 +366,7 @@ TEST_F(Graphs, SavesHelpExitAndDataChanges) {
     EXPECT_EQ(st.windows.find<frmVUZEGraphs>(), nullptr);
 }
 
-// Before the mend every X tick of a water-content panel, 0.18 to 0.39, was drawn as "0....".
+// Every X tick of a water-content panel, 0.18 to 0.39, reads as its number, not as "0....".
 TEST_F(Graphs, PanelTicksReadAsNumbers) {
     give(8, 2, 1);
     for (int r = 0; r < st.vuze.NumRecord; ++r)

@@ -198,7 +198,7 @@ TEST_F(Opt, RefusedDataAndAFailingReport) {
     EXPECT_TRUE(tp.processes.started.empty());
     EXPECT_FALSE(rt::fileExists(results()));
 
-    // Closed while the first message was up (a screen reader reaches Done), the window was
+    // Closed while the first message is up (a screen reader reaches Done), the window must not be
     // read again for the second message: both are shown, and nothing of the window is touched.
     QPointer<frmVUZE> window(w);
     tp.dialogs.clear();
@@ -271,7 +271,8 @@ TEST_F(Opt, OptionsWindowSendsTheUserModelAndTheSectionSwitch) {
     EXPECT_FALSE(a->model.SpecNonEq);
 }
 
-// The VUZE windows once started the editor without a way to hear of its failure.
+// Every VUZE window starts the editor in a way that hears of its failure, and reports it with the
+// file.
 TEST_F(Opt, AnEditorThatFailsIsReportedWithTheFileFromEveryVuzeWindow) {
     const rt::Path project = dir.path() / "data" / "Farm1";
     expectViewerFailuresReported({
