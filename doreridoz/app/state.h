@@ -10,8 +10,6 @@
 #include "doreridoz/regression/regression_state.h"
 #include "doreridoz/vuze/vuze_data.h"
 
-#include <QPointer>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -94,18 +92,12 @@ struct CalState : common::ProgramContext {
     // survey or the profile also ends the calibration and the VUZE data built on them: a
     // merge made from the old data no longer describes the data loaded. `by`, the window that
     // made the change and shows it already, is not told.
-    void dataChanged(unsigned kinds, forms::FormWindow* by = nullptr) {
+    void dataChanged(unsigned kinds, const forms::FormWindow* by = nullptr) {
         if (kinds & (Survey | Profile)) {
             regression.markUnusable();
             kinds |= Calibration | VuzeAnalysis;
         }
-        const QPointer<forms::FormWindow> source(by);
-        const unsigned held = by ? by->heldData() : 0;
-        if (source)
-            source->holdData(0);
-        windows.dataChanged(kinds);
-        if (source)
-            source->holdData(held);
+        windows.dataChanged(kinds, by);
     }
     // The hub's calibration was replaced (Accept Results) or ended (the hub closed): the
     // windows that work on the one they were opened on stop.
