@@ -787,13 +787,47 @@ TEST(Chart, PageWithAChartPrintsToPdfWithoutAPrinter) {
     EXPECT_EQ(dir.read("print/page.pdf").substr(0, 4), "%PDF");
 }
 
-// An empty plot area holds many greys (the grid's smoothed edges) but no colour: the count the
-// picture tests use to tell a drawn plot from an empty one.
-TEST(Chart, AnEmptyPlotAreaHoldsNoColouredPixels) {
-    Fixture f;
-    f.chart.setStyle(1, 1, markers(Blue));
-    const QRect area = f.chart.plotArea().toAlignedRect();
-    EXPECT_EQ(forms::testing::colouredPixels(f.chart.image(), area), 0);
-    f.put(1, 1, 1, 5, 50);
-    EXPECT_GT(forms::testing::colouredPixels(f.chart.image(), area), 0);
+// An empty plot area holds its background, the grid and their smoothed edges only: the count the
+// picture tests use to tell a drawn plot from an empty one, whatever the colour of the series.
+TEST(Chart, PlottedPixelsCountSeriesOfAnyColourAndNothingInAnEmptyArea) {
+    for (const QColor& colour : {Blue, QColor(Qt::black), QColor(Qt::gray)}) {
+        Fixture f;
+        f.chart.setStyle(1, 1, markers(colour));
+        const QRect area = f.chart.plotArea().toAlignedRect();
+        EXPECT_EQ(forms::testing::plottedPixels(f.chart.image(), area), 0);
+        f.put(1, 1, 1, 5, 50);
+        EXPECT_GT(forms::testing::plottedPixels(f.chart.image(), area), 0)
+            << colour.name().toStdString();
+    }
+}
+
+// The map of stamped pixels tells the series of this paint from those of earlier ones by a
+// 16-bit count, and is cleared when the count comes round. 255 series move the count by 255 a
+// paint, so the 258th paint gives series 1 the count of its first: its pixel, stamped then and
+// by nobody since, must be stamped again, as a fresh chart stamps it.
+TEST(Chart, StampsStayRightWhenTheirCountComesRound) {
+    const int series = 255, points = 8; // 2,040 points: a large chart
+    const auto build = [&](Chart& chart) {
+        chart.resize(120, 90);
+        chart.setAxisRange(ChartAxis::X, 0, 10);
+        chart.setAxisRange(ChartAxis::Y, 0, 100);
+        chart.setSeriesCount(1, series);
+        for (int s = 1; s <= series; ++s) {
+            chart.setStyle(1, s, markers(s == 1 ? Red : Blue, 3));
+            chart.setPoints(1, s, std::vector<double>(points, s == 1 ? 2 : 7),
+                            std::vector<double>(points, s == 1 ? 20 : 70));
+        }
+    };
+    Chart chart;
+    build(chart);
+    const QImage first = chart.image();
+    chart.setPoints(1, 1, std::vector<double>(points, 7), std::vector<double>(points, 70));
+    for (int paint = 2; paint <= 257; ++paint)
+        (void)chart.image();
+    chart.setPoints(1, 1, std::vector<double>(points, 2), std::vector<double>(points, 20));
+    Chart fresh;
+    build(fresh);
+    const QImage expected = fresh.image();
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(chart.image(), expected);
 }

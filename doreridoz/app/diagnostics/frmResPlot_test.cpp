@@ -305,7 +305,7 @@ TEST_F(ResPlot, Screenshot) {
     forms::testing::saveScreenshot(w, "doreridoz_frmResPlot_map", dir.path());
     // The map draws its sites, and its legend reads whole.
     forms::Chart& c = *w->Chart2D2;
-    EXPECT_GT(forms::testing::colouredPixels(c.grab().toImage(), c.plotArea().toAlignedRect()), 0);
+    EXPECT_GT(forms::testing::plottedPixels(c.grab().toImage(), c.plotArea().toAlignedRect()), 0);
     QStringList legend;
     for (const forms::testing::DrawnText& d : forms::testing::drawnTexts(c).legend)
         legend << d.text.trimmed();

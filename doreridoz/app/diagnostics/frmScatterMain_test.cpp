@@ -429,7 +429,7 @@ TEST_F(Scatter, Screenshot) {
         forms::Chart* c = w->Chart2D1->isVisibleTo(w) ? w->Chart2D1 : w->Chart2D2;
         ASSERT_TRUE(c->isVisibleTo(w));
         EXPECT_GT(
-            forms::testing::colouredPixels(c->grab().toImage(), c->plotArea().toAlignedRect()), 0);
+            forms::testing::plottedPixels(c->grab().toImage(), c->plotArea().toAlignedRect()), 0);
         const forms::testing::DrawnTexts t = forms::testing::drawnTexts(*c);
         QStringList titles;
         for (const forms::testing::DrawnText& d : t.titles)

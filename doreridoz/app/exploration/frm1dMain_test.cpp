@@ -485,7 +485,7 @@ TEST_F(ProfilePlot, Screenshots) {
     forms::testing::saveScreenshot(w, "doreridoz_frm1dMain", dir.path());
     // The profile is drawn and its heading and axis titles read whole.
     forms::Chart& c = *w->Chart2D1;
-    EXPECT_GT(forms::testing::colouredPixels(c.grab().toImage(), c.plotArea().toAlignedRect()), 0);
+    EXPECT_GT(forms::testing::plottedPixels(c.grab().toImage(), c.plotArea().toAlignedRect()), 0);
     const forms::testing::DrawnTexts t = forms::testing::drawnTexts(c);
     EXPECT_GE(t.xTicks.size(), 2u);
     EXPECT_GE(t.yTicks.size(), 2u);

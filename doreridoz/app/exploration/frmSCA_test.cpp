@@ -261,7 +261,7 @@ TEST_F(SCA, Screenshot) {
     // The points are drawn, and the legend names every depth in full.
     const auto drawn = [&] {
         forms::Chart& c = *w->Chart2D1;
-        EXPECT_GT(forms::testing::colouredPixels(c.grab().toImage(), c.plotArea().toAlignedRect()),
+        EXPECT_GT(forms::testing::plottedPixels(c.grab().toImage(), c.plotArea().toAlignedRect()),
                   0);
         const forms::testing::DrawnTexts t = forms::testing::drawnTexts(c);
         EXPECT_GE(t.xTicks.size(), 2u);

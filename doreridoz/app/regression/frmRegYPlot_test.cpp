@@ -181,7 +181,7 @@ TEST_F(RegYPlot, Screenshot) {
             continue;
         ++shownCharts;
         EXPECT_GT(
-            forms::testing::colouredPixels(c->grab().toImage(), c->plotArea().toAlignedRect()), 0);
+            forms::testing::plottedPixels(c->grab().toImage(), c->plotArea().toAlignedRect()), 0);
         const forms::testing::DrawnTexts t = forms::testing::drawnTexts(*c);
         EXPECT_GE(t.xTicks.size(), 2u);
         EXPECT_GE(t.yTicks.size(), 2u);

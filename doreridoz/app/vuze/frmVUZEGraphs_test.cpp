@@ -393,7 +393,7 @@ TEST_F(Graphs, Screenshot) {
     // Every panel draws its points, under its own heading read whole.
     const auto drawn = [&](int p) {
         forms::Chart& c = chart(p);
-        EXPECT_GT(forms::testing::colouredPixels(c.grab().toImage(), c.plotArea().toAlignedRect()),
+        EXPECT_GT(forms::testing::plottedPixels(c.grab().toImage(), c.plotArea().toAlignedRect()),
                   0)
             << p;
         QStringList titles;

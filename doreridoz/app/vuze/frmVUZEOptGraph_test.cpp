@@ -146,7 +146,7 @@ TEST_F(OptGraph, Screenshot) {
     forms::testing::saveScreenshot(w, "doreridoz_frmVUZEOptGraph", dir.path());
     // Both series are drawn, under the whole heading and axis titles.
     forms::Chart& c = *w->Chart2D1;
-    EXPECT_GT(forms::testing::colouredPixels(c.grab().toImage(), c.plotArea().toAlignedRect()), 0);
+    EXPECT_GT(forms::testing::plottedPixels(c.grab().toImage(), c.plotArea().toAlignedRect()), 0);
     QStringList titles;
     for (const forms::testing::DrawnText& d : forms::testing::drawnTexts(c).titles)
         titles << d.text;

@@ -21,8 +21,9 @@ void saveScreenshot(QWidget* window, const std::string& name, const rt::Path& te
 // How many colours a part of a picture holds (the whole picture for an empty region), counted up
 // to cap: a plot area or a map that drew its data holds more than its background and grid.
 int distinctColours(const QImage& image, const QRect& region = {}, int cap = 64);
-// How many pixels of a part of a picture are coloured rather than grey: a chart's background,
-// grid and axes are greys, however smoothed, so an empty plot area has none.
-int colouredPixels(const QImage& image, const QRect& region = {});
+// How many pixels of a chart's plot area show something drawn, whatever its colour: pixels
+// other than the area's background (its commonest colour) off the rows and columns that a grid
+// line or the frame crosses. An empty plot area has none; a black or grey series counts.
+int plottedPixels(const QImage& image, const QRect& plotArea);
 
 } // namespace forms::testing
