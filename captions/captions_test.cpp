@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every window of every program, built offscreen in the font at hand: no label, button or
-// option may show its caption cut (an elided label with the whole text as tooltip passes).
+// option may show its caption cut (an elided label with the whole text as tooltip passes),
+// judged by the fitter's measures and again from the pixels the controls draw.
 #include "calculator/frmAboutVUZE.h"
 #include "calculator/frmEccupmth.h"
 #include "calculator/frmPara.h"
@@ -103,14 +104,16 @@ namespace {
 // Builds, checks and deletes windows one after another; the problems of all of them.
 struct Walk {
     std::vector<std::string> problems;
+    // By the fitter's measures, and from the pixels the controls draw.
     template <class W> W* check(W* w) {
         std::unique_ptr<W> owned(w);
-        for (auto& p : forms::testing::unfitCaptions(w))
-            problems.push_back(p);
+        checkKept(w);
         return nullptr;
     }
     void checkKept(QWidget* w) {
         for (auto& p : forms::testing::unfitCaptions(w))
+            problems.push_back(p);
+        for (auto& p : forms::testing::cutCaptionsInPixels(w))
             problems.push_back(p);
     }
 };

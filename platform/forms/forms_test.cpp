@@ -505,6 +505,42 @@ TEST(Captions, ControlsGrowIntoFreeRoomElseLabelsElideWithATooltip) {
     EXPECT_TRUE(boxed->toolTip().isEmpty());
 }
 
+// The fit checked against the pixels, not against the fitter's measures: controls of the kinds
+// the programs place (a command button, a larger bold label, an option and a check box), each
+// caption too wide for the size it is placed at, show their whole caption once the window is
+// shown. A button added after the fit, too narrow for its caption, is found cut from its pixels.
+TEST(Captions, TheFitIsSeenInThePixels) {
+    FormWindow w;
+    w.setClientSizeTwips(6000, 3000);
+    w.place(new QPushButton("Compute Summary Statistics"), "Command1", 120, 120, 900, 375);
+    auto* title =
+        w.place(new QLabel("Signal Decorrelation Levels"), "Label1", 120, 600, 900, 285);
+    QFont font = title->font();
+    font.setBold(true);
+    font.setPointSize(font.pointSize() + 2);
+    title->setFont(font);
+    w.place(new OptionButton("n=12 (standard design)"), "Option2", 120, 1000, 900, 285);
+    w.place(new CheckBox("Adjust Design Factor"), "Check1", 120, 1400, 900, 285);
+    w.show();
+    const auto joined = [](const std::vector<std::string>& v) {
+        std::string out;
+        for (const std::string& s : v)
+            out += s + "\n";
+        return out;
+    };
+    const std::vector<std::string> fitted = forms::testing::cutCaptionsInPixels(&w);
+    EXPECT_TRUE(fitted.empty()) << joined(fitted);
+
+    auto* late = new QPushButton("Invoke SRSS Algorithm", &w);
+    late->setObjectName("Command2");
+    late->setGeometry(10, 150, late->fontMetrics().horizontalAdvance(late->text()) / 2, 25);
+    late->show();
+    const std::vector<std::string> cut = forms::testing::cutCaptionsInPixels(&w);
+    ASSERT_EQ(cut.size(), 1u) << joined(cut);
+    EXPECT_NE(cut[0].find("Command2"), std::string::npos) << cut[0];
+    EXPECT_EQ(forms::testing::unfitCaptions(&w).size(), 1u);
+}
+
 // A marked site is a solid dot the draw width across, wherever it falls between pixels.
 TEST(PictureBox, DotsAreSolidAndTheirWidthAcross) {
     PictureBox box;

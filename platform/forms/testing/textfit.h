@@ -14,4 +14,10 @@ namespace forms::testing {
 // elided with the whole text as its tooltip fits.
 std::vector<std::string> unfitCaptions(QWidget* window);
 
+// The same judged from pixels, without the fitter's measures: each shown single-line label,
+// button and option is drawn with its caption and with none, and the ink that differs must be as
+// wide and as high as the caption drawn with room to spare. Lists "window/control: text" with
+// what was drawn. A label drawing its text elided with the whole text as its tooltip is passed.
+std::vector<std::string> cutCaptionsInPixels(QWidget* window);
+
 } // namespace forms::testing
