@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -412,14 +413,32 @@ TEST_F(SurveyImport, FilesThatCannotBeRead) {
     }
 }
 
+// Permissions do not bind the superuser: run as root, the reading is done by a child process
+// that has become an ordinary user (nobody) first.
 TEST_F(SurveyImport, UnreadableFile) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
     dir.write("locked.txt", lines(50, gridLine));
     std::filesystem::permissions(dir / "locked.txt", std::filesystem::perms::none);
-    auto r = readSurveyFile(dir / "locked.txt", {});
-    EXPECT_EQ(r.status, SurveyReadResult::CannotOpen);
-    EXPECT_EQ(r.message, "Permission denied");
+    const auto refused = [&] {
+        auto r = readSurveyFile(dir / "locked.txt", {});
+        return r.status == SurveyReadResult::CannotOpen && r.message == "Permission denied" &&
+               surveyIsEmpty(r.survey);
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(refused());
+        return;
+    }
+    const uid_t user = 65534; // nobody
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool dropped = ::setgid(user) == 0 && ::setuid(user) == 0 && ::geteuid() == user;
+        ::_exit(!dropped ? 64 : refused() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "64: could not become nobody; 1: the file was read";
 }
 
 TEST(SurveyExamples, ShippedFilesImport) {
