@@ -9,6 +9,7 @@
 #include "runtime/convert.h"
 #include "testing/tempdir.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QCheckBox>
@@ -37,14 +38,19 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <deque>
 #include <exception>
 #include <execinfo.h>
 #include <fnmatch.h>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <pthread.h>
+#include <set>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -70,12 +76,35 @@ struct Record {
     std::string run;              // "TAVO-VEDI, seed 7"
     std::string replay;           // "TAVO_EXPLORE_REPLAY=vedi:7:" and the step, then the command
     std::string replayTail;
+    bool numbered = true; // the replay names the step it goes to
     int step = 0;
     bool finished = false; // every step taken: what follows is the end of the process
     bool echo = false;
     std::FILE* log = nullptr; // every step, in the run's folder, kept when the run fails
     std::string logPath;
+    // The step under way as a replay takes it again: "<window class> <ordinal> | <control> |",
+    // and the draws it has made so far.
+    std::string taken;
+    const std::vector<std::size_t>* drawn = nullptr;
 };
+
+// Begins the line of a step's log that a replay reads: the step as taken, then its draws.
+const char* const LoggedMark = "    = ";
+
+// The step under way into the log, with the line a replay reads; a failing step too, so that
+// its log replays up to the failure.
+void logStep(Record& r) {
+    if (!r.log || r.current.empty())
+        return;
+    std::fputs(r.current.c_str(), r.log);
+    if (r.step > 0 && !r.taken.empty()) {
+        std::string line = std::string(LoggedMark) + r.taken;
+        if (r.drawn)
+            for (std::size_t d : *r.drawn)
+                line += " " + std::to_string(d);
+        std::fputs((line + "\n").c_str(), r.log);
+    }
+}
 
 Record& record() {
     static Record* r = new Record; // outlives every exit path, the sanitizers' included
@@ -86,6 +115,38 @@ std::atomic<bool> reported{false};
 // Milliseconds on the steady clock when the step under way began; -1 between steps.
 std::atomic<long long> stepStarted{-1};
 pthread_t programThread;
+pid_t programTid = 0;
+// The program's thread's own time (see ownSeconds) when the step under way began, and whether
+// the program has announced that what the step does takes long.
+std::atomic<double> stepOwnStarted{0};
+std::atomic<bool> announcedLong{false};
+
+double seconds(const timespec& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The program's thread's time so far, working or waiting (a sleep, a file), less the time it
+// stood ready while other processes had the processors (the scheduler's count, in nanoseconds,
+// second in its schedstat): a loaded machine does not make a step slow. Where the system does
+// not count that, the thread's processor time.
+double ownSeconds() {
+    const std::string stat = "/proc/self/task/" + std::to_string(programTid) + "/schedstat";
+    if (std::FILE* f = std::fopen(stat.c_str(), "r")) {
+        unsigned long long running = 0, waiting = 0;
+        const bool read = std::fscanf(f, "%llu %llu", &running, &waiting) == 2;
+        std::fclose(f);
+        if (read) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            return seconds(now) - static_cast<double>(waiting) / 1e9;
+        }
+    }
+    clockid_t clock{};
+    timespec cpu{};
+    if (pthread_getcpuclockid(programThread, &clock) == 0)
+        clock_gettime(clock, &cpu);
+    return seconds(cpu);
+}
 
 long long nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -111,10 +172,16 @@ void printRecord(const char* why) {
     if (!r.current.empty())
         std::fprintf(stderr, "%s    (step %d did not finish)\n", r.current.c_str(), r.step);
     if (r.log) {
+        if (!r.finished)
+            logStep(r);
         std::fflush(r.log);
         std::fprintf(stderr, "==== every step: %s\n", r.logPath.c_str());
     }
-    std::fprintf(stderr, "==== replay: %s%d %s\n", r.replay.c_str(), r.step, r.replayTail.c_str());
+    if (r.numbered)
+        std::fprintf(stderr, "==== replay: %s%d %s\n", r.replay.c_str(), r.step,
+                     r.replayTail.c_str());
+    else
+        std::fprintf(stderr, "==== replay: %s\n", r.replayTail.c_str());
     std::fflush(stderr);
 }
 
@@ -148,19 +215,33 @@ void dropQtMessages(QtMsgType type, const QMessageLogContext&, const QString& te
         std::fprintf(stderr, "qt: %s\n", text.toLocal8Bit().constData());
 }
 
-// Fails a step that has not returned after the limit: far above any step on any machine, so
-// that only a freeze reaches it.
+// Fails a step that takes longer than a step may, unless the program announced it as long, or
+// that has not returned after the freeze limit: far above any step on any machine. Either
+// names the step and shows where the program's thread is.
 class Watchdog {
 public:
-    explicit Watchdog(int limitSeconds)
-        : thread_([this, limitSeconds] {
+    Watchdog(double stepSeconds, int freezeSeconds)
+        : thread_([this, stepSeconds, freezeSeconds] {
               while (!stop_) {
                   std::this_thread::sleep_for(std::chrono::milliseconds(200));
                   const long long started = stepStarted;
-                  if (started < 0 || nowMs() - started < limitSeconds * 1000LL)
+                  if (started < 0)
                       continue;
-                  const std::string why = "the step has not returned after " +
-                                          std::to_string(limitSeconds) + " s; where it is:";
+                  std::string why;
+                  if (nowMs() - started >= freezeSeconds * 1000LL) {
+                      why = "the step has not returned after " + std::to_string(freezeSeconds) +
+                            " s; where it is:";
+                  } else {
+                      const double used = ownSeconds() - stepOwnStarted;
+                      if (used <= stepSeconds || announcedLong || stepStarted != started)
+                          continue;
+                      char text[160];
+                      std::snprintf(text, sizeof text,
+                                    "the step has taken more than the %.0f s a step may take; "
+                                    "where it is:",
+                                    stepSeconds);
+                      why = text;
+                  }
                   printRecord(why.c_str());
                   pthread_kill(programThread, SIGUSR2);
                   std::this_thread::sleep_for(std::chrono::seconds(5));
@@ -177,9 +258,76 @@ private:
     std::thread thread_;
 };
 
+// ---- The log ---------------------------------------------------------------------------------
+
+} // namespace
+
+std::optional<LoggedRun> readLog(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in)
+        return std::nullopt;
+    LoggedRun run;
+    std::string line;
+    LoggedStep* step = nullptr;
+    bool started = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] != ' ') {
+            // "<key>#<seed> step <n>: ..."
+            const auto hash = line.find('#'), at = line.find(" step "), colon = line.find(':');
+            if (hash == std::string::npos || at == std::string::npos ||
+                colon == std::string::npos || !(hash < at && at < colon))
+                return std::nullopt;
+            const int n = std::atoi(line.substr(at + 6, colon - at - 6).c_str());
+            if (n == 0) {
+                run.key = line.substr(0, hash);
+                run.seed = std::strtoull(line.substr(hash + 1, at - hash - 1).c_str(), nullptr, 10);
+                started = true;
+                step = nullptr;
+                run.start += line + "\n";
+                continue;
+            }
+            run.steps.push_back({});
+            step = &run.steps.back();
+            step->number = n;
+        } else if (step && line.rfind(LoggedMark, 0) == 0) {
+            const std::string m = line.substr(std::strlen(LoggedMark));
+            const auto first = m.find(" | "), last = m.rfind(" |");
+            if (first == std::string::npos || last < first)
+                return std::nullopt;
+            std::istringstream head(m.substr(0, first));
+            head >> step->window >> step->ordinal;
+            step->target = m.substr(first + 3, last - first - 3);
+            std::istringstream draws(m.substr(last + 2));
+            for (std::size_t d; draws >> d;)
+                step->draws.push_back(d);
+        } else if (!step) {
+            if (started)
+                run.start += line + "\n";
+            continue;
+        }
+        step->text += line + "\n";
+    }
+    if (!started)
+        return std::nullopt;
+    return run;
+}
+
+bool writeLog(const LoggedRun& run, const std::filesystem::path& file) {
+    std::ofstream out(file);
+    out << run.start;
+    for (const LoggedStep& s : run.steps)
+        out << s.text;
+    return static_cast<bool>(out.flush());
+}
+
+namespace {
+
 // ---- Randomness ----------------------------------------------------------------------------
 
-// Its own generator (splitmix64), so that a seed gives the same run with any library.
+// Its own generator (splitmix64), so that a seed gives the same run with any library. Every
+// choice a step makes once its window and control are taken is a draw of below(): the draws
+// are kept with the step in the log, and a replay of the log serves them again in their order
+// (past the last, or beyond a draw's range, the first choice).
 class Rng {
 public:
     explicit Rng(std::uint64_t seed) : s_(seed) {}
@@ -189,7 +337,25 @@ public:
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
     }
-    std::size_t below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(next() % n); }
+    std::size_t below(std::size_t n) {
+        std::size_t v = 0;
+        if (replaying) {
+            if (!served.empty()) {
+                v = served.front();
+                served.pop_front();
+            }
+            if (v >= n)
+                v = 0;
+        } else {
+            v = n == 0 ? 0 : static_cast<std::size_t>(next() % n);
+        }
+        drawn.push_back(v);
+        return v;
+    }
+    // The draws since the last clear, and in a replay those still to serve.
+    std::vector<std::size_t> drawn;
+    std::deque<std::size_t> served;
+    bool replaying = false;
     bool chance(int percent) { return below(100) < static_cast<std::size_t>(percent); }
     template <class T> const T& pick(const std::vector<T>& v) { return v[below(v.size())]; }
 
@@ -246,11 +412,32 @@ std::string className(const QObject* o) { return o->metaObject()->className(); }
 
 // ---- The services a program reaches the desktop through --------------------------------------
 
+// Where the run keeps its help documents and its log, in the program folder.
+const char* const HelpFolder = "helpdocs";
+const char* const LogName = "explore.log";
+
+// Messages by which a program says that what it starts next takes long: a step that meets one
+// may take longer than the limit of a step.
+const std::vector<std::string>& longAnnouncements() {
+    static const std::vector<std::string> texts = {" designs to analyze."};
+    return texts;
+}
+
 class Session {
 public:
     Session(std::uint64_t seed, rt::Path folder) : rng(seed), folder(std::move(folder)) {}
     Rng rng;
     rt::Path folder;
+    // The opening's answers to the dialogs its actions bring up, in order (see OpeningStep).
+    std::deque<std::string> scripted;
+
+    std::optional<std::string> nextScripted() {
+        if (scripted.empty())
+            return std::nullopt;
+        std::string a = std::move(scripted.front());
+        scripted.pop_front();
+        return a;
+    }
 
     // A line under the step under way: a dialog and its answer.
     void note(const std::string& line) {
@@ -291,14 +478,20 @@ public:
         }
     }
 
-    // Every file of the program folder, the program's own outputs included, in name order.
+    // Every file of the program folder, the program's own outputs included, in name order;
+    // not the help documents nor the run's log.
     std::vector<rt::Path> files() const {
         std::vector<rt::Path> out;
         std::error_code ec;
         for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_regular_file(ec))
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (it.depth() == 0 && it->path().filename() == HelpFolder) {
+                it.disable_recursion_pending();
+                continue;
+            }
+            if (it->is_regular_file(ec) && it->path() != folder / LogName)
                 out.push_back(it->path());
+        }
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -345,9 +538,16 @@ public:
 
     forms::Answer msgBox(const std::string& text, forms::Buttons buttons,
                          const std::string& title) override {
+        for (const std::string& long_ : longAnnouncements())
+            if (text.find(long_) != std::string::npos)
+                announcedLong = true;
         forms::Answer a = forms::Answer::OK;
+        const std::optional<std::string> scripted = s_.nextScripted();
         if (buttons == forms::Buttons::YesNo) {
-            a = s_.rng.chance(50) ? forms::Answer::Yes : forms::Answer::No;
+            if (scripted)
+                a = *scripted == "Yes" ? forms::Answer::Yes : forms::Answer::No;
+            else
+                a = s_.rng.chance(50) ? forms::Answer::Yes : forms::Answer::No;
             answer(a);
         }
         s_.note("message " + explore::shown(title) + " " + explore::shown(text) + " -> " +
@@ -358,8 +558,11 @@ public:
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultText) override {
         std::string typed;
-        const auto r = s_.rng.below(100);
-        if (r < 20)
+        const std::optional<std::string> scripted = s_.nextScripted();
+        const auto r = scripted ? 100 : s_.rng.below(100);
+        if (scripted)
+            typed = *scripted;
+        else if (r < 20)
             typed = ""; // Cancel
         else if (r < 45)
             typed = defaultText;
@@ -374,8 +577,12 @@ public:
 
     std::optional<rt::Path> openFile(const forms::FileDialogOptions& opts) override {
         std::optional<rt::Path> chosen;
-        const auto r = s_.rng.below(100);
-        if (opts.executables) {
+        const std::optional<std::string> scripted = s_.nextScripted();
+        const auto r = scripted ? 100 : s_.rng.below(100);
+        if (scripted) {
+            if (*scripted != "Cancel")
+                chosen = s_.folder / *scripted;
+        } else if (opts.executables) {
             if (r < 60)
                 chosen = rt::Path("/bin/sh");
         } else {
@@ -406,8 +613,12 @@ public:
     std::optional<rt::Path> saveFile(const forms::FileDialogOptions& opts) override {
         std::optional<rt::Path> typed;
         const rt::Path in = opts.folder.empty() ? s_.folder : opts.folder;
-        const auto r = s_.rng.below(100);
-        if (r < 30)
+        const std::optional<std::string> scripted = s_.nextScripted();
+        const auto r = scripted ? 100 : s_.rng.below(100);
+        if (scripted) {
+            if (*scripted != "Cancel")
+                typed = s_.folder / *scripted;
+        } else if (r < 30)
             typed = in / (opts.proposedName.empty() ? "explored" : opts.proposedName);
         else if (r < 45)
             typed = s_.folder / "data" / "north" / ("out" + std::to_string(s_.rng.below(4)));
@@ -519,18 +730,52 @@ private:
 
 const char* const SeqProperty = "exploreShown";
 std::uint64_t windowsShown = 0;
+// The window classes shown in the run, each with the classes it derives from.
+std::set<std::string> entered;
+
+void enter(const QWidget* w) {
+    if (!qobject_cast<const forms::FormWindow*>(w))
+        return;
+    for (const QMetaObject* m = w->metaObject(); m && m != &forms::FormWindow::staticMetaObject;
+         m = m->superClass())
+        entered.insert(m->className());
+}
+
+// The explorer's own tick of a program's timer (see settle()).
+const QEvent* virtualTick = nullptr;
+
+// A timer the event loop fires because its interval has passed on the wall clock: how much time
+// a step takes must never decide what a run does.
+bool firedByTheClock(QObject* receiver, QEvent* e) {
+    if (e->type() != QEvent::Timer || e == virtualTick)
+        return false;
+    const int id = static_cast<QTimerEvent*>(e)->timerId();
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        for (const auto& t : dispatcher->registeredTimers(receiver))
+            if (t.timerId == id)
+                return t.interval > 0;
+    return false;
+}
 
 // Catches what leaves a handler by an exception, and numbers windows as they are first shown
-// (their order in a run, never their address, decides which one a step takes).
+// (their order in a run, never their address, decides which one a step takes). A timer with
+// an interval never fires by the clock: the program's timers fire as the explorer ticks them,
+// once a step stands for a fixed time, and Qt's own (a blinking cursor, an item view's delayed
+// scroll, a single shot of the programs' or Qt's) not at all. A timer without one fires as the
+// event loop next runs, whatever the time.
 class ExploreApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* e) override {
         try {
+            if (firedByTheClock(receiver, e))
+                return true;
             if (e->type() == QEvent::Show && receiver->isWidgetType() &&
                 static_cast<QWidget*>(receiver)->isWindow() &&
-                !receiver->property(SeqProperty).isValid())
+                !receiver->property(SeqProperty).isValid()) {
                 receiver->setProperty(SeqProperty, QVariant::fromValue(++windowsShown));
+                enter(static_cast<QWidget*>(receiver));
+            }
             return QApplication::notify(receiver, e);
         } catch (const std::exception& ex) {
             fail(std::string("an exception left a handler: ") + ex.what());
@@ -730,26 +975,45 @@ public:
 
     void run() {
         begin(0, nullptr, "the program starts");
-        start();
+        timed([this] { start(); });
         finishStep();
-        for (int step = 1; step <= options_.steps; ++step) {
-            {
-                std::lock_guard lock(record().m);
-                record().step = step;
-            }
-            stepStarted = nowMs();
-            takeStep(step);
+        if (options_.replay) {
+            session_.rng.replaying = true;
+            for (const LoggedStep& logged : options_.replay->steps)
+                step(logged.number, [&] { takeLogged(logged); });
+        } else {
+            for (int n = 1; n <= options_.steps; ++n)
+                step(n, [&] { takeStep(n); });
+        }
+        stop();
+    }
+
+private:
+    // A step, watched by the watchdog from its start to its end.
+    template <class Take> void step(int n, Take take) {
+        {
+            std::lock_guard lock(record().m);
+            record().step = n;
+        }
+        timed([&] {
+            take();
             settle();
             if (ended_ || openWindows().empty()) {
                 session_.note("the program has ended; it is started again");
                 stop();
                 start();
             }
-            stepStarted = -1;
-            finishStep();
-            dialogs_.clear();
-        }
-        stop();
+        });
+        finishStep();
+        dialogs_.clear();
+    }
+
+    template <class Work> static void timed(Work work) {
+        announcedLong = false;
+        stepOwnStarted = ownSeconds();
+        stepStarted = nowMs();
+        work();
+        stepStarted = -1;
     }
 
 private:
@@ -761,7 +1025,7 @@ private:
     ExplorePrinter printer_;
     bool ended_ = false;
     bool opening_ = false; // the scripted opening is under way: its actions go under the step
-    std::map<std::string, int> taken_; // how often each control has been taken in the run
+    std::map<std::string, int> takenCount_; // how often each control has been taken in the run
     forms::Platform platform_{dialogs_, processes_, clock_, printer_, [this] { endNow(); }};
     std::unique_ptr<Running> running_;
 
@@ -776,7 +1040,11 @@ private:
     // window or control it needs is not there (a dialog may have been answered otherwise).
     void open() {
         opening_ = true;
-        for (const OpeningStep& o : options_.program->opening) {
+        const auto& openings = options_.program->openings;
+        const std::vector<OpeningStep> none;
+        const std::vector<OpeningStep>& opening =
+            openings.empty() ? none : openings[options_.seed % openings.size()];
+        for (const OpeningStep& o : opening) {
             QPointer<QWidget> window;
             for (const auto& w : openWindows())
                 if (w->objectName().toStdString() == o.window)
@@ -798,8 +1066,10 @@ private:
             pump();
             if (!window || !target->object)
                 break;
+            session_.scripted.assign(o.answers.begin(), o.answers.end());
             act(0, window, *target, &o.value);
             settle();
+            session_.scripted.clear();
             if (ended_ || openWindows().empty())
                 break;
         }
@@ -837,9 +1107,8 @@ private:
 
     static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    // The program's timers, held while the event loop runs so that wall-clock time never
-    // decides what a run does; a step stands for a fixed time instead, in which each of them
-    // fires as often as its interval allows.
+    // The program's timers: a step stands for a fixed time, in which each of them fires as
+    // often as its interval allows.
     static std::vector<QPointer<QTimer>> programTimers() {
         std::vector<QPointer<QTimer>> out;
         for (QWidget* w : topLevelsInOrder())
@@ -849,19 +1118,12 @@ private:
         return out;
     }
 
-    // The event loop's work that follows a user's action (painting, layouts, deletions),
-    // with the program's timers held.
+    // The event loop's work that follows a user's action (painting, layouts, deletions).
     static void pump() {
-        const auto timers = programTimers();
-        for (const auto& t : timers)
-            t->stop();
         for (int i = 0; i < 2; ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             flush();
         }
-        for (const auto& t : timers)
-            if (t)
-                t->start();
     }
 
     static constexpr int StepMs = 200, SliceMs = 10;
@@ -878,7 +1140,9 @@ private:
                 if ((slice * SliceMs) % every != 0)
                     continue;
                 QTimerEvent tick(t->timerId());
+                virtualTick = &tick;
                 QCoreApplication::sendEvent(t, &tick);
+                virtualTick = nullptr;
             }
         pump();
     }
@@ -900,11 +1164,19 @@ private:
             std::fputs(r.current.c_str(), stderr);
     }
 
+    // The window and control the step under way takes, as its log line names them.
+    void taking(const std::string& window, int ordinal, const std::string& target) {
+        Record& r = record();
+        std::lock_guard lock(r.m);
+        r.taken = window + " " + std::to_string(ordinal) + " | " + target + " |";
+        r.drawn = &session_.rng.drawn;
+    }
+
     void finishStep() {
         Record& r = record();
         std::lock_guard lock(r.m);
-        if (r.log)
-            std::fputs(r.current.c_str(), r.log);
+        logStep(r);
+        r.taken.clear();
         r.done.push_back(std::move(r.current));
         r.current.clear();
         if (r.done.size() > KeptSteps)
@@ -925,7 +1197,7 @@ private:
             keys.push_back(className(window) + " " + targetKey(t));
             // Controls taken less often so far weigh more, so that a run goes on to the windows
             // and states behind them instead of taking the first ones again and again.
-            const long long w = weight(t.kind) * 64 / (1 + taken_[keys.back()]);
+            const long long w = weight(t.kind) * 64 / (1 + takenCount_[keys.back()]);
             weights.push_back(std::max(1LL, w));
             total += weights.back();
         }
@@ -938,8 +1210,10 @@ private:
             }
             r -= weights[i];
         }
-        ++taken_[keys[chosen]];
+        ++takenCount_[keys[chosen]];
         const Target& target = targets[chosen];
+        taking(className(window), ordinal(window), targetKey(target));
+        rng.drawn.clear();
 
         // The user first brings the window to the front.
         window->raise();
@@ -950,6 +1224,52 @@ private:
             return;
         }
         act(step, window, target);
+    }
+
+    // A step of a log taken again: the window of its class and place among those open, the
+    // control of its name, and the draws it made served in their order. A step whose window
+    // or control is not there is passed over.
+    void takeLogged(const LoggedStep& logged) {
+        taking(logged.window, logged.ordinal, logged.target);
+        session_.rng.drawn.clear();
+        session_.rng.served.assign(logged.draws.begin(), logged.draws.end());
+        QPointer<QWidget> window;
+        int k = 0;
+        for (const auto& w : openWindows())
+            if (className(w) == logged.window && k++ == logged.ordinal)
+                window = w;
+        std::optional<Target> target;
+        if (window)
+            for (const Target& t : targetsOf(window))
+                if (targetKey(t) == logged.target) {
+                    target = t;
+                    break;
+                }
+        if (!target) {
+            begin(logged.number, nullptr,
+                  "passed over: " + logged.window + " " + logged.target + " is not there");
+            return;
+        }
+        window->raise();
+        window->activateWindow();
+        pump();
+        if (!window || !target->object) {
+            begin(logged.number, nullptr, "the window went when brought to the front");
+            return;
+        }
+        act(logged.number, window, *target);
+    }
+
+    // The place of a window among the open windows of its class, in the order they were shown.
+    static int ordinal(const QWidget* window) {
+        int k = 0;
+        for (const auto& w : openWindows()) {
+            if (w == window)
+                return k;
+            if (className(w) == className(window))
+                ++k;
+        }
+        return k;
     }
 
     // `scripted`, when given, is the opening's value for a text box or list in place of a
@@ -984,7 +1304,9 @@ private:
         case Kind::Text: typeInto(step, window, qobject_cast<QWidget*>(o), scripted); break;
         case Kind::Combo: {
             QPointer<QComboBox> c = qobject_cast<QComboBox*>(o);
-            const int i = static_cast<int>(rng.below(static_cast<std::size_t>(c->count())));
+            const int i = scripted
+                              ? std::max(0, c->findText(QString::fromStdString(*scripted)))
+                              : static_cast<int>(rng.below(static_cast<std::size_t>(c->count())));
             begin(step, window,
                   name + " pick " + std::to_string(i) + " " + shown(c->itemText(i).toStdString()));
             c->setCurrentIndex(i);
@@ -1033,9 +1355,11 @@ private:
         case Kind::Scroll: {
             QPointer<QAbstractSlider> s = qobject_cast<QAbstractSlider*>(o);
             const long long span = static_cast<long long>(s->maximum()) - s->minimum() + 1;
-            const int v = static_cast<int>(
-                s->minimum() + static_cast<long long>(rng.below(static_cast<std::size_t>(span))));
-            switch (rng.below(3)) {
+            const int v =
+                scripted ? std::atoi(scripted->c_str())
+                         : static_cast<int>(s->minimum() + static_cast<long long>(rng.below(
+                                                               static_cast<std::size_t>(span))));
+            switch (scripted ? 0 : rng.below(3)) {
             case 0:
                 begin(step, window, name + " set " + std::to_string(v));
                 s->setValue(v);
@@ -1060,15 +1384,19 @@ private:
             }
             break;
         }
-        case Kind::Mouse: mouseOn(step, window, qobject_cast<QWidget*>(o)); break;
+        case Kind::Mouse:
+            mouseOn(step, window, qobject_cast<QWidget*>(o),
+                    scripted && !scripted->empty() ? scripted : nullptr);
+            break;
         case Kind::Key: {
             const bool esc = rng.chance(50);
             QPointer<QWidget> to = QApplication::focusWidget();
             if (!to || to->window() != window)
                 to = window;
-            begin(step, window,
-                  std::string(esc ? "key Esc" : "key Enter") + " to " +
-                      (to->objectName().isEmpty() ? className(to) : to->objectName().toStdString()));
+            begin(
+                step, window,
+                std::string(esc ? "key Esc" : "key Enter") + " to " +
+                    (to->objectName().isEmpty() ? className(to) : to->objectName().toStdString()));
             sendKey(to, esc ? Qt::Key_Escape : Qt::Key_Return, {}, esc ? "\x1b" : "\r");
             break;
         }
@@ -1120,12 +1448,26 @@ private:
             sendKey(w, Qt::Key_Return, {}, "\r");
     }
 
-    void mouseOn(int step, const QPointer<QWidget>& window, QWidget* control) {
+    // `fraction`, when given ("0.25,0.5"), is the opening's left click at that fraction of the
+    // control's width and height.
+    void mouseOn(int step, const QPointer<QWidget>& window, QWidget* control,
+                 const std::string* fraction = nullptr) {
         Rng& rng = session_.rng;
         QPointer<QWidget> surface = control;
         if (auto* chart = qobject_cast<forms::Chart*>(control))
             if (auto* view = chart->findChild<QGraphicsView*>())
                 surface = view->viewport();
+        if (fraction) {
+            double u = 0, v = 0;
+            std::sscanf(fraction->c_str(), "%lf,%lf", &u, &v);
+            const QPoint p(static_cast<int>(u * surface->width()),
+                           static_cast<int>(v * surface->height()));
+            begin(step, window,
+                  control->objectName().toStdString() + " left click at " + std::to_string(p.x()) +
+                      "," + std::to_string(p.y()));
+            clickAt(surface, p, Qt::LeftButton, Qt::NoModifier, false);
+            return;
+        }
         const auto at = [&] {
             return QPoint(static_cast<int>(rng.below(static_cast<std::size_t>(surface->width()) + 1)),
                           static_cast<int>(rng.below(static_cast<std::size_t>(surface->height()) + 1)));
@@ -1163,17 +1505,47 @@ private:
 
 // The example files in a program folder, the project "north" holding the survey data file and
 // the design it was made with, as the examples' walk-through leaves them.
-void layOut(const std::filesystem::path& examples, const std::filesystem::path& folder) {
+// The help documents are not shipped: one small document of the run's own stands for each of
+// them, so that the help windows open.
+void layOut(const std::filesystem::path& examples, const std::filesystem::path& helpDocument,
+            const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     fs::create_directories(folder / "data" / "north");
     for (const auto& e : fs::directory_iterator(examples)) {
         const auto ext = e.path().extension();
-        if (ext != ".txt" && ext != ".svy")
+        if (ext != ".txt" && ext != ".svy" && ext != ".prd")
             continue;
         fs::copy_file(e.path(), folder / e.path().filename());
         if (ext == ".svy" || e.path().filename() == "NF01gps1.txt")
             fs::copy_file(e.path(), folder / "data" / "north" / e.path().filename());
     }
+    if (helpDocument.empty())
+        return;
+    fs::create_directories(folder / HelpFolder);
+    for (int nn = 0; nn <= 120; ++nn) {
+        char name[32];
+        std::snprintf(name, sizeof name, "hdoc%02d.rtf", nn);
+        fs::copy_file(helpDocument, folder / HelpFolder / name);
+    }
+    fs::copy_file(helpDocument, folder / HelpFolder / "hdoc_norvik.rtf");
+}
+
+// The classes the run entered, printed and, when asked, written for the coverage check.
+void reportEntered(const RunOptions& options) {
+    std::string names;
+    for (const std::string& c : entered)
+        names += " " + c;
+    std::fprintf(stderr, "%s, seed %llu entered %zu window classes:%s\n",
+                 options.program->name.c_str(), static_cast<unsigned long long>(options.seed),
+                 entered.size(), names.c_str());
+    if (options.coverageFile.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(options.coverageFile.parent_path(), ec);
+    std::ofstream out(options.coverageFile);
+    out << options.program->key << " " << options.seed << "\n";
+    for (const std::string& c : entered)
+        out << c << "\n";
 }
 
 } // namespace
@@ -1183,9 +1555,12 @@ void run(const RunOptions& options) {
     QHashSeed::setDeterministicGlobalSeed();
     common::keepFreedMemory();
     programThread = pthread_self();
+    programTid = gettid();
     Record& r = record();
     r.run = options.program->name + ", seed " + std::to_string(options.seed);
-    r.replay = "TAVO_EXPLORE_REPLAY=" + options.program->key + ":" + std::to_string(options.seed) + ":";
+    r.replay =
+        "TAVO_EXPLORE_REPLAY=" + options.program->key + ":" + std::to_string(options.seed) + ":";
+    r.numbered = !options.replay;
     r.replayTail = options.replayCommand;
     r.echo = options.echo;
     std::signal(SIGABRT, onAbort);
@@ -1208,19 +1583,26 @@ void run(const RunOptions& options) {
     ExploreApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     {
-        tavotest::TempDir folder;
-        layOut(options.examples, folder.path());
-        r.logPath = (folder.path() / "explore.log").string();
+        // The program folder lies in a folder of its own, under a fixed name: a folder list
+        // that shows the folder above it then shows the same in every run.
+        tavotest::TempDir temporary;
+        const std::filesystem::path folder = temporary.path() / "program";
+        std::filesystem::create_directory(folder);
+        std::filesystem::current_path(folder);
+        layOut(options.examples, options.helpDocument, folder);
+        r.logPath = (folder / LogName).string();
         r.log = std::fopen(r.logPath.c_str(), "w");
-        Watchdog watchdog(180);
-        Explorer(options, folder.path()).run();
+        Watchdog watchdog(options.stepSeconds, 180);
+        Explorer(options, folder).run();
         std::lock_guard lock(r.m);
         r.finished = true;
         if (r.log)
             std::fclose(r.log);
         r.log = nullptr;
     }
-    std::fprintf(stderr, "%s: %d steps passed\n", r.run.c_str(), options.steps);
+    reportEntered(options);
+    std::fprintf(stderr, "%s: %d steps passed\n", r.run.c_str(),
+                 options.replay ? static_cast<int>(options.replay->steps.size()) : options.steps);
 }
 
 } // namespace explore

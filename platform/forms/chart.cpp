@@ -58,6 +58,26 @@ bool isHole(double y) {
     return !std::isfinite(y) || y >= ChartHole;
 }
 
+// A point of the model that is drawn and picked: a hole, or an X that is no number, is not.
+bool missing(const SeriesData& sd, size_t i) {
+    return isHole(sd.y[i]) || !std::isfinite(sd.x[i]);
+}
+
+bool anyMissing(const SeriesData& sd, int n) {
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
+        if (missing(sd, i))
+            return true;
+    return false;
+}
+
+// Where a point lands in the chart's pixels, a place every painter can take, and whose
+// device pixel, at any scale a chart is drawn at, still counts in an int. A place no number at
+// all, or thousands of charts' widths away, is skipped by every path that draws or picks a
+// point, and a line is broken there as at a hole.
+bool placeable(QPointF p) {
+    return std::abs(p.x()) < 1e7 && std::abs(p.y()) < 1e7;
+}
+
 Qt::PenStyle penStyle(int code) {
     switch (code) {
     case line::None:
@@ -331,15 +351,27 @@ class PointsItem : public QGraphicsItem {
             const int from = s.starts[r];
             const int to =
                 r + 1 < s.starts.size() ? s.starts[r + 1] : static_cast<int>(s.points.size());
-            if (to - from < 2)
-                continue;
-            if (thin) {
-                std::vector<QPointF>& run = buffers_.thinRun;
-                thinned(px.data() + from, to - from, ratio, dx, run);
-                painter.drawPolyline(run.data(), static_cast<int>(run.size()));
-            } else {
-                painter.drawPolyline(px.data() + from, to - from);
+            // Within a run, the stretches of places a painter can take.
+            for (int a = from; a < to;) {
+                while (a < to && !placeable(px[static_cast<size_t>(a)]))
+                    ++a;
+                int b = a;
+                while (b < to && placeable(px[static_cast<size_t>(b)]))
+                    ++b;
+                if (b - a >= 2)
+                    drawRun(painter, px.data() + a, b - a, thin, ratio, dx);
+                a = b;
             }
+        }
+    }
+
+    void drawRun(QPainter& painter, const QPointF* p, int n, bool thin, double ratio, double dx) {
+        if (thin) {
+            std::vector<QPointF>& run = buffers_.thinRun;
+            thinned(p, n, ratio, dx, run);
+            painter.drawPolyline(run.data(), static_cast<int>(run.size()));
+        } else {
+            painter.drawPolyline(p, n);
         }
     }
 
@@ -384,7 +416,8 @@ class PointsItem : public QGraphicsItem {
         const QPointF half(side / 2.0, side / 2.0);
         const QSizeF box(side, side);
         for (const QPointF& p : px)
-            painter.drawImage(QRectF(p - half, box), s.marker.fine);
+            if (placeable(p))
+                painter.drawImage(QRectF(p - half, box), s.marker.fine);
     }
 
     // The device pixels a screen paint may change, and for each pixel a copy's top-left
@@ -457,9 +490,9 @@ class PointsItem : public QGraphicsItem {
         // checked before the map of stamped pixels.
         QPoint previous(INT_MIN, INT_MIN);
         for (const QPointF& p : px) {
-            const QPointF corner = a * p + b;
-            if (!(std::abs(corner.x()) < 1e9 && std::abs(corner.y()) < 1e9))
+            if (!placeable(p))
                 continue;
+            const QPointF corner = a * p + b;
             const QPoint place(static_cast<int>(std::floor(corner.x())),
                                static_cast<int>(std::floor(corner.y())));
             if (place == previous)
@@ -552,6 +585,12 @@ std::pair<double, double> usable(double a, double b) {
     return {a, b};
 }
 
+// A range pixels and values convert across: finite ends, a finite width apart.
+bool drawable(std::pair<double, double> r) {
+    return std::isfinite(r.first) && std::isfinite(r.second) && r.second - r.first > 0 &&
+           std::isfinite(r.second - r.first);
+}
+
 } // namespace
 
 struct Chart::Impl {
@@ -608,7 +647,7 @@ struct Chart::Impl {
                 if (!sd.visible)
                     continue;
                 for (int i = 0; i < shownPoints(sd); ++i) {
-                    if (isHole(sd.y[i]) || !std::isfinite(sd.x[i]))
+                    if (missing(sd, static_cast<size_t>(i)))
                         continue;
                     const double v = xAxis ? sd.x[i] : sd.y[i];
                     lo = std::min(lo, v), hi = std::max(hi, v);
@@ -624,16 +663,22 @@ struct Chart::Impl {
     void computeRanges() {
         for (int a = 0; a < 3; ++a) {
             const AxisState& st = axes[a];
-            if (st.fixed) {
+            // Limits no axis can be drawn with (an end that is no number, or ends so far apart
+            // that their distance is none) give way to the automatic ones.
+            if (st.fixed && drawable(usable(st.min, st.max))) {
                 drawn[a] = usable(st.min, st.max);
             } else if (a < 2) {
-                const auto span = dataSpan(a == 0, 0);
-                // Automatic axes end on round numbers.
-                QValueAxis probe;
-                probe.setRange(usable(span.first, span.second).first,
-                               usable(span.first, span.second).second);
-                probe.applyNiceNumbers();
-                drawn[a] = {probe.min(), probe.max()};
+                const auto data = dataSpan(a == 0, 0);
+                const auto span = usable(data.first, data.second);
+                drawn[a] = {0, 1};
+                if (drawable(span)) {
+                    // Automatic axes end on round numbers.
+                    QValueAxis probe;
+                    probe.setRange(span.first, span.second);
+                    probe.applyNiceNumbers();
+                    if (drawable({probe.min(), probe.max()}))
+                        drawn[a] = {probe.min(), probe.max()};
+                }
             } else
                 drawn[a] = drawn[1]; // the highlight group follows the data's scale
         }
@@ -655,7 +700,7 @@ struct Chart::Impl {
                 run.clear();
             };
             for (int i = 0; i < n; ++i) {
-                if (isHole(sd.y[i]))
+                if (missing(sd, static_cast<size_t>(i)))
                     flush();
                 else
                     run.append(QPointF(sd.x[i], sd.y[i]));
@@ -663,8 +708,7 @@ struct Chart::Impl {
             flush();
         }
         QAbstractSeries* carrier = parts.empty() ? nullptr : parts.front();
-        const bool unbroken =
-            parts.size() == 1 && std::none_of(sd.y.begin(), sd.y.begin() + n, isHole);
+        const bool unbroken = parts.size() == 1 && !anyMissing(sd, n);
         if (sd.style.symbol != symbol::None && unbroken) {
             // A line without holes stamps the markers itself: Qt Charts lays out every
             // series point by point, so one series in place of two halves the cost.
@@ -673,7 +717,7 @@ struct Chart::Impl {
             QList<QPointF> pts;
             pts.reserve(n);
             for (int i = 0; i < n; ++i)
-                if (!isHole(sd.y[i]))
+                if (!missing(sd, static_cast<size_t>(i)))
                     pts.append(QPointF(sd.x[i], sd.y[i]));
             QLineSeries* sc = markerSeries(sd.style, markers.get(sd.style));
             points.emplace_back(sc, std::move(pts));
@@ -695,7 +739,7 @@ struct Chart::Impl {
         bool broken = true;
         for (int i = 0; i < n; ++i) {
             const double y = sd.y[static_cast<size_t>(i)];
-            if (isHole(y)) {
+            if (missing(sd, static_cast<size_t>(i))) {
                 broken = true;
                 continue;
             }
@@ -776,8 +820,7 @@ struct Chart::Impl {
                     // The legend entry still comes from a series, styled as the carrier of a
                     // small series would be, without points.
                     if (labelled) {
-                        const bool unbroken = sd.style.line != line::None &&
-                                              std::none_of(sd.y.begin(), sd.y.begin() + n, isHole);
+                        const bool unbroken = sd.style.line != line::None && !anyMissing(sd, n);
                         QLineSeries* ls = nullptr;
                         if (sd.style.symbol != symbol::None && !unbroken) {
                             ls = markerSeries(sd.style, markers.get(sd.style));
@@ -1187,7 +1230,7 @@ void Chart::setAxisReversed(ChartAxis axis, bool reversed) {
 
 double Chart::axisMin(ChartAxis axis) const {
     const AxisState& a = d->axes[static_cast<int>(axis)];
-    if (a.fixed)
+    if (a.fixed && drawable(usable(a.min, a.max)))
         return a.min;
     if (d->dirty)
         d->computeRanges();
@@ -1196,7 +1239,7 @@ double Chart::axisMin(ChartAxis axis) const {
 
 double Chart::axisMax(ChartAxis axis) const {
     const AxisState& a = d->axes[static_cast<int>(axis)];
-    if (a.fixed)
+    if (a.fixed && drawable(usable(a.min, a.max)))
         return a.max;
     if (d->dirty)
         d->computeRanges();
@@ -1338,9 +1381,11 @@ NearestPoint Chart::nearestPoint(int group, int px, int py, int preferredSeries)
         const int n = Impl::shownPoints(sd);
         Found& own = static_cast<int>(s) + 1 == preferredSeries ? preferred : nearest;
         for (int i = 0; i < n; ++i) {
-            if (isHole(sd.y[i]))
+            if (missing(sd, static_cast<size_t>(i)))
                 continue;
             const QPointF at(ax * sd.x[i] + bx, ay * sd.y[i] + by);
+            if (!placeable(at))
+                continue;
             const double dx = at.x() - px, dy = at.y() - py;
             const double sq = dx * dx + dy * dy;
             if (sq < own.sq)

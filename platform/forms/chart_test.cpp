@@ -3,6 +3,7 @@
 #include "forms/stamp.h"
 #include "forms/testing/charttext.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/scripted.h"
 #include "testing/tempdir.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPrinterInfo>
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
@@ -830,4 +832,59 @@ TEST(Chart, StampsStayRightWhenTheirCountComesRound) {
     const QImage expected = fresh.image();
     EXPECT_EQ(first, expected);
     EXPECT_EQ(chart.image(), expected);
+}
+
+// Limits a window takes from data that hold no number (a column shifted to minus infinity
+// gives an axis from -inf to -inf) give way to the automatic ones: the chart is drawn, printed
+// at 300 and 1200 dpi and picked against axes it can draw, and a point whose X is no number is
+// a hole. Small charts (Qt Charts' own series) and large ones (the chart's own item) alike.
+TEST(Chart, NonFiniteLimitsFallBackToDrawableOnes) {
+    constexpr int LargeChartPoints = 2000;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::pair<double, double> limits[] = {{-inf, -inf}, {nan, nan}, {0, inf}, {-inf, inf},
+                                                {-1e308, 1e308}};
+    for (int n : {5000, 50})
+        for (const auto& [lo, hi] : limits) {
+            SCOPED_TRACE(::testing::Message() << n << " points, limits " << lo << " " << hi);
+            Fixture f;
+            f.chart.setStyle(1, 1, markers(Blue, 5, symbol::Triangle));
+            f.chart.setPointCount(1, 1, n);
+            // Every tenth point has an X that is no number.
+            for (int i = 1; i <= n; ++i) {
+                f.chart.setX(1, 1, i, i % 10 == 0 ? -inf : 10.0 * i / n);
+                f.chart.setY(1, 1, i, 20 + 60.0 * i / n);
+            }
+            f.chart.setAxisRange(ChartAxis::X, lo, hi);
+            f.chart.setAxisRange(ChartAxis::Y, hi, lo);
+            for (double dpiFactor : {1.0, 4.0}) {
+                forms::testing::RecordingPrinter printer;
+                PrintPage page(dpiFactor);
+                page.drawing(f.chart, QRectF(200, 200, 2000 * dpiFactor, 2000 * dpiFactor));
+                EXPECT_EQ(printer.printPage(page, {}, "chart"), "");
+                ASSERT_EQ(printer.layouts.size(), 1u);
+                EXPECT_GT(forms::testing::colouredPixels(printer.layouts[0].firstDrawing,
+                                                         printer.layouts[0].firstDrawing.rect()),
+                          0)
+                    << dpiFactor;
+                // The page as a printer takes it (a PDF where no printer is installed).
+                if (n > LargeChartPoints && QPrinterInfo::availablePrinters().isEmpty()) {
+                    tavotest::TempDir dir;
+                    QtPrinter real;
+                    real.printPage(page, dir / "print", "chart");
+                    EXPECT_EQ(dir.read("print/chart.pdf").substr(0, 4), "%PDF");
+                }
+            }
+            for (ChartAxis a : {ChartAxis::X, ChartAxis::Y}) {
+                EXPECT_TRUE(std::isfinite(f.chart.axisMin(a)));
+                EXPECT_TRUE(std::isfinite(f.chart.axisMax(a)));
+                EXPECT_LT(f.chart.axisMin(a), f.chart.axisMax(a));
+            }
+            const QRect area = f.chart.plotArea().toAlignedRect();
+            EXPECT_GT(forms::testing::colouredPixels(f.chart.image(), area), 0);
+            const QPointF first = f.chart.dataToPixel(1, 10.0 / n, 20 + 60.0 / n);
+            const auto picked = f.chart.pick(1, int(first.x()), int(first.y()));
+            ASSERT_TRUE(picked.has_value());
+            EXPECT_NE(picked->point % 10, 0) << picked->point;
+        }
 }
