@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -310,7 +312,11 @@ TEST_F(GenericFile, AwkwardItemsReadAsTheyAlwaysHave) {
 }
 
 // Today's results of the example files read in the layouts they suit and in some they do not
-// (the survey, site and profile files through the delimited reader).
+// (the survey, site and profile files through the delimited reader). Each reading is pinned by
+// its digest; beside the test, signal/testdata/example_reads.txt keeps one hash a line of each
+// reading, so that a reading that differs names its file and the first line that differs (a
+// site's record, or a line of the error log) with what it reads now. After an intended change,
+// TAVO_EXAMPLE_READS_OUT=<file> writes that table anew.
 TEST_F(GenericFile, ExampleFilesReadAsTheyAlwaysHave) {
     struct Case {
         const char* file;
@@ -328,12 +334,68 @@ TEST_F(GenericFile, ExampleFilesReadAsTheyAlwaysHave) {
         {"NF01gps1.txt", 8, 100.0, 12, 5739523861327870902ull},
         {"profile_vuze.txt", 5, 0.35, 48, 6457789313051887585ull},
     };
+    // "<file> <format>" and then the hash of each line of its reading, one a line.
+    const auto lineHashes = [](const std::string& reading) {
+        std::vector<std::string> out;
+        std::size_t at = 0;
+        while (at < reading.size()) {
+            const std::size_t end = std::min(reading.find('\n', at), reading.size());
+            char hex[12];
+            std::snprintf(hex, sizeof hex, "%08llx",
+                          static_cast<unsigned long long>(
+                              digest(reading.substr(at, end - at)) & 0xffffffffu));
+            out.emplace_back(hex);
+            at = end + 1;
+        }
+        return out;
+    };
+    const std::string table =
+        rt::readFile(rt::Path(TAVO_SIGNAL_TESTDATA) / "example_reads.txt", tavotest::AnyTestFile)
+            .value_or("");
+    std::string written;
     for (const Case& c : cases) {
         const rt::Path file = rt::Path(TAVO_EXAMPLES_DIR) / c.file;
         const auto r = readGenericFile(file, dir / ErrorLogName, c.cutoff, genericLayout(c.format));
         const std::string d = describe(r, log());
-        EXPECT_TRUE(r.ok()) << c.file << " " << c.format;
-        EXPECT_EQ(r.recordsRead, c.records) << c.file << " " << c.format;
-        EXPECT_EQ(digest(d), c.digest) << c.file << " " << c.format;
+        const std::string name = std::string(c.file) + " " + std::to_string(c.format);
+        EXPECT_TRUE(r.ok()) << name;
+        EXPECT_EQ(r.recordsRead, c.records) << name;
+        const std::vector<std::string> now = lineHashes(d);
+        written += "== " + name + "\n";
+        for (const std::string& h : now)
+            written += h + "\n";
+        if (digest(d) == c.digest)
+            continue;
+        ADD_FAILURE() << name << " reads otherwise than it always has";
+        // The lines kept for this reading, to find the first that differs.
+        std::vector<std::string> kept;
+        const std::size_t head = table.find("== " + name + "\n");
+        if (head != std::string::npos) {
+            std::size_t at = table.find('\n', head) + 1;
+            while (at < table.size() && table.compare(at, 3, "== ") != 0) {
+                const std::size_t end = table.find('\n', at);
+                kept.push_back(table.substr(at, end - at));
+                at = end + 1;
+            }
+        }
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < d.size();) {
+            const std::size_t end = std::min(d.find('\n', at), d.size());
+            lines.push_back(d.substr(at, end - at));
+            at = end + 1;
+        }
+        std::size_t k = 0;
+        while (k < now.size() && k < kept.size() && now[k] == kept[k])
+            ++k;
+        if (k < lines.size()) {
+            ADD_FAILURE() << name << ": line " << k + 1 << " of " << kept.size()
+                          << " kept differs; it reads now: " << lines[k];
+        } else {
+            ADD_FAILURE() << name << ": " << kept.size() << " lines kept, " << now.size()
+                          << " read now";
+        }
+    }
+    if (const char* out = std::getenv("TAVO_EXAMPLE_READS_OUT"); out && *out) {
+        EXPECT_EQ(rt::replaceFile(out, written), rt::SysError::None);
     }
 }
