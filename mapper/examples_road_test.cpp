@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -30,6 +31,32 @@ namespace {
 using namespace mapper;
 
 const rt::Path examples = TAVO_EXAMPLES_DIR;
+
+// The frame around a saved map: the outermost rows and columns that a dark line crosses for
+// more than half the picture's width or height.
+QRect mapFrame(const QImage& image) {
+    const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 64; };
+    int top = -1, bottom = -1, left = -1, right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        int n = 0;
+        for (int x = 0; x < image.width(); ++x)
+            n += dark(x, y);
+        if (2 * n > image.width()) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    for (int x = 0; x < image.width(); ++x) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            n += dark(x, y);
+        if (2 * n > image.height()) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 struct ExamplesRoad : mapper::testing::Program {
     // A menu entry clicked: nothing happens while it is off.
@@ -218,6 +245,21 @@ TEST_F(ExamplesRoad, PredictionFileToTheClassMapAndTheAsciiFile) {
     const std::string bmp = rt::readFile(bitmap, tavotest::AnyTestFile).value_or("");
     ASSERT_GT(bmp.size(), 54u);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
+    // The map inside its frame as the copy in examples/ shows it, pixel for pixel; the
+    // lettering around it follows the fonts of the machine.
+    {
+        const QImage saved(QString::fromStdString(bitmap.string()));
+        const QImage shipped(QString::fromStdString((examples / "NF01ece.bmp").string()));
+        ASSERT_EQ(saved.size(), shipped.size());
+        const QRect frame = mapFrame(saved);
+        ASSERT_EQ(frame, mapFrame(shipped));
+        ASSERT_GT(frame.width(), 100);
+        int differ = 0;
+        for (int y = frame.top() + 1; y < frame.bottom(); ++y)
+            for (int x = frame.left() + 1; x < frame.right(); ++x)
+                differ += saved.pixel(x, y) != shipped.pixel(x, y);
+        EXPECT_EQ(differ, 0) << "pixels of the map differ from examples/NF01ece.bmp";
+    }
     choose(out->mnuExit); // Return to Raster Map Initialization Window
     choose(g->mnuReturn); // Return to Main Menu
     EXPECT_EQ(st.windows.find<FrmGraph>(), nullptr);
@@ -244,6 +286,10 @@ TEST_F(ExamplesRoad, PredictionFileToTheClassMapAndTheAsciiFile) {
     // The bulk average back-transformed: exp(0.6502) and exp(2.0225) of the prediction file.
     EXPECT_EQ(rows.front(), "1, 1, 634002.61, 4078006.23, 1.92  ");
     EXPECT_EQ(rows.back(), "2939, 25, 634396.31, 4078294.58, 7.56  ");
+    // The copy in examples/ that the README lists, byte for byte.
+    EXPECT_TRUE(rt::readFile(ascii, tavotest::AnyTestFile) ==
+                rt::readFile(examples / "ece_out.txt", tavotest::AnyTestFile))
+        << "examples/ece_out.txt differs from the file written";
 }
 
 } // namespace
