@@ -29,6 +29,15 @@ bool near(const QColor& a, const QColor& b) {
            std::abs(a.blue() - b.blue()) < 40;
 }
 
+// Pixels of a picture near a colour.
+int pixelsOf(const QImage& image, const QColor& colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += near(image.pixelColor(x, y), colour);
+    return n;
+}
+
 SeriesStyle markers(const QColor& c, int size = 5, int code = symbol::Square) {
     SeriesStyle st;
     st.line = line::None;
@@ -863,10 +872,7 @@ TEST(Chart, NonFiniteLimitsFallBackToDrawableOnes) {
                 page.drawing(f.chart, QRectF(200, 200, 2000 * dpiFactor, 2000 * dpiFactor));
                 EXPECT_EQ(printer.printPage(page, {}, "chart"), "");
                 ASSERT_EQ(printer.layouts.size(), 1u);
-                EXPECT_GT(forms::testing::colouredPixels(printer.layouts[0].firstDrawing,
-                                                         printer.layouts[0].firstDrawing.rect()),
-                          0)
-                    << dpiFactor;
+                EXPECT_GT(pixelsOf(printer.layouts[0].firstDrawing, Blue), 0) << dpiFactor;
                 // The page as a printer takes it (a PDF where no printer is installed).
                 if (n > LargeChartPoints && QPrinterInfo::availablePrinters().isEmpty()) {
                     tavotest::TempDir dir;
@@ -881,7 +887,7 @@ TEST(Chart, NonFiniteLimitsFallBackToDrawableOnes) {
                 EXPECT_LT(f.chart.axisMin(a), f.chart.axisMax(a));
             }
             const QRect area = f.chart.plotArea().toAlignedRect();
-            EXPECT_GT(forms::testing::colouredPixels(f.chart.image(), area), 0);
+            EXPECT_GT(forms::testing::plottedPixels(f.chart.image(), area), 0);
             const QPointF first = f.chart.dataToPixel(1, 10.0 / n, 20 + 60.0 / n);
             const auto picked = f.chart.pick(1, int(first.x()), int(first.y()));
             ASSERT_TRUE(picked.has_value());
