@@ -132,11 +132,12 @@ Opening quendleOpening() {
 }
 
 // TAVO-Doreridoz: the example survey and the VUZE profile imported and the profile validated;
-// then merged in the VUZE analysis and the VUZE model optimised and plotted; or the
-// calibration merge made and on show, to be accepted or a site removed; or the merge accepted,
-// a model identified and estimated, and the field summary calculated, which makes the
-// predictions, of the salinity (converted into the yield loss of two crops) or of the
-// saturation percentage.
+// then merged in the VUZE analysis, the VUZE model optimised and plotted, the conversion's
+// conductivity settings accepted and the analysis' graphs drawn; or the calibration merge made
+// and on show, to be accepted or a site removed; or the merge accepted, a model identified and
+// estimated, and the field summary calculated, which makes the predictions, of the salinity
+// (converted into the yield loss of two crops) or of the saturation percentage (with the
+// conversion into the water holding capacity open).
 Opening doreridozLoaded() {
     return {{"frmMain2", "File > Import Data File > Import a Survey Data File", ""},
             {"frmSvyFile", "List1", "north"},
@@ -180,7 +181,10 @@ Opening doreridozVuze() {
                    {"frmSetConduct", "Text4(1)", "1"},
                    {"frmSetConduct", "Text4(2)", "0"},
                    {"frmSetConduct", "Text7", "0.6"},
-                   {"frmSetConduct", "Command1", ""}};
+                   {"frmSetConduct", "Command1", ""},
+                   {"frmVUZEAnalysis", "Command1", ""},
+                   {"frmVUZEAnalysis", "Command3", ""},
+                   {"frmDPPCGOpts", "Command1", ""}};
 }
 
 // The calibration merge of a response, logged or not, on show.
@@ -294,7 +298,11 @@ const std::vector<explore::Program>& programs() {
                           "Yield Loss)",
                           ""},
                          {"frmYieldLoss", "Combo1", "2"}},
-             doreridozEstimated("SP", false, "optSP")}),
+             doreridozEstimated("SP", false, "optSP") +
+                 Opening{{"frmMLR1",
+                          "Predict > Manipulate prediction data > Convert predictions (SP or "
+                          "%Clay into WHC)",
+                          ""}}}),
         program<mapper::MapState, mapper::frmMain>(
             "lorvane", "TAVO-Lorvane", "TAVO-Lorvane:  OnLine Help Documentation",
             {lorvaneSurvey(), lorvaneLoaded(), lorvaneInterpolated()}),
