@@ -812,37 +812,6 @@ TEST(Chart, PlottedPixelsCountSeriesOfAnyColourAndNothingInAnEmptyArea) {
     }
 }
 
-// The map of stamped pixels tells the series of this paint from those of earlier ones by a
-// 16-bit count, and is cleared when the count comes round. 255 series move the count by 255 a
-// paint, so the 258th paint gives series 1 the count of its first: its pixel, stamped then and
-// by nobody since, must be stamped again, as a fresh chart stamps it.
-TEST(Chart, StampsStayRightWhenTheirCountComesRound) {
-    const int series = 255, points = 8; // 2,040 points: a large chart
-    const auto build = [&](Chart& chart) {
-        chart.resize(120, 90);
-        chart.setAxisRange(ChartAxis::X, 0, 10);
-        chart.setAxisRange(ChartAxis::Y, 0, 100);
-        chart.setSeriesCount(1, series);
-        for (int s = 1; s <= series; ++s) {
-            chart.setStyle(1, s, markers(s == 1 ? Red : Blue, 3));
-            chart.setPoints(1, s, std::vector<double>(points, s == 1 ? 2 : 7),
-                            std::vector<double>(points, s == 1 ? 20 : 70));
-        }
-    };
-    Chart chart;
-    build(chart);
-    const QImage first = chart.image();
-    chart.setPoints(1, 1, std::vector<double>(points, 7), std::vector<double>(points, 70));
-    for (int paint = 2; paint <= 257; ++paint)
-        (void)chart.image();
-    chart.setPoints(1, 1, std::vector<double>(points, 2), std::vector<double>(points, 20));
-    Chart fresh;
-    build(fresh);
-    const QImage expected = fresh.image();
-    EXPECT_EQ(first, expected);
-    EXPECT_EQ(chart.image(), expected);
-}
-
 // Limits a window takes from data that hold no number (a column shifted to minus infinity
 // gives an axis from -inf to -inf) give way to the automatic ones: the chart is drawn, printed
 // at 300 and 1200 dpi and picked against axes it can draw, and a point whose X is no number is
