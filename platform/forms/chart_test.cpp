@@ -863,3 +863,51 @@ TEST(Chart, NonFiniteLimitsFallBackToDrawableOnes) {
             EXPECT_NE(picked->point % 10, 0) << picked->point;
         }
 }
+
+// The map of stamped pixels tells the series of this paint from those of earlier ones by a
+// 16-bit count that comes round after 65,535 series. 255 series move it by 255 a paint: past
+// the 257th screen paint the count has come round, and the 258th gives series 1 the count of
+// its first. Moved away and back meanwhile, its marker is drawn as a fresh chart draws it.
+TEST(Chart, StampsStayRightWhenTheirCountComesRound) {
+    const int series = 255, points = 8; // 2,040 points: a large chart
+    const auto build = [&](Chart& chart) {
+        chart.resize(120, 90);
+        chart.setAxisRange(ChartAxis::X, 0, 10);
+        chart.setAxisRange(ChartAxis::Y, 0, 100);
+        chart.setSeriesCount(1, series);
+        for (int s = 1; s <= series; ++s) {
+            chart.setStyle(1, s, markers(s == 1 ? Red : Blue, 3));
+            chart.setPointCount(1, s, points);
+            for (int i = 1; i <= points; ++i) {
+                chart.setX(1, s, i, s == 1 ? 2 : 7);
+                chart.setY(1, s, i, s == 1 ? 20 : 70);
+            }
+        }
+        (void)chart.image(); // laid out; drawn as a page
+    };
+    // Drawn as on a screen, where the map is used.
+    const auto screen = [](Chart& chart) {
+        QImage img(chart.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        chart.render(&img);
+        return img;
+    };
+    const auto place = [&](Chart& chart, double x, double y) {
+        for (int i = 1; i <= points; ++i) {
+            chart.setX(1, 1, i, x);
+            chart.setY(1, 1, i, y);
+        }
+    };
+    Chart chart;
+    build(chart);
+    const QImage first = screen(chart);
+    place(chart, 7, 70);
+    for (int paint = 2; paint <= 257; ++paint)
+        (void)screen(chart);
+    place(chart, 2, 20);
+    Chart fresh;
+    build(fresh);
+    const QImage expected = screen(fresh);
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(screen(chart), expected);
+}
