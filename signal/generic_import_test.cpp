@@ -334,24 +334,25 @@ TEST_F(GenericFile, ExampleFilesReadAsTheyAlwaysHave) {
         {"NF01gps1.txt", 8, 100.0, 12, 5739523861327870902ull},
         {"profile_vuze.txt", 5, 0.35, 48, 6457789313051887585ull},
     };
-    // "<file> <format>" and then the hash of each line of its reading, one a line.
-    const auto lineHashes = [](const std::string& reading) {
+    const auto splitLines = [](const std::string& text) {
         std::vector<std::string> out;
-        std::size_t at = 0;
-        while (at < reading.size()) {
-            const std::size_t end = std::min(reading.find('\n', at), reading.size());
-            char hex[12];
-            std::snprintf(hex, sizeof hex, "%08llx",
-                          static_cast<unsigned long long>(
-                              digest(reading.substr(at, end - at)) & 0xffffffffu));
-            out.emplace_back(hex);
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            out.push_back(text.substr(at, end - at));
             at = end + 1;
         }
         return out;
     };
-    const std::string table =
+    const auto lineHash = [](const std::string& line) {
+        char hex[12];
+        std::snprintf(hex, sizeof hex, "%08llx",
+                      static_cast<unsigned long long>(digest(line) & 0xffffffffu));
+        return std::string(hex);
+    };
+    // "== <file> <format>" and then the hash of each line of its reading, one a line.
+    const std::vector<std::string> table = splitLines(
         rt::readFile(rt::Path(TAVO_SIGNAL_TESTDATA) / "example_reads.txt", tavotest::AnyTestFile)
-            .value_or("");
+            .value_or(""));
     std::string written;
     for (const Case& c : cases) {
         const rt::Path file = rt::Path(TAVO_EXAMPLES_DIR) / c.file;
@@ -360,38 +361,29 @@ TEST_F(GenericFile, ExampleFilesReadAsTheyAlwaysHave) {
         const std::string name = std::string(c.file) + " " + std::to_string(c.format);
         EXPECT_TRUE(r.ok()) << name;
         EXPECT_EQ(r.recordsRead, c.records) << name;
-        const std::vector<std::string> now = lineHashes(d);
+        const std::vector<std::string> lines = splitLines(d);
         written += "== " + name + "\n";
-        for (const std::string& h : now)
-            written += h + "\n";
+        for (const std::string& line : lines)
+            written += lineHash(line) + "\n";
         if (digest(d) == c.digest)
             continue;
         ADD_FAILURE() << name << " reads otherwise than it always has";
-        // The lines kept for this reading, to find the first that differs.
-        std::vector<std::string> kept;
-        const std::size_t head = table.find("== " + name + "\n");
-        if (head != std::string::npos) {
-            std::size_t at = table.find('\n', head) + 1;
-            while (at < table.size() && table.compare(at, 3, "== ") != 0) {
-                const std::size_t end = table.find('\n', at);
-                kept.push_back(table.substr(at, end - at));
-                at = end + 1;
-            }
-        }
-        std::vector<std::string> lines;
-        for (std::size_t at = 0; at < d.size();) {
-            const std::size_t end = std::min(d.find('\n', at), d.size());
-            lines.push_back(d.substr(at, end - at));
-            at = end + 1;
-        }
+        // The first line of the reading whose hash is not the one kept for it.
+        auto kept = std::find(table.begin(), table.end(), "== " + name);
+        const auto keptEnd = kept == table.end()
+                                 ? kept
+                                 : std::find_if(++kept, table.end(), [](const std::string& l) {
+                                       return l.rfind("== ", 0) == 0;
+                                   });
+        const std::size_t keptLines = static_cast<std::size_t>(keptEnd - kept);
         std::size_t k = 0;
-        while (k < now.size() && k < kept.size() && now[k] == kept[k])
+        while (k < lines.size() && k < keptLines && lineHash(lines[k]) == kept[k])
             ++k;
         if (k < lines.size()) {
-            ADD_FAILURE() << name << ": line " << k + 1 << " of " << kept.size()
+            ADD_FAILURE() << name << ": line " << k + 1 << " of " << keptLines
                           << " kept differs; it reads now: " << lines[k];
         } else {
-            ADD_FAILURE() << name << ": " << kept.size() << " lines kept, " << now.size()
+            ADD_FAILURE() << name << ": " << keptLines << " lines kept, " << lines.size()
                           << " read now";
         }
     }
