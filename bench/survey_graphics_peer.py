@@ -11,6 +11,7 @@ import sys
 import tempfile
 import time
 
+import peer_timing  # noqa: F401  (starts the peer on the programs' heap)
 import matplotlib
 
 matplotlib.use("Agg")
