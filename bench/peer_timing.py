@@ -17,6 +17,7 @@ import os
 import resource
 import statistics
 import sys
+import tempfile
 import time
 
 PROGRAMS_HEAP = "glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=67108864"
@@ -36,6 +37,23 @@ def _start_on_programs_heap():
 
 HEAP = _start_on_programs_heap()
 print("heap: %s" % HEAP)
+
+
+def write_durably(path, text):
+    """Writes text (or bytes) as the programs write a file: a temporary file beside it, synced
+    to the disk and renamed over it, so that a crash leaves the old file or the new one."""
+    folder = os.path.dirname(path) or "."
+    fd, temporary = tempfile.mkstemp(prefix="." + os.path.basename(path) + ".", dir=folder)
+    try:
+        with (os.fdopen(fd, "wb") if isinstance(text, bytes)
+              else os.fdopen(fd, "w", newline="")) as f:
+            f.write(text)
+            f.flush()
+            os.fsync(f.fileno())
+        os.rename(temporary, path)
+    except BaseException:
+        os.unlink(temporary)
+        raise
 
 
 def measure(fn, number, repeat=5):
