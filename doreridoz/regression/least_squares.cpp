@@ -118,6 +118,18 @@ Matrix column(const Matrix& Y, int k) {
 
 } // namespace
 
+std::span<double> Table3::column(int j, int k) {
+    if (n1_ == 0 || j < 1 || j > n2_ || k < 1 || k > n3_)
+        return {};
+    return {&v_[index(1, j, k)], static_cast<std::size_t>(n1_)};
+}
+
+std::span<const double> Table3::column(int j, int k) const {
+    if (n1_ == 0 || j < 1 || j > n2_ || k < 1 || k > n3_)
+        return {};
+    return {&v_[index(1, j, k)], static_cast<std::size_t>(n1_)};
+}
+
 std::vector<std::string> driverFailureMessages(FitStatus status) {
     if (status == FitStatus::Ok)
         return {};

@@ -48,27 +48,18 @@ class Table3 {
     // The elements (1, j, k) .. (size1(), j, k), which lie side by side; empty when j or k is
     // outside the table. A loop over a whole column checks its place once here instead of at
     // every element.
-    std::span<double> column(int j, int k) {
-        return holds(j, k) ? std::span<double>(v_.data() + first(j, k), n1_)
-                           : std::span<double>();
-    }
-    std::span<const double> column(int j, int k) const {
-        return holds(j, k) ? std::span<const double>(v_.data() + first(j, k), n1_)
-                           : std::span<const double>();
-    }
+    std::span<double> column(int j, int k);
+    std::span<const double> column(int j, int k) const;
 
   private:
     std::size_t spare() const { return v_.size() - 1; }
-    bool holds(int j, int k) const { return j >= 1 && j <= n2_ && k >= 1 && k <= n3_; }
-    std::size_t first(int j, int k) const {
+    std::size_t index(int i, int j, int k) const {
+        if (i < 1 || i > n1_ || j < 1 || j > n2_ || k < 1 || k > n3_)
+            return spare();
         return (static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(n2_) +
                 static_cast<std::size_t>(j - 1)) *
-               static_cast<std::size_t>(n1_);
-    }
-    std::size_t index(int i, int j, int k) const {
-        if (i < 1 || i > n1_ || !holds(j, k))
-            return spare();
-        return first(j, k) + static_cast<std::size_t>(i - 1);
+                   static_cast<std::size_t>(n1_) +
+               static_cast<std::size_t>(i - 1);
     }
     int n1_ = 0, n2_ = 0, n3_ = 0;
     std::vector<double> v_ = std::vector<double>(1, 0.0);
