@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The chart adapter at the sizes the largest chart windows reach: picking the point under the
-// pointer among 30,000 shown points, filling 32,000 points in 250 series, and the first paint;
-// a whole survey's 30,000 points in one series beside the plain-QPainter floor of the same
-// picture, and the 250 series beside the same picture in plain QPainter; the survey's repaint
-// on screens of several pixel ratios beside the floor at each, and the repaint of the
-// footer's read-out alone.
+// pointer among 30,000 shown points, filling 32,000 points in 250 series and a whole survey's
+// 30,000 points in one series with the first paint; the repaint of a built chart, 30,000
+// points on screens of several pixel ratios and 32,000 points in 250 series, each beside its
+// floor (chart_floor.h: the same picture by the plainest code, build timed on neither side);
+// and the footer's read-out in a shown window, as a mouse move changes it. On the programs'
+// heap (as_programs_run.h).
+#include "as_programs_run.h"
 #include "chart_floor.h"
 #include "forms/chart.h"
 
@@ -81,30 +83,6 @@ void Fill32000In250Series(benchmark::State& state) {
 }
 BENCHMARK(Fill32000In250Series)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The points of Fill32000In250Series at the chart's places for them, by series.
-std::vector<std::vector<QPointF>> placedSeries() {
-    forms::Chart chart;
-    chart.resize(800, 600);
-    fill(chart, 250, 128, true);
-    chart.image();
-    std::vector<std::vector<QPointF>> series(250);
-    for (int s = 1; s <= 250; ++s)
-        for (int i = 1; i <= 128; ++i)
-            series[static_cast<size_t>(s - 1)].push_back(
-                chart.dataToPixel(1, chart.x(1, s, i), chart.y(1, s, i)));
-    return series;
-}
-
-// The picture of Fill32000In250Series drawn as a plain QPainter program draws it: each
-// series' line, then a stamp per point. Unlike the floor of markers alone it pays for the
-// lines, and for QPainter's drawImage after each line, as the chart does not.
-void Plain32000In250Series(benchmark::State& state) {
-    const std::vector<std::vector<QPointF>> series = placedSeries();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(chart_floor::drawJoined(QSize(800, 600), series, 10));
-}
-BENCHMARK(Plain32000In250Series)->Unit(benchmark::kMillisecond);
-
 // One series of 30,000 default dots (markers alone, then with range 1 joined by a line): the
 // model filled, the chart built, and its first picture.
 void Chart30000(benchmark::State& state) {
@@ -120,65 +98,118 @@ void Chart30000(benchmark::State& state) {
 }
 BENCHMARK(Chart30000)->ArgName("lines")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The floor of Chart30000: the same picture size and marker size (a default dot is 10
-// pixels across with its border), one stamp per point.
-void Floor30000(benchmark::State& state) {
-    const QSize size(800, 600);
-    const std::vector<QPointF> pts = chart_floor::points(size, 30000);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(chart_floor::draw(size, pts, 10));
-}
-BENCHMARK(Floor30000)->Unit(benchmark::kMillisecond);
+// A built chart of 30,000 default dots, or of 32,000 points in 250 series joined by lines,
+// and its floor at a screen's ratio, with the floor's picture checked against the chart's.
+struct Repainted {
+    forms::Chart chart, spare;
+    QImage screen, floor;
+    chart_floor::Picture picture;
 
-// A chart of 30,000 default dots, built and laid out, repainted whole as a screen of
-// ratio/100 device pixels to the logical pixel repaints it: the widget drawn into an image of
-// that ratio, as a window's backing store is.
-void Repaint30000(benchmark::State& state) {
-    const double ratio = state.range(0) / 100.0;
-    forms::Chart chart;
-    chart.resize(800, 600);
-    fill(chart, 1, 30000, false);
-    chart.image();
-    QImage screen(QSize(800, 600) * ratio, QImage::Format_ARGB32_Premultiplied);
-    screen.setDevicePixelRatio(ratio);
-    for (auto _ : state) {
+    Repainted(benchmark::State& state, const char* name, int series, int points, bool lines,
+              double ratio) {
+        for (forms::Chart* c : {&chart, &spare}) {
+            c->resize(800, 600);
+            fill(*c, series, points, lines);
+            c->plotArea();
+        }
+        screen = chart_floor::screen(chart.size(), ratio);
         chart.render(&screen);
-        benchmark::DoNotOptimize(screen.constBits());
+        picture = chart_floor::make(chart, spare, ratio);
+        floor = chart_floor::screen(chart.size(), ratio);
+        chart_floor::draw(picture, floor);
+        chart_floor::keep(name, screen, floor);
+        state.counters["differing"] = static_cast<double>(chart_floor::differingPixels(screen, floor));
+    }
+};
+
+std::string pictureName(const char* what, const benchmark::State& state) {
+    return std::string(what) + "-" + std::to_string(state.range(0));
+}
+
+// The whole chart of 30,000 default dots repainted as a screen of ratio/100 device pixels to
+// the logical pixel repaints it: the widget drawn into an image of that ratio, as a window's
+// backing store is. The chart is built, laid out and painted once before.
+void Repaint30000(benchmark::State& state) {
+    Repainted r(state, pictureName("repaint30000", state).c_str(), 1, 30000, false,
+                state.range(0) / 100.0);
+    for (auto _ : state) {
+        r.chart.render(&r.screen);
+        benchmark::DoNotOptimize(r.screen.constBits());
     }
 }
 BENCHMARK(Repaint30000)->ArgName("ratio%")->Arg(100)->Arg(125)->Arg(150)->Arg(200)
     ->Unit(benchmark::kMillisecond);
 
-// The floor of Repaint30000 at each ratio: the same picture and markers in device pixels.
+// The floor of Repaint30000 at each ratio.
 void Floor30000AtRatio(benchmark::State& state) {
-    const double ratio = state.range(0) / 100.0;
-    const QSize size = QSize(800, 600) * ratio;
-    const std::vector<QPointF> pts = chart_floor::points(size, 30000);
-    const int side = static_cast<int>(std::ceil(10 * ratio));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(chart_floor::draw(size, pts, side));
+    Repainted r(state, pictureName("floor30000", state).c_str(), 1, 30000, false,
+                state.range(0) / 100.0);
+    for (auto _ : state) {
+        chart_floor::draw(r.picture, r.floor);
+        benchmark::DoNotOptimize(r.floor.constBits());
+    }
 }
 BENCHMARK(Floor30000AtRatio)->ArgName("ratio%")->Arg(100)->Arg(125)->Arg(150)->Arg(200)
     ->Unit(benchmark::kMillisecond);
 
-// The footer's read-out over a shown chart of 30,000 dots, as a mouse move over the chart
-// changes it: the text set and the strip under the plot that holds it repainted.
-void FooterRepaint30000(benchmark::State& state) {
+// The chart of Fill32000In250Series, built, repainted whole at one pixel to the unit, and its
+// floor: each series' line, then the chart's quarter-pixel pictures at its places.
+void Repaint32000In250Series(benchmark::State& state) {
+    Repainted r(state, "repaint250", 250, 128, true, 1);
+    for (auto _ : state) {
+        r.chart.render(&r.screen);
+        benchmark::DoNotOptimize(r.screen.constBits());
+    }
+}
+BENCHMARK(Repaint32000In250Series)->Unit(benchmark::kMillisecond);
+
+void Floor32000In250Series(benchmark::State& state) {
+    Repainted r(state, "floor250", 250, 128, true, 1);
+    for (auto _ : state) {
+        chart_floor::draw(r.picture, r.floor);
+        benchmark::DoNotOptimize(r.floor.constBits());
+    }
+}
+BENCHMARK(Floor32000In250Series)->Unit(benchmark::kMillisecond);
+
+// Counts the paints a widget is sent.
+class PaintCount : public QObject {
+  public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The footer's read-out over a shown window of a chart of 30,000 dots, as a mouse move over
+// the chart changes it: the text set, and the window's repaint of what changed, as the event
+// loop runs it (at the screen's ratio: QT_SCALE_FACTOR sets it).
+void FooterReadOut30000(benchmark::State& state) {
     forms::Chart chart;
     chart.resize(800, 600);
     fill(chart, 1, 30000, false);
     chart.setFooter("No Point Selected");
-    QImage screen(800, 600, QImage::Format_ARGB32_Premultiplied);
-    chart.render(&screen);
-    const QRegion strip(0, 600 - 24, 800, 24);
+    chart.show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    PaintCount count;
+    const QList<QWidget*> widgets = chart.findChildren<QWidget*>();
+    for (QWidget* w : widgets)
+        w->installEventFilter(&count);
     int k = 0;
     for (auto _ : state) {
         chart.setFooter("X = " + std::to_string(k++ % 1000) + ".00, Y = 30.00");
-        chart.render(&screen, strip.boundingRect().topLeft(), strip);
-        benchmark::DoNotOptimize(screen.constBits());
+        // The scene tells its view what changed, then the window repaints it.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
     }
+    if (count.paints < state.iterations())
+        state.SkipWithError("the read-out was not repainted");
+    state.counters["paints"] = benchmark::Counter(count.paints, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = chart.devicePixelRatio();
 }
-BENCHMARK(FooterRepaint30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FooterReadOut30000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

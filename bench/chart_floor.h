@@ -1,69 +1,174 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The least a chart of many points can cost on this machine: a plain QPainter program that
-// fills an image of the chart's size and stamps one premade marker per point (and draws the
-// lines where the chart joins its points), with no axes, text, legend or model. The chart
-// benchmarks are read as multiples of it.
+// The least a chart of many points can cost on this machine, for the chart benchmarks to be
+// read as multiples of: the same picture, pixel for pixel, put together by the plainest code
+// that gives it. What the chart draws besides its points (axes, grid, text) is copied in
+// whole from a picture made beforehand; then each series' lines are drawn by QPainter and the
+// chart's own marker pictures are blended at the chart's own places for them, once per place,
+// with the chart's clip. The places are worked out beforehand, so the floor times the pixels
+// alone and the chart's layout, model and item machinery are what it leaves out.
 #pragma once
+#include "forms/chart.h"
+#include "forms/chart_stamps.h"
+#include "forms/stamp.h"
+
 #include <QImage>
 #include <QPainter>
-#include <QPointF>
-#include <algorithm>
+#include <QPen>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace chart_floor {
 
-// Points spread over the image as noisy rows, in pixels.
-inline std::vector<QPointF> points(QSize size, int n) {
-    std::vector<QPointF> pts;
-    pts.reserve(static_cast<std::size_t>(n));
-    unsigned seed = 7;
-    for (int i = 0; i < n; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const double noise = static_cast<double>(seed >> 8 & 0xffff) / 0xffff;
-        pts.emplace_back(size.width() * (i + 0.5) / n, size.height() * (0.1 + 0.8 * noise));
-    }
-    return pts;
+// An image as a window's backing store of that ratio holds the chart.
+inline QImage screen(QSize logical, double ratio) {
+    QImage img(logical * ratio, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(ratio);
+    img.fill(Qt::white);
+    return img;
 }
 
-// A filled dot `side` pixels across.
-inline QImage dot(int side) {
-    QImage marker(side, side, QImage::Format_ARGB32_Premultiplied);
-    marker.fill(Qt::transparent);
-    QPainter p(&marker);
+struct Series {
+    bool lines = false;
+    QPen pen;
+    std::vector<std::vector<QPointF>> runs; // in the chart's pixels
+    std::vector<QImage> pictures;
+    std::vector<std::pair<int, QPoint>> stamps; // picture, top-left device pixel
+};
+
+struct Picture {
+    QImage background; // the chart repainted with no point shown
+    QRectF clip;
+    std::vector<Series> series;
+};
+
+inline bool isHole(double y) {
+    return !std::isfinite(y) || y >= forms::ChartHole;
+}
+
+// The picture of chart repainted on a screen of that ratio. spare: a chart filled as chart
+// is, whose points are hidden and axes fixed where chart has them, for the background.
+inline Picture make(forms::Chart& chart, forms::Chart& spare, double ratio) {
+    Picture pic;
+    const QRectF plot = chart.plotArea();
+    pic.clip = forms::seriesClip(plot);
+    for (int group = 1; group <= 2; ++group)
+        for (int s = 1; s <= chart.seriesCount(group); ++s) {
+            const int n = std::min(chart.shownCount(group, s), chart.pointCount(group, s));
+            if (!chart.seriesVisible(group, s) || n == 0)
+                continue;
+            const forms::SeriesStyle st = chart.style(group, s);
+            Series out;
+            // The benchmarks' charts draw solid lines only.
+            out.lines = st.line == forms::line::Solid;
+            out.pen = QPen(st.lineColour, std::max(1, st.lineWidth));
+            std::vector<QPointF> placed;
+            bool broken = true;
+            for (int i = 1; i <= n; ++i) {
+                const double y = chart.y(group, s, i);
+                if (isHole(y)) {
+                    broken = true;
+                    continue;
+                }
+                const QPointF p = chart.dataToPixel(group, chart.x(group, s, i), y);
+                placed.push_back(p);
+                if (broken)
+                    out.runs.emplace_back();
+                broken = false;
+                out.runs.back().push_back(p);
+            }
+            if (st.symbol != forms::symbol::None) {
+                const forms::ScreenStamps stamps =
+                    forms::screenStamps(st, ratio, QPointF(0, 0), forms::stampsAtWholePixels(n));
+                out.pictures = stamps.pictures;
+                const QRect device =
+                    QRectF(pic.clip.topLeft() * ratio, pic.clip.size() * ratio).toAlignedRect();
+                std::unordered_set<long long> taken;
+                for (const QPointF& p : placed) {
+                    QPoint place;
+                    if (!stamps.place(p, place) ||
+                        !taken.insert((static_cast<long long>(place.x()) << 32) ^
+                                      static_cast<unsigned>(place.y()))
+                             .second)
+                        continue;
+                    const QPoint at = stamps.pixel(place);
+                    if (QRect(at, QSize(stamps.side, stamps.side)).intersects(device))
+                        out.stamps.emplace_back(stamps.picture(place, at), at);
+                }
+            }
+            pic.series.push_back(std::move(out));
+        }
+    // The background: the same axes, with no point shown.
+    spare.setAxisRange(forms::ChartAxis::X, chart.axisMin(forms::ChartAxis::X),
+                       chart.axisMax(forms::ChartAxis::X));
+    spare.setAxisRange(forms::ChartAxis::Y, chart.axisMin(forms::ChartAxis::Y),
+                       chart.axisMax(forms::ChartAxis::Y));
+    for (int group = 1; group <= 2; ++group)
+        for (int s = 1; s <= spare.seriesCount(group); ++s)
+            spare.setShownCount(group, s, 0);
+    spare.plotArea();
+    pic.background = screen(chart.size(), ratio);
+    spare.render(&pic.background);
+    return pic;
+}
+
+// The floor: the picture drawn into into, an image of the background's size and format.
+inline void draw(const Picture& pic, QImage& into) {
+    std::memcpy(into.bits(), pic.background.constBits(),
+                static_cast<std::size_t>(into.sizeInBytes()));
+    QPainter p(&into);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    p.drawEllipse(QRectF(1, 1, side - 2, side - 2));
-    return marker;
-}
-
-// One picture: a filled dot `side` pixels across made once, then one stamp at every point.
-inline QImage draw(QSize size, const std::vector<QPointF>& pts, int side) {
-    const QImage marker = dot(side);
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    for (const QPointF& pt : pts)
-        p.drawImage(pt - QPointF(side / 2.0, side / 2.0), marker);
-    return img;
-}
-
-// A picture of points in series joined by lines, as a chart of transects draws them: each
-// series' smooth line of one pixel, then a stamp at each of its points.
-inline QImage drawJoined(QSize size, const std::vector<std::vector<QPointF>>& series, int side) {
-    const QImage marker = dot(side);
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setPen(QPen(Qt::blue, 1));
-    for (const std::vector<QPointF>& pts : series) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
-        p.setRenderHint(QPainter::Antialiasing, false);
-        for (const QPointF& pt : pts)
-            p.drawImage(pt - QPointF(side / 2.0, side / 2.0), marker);
+    p.setClipRect(pic.clip);
+    std::vector<std::pair<qint64, std::unique_ptr<forms::Stamper>>> stampers;
+    const auto stamperOf = [&](const QImage& picture) -> forms::Stamper& {
+        for (auto& [key, stamper] : stampers)
+            if (key == picture.cacheKey())
+                return *stamper;
+        stampers.emplace_back(picture.cacheKey(),
+                              std::make_unique<forms::Stamper>(p, picture, pic.clip));
+        return *stampers.back().second;
+    };
+    for (const Series& s : pic.series) {
+        if (s.lines) {
+            p.setPen(s.pen);
+            for (const std::vector<QPointF>& run : s.runs)
+                if (run.size() >= 2)
+                    p.drawPolyline(run.data(), static_cast<int>(run.size()));
+        }
+        std::vector<forms::Stamper*> byPicture(s.pictures.size(), nullptr);
+        for (const auto& [picture, at] : s.stamps) {
+            forms::Stamper*& stamper = byPicture[static_cast<std::size_t>(picture)];
+            if (!stamper)
+                stamper = &stamperOf(s.pictures[static_cast<std::size_t>(picture)]);
+            stamper->stamp(at);
+        }
     }
-    return img;
+}
+
+// The pixels in which two pictures differ; a differing size counts every pixel.
+inline long long differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return static_cast<long long>(a.width()) * a.height();
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    long long n = 0;
+    for (int r = 0; r < x.height(); ++r)
+        for (int c = 0; c < x.width(); ++c)
+            n += x.pixel(c, r) != y.pixel(c, r);
+    return n;
+}
+
+// Writes both pictures as PNG files name-chart.png and name-floor.png to the folder that
+// TAVO_BENCH_PICTURES names, for a check by another program (ImageMagick's compare).
+inline void keep(const char* name, const QImage& chart, const QImage& floor) {
+    const char* folder = std::getenv("TAVO_BENCH_PICTURES");
+    if (!folder || !*folder)
+        return;
+    chart.save(QString("%1/%2-chart.png").arg(folder, name));
+    floor.save(QString("%1/%2-floor.png").arg(folder, name));
 }
 
 } // namespace chart_floor

@@ -4,10 +4,56 @@
 # benchmark's medians (--benchmark_repetitions=5) and its "faults" counter: medians on both
 # sides, so that neither side's figure is its luckiest run. On a loaded machine the CPU
 # times are the steadier of the two.
+#
+# The heap: a peer runs, as the benchmarks do (as_programs_run.h), on the heap the programs set
+# up at start (common::keepFreedMemory: buffers up to 32 MB served from the heap, up to 64 MB
+# kept free at its top), unless TAVO_BENCH_HEAP=default asks for the C library's own settings.
+# Python cannot set them once running, so importing this module starts the peer afresh with
+# glibc's tunables for the same two settings; they take the same path in the C library as
+# mallopt (both fix the thresholds, so neither moves with use). The peers' faults column shows
+# the difference: on the programs' heap a call that reuses its buffers pays few page faults.
 import gc
+import os
 import resource
 import statistics
+import sys
+import tempfile
 import time
+
+PROGRAMS_HEAP = "glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=67108864"
+
+
+def _start_on_programs_heap():
+    if os.environ.get("TAVO_BENCH_HEAP") == "default":
+        return "C library default"
+    tunables = os.environ.get("GLIBC_TUNABLES", "")
+    if PROGRAMS_HEAP in tunables:
+        return "as the programs run"
+    env = dict(os.environ)
+    env["GLIBC_TUNABLES"] = PROGRAMS_HEAP + (":" + tunables if tunables else "")
+    sys.stdout.flush()
+    os.execve(sys.executable, [sys.executable] + sys.argv, env)
+
+
+HEAP = _start_on_programs_heap()
+print("heap: %s" % HEAP)
+
+
+def write_durably(path, text):
+    """Writes text (or bytes) as the programs write a file: a temporary file beside it, synced
+    to the disk and renamed over it, so that a crash leaves the old file or the new one."""
+    folder = os.path.dirname(path) or "."
+    fd, temporary = tempfile.mkstemp(prefix="." + os.path.basename(path) + ".", dir=folder)
+    try:
+        with (os.fdopen(fd, "wb") if isinstance(text, bytes)
+              else os.fdopen(fd, "w", newline="")) as f:
+            f.write(text)
+            f.flush()
+            os.fsync(f.fileno())
+        os.rename(temporary, path)
+    except BaseException:
+        os.unlink(temporary)
+        raise
 
 
 def measure(fn, number, repeat=5):

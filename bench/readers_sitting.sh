@@ -7,7 +7,8 @@
 #   bench/readers_sitting.sh [build/bench/bench] > sitting.txt
 # The machine is shared: read the medians of the repetitions (the peers print medians of
 # theirs too), and compare runs of one sitting only. The readers run twice: with the heap as
-# the programs set it up at start, and with the C library's default (TAVO_BENCH_HEAP=default);
+# the programs set it up at start, and with the C library's default (TAVO_BENCH_HEAP=default),
+# and so do their peers;
 # their "faults" counter and the peers' faults column are minor page faults per call. On a
 # loaded machine compare CPU times.
 set -e
@@ -19,9 +20,11 @@ for round in 1 2; do
     "$B/survey_bench" $R
     TAVO_BENCH_HEAP=default "$B/survey_bench" $R --benchmark_filter=ReadSurvey
     /usr/bin/python3 "$S/survey_peer.py"
+    TAVO_BENCH_HEAP=default /usr/bin/python3 "$S/survey_peer.py"
     "$B/signal_bench" $R --benchmark_filter='Logger|Generic'
     TAVO_BENCH_HEAP=default "$B/signal_bench" $R --benchmark_filter='Logger|Generic'
     /usr/bin/python3 "$S/signal_peer.py"
+    TAVO_BENCH_HEAP=default /usr/bin/python3 "$S/signal_peer.py"
     "$B/srs_bench" $R
     "$B/auto_bench" $R
 done

@@ -209,48 +209,113 @@ void BM_SurveyPassText(benchmark::State& state) {
 }
 BENCHMARK(BM_SurveyPassText)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The floor of the text: the same lines of both files written with std::to_chars into one
-// buffer sized beforehand, the site IDs as whole numbers, X and Y to 15 significant digits,
-// the values with 4 decimals and the variance factors with 6.
-void BM_SurveyPassTextFloor(benchmark::State& state) {
-    const std::optional<SurveyPassData> pass = passOnce(state);
-    if (!pass)
-        return;
-    const SurveyPassData& d = *pass;
-    const std::size_t perSite = 48 + 14 * d.prd.labels.size() + 40;
-    std::vector<char> buffer(perSite * d.prd.records.size() + 4096);
-    const as_programs_run::PageFaults faults;
-    for (auto _ : state) {
+// The floor of the text: the same bytes of both files (checked against them before timing),
+// written with std::to_chars into one buffer sized beforehand. The header lines are the
+// files' own; a site line is the program's layout: the site ID, X and Y as print numbers
+// (a blank for the sign, 15 significant digits, no 0 before the point, one blank after),
+// the values with 4 decimals and the variance factors with 6. With TAVO_BENCH_TEXT=<folder>
+// set, both writers' bytes are written there as files (prd, var, floor-prd, floor-var) for
+// cmp.
+// A print number: to_chars' shortest 15-digit form takes E notation at the same exponents.
+char* printNumber(char* out, char* end, double v) {
+    if (!(v < 0))
+        *out++ = ' ';
+    char* const from = out;
+    out = std::to_chars(out, end, v, std::chars_format::general, 15).ptr;
+    char* const digits = from + (*from == '-');
+    if (digits + 1 < out && digits[0] == '0' && digits[1] == '.') {
+        std::memmove(digits, digits + 1, static_cast<std::size_t>(out - digits - 1));
+        --out;
+    }
+    for (char* c = digits; c < out; ++c)
+        if (*c == 'e')
+            *c = 'E';
+    *out++ = ' ';
+    return out;
+}
+
+struct FloorText {
+    std::string prdHead, varHead;
+    std::vector<char> buffer;
+    std::size_t prdBytes = 0, bytes = 0;
+
+    explicit FloorText(const SurveyPassData& d)
+        : prdHead(common::prdHeaderText(d.prd)), varHead([&] {
+              common::VarFile head = d.var;
+              head.records.clear();
+              return common::varText(head);
+          }()) {
+        const std::size_t perSite = 64 + 16 * d.prd.labels.size() + 40;
+        buffer.resize(perSite * d.prd.records.size() + prdHead.size() + varHead.size() + 4096);
+    }
+
+    void write(const SurveyPassData& d) {
         char* out = buffer.data();
         char* const end = buffer.data() + buffer.size();
         auto text = [&](std::string_view s) {
             std::memcpy(out, s.data(), s.size());
             out += s.size();
         };
+        text(prdHead);
         for (const common::PrdRecord& r : d.prd.records) {
-            text("   ");
-            out = std::to_chars(out, end, static_cast<long>(r.siteId)).ptr;
-            text("    ");
-            out = std::to_chars(out, end, r.x, std::chars_format::general, 15).ptr;
-            text("    ");
-            out = std::to_chars(out, end, r.y, std::chars_format::general, 15).ptr;
+            text("  ");
+            out = printNumber(out, end, r.siteId);
+            text("  ");
+            out = printNumber(out, end, r.x);
+            text("  ");
+            out = printNumber(out, end, r.y);
             for (double v : r.values) {
                 text("  ");
                 out = std::to_chars(out, end, v, std::chars_format::fixed, 4).ptr;
             }
             text("  \r\n");
         }
+        prdBytes = static_cast<std::size_t>(out - buffer.data());
+        text(varHead);
         for (const common::VarRecord& r : d.var.records) {
-            text("   ");
-            out = std::to_chars(out, end, static_cast<long>(r.siteId)).ptr;
-            text("   ");
+            text("  ");
+            out = printNumber(out, end, r.siteId);
+            text("  ");
             out = std::to_chars(out, end, r.factor, std::chars_format::fixed, 6).ptr;
             text("\r\n");
         }
-        benchmark::DoNotOptimize(buffer.data());
-        benchmark::DoNotOptimize(out);
+        bytes = static_cast<std::size_t>(out - buffer.data());
+    }
+    std::string_view prd() const { return {buffer.data(), prdBytes}; }
+    std::string_view var() const { return {buffer.data() + prdBytes, bytes - prdBytes}; }
+};
+
+void keepText(const std::string& name, std::string_view bytes) {
+    const char* folder = std::getenv("TAVO_BENCH_TEXT");
+    if (!folder || !*folder)
+        return;
+    std::ofstream(std::string(folder) + "/" + name, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void BM_SurveyPassTextFloor(benchmark::State& state) {
+    const std::optional<SurveyPassData> pass = passOnce(state);
+    if (!pass)
+        return;
+    const SurveyPassData& d = *pass;
+    FloorText floor(d);
+    floor.write(d);
+    const std::string prd = common::prdText(d.prd), var = common::varText(d.var);
+    keepText("prd", prd);
+    keepText("var", var);
+    keepText("floor-prd", floor.prd());
+    keepText("floor-var", floor.var());
+    if (floor.prd() != prd || floor.var() != var) {
+        state.SkipWithError("the floor writes other bytes than the files");
+        return;
+    }
+    const as_programs_run::PageFaults faults;
+    for (auto _ : state) {
+        floor.write(d);
+        benchmark::DoNotOptimize(floor.buffer.data());
     }
     faults.report(state);
+    state.counters["bytes"] = static_cast<double>(floor.bytes);
 }
 BENCHMARK(BM_SurveyPassTextFloor)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

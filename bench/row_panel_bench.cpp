@@ -56,15 +56,33 @@ void BM_DrawRow30000(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawRow30000)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The floor of one of the panel's charts: its size, 30,000 of its row's dots (4 pixels and a
-// border), one stamp per point.
+// The floor of the pictures of BM_DrawRow30000/paint:1 (chart_floor.h): both charts' pictures
+// put together by the plainest code, their lines and stamps at the charts' own places. It
+// leaves out the build, which BM_DrawRow30000 times: read it beside the paint's share of it.
 void BM_Floor30000(benchmark::State& state) {
-    const QSize size = window().main.RowPanel->Chart2D3->size();
-    const std::vector<QPointF> pts = chart_floor::points(size, Sites);
+    Window& w = window();
+    w.main.RowPanel->mnuX_Click();
+    static Window spare;
+    spare.main.RowPanel->mnuX_Click();
+    forms::Chart* charts[] = {w.main.RowPanel->Chart2D3, w.main.RowPanel->Chart2D4};
+    forms::Chart* spares[] = {spare.main.RowPanel->Chart2D3, spare.main.RowPanel->Chart2D4};
+    std::vector<chart_floor::Picture> pictures;
+    std::vector<QImage> images;
+    double differing = 0;
+    for (int c = 0; c < 2; ++c) {
+        QImage screen = chart_floor::screen(charts[c]->size(), 1);
+        charts[c]->render(&screen);
+        pictures.push_back(chart_floor::make(*charts[c], *spares[c], 1));
+        images.push_back(chart_floor::screen(charts[c]->size(), 1));
+        chart_floor::draw(pictures.back(), images.back());
+        differing += static_cast<double>(chart_floor::differingPixels(screen, images.back()));
+    }
     for (auto _ : state)
-        benchmark::DoNotOptimize(chart_floor::draw(size, pts, 6));
-    state.counters["width"] = size.width();
-    state.counters["height"] = size.height();
+        for (int c = 0; c < 2; ++c) {
+            chart_floor::draw(pictures[static_cast<size_t>(c)], images[static_cast<size_t>(c)]);
+            benchmark::DoNotOptimize(images[static_cast<size_t>(c)].constBits());
+        }
+    state.counters["differing"] = differing;
 }
 BENCHMARK(BM_Floor30000)->Unit(benchmark::kMillisecond);
 

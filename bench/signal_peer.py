@@ -1,16 +1,22 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 # pandas peer of signal_bench's delimited import: the same 30,000 records of layout 7
-# (X, Y, EM1, EM2, row), read with read_csv, readings below the cut-off of 0 split off into
-# the reject log, the rows rounded and checked to start at 1 and step by 0 or 1; and the
-# fixed-column logger import with read_fwf. Medians of 5 x 5 calls (peer_timing.py).
+# (X, Y, EM1, EM2, row), read with read_csv's correctly rounded parser (round_trip, as the
+# program's reader rounds), readings below the cut-off of 0 split off into the reject log,
+# written as the program writes it (a temporary file synced and renamed), the rows rounded,
+# stored back and checked to start at 1 and step by 0 or 1; and the fixed-column logger
+# import with read_fwf, its rejected lines with their numbers into a reject log written the
+# same way. Medians of 5 x 5 calls (peer_timing.py).
+# Left out: the program reads an item that is not a number as 0, read_csv makes the column
+# text; read_fwf's parser is pandas' own, not checked to round correctly (for these one- and
+# two-decimal fields it gives the correctly rounded doubles); the logs' bytes are pandas'.
 #   /usr/bin/python3 bench/signal_peer.py
 import os
 import tempfile
 
 import numpy as np
 import pandas as pd
-from peer_timing import report
+from peer_timing import report, write_durably
 
 RECORDS = 30000
 
@@ -29,11 +35,13 @@ def write_file(path, rejected_per_hundred):
 
 
 def import_file(path, log):
-    d = pd.read_csv(path, header=None, names=["x", "y", "em1", "em2", "row"])
+    d = pd.read_csv(path, header=None, names=["x", "y", "em1", "em2", "row"],
+                    float_precision="round_trip")
     bad = (d.em1 < 0.0) | (d.em2 < 0.0)
-    d[bad].to_csv(log, header=False, index=False)
-    good = d[~bad]
-    rows = np.rint(good.row.to_numpy())
+    write_durably(log, d[bad].to_csv(header=False, index=False))
+    good = d[~bad].copy()
+    rows = np.rint(good.row.to_numpy(dtype=float))
+    good["row"] = rows
     steps = np.diff(rows)
     ok = len(rows) > 0 and rows[0] == 1 and bool(np.all((steps == 0) | (steps == 1)))
     return len(good), int(rows[-1]) if ok else 0
@@ -53,21 +61,26 @@ def write_logger(path):
         f.write("".join(lines))
 
 
-def read_logger(path):
+def read_logger(path, log):
+    with open(path, newline="") as f:
+        lines = f.read().split("\r\n")
     d = pd.read_fwf(path, colspecs=[(0, 5), (6, 16), (17, 28), (29, 37), (38, 46)],
                     header=None, names=["rec", "x", "y", "em1", "em2"])
     d = d.apply(pd.to_numeric, errors="coerce")
     em1, em2 = -d.em1 / 10, -d.em2 / 10
     good = d.rec.notna() & d.x.notna() & d.y.notna() & (em1 >= -10) & (em2 >= -10)
+    write_durably(log, "".join("Line #%d %s rejected\r\n" % (i + 1, lines[i])
+                               for i in np.flatnonzero(~good.to_numpy())))
     return np.column_stack([d.x[good], d.y[good], em1[good], em2[good]])
 
 
 def main():
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "logger.txt")
+        log = os.path.join(folder, "error_log.dat")
         write_logger(path)
-        assert len(read_logger(path)) == 29700
-        report("ReadLoggerFile", lambda: read_logger(path), number=5)
+        assert len(read_logger(path, log)) == 29700
+        report("ReadLoggerFile", lambda: read_logger(path, log), number=5)
         for name, rejected, expected in (("ReadGenericFile", 1, 29700),
                                          ("ReadGenericMostlyRejected", 90, 3000)):
             path = os.path.join(folder, name + ".txt")

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The signal program's survey grid plot and a lag distance plot at 30,000 sites in 250 rows:
 // filling the chart from the store (with the per-row count or the lag rebuild), and with
-// paint set, the first picture of it as the screen shows it.
+// paint set, the first picture of it as the screen shows it; the grid plot built and then
+// repainted whole, beside its floor (chart_floor.h: the same picture by the plainest code,
+// the build timed on neither side). On the programs' heap (as_programs_run.h).
+#include "as_programs_run.h"
+#include "chart_floor.h"
 #include "forms/chart.h"
 #include "signal/grid_lag_plots.h"
 
@@ -51,6 +55,35 @@ void SurveyGrid30000(benchmark::State& state) {
     run(state, [](forms::Chart& c, SignalStore& s) { plotSurveyGrid(c, s); });
 }
 BENCHMARK(SurveyGrid30000)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The grid plot built, then repainted whole at one pixel to the unit (a window's backing
+// store), and with range 1 its floor; the floor's picture is checked against the chart's.
+void RepaintSurveyGrid30000(benchmark::State& state) {
+    SignalStore s = survey();
+    forms::Chart chart, spare;
+    for (forms::Chart* c : {&chart, &spare}) {
+        c->resize(1000, 620);
+        plotSurveyGrid(*c, s);
+        c->plotArea();
+    }
+    QImage screen = chart_floor::screen(chart.size(), 1);
+    chart.render(&screen);
+    const chart_floor::Picture picture = chart_floor::make(chart, spare, 1);
+    QImage floor = chart_floor::screen(chart.size(), 1);
+    chart_floor::draw(picture, floor);
+    chart_floor::keep("grid", screen, floor);
+    state.counters["differing"] =
+        static_cast<double>(chart_floor::differingPixels(screen, floor));
+    for (auto _ : state) {
+        if (state.range(0))
+            chart_floor::draw(picture, floor);
+        else
+            chart.render(&screen);
+        benchmark::DoNotOptimize(screen.constBits());
+        benchmark::DoNotOptimize(floor.constBits());
+    }
+}
+BENCHMARK(RepaintSurveyGrid30000)->ArgName("floor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void LagPlot30000(benchmark::State& state) {
     run(state, [](forms::Chart& c, SignalStore& s) {

@@ -3,14 +3,17 @@
 # sample transect and of the 30,000-site synthetic grid, drawn by matplotlib's Agg renderer at
 # the same pixel size (594 x 489, dots 2 pixels wide, highlights 4), and the image saved as a
 # bitmap; and the colour-scale map of z1 over the site coordinates, four class colours at
-# dots 4 pixels wide in a square frame, saved the same way. Prints the median of 5
-# repetitions of each step in milliseconds.
+# dots 4 pixels wide in a square frame, saved the same way. A bitmap is written as the program
+# writes it: a temporary file synced and renamed. Prints the median of 5 repetitions of each
+# step in milliseconds.
+import io
 import math
 import os
 import sys
 import tempfile
 import time
 
+import peer_timing  # starts the peer on the programs' heap
 import matplotlib
 
 matplotlib.use("Agg")
@@ -109,6 +112,12 @@ def draw(z1, z2, st):
     return fig
 
 
+def save_bmp(rgb, path):
+    out = io.BytesIO()
+    Image.fromarray(rgb).save(out, format="BMP")
+    peer_timing.write_durably(path, out.getvalue())
+
+
 def median_ms(f, reps=5):
     times = []
     for _ in range(reps):
@@ -125,7 +134,7 @@ def main():
         draw_ms, fig = median_ms(lambda: draw(z1, z2, st))
         rgb = np.asarray(fig.canvas.buffer_rgba())[:, :, :3]
         path = os.path.join(folder, name + ".bmp")
-        save_ms, _ = median_ms(lambda: Image.fromarray(rgb).save(path))
+        save_ms, _ = median_ms(lambda: save_bmp(rgb, path))
         plt.close("all")
         print(f"{name}: {len(z1)} sites, draw {draw_ms:.2f} ms, save {save_ms:.2f} ms")
     for name, (x, y), (z1, _) in (
@@ -135,7 +144,7 @@ def main():
         draw_ms, fig = median_ms(lambda: draw_map(x, y, z1))
         rgb = np.asarray(fig.canvas.buffer_rgba())[:, :, :3]
         path = os.path.join(folder, "map.bmp")
-        save_ms, _ = median_ms(lambda: Image.fromarray(rgb).save(path))
+        save_ms, _ = median_ms(lambda: save_bmp(rgb, path))
         plt.close("all")
         print(f"{name}: {len(z1)} sites, draw {draw_ms:.2f} ms, save {save_ms:.2f} ms")
     for f in os.listdir(folder):

@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 # numpy and pandas peers of survey_bench: the same survey files of layout 7 (ID, X, Y, s1, s2,
-# row) at 3,000, 30,000 and 300,000 records read with numpy.loadtxt and pandas.read_csv, and
-# the mean/SD and correlation of the same signals. The readers' lines give wall and CPU time
-# and page faults per call (peer_timing.py).
+# row) at 3,000, 30,000 and 300,000 records read with numpy.loadtxt and pandas.read_csv, both
+# parsing correctly rounded as the program's reader does (read_csv with round_trip), and the
+# mean/SD and correlation of the same signals. The readers' lines give wall and CPU time and
+# page faults per call (peer_timing.py).
+# Left out: the program counts the lines first, refuses a file over its limits, with an item
+# that is not a number or a site ID or row outside 16 bits, and stores the columns apart; the
+# peers make one table and check nothing beyond the parse (read_csv takes a non-number as
+# text).
 #   /usr/bin/python3 bench/survey_peer.py
 # Needs python3-numpy and python3-pandas (Debian packages).
 import math
@@ -40,9 +45,10 @@ def main():
             write_file(path, n)
             number = max(1, 30000 // n * 3)
             assert np.loadtxt(path, delimiter=",").shape == (n, 6)
-            assert pd.read_csv(path, header=None).shape == (n, 6)
+            assert pd.read_csv(path, header=None, float_precision="round_trip").shape == (n, 6)
             report("loadtxt/%d" % n, lambda: np.loadtxt(path, delimiter=","), number)
-            report("read_csv/%d" % n, lambda: pd.read_csv(path, header=None), number)
+            report("read_csv/%d" % n,
+                   lambda: pd.read_csv(path, header=None, float_precision="round_trip"), number)
     for n in (30000, 300000):
         x, y = signal(n, 0), signal(n, 0.4)
         number = 3000000 // n

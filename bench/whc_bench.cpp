@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Water holding capacity over a field's logged SP predictions: 6 depths plus the depth
-// average (D = 7), reading regprd.tmp and regvar.tmp and writing whcprd.tmp with "0.000"
-// values. The input files stay in <temp>/tavo-whc-bench-<sites> for whc_peer.py.
+// average (D = 7), reading regprd.tmp and regvar.tmp and making the bytes of whcprd.tmp with
+// "0.000" values (written once after the timing). The input and output files stay in
+// <temp>/tavo-whc-bench-<sites> for whc_peer.py.
 //
 // 30,000 sites only: the shared prediction file reader takes 16-bit site counts, so a file
 // of 100,000 sites is refused before any site is read.
@@ -42,6 +43,10 @@ void BM_CalcWHCValues(benchmark::State& state) {
         if (!r.ok)
             state.SkipWithError(("whc failed: " + r.message).c_str());
     }
+    // The bytes the step made, outside the timing, for whc_peer.py to compare with its own.
+    const WhcResult r = CalcWHCValues(dir, run);
+    if (!r.ok || rt::replaceFile(rt::joinPath(dir, "whcprd.tmp"), r.sites) != rt::SysError::None)
+        state.SkipWithError("whcprd.tmp not written");
     state.counters["sites"] = sites;
 }
 BENCHMARK(BM_CalcWHCValues)->Arg(30000)->Unit(benchmark::kMillisecond);

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Peer of whc_bench: reads the regprd.tmp/regvar.tmp that whc_bench left in
 # <temp>/tavo-whc-bench-30000 with numpy and pandas, turns the logged SP predictions into
-# available water holding capacity over the same zone widths, and writes whcprd.tmp with the
-# same number forms. Run whc_bench first.
+# available water holding capacity over the same zone widths, and makes the bytes of
+# whcprd.tmp with the same number forms; as the benchmarked step, the timed call writes
+# nothing (the bytes are written once afterwards, to compare). The prediction file is parsed
+# correctly rounded (round_trip), as the program reads it. Run whc_bench first.
 import os, sys, tempfile
 import numpy as np
 import pandas as pd
@@ -11,11 +13,11 @@ from peer_timing import median_ms
 
 WIDTHS = np.array([30, 30, 30, 30, 30, 30, 180.0])
 
-def run(d, out):
+def run(d):
     with open(os.path.join(d, "regprd.tmp")) as f:
         head = f.readline().split(",")
         f.readline()
-        a = pd.read_csv(f, sep=r"\s+", header=None).to_numpy()
+        a = pd.read_csv(f, sep=r"\s+", header=None, float_precision="round_trip").to_numpy()
     n, cols = int(head[0]), int(head[1])
     with open(os.path.join(d, "regvar.tmp")) as f:
         f.readline()
@@ -30,17 +32,18 @@ def run(d, out):
     stats = np.stack([w.mean(0), w.min(0), w.max(0)], 1)
     body = "".join("%.15g,%.15g,%.15g,%.15g," % tuple(l) + ",".join("%.3f" % v for v in row) + "\r\n"
                    for l, row in zip(lead, w * WIDTHS))
-    with open(out, "w", newline="") as f:
-        f.write('%d,%d,"T","WHC","none"\r\n' % (n, cols) +
-                ",".join('"WHC(%s)"' % s for s in
-                         ["15", "45", "75", "105", "135", "165", "ave"]) + "\r\n" + body)
-    return stats
+    text = ('%d,%d,"T","WHC","none"\r\n' % (n, cols) +
+            ",".join('"WHC(%s)"' % s for s in
+                     ["15", "45", "75", "105", "135", "165", "ave"]) + "\r\n" + body)
+    return stats, text
 
 d = sys.argv[1] if len(sys.argv) > 1 else os.path.join(tempfile.gettempdir(),
                                                          "tavo-whc-bench-30000")
 if not os.path.exists(os.path.join(d, "regprd.tmp")):
     sys.exit("run whc_bench first: no regprd.tmp in " + d)
 out = os.path.join(d, "whcprd_peer.tmp")
-print(f"numpy/pandas peer 30000 sites: {median_ms(lambda: run(d, out)):.1f} ms")
+print(f"numpy/pandas peer 30000 sites: {median_ms(lambda: run(d)):.1f} ms")
+with open(out, "w", newline="") as f:
+    f.write(run(d)[1])
 with open(out) as a, open(os.path.join(d, "whcprd.tmp")) as b:
     print("same whcprd.tmp as the bench:", a.read() == b.read())

@@ -61,7 +61,9 @@ FitStatus fitDepth(MLRTables& t, const Design& g, const Matrix& y, int d) {
     const Matrix& X = g.X;
     const int n = X.rows(), p = X.cols();
     if (y.rows() != n || y.cols() != 1 || g.XI.rows() != p || g.XI.cols() != p ||
-        t.MLRResTab.size1() != n || t.MLRParTab.size1() != p || d < 1 || d > t.MLRAovTab.depths())
+        t.MLRResTab.size1() != n || t.MLRParTab.size1() != p || t.MLRResTab.size2() < 3 ||
+        t.MLRParTab.size2() < 2 || d < 1 || d > t.MLRAovTab.depths() ||
+        d > t.MLRResTab.depths() || d > t.MLRParTab.depths())
         return FitStatus::ShapeMismatch;
     // Both mean squares divide by their degrees of freedom; a model that leaves none (a
     // custom model with as many terms as sites) has no fit to report.
@@ -81,14 +83,18 @@ FitStatus fitDepth(MLRTables& t, const Design& g, const Matrix& y, int d) {
         if (var(j, 1) < 0)
             return FitStatus::NegativeVariance;
 
+    const std::span<double> estimate = t.MLRParTab.column(1, d), error = t.MLRParTab.column(2, d);
     for (int j = 1; j <= p; ++j) {
-        t.MLRParTab(j, 1, d) = b(j, 1);
-        t.MLRParTab(j, 2, d) = std::sqrt(var(j, 1));
+        estimate[j - 1] = b(j, 1);
+        error[j - 1] = std::sqrt(var(j, 1));
     }
+    const std::span<double> predicted = t.MLRResTab.column(1, d),
+                            residual = t.MLRResTab.column(2, d),
+                            leverage = t.MLRResTab.column(3, d);
     for (int i = 1; i <= n; ++i) {
-        t.MLRResTab(i, 1, d) = yhat(i, 1);
-        t.MLRResTab(i, 2, d) = e(i, 1);
-        t.MLRResTab(i, 3, d) = g.H(i, 1);
+        predicted[i - 1] = yhat(i, 1);
+        residual[i - 1] = e(i, 1);
+        leverage[i - 1] = g.H(i, 1);
     }
     auto& aov = t.MLRAovTab;
     aov(1, 1, d) = p - 1;
@@ -111,6 +117,18 @@ Matrix column(const Matrix& Y, int k) {
 }
 
 } // namespace
+
+std::span<double> Table3::column(int j, int k) {
+    if (n1_ == 0 || j < 1 || j > n2_ || k < 1 || k > n3_)
+        return {};
+    return {&v_[index(1, j, k)], static_cast<std::size_t>(n1_)};
+}
+
+std::span<const double> Table3::column(int j, int k) const {
+    if (n1_ == 0 || j < 1 || j > n2_ || k < 1 || k > n3_)
+        return {};
+    return {&v_[index(1, j, k)], static_cast<std::size_t>(n1_)};
+}
 
 std::vector<std::string> driverFailureMessages(FitStatus status) {
     if (status == FitStatus::Ok)
@@ -247,9 +265,11 @@ FitStatus CalcPress(const MLRTables& t, int d, double& press) {
     if (d < 1 || d > t.MLRResTab.depths() || t.MLRResTab.size2() < 3 ||
         (d == t.MLRResTab.depths() && !t.bulkFitted))
         return FitStatus::ShapeMismatch;
+    const std::span<const double> residual = t.MLRResTab.column(2, d),
+                                  leverage = t.MLRResTab.column(3, d);
     double sum = 0;
-    for (int i = 1; i <= t.MLRResTab.size1(); ++i) {
-        const double e = t.MLRResTab(i, 2, d), h = t.MLRResTab(i, 3, d);
+    for (std::size_t i = 0; i < residual.size(); ++i) {
+        const double e = residual[i], h = leverage[i];
         if (h == 1)
             return FitStatus::LeverageOne;
         sum += (e / (1 - h)) * (e / (1 - h));

@@ -45,6 +45,11 @@ class Table3 {
         const std::size_t at = index(i, j, k);
         return at == spare() ? 0 : v_[at];
     }
+    // The elements (1, j, k) .. (size1(), j, k), which lie side by side; empty when j or k is
+    // outside the table. A loop over a whole column checks its place once here instead of at
+    // every element.
+    std::span<double> column(int j, int k);
+    std::span<const double> column(int j, int k) const;
 
   private:
     std::size_t spare() const { return v_.size() - 1; }

@@ -205,6 +205,39 @@ TEST(LeastSquares, ParameterTests) {
     }
 }
 
+// A depth's fit fills whole columns of the tables; tables without those columns or that depth
+// are refused and left as they were. Unchecked, the fit would report success and keep nothing.
+TEST(LeastSquares, ADepthFitRefusesTablesWithoutItsColumns) {
+    const Matrix X = modelMatrix(Z1);
+    Matrix xi;
+    ASSERT_EQ(CalcXtXInv(X, xi), FitStatus::Ok);
+    const Matrix y = responses({Depths[0]});
+    MLRTables fitted;
+    InitMLRArrays(fitted, 6, 2, 1);
+    ASSERT_EQ(EstMLRDepth(fitted, y, xi, X, 1), FitStatus::Ok);
+    EXPECT_NEAR(fitted.MLRResTab(1, 3, 1), 0.390442, 5e-7);
+
+    const struct {
+        const char* what;
+        Table3 MLRTables::*table;
+        Table3 replacement;
+        int depth;
+    } cases[] = {
+        {"residuals without leverages", &MLRTables::MLRResTab, Table3(6, 2, 2), 1},
+        {"parameters without standard errors", &MLRTables::MLRParTab, Table3(2, 1, 2), 1},
+        {"residuals of fewer depths", &MLRTables::MLRResTab, Table3(6, 4, 1), 2},
+        {"parameters of fewer depths", &MLRTables::MLRParTab, Table3(2, 4, 1), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MLRTables t;
+        InitMLRArrays(t, 6, 2, 1);
+        t.*c.table = c.replacement;
+        EXPECT_EQ(EstMLRDepth(t, y, xi, X, c.depth), FitStatus::ShapeMismatch);
+        EXPECT_EQ(t.MLRAovTab(2, 1, c.depth), 0);
+    }
+}
+
 // Each case would divide by zero or take the root of a negative number in the routines' plain
 // arithmetic; here each is a failure status and no table holds an inf or NaN.
 TEST(LeastSquares, FailuresAreStatusesNotNonFiniteNumbers) {

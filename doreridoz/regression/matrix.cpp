@@ -52,10 +52,15 @@ MatStatus MatMult(const Matrix& A, const Matrix& B, Matrix& C) {
     }
     const int n = A.rows(), m = B.cols(), p = A.cols();
     Matrix R(n, m); // C may be A or B
-    // Four rows of A at a time, each row of B added into four whole rows of C: every element
-    // still takes its terms in the order k = 1..p, but B is read along its rows, once for four
-    // rows of C, and a product of few columns runs four independent chains of rounded partial
-    // sums where one row alone would wait on each rounding before the next.
+    if (n == 0 || m == 0) {
+        C = std::move(R);
+        return MatStatus::Ok;
+    }
+    // Four rows of A at a time, each row of B added into four whole rows of the result: every
+    // element still takes its terms in the order k = 1..p, but B is read along its rows, once
+    // for four rows of the result, and a product of few columns runs four independent chains
+    // of rounded partial sums where one row alone would wait on each rounding before the next.
+    // The sums build in the result's own rows, which start at 0.
     constexpr int Rows = 4;
     const auto at = [](int i, int j, int cols) {
         return static_cast<std::size_t>(i) * static_cast<std::size_t>(cols) +
@@ -63,17 +68,16 @@ MatStatus MatMult(const Matrix& A, const Matrix& B, Matrix& C) {
     };
     const double* a = A.values().data();
     const double* b = B.values().data();
-    std::vector<double> rows(static_cast<std::size_t>(Rows) * static_cast<std::size_t>(m));
-    double* const r0 = rows.data();
-    double* const r1 = r0 + m;
-    double* const r2 = r1 + m;
-    double* const r3 = r2 + m;
+    double* const c = &R(1, 1);
     for (int i = 0; i < n; i += Rows) {
         const int block = std::min(Rows, n - i);
-        std::fill(rows.begin(), rows.end(), 0.0);
+        double* const r0 = c + at(i, 0, m);
         for (int k = 0; k < p; ++k) {
             const double* bk = b + at(k, 0, m);
             if (block == Rows) {
+                double* const r1 = r0 + m;
+                double* const r2 = r1 + m;
+                double* const r3 = r2 + m;
                 const double a0 = a[at(i, k, p)], a1 = a[at(i + 1, k, p)],
                              a2 = a[at(i + 2, k, p)], a3 = a[at(i + 3, k, p)];
                 for (int j = 0; j < m; ++j) {
@@ -91,9 +95,6 @@ MatStatus MatMult(const Matrix& A, const Matrix& B, Matrix& C) {
                 }
             }
         }
-        for (int q = 0; q < block; ++q)
-            for (int j = 0; j < m; ++j)
-                R(i + q + 1, j + 1) = rows[at(q, j, m)];
     }
     C = std::move(R);
     return MatStatus::Ok;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <random>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -239,9 +240,22 @@ TEST(MatrixRoutines, ATableIndexedOutsideItsSizesStaysInsideItsValues) {
         for (int j = 1; j <= 3; ++j)
             for (int i = 1; i <= 2; ++i)
                 EXPECT_EQ(t(i, j, k), 100 * k + 10 * j + i);
+    // A whole column is the elements of its place in order; a place outside has none.
+    for (int k = 1; k <= 2; ++k)
+        for (int j = 1; j <= 3; ++j) {
+            const std::span<const double> c = std::as_const(t).column(j, k);
+            EXPECT_EQ(std::vector<double>(c.begin(), c.end()),
+                      (std::vector<double>{t(1, j, k), t(2, j, k)}));
+            EXPECT_EQ(t.column(j, k).data(), c.data());
+        }
+    for (const auto& [j, k] : {std::pair{0, 1}, {4, 1}, {1, 0}, {1, 3}, {-1, 1000000}}) {
+        EXPECT_TRUE(t.column(j, k).empty()) << j << "," << k;
+        EXPECT_TRUE(std::as_const(t).column(j, k).empty());
+    }
     Table3 empty;
     empty(1, 1, 1) = 5;
     EXPECT_EQ(std::as_const(empty)(1, 1, 1), 0);
+    EXPECT_TRUE(empty.column(1, 1).empty());
 }
 
 // A negative size from outside makes no matrix or table to index past: it counts as 0.

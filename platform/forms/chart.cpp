@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart.h"
 
+#include "chart_stamps.h"
 #include "imagefile.h"
 #include "stamp.h"
 
@@ -232,8 +233,26 @@ QLineSeries* markerSeries(const SeriesStyle& st, const Marker& marker) {
 // drawing itself once a survey's points are plotted, in one series or in one for each of its
 // rows; smaller charts keep Qt Charts' own look.
 constexpr int LargeChart = 2000;
-// A series of more shown points than this has its markers stamped at whole pixels.
-constexpr int LargeSeries = 2000;
+
+// The stamps of a series' marker pictures on a screen (see ScreenStamps); none where the
+// marker has no pictures for its places.
+ScreenStamps stampsOf(const Marker& m, const SeriesStyle& st, double ratio, QPointF offset,
+                      bool wholePixels) {
+    ScreenStamps out;
+    out.phases = wholePixels ? 1 : markerPhases(ratio);
+    if (m.screen.size() < static_cast<size_t>(out.phases * out.phases))
+        return out;
+    out.pictures = m.screen;
+    out.side = screenPixels(st, ratio);
+    // Places within a pixel count in quarters, so the pixel of a place is a shift away. With
+    // one place, the nearest pixel is taken.
+    static_assert(Fine == 4);
+    out.shift = out.phases == Fine ? 2 : 0;
+    out.a = ratio * out.phases;
+    out.b = (offset - QPointF(1, 1) * (stampPixels(st) / 2.0 * ratio)) * out.phases +
+            QPointF(1, 1) * (out.phases == 1 ? 0.5 : 0);
+    return out;
+}
 
 // One series as PointsItem draws it.
 struct PointSeries {
@@ -330,15 +349,7 @@ class PointsItem : public QGraphicsItem {
     }
 
   private:
-    // The plotting area, widened by up to half a pixel so that a line along its edge shows,
-    // as Qt Charts clips its series.
-    QRectF clipRect() const {
-        const QRectF plot = chart_->plotArea();
-        const auto frac = [](double v) { return v - std::floor(v); };
-        const double x1 = frac(plot.left()), y1 = frac(plot.top());
-        const double x2 = frac(plot.width() + 0.5), y2 = frac(plot.height() + 0.5);
-        return plot.adjusted(-x1, -y1, std::max(x1, x2), std::max(y1, y2));
-    }
+    QRectF clipRect() const { return seriesClip(chart_->plotArea()); }
 
     void drawLines(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
                    double ratio, double dx) {
@@ -467,42 +478,30 @@ class PointsItem : public QGraphicsItem {
     // many points on one pixel. Copies that cannot reach the pixels shown are skipped.
     void stampOnScreen(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
                        const QRectF& clip, Stamps& st, Stampers& paintStampers) {
-        const Marker m = st.ratio == 1 ? s.marker : markers_.get(s.style, st.ratio);
-        const int phases = s.wholePixels ? 1 : markerPhases(st.ratio);
-        const int side = screenPixels(s.style, st.ratio);
-        if (st.w <= 0 || st.h <= 0 || m.screen.size() < static_cast<size_t>(phases * phases))
+        const Marker& m = st.ratio == 1 ? s.marker : markers_.get(s.style, st.ratio);
+        const ScreenStamps stamps = stampsOf(m, s.style, st.ratio, st.offset, s.wholePixels);
+        if (st.w <= 0 || st.h <= 0 || stamps.pictures.empty())
             return;
         if (++buffers_.series == 0) {
             std::fill(buffers_.stamped.begin(), buffers_.stamped.end(), PaintBuffers::Stamped{0, 0});
             buffers_.series = 1;
         }
         std::array<Stamper*, Fine * Fine> stampers{};
-        // A point's copy has its top-left corner at a * p + b in device pixels, and in places
-        // within a pixel when multiplied by phases. With one place, the nearest pixel is taken.
-        const double a = st.ratio * phases;
-        const QPointF b = (st.offset - QPointF(1, 1) * (stampPixels(s.style) / 2.0 * st.ratio)) *
-                          phases + QPointF(1, 1) * (phases == 1 ? 0.5 : 0);
         const QRect& shown = st.shown;
-        // Places within a pixel count in quarters, so the pixel of a place is a shift away.
-        static_assert(Fine == 4);
-        const int shift = phases == Fine ? 2 : 0;
+        const int side = stamps.side;
         // Neighbouring points of a survey mostly share a place: the last one stamped is
         // checked before the map of stamped pixels.
         QPoint previous(INT_MIN, INT_MIN);
         for (const QPointF& p : px) {
-            if (!placeable(p))
-                continue;
-            const QPointF corner = a * p + b;
-            const QPoint place(static_cast<int>(std::floor(corner.x())),
-                               static_cast<int>(std::floor(corner.y())));
-            if (place == previous)
+            QPoint place;
+            if (!placeable(p) || !stamps.place(p, place) || place == previous)
                 continue;
             previous = place;
-            const QPoint at(place.x() >> shift, place.y() >> shift);
+            const QPoint at = stamps.pixel(place);
             if (at.x() + side <= shown.left() || at.x() > shown.right() ||
                 at.y() + side <= shown.top() || at.y() > shown.bottom())
                 continue;
-            const int phase = (place.y() - at.y() * phases) * phases + (place.x() - at.x() * phases);
+            const int phase = stamps.picture(place, at);
             const int cx = at.x() - st.origin.x(), cy = at.y() - st.origin.y();
             PaintBuffers::Stamped& mark =
                 buffers_.stamped[static_cast<size_t>(cy) * static_cast<size_t>(st.w) +
@@ -515,8 +514,8 @@ class PointsItem : public QGraphicsItem {
             mark.places |= bit;
             Stamper*& stamper = stampers[static_cast<size_t>(phase)];
             if (!stamper)
-                stamper = &stamperFor(paintStampers, painter, m.screen[static_cast<size_t>(phase)],
-                                      clip);
+                stamper = &stamperFor(paintStampers, painter,
+                                      stamps.pictures[static_cast<size_t>(phase)], clip);
             stamper->stamp(at);
         }
     }
@@ -749,7 +748,7 @@ struct Chart::Impl {
             out.points[kept++] = QPointF(sd.x[static_cast<size_t>(i)], y);
         }
         out.points.resize(kept);
-        out.wholePixels = n > LargeSeries;
+        out.wholePixels = stampsAtWholePixels(n);
         return out;
     }
 
@@ -1470,6 +1469,17 @@ bool Chart::eventFilter(QObject* watched, QEvent* e) {
             emit mouseMoved(m);
     }
     return QWidget::eventFilter(watched, e);
+}
+
+QRectF seriesClip(const QRectF& plot) {
+    const auto frac = [](double v) { return v - std::floor(v); };
+    const double x1 = frac(plot.left()), y1 = frac(plot.top());
+    const double x2 = frac(plot.width() + 0.5), y2 = frac(plot.height() + 0.5);
+    return plot.adjusted(-x1, -y1, std::max(x1, x2), std::max(y1, y2));
+}
+
+ScreenStamps screenStamps(const SeriesStyle& style, double ratio, QPointF offset, bool wholePixels) {
+    return stampsOf(MarkerCache().get(style, ratio), style, ratio, offset, wholePixels);
 }
 
 } // namespace forms
