@@ -4,7 +4,7 @@
 #include "column_stats.h"
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "frmMain.h"
+#include "main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 
@@ -26,7 +26,7 @@ QString number(double v, const char* pattern) {
 
 } // namespace
 
-frmAdjustData::frmAdjustData(QuendleState& state, frmMain& main) : st_(state), main_(main) {
+frmAdjustData::frmAdjustData(QuendleState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmAdjustData");
     setWindowTitle("EM-38 Data Adjustment Window");
 
@@ -286,17 +286,17 @@ void frmAdjustData::cmdHelp_Click() {
 
 void frmAdjustData::AddConstant(double constant, int column) {
     if (addToColumn(st_.store, column, constant))
-        st_.storeChanged(kind::Readings, this);
+        st_.dataChanged(kind::Readings, this);
 }
 
 void frmAdjustData::ScaleEM1(double factor) {
     if (scaleColumn(st_.store, ColEM1, factor))
-        st_.storeChanged(kind::Readings, this);
+        st_.dataChanged(kind::Readings, this);
 }
 
 void frmAdjustData::ScaleEM2(double factor) {
     if (st_.store.HasEM2 && scaleColumn(st_.store, ColEM2, factor))
-        st_.storeChanged(kind::Readings, this);
+        st_.dataChanged(kind::Readings, this);
 }
 
 } // namespace quendle

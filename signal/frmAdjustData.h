@@ -18,12 +18,12 @@ class TextBox;
 
 namespace quendle {
 
-class frmMain;
+class MainView;
 
 class frmAdjustData : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmAdjustData(QuendleState& state, frmMain& main);
+    frmAdjustData(QuendleState& state, MainView& main);
     void formLoad() override;
     void heldDataChanged(unsigned kinds) override;
 
@@ -58,7 +58,7 @@ class frmAdjustData : public forms::FormWindow {
     void displayStats(int column, const std::array<QLabel*, 6>& labels);
     void choose(forms::OptionButton* chosen);
     QuendleState& st_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace quendle

@@ -69,7 +69,7 @@ TEST_F(AdjustWindow, ConstantsShiftOneColumnAndRefresh) {
     frmAdjustData* w = open({1, 2, 3});
     st.store.OutputSaved = true;
     int changes = 0;
-    QObject::connect(&st.storeSignal, &common::DataSignal::changed, [&] { ++changes; });
+    countChanges(changes);
     w->txtAdjEC1->setText("-2.5");
     w->cmdCompute_Click();
     EXPECT_TRUE(tp.dialogs.messages().empty());

@@ -4,7 +4,7 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
-#include "frmMain.h"
+#include "main_view.h"
 #include "runtime/numtext.h"
 
 #include <QGroupBox>
@@ -24,7 +24,7 @@ constexpr const char* Title = "TAVO-Quendle";
 
 } // namespace
 
-frmClip::frmClip(QuendleState& state, frmMain& main) : st_(state), main_(main) {
+frmClip::frmClip(QuendleState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmClip");
     setWindowTitle("Full Survey Grid Data Removal Window");
     buildMenus();
@@ -332,7 +332,7 @@ void frmClip::MaskSites(double x1, double y1, double x2, double y2) {
 }
 
 void frmClip::announceChange() {
-    st_.storeChanged(kind::Sites | kind::Rows, this);
+    st_.dataChanged(kind::Sites | kind::Rows, this);
     main_.SetMenuStates();
 }
 

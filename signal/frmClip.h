@@ -23,12 +23,12 @@ class PictureBox;
 
 namespace quendle {
 
-class frmMain;
+class MainView;
 
 class frmClip : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmClip(QuendleState& state, frmMain& main);
+    frmClip(QuendleState& state, MainView& main);
     void formLoad() override;
     // The close warning and the row check; true keeps the window open.
     bool formUnload() override;
@@ -89,7 +89,7 @@ class frmClip : public forms::FormWindow {
     // Tells the other windows that the sites changed, without closing this one.
     void announceChange();
     QuendleState& st_;
-    frmMain& main_;
+    MainView& main_;
     std::array<ZoomView, 14> zooms_{};
     bool scaled_ = false;
 };

@@ -37,7 +37,7 @@ struct ClipWindow : Program {
         spanX = 2.0 * (perRow - 1), spanY = 10.0 * (rows - 1);
         s.OutputSaved = true;
         main->SetMenuStates();
-        QObject::connect(&st.storeSignal, &common::DataSignal::changed, [this] { ++changes; });
+        countChanges(changes);
         main->mnuIDEW->trigger();
         return st.windows.find<frmClip>();
     }
@@ -368,7 +368,7 @@ TEST_F(ClipWindow, AChangeOfTheStoreElsewhereClosesTheWindow) {
     w->cmdClipOn->click();
     drag(w, -1, 5, 9, 15);
     st.store.SiteData.resize(3);
-    st.storeChanged(quendle::kind::All);
+    st.dataChanged(quendle::kind::All);
     EXPECT_EQ(st.windows.find<frmClip>(), nullptr);
     EXPECT_TRUE(tp.dialogs.messages().empty());
 }

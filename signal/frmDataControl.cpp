@@ -3,7 +3,7 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "frmMain.h"
+#include "main_view.h"
 #include "runtime/convert.h"
 
 #include <QGroupBox>
@@ -12,7 +12,7 @@
 
 namespace quendle {
 
-frmDataControl::frmDataControl(QuendleState& state, frmMain& main) : st_(state), main_(main) {
+frmDataControl::frmDataControl(QuendleState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmDataControl");
     setWindowTitle("Import a Trimble Sensor File");
     auto label = [this](const char* name, const QString& text, int l, int t, int w) {

@@ -16,12 +16,12 @@ class TextBox;
 
 namespace quendle {
 
-class frmMain;
+class MainView;
 
 class frmDataControl : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmDataControl(QuendleState& state, frmMain& main);
+    frmDataControl(QuendleState& state, MainView& main);
     void formLoad() override;
 
     void Option1_Click();
@@ -42,7 +42,7 @@ class frmDataControl : public forms::FormWindow {
   private:
     void chooseMode(DistanceKind kind);
     QuendleState& st_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace quendle

@@ -3,15 +3,13 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "frmMain.h"
+#include "main_view.h"
 #include "row_edit.h"
 #include "rows.h"
 #include "runtime/convert.h"
 
-#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 
 namespace quendle {
@@ -28,7 +26,7 @@ bool numeric(const forms::TextBox* box) {
 
 } // namespace
 
-frmDataEdit::frmDataEdit(QuendleState& state, frmMain& main) : st_(state), main_(main) {
+frmDataEdit::frmDataEdit(QuendleState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmDataEdit");
     setWindowTitle("Row Editing / Re-numbering");
 
@@ -181,11 +179,11 @@ void frmDataEdit::Command1_Click() {
     else if (Option2->isChecked())
         deleteRow();
     else if (Option3->isChecked())
-        newDistance(Text1, &frmMain::Calculate_Distance);
+        newDistance(Text1, &quendle::Calculate_Distance);
     else if (Option4->isChecked())
-        newDistance(Text5, &frmMain::Calculate_X_Distance);
+        newDistance(Text5, &quendle::Calculate_X_Distance);
     else if (Option5->isChecked())
-        newDistance(Text6, &frmMain::Calculate_Y_Distance);
+        newDistance(Text6, &quendle::Calculate_Y_Distance);
 }
 
 void frmDataEdit::joinRows() {
@@ -214,7 +212,7 @@ void frmDataEdit::deleteRow() {
     close();
 }
 
-void frmDataEdit::newDistance(forms::TextBox* box, void (frmMain::*lags)()) {
+void frmDataEdit::newDistance(forms::TextBox* box, void (*lags)(SignalStore&)) {
     SignalStore& s = st_.store;
     // The threshold changes only once the entry is accepted: a refused entry must not become
     // the row-break distance that the lag plots draw and the next assignment uses.
@@ -224,10 +222,10 @@ void frmDataEdit::newDistance(forms::TextBox* box, void (frmMain::*lags)()) {
     if (*distance <= 0)
         return refuse("Invalid Input: the number has to be greater than zero");
     s.MinRowDist = *distance;
-    (main_.*lags)();
+    lags(s);
     main_.Assign_Row();
     s.OutputSaved = false;
-    st_.storeChanged(kind::Rows, this);
+    st_.dataChanged(kind::Rows, this);
     if (s.RowCounter <= MaxRows) {
         close();
         return;
@@ -252,20 +250,21 @@ void frmDataEdit::cmdHelp_Click() {
 
 void frmDataEdit::Joint_Row() {
     quendle::Joint_Row(st_.store, JoinRow1, JoinRow2);
-    st_.storeChanged(kind::Rows, this);
+    st_.dataChanged(kind::Rows, this);
 }
 
 void frmDataEdit::Delete_Row() {
     SignalStore& s = st_.store;
     quendle::Delete_Row(s, DeleteRowNum);
-    st_.storeChanged(kind::Sites | kind::Rows, this);
+    st_.dataChanged(kind::Sites | kind::Rows, this);
     if (s.SiteCount() > 0)
         return main_.SetMenuStates();
     st_.dialogs().msgBox("There is no more point left in the file!");
     // The adjustment window copes with an empty store; its entry stays as it was.
-    const bool adjust = main_.mnuAdjust->isEnabled();
+    const bool adjust = st_.menus.adjust;
     main_.SetMenuStates();
-    main_.mnuAdjust->setEnabled(adjust);
+    st_.menus.adjust = adjust;
+    main_.ShowMenus();
 }
 
 } // namespace quendle

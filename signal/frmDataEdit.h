@@ -17,12 +17,12 @@ class TextBox;
 
 namespace quendle {
 
-class frmMain;
+class MainView;
 
 class frmDataEdit : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmDataEdit(QuendleState& state, frmMain& main);
+    frmDataEdit(QuendleState& state, MainView& main);
     void formLoad() override;
     void heldDataChanged(unsigned kinds) override;
 
@@ -56,9 +56,9 @@ class frmDataEdit : public forms::FormWindow {
     void refuse(const char* text);
     void joinRows();
     void deleteRow();
-    void newDistance(forms::TextBox* box, void (frmMain::*lags)());
+    void newDistance(forms::TextBox* box, void (*lags)(SignalStore&));
     QuendleState& st_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace quendle

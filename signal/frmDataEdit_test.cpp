@@ -35,7 +35,7 @@ struct RowEditWindow : Program {
         st.imported = true;
         main->SetMenuStates();
         if (!watching)
-            QObject::connect(&st.storeSignal, &common::DataSignal::changed, [this] { ++changes; });
+            countChanges(changes);
         watching = true;
     }
     // n sites 100 apart in a line, all in row 1.

@@ -4,9 +4,8 @@
 #include "common/helpwindow.h"
 #include "fixed_import.h"
 #include "forms/controls.h"
-#include "frmMain.h"
-#include "frmOutput.h"
 #include "generic_import.h"
+#include "main_view.h"
 #include "runtime/convert.h"
 #include "runtime/files.h"
 
@@ -33,7 +32,7 @@ constexpr const char* LayoutCaptions[GenericLayoutCount] = {
 
 } // namespace
 
-frmGeneric::frmGeneric(QuendleState& state, frmMain& main) : st_(state), main_(main) {
+frmGeneric::frmGeneric(QuendleState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmGeneric");
     setWindowTitle("Import a Generic Sensor File");
 
@@ -215,7 +214,7 @@ void frmGeneric::GetInputData(bool& AllDataOK) {
                              forms::Buttons::OK, Title);
     main_.SetMenuStates();
     // Told once the sites and their layout are both in place.
-    st_.storeChanged(kind::All);
+    st_.dataChanged(kind::All, this);
 }
 
 } // namespace quendle

@@ -20,12 +20,12 @@ class TextBox;
 
 namespace quendle {
 
-class frmMain;
+class MainView;
 
 class frmGeneric : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmGeneric(QuendleState& state, frmMain& main);
+    frmGeneric(QuendleState& state, MainView& main);
     void formLoad() override;
 
     void optCF_Click(int index);
@@ -53,7 +53,7 @@ class frmGeneric : public forms::FormWindow {
 
   private:
     QuendleState& st_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace quendle

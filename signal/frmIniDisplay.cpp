@@ -4,7 +4,7 @@
 #include "common/helpwindow.h"
 #include "fixed_import.h"
 #include "forms/controls.h"
-#include "frmMain.h"
+#include "main_view.h"
 #include "runtime/convert.h"
 
 #include <QGroupBox>
@@ -57,7 +57,7 @@ void PreviewArea::paintEvent(QPaintEvent*) {
     }
 }
 
-frmIniDisplay::frmIniDisplay(QuendleState& state, frmMain& main) : st_(state), main_(main) {
+frmIniDisplay::frmIniDisplay(QuendleState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmIniDisplay");
     setWindowTitle("Input Signal Record Information");
     Preview = place(new PreviewArea, "Preview", PreviewLeft, PreviewTop, PreviewRight - PreviewLeft,

@@ -18,7 +18,7 @@ class TextBox;
 
 namespace quendle {
 
-class frmMain;
+class MainView;
 
 // The ruler lines and the previewed records in a fixed-pitch font on a white field.
 class PreviewArea : public QWidget {
@@ -38,7 +38,7 @@ class PreviewArea : public QWidget {
 class frmIniDisplay : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmIniDisplay(QuendleState& state, frmMain& main);
+    frmIniDisplay(QuendleState& state, MainView& main);
     void formLoad() override;
 
     void Check1_Click();
@@ -73,7 +73,7 @@ class frmIniDisplay : public forms::FormWindow {
     void ShowFocus();
     void refuseTyping(forms::TextBox* box);
     QuendleState& st_;
-    frmMain& main_;
+    MainView& main_;
     int longestLine_ = 0; // characters of the longest previewed line
 };
 

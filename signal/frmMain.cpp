@@ -24,9 +24,7 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -50,6 +48,7 @@ frmMain::frmMain(QuendleState& state) : st_(state) {
     buildMenus();
     buildPlotAreas();
     RowPanel = new RowPlotPanel(st_, *this);
+    holdData(kind::All);
     setClientSizeTwips(11520, 7680);
 
     Timer1 = new QTimer(this);
@@ -143,15 +142,6 @@ void frmMain::buildPlotAreas() {
     Label20->setAlignment(Qt::AlignCenter);
     Label20->setText(QString());
 
-    // Chart2D3 and Chart2D4 mark where the row charts sit: the row plot panel, made right
-    // after, puts its own charts in these places and the plain areas go.
-    auto area = [this](const char* name, int l, int t, int w, int h) {
-        QWidget* a = place(new QWidget, name, l, t, w, h);
-        a->setAutoFillBackground(true);
-        forms::setBackColour(a, Qt::white);
-        a->setVisible(false);
-        return a;
-    };
     auto chart = [this](const char* name) {
         auto* c = place(new forms::Chart, name, 240, 720, 11040, 6720);
         c->setVisible(false);
@@ -160,24 +150,6 @@ void frmMain::buildPlotAreas() {
     Chart2D1 = chart("Chart2D1");
     prepareLagChart(*Chart2D1);
     Chart2D2 = chart("Chart2D2");
-    Chart2D3 = area("Chart2D3", 240, 720, 7080, 3300);
-    Chart2D4 = area("Chart2D4", 240, 4140, 7080, 3300);
-
-    Frame1 = place(new QGroupBox("Plotting Options"), "Frame1", 7440, 720, 3840, 6720);
-    Option1 = place(new forms::OptionButton("Increment or Decrement Row Number"), "Option1", 60,
-                    300, 3720, 300, Frame1);
-    Option2 = place(new forms::OptionButton("Specify a Row Number"), "Option2", 60, 660, 3720, 300,
-                    Frame1);
-    Command1 = place(new QPushButton("<<"), "Command1", 540, 1080, 720, 360, Frame1);
-    Text1 = place(new QLineEdit, "Text1", 1560, 1080, 720, 360, Frame1);
-    Text1->setAccessibleName("Row Number");
-    Command2 = place(new QPushButton(">>"), "Command2", 2580, 1080, 720, 360, Frame1);
-    Command3 = place(new QPushButton("Plot Row"), "Command3", 540, 1680, 2760, 420, Frame1);
-    Command4 = place(new QPushButton("Finished"), "Command4", 540, 2220, 2760, 420, Frame1);
-    Command5 = place(new QPushButton("Delete Site(s)"), "Command5", 540, 2760, 2760, 420, Frame1);
-    Command6 = place(new QPushButton("Print"), "Command6", 540, 3300, 2760, 420, Frame1);
-    cmdHelp = place(new QPushButton("Help"), "cmdHelp", 540, 3840, 2760, 420, Frame1);
-    Frame1->setVisible(false);
 }
 
 std::vector<QAction*> frmMain::dataMenus() const {
@@ -204,7 +176,7 @@ void frmMain::Form_Load() {
     st_.store.OutputSaved = false;
     SetMenuStates();
     HidePlots();
-    Command3->setEnabled(false);
+    RowPanel->Command3->setEnabled(false);
     BannerTyping = 1;
     Timer1->start();
     st_.appDir = rt::currentDir();
@@ -220,18 +192,34 @@ void frmMain::SetMenuStates() {
     // per-row table holds, leaves numbers that the row views cannot show; they wait until
     // the rows are renumbered.
     const bool rows = sites && s.rowsValid() && s.NumRows <= MaxRows;
+    QuendleState::MenuStates& m = st_.menus;
+    m.data = m.rowEditor = m.adjust = sites;
+    m.rows = rows;
+    m.distance = rows && s.SiteCount() >= 2;
+    m.rejectLog = st_.imported;
+    ShowMenus();
+}
+
+void frmMain::ShowMenus() {
+    const QuendleState::MenuStates& m = st_.menus;
     for (QAction* a : dataMenus())
-        a->setEnabled(sites);
+        a->setEnabled(m.data);
     for (QAction* a : rowMenus())
-        a->setEnabled(rows);
-    mnuDistance->menuAction()->setEnabled(rows && s.SiteCount() >= 2);
-    mnuEL->setEnabled(st_.imported);
+        a->setEnabled(m.rows);
+    mnuDistance->menuAction()->setEnabled(m.distance);
+    mnuData->setEnabled(m.rowEditor);
+    mnuAdjust->setEnabled(m.adjust);
+    mnuEL->setEnabled(m.rejectLog);
 }
 
 void frmMain::HidePlots() {
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{Chart2D1, Chart2D2, Chart2D3, Chart2D4, Frame1})
-        w->setVisible(false);
+    HideLagAndGridPlots();
+    RowPanel->hide();
+}
+
+void frmMain::HideLagAndGridPlots() {
+    Chart2D1->setVisible(false);
+    Chart2D2->setVisible(false);
 }
 
 bool frmMain::formUnload() {
@@ -240,6 +228,10 @@ bool frmMain::formUnload() {
     return st_.dialogs().msgBox("Attention: you have not exported an output TAVO data file yet!\n"
                                 "Are you sure that you wish to exit the program?",
                                 forms::Buttons::YesNo, Title) != forms::Answer::Yes;
+}
+
+void frmMain::heldDataChanged(unsigned) {
+    RowPanel->closeForChange();
 }
 
 void frmMain::Timer1_Timer() {
@@ -405,8 +397,7 @@ void frmMain::mnuPlotHelp_Click() {
 
 void frmMain::mnuClear_Click() {
     // Nothing is drawn on the window itself; the row plot panel and its charts stay.
-    Chart2D1->setVisible(false);
-    Chart2D2->setVisible(false);
+    HideLagAndGridPlots();
     client()->update();
 }
 
@@ -516,8 +507,10 @@ bool frmMain::Import2() {
         Assign_Row();
     }
     SetMenuStates();
-    // Told once the sites, their distances and rows are all in place.
-    st_.storeChanged(kind::All);
+    // Told once the sites, their distances and rows are all in place. The row plot panel
+    // showed the old sites.
+    RowPanel->closeForChange();
+    st_.dataChanged(kind::All, this);
     return true;
 }
 

@@ -2,30 +2,25 @@
 // The signal program's main window: start-up, the typed banner, the menus that open every
 // other window, the plot areas, and the question before the program ends without an export.
 #pragma once
-#include "forms/window.h"
+#include "main_view.h"
 #include "rowPlotPanel.h"
-#include "rows.h"
 #include "state.h"
 
 #include <QString>
 
 class QAction;
 class QFrame;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
 class QTimer;
 
 namespace forms {
 class Chart;
-class OptionButton;
 } // namespace forms
 
 namespace quendle {
 
-class frmMain : public forms::FormWindow {
+class frmMain : public MainView {
     Q_OBJECT
   public:
     explicit frmMain(QuendleState& state);
@@ -33,6 +28,8 @@ class frmMain : public forms::FormWindow {
     void Form_Load();
     // The exit question; true keeps the window open.
     bool formUnload() override;
+    // The row plot panel shows rows and marks of the sites: any change of the store closes it.
+    void heldDataChanged(unsigned kinds) override;
     void Timer1_Timer();
 
     void mnuOpen_Click();
@@ -63,21 +60,23 @@ class frmMain : public forms::FormWindow {
     void mnuHmain2_Click();
 
     // The fixed-column import: the file choice, then the read of the chosen file.
-    void Import();
+    void Import() override;
     // True when the file was read into the store (a failure leaves the store as it was).
-    bool Import2();
+    bool Import2() override;
     // Lags and rows over the store; Assign_Row shows the row-limit message.
     void Calculate_Distance();
     void Calculate_X_Distance();
     void Calculate_Y_Distance();
-    RowAssignment Assign_Row();
+    RowAssignment Assign_Row() override;
     void Calculate_NumPoints();
 
     // Every menu state that depends on the data, computed from the store alone; called
     // wherever the sites or their rows change.
-    void SetMenuStates();
+    void SetMenuStates() override;
+    void ShowMenus() override;
     // Hides the four plot areas and the row plot panel (each plot shows only its own view).
-    void HidePlots();
+    void HidePlots() override;
+    void HideLagAndGridPlots() override;
 
     static QString bannerText();
 
@@ -99,20 +98,14 @@ class frmMain : public forms::FormWindow {
     std::vector<QAction*> dataMenus() const;
     std::vector<QAction*> rowMenus() const;
 
-    // Plot areas: the lag plots, the grid plot, then the places of the row charts.
+    // Plot areas: the lag plots and the grid plot; the row charts are the row plot panel's.
     forms::Chart* Chart2D1;
     forms::Chart* Chart2D2;
-    QWidget *Chart2D3, *Chart2D4;
     // Axis limits of the last grid plot or row chart; each writer sets all of them.
     double CoordMargin = 0, EMMargin = 0, AxisXMax = 0, AxisXMin = 0, AxisYMax = 0, AxisYMin = 0;
     QFrame* Line1;
 
-    // Row plot panel.
-    QGroupBox* Frame1;
-    forms::OptionButton *Option1, *Option2;
-    QLineEdit* Text1;
-    QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *cmdHelp;
-    // Its state, handlers and the two row charts.
+    // The row plot panel: its frame, state, handlers and the two row charts.
     RowPlotPanel* RowPanel;
 
   private:

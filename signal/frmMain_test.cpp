@@ -42,10 +42,11 @@ TEST_F(MainWindow, StartsWithCaptionSettingsAndEveryDataMenuOff) {
          {main->mnuOpen, main->mnuOpen2, main->mnuExit, main->mnuPlotHelp, main->mnuHelpAbout,
           main->mnuEIC->menuAction(), main->mnuHelpOnLine->menuAction()})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    for (QWidget* w : std::initializer_list<QWidget*>{main->Chart2D1, main->Chart2D2,
-                                                      main->Chart2D3, main->Chart2D4, main->Frame1})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{main->Chart2D1, main->Chart2D2, main->RowPanel->Chart2D3,
+                                         main->RowPanel->Chart2D4, main->RowPanel->Frame1})
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
-    EXPECT_FALSE(main->Command3->isEnabled());
+    EXPECT_FALSE(main->RowPanel->Command3->isEnabled());
     EXPECT_TRUE(main->Timer1->isActive());
     EXPECT_EQ(main->Timer1->interval(), 50);
 
@@ -117,7 +118,7 @@ TEST_F(MainWindow, EveryMenuEntryCarriesItsNameAndCaption) {
 TEST_F(MainWindow, MenuStatesFollowTheStoreAfterEachImport) {
     start();
     int changes = 0;
-    QObject::connect(&st.storeSignal, &common::DataSignal::changed, [&] { ++changes; });
+    countChanges(changes);
     importFile("none.txt", record("SITE", "X", "Y", "EMV", "EMH") + "\r\n");
     EXPECT_EQ(st.store.SiteCount(), 0);
     EXPECT_EQ(changes, 1); // the store was emptied
@@ -390,20 +391,21 @@ TEST_F(MainWindow, AnImportClosesOrRefreshesTheWindowsOnTheOldSites) {
 
 TEST_F(MainWindow, ClearScreenHidesTheTwoPlotsButNotTheRowPanel) {
     start();
-    for (QWidget* w : std::initializer_list<QWidget*>{main->Chart2D1, main->Chart2D2,
-                                                      main->Chart2D3, main->Chart2D4, main->Frame1})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{main->Chart2D1, main->Chart2D2, main->RowPanel->Chart2D3,
+                                         main->RowPanel->Chart2D4, main->RowPanel->Frame1})
         w->setVisible(true);
     main->mnuClear_Click();
     EXPECT_TRUE(main->Chart2D1->isHidden());
     EXPECT_TRUE(main->Chart2D2->isHidden());
-    EXPECT_FALSE(main->Chart2D3->isHidden());
-    EXPECT_FALSE(main->Chart2D4->isHidden());
-    EXPECT_FALSE(main->Frame1->isHidden());
+    EXPECT_FALSE(main->RowPanel->Chart2D3->isHidden());
+    EXPECT_FALSE(main->RowPanel->Chart2D4->isHidden());
+    EXPECT_FALSE(main->RowPanel->Frame1->isHidden());
 
     // The row editing entry hides every plot and the panel.
     main->mnuData_Click();
-    EXPECT_TRUE(main->Chart2D3->isHidden());
-    EXPECT_TRUE(main->Frame1->isHidden());
+    EXPECT_TRUE(main->RowPanel->Chart2D3->isHidden());
+    EXPECT_TRUE(main->RowPanel->Frame1->isHidden());
 }
 
 TEST_F(MainWindow, HelpEntriesOpenTheirDocumentsAndAboutShowsTheBox) {
@@ -461,7 +463,8 @@ TEST_F(MainWindow, SaveScreenshots) {
     forms::testing::saveScreenshot(ini, "quendle_frmIniDisplay", dir.path());
     ini->Command1_Click();
     forms::testing::saveScreenshot(main.get(), "quendle_frmMain", dir.path());
-    for (QWidget* w : {main->Chart2D3, main->Chart2D4, static_cast<QWidget*>(main->Frame1)})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             main->RowPanel->Chart2D3, main->RowPanel->Chart2D4, main->RowPanel->Frame1})
         w->setVisible(true);
     forms::testing::saveScreenshot(main.get(), "quendle_frmMain_rowpanel", dir.path());
     main->HidePlots();

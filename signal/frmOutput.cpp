@@ -3,7 +3,7 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "frmMain.h"
+#include "main_view.h"
 #include "runtime/convert.h"
 #include "survey_text.h"
 
@@ -16,7 +16,7 @@ namespace {
 constexpr const char* Title = "TAVO-Quendle";
 }
 
-frmOutput::frmOutput(QuendleState& state, frmMain& main) : st_(state), main_(main) {
+frmOutput::frmOutput(QuendleState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmOutput");
     setWindowTitle("Output an TAVO-95 Transect Data File");
     auto label = [this](const char* name, const QString& text, int l, int t, int w) {

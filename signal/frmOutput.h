@@ -17,12 +17,12 @@ class TextBox;
 
 namespace quendle {
 
-class frmMain;
+class MainView;
 
 class frmOutput : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmOutput(QuendleState& state, frmMain& main);
+    frmOutput(QuendleState& state, MainView& main);
     void formLoad() override;
     // Another import: the record format follows its columns.
     void heldDataChanged(unsigned) override { ShowRecordFormat(); }
@@ -49,7 +49,7 @@ class frmOutput : public forms::FormWindow {
     // The first-row number of txtBRN when it is usable.
     std::optional<int> firstRow();
     QuendleState& st_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace quendle

@@ -3,7 +3,7 @@
 
 #include "forms/controls.h"
 #include "forms/grid.h"
-#include "frmMain.h"
+#include "main_view.h"
 #include "rows.h"
 #include "runtime/numtext.h"
 
@@ -21,7 +21,7 @@ QString number(double v) {
 
 } // namespace
 
-frmStat::frmStat(QuendleState& state, frmMain& main) : st_(state), main_(main) {
+frmStat::frmStat(QuendleState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmStat");
     setWindowTitle("Row Statistics");
     mnuStatD = addMenu("mnuStatD", "Done");

@@ -19,12 +19,12 @@ class OptionButton;
 
 namespace quendle {
 
-class frmMain;
+class MainView;
 
 class frmStat : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmStat(QuendleState& state, frmMain& main);
+    frmStat(QuendleState& state, MainView& main);
     void formLoad() override;
 
     void optDSA_Click();
@@ -42,7 +42,7 @@ class frmStat : public forms::FormWindow {
 
   private:
     QuendleState& st_;
-    frmMain& main_;
+    MainView& main_;
     std::vector<RowRun> runs_;
 };
 

@@ -47,13 +47,13 @@ TEST_F(SurveyPlots, GridTakesTheCoordinateRangesWithMarginsAndOneColourPerRow) {
     rows.insert(rows.end(), {17, 17});
     load(xy, rows, 17);
     main->Chart2D1->setVisible(true);
-    main->Frame1->setVisible(true);
+    main->RowPanel->Frame1->setVisible(true);
     main->mnuGrid->trigger();
 
     forms::Chart& c = *main->Chart2D2;
     EXPECT_FALSE(c.isHidden());
     EXPECT_TRUE(main->Chart2D1->isHidden());
-    EXPECT_TRUE(main->Frame1->isHidden());
+    EXPECT_TRUE(main->RowPanel->Frame1->isHidden());
     EXPECT_EQ(c.header(), "Sample Grid Plot");
     EXPECT_DOUBLE_EQ(c.axisMin(ChartAxis::X), 90);
     EXPECT_DOUBLE_EQ(c.axisMax(ChartAxis::X), 310);

@@ -5,15 +5,13 @@
 #include "common/helpwindow.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
-#include "frmMain.h"
+#include "main_view.h"
 #include "rows.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 
-#include <QAction>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 
 namespace quendle {
@@ -23,17 +21,6 @@ using forms::ChartAxis;
 namespace {
 
 constexpr const char* NoPoint = "No Point Selected";
-
-// The chart takes over the place, name and visibility of the plain area the window kept.
-forms::Chart* takePlace(QWidget*& area) {
-    auto* chart = new forms::Chart(area->parentWidget());
-    chart->setObjectName(area->objectName());
-    chart->setGeometry(area->geometry());
-    chart->setVisible(false);
-    delete area;
-    area = chart;
-    return chart;
-}
 
 // A row of one site is a lone symbol; a longer row is a thin line through small symbols.
 forms::SeriesStyle rowLine(int sites, const QColor& colour) {
@@ -56,29 +43,48 @@ std::string mapHeader(int row, int sites) {
 
 } // namespace
 
-RowPlotPanel::RowPlotPanel(QuendleState& state, frmMain& main)
+RowPlotPanel::RowPlotPanel(QuendleState& state, MainView& main)
     : QObject(&main), st_(state), main_(main) {
-    Chart2D3 = takePlace(main.Chart2D3);
-    Chart2D4 = takePlace(main.Chart2D4);
+    Frame1 = main.place(new QGroupBox("Plotting Options"), "Frame1", 7440, 720, 3840, 6720);
+    Option1 = main.place(new forms::OptionButton("Increment or Decrement Row Number"), "Option1",
+                         60, 300, 3720, 300, Frame1);
+    Option2 = main.place(new forms::OptionButton("Specify a Row Number"), "Option2", 60, 660, 3720,
+                         300, Frame1);
+    Command1 = main.place(new QPushButton("<<"), "Command1", 540, 1080, 720, 360, Frame1);
+    Text1 = main.place(new QLineEdit, "Text1", 1560, 1080, 720, 360, Frame1);
+    Text1->setAccessibleName("Row Number");
+    Command2 = main.place(new QPushButton(">>"), "Command2", 2580, 1080, 720, 360, Frame1);
+    Command3 = main.place(new QPushButton("Plot Row"), "Command3", 540, 1680, 2760, 420, Frame1);
+    Command4 = main.place(new QPushButton("Finished"), "Command4", 540, 2220, 2760, 420, Frame1);
+    Command5 =
+        main.place(new QPushButton("Delete Site(s)"), "Command5", 540, 2760, 2760, 420, Frame1);
+    Command6 = main.place(new QPushButton("Print"), "Command6", 540, 3300, 2760, 420, Frame1);
+    cmdHelp = main.place(new QPushButton("Help"), "cmdHelp", 540, 3840, 2760, 420, Frame1);
+    Frame1->setVisible(false);
+    // The row charts share the window's plot area with the lag and grid plots, left of the
+    // frame.
+    auto chart = [&main](const char* name, int top) {
+        auto* c = main.place(new forms::Chart, name, 240, top, 7080, 3300);
+        c->setVisible(false);
+        return c;
+    };
+    Chart2D3 = chart("Chart2D3", 720);
+    Chart2D4 = chart("Chart2D4", 4140);
 
     const std::pair<QPushButton*, void (RowPlotPanel::*)()> buttons[] = {
-        {main.Command1, &RowPlotPanel::Command1_Click},
-        {main.Command2, &RowPlotPanel::Command2_Click},
-        {main.Command3, &RowPlotPanel::Command3_Click},
-        {main.Command4, &RowPlotPanel::Command4_Click},
-        {main.Command5, &RowPlotPanel::Command5_Click},
-        {main.Command6, &RowPlotPanel::Command6_Click},
-        {main.cmdHelp, &RowPlotPanel::cmdHelp_Click}};
+        {Command1, &RowPlotPanel::Command1_Click}, {Command2, &RowPlotPanel::Command2_Click},
+        {Command3, &RowPlotPanel::Command3_Click}, {Command4, &RowPlotPanel::Command4_Click},
+        {Command5, &RowPlotPanel::Command5_Click}, {Command6, &RowPlotPanel::Command6_Click},
+        {cmdHelp, &RowPlotPanel::cmdHelp_Click}};
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, handler);
-    connect(main.Option1, &forms::OptionButton::Click, this, &RowPlotPanel::Option1_Click);
-    connect(main.Option2, &forms::OptionButton::Click, this, &RowPlotPanel::Option2_Click);
+    connect(Option1, &forms::OptionButton::Click, this, &RowPlotPanel::Option1_Click);
+    connect(Option2, &forms::OptionButton::Click, this, &RowPlotPanel::Option2_Click);
     connect(Chart2D3, &forms::Chart::mousePressed, this, &RowPlotPanel::Chart2D3_MouseDown);
     connect(Chart2D3, &forms::Chart::mouseMoved, this, &RowPlotPanel::Chart2D3_MouseMove);
     connect(Chart2D4, &forms::Chart::mousePressed, this, &RowPlotPanel::Chart2D4_MouseDown);
     connect(Chart2D4, &forms::Chart::mouseMoved, this, &RowPlotPanel::Chart2D4_MouseMove);
-    connect(&st_.storeSignal, &common::DataSignal::changed, this, &RowPlotPanel::closeForChange);
-    main.Option1->setChecked(true);
+    Option1->setChecked(true);
 }
 
 int RowPlotPanel::rowSites() const {
@@ -100,15 +106,15 @@ void RowPlotPanel::mnuY_Click() {
 
 void RowPlotPanel::open(bool byX) {
     forms::WaitCursor busy(main_);
-    for (QWidget* w : std::initializer_list<QWidget*>{main_.Chart2D1, main_.Chart2D2,
-                                                      main_.Chart2D3, main_.Chart2D4})
-        w->setVisible(false);
-    main_.Command1->setEnabled(false);
-    main_.Command2->setEnabled(st_.store.NumRows >= 2);
-    main_.Command5->setEnabled(false);
-    main_.Frame1->setVisible(true);
-    main_.Text1->clear();
-    main_.Option1->select();
+    main_.HideLagAndGridPlots();
+    Chart2D3->setVisible(false);
+    Chart2D4->setVisible(false);
+    Command1->setEnabled(false);
+    Command2->setEnabled(st_.store.NumRows >= 2);
+    Command5->setEnabled(false);
+    Frame1->setVisible(true);
+    Text1->clear();
+    Option1->select();
     PlotByX = byX;
     PlotByY = !byX;
     CurrentRow = 1;
@@ -128,13 +134,13 @@ void RowPlotPanel::Command1_Click() {
     forms::WaitCursor busy(main_);
     Chart2D3->setVisible(false);
     Chart2D4->setVisible(false);
-    main_.Command2->setEnabled(true);
-    main_.Command6->setEnabled(true);
+    Command2->setEnabled(true);
+    Command6->setEnabled(true);
     --CurrentRow;
     if (CurrentRow == 1)
-        main_.Command1->setEnabled(false);
+        Command1->setEnabled(false);
     if (CurrentRow == st_.store.NumRows)
-        main_.Command2->setEnabled(false);
+        Command2->setEnabled(false);
     RowStart -= st_.store.RowPoints[static_cast<std::size_t>(CurrentRow)];
     RowOffset = RowStart - 1;
     draw();
@@ -147,26 +153,26 @@ void RowPlotPanel::Command2_Click() {
     forms::WaitCursor busy(main_);
     Chart2D3->setVisible(false);
     Chart2D4->setVisible(false);
-    main_.Command1->setEnabled(true);
-    main_.Command6->setEnabled(true);
+    Command1->setEnabled(true);
+    Command6->setEnabled(true);
     const int left = CurrentRow;
     const int count = s.RowPoints[static_cast<std::size_t>(left)];
     // A row emptied by a deletion gave its number to the row after it, which is next.
     if (count > 0)
         ++CurrentRow;
     if (CurrentRow == s.NumRows)
-        main_.Command2->setEnabled(false);
+        Command2->setEnabled(false);
     if (CurrentRow == 1)
-        main_.Command1->setEnabled(false);
+        Command1->setEnabled(false);
     RowStart += count;
     RowOffset = RowStart - 1;
     draw();
 }
 
 void RowPlotPanel::Command3_Click() {
-    if (!main_.Option2->isChecked())
+    if (!Option2->isChecked())
         return;
-    const std::string text = main_.Text1->text().toStdString();
+    const std::string text = Text1->text().toStdString();
     const SignalStore& s = st_.store;
     const std::optional<int> n = rowNumberEntry(text);
     if (!rt::isNumeric(text) || !n || *n < 1 || *n > s.NumRows) {
@@ -174,25 +180,25 @@ void RowPlotPanel::Command3_Click() {
                                  ? "Invalid Input: row number out of range"
                                  : "Invalid Input: you have to enter a numeric value",
                              forms::Buttons::OK);
-        main_.Frame1->setVisible(false);
-        main_.Frame1->setVisible(true);
-        main_.Option1->select();
-        main_.Text1->clear();
+        Frame1->setVisible(false);
+        Frame1->setVisible(true);
+        Option1->select();
+        Text1->clear();
         return;
     }
-    main_.Command6->setEnabled(true);
+    Command6->setEnabled(true);
     if (*n == s.NumRows) {
-        main_.Command2->setEnabled(false);
-        main_.Command1->setEnabled(*n > 1);
+        Command2->setEnabled(false);
+        Command1->setEnabled(*n > 1);
     } else if (*n == 1) {
-        main_.Command1->setEnabled(false);
-        main_.Command2->setEnabled(true);
+        Command1->setEnabled(false);
+        Command2->setEnabled(true);
         if (PlotByX || PlotByY)
             open(PlotByX);
         return;
     } else {
-        main_.Command1->setEnabled(true);
-        main_.Command2->setEnabled(true);
+        Command1->setEnabled(true);
+        Command2->setEnabled(true);
     }
     Chart2D3->setVisible(false);
     Chart2D4->setVisible(false);
@@ -204,39 +210,39 @@ void RowPlotPanel::Command3_Click() {
         RowStart += s.RowPoints[static_cast<std::size_t>(r)];
     RowOffset = RowStart - 1;
     draw();
-    main_.Option1->select();
-    main_.Text1->clear();
+    Option1->select();
+    Text1->clear();
+}
+
+void RowPlotPanel::hide() {
+    for (QWidget* w : std::initializer_list<QWidget*>{Frame1, Chart2D3, Chart2D4})
+        w->setVisible(false);
 }
 
 void RowPlotPanel::close() {
     PickCount = 0;
-    main_.Frame1->setVisible(false);
-    Chart2D3->setVisible(false);
-    Chart2D4->setVisible(false);
+    hide();
 }
 
 void RowPlotPanel::Command4_Click() {
     close();
-    main_.mnuData->setEnabled(true);
+    st_.menus.rowEditor = true;
+    main_.ShowMenus();
 }
 
 void RowPlotPanel::closeForChange() {
-    if (deleting_)
-        return;
-    // The row on display and the marks name sites of the old store: the panel goes before
-    // a press or "Delete Site(s)" can act on them.
     close();
-    main_.Command5->setEnabled(false);
+    Command5->setEnabled(false);
 }
 
 void RowPlotPanel::Option1_Click() {
-    main_.Command3->setEnabled(false);
+    Command3->setEnabled(false);
 }
 
 void RowPlotPanel::Option2_Click() {
-    main_.Command3->setEnabled(true);
-    main_.Command5->setEnabled(false);
-    main_.Text1->setFocus();
+    Command3->setEnabled(true);
+    Command5->setEnabled(false);
+    Text1->setFocus();
 }
 
 void RowPlotPanel::Command6_Click() {
@@ -251,7 +257,7 @@ void RowPlotPanel::Row_Plot() {
     const SignalStore& s = st_.store;
     forms::Chart& c = *Chart2D3;
     PickCount = 0;
-    main_.Command5->setEnabled(false);
+    Command5->setEnabled(false);
     const int n = rowSites();
     if (n == 0) {
         showEmptiedRow();
@@ -332,7 +338,7 @@ void RowPlotPanel::showEmptiedRow() {
         c->setVisible(true);
     }
     Chart2D4->setHeader("Sample Row Plot:  Row #" + std::to_string(CurrentRow) + " (0 point)");
-    main_.Command5->setEnabled(false);
+    Command5->setEnabled(false);
 }
 
 void RowPlotPanel::Command5_Click() {
@@ -357,27 +363,26 @@ void RowPlotPanel::Command5_Click() {
     PickCount = 0;
 
     if (CurrentRow >= s.NumRows) {
-        main_.Command1->setEnabled(true);
-        main_.Command2->setEnabled(false);
+        Command1->setEnabled(true);
+        Command2->setEnabled(false);
     } else {
-        main_.Command1->setEnabled(CurrentRow != 1);
-        main_.Command2->setEnabled(true);
+        Command1->setEnabled(CurrentRow != 1);
+        Command2->setEnabled(true);
     }
     main_.SetMenuStates();
     if (s.NumRows <= 1) {
-        main_.Command1->setEnabled(false);
-        main_.Command2->setEnabled(false);
-        for (QAction* a : {main_.mnuRow->menuAction(), main_.mnuDistance->menuAction(),
-                           main_.mnuGrid, main_.mnuData, main_.mnuStat})
-            a->setEnabled(false);
+        Command1->setEnabled(false);
+        Command2->setEnabled(false);
+        // With one row left there is nothing to walk, join or lag between.
+        QuendleState::MenuStates& m = st_.menus;
+        m.rows = m.distance = m.rowEditor = false;
+        main_.ShowMenus();
     }
-    main_.Command6->setEnabled(true);
+    Command6->setEnabled(true);
     if (d.deleted > 0) {
-        // Windows holding counts or copies of the sites hear of it; this panel already
-        // shows the sites as they now stand.
-        deleting_ = true;
-        st_.storeChanged(kind::Sites | kind::Rows);
-        deleting_ = false;
+        // Windows holding counts or copies of the sites hear of it; this panel, part of the
+        // main window, already shows the sites as they now stand.
+        st_.dataChanged(kind::Sites | kind::Rows, &main_);
     }
 }
 
@@ -446,8 +451,8 @@ void RowPlotPanel::press(forms::Chart& own, forms::Chart& partner, const forms::
     }
     partner.resume();
     own.resume();
-    main_.Command5->setEnabled(PickCount > 0);
-    main_.Command6->setEnabled(false);
+    Command5->setEnabled(PickCount > 0);
+    Command6->setEnabled(false);
 }
 
 std::string RowPlotPanel::readOut(const forms::Chart& c, double h, double v) const {

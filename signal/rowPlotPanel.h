@@ -9,21 +9,25 @@
 #include <array>
 #include <string>
 
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
 namespace forms {
 class Chart;
 struct ChartMouse;
+class OptionButton;
 } // namespace forms
 
 namespace quendle {
 
-class frmMain;
+class MainView;
 
 class RowPlotPanel : public QObject {
     Q_OBJECT
   public:
-    // Puts the two row charts in the places the window keeps for them and wires the panel's
-    // buttons, which the window builds.
-    RowPlotPanel(QuendleState& state, frmMain& main);
+    // Builds the panel's frame and its two row charts on the main window, hidden.
+    RowPlotPanel(QuendleState& state, MainView& main);
 
     // The openers: row 1 against X or against Y.
     void mnuX_Click();
@@ -47,6 +51,16 @@ class RowPlotPanel : public QObject {
     void Chart2D4_MouseDown(const forms::ChartMouse& m);
     void Chart2D4_MouseMove(const forms::ChartMouse& m);
 
+    // Hides the frame and the row charts; the marks stay until the next drawing.
+    void hide();
+    // The row on display and the marks name sites of the old store: the panel goes before a
+    // press or "Delete Site(s)" can act on them.
+    void closeForChange();
+
+    QGroupBox* Frame1;
+    forms::OptionButton *Option1, *Option2;
+    QLineEdit* Text1;
+    QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *cmdHelp;
     forms::Chart* Chart2D3; // signal profile
     forms::Chart* Chart2D4; // plan map
 
@@ -65,7 +79,6 @@ class RowPlotPanel : public QObject {
     void showEmptiedRow();
     // Hides the panel and its charts and forgets the marks.
     void close();
-    void closeForChange();
     void press(forms::Chart& own, forms::Chart& partner, const forms::ChartMouse& m);
     void move(forms::Chart& own, const forms::ChartMouse& m);
     // Position (1-based) of the mark at (x, y) among the marks of a chart; 0 when none.
@@ -76,9 +89,7 @@ class RowPlotPanel : public QObject {
     int rowSites() const;
 
     QuendleState& st_;
-    frmMain& main_;
-    // The panel's own deletion announces the change to other holders, not to itself.
-    bool deleting_ = false;
+    MainView& main_;
 };
 
 } // namespace quendle

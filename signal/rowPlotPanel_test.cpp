@@ -3,6 +3,7 @@
 #include "forms/testing/charttext.h"
 #include "forms/testing/screenshot.h"
 #include "forms/testing/textfit.h"
+#include "signal/frmAdjustData.h"
 #include "signal/rowPlotPanel.h"
 #include "window_fixture.h"
 
@@ -40,7 +41,7 @@ struct RowPanel : quendle::testing::Program {
     void load(const std::vector<Point>& sites, bool em2 = true) {
         if (!main) {
             start();
-            QObject::connect(&st.storeSignal, &common::DataSignal::changed, [this] { ++changes; });
+            countChanges(changes);
         }
         std::vector<SiteRecord> data;
         std::vector<double> num;
@@ -87,9 +88,9 @@ struct RowPanel : quendle::testing::Program {
             p->Chart2D4_MouseMove(m);
     }
     void typeRow(const QString& text) {
-        main->Option2->select();
-        main->Text1->setText(text);
-        main->Command3->click();
+        p->Option2->select();
+        p->Text1->setText(text);
+        p->Command3->click();
     }
 
     std::vector<int> picks() const {
@@ -110,7 +111,7 @@ struct RowPanel : quendle::testing::Program {
         EXPECT_NEAR(c.axisMax(ChartAxis::Y), y1, 1e-9) << label;
     }
     bool arrows(bool back, bool next) const {
-        return main->Command1->isEnabled() == back && main->Command2->isEnabled() == next;
+        return p->Command1->isEnabled() == back && p->Command2->isEnabled() == next;
     }
 };
 
@@ -127,11 +128,11 @@ TEST_F(RowPanel, OpenersDrawRowOneOnBothChartsAgainstXOrY) {
         main->mnuX->trigger();
         const forms::Chart& prof = *p->Chart2D3;
         const forms::Chart& map = *p->Chart2D4;
-        EXPECT_TRUE(main->Frame1->isVisible() && prof.isVisible() && map.isVisible());
-        EXPECT_TRUE(main->Option1->isChecked());
+        EXPECT_TRUE(p->Frame1->isVisible() && prof.isVisible() && map.isVisible());
+        EXPECT_TRUE(p->Option1->isChecked());
         EXPECT_TRUE(arrows(false, true));
-        EXPECT_FALSE(main->Command3->isEnabled());
-        EXPECT_FALSE(main->Command5->isEnabled());
+        EXPECT_FALSE(p->Command3->isEnabled());
+        EXPECT_FALSE(p->Command5->isEnabled());
         ASSERT_EQ(prof.seriesCount(1), em2 ? 2 : 1);
         ASSERT_EQ(prof.pointCount(1, 1), 3);
         EXPECT_EQ(prof.x(1, 1, 2), 200);
@@ -155,15 +156,15 @@ TEST_F(RowPanel, OpenersDrawRowOneOnBothChartsAgainstXOrY) {
         EXPECT_EQ(map.header(), "Sample Row Plot:  Row #1 (3 points)");
 
         // The second row is one site: a symbol alone, a 400 m window, readings from 0.
-        main->Command2->click();
+        p->Command2->click();
         EXPECT_EQ(p->CurrentRow, 2);
         EXPECT_TRUE(arrows(true, false));
-        EXPECT_TRUE(main->Command6->isEnabled());
+        EXPECT_TRUE(p->Command6->isEnabled());
         EXPECT_EQ(prof.style(1, 1).line, forms::line::None);
         expectAxes(prof, 4800, 5200, 0, em2 ? 15.5 : 12.8, with + "one site");
         expectAxes(map, 4800, 5200, 1800, 2200, with + "one site map");
         EXPECT_EQ(map.header(), "Sample Row Plot:  Row #2 (1 point)");
-        main->Command1->click();
+        p->Command1->click();
         EXPECT_EQ(p->CurrentRow, 1);
         EXPECT_TRUE(arrows(false, true));
     }
@@ -190,12 +191,12 @@ TEST_F(RowPanel, TypedRowNumbersRoundHalvesToEvenAndRefuseTheRest) {
     loadRows({2, 3, 2, 4, 2});
     main->mnuX->trigger();
     // In step mode "Plot Row" does nothing.
-    main->Text1->setText("3");
+    p->Text1->setText("3");
     p->Command3_Click();
     EXPECT_EQ(p->CurrentRow, 1);
 
-    main->Option2->select();
-    EXPECT_TRUE(main->Command3->isEnabled());
+    p->Option2->select();
+    EXPECT_TRUE(p->Command3->isEnabled());
     const char* const range = "Invalid Input: row number out of range";
     const char* const numeric = "Invalid Input: you have to enter a numeric value";
     const struct {
@@ -216,9 +217,9 @@ TEST_F(RowPanel, TypedRowNumbersRoundHalvesToEvenAndRefuseTheRest) {
         } else {
             EXPECT_TRUE(tp.dialogs.messages().empty()) << c.text;
         }
-        EXPECT_TRUE(main->Option1->isChecked()) << c.text;
-        EXPECT_FALSE(main->Command3->isEnabled()) << c.text;
-        EXPECT_TRUE(main->Text1->text().isEmpty()) << c.text;
+        EXPECT_TRUE(p->Option1->isChecked()) << c.text;
+        EXPECT_FALSE(p->Command3->isEnabled()) << c.text;
+        EXPECT_TRUE(p->Text1->text().isEmpty()) << c.text;
     }
     // Row 4 starts after the 7 sites of rows 1 to 3; row 5 is the last.
     typeRow("4");
@@ -234,7 +235,7 @@ TEST_F(RowPanel, PrintPutsTheMapAboveTheProfileAndHelpOpensItsDocument) {
     loadRows({3});
     main->mnuX->trigger();
     st.dpiFactor = 2;
-    main->Command6->click();
+    p->Command6->click();
     ASSERT_EQ(tp.printer.layouts.size(), 1u);
     const forms::PrintPage& page = tp.printer.layouts[0].page;
     ASSERT_EQ(page.items.size(), 2u);
@@ -245,14 +246,14 @@ TEST_F(RowPanel, PrintPutsTheMapAboveTheProfileAndHelpOpensItsDocument) {
 
     // Without a printer the page goes to a file and a message says so; the pointer returns.
     tp.printer.failure = "Note: no printer; the page was saved as print/charts.pdf";
-    main->Command6->click();
+    p->Command6->click();
     ASSERT_EQ(tp.dialogs.messages().size(), 1u);
     EXPECT_EQ(tp.dialogs.last().text, tp.printer.failure);
     EXPECT_EQ(tp.dialogs.last().title, "TAVO-Quendle");
     EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
 
     tp.dialogs.clear();
-    main->cmdHelp->click();
+    p->cmdHelp->click();
     ASSERT_EQ(tp.dialogs.messages().size(), 1u);
     EXPECT_EQ(tp.dialogs.last().text,
               "Warning!  File resource error.  TAVO can not find the following file:\n" +
@@ -270,8 +271,8 @@ TEST_F(RowPanel, MarksFollowThePressesOnBothChartsInMarkingOrder) {
     press(prof, 5, 3);
     EXPECT_EQ(picks(), std::vector<int>{5});
     EXPECT_EQ(prof.footer(), "1");
-    EXPECT_TRUE(main->Command5->isEnabled());
-    EXPECT_FALSE(main->Command6->isEnabled());
+    EXPECT_TRUE(p->Command5->isEnabled());
+    EXPECT_FALSE(p->Command6->isEnabled());
     // A second-reading point is neither read out nor marked.
     press(prof, 2, 1, 2);
     hover(prof, 2, 1, 2);
@@ -281,9 +282,9 @@ TEST_F(RowPanel, MarksFollowThePressesOnBothChartsInMarkingOrder) {
     press(map, 2);
     EXPECT_EQ(map.footer(), "2");
     press(prof, 9);
-    main->Command6->setEnabled(true);
+    p->Command6->setEnabled(true);
     press(map, 2); // unmarks
-    EXPECT_FALSE(main->Command6->isEnabled()) << "an unmark disables Print too";
+    EXPECT_FALSE(p->Command6->isEnabled()) << "an unmark disables Print too";
     EXPECT_EQ(picks(), (std::vector<int>{5, 9}));
     EXPECT_EQ(marks(prof), (Marks{{500, em1(5)}, {900, em1(9)}}));
     EXPECT_EQ(marks(prof, 2), (Marks{{500, em1(5) - 5}, {900, em1(9) - 5}}));
@@ -305,7 +306,7 @@ TEST_F(RowPanel, MarksFollowThePressesOnBothChartsInMarkingOrder) {
     press(prof, 5);
     press(map, 9);
     EXPECT_EQ(p->PickCount, 0);
-    EXPECT_FALSE(main->Command5->isEnabled());
+    EXPECT_FALSE(p->Command5->isEnabled());
 
     // Against Y the map reads the Y coordinate first.
     main->mnuY->trigger();
@@ -359,29 +360,29 @@ TEST_F(RowPanel, TheListTakesNoMoreThan101Marks) {
 TEST_F(RowPanel, DeleteRemovesTheMarkedSitesAndRedrawsTheRow) {
     loadRows({3, 6, 2});
     main->mnuX->trigger();
-    main->Command2->click();
+    p->Command2->click();
     press(*p->Chart2D3, 5);
     press(*p->Chart2D4, 3);
-    main->Command5->click();
+    p->Command5->click();
     EXPECT_EQ(st.store.SiteNum, (std::vector<double>{1, 2, 3, 4, 5, 7, 9, 10, 11}));
     EXPECT_EQ(p->CurrentRow, 2);
     EXPECT_EQ(p->Chart2D3->pointCount(1, 1), 4);
     EXPECT_EQ(p->Chart2D4->header(), "Sample Row Plot:  Row #2 (4 points)");
     EXPECT_EQ(p->PickCount, 0);
-    EXPECT_FALSE(main->Command5->isEnabled());
-    EXPECT_TRUE(main->Command6->isEnabled());
+    EXPECT_FALSE(p->Command5->isEnabled());
+    EXPECT_TRUE(p->Command6->isEnabled());
     EXPECT_TRUE(arrows(true, true));
     EXPECT_FALSE(st.store.OutputSaved) << "the export no longer matches the sites";
     ASSERT_EQ(st.store.LagDist.size(), 10u);
     EXPECT_DOUBLE_EQ(st.store.LagDist[5], std::hypot(200, 2)); // site 5 to site 7
     // Other holders hear of it; the panel, which did it, stays.
     EXPECT_EQ(changes, 1);
-    EXPECT_TRUE(main->Frame1->isVisible() && p->Chart2D3->isVisible());
+    EXPECT_TRUE(p->Frame1->isVisible() && p->Chart2D3->isVisible());
 
     // Some sites of row 1: row 1 is drawn afresh.
-    main->Command1->click();
+    p->Command1->click();
     press(*p->Chart2D3, 2);
-    main->Command5->click();
+    p->Command5->click();
     EXPECT_EQ(p->Chart2D4->header(), "Sample Row Plot:  Row #1 (2 points)");
     EXPECT_TRUE(arrows(false, true));
 }
@@ -392,7 +393,7 @@ TEST_F(RowPanel, EmptyingARowRenumbersTheRestAndShowsEmptyAxes) {
     typeRow("3");
     press(*p->Chart2D3, 2);
     press(*p->Chart2D3, 1);
-    main->Command5->click();
+    p->Command5->click();
     const SignalStore& s = st.store;
     EXPECT_EQ(s.NumRows, 4);
     std::vector<double> rowsLeft;
@@ -405,14 +406,14 @@ TEST_F(RowPanel, EmptyingARowRenumbersTheRestAndShowsEmptyAxes) {
         EXPECT_EQ(c->shownCount(1, 1), 0);
         EXPECT_TRUE(c->isVisible());
     }
-    EXPECT_FALSE(main->Command5->isEnabled());
+    EXPECT_FALSE(p->Command5->isEnabled());
     EXPECT_TRUE(arrows(true, true));
     // The row that followed now carries number 3 and is next; the one before is row 2.
-    main->Command2->click();
+    p->Command2->click();
     EXPECT_EQ(p->CurrentRow, 3);
     EXPECT_EQ(p->Chart2D4->y(1, 1, 1), 401);
-    main->Command1->click();
-    main->Command1->click();
+    p->Command1->click();
+    p->Command1->click();
     EXPECT_EQ(p->CurrentRow, 1);
     EXPECT_EQ(p->Chart2D4->y(1, 1, 1), 101);
 }
@@ -423,9 +424,9 @@ TEST_F(RowPanel, DeletionsThatLeaveOneRowOrNoneSwitchTheMenusOff) {
     // One row left: the row views and the arrows go off, the other data menus stay.
     loadRows({2, 1});
     main->mnuX->trigger();
-    main->Command2->click();
+    p->Command2->click();
     press(*p->Chart2D4, 1);
-    main->Command5->click();
+    p->Command5->click();
     EXPECT_EQ(st.store.NumRows, 1);
     auto oneRow = allData(true, false);
     for (const char* n : {"mnuRow", "mnuDistance", "mnuGrid", "mnuData", "mnuStat"})
@@ -437,12 +438,12 @@ TEST_F(RowPanel, DeletionsThatLeaveOneRowOrNoneSwitchTheMenusOff) {
     loadRows({1});
     main->mnuX->trigger();
     press(*p->Chart2D3, 1);
-    main->Command5->click();
+    p->Command5->click();
     EXPECT_EQ(st.store.SiteCount(), 0);
     EXPECT_EQ(st.store.NumRows, 0);
     EXPECT_EQ(menuStates(*main), allData(false, false));
     EXPECT_TRUE(arrows(false, false));
-    EXPECT_TRUE(main->Command6->isEnabled());
+    EXPECT_TRUE(p->Command6->isEnabled());
     EXPECT_EQ(p->Chart2D4->header(), "Sample Row Plot:  Row #1 (0 point)");
 }
 
@@ -452,31 +453,45 @@ TEST_F(RowPanel, DeletionsThatLeaveOneRowOrNoneSwitchTheMenusOff) {
 TEST_F(RowPanel, AStoreChangedElsewhereClosesThePanel) {
     loadRows({3, 4});
     main->mnuX->trigger();
-    main->Command2->click();
+    p->Command2->click();
     press(*p->Chart2D3, 1);
     press(*p->Chart2D3, 2);
     importFile("new.txt", record("1", "100", "200", "45", "30") + "\r\n" +
                               record("2", "105", "200", "46", "31") + "\r\n");
-    EXPECT_TRUE(main->Frame1->isHidden());
+    EXPECT_TRUE(p->Frame1->isHidden());
     EXPECT_TRUE(p->Chart2D3->isHidden() && p->Chart2D4->isHidden());
     EXPECT_EQ(p->PickCount, 0);
-    EXPECT_FALSE(main->Command5->isEnabled());
-    main->Command5->click();
+    EXPECT_FALSE(p->Command5->isEnabled());
+    p->Command5->click();
     EXPECT_EQ(st.store.SiteCount(), 2);
+
+    // A step of another window reaches the panel through the main window: new readings.
+    loadRows({3, 4});
+    main->mnuX->trigger();
+    press(*p->Chart2D3, 1);
+    main->mnuAdjust_Click();
+    frmAdjustData* adjust = st.windows.find<frmAdjustData>();
+    ASSERT_NE(adjust, nullptr);
+    adjust->txtAdjEC1->setText("1");
+    adjust->cmdCompute_Click();
+    EXPECT_TRUE(p->Frame1->isHidden() && p->Chart2D3->isHidden());
+    EXPECT_EQ(p->PickCount, 0);
+    EXPECT_FALSE(p->Command5->isEnabled());
+    adjust->close();
 
     // "Finished" closes it too, and the next opener starts on row 1 again.
     loadRows({3, 4});
     main->mnuY->trigger();
-    main->Command2->click();
+    p->Command2->click();
     press(*p->Chart2D3, 1);
     main->mnuData->setEnabled(false);
-    main->Command4->click();
+    p->Command4->click();
     EXPECT_EQ(p->PickCount, 0);
     EXPECT_TRUE(main->mnuData->isEnabled());
-    EXPECT_TRUE(main->Frame1->isHidden() && p->Chart2D3->isHidden());
+    EXPECT_TRUE(p->Frame1->isHidden() && p->Chart2D3->isHidden());
     main->mnuX->trigger();
     EXPECT_EQ(p->CurrentRow, 1);
-    EXPECT_FALSE(main->Command6->isEnabled()) << "the opener keeps Print as the mark left it";
+    EXPECT_FALSE(p->Command6->isEnabled()) << "the opener keeps Print as the mark left it";
 }
 
 // Writes an offscreen picture of the main window with the panel and marks on every run, and

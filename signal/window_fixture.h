@@ -53,6 +53,17 @@ inline std::map<std::string, bool> menuStates(const frmMain& w) {
     return out;
 }
 
+// A window holding every kind of store data that counts the changes it hears of.
+class ChangeCounter : public forms::FormWindow {
+    Q_OBJECT
+  public:
+    explicit ChangeCounter(int& count) : count_(count) { holdData(kind::All); }
+    void heldDataChanged(unsigned) override { ++count_; }
+
+  private:
+    int& count_;
+};
+
 inline std::map<std::string, bool> allData(bool on, bool el) {
     std::map<std::string, bool> m;
     for (const char* n : {"mnuSave", "mnuSigCorr", "mnuHist", "mnuClear", "mnuData", "mnuInvokeIDE",
@@ -81,6 +92,11 @@ struct Program : ::testing::Test {
         main->Form_Load();
     }
     ~Program() override { st.windows.closeAll(); }
+
+    // Counts in n every change of the store that the windows hear of.
+    void countChanges(int& n) {
+        st.windows.load<ChangeCounter>([&n] { return new ChangeCounter(n); });
+    }
 
     // Reads a file with the given layout straight through Import2, options as the options
     // window leaves them by default (cut-off -10, true distance, row distance 10).
