@@ -4,7 +4,7 @@
 #include "FrmGraph.h"
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "frmMain.h"
+#include "mapper/main_view.h"
 #include "mapper/raster/classmap.h"
 #include "runtime/convert.h"
 
@@ -33,7 +33,7 @@ QColor overlayDefault(int palette) {
 
 } // namespace
 
-FrmMV::FrmMV(MapState& state, frmMain& main) : st_(state), main_(main) {
+FrmMV::FrmMV(MapState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("FrmMV");
     setWindowTitle("Map Variable Specification");
     buildControls();
