@@ -241,8 +241,11 @@ void FrmMV::CHelp_Click() {
 }
 
 void FrmMV::Option_Click(int palette) {
-    for (int p = 1; p <= 5; ++p)
+    // Tab enters the group at the chosen palette, not at its first option.
+    for (int p = 1; p <= 5; ++p) {
         forms::markChosen(Option[p], p == palette);
+        Option[p]->setFocusPolicy(p == palette ? Qt::StrongFocus : Qt::ClickFocus);
+    }
     OverlaySwatch = overlayDefault(palette);
     forms::setBackColour(txtSSC, OverlaySwatch);
 }
