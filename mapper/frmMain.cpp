@@ -199,17 +199,15 @@ void frmMain::showColumnLabels() {
 }
 
 void frmMain::enableEntry(Entry entry, bool on) {
-    QAction* a = nullptr;
-    switch (entry) {
-    case Entry::ColumnManip: a = mnuColumnManip->menuAction(); break;
-    case Entry::Output: a = mnuOutput; break;
-    case Entry::TransectPlot: a = mnu2DLine; break;
-    case Entry::RasterMap: a = mnu3D; break;
-    case Entry::TileFinder: a = mnuTile; break;
-    case Entry::FilterEM: a = mnuSmoothEM; break;
-    case Entry::CreateColumn: a = mnuCreateColumn; break;
-    }
-    a->setEnabled(on);
+    // In the order of Entry.
+    QAction* const entries[] = {mnuColumnManip->menuAction(),
+                                mnuOutput,
+                                mnu2DLine,
+                                mnu3D,
+                                mnuTile,
+                                mnuSmoothEM,
+                                mnuCreateColumn};
+    entries[static_cast<int>(entry)]->setEnabled(on);
 }
 
 void frmMain::mnuProject_Click() {

@@ -36,7 +36,8 @@ constexpr int RowsPerRefresh = 250;
 
 } // namespace
 
-frmSiteMap::frmSiteMap(MapState& state, MainView& main) : st_(state), main_(main), f_(state.finder) {
+frmSiteMap::frmSiteMap(MapState& state, MainView& main)
+    : st_(state), main_(main), f_(state.finder) {
     setObjectName("frmSiteMap");
     setWindowTitle(" Tile Line Finder");
     buildControls();
