@@ -7,7 +7,7 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
-#include "frmMain.h"
+#include "mapper/main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 
@@ -34,7 +34,7 @@ QString kernelPercent(int halfWidth) {
 
 } // namespace
 
-FrmGraph::FrmGraph(MapState& state, frmMain& main) : st_(state), main_(main) {
+FrmGraph::FrmGraph(MapState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("FrmGraph");
     setWindowTitle("Raster Map Initialization");
     buildControls();

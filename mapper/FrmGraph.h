@@ -31,12 +31,12 @@ class TextBox;
 
 namespace mapper {
 
-class frmMain;
+class MainView;
 
 class FrmGraph : public forms::FormWindow {
     Q_OBJECT
   public:
-    FrmGraph(MapState& state, frmMain& main);
+    FrmGraph(MapState& state, MainView& main);
     ~FrmGraph() override;
     void formLoad() override;
 
@@ -141,7 +141,7 @@ class FrmGraph : public forms::FormWindow {
     bool frameSites();
     std::string projectFolder() const;
     MapState& st_;
-    frmMain& main_;
+    MainView& main_;
     // The hourglass from the choice of a boundary file until it is loaded, or the window goes.
     std::optional<forms::WaitCursor> loading_;
 };

@@ -4,7 +4,7 @@
 #include "FrmGraph.h"
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "frmMain.h"
+#include "mapper/main_view.h"
 #include "mapper/raster/classmap.h"
 #include "runtime/convert.h"
 
@@ -33,7 +33,7 @@ QColor overlayDefault(int palette) {
 
 } // namespace
 
-FrmMV::FrmMV(MapState& state, frmMain& main) : st_(state), main_(main) {
+FrmMV::FrmMV(MapState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("FrmMV");
     setWindowTitle("Map Variable Specification");
     buildControls();
@@ -241,8 +241,11 @@ void FrmMV::CHelp_Click() {
 }
 
 void FrmMV::Option_Click(int palette) {
-    for (int p = 1; p <= 5; ++p)
+    // Tab enters the group at the chosen palette, not at its first option.
+    for (int p = 1; p <= 5; ++p) {
         forms::markChosen(Option[p], p == palette);
+        Option[p]->setFocusPolicy(p == palette ? Qt::StrongFocus : Qt::ClickFocus);
+    }
     OverlaySwatch = overlayDefault(palette);
     forms::setBackColour(txtSSC, OverlaySwatch);
 }

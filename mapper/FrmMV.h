@@ -24,12 +24,12 @@ class TextBox;
 
 namespace mapper {
 
-class frmMain;
+class MainView;
 
 class FrmMV : public forms::FormWindow {
     Q_OBJECT
   public:
-    FrmMV(MapState& state, frmMain& main);
+    FrmMV(MapState& state, MainView& main);
     void formLoad() override;
 
     void Combo1_Click();
@@ -72,7 +72,7 @@ class FrmMV : public forms::FormWindow {
     void fillDefaultLevels(int column);
     void levelChanged(int k);
     MapState& st_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace mapper

@@ -12,6 +12,7 @@
 #include "mapper/testfixture.h"
 #include "runtime/files.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -403,12 +404,40 @@ TEST_F(MapVariable, TabPassesTheColourSamplesAndAClickStillPicksOne) {
     const std::vector<std::string> walk = forms::testing::tabWalk(mv);
     for (const std::string& name : walk)
         EXPECT_NE(name.substr(0, 2), "tc") << name;
-    EXPECT_NE(std::find(walk.begin(), walk.end(), "Option1"), walk.end());
+    EXPECT_NE(std::find(walk.begin(), walk.end(), "Option4"), walk.end());
     EXPECT_NE(std::find(walk.begin(), walk.end(), "Command2"), walk.end());
     tp.dialogs.answerColour(QColor(10, 20, 30));
     QTest::mouseClick(mv->tcc[1], Qt::LeftButton);
     EXPECT_EQ(g->RetrieveCPCode5(1), QColor(10, 20, 30));
     EXPECT_TRUE(mv->Option[5]->isChecked());
+}
+
+// Tab enters the palette group at the chosen palette ("4" at first), not at its first option,
+// and leaves it with the next Tab.
+TEST_F(MapVariable, TabEntersThePaletteGroupAtTheChosenPalette) {
+    loadSurvey();
+    accept();
+    FrmMV* mv = openMV();
+    mv->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mv));
+    const std::vector<std::string> walk = forms::testing::tabWalk(mv);
+    const auto first = std::find_if(walk.begin(), walk.end(),
+                                    [](const std::string& n) { return n.rfind("Option", 0) == 0; });
+    ASSERT_NE(first, walk.end());
+    const std::string before = first == walk.begin() ? walk.back() : *(first - 1);
+    auto tabIntoGroup = [&] {
+        QWidget* from = mv->findChild<QWidget*>(QString::fromStdString(before));
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Tab);
+        return QApplication::focusWidget();
+    };
+    EXPECT_EQ(tabIntoGroup(), mv->Option[4]);
+    mv->Option[2]->click();
+    EXPECT_EQ(tabIntoGroup(), mv->Option[2]);
+    QTest::keyClick(mv->Option[2], Qt::Key_Tab);
+    const QWidget* next = QApplication::focusWidget();
+    for (int p = 1; p <= 5; ++p)
+        EXPECT_NE(next, mv->Option[p]) << p;
 }
 
 // Writes pictures of the map variable window and of the maps it makes on every run, for a look,

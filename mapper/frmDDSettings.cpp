@@ -4,7 +4,7 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
-#include "frmSiteMap.h"
+#include "mapper/tile_finder_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 
@@ -24,7 +24,8 @@ int rowTop(int k) {
 
 } // namespace
 
-frmDDSettings::frmDDSettings(MapState& state, frmSiteMap& finder) : st_(state), finder_(finder) {
+frmDDSettings::frmDDSettings(MapState& state, TileFinderView& finder)
+    : st_(state), finder_(finder) {
     setObjectName("frmDDSettings");
     setWindowTitle("Visual Control Settings:  Draw-down Map");
     Label1 = place(new QLabel("PD = Percent Draw-down"), "Label1", 240, 120, 3720, 255);

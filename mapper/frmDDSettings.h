@@ -20,12 +20,12 @@ class TextBox;
 
 namespace mapper {
 
-class frmSiteMap;
+class TileFinderView;
 
 class frmDDSettings : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmDDSettings(MapState& state, frmSiteMap& finder);
+    frmDDSettings(MapState& state, TileFinderView& finder);
     void formLoad() override;
 
     void HScroll1_Change();
@@ -50,7 +50,7 @@ class frmDDSettings : public forms::FormWindow {
     void DrawDDLegend();
     void ShowDDClassLimits();
     MapState& st_;
-    frmSiteMap& finder_;
+    TileFinderView& finder_;
 };
 
 } // namespace mapper

@@ -149,7 +149,7 @@ void frmMain::buildFrames() {
 void frmMain::Form_Load() {
     st_.appDir = rt::currentDir();
     st_.data.InputType = InputKind::None;
-    SmoothedEM = false;
+    st_.SmoothedEM = false;
     const common::EditorAndDPI settings = common::readTEinfo(st_.appDir);
     st_.textEditor = settings.textEditor;
     st_.dpiFactor = settings.dpiFactor;
@@ -175,6 +175,12 @@ void frmMain::showImportInfo() {
     Label18->setText(QString::fromStdString(i.path));
     Label19->setText(QString::fromStdString(i.fileType));
     Label21->setText(QString::fromStdString(i.created));
+    Label24->setText(QString::number(st_.data.RowCount));
+    showColumnLabels();
+    for (QGroupBox* f : {Frame1, Frame2}) {
+        forms::setBackColour(f, backColour());
+        f->setVisible(true);
+    }
 }
 
 void frmMain::showColumnLabels() {
@@ -189,6 +195,19 @@ void frmMain::showColumnLabels() {
             l->setVisible(false);
         }
     }
+    Label25->setText(QString::number(d.ColCount));
+}
+
+void frmMain::enableEntry(Entry entry, bool on) {
+    // In the order of Entry.
+    QAction* const entries[] = {mnuColumnManip->menuAction(),
+                                mnuOutput,
+                                mnu2DLine,
+                                mnu3D,
+                                mnuTile,
+                                mnuSmoothEM,
+                                mnuCreateColumn};
+    entries[static_cast<int>(entry)]->setEnabled(on);
 }
 
 void frmMain::mnuProject_Click() {

@@ -2,7 +2,7 @@
 // The map program's main window: what is loaded (file information and column labels), the
 // typed banner, and the menus that open every other window once data are in.
 #pragma once
-#include "forms/window.h"
+#include "mapper/main_view.h"
 #include "mapper/state.h"
 
 #include <array>
@@ -18,7 +18,7 @@ class TitleBanner;
 
 namespace mapper {
 
-class frmMain : public forms::FormWindow {
+class frmMain : public MainView {
     Q_OBJECT
   public:
     explicit frmMain(MapState& state);
@@ -48,13 +48,12 @@ class frmMain : public forms::FormWindow {
     void mnuMH2_Click();
     void mnuMH3_Click();
 
-    // Column i's caption: its number, ". " and the label.
-    void showColumnLabels();
-    // The file frame shows the imported file as the state records it.
-    void showImportInfo();
+    // Column i's caption: its number, ". " and the label; the file frame counts the columns.
+    void showColumnLabels() override;
+    // Both frames show, with the imported file, its counts and its columns.
+    void showImportInfo() override;
+    void enableEntry(Entry entry, bool on) override;
 
-    // Filtered EM columns were made in this run.
-    bool SmoothedEM = false;
     common::TitleBanner* banner() const { return banner_; }
 
     QGroupBox *Frame1, *Frame2;

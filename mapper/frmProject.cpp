@@ -4,8 +4,8 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/folderlist.h"
-#include "frmMain.h"
 #include "mapper/data/import.h"
+#include "mapper/main_view.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -23,7 +23,7 @@ constexpr const char* InvalidFile =
 
 } // namespace
 
-frmProject::frmProject(MapState& state, frmMain& main) : st_(state), main_(main) {
+frmProject::frmProject(MapState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmProject");
     setWindowTitle("Set Project / Specify Input File ");
     setClientSizeTwips(7110, 6480);
@@ -214,19 +214,14 @@ void frmProject::Command1_Click() {
     // The project is the one chosen here: the path typed may lie anywhere.
     st_.imported = {Project, ImportPath, type.toStdString(), *date};
     main_.showImportInfo();
-    main_.mnu2DLine->setEnabled(transect);
-    main_.showColumnLabels();
     busy.restore();
-    main_.mnu3D->setEnabled(true);
-    for (QGroupBox* f : {main_.Frame1, main_.Frame2}) {
-        forms::setBackColour(f, main_.backColour());
-        f->setVisible(true);
-    }
-    main_.Label24->setText(QString::number(d.RowCount));
-    main_.Label25->setText(QString::number(d.ColCount));
-    main_.mnuColumnManip->menuAction()->setEnabled(true);
-    main_.mnuOutput->setEnabled(true);
-    main_.mnuSmoothEM->setEnabled(survey && st_.TypeLetter == "T");
+    const std::pair<Entry, bool> entries[] = {{Entry::TransectPlot, transect},
+                                              {Entry::RasterMap, true},
+                                              {Entry::ColumnManip, true},
+                                              {Entry::Output, true},
+                                              {Entry::FilterEM, survey && st_.TypeLetter == "T"}};
+    for (const auto& [entry, on] : entries)
+        main_.enableEntry(entry, on);
 
     if (note == LabelNote::AdjustByHand) {
         st_.dialogs().beep();
@@ -240,16 +235,15 @@ void frmProject::Command1_Click() {
                              forms::Buttons::OK, Title);
     }
 
-    main_.mnuTile->setEnabled(false);
+    main_.enableEntry(Entry::TileFinder, false);
     // Windows that hold copies of the old table close now.
-    st_.dataChanged(kind::All);
+    st_.dataChanged(kind::All, this);
     close();
 }
 
 void frmProject::Command2_Click() {
-    for (QAction* a :
-         {main_.mnu2DLine, main_.mnu3D, main_.mnuColumnManip->menuAction(), main_.mnuOutput})
-        a->setEnabled(false);
+    for (Entry e : {Entry::TransectPlot, Entry::RasterMap, Entry::ColumnManip, Entry::Output})
+        main_.enableEntry(e, false);
     close();
 }
 

@@ -23,12 +23,12 @@ class TextBox;
 
 namespace mapper {
 
-class frmMain;
+class MainView;
 
 class frmProject : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmProject(MapState& state, frmMain& main);
+    frmProject(MapState& state, MainView& main);
     void formLoad() override;
 
     void List1_Click();
@@ -61,7 +61,7 @@ class frmProject : public forms::FormWindow {
     // Beeps and shows the messages, the window left open for another path.
     void importFailed(forms::WaitCursor& busy, const std::vector<std::string>& messages);
     MapState& st_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace mapper

@@ -8,7 +8,7 @@
 #include "forms/printer.h"
 #include "forms/processes.h"
 #include "frmDDSettings.h"
-#include "frmMain.h"
+#include "mapper/main_view.h"
 #include "mapper/tiles/drawdown.h"
 #include "mapper/tiles/tlreport.h"
 #include "runtime/convert.h"
@@ -36,7 +36,8 @@ constexpr int RowsPerRefresh = 250;
 
 } // namespace
 
-frmSiteMap::frmSiteMap(MapState& state, frmMain& main) : st_(state), main_(main), f_(state.finder) {
+frmSiteMap::frmSiteMap(MapState& state, MainView& main)
+    : st_(state), main_(main), f_(state.finder) {
     setObjectName("frmSiteMap");
     setWindowTitle(" Tile Line Finder");
     buildControls();

@@ -4,8 +4,8 @@
 // the points to the lines, and the least-squares fit of the lines. Its data live in MapState.
 #pragma once
 #include "forms/dialogs.h"
-#include "forms/window.h"
 #include "mapper/state.h"
+#include "mapper/tile_finder_view.h"
 #include "runtime/files.h"
 
 #include <array>
@@ -28,12 +28,12 @@ class TextBox;
 
 namespace mapper {
 
-class frmMain;
+class MainView;
 
-class frmSiteMap : public forms::FormWindow {
+class frmSiteMap : public TileFinderView {
     Q_OBJECT
   public:
-    frmSiteMap(MapState& state, frmMain& main);
+    frmSiteMap(MapState& state, MainView& main);
     void formLoad() override;
 
     // Window operations.
@@ -50,8 +50,8 @@ class frmSiteMap : public forms::FormWindow {
     void DrawOptTileLineMap();
 
     // The draw-down map, started from its settings window.
-    void SetCutOffs(double c);
-    void DrawFinalDDMap();
+    void SetCutOffs(double c) override;
+    void DrawFinalDDMap() override;
     void FindAllOptDDL();
     void ComputeOptLineEndPoints();
     void DrawOptDDLs();
@@ -125,7 +125,7 @@ class frmSiteMap : public forms::FormWindow {
     // The optimisation items: their minimum counts, shortage message and note line.
     void optimize(bool parallel);
     MapState& st_;
-    frmMain& main_;
+    MainView& main_;
     tiles::FinderData& f_;
 };
 

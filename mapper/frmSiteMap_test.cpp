@@ -375,7 +375,7 @@ TEST_F(Finder, Screenshots) {
     st.data.ColLabel = {"EMv", "EMh", "1st-PCS", "2nd-PCS"};
     st.data.SvySignalCount = 2;
     st.data.LineNum.assign(static_cast<std::size_t>(st.data.RowCount), 1);
-    main->SmoothedEM = true;
+    st.SmoothedEM = true;
     main->mnuSmoothEM_Click();
     auto* f = st.windows.find<mapper::frmSmoothEM>();
     ASSERT_NE(f, nullptr);

@@ -3,9 +3,8 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "frmMain.h"
+#include "mapper/main_view.h"
 
-#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -24,7 +23,7 @@ QString label(const MapData& d, int k) {
 
 } // namespace
 
-frmSmoothEM::frmSmoothEM(MapState& state, frmMain& main) : st_(state), main_(main) {
+frmSmoothEM::frmSmoothEM(MapState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmSmoothEM");
     setWindowTitle("Filter a raw Conductivity Data Column");
     Frame1 = place(new QGroupBox("EM Column to Filter"), "Frame1", 240, 120, 5160, 735);
@@ -85,7 +84,7 @@ void frmSmoothEM::formLoad() {
     }
     chkReplace->setChecked(false);
     // Replacing rewrites the last two columns: only while they are the pair of the last run.
-    chkReplace->setEnabled(main_.SmoothedEM && st_.FilterPairDeltaCol == d.ColCount + 1);
+    chkReplace->setEnabled(st_.SmoothedEM && st_.FilterPairDeltaCol == d.ColCount + 1);
 }
 
 void frmSmoothEM::chooseSignal(int column) {
@@ -160,17 +159,16 @@ void frmSmoothEM::Command1_Click() {
                        : "Filtered EM data created and saved.",
                forms::Buttons::OK, Title);
     if (d.ColCount >= tiles::MaxDataColumns) {
-        main_.mnuCreateColumn->setEnabled(false);
-        main_.mnuSmoothEM->setEnabled(false);
+        main_.enableEntry(Entry::CreateColumn, false);
+        main_.enableEntry(Entry::FilterEM, false);
         dlg.msgBox("Maximum column count reached.  No more EM columns can be filtered.",
                    forms::Buttons::OK, Title);
     }
     main_.showColumnLabels();
-    main_.Label25->setText(QString::number(d.ColCount));
     if (!d.LogScale)
-        main_.mnuTile->setEnabled(true);
+        main_.enableEntry(Entry::TileFinder, true);
     busy.restore();
-    main_.SmoothedEM = true;
+    st_.SmoothedEM = true;
     close();
 }
 

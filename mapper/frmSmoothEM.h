@@ -21,12 +21,12 @@ class TextBox;
 
 namespace mapper {
 
-class frmMain;
+class MainView;
 
 class frmSmoothEM : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmSmoothEM(MapState& state, frmMain& main);
+    frmSmoothEM(MapState& state, MainView& main);
     void formLoad() override;
 
     void optEMv_Click();
@@ -55,7 +55,7 @@ class frmSmoothEM : public forms::FormWindow {
   private:
     void chooseSignal(int column);
     MapState& st_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace mapper

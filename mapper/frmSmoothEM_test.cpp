@@ -98,7 +98,7 @@ TEST_F(Filter, AddThenReplace) {
     EXPECT_TRUE(main->Label7[5]->isVisibleTo(main.get()));
     EXPECT_EQ(main->Label25->text(), "6");
     EXPECT_TRUE(main->mnuTile->isEnabled());
-    EXPECT_TRUE(main->SmoothedEM);
+    EXPECT_TRUE(st.SmoothedEM);
     EXPECT_EQ(st.windows.find<frmSmoothEM>(), nullptr);
 
     // Replace the pair with the second signal.
@@ -147,7 +147,7 @@ TEST_F(Filter, ColumnLimitAndReplaceOnlyOverTheLastPair) {
 
     // After a new import the last two columns are the file's own: no Replace over them.
     loadTransect(dip());
-    EXPECT_TRUE(main->SmoothedEM);
+    EXPECT_TRUE(st.SmoothedEM);
     w = open();
     EXPECT_FALSE(w->chkReplace->isEnabled());
     w->chkReplace->setChecked(true);
@@ -214,7 +214,7 @@ TEST_F(Filter, LogDataAskFirstAndKeepTheTileMenuOff) {
     w->Command1_Click();
     EXPECT_EQ(st.data.ColCount, 6);
     EXPECT_FALSE(main->mnuTile->isEnabled());
-    EXPECT_TRUE(main->SmoothedEM);
+    EXPECT_TRUE(st.SmoothedEM);
 }
 
 } // namespace

@@ -50,6 +50,8 @@ struct MapState : common::ProgramContext {
     TransectSetup transect;
     // The tile line finder's window variables: they outlive the window.
     tiles::FinderData finder;
+    // Filtered EM columns were made in this run; no import resets it.
+    bool SmoothedEM = false;
     // DataMat column of the difference column of the last EM filter run while that run's
     // pair is still the last two columns of this table; 0 otherwise.
     int FilterPairDeltaCol = 0;

@@ -4,7 +4,7 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "mapper/columns/columns.h"
-#include "mapper/frmMain.h"
+#include "mapper/main_view.h"
 #include "runtime/numtext.h"
 
 #include <QGroupBox>
@@ -28,7 +28,7 @@ QLabel* readOut(forms::FormWindow* w, QWidget* frame, const char* name, int left
 
 } // namespace
 
-frmAdjXY::frmAdjXY(MapState& state, frmMain& main) : st_(state), main_(main) {
+frmAdjXY::frmAdjXY(MapState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmAdjXY");
     setWindowTitle("Adjust (center and/or scale) X,Y Coordinates");
     setClientSizeTwips(7680, 5880);

@@ -18,12 +18,12 @@ class TextBox;
 
 namespace mapper {
 
-class frmMain;
+class MainView;
 
 class frmAdjXY : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmAdjXY(MapState& state, frmMain& main);
+    frmAdjXY(MapState& state, MainView& main);
     void formLoad() override;
 
     void chkCenter_Click();
@@ -50,7 +50,7 @@ class frmAdjXY : public forms::FormWindow {
   private:
     void chooseScale(forms::OptionButton* chosen, const char* text);
     MapState& st_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace mapper

@@ -4,7 +4,7 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "mapper/columns/columns.h"
-#include "mapper/frmMain.h"
+#include "mapper/main_view.h"
 #include "runtime/convert.h"
 
 #include <QGroupBox>
@@ -22,7 +22,7 @@ constexpr int MaxColumns = 10;
 
 } // namespace
 
-frmCreateColumn::frmCreateColumn(MapState& state, frmMain& main) : st_(state), main_(main) {
+frmCreateColumn::frmCreateColumn(MapState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmCreateColumn");
     setWindowTitle("Create a New Data Column");
     setClientSizeTwips(7200, 6900);
@@ -185,13 +185,13 @@ void frmCreateColumn::Command1_Click() {
 
     appendColumn(d, Text3->text().toStdString(), values);
     if (d.ColCount == MaxColumns) {
-        main_.mnuCreateColumn->setEnabled(false);
-        main_.mnuSmoothEM->setEnabled(false);
+        main_.enableEntry(Entry::CreateColumn, false);
+        main_.enableEntry(Entry::FilterEM, false);
         st_.dialogs().msgBox(MaximumReached, forms::Buttons::OK, Title);
     }
     main_.showColumnLabels();
-    main_.Label25->setText(QString::number(d.ColCount));
-    st_.dataChanged(kind::Columns); // closes this window too, with every other that holds the old shape
+    // Every other window that holds the old shape closes or refreshes; this one closes itself.
+    st_.dataChanged(kind::Columns, this);
     if (!isUnloaded())
         close();
 }

@@ -18,12 +18,12 @@ class TextBox;
 
 namespace mapper {
 
-class frmMain;
+class MainView;
 
 class frmCreateColumn : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmCreateColumn(MapState& state, frmMain& main);
+    frmCreateColumn(MapState& state, MainView& main);
     void formLoad() override;
 
     void Option1_Click();  // ratio
@@ -47,7 +47,7 @@ class frmCreateColumn : public forms::FormWindow {
     bool readWeight(forms::TextBox* box, double& value);
     void refuse(const char* message);
     MapState& st_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace mapper

@@ -3,7 +3,7 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "mapper/frmMain.h"
+#include "mapper/main_view.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -11,7 +11,7 @@
 
 namespace mapper {
 
-frmLabel::frmLabel(MapState& state, frmMain& main) : st_(state), main_(main) {
+frmLabel::frmLabel(MapState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmLabel");
     setWindowTitle("Rename Columns");
     setClientSizeTwips(4200, 4980);

@@ -16,12 +16,12 @@ class TextBox;
 
 namespace mapper {
 
-class frmMain;
+class MainView;
 
 class frmLabel : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmLabel(MapState& state, frmMain& main);
+    frmLabel(MapState& state, MainView& main);
     void formLoad() override;
 
     void Command1_Click(); // Change
@@ -35,7 +35,7 @@ class frmLabel : public forms::FormWindow {
 
   private:
     MapState& st_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace mapper

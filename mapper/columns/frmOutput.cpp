@@ -4,7 +4,7 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "mapper/columns/columns.h"
-#include "mapper/frmMain.h"
+#include "mapper/main_view.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -18,7 +18,7 @@ constexpr const char* Title = "TAVO-Lorvane";
 
 } // namespace
 
-frmOutput::frmOutput(MapState& state, frmMain& main) : st_(state), main_(main) {
+frmOutput::frmOutput(MapState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmOutput");
     setWindowTitle("ASCII File Output");
     setClientSizeTwips(7320, 5940);

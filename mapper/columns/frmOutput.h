@@ -19,12 +19,12 @@ class OptionButton;
 
 namespace mapper {
 
-class frmMain;
+class MainView;
 
 class frmOutput : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmOutput(MapState& state, frmMain& main);
+    frmOutput(MapState& state, MainView& main);
     void formLoad() override;
 
     void chkOCp_Click(int index);
@@ -51,7 +51,7 @@ class frmOutput : public forms::FormWindow {
     void boxClicked(forms::CheckBox* box);
     bool transect() const;
     MapState& st_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace mapper
