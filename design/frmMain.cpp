@@ -4,6 +4,7 @@
 #include "common/aboutbox.h"
 #include "common/banner.h"
 #include "common/helpwindow.h"
+#include "common/statistics.h"
 #include "frmBasicStats.h"
 #include "frmFileIO.h"
 #include "frmProject.h"
@@ -26,6 +27,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace design {
 
@@ -273,6 +276,8 @@ void frmMain::ShowProjectInfo() {
     LblFD->setText(q(h.fieldDescription));
     LblPS->setText(q(h.project));
     LblID->setText(q(h.fieldId));
+    forms::setBackColour(PSFrame, backColour());
+    PSFrame->setVisible(true);
 }
 
 void frmMain::ShowSurveyInfo() {
@@ -281,6 +286,10 @@ void frmMain::ShowSurveyInfo() {
     LblFT->setText(q(h.typeText()));
     LblSC->setText(st_.survey.NumSignals > 0 ? QString::number(st_.survey.NumSignals) : QString());
     LblST->setText(q(st_.transformText()));
+    // LblSS shows the first signal's count from the statistics panel.
+    if (!h.importFile.empty())
+        for (QLabel* l : {Label3, LblIF, Label4, LblFT, Label5, LblSS, Label6, LblSC, Label7, LblST})
+            l->setVisible(true);
 }
 
 void frmMain::ComputeSignalStats() {
@@ -329,6 +338,47 @@ void frmMain::ShowDecorrelationInfo() {
     Lblostdcnt->setText(QString::number(d.outliers));
     LblDcnt->setText(QString::number(st_.DeletedSites));
     LblVcnt->setText(QString::number(st_.ValIterations));
+    if (st_.DecorrDone == 1) {
+        forms::setBackColour(DCFrame, backColour());
+        DCFrame->setVisible(true);
+    }
+}
+
+void frmMain::ShowValidationInfo() {
+    if (!st_.validation)
+        return;
+    LblEB->setText(algorithmText(st_.validation->edgeBuffering));
+    Label21->setText(algorithmText(st_.validation->transitionAnalysis));
+    forms::setBackColour(TFrame, backColour());
+    TFrame->setVisible(true);
+}
+
+void frmMain::ShowDesignInfo() {
+    const int designs = std::min(st_.NumDesigns, 5);
+    if (designs == 0 && st_.manualDesignSites == 0)
+        return;
+    forms::setBackColour(SDFrame, backColour());
+    SDFrame->setVisible(true);
+    for (int k = 0; k < designs; ++k) {
+        const SavedDesign& d = st_.designs[k];
+        LblSSn[k]->setText(q(rt::displayNumber(d.sites)));
+        LblSSoc[k]->setText(q(rt::displayNumber(rt::roundVia(d.optCriterion, "0.00"))));
+        LblDsgn[k]->setVisible(true);
+    }
+    if (st_.manualDesignSites > 0) {
+        Lblssmdc->setVisible(true);
+        Lblssmd->setVisible(true);
+        Lblssmdn->setText(q(rt::displayNumber(st_.manualDesignSites)));
+        Lblssmdn->setVisible(true);
+    }
+}
+
+void frmMain::EnableEntries(std::initializer_list<Entry> entries, bool enabled) {
+    // In the order of Entry.
+    QAction* const actions[] = {mnuProject, mnuImport->menuAction(), mnuVPOF, mnuSG, mnuStats,
+                                mnuSigD,    mnuSigV,                 mnuSRS,  mnuMask, mnuSHowMap};
+    for (Entry e : entries)
+        actions[static_cast<int>(e)]->setEnabled(enabled);
 }
 
 void frmMain::mnuVPOF_Click() {

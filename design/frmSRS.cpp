@@ -7,7 +7,7 @@
 #include "frmParse.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
-#include "frmMain.h"
+#include "main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 #include "runtime/textfile.h"
@@ -23,7 +23,7 @@ namespace {
 QString display(double v) { return QString::fromStdString(rt::displayNumber(v)); }
 } // namespace
 
-frmSRS::frmSRS(VediState& state, frmMain& main) : st_(state), main_(main) {
+frmSRS::frmSRS(VediState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmSRS");
     setWindowTitle("SRS Sample Site Selection");
 
@@ -422,7 +422,7 @@ void frmSRS::runAutoSelection(bool limited) {
 void frmSRS::ReduceGridSize(int m) {
     m = std::clamp(m, 2, 5);
     reduceGridSize(st_.survey, m);
-    st_.surveyChanged(kind::Statuses, this);
+    st_.dataChanged(kind::Statuses, this);
     st_.dialogs().beep();
     st_.dialogs().msgBox(reductionMessage(m), forms::Buttons::OK, "TAVO-VEDI");
     mnuSRSReduce->menuAction()->setEnabled(false);
@@ -432,7 +432,7 @@ void frmSRS::ReduceGridSize(int m) {
 
 void frmSRS::RecoverGridSites() {
     recoverGridSites(st_.survey);
-    st_.surveyChanged(kind::Statuses, this);
+    st_.dataChanged(kind::Statuses, this);
     st_.dialogs().beep();
     st_.dialogs().msgBox("All previously removed survey sites have been recovered.", forms::Buttons::OK, "TAVO-VEDI");
     mnuSRSReduce->menuAction()->setEnabled(true);
@@ -473,25 +473,25 @@ void frmSRS::Command4_Click() {
         return;
     st_.NumDesigns += 1;
     UpdateSSDInfo(st_.NumDesigns, n);
-    main_.mnuMask->setEnabled(false);
+    main_.EnableEntries({Entry::ManualDesign}, false);
     clearOldTS(st_.survey);
     SetParseValues(1, 0);
     Check3->setChecked(false);
     forms::markChosen(Check3, false);
-    st_.surveyChanged(kind::Statuses | kind::Designs, this);
+    st_.dataChanged(kind::Statuses | kind::Designs, this);
     InitPossSP(determineAvSites(st_.survey));
     if (isUnloaded())
         return;
     if (st_.NumDesigns >= 5) {
         st_.dialogs().msgBox("Note: This was your 5th sampling design.  No further designs can be generated...");
-        main_.mnuSRS->setEnabled(false);
+        main_.EnableEntries({Entry::Design}, false);
         close();
         return;
     }
     setUpState();
     LblDN->setText(display(st_.NumDesigns + 1));
     forms::repaintNow(LblDN);
-    main_.mnuSHowMap->setEnabled(true);
+    main_.EnableEntries({Entry::SiteMap}, true);
     clearMap();
 }
 
@@ -579,7 +579,7 @@ void frmSRS::InitPossSP(int count) {
     }
     if (count < 24) {
         st_.dialogs().msgBox("There are not enough avaliable survey sites to generate any more Sampling Designs");
-        main_.mnuSRS->setEnabled(false);
+        main_.EnableEntries({Entry::Design}, false);
         if (isVisible())
             close();
         else
@@ -588,13 +588,9 @@ void frmSRS::InitPossSP(int count) {
 }
 
 void frmSRS::UpdateSSDInfo(int k, int n) {
-    forms::setBackColour(main_.SDFrame, main_.backColour());
-    main_.SDFrame->setVisible(true);
-    if (k < 1 || k > 5)
-        return;
-    main_.LblSSn[k - 1]->setText(display(n));
-    main_.LblSSoc[k - 1]->setText(display(rt::roundVia(FinalOptCriteria, "0.00")));
-    main_.LblDsgn[k - 1]->setVisible(true);
+    if (k >= 1 && k <= 5)
+        st_.designs[k - 1] = {n, FinalOptCriteria};
+    main_.ShowDesignInfo();
 }
 
 frmDList::frmDList(VediState& state, frmSRS& srs) : st_(state), srs_(srs) {

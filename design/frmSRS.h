@@ -23,12 +23,12 @@ class TextBox;
 
 namespace design {
 
-class frmMain;
+class MainView;
 
 class frmSRS : public forms::FormWindow {
     Q_OBJECT
 public:
-    frmSRS(VediState& state, frmMain& main);
+    frmSRS(VediState& state, MainView& main);
     void formLoad() override;
     // The close box releases pending candidates just as Cancel does.
     bool formUnload() override;
@@ -99,7 +99,7 @@ private:
     void setUpState();
     void UpdateStatus(const std::string& message);
     VediState& st_;
-    frmMain& main_;
+    MainView& main_;
     // The settings of the search whose design waits for Save or Generate New Design; none in
     // set-up. The design is saved with these, whatever another window set since.
     std::optional<SearchOptions> waiting_;

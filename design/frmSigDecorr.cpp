@@ -5,7 +5,7 @@
 #include "decorrelation.h"
 #include "forms/controls.h"
 #include "forms/grid.h"
-#include "frmMain.h"
+#include "main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 
@@ -21,7 +21,7 @@ namespace {
 QString num(double v, const char* pattern) { return QString::fromStdString(rt::format(v, pattern)); }
 } // namespace
 
-frmSigDecorr::frmSigDecorr(VediState& state, frmMain& main) : st_(state), main_(main) {
+frmSigDecorr::frmSigDecorr(VediState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmSigDecorr");
     setWindowTitle("Signal Decorrelation ");
     Frame1 = place(new QGroupBox("Options"), "Frame1", 120, 120, 6600, 1800);
@@ -122,8 +122,8 @@ void frmSigDecorr::Command1_Click() {
         st_.dialogs().msgBox(r.message, forms::Buttons::OK, "TAVO-VEDI");
         return;
     }
-    main_.mnuStats->setEnabled(false);
-    main_.mnuSigV->setEnabled(true);
+    main_.EnableEntries({Entry::Statistics}, false);
+    main_.EnableEntries({Entry::Validation}, true);
     masked_ = r.maskedCount;
     outliers_ = r.outlierCount;
     Label3->setText(QString::number(masked_ + outliers_));
@@ -141,9 +141,7 @@ void frmSigDecorr::Command1_Click() {
     st_.decorrelation = {Text1->text().toStdString(), Text2->text().toStdString(),
                          masked_ + outliers_, outliers_};
     main_.ShowDecorrelationInfo();
-    forms::setBackColour(main_.DCFrame, main_.backColour());
-    main_.DCFrame->setVisible(true);
-    st_.surveyChanged(kind::Scores | kind::Statuses, this);
+    st_.dataChanged(kind::Scores | kind::Statuses, this);
 }
 
 void frmSigDecorr::Command2_Click() { close(); }

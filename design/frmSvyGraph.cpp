@@ -6,7 +6,6 @@
 #include "forms/picturebox.h"
 #include "frmIGC.h"
 #include "frmLegend.h"
-#include "frmMain.h"
 #include "frmPCT.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
@@ -32,7 +31,7 @@ QString q(const std::string& s) {
 
 } // namespace
 
-frmSvyGraph::frmSvyGraph(VediState& state, frmMain& main) : st_(state), main_(main) {
+frmSvyGraph::frmSvyGraph(VediState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmSvyGraph");
     setWindowTitle("Interactive Survey Graphics Mode");
     buildMenus();
@@ -899,8 +898,10 @@ void frmSvyGraph::colourScaleMap(const std::vector<double>& data, const double s
 }
 
 void frmSvyGraph::describeMap(frmLegend* legend) {
-    if (legend)
-        legend->showClasses(ActivePalette, Command8Tag == "TA");
+    if (!legend)
+        return;
+    const int palette = std::clamp(ActivePalette, 1, 4);
+    legend->showClasses(palette, ColorTable[palette - 1], Command8Tag == "TA");
 }
 
 void frmSvyGraph::mnuVs1_Click() {

@@ -5,13 +5,14 @@
 #include "runtime/random.h"
 #include "survey.h"
 
+#include <optional>
 #include <string>
 
 namespace design {
 
 // The kinds of survey data a window can be opened on and a step can change, as bits: a window
 // says which it holds (FormWindow::holdData) and every step that changes survey data names
-// what it changed (VediState::surveyChanged).
+// what it changed (VediState::dataChanged).
 namespace kind {
 constexpr unsigned Survey = 1;       // the survey as a whole, replaced by an import
 constexpr unsigned Sites = 2;        // which sites there are (outliers deleted)
@@ -52,6 +53,26 @@ struct DecorrelationLevels {
     int outliers = 0;
 };
 
+// Whether a validation algorithm ran on the accepted signal data, or does not apply to the
+// survey (edge buffering and transition analysis work on transect rows).
+enum class Algorithm { NotApplicable, NotRun, Invoked };
+
+inline const char* algorithmText(Algorithm a) {
+    return a == Algorithm::Invoked ? "invoked" : a == Algorithm::NotRun ? "none" : "n/a";
+}
+
+// What the signal validation ran on the signal data it accepted.
+struct ValidationInfo {
+    Algorithm edgeBuffering = Algorithm::NotApplicable;
+    Algorithm transitionAnalysis = Algorithm::NotApplicable;
+};
+
+// A sample design saved: its number of sample sites and its final optimisation criterion.
+struct SavedDesign {
+    int sites = 0;
+    double optCriterion = 0;
+};
+
 struct VediState : common::ProgramContext {
     using ProgramContext::ProgramContext;
 
@@ -60,6 +81,9 @@ struct VediState : common::ProgramContext {
     SurveyHeader header;
     SignalStatTexts signalStats;
     DecorrelationLevels decorrelation;
+    std::optional<ValidationInfo> validation; // none until the signal data are accepted
+    SavedDesign designs[5];                   // the first NumDesigns are saved
+    int manualDesignSites = 0;                // sample sites of the saved manual design
 
     // Survey-state flags and counters, cleared at start-up.
     int LogTrans = 0;
@@ -76,7 +100,7 @@ struct VediState : common::ProgramContext {
     // Survey data of these kinds changed: every open window holding any of them closes or
     // shows the new data before it reads them again. The window that made the change (by)
     // shows the result itself.
-    void surveyChanged(unsigned kinds, const forms::FormWindow* by = nullptr) {
+    void dataChanged(unsigned kinds, const forms::FormWindow* by = nullptr) {
         windows.dataChanged(kinds, by);
     }
     // The program's one random source, never seeded: the dither of a plot repeats run by run.

@@ -40,7 +40,8 @@ common::SvyFile makeSvyFile(const SurveyData& s, bool transect, bool logged,
             r.push_back(at(s.RowNum, i));
         // A candidate of a search whose design was not saved is the active site it was before.
         const double status = at(s.SiteStatus, i);
-        r.push_back(status == StatusTarget ? StatusActive : status);
+        r.push_back(status == static_cast<double>(StatusTarget) ? static_cast<double>(StatusActive)
+                                                                : status);
         r.push_back(rt::roundVia(at(s.XCoord, i), coordinatePattern));
         r.push_back(rt::roundVia(at(s.YCoord, i), coordinatePattern));
         r.push_back(rt::roundVia(at(s.Sig1, i), valuePattern));
