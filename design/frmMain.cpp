@@ -4,7 +4,6 @@
 #include "common/aboutbox.h"
 #include "common/banner.h"
 #include "common/helpwindow.h"
-#include "common/statistics.h"
 #include "frmBasicStats.h"
 #include "frmFileIO.h"
 #include "frmProject.h"
@@ -243,8 +242,9 @@ void frmMain::openImport(bool transect) {
     frmStructure* w = st_.windows.load<frmStructure>([this] { return new frmStructure(st_, *this); });
     w->placeFrom(this, 750, 250);
     w->copyBackColour(this);
-    st_.header.transect = transect;
-    LblFT->setText(QString::fromStdString(st_.header.typeText()));
+    // The type of the survey about to be imported, in the row that the import shows; the state
+    // takes it from the import itself.
+    LblFT->setText(transect ? "Transect" : "Grid");
     w->show();
     w->raise();
     w->setLayoutBase(transect ? 4 : 0);
@@ -259,16 +259,7 @@ void frmMain::mnuIGSF_Click() { openImport(false); }
 void frmMain::mnuITSF_Click() { openImport(true); }
 
 namespace {
-std::string statText(double v, const char* pattern) { return rt::format(v, pattern); }
-std::string countText(double n) { return std::to_string(rt::toInt16(n).value_or(0)); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-SignalStatTexts::Signal signalTexts(const std::string& name, const std::vector<double>& x) {
-    const common::MeanSD ms = common::VectorMeanSD(x);
-    const common::MinMax mm = common::VectorMinMax(x);
-    return {name, countText(ms.count), statText(ms.mean, "##0.000"), statText(ms.sd, "##0.000"),
-            statText(mm.min, "##0.000"), statText(mm.max, "##0.000")};
-}
 } // namespace
 
 void frmMain::ShowProjectInfo() {
@@ -293,23 +284,15 @@ void frmMain::ShowSurveyInfo() {
 }
 
 void frmMain::ComputeSignalStats() {
-    const SurveyData& s = st_.survey;
-    SignalStatTexts t;
-    t.signal[0] = signalTexts(s.SigLabel[0], s.Sig1);
-    if (s.NumSignals != 1) {
-        t.signal[1] = signalTexts(s.SigLabel[1], s.Sig2);
-        t.corr = statText(common::VectorCorrelation(s.Sig1, s.Sig2), "#0.0000");
-    }
-    st_.signalStats = std::move(t);
+    st_.signalStats = computeSignalStats(st_.survey);
     ShowSignalStats();
 }
 
 void frmMain::ShowSignalStats() {
-    const SignalStatTexts& t = st_.signalStats;
     forms::setBackColour(BSSFrame, backColour());
     BSSFrame->setEnabled(true);
     BSSFrame->setVisible(true);
-    const SignalStatTexts::Signal& a = t.signal[0];
+    const SignalStatTexts a = signalStatTexts(st_.signalStats, 0);
     LblNm1->setText(q(a.name));
     LblSz1->setText(q(a.size));
     LblSS->setText(LblSz1->text());
@@ -319,7 +302,7 @@ void frmMain::ShowSignalStats() {
     LblMx1->setText(q(a.max));
     if (st_.survey.NumSignals == 1)
         return;
-    const SignalStatTexts::Signal& b = t.signal[1];
+    const SignalStatTexts b = signalStatTexts(st_.signalStats, 1);
     Label13->setVisible(true);
     LblNm2->setText(q(b.name));
     LblSz2->setText(q(b.size));
@@ -327,13 +310,13 @@ void frmMain::ShowSignalStats() {
     LblStd2->setText(q(b.sd));
     LblMn2->setText(q(b.min));
     LblMx2->setText(q(b.max));
-    LblCorr->setText(q(t.corr));
+    LblCorr->setText(q(corrText(st_.signalStats)));
 }
 
 void frmMain::ShowDecorrelationInfo() {
     const DecorrelationLevels& d = st_.decorrelation;
-    Lblmstd->setText(q(d.maskingSTD));
-    Lblostd->setText(q(d.outlierSTD));
+    Lblmstd->setText(q(levelText(d.maskingSTD)));
+    Lblostd->setText(q(levelText(d.outlierSTD)));
     Lblmstdcnt->setText(QString::number(d.flagged));
     Lblostdcnt->setText(QString::number(d.outliers));
     LblDcnt->setText(QString::number(st_.DeletedSites));

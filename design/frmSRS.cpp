@@ -201,6 +201,7 @@ void frmSRS::Option_Click() {
     }
     static const int sizes[4] = {0, 6, 12, 20};
     const int n = sizes[sizeOption()] - (SupportSitesOn ? 0 : (sizeOption() == 1 ? 1 : 2));
+    sampleSize_ = n;
     LblSS->setText(QString::number(n));
     relistLevels();
 }
@@ -467,7 +468,7 @@ void frmSRS::setUpState() {
 }
 
 void frmSRS::Command4_Click() {
-    const int n = rt::toInt16(rt::leadingValue(LblSS->text().toStdString())).value_or(0);
+    const int n = sampleSize_;
     // The files are written before anything is recorded, so a failed save changes nothing.
     if (!SaveSamInfo(st_.NumDesigns + 1, n))
         return;
@@ -630,7 +631,7 @@ void frmDList::list() {
         w.endLine();
     };
     w.endLine();
-    const int ss = rt::toInt16(rt::leadingValue(srs_.LblSS->text().toStdString())).value_or(0);
+    const int ss = srs_.sampleSize();
     at5(std::string("CC-RSD: Order ") + (ss > 6 ? "2" : "1"));
     at5("(" + srs_.LblSC->text().toStdString() + " signal data columns used )");
     w.endLine();
@@ -642,7 +643,7 @@ void frmDList::list() {
     w.tab(5);
     w.printText("Sample Size:");
     w.tab(25);
-    w.printText(srs_.LblSS->text().toStdString());
+    w.printText(std::to_string(ss));
     w.endLine();
     if (srs_.Check3->isChecked())
         at5("Data Parsing / Stratification Invoked");

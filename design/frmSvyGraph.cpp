@@ -423,7 +423,7 @@ void frmSvyGraph::signalVersusCoordinate(int signal, bool alongX) {
     const SurveyData& s = st_.survey;
     const std::vector<double>& sig = signal == 1 ? s.Sig1 : s.Sig2;
     const std::vector<double>& coord = alongX ? s.XCoord : s.YCoord;
-    const SignalStatTexts::Signal& stats = st_.signalStats.signal[signal - 1];
+    const SignalStatTexts stats = signalStatTexts(st_.signalStats, signal - 1);
     const std::size_t n =
         std::min({static_cast<std::size_t>(std::max(s.NumSites, 0)), sig.size(), coord.size()});
     const double r = rt::roundVia(
@@ -455,9 +455,10 @@ void frmSvyGraph::mnuSs1s2_Click() {
     startPlot();
     forms::WaitCursor busy;
     const SurveyData& s = st_.survey;
-    const SignalStatTexts& t = st_.signalStats;
-    SetStats(t.signal[0].name, t.signal[0].mean, t.signal[0].sd, t.signal[1].name,
-             t.signal[1].mean, t.signal[1].sd, "Corr(s1, s2)", t.corr, "");
+    const SignalStatTexts a = signalStatTexts(st_.signalStats, 0);
+    const SignalStatTexts b = signalStatTexts(st_.signalStats, 1);
+    SetStats(a.name, a.mean, a.sd, b.name, b.mean, b.sd, "Corr(s1, s2)",
+             corrText(st_.signalStats), "");
     showAxis(signalLabels(S2Range), signalLabels(S1Range));
     setTitle(s.SigLabel[0] + " versus " + s.SigLabel[1]);
     ScatterPlot(s.Sig2, S2Range, s.Sig1, S1Range, s.NumSites);

@@ -3,6 +3,7 @@
 #pragma once
 #include "common/program.h"
 #include "runtime/random.h"
+#include "signal_stats.h"
 #include "survey.h"
 
 #include <optional>
@@ -32,25 +33,9 @@ struct SurveyHeader {
     std::string fieldId;          // the field ID code that names every output file
     std::string fieldDescription;
     std::string importFile;       // the raw survey file imported
-    bool transect = false;        // the survey type the import was opened for
+    bool transect = false;        // the survey type of the import
 
     std::string typeText() const { return transect ? "Transect" : "Grid"; }
-};
-
-// The signal statistics panel's texts, as the last computation on the signals gave them;
-// the second signal's stay empty for a one-signal survey.
-struct SignalStatTexts {
-    struct Signal {
-        std::string name, size, mean, sd, min, max;
-    } signal[2];
-    std::string corr;
-};
-
-// The decorrelation panel: the levels as typed and the sites each flagged.
-struct DecorrelationLevels {
-    std::string maskingSTD, outlierSTD;
-    int flagged = 0; // masked or outliers
-    int outliers = 0;
 };
 
 // Whether a validation algorithm ran on the accepted signal data, or does not apply to the
@@ -79,7 +64,7 @@ struct VediState : common::ProgramContext {
     std::string inputPath; // default folder of raw survey files
     SurveyData survey;     // the run's one survey, replaced only by a successful import
     SurveyHeader header;
-    SignalStatTexts signalStats;
+    SignalStatistics signalStats;
     DecorrelationLevels decorrelation;
     std::optional<ValidationInfo> validation; // none until the signal data are accepted
     SavedDesign designs[5];                   // the first NumDesigns are saved
