@@ -3,8 +3,8 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "frmMain.h"
 #include "frmStructure.h"
+#include "main_view.h"
 #include "signal_transform.h"
 
 #include <QGroupBox>
@@ -13,7 +13,7 @@
 
 namespace design {
 
-frmBasicStats::frmBasicStats(VediState& state, frmMain& main) : st_(state), main_(main) {
+frmBasicStats::frmBasicStats(VediState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmBasicStats");
     setWindowTitle("Signal Transformation / Scaling Options");
     Frame1 = place(new QGroupBox("Signal Transformation Options"), "Frame1", 120, 120, 4800, 2040);
@@ -89,7 +89,7 @@ void frmBasicStats::Command1_Click() {
             // The labels are taken all the same: the statistics panel, which the survey files
             // name the signals from, and the open windows show them too.
             main_.ComputeSignalStats();
-            st_.surveyChanged(kind::Signals, this);
+            st_.dataChanged(kind::Signals, this);
             return;
         }
         applyLog(s);
@@ -111,7 +111,7 @@ void frmBasicStats::Command1_Click() {
     }
     main_.ComputeSignalStats();
     close();
-    st_.surveyChanged(kind::Signals, this);
+    st_.dataChanged(kind::Signals, this);
 }
 
 void frmBasicStats::Command2_Click() { close(); }

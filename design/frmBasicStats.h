@@ -16,12 +16,12 @@ class TextBox;
 
 namespace design {
 
-class frmMain;
+class MainView;
 
 class frmBasicStats : public forms::FormWindow {
     Q_OBJECT
 public:
-    frmBasicStats(VediState& state, frmMain& main);
+    frmBasicStats(VediState& state, MainView& main);
     void formLoad() override;
 
     void Command1_Click();
@@ -36,7 +36,7 @@ public:
 
 private:
     VediState& st_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace design

@@ -3,8 +3,8 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "frmMain.h"
 #include "frmSvyGraph.h"
+#include "main_view.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -13,7 +13,7 @@
 
 namespace design {
 
-frmIGC::frmIGC(VediState& state, frmSvyGraph& graph, frmMain& main)
+frmIGC::frmIGC(VediState& state, frmSvyGraph& graph, MainView& main)
     : st_(state), graph_(&graph), main_(main) {
     setObjectName("frmIGC");
     setWindowTitle("Graphics Initialization");

@@ -21,13 +21,13 @@ class TextBox;
 
 namespace design {
 
-class frmMain;
+class MainView;
 class frmSvyGraph;
 
 class frmIGC : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmIGC(VediState& state, frmSvyGraph& graph, frmMain& main);
+    frmIGC(VediState& state, frmSvyGraph& graph, MainView& main);
     void formLoad() override;
 
     void Command1_Click();
@@ -49,7 +49,7 @@ class frmIGC : public forms::FormWindow {
   private:
     VediState& st_;
     QPointer<frmSvyGraph> graph_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace design

@@ -2,7 +2,6 @@
 #include "frmLegend.h"
 
 #include "forms/picturebox.h"
-#include "frmSvyGraph.h"
 
 #include <QLabel>
 
@@ -12,7 +11,7 @@ namespace {
 constexpr int AreaWidth = 3480, AreaHeight = 1785;
 }
 
-frmLegend::frmLegend(VediState&, frmSvyGraph& graph) : graph_(&graph) {
+frmLegend::frmLegend(VediState&, forms::FormWindow& graph) : graph_(&graph) {
     setObjectName("frmLegend");
     setWindowTitle("ColorScale Legend");
     // The longest class text fits beside its dot at the small control font.
@@ -39,7 +38,7 @@ void frmLegend::formLoad() {
         placeFrom(graph_, 1000, 500);
 }
 
-void frmLegend::showClasses(int palette, bool transition) {
+void frmLegend::showClasses(int palette, const QRgb (&colours)[4], bool transition) {
     if (!graph_)
         return;
     palette = std::clamp(palette, 1, 4);
@@ -47,7 +46,7 @@ void frmLegend::showClasses(int palette, bool transition) {
     Picture->cls();
     Picture->setDrawWidth(10);
     for (int c = 0; c < 4; ++c) {
-        Picture->setForeColour(QColor(graph_->ColorTable[palette - 1][c]));
+        Picture->setForeColour(QColor(colours[c]));
         Picture->pset(440, 320 + 360 * c);
     }
     Picture->refreshNow();

@@ -6,6 +6,7 @@
 #include "state.h"
 
 #include <QPointer>
+#include <QRgb>
 
 class QLabel;
 
@@ -15,23 +16,22 @@ class PictureBox;
 
 namespace design {
 
-class frmSvyGraph;
-
 class frmLegend : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmLegend(VediState& state, frmSvyGraph& graph);
+    // It stands beside the graphics window that draws the maps, and goes with it.
+    frmLegend(VediState& state, forms::FormWindow& graph);
     void formLoad() override;
-    // The classes of the map on show: drawn in the palette (1 to 4, 4 grey) of that map, with
-    // the texts of the transition map or of the signal maps. The graphics window says which,
-    // each time the legend is asked for and each time it draws another map.
-    void showClasses(int palette, bool transition);
+    // The classes of the map on show: drawn in the four colours of that map's palette (1 to 4,
+    // 4 grey), with the texts of the transition map or of the signal maps. The graphics window
+    // says which, each time the legend is asked for and each time it draws another map.
+    void showClasses(int palette, const QRgb (&colours)[4], bool transition);
 
     forms::PictureBox* Picture;
     QLabel *Label1, *Label2, *Label3, *Label4;
 
   private:
-    QPointer<frmSvyGraph> graph_;
+    QPointer<forms::FormWindow> graph_;
 };
 
 } // namespace design

@@ -27,6 +27,8 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace design {
 
 namespace {
@@ -240,8 +242,9 @@ void frmMain::openImport(bool transect) {
     frmStructure* w = st_.windows.load<frmStructure>([this] { return new frmStructure(st_, *this); });
     w->placeFrom(this, 750, 250);
     w->copyBackColour(this);
-    st_.header.transect = transect;
-    LblFT->setText(QString::fromStdString(st_.header.typeText()));
+    // The type of the survey about to be imported, in the row that the import shows; the state
+    // takes it from the import itself.
+    LblFT->setText(transect ? "Transect" : "Grid");
     w->show();
     w->raise();
     w->setLayoutBase(transect ? 4 : 0);
@@ -256,16 +259,7 @@ void frmMain::mnuIGSF_Click() { openImport(false); }
 void frmMain::mnuITSF_Click() { openImport(true); }
 
 namespace {
-std::string statText(double v, const char* pattern) { return rt::format(v, pattern); }
-std::string countText(double n) { return std::to_string(rt::toInt16(n).value_or(0)); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-SignalStatTexts::Signal signalTexts(const std::string& name, const std::vector<double>& x) {
-    const common::MeanSD ms = common::VectorMeanSD(x);
-    const common::MinMax mm = common::VectorMinMax(x);
-    return {name, countText(ms.count), statText(ms.mean, "##0.000"), statText(ms.sd, "##0.000"),
-            statText(mm.min, "##0.000"), statText(mm.max, "##0.000")};
-}
 } // namespace
 
 void frmMain::ShowProjectInfo() {
@@ -273,6 +267,8 @@ void frmMain::ShowProjectInfo() {
     LblFD->setText(q(h.fieldDescription));
     LblPS->setText(q(h.project));
     LblID->setText(q(h.fieldId));
+    forms::setBackColour(PSFrame, backColour());
+    PSFrame->setVisible(true);
 }
 
 void frmMain::ShowSurveyInfo() {
@@ -281,26 +277,22 @@ void frmMain::ShowSurveyInfo() {
     LblFT->setText(q(h.typeText()));
     LblSC->setText(st_.survey.NumSignals > 0 ? QString::number(st_.survey.NumSignals) : QString());
     LblST->setText(q(st_.transformText()));
+    // LblSS shows the first signal's count from the statistics panel.
+    if (!h.importFile.empty())
+        for (QLabel* l : {Label3, LblIF, Label4, LblFT, Label5, LblSS, Label6, LblSC, Label7, LblST})
+            l->setVisible(true);
 }
 
 void frmMain::ComputeSignalStats() {
-    const SurveyData& s = st_.survey;
-    SignalStatTexts t;
-    t.signal[0] = signalTexts(s.SigLabel[0], s.Sig1);
-    if (s.NumSignals != 1) {
-        t.signal[1] = signalTexts(s.SigLabel[1], s.Sig2);
-        t.corr = statText(common::VectorCorrelation(s.Sig1, s.Sig2), "#0.0000");
-    }
-    st_.signalStats = std::move(t);
+    st_.signalStats = computeSignalStats(st_.survey);
     ShowSignalStats();
 }
 
 void frmMain::ShowSignalStats() {
-    const SignalStatTexts& t = st_.signalStats;
     forms::setBackColour(BSSFrame, backColour());
     BSSFrame->setEnabled(true);
     BSSFrame->setVisible(true);
-    const SignalStatTexts::Signal& a = t.signal[0];
+    const SignalStatTexts a = signalStatTexts(st_.signalStats, 0);
     LblNm1->setText(q(a.name));
     LblSz1->setText(q(a.size));
     LblSS->setText(LblSz1->text());
@@ -310,7 +302,7 @@ void frmMain::ShowSignalStats() {
     LblMx1->setText(q(a.max));
     if (st_.survey.NumSignals == 1)
         return;
-    const SignalStatTexts::Signal& b = t.signal[1];
+    const SignalStatTexts b = signalStatTexts(st_.signalStats, 1);
     Label13->setVisible(true);
     LblNm2->setText(q(b.name));
     LblSz2->setText(q(b.size));
@@ -318,17 +310,58 @@ void frmMain::ShowSignalStats() {
     LblStd2->setText(q(b.sd));
     LblMn2->setText(q(b.min));
     LblMx2->setText(q(b.max));
-    LblCorr->setText(q(t.corr));
+    LblCorr->setText(q(corrText(st_.signalStats)));
 }
 
 void frmMain::ShowDecorrelationInfo() {
     const DecorrelationLevels& d = st_.decorrelation;
-    Lblmstd->setText(q(d.maskingSTD));
-    Lblostd->setText(q(d.outlierSTD));
+    Lblmstd->setText(q(levelText(d.maskingSTD)));
+    Lblostd->setText(q(levelText(d.outlierSTD)));
     Lblmstdcnt->setText(QString::number(d.flagged));
     Lblostdcnt->setText(QString::number(d.outliers));
     LblDcnt->setText(QString::number(st_.DeletedSites));
     LblVcnt->setText(QString::number(st_.ValIterations));
+    if (st_.DecorrDone == 1) {
+        forms::setBackColour(DCFrame, backColour());
+        DCFrame->setVisible(true);
+    }
+}
+
+void frmMain::ShowValidationInfo() {
+    if (!st_.validation)
+        return;
+    LblEB->setText(algorithmText(st_.validation->edgeBuffering));
+    Label21->setText(algorithmText(st_.validation->transitionAnalysis));
+    forms::setBackColour(TFrame, backColour());
+    TFrame->setVisible(true);
+}
+
+void frmMain::ShowDesignInfo() {
+    const int designs = std::min(st_.NumDesigns, 5);
+    if (designs == 0 && st_.manualDesignSites == 0)
+        return;
+    forms::setBackColour(SDFrame, backColour());
+    SDFrame->setVisible(true);
+    for (int k = 0; k < designs; ++k) {
+        const SavedDesign& d = st_.designs[k];
+        LblSSn[k]->setText(q(rt::displayNumber(d.sites)));
+        LblSSoc[k]->setText(q(rt::displayNumber(rt::roundVia(d.optCriterion, "0.00"))));
+        LblDsgn[k]->setVisible(true);
+    }
+    if (st_.manualDesignSites > 0) {
+        Lblssmdc->setVisible(true);
+        Lblssmd->setVisible(true);
+        Lblssmdn->setText(q(rt::displayNumber(st_.manualDesignSites)));
+        Lblssmdn->setVisible(true);
+    }
+}
+
+void frmMain::EnableEntries(std::initializer_list<Entry> entries, bool enabled) {
+    // In the order of Entry.
+    QAction* const actions[] = {mnuProject, mnuImport->menuAction(), mnuVPOF, mnuSG, mnuStats,
+                                mnuSigD,    mnuSigV,                 mnuSRS,  mnuMask, mnuSHowMap};
+    for (Entry e : entries)
+        actions[static_cast<int>(e)]->setEnabled(enabled);
 }
 
 void frmMain::mnuVPOF_Click() {

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The design program's main window: its menus open the program's windows step by step,
-// and its status panels are the registers the other windows read and write.
+// The design program's main window: its menus open the program's windows step by step, and
+// its status panels show what the steps taken in those windows recorded in the state.
 #pragma once
-#include "forms/window.h"
-#include "common/statistics.h"
+#include "main_view.h"
 #include "state.h"
 
 class QAction;
@@ -17,7 +16,7 @@ class TitleBanner;
 
 namespace design {
 
-class frmMain : public forms::FormWindow {
+class frmMain : public MainView {
     Q_OBJECT
 public:
     explicit frmMain(VediState& state);
@@ -46,14 +45,17 @@ public:
 
     // The project and survey frames show what the state records (SurveyHeader, the survey's
     // signal count, the transformation).
-    void ShowProjectInfo();
-    void ShowSurveyInfo();
+    void ShowProjectInfo() override;
+    void ShowSurveyInfo() override;
     // The signal statistics panel, recomputed into the state after every change of the
     // signal data and shown.
-    void ComputeSignalStats();
+    void ComputeSignalStats() override;
     void ShowSignalStats();
-    // The decorrelation panel as the state records it.
-    void ShowDecorrelationInfo();
+    // The decorrelation, validation and design panels as the state records them.
+    void ShowDecorrelationInfo() override;
+    void ShowValidationInfo() override;
+    void ShowDesignInfo() override;
+    void EnableEntries(std::initializer_list<Entry> entries, bool enabled) override;
 
     common::TitleBanner* banner() const { return banner_; }
 

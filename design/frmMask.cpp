@@ -4,7 +4,7 @@
 #include "common/helpwindow.h"
 #include "design_files.h"
 #include "forms/controls.h"
-#include "frmMain.h"
+#include "main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 
@@ -15,7 +15,7 @@
 
 namespace design {
 
-frmMask::frmMask(VediState& state, frmMain& main) : st_(state), main_(main) {
+frmMask::frmMask(VediState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmMask");
     setWindowTitle("Manual Sample Site Selection");
     Label1 = place(new QLabel("Please Enter Survey Site #"), "Label1", 240, 240, 2520, 255);
@@ -94,7 +94,7 @@ void frmMask::selectTyped(bool select) {
         st_.survey.SiteStatus[i] = select ? StatusUserDesign : StatusActive;
         Label2->setText(QString::fromStdString(" Action: Site " + shown + " successfully " +
                                                (select ? "selected." : "unselected.")));
-        st_.surveyChanged(kind::Statuses, this);
+        st_.dataChanged(kind::Statuses, this);
     } else {
         Label2->setText(select ? " Attention: This site is already selected!"
                                : " Attention: This site is not currently selected!");
@@ -130,8 +130,8 @@ void frmMask::Command3_Click() {
         if (count > 0) {
             if (!SaveUDSamInfo(count))
                 return;
-            main_.mnuMask->setEnabled(false);
-            st_.surveyChanged(kind::Designs, this);
+            main_.EnableEntries({Entry::ManualDesign}, false);
+            st_.dataChanged(kind::Designs, this);
         } else {
             st_.dialogs().msgBox("Sample count = 0, hence no output file was created...",
                                  forms::Buttons::OK, "TAVO-VEDI");
@@ -141,7 +141,6 @@ void frmMask::Command3_Click() {
 }
 
 bool frmMask::SaveUDSamInfo(int count) {
-    (void)count;
     const std::string& fid = st_.header.fieldId;
     const std::string name = userDesignFileName(fid);
     const rt::Path folder = rt::joinPath(st_.appDir, "\\data\\" + st_.header.project);
@@ -160,16 +159,12 @@ bool frmMask::SaveUDSamInfo(int count) {
                              forms::Buttons::OK, "TAVO-VEDI");
         return false;
     }
-    forms::setBackColour(main_.SDFrame, main_.backColour());
-    main_.SDFrame->setVisible(true);
-    main_.Lblssmdc->setVisible(true);
-    main_.Lblssmd->setVisible(true);
-    main_.Lblssmdn->setText(QString::fromStdString(rt::displayNumber(count)));
-    main_.Lblssmdn->setVisible(true);
+    st_.manualDesignSites = count;
+    main_.ShowDesignInfo();
     st_.dialogs().msgBox("User generated sampling design information has been saved to " + name,
                          forms::Buttons::OK, "TAVO-VEDI");
     st_.ManualDesign = 1;
-    main_.mnuSHowMap->setEnabled(true);
+    main_.EnableEntries({Entry::SiteMap}, true);
     return true;
 }
 

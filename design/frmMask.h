@@ -15,12 +15,12 @@ class TextBox;
 
 namespace design {
 
-class frmMain;
+class MainView;
 
 class frmMask : public forms::FormWindow {
     Q_OBJECT
 public:
-    frmMask(VediState& state, frmMain& main);
+    frmMask(VediState& state, MainView& main);
     void formLoad() override;
 
     void Command1_Click();
@@ -43,14 +43,14 @@ private:
     int findTypedSite(int& number);
     void selectTyped(bool select);
     VediState& st_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 // Writes the survey data file once it is on screen, then asks whether to leave.
 class frmOutFD : public forms::FormWindow {
     Q_OBJECT
 public:
-    frmOutFD(VediState& state, frmMain& main);
+    frmOutFD(VediState& state, MainView& main);
     void formLoad() override;
     void Timer1_Timer();
     // Writes <FID>data.svy; false (with a message) when it cannot be written.
@@ -68,7 +68,7 @@ public:
 
 private:
     VediState& st_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace design

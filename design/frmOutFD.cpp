@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/survey_file.h"
 #include "forms/controls.h"
-#include "frmMain.h"
 #include "frmMask.h"
+#include "main_view.h"
 #include "runtime/numtext.h"
 #include "svy_export.h"
 
@@ -13,7 +13,7 @@
 
 namespace design {
 
-frmOutFD::frmOutFD(VediState& state, frmMain& main) : st_(state), main_(main) {
+frmOutFD::frmOutFD(VediState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmOutFD");
     setWindowTitle("Data File Export");
     Label2 = place(new QLabel("Creating output data file, one moment please..."), "Label2", 240, 240, 5400, 255);

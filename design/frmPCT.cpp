@@ -3,8 +3,8 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "frmMain.h"
 #include "frmSvyGraph.h"
+#include "main_view.h"
 #include "runtime/convert.h"
 #include "survey_graphics.h"
 
@@ -13,7 +13,7 @@
 
 namespace design {
 
-frmPCT::frmPCT(VediState& state, frmSvyGraph& graph, frmMain& main)
+frmPCT::frmPCT(VediState& state, frmSvyGraph& graph, MainView& main)
     : st_(state), graph_(&graph), main_(main) {
     setObjectName("frmPCT");
     setWindowTitle("Coordinate Translation Options");
@@ -109,7 +109,7 @@ void frmPCT::Command2_Click() {
     close();
     // The graphics window recomputes its coordinate ranges; a design search on the old
     // coordinates goes with them.
-    st_.surveyChanged(kind::Coordinates, this);
+    st_.dataChanged(kind::Coordinates, this);
     if (graph_)
         graph_->txtTitle->setText("Translation Completed...");
 }

@@ -18,13 +18,13 @@ class TextBox;
 
 namespace design {
 
-class frmMain;
+class MainView;
 class frmSvyGraph;
 
 class frmPCT : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmPCT(VediState& state, frmSvyGraph& graph, frmMain& main);
+    frmPCT(VediState& state, frmSvyGraph& graph, MainView& main);
     void formLoad() override;
 
     void Option_Click();
@@ -41,7 +41,7 @@ class frmPCT : public forms::FormWindow {
   private:
     VediState& st_;
     QPointer<frmSvyGraph> graph_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace design

@@ -4,7 +4,7 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/folderlist.h"
-#include "frmMain.h"
+#include "main_view.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -20,7 +20,7 @@ bool isAsciiLetterOrDigit(QChar c) {
 }
 } // namespace
 
-frmProject::frmProject(VediState& state, frmMain& main) : st_(state), main_(main) {
+frmProject::frmProject(VediState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmProject");
     setWindowTitle("Create / Set Project and Define Field ID Code");
 
@@ -215,9 +215,7 @@ void frmProject::Command1_Click() {
     st_.header.project = LblPrj->text().toStdString();
     st_.header.fieldId = LblFID->text().toStdString();
     main_.ShowProjectInfo();
-    main_.mnuImport->menuAction()->setEnabled(true);
-    forms::setBackColour(main_.PSFrame, main_.backColour());
-    main_.PSFrame->setVisible(true);
+    main_.EnableEntries({Entry::Import}, true);
     close();
 }
 

@@ -16,12 +16,12 @@ class TextBox;
 
 namespace design {
 
-class frmMain;
+class MainView;
 
 class frmProject : public forms::FormWindow {
     Q_OBJECT
 public:
-    frmProject(VediState& state, frmMain& main);
+    frmProject(VediState& state, MainView& main);
     void formLoad() override;
 
     void List1_Click();
@@ -46,7 +46,7 @@ public:
 private:
     void hideCreation();
     VediState& st_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace design

@@ -7,7 +7,7 @@
 #include "frmParse.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
-#include "frmMain.h"
+#include "main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 #include "runtime/textfile.h"
@@ -23,7 +23,7 @@ namespace {
 QString display(double v) { return QString::fromStdString(rt::displayNumber(v)); }
 } // namespace
 
-frmSRS::frmSRS(VediState& state, frmMain& main) : st_(state), main_(main) {
+frmSRS::frmSRS(VediState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmSRS");
     setWindowTitle("SRS Sample Site Selection");
 
@@ -201,6 +201,7 @@ void frmSRS::Option_Click() {
     }
     static const int sizes[4] = {0, 6, 12, 20};
     const int n = sizes[sizeOption()] - (SupportSitesOn ? 0 : (sizeOption() == 1 ? 1 : 2));
+    sampleSize_ = n;
     LblSS->setText(QString::number(n));
     relistLevels();
 }
@@ -422,7 +423,7 @@ void frmSRS::runAutoSelection(bool limited) {
 void frmSRS::ReduceGridSize(int m) {
     m = std::clamp(m, 2, 5);
     reduceGridSize(st_.survey, m);
-    st_.surveyChanged(kind::Statuses, this);
+    st_.dataChanged(kind::Statuses, this);
     st_.dialogs().beep();
     st_.dialogs().msgBox(reductionMessage(m), forms::Buttons::OK, "TAVO-VEDI");
     mnuSRSReduce->menuAction()->setEnabled(false);
@@ -432,7 +433,7 @@ void frmSRS::ReduceGridSize(int m) {
 
 void frmSRS::RecoverGridSites() {
     recoverGridSites(st_.survey);
-    st_.surveyChanged(kind::Statuses, this);
+    st_.dataChanged(kind::Statuses, this);
     st_.dialogs().beep();
     st_.dialogs().msgBox("All previously removed survey sites have been recovered.", forms::Buttons::OK, "TAVO-VEDI");
     mnuSRSReduce->menuAction()->setEnabled(true);
@@ -467,31 +468,31 @@ void frmSRS::setUpState() {
 }
 
 void frmSRS::Command4_Click() {
-    const int n = rt::toInt16(rt::leadingValue(LblSS->text().toStdString())).value_or(0);
+    const int n = sampleSize_;
     // The files are written before anything is recorded, so a failed save changes nothing.
     if (!SaveSamInfo(st_.NumDesigns + 1, n))
         return;
     st_.NumDesigns += 1;
     UpdateSSDInfo(st_.NumDesigns, n);
-    main_.mnuMask->setEnabled(false);
+    main_.EnableEntries({Entry::ManualDesign}, false);
     clearOldTS(st_.survey);
     SetParseValues(1, 0);
     Check3->setChecked(false);
     forms::markChosen(Check3, false);
-    st_.surveyChanged(kind::Statuses | kind::Designs, this);
+    st_.dataChanged(kind::Statuses | kind::Designs, this);
     InitPossSP(determineAvSites(st_.survey));
     if (isUnloaded())
         return;
     if (st_.NumDesigns >= 5) {
         st_.dialogs().msgBox("Note: This was your 5th sampling design.  No further designs can be generated...");
-        main_.mnuSRS->setEnabled(false);
+        main_.EnableEntries({Entry::Design}, false);
         close();
         return;
     }
     setUpState();
     LblDN->setText(display(st_.NumDesigns + 1));
     forms::repaintNow(LblDN);
-    main_.mnuSHowMap->setEnabled(true);
+    main_.EnableEntries({Entry::SiteMap}, true);
     clearMap();
 }
 
@@ -579,7 +580,7 @@ void frmSRS::InitPossSP(int count) {
     }
     if (count < 24) {
         st_.dialogs().msgBox("There are not enough avaliable survey sites to generate any more Sampling Designs");
-        main_.mnuSRS->setEnabled(false);
+        main_.EnableEntries({Entry::Design}, false);
         if (isVisible())
             close();
         else
@@ -588,13 +589,9 @@ void frmSRS::InitPossSP(int count) {
 }
 
 void frmSRS::UpdateSSDInfo(int k, int n) {
-    forms::setBackColour(main_.SDFrame, main_.backColour());
-    main_.SDFrame->setVisible(true);
-    if (k < 1 || k > 5)
-        return;
-    main_.LblSSn[k - 1]->setText(display(n));
-    main_.LblSSoc[k - 1]->setText(display(rt::roundVia(FinalOptCriteria, "0.00")));
-    main_.LblDsgn[k - 1]->setVisible(true);
+    if (k >= 1 && k <= 5)
+        st_.designs[k - 1] = {n, FinalOptCriteria};
+    main_.ShowDesignInfo();
 }
 
 frmDList::frmDList(VediState& state, frmSRS& srs) : st_(state), srs_(srs) {
@@ -634,7 +631,7 @@ void frmDList::list() {
         w.endLine();
     };
     w.endLine();
-    const int ss = rt::toInt16(rt::leadingValue(srs_.LblSS->text().toStdString())).value_or(0);
+    const int ss = srs_.sampleSize();
     at5(std::string("CC-RSD: Order ") + (ss > 6 ? "2" : "1"));
     at5("(" + srs_.LblSC->text().toStdString() + " signal data columns used )");
     w.endLine();
@@ -646,7 +643,7 @@ void frmDList::list() {
     w.tab(5);
     w.printText("Sample Size:");
     w.tab(25);
-    w.printText(srs_.LblSS->text().toStdString());
+    w.printText(std::to_string(ss));
     w.endLine();
     if (srs_.Check3->isChecked())
         at5("Data Parsing / Stratification Invoked");

@@ -23,12 +23,12 @@ class TextBox;
 
 namespace design {
 
-class frmMain;
+class MainView;
 
 class frmSRS : public forms::FormWindow {
     Q_OBJECT
 public:
-    frmSRS(VediState& state, frmMain& main);
+    frmSRS(VediState& state, MainView& main);
     void formLoad() override;
     // The close box releases pending candidates just as Cancel does.
     bool formUnload() override;
@@ -45,6 +45,8 @@ public:
     void Command4_Click();
     void Command5_Click();
 
+    // The sample size of the option chosen, as LblSS shows it.
+    int sampleSize() const { return sampleSize_; }
     // Rebuilds DesignLevels from the sample size and the design factor.
     void InitDLevels();
     // The level table of the sample size and design factor chosen now.
@@ -99,7 +101,8 @@ private:
     void setUpState();
     void UpdateStatus(const std::string& message);
     VediState& st_;
-    frmMain& main_;
+    MainView& main_;
+    int sampleSize_ = 0;
     // The settings of the search whose design waits for Save or Generate New Design; none in
     // set-up. The design is saved with these, whatever another window set since.
     std::optional<SearchOptions> waiting_;

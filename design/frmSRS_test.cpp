@@ -10,6 +10,7 @@
 #include "forms/testing/tabwalk.h"
 #include "testing/tempdir.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -156,6 +157,45 @@ TEST_F(Design, SearchThenSaveRecordsTheDesign) {
     EXPECT_TRUE(main->mnuSHowMap->isEnabled());
     EXPECT_EQ(w->LblDN->text(), " 2");
     EXPECT_FALSE(w->Command2->isHidden());
+}
+
+// A screen reader finds the buttons of a finished search where the user sees them: each one
+// showing, inside the window, and reachable from the window through the accessible tree.
+TEST_F(Design, TheButtonsOfAFinishedSearchReachAScreenReader) {
+    start(gridSurvey(200));
+    open();
+    w->Command2_Click();
+    QApplication::processEvents();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(w);
+    ASSERT_NE(window, nullptr);
+    for (QPushButton* b : {w->Command4, w->Command5, w->Command3}) {
+        SCOPED_TRACE(b->text().toStdString());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+        ASSERT_NE(a, nullptr);
+        const QAccessible::State state = a->state();
+        EXPECT_FALSE(state.invisible);
+        EXPECT_FALSE(state.offscreen);
+        EXPECT_EQ(a->text(QAccessible::Name), b->text());
+        EXPECT_TRUE(window->rect().contains(a->rect()));
+        // The widget a reader meets at the button's centre is the button.
+        QAccessibleInterface* hit = window;
+        while (QAccessibleInterface* c = hit->childAt(a->rect().center().x(), a->rect().center().y()))
+            hit = c;
+        EXPECT_EQ(hit->object(), b);
+    }
+}
+
+// The design is saved with the sample size of the option chosen, whatever its caption reads.
+TEST_F(Design, TheSavedDesignHasTheChosenSampleSize) {
+    start(gridSurvey(200));
+    open();
+    w->Option3->click();
+    EXPECT_EQ(w->sampleSize(), 20);
+    w->LblSS->setText("n/a");
+    w->Command2_Click();
+    w->Command4_Click();
+    EXPECT_EQ(st.designs[0].sites, 20);
+    EXPECT_EQ(countStatus(st.survey, 1), 20);
 }
 
 TEST_F(Design, RejectAndCloseBoxReleaseTheCandidates) {

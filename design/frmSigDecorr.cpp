@@ -5,8 +5,7 @@
 #include "decorrelation.h"
 #include "forms/controls.h"
 #include "forms/grid.h"
-#include "frmMain.h"
-#include "runtime/convert.h"
+#include "main_view.h"
 #include "runtime/numtext.h"
 
 #include <QGroupBox>
@@ -21,7 +20,7 @@ namespace {
 QString num(double v, const char* pattern) { return QString::fromStdString(rt::format(v, pattern)); }
 } // namespace
 
-frmSigDecorr::frmSigDecorr(VediState& state, frmMain& main) : st_(state), main_(main) {
+frmSigDecorr::frmSigDecorr(VediState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmSigDecorr");
     setWindowTitle("Signal Decorrelation ");
     Frame1 = place(new QGroupBox("Options"), "Frame1", 120, 120, 6600, 1800);
@@ -85,11 +84,9 @@ void frmSigDecorr::formLoad() {
     Label11->clear();
     if (st_.DecorrDone == 1) {
         // The masking bar goes first, while the outlier bar still stands at its default.
-        auto level = [](const std::string& typed) {
-            return rt::toInt16(rt::leadingValue(typed) * 100).value_or(300);
-        };
-        HScroll1->setValue(level(st_.decorrelation.maskingSTD));
-        HScroll2->setValue(level(st_.decorrelation.outlierSTD));
+        auto position = [](double level) { return static_cast<int>(std::lround(level * 100)); };
+        HScroll1->setValue(position(st_.decorrelation.maskingSTD));
+        HScroll2->setValue(position(st_.decorrelation.outlierSTD));
     }
 }
 
@@ -100,7 +97,7 @@ void frmSigDecorr::HScroll1_Change() {
     } else {
         Label11->clear();
     }
-    Text1->setText(num(HScroll1->value() / 100.0, "0.00"));
+    Text1->setText(QString::fromStdString(levelText(HScroll1->value() / 100.0)));
 }
 
 void frmSigDecorr::HScroll2_Change() {
@@ -110,20 +107,21 @@ void frmSigDecorr::HScroll2_Change() {
     } else {
         Label11->clear();
     }
-    Text2->setText(num(HScroll2->value() / 100.0, "0.00"));
+    Text2->setText(QString::fromStdString(levelText(HScroll2->value() / 100.0)));
 }
 
 void frmSigDecorr::Command1_Click() {
-    const double m = rt::leadingValue(Text1->text().toStdString());
-    const double o = rt::leadingValue(Text2->text().toStdString());
+    // The bars set the levels in hundredths; the boxes show them.
+    const double m = HScroll1->value() / 100.0;
+    const double o = HScroll2->value() / 100.0;
     DecorrelationResult r = decorrelate(st_.survey, m, o);
     if (!r.ok) {
         st_.dialogs().beep();
         st_.dialogs().msgBox(r.message, forms::Buttons::OK, "TAVO-VEDI");
         return;
     }
-    main_.mnuStats->setEnabled(false);
-    main_.mnuSigV->setEnabled(true);
+    main_.EnableEntries({Entry::Statistics}, false);
+    main_.EnableEntries({Entry::Validation}, true);
     masked_ = r.maskedCount;
     outliers_ = r.outlierCount;
     Label3->setText(QString::number(masked_ + outliers_));
@@ -138,12 +136,9 @@ void frmSigDecorr::Command1_Click() {
     Command2->setToolTip("return to main program menu");
     Command3->setVisible(outliers_ >= 1);
     st_.DecorrDone = 1;
-    st_.decorrelation = {Text1->text().toStdString(), Text2->text().toStdString(),
-                         masked_ + outliers_, outliers_};
+    st_.decorrelation = {m, o, masked_ + outliers_, outliers_};
     main_.ShowDecorrelationInfo();
-    forms::setBackColour(main_.DCFrame, main_.backColour());
-    main_.DCFrame->setVisible(true);
-    st_.surveyChanged(kind::Scores | kind::Statuses, this);
+    st_.dataChanged(kind::Scores | kind::Statuses, this);
 }
 
 void frmSigDecorr::Command2_Click() { close(); }

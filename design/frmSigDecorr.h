@@ -16,12 +16,12 @@ class FlexGrid;
 
 namespace design {
 
-class frmMain;
+class MainView;
 
 class frmSigDecorr : public forms::FormWindow {
     Q_OBJECT
 public:
-    frmSigDecorr(VediState& state, frmMain& main);
+    frmSigDecorr(VediState& state, MainView& main);
     void formLoad() override;
 
     void HScroll1_Change();
@@ -41,7 +41,7 @@ public:
 
 private:
     VediState& st_;
-    frmMain& main_;
+    MainView& main_;
     int masked_ = 0, outliers_ = 0;
 };
 

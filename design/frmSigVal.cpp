@@ -3,9 +3,9 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "frmMain.h"
 #include "frmSigDecorr.h"
 #include "infofile.h"
+#include "main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 
@@ -17,7 +17,7 @@
 
 namespace design {
 
-frmSigVal::frmSigVal(VediState& state, frmMain& main) : st_(state), main_(main) {
+frmSigVal::frmSigVal(VediState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmSigVal");
     setWindowTitle("Signal Validation");
     Frame1 = place(new QGroupBox("Validation Options"), "Frame1", 120, 120, 6945, 1080);
@@ -182,13 +182,13 @@ void frmSigVal::acceptData() {
     // cannot be written leaves the files written before and the survey as they were.
     SurveyData s = st_.survey;
     maskOutliers(s);
-    QString eb = transect() ? "none" : "n/a";
-    QString ta = eb;
+    const Algorithm notRun = transect() ? Algorithm::NotRun : Algorithm::NotApplicable;
+    ValidationInfo run{notRun, notRun};
     if (ChkEB1->isChecked()) {
         const int count = edgeBuffer(s, rows, OptEB1->isChecked());
         d.msgBox("Note:  " + rt::displayNumber(count) + " sites were masked by the edge buffering algorithm.",
                  forms::Buttons::OK, "TAVO-VEDI");
-        eb = "invoked";
+        run.edgeBuffering = Algorithm::Invoked;
     }
     bool ran = false;
     std::vector<std::pair<rt::Path, std::string>> files;
@@ -203,14 +203,14 @@ void frmSigVal::acceptData() {
                      " sites exceed the global signal variability level.",
                  forms::Buttons::OK, "TAVO-VEDI");
         ran = true;
-        ta = "invoked";
+        run.transitionAnalysis = Algorithm::Invoked;
         const std::string& fid = st_.header.fieldId;
         if (d.msgBox("Would you like an output file of the TA data values created and saved?",
                      forms::Buttons::YesNo, "TAVO-VEDI") == forms::Answer::Yes)
             files.emplace_back(folder / (fid + "tstd.std"), transitionFileText(s, fid));
     }
     const std::string infoName = st_.header.fieldId + "info.txt";
-    files.emplace_back(folder / infoName, MakeInfoFile(s, folder / infoName, eb, ta));
+    files.emplace_back(folder / infoName, MakeInfoFile(s, folder / infoName, run));
     std::size_t failed = 0;
     if (const rt::SysError e = rt::replaceFiles(files, &failed); e != rt::SysError::None) {
         const bool info = failed + 1 == files.size();
@@ -227,21 +227,16 @@ void frmSigVal::acceptData() {
     st_.survey = std::move(s);
     if (ran)
         st_.TAFlag = 1;
-    main_.LblEB->setText(eb);
-    main_.Label21->setText(ta);
-    forms::setBackColour(main_.TFrame, main_.backColour());
-    main_.TFrame->setVisible(true);
-    main_.mnuVPOF->setEnabled(true);
-    main_.mnuSRS->setEnabled(true);
-    main_.mnuMask->setEnabled(true);
-    main_.mnuSigD->setEnabled(false);
-    main_.mnuSigV->setEnabled(false);
+    st_.validation = run;
+    main_.ShowValidationInfo();
+    main_.EnableEntries({Entry::ViewOutput, Entry::Design, Entry::ManualDesign}, true);
+    main_.EnableEntries({Entry::Decorrelation, Entry::Validation}, false);
     close();
-    st_.surveyChanged(kind::Scores | kind::Statuses, this);
+    st_.dataChanged(kind::Scores | kind::Statuses, this);
 }
 
 std::string frmSigVal::MakeInfoFile(const SurveyData& s, const rt::Path& path,
-                                    const QString& ebText, const QString& taText) const {
+                                    const ValidationInfo& run) const {
     const SurveyHeader& h = st_.header;
     SurveyInfo info;
     info.importFile = h.importFile;
@@ -257,19 +252,19 @@ std::string frmSigVal::MakeInfoFile(const SurveyData& s, const rt::Path& path,
     info.numSignals = s.NumSignals;
     info.sigUnits = s.SigUnits;
     info.sigTransform = st_.transformText();
-    const SignalStatTexts::Signal& a = st_.signalStats.signal[0];
-    const SignalStatTexts::Signal& b = st_.signalStats.signal[1];
+    const SignalStatTexts a = signalStatTexts(st_.signalStats, 0);
+    const SignalStatTexts b = signalStatTexts(st_.signalStats, 1);
     info.nm1 = a.name, info.sz1 = a.size, info.mu1 = a.mean;
     info.std1 = a.sd, info.mn1 = a.min, info.mx1 = a.max;
     info.nm2 = b.name, info.sz2 = b.size, info.mu2 = b.mean;
     info.std2 = b.sd, info.mn2 = b.min, info.mx2 = b.max;
-    info.corr = st_.signalStats.corr;
+    info.corr = corrText(st_.signalStats);
     const DecorrelationLevels& d = st_.decorrelation;
-    info.mstd = d.maskingSTD, info.mstdcnt = std::to_string(d.flagged);
-    info.ostd = d.outlierSTD, info.ostdcnt = std::to_string(d.outliers);
+    info.mstd = levelText(d.maskingSTD), info.mstdcnt = std::to_string(d.flagged);
+    info.ostd = levelText(d.outlierSTD), info.ostdcnt = std::to_string(d.outliers);
     info.dcnt = std::to_string(st_.DeletedSites), info.vcnt = std::to_string(st_.ValIterations);
-    info.edgeBuffering = ebText.toStdString();
-    info.transitionAnalysis = taText.toStdString();
+    info.edgeBuffering = algorithmText(run.edgeBuffering);
+    info.transitionAnalysis = algorithmText(run.transitionAnalysis);
     return surveyInfoText(info);
 }
 
@@ -280,9 +275,8 @@ void frmSigVal::deleteOutliersAndDecorrelate() {
     main_.ShowDecorrelationInfo();
     main_.ComputeSignalStats();
     // Every per-site array moved up over the deleted sites.
-    st_.surveyChanged(kind::Sites | kind::Signals | kind::Scores | kind::Statuses |
-                          kind::Coordinates,
-                      this);
+    st_.dataChanged(
+        kind::Sites | kind::Signals | kind::Scores | kind::Statuses | kind::Coordinates, this);
     close();
     st_.windows.show<frmSigDecorr>([this] { return new frmSigDecorr(st_, main_); });
 }

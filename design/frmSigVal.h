@@ -17,12 +17,12 @@ class OptionButton;
 
 namespace design {
 
-class frmMain;
+class MainView;
 
 class frmSigVal : public forms::FormWindow {
     Q_OBJECT
 public:
-    frmSigVal(VediState& state, frmMain& main);
+    frmSigVal(VediState& state, MainView& main);
     void formLoad() override;
 
     void Option1_Click();
@@ -37,9 +37,9 @@ public:
 
     void InitEBA();
     void DeActEBA();
-    // The text of <FID>info.txt (at path) for the given survey state.
-    std::string MakeInfoFile(const SurveyData& s, const rt::Path& path, const QString& ebText,
-                             const QString& taText) const;
+    // The text of <FID>info.txt (at path) for the given survey state and validation run.
+    std::string MakeInfoFile(const SurveyData& s, const rt::Path& path,
+                             const ValidationInfo& run) const;
 
     QGroupBox *Frame1, *Frame2, *Frame3;
     forms::OptionButton *Option1, *Option2, *OptEB1, *OptEB2;
@@ -53,7 +53,7 @@ private:
     void acceptData();
     void deleteOutliersAndDecorrelate();
     VediState& st_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace design

@@ -96,6 +96,26 @@ TEST_F(Validation, BarsKeepMaskingAtOrBelowOutlier) {
     EXPECT_EQ(w->Text2->text(), "5.25");
 }
 
+// The levels are kept as numbers: the panel and a reopened window show them as the bars set them.
+TEST_F(Validation, TheDecorrelationLevelsAreKeptAsTheBarsSetThem) {
+    start(rowsSurvey(5, {{7, 160}}), true);
+    main->mnuSigD_Click();
+    auto* w = st.windows.find<frmSigDecorr>();
+    w->HScroll2->setValue(455);
+    w->HScroll1->setValue(355);
+    w->Command1_Click();
+    EXPECT_EQ(st.decorrelation.maskingSTD, 3.55);
+    EXPECT_EQ(st.decorrelation.outlierSTD, 4.55);
+    EXPECT_EQ(main->Lblmstd->text(), "3.55");
+    EXPECT_EQ(main->Lblostd->text(), "4.55");
+    w->close();
+    main->mnuSigD_Click();
+    auto* again = st.windows.find<frmSigDecorr>();
+    EXPECT_EQ(again->HScroll1->value(), 355);
+    EXPECT_EQ(again->HScroll2->value(), 455);
+    EXPECT_EQ(again->Text1->text(), "3.55");
+}
+
 TEST_F(Validation, DecorrelationFillsTheResultsAndTheMainPanel) {
     start(rowsSurvey(5, {{7, 160}}), true);
     auto* w = decorrelate();
@@ -123,7 +143,7 @@ TEST_F(Validation, DecorrelationFillsTheResultsAndTheMainPanel) {
 
     // Reopening restores the levels of the last run.
     w->close();
-    st.decorrelation.maskingSTD = "4.75";
+    st.decorrelation.maskingSTD = 4.75;
     main->mnuSigD_Click();
     auto* again = st.windows.find<frmSigDecorr>();
     EXPECT_EQ(again->Text1->text(), "4.50"); // capped by the outlier bar's default

@@ -4,7 +4,7 @@
 #include "common/helpwindow.h"
 #include "common/survey_file.h"
 #include "forms/controls.h"
-#include "frmMain.h"
+#include "main_view.h"
 #include "runtime/clock.h"
 #include "survey_import.h"
 
@@ -57,7 +57,7 @@ class CountReadout {
 
 } // namespace
 
-frmStructure::frmStructure(VediState& state, frmMain& main) : st_(state), main_(main) {
+frmStructure::frmStructure(VediState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmStructure");
     setWindowTitle("File Structure and Import");
     auto label = [this](const char* name, const QString& text, int l, int t, int w, int h = 255) {
@@ -296,31 +296,17 @@ void frmStructure::Command1_Click() {
         return;
 
     SurveyData& s = st_.survey;
-    main_.Label3->setVisible(true);
     st_.header.importFile = Text3->text().toStdString();
     st_.header.transect = layoutBase_ >= 4;
-    main_.LblIF->setVisible(true);
-    main_.Label4->setVisible(true);
-    main_.LblFT->setVisible(true);
-    main_.Label5->setVisible(true);
-    main_.LblSS->setText(QString::number(s.NumSites));
-    main_.LblSS->setVisible(true);
-    main_.Label6->setVisible(true);
     s.NumSignals = Check2->isChecked() ? 2 : 1;
-    main_.LblSC->setVisible(true);
     s.SigLabel[0] = Text1->text().toStdString();
     s.SigLabel[1] = Text2->text().toStdString();
-    main_.Label7->setVisible(true);
-    main_.LblST->setVisible(true);
     main_.ShowSurveyInfo();
     main_.ComputeSignalStats();
-    main_.mnuProject->setEnabled(false);
-    main_.mnuImport->menuAction()->setEnabled(false);
-    main_.mnuSG->setEnabled(true);
-    main_.mnuStats->setEnabled(true);
-    main_.mnuSigD->setEnabled(true);
+    main_.EnableEntries({Entry::Project, Entry::Import}, false);
+    main_.EnableEntries({Entry::Graphics, Entry::Statistics, Entry::Decorrelation}, true);
     close();
-    st_.surveyChanged(kind::All);
+    st_.dataChanged(kind::All, this);
 }
 
 void frmStructure::Command2_Click() { close(); }

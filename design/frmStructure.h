@@ -18,7 +18,7 @@ class TextBox;
 
 namespace design {
 
-class frmMain;
+class MainView;
 
 // The signal labels of the boxes shown, when the survey data file can hold them all; otherwise
 // beeps, says why, puts the focus on the first refused box and returns false.
@@ -27,7 +27,7 @@ bool acceptSignalLabels(VediState& st, std::initializer_list<forms::TextBox*> bo
 class frmStructure : public forms::FormWindow {
     Q_OBJECT
 public:
-    frmStructure(VediState& state, frmMain& main);
+    frmStructure(VediState& state, MainView& main);
     void formLoad() override;
 
     // 0 for a grid file, 4 for a transect file: set by the menu that opened the window.
@@ -58,7 +58,7 @@ public:
 private:
     void recolourColumnBox(forms::CheckBox* box);
     VediState& st_;
-    frmMain& main_;
+    MainView& main_;
     int layoutBase_ = 0;
     bool settingUnits_ = false;
 };

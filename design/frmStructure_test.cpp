@@ -85,6 +85,8 @@ TEST_F(Import, MenusSetTheLayoutBaseAndTheRecordOrder) {
     EXPECT_EQ(w->layoutBase(), 4);
     EXPECT_FALSE(w->Label5->isHidden());
     EXPECT_EQ(main->LblFT->text(), "Transect");
+    // Nothing was imported yet: the survey type stays what the state held.
+    EXPECT_FALSE(st.header.transect);
     w->Command2_Click();
     open(false);
     EXPECT_EQ(w->layoutBase(), 0);

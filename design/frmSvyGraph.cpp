@@ -6,7 +6,6 @@
 #include "forms/picturebox.h"
 #include "frmIGC.h"
 #include "frmLegend.h"
-#include "frmMain.h"
 #include "frmPCT.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
@@ -32,7 +31,7 @@ QString q(const std::string& s) {
 
 } // namespace
 
-frmSvyGraph::frmSvyGraph(VediState& state, frmMain& main) : st_(state), main_(main) {
+frmSvyGraph::frmSvyGraph(VediState& state, MainView& main) : st_(state), main_(main) {
     setObjectName("frmSvyGraph");
     setWindowTitle("Interactive Survey Graphics Mode");
     buildMenus();
@@ -424,7 +423,7 @@ void frmSvyGraph::signalVersusCoordinate(int signal, bool alongX) {
     const SurveyData& s = st_.survey;
     const std::vector<double>& sig = signal == 1 ? s.Sig1 : s.Sig2;
     const std::vector<double>& coord = alongX ? s.XCoord : s.YCoord;
-    const SignalStatTexts::Signal& stats = st_.signalStats.signal[signal - 1];
+    const SignalStatTexts stats = signalStatTexts(st_.signalStats, signal - 1);
     const std::size_t n =
         std::min({static_cast<std::size_t>(std::max(s.NumSites, 0)), sig.size(), coord.size()});
     const double r = rt::roundVia(
@@ -456,9 +455,10 @@ void frmSvyGraph::mnuSs1s2_Click() {
     startPlot();
     forms::WaitCursor busy;
     const SurveyData& s = st_.survey;
-    const SignalStatTexts& t = st_.signalStats;
-    SetStats(t.signal[0].name, t.signal[0].mean, t.signal[0].sd, t.signal[1].name,
-             t.signal[1].mean, t.signal[1].sd, "Corr(s1, s2)", t.corr, "");
+    const SignalStatTexts a = signalStatTexts(st_.signalStats, 0);
+    const SignalStatTexts b = signalStatTexts(st_.signalStats, 1);
+    SetStats(a.name, a.mean, a.sd, b.name, b.mean, b.sd, "Corr(s1, s2)",
+             corrText(st_.signalStats), "");
     showAxis(signalLabels(S2Range), signalLabels(S1Range));
     setTitle(s.SigLabel[0] + " versus " + s.SigLabel[1]);
     ScatterPlot(s.Sig2, S2Range, s.Sig1, S1Range, s.NumSites);
@@ -899,8 +899,10 @@ void frmSvyGraph::colourScaleMap(const std::vector<double>& data, const double s
 }
 
 void frmSvyGraph::describeMap(frmLegend* legend) {
-    if (legend)
-        legend->showClasses(ActivePalette, Command8Tag == "TA");
+    if (!legend)
+        return;
+    const int palette = std::clamp(ActivePalette, 1, 4);
+    legend->showClasses(palette, ColorTable[palette - 1], Command8Tag == "TA");
 }
 
 void frmSvyGraph::mnuVs1_Click() {

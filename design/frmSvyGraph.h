@@ -24,12 +24,12 @@ class TextBox;
 namespace design {
 
 class frmLegend;
-class frmMain;
+class MainView;
 
 class frmSvyGraph : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmSvyGraph(VediState& state, frmMain& main);
+    frmSvyGraph(VediState& state, MainView& main);
     void formLoad() override;
     void heldDataChanged(unsigned kinds) override;
 
@@ -149,7 +149,7 @@ class frmSvyGraph : public forms::FormWindow {
     int linesForSites_ = -1; // NumSites when the line index was built
 
     VediState& st_;
-    frmMain& main_;
+    MainView& main_;
 };
 
 } // namespace design

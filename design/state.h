@@ -3,15 +3,17 @@
 #pragma once
 #include "common/program.h"
 #include "runtime/random.h"
+#include "signal_stats.h"
 #include "survey.h"
 
+#include <optional>
 #include <string>
 
 namespace design {
 
 // The kinds of survey data a window can be opened on and a step can change, as bits: a window
 // says which it holds (FormWindow::holdData) and every step that changes survey data names
-// what it changed (VediState::surveyChanged).
+// what it changed (VediState::dataChanged).
 namespace kind {
 constexpr unsigned Survey = 1;       // the survey as a whole, replaced by an import
 constexpr unsigned Sites = 2;        // which sites there are (outliers deleted)
@@ -31,25 +33,29 @@ struct SurveyHeader {
     std::string fieldId;          // the field ID code that names every output file
     std::string fieldDescription;
     std::string importFile;       // the raw survey file imported
-    bool transect = false;        // the survey type the import was opened for
+    bool transect = false;        // the survey type of the import
 
     std::string typeText() const { return transect ? "Transect" : "Grid"; }
 };
 
-// The signal statistics panel's texts, as the last computation on the signals gave them;
-// the second signal's stay empty for a one-signal survey.
-struct SignalStatTexts {
-    struct Signal {
-        std::string name, size, mean, sd, min, max;
-    } signal[2];
-    std::string corr;
+// Whether a validation algorithm ran on the accepted signal data, or does not apply to the
+// survey (edge buffering and transition analysis work on transect rows).
+enum class Algorithm { NotApplicable, NotRun, Invoked };
+
+inline const char* algorithmText(Algorithm a) {
+    return a == Algorithm::Invoked ? "invoked" : a == Algorithm::NotRun ? "none" : "n/a";
+}
+
+// What the signal validation ran on the signal data it accepted.
+struct ValidationInfo {
+    Algorithm edgeBuffering = Algorithm::NotApplicable;
+    Algorithm transitionAnalysis = Algorithm::NotApplicable;
 };
 
-// The decorrelation panel: the levels as typed and the sites each flagged.
-struct DecorrelationLevels {
-    std::string maskingSTD, outlierSTD;
-    int flagged = 0; // masked or outliers
-    int outliers = 0;
+// A sample design saved: its number of sample sites and its final optimisation criterion.
+struct SavedDesign {
+    int sites = 0;
+    double optCriterion = 0;
 };
 
 struct VediState : common::ProgramContext {
@@ -58,8 +64,11 @@ struct VediState : common::ProgramContext {
     std::string inputPath; // default folder of raw survey files
     SurveyData survey;     // the run's one survey, replaced only by a successful import
     SurveyHeader header;
-    SignalStatTexts signalStats;
+    SignalStatistics signalStats;
     DecorrelationLevels decorrelation;
+    std::optional<ValidationInfo> validation; // none until the signal data are accepted
+    SavedDesign designs[5];                   // the first NumDesigns are saved
+    int manualDesignSites = 0;                // sample sites of the saved manual design
 
     // Survey-state flags and counters, cleared at start-up.
     int LogTrans = 0;
@@ -76,7 +85,7 @@ struct VediState : common::ProgramContext {
     // Survey data of these kinds changed: every open window holding any of them closes or
     // shows the new data before it reads them again. The window that made the change (by)
     // shows the result itself.
-    void surveyChanged(unsigned kinds, const forms::FormWindow* by = nullptr) {
+    void dataChanged(unsigned kinds, const forms::FormWindow* by = nullptr) {
         windows.dataChanged(kinds, by);
     }
     // The program's one random source, never seeded: the dither of a plot repeats run by run.
