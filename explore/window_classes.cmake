@@ -2,8 +2,9 @@
 # The window classes of the suite as its sources declare them, so that the exploration's list
 # of windows to enter follows the code: every class with Q_OBJECT that derives, directly or
 # through other classes, from forms::FormWindow, named as Qt names it ("design::frmSRS"), one a
-# line in <output>. Classes are read from the headers of the given folders; a class is taken to
-# live in the last namespace its header opens before it.
+# line in <output>; classes in a testing namespace are the tests' own. Classes are read from the
+# headers of the given folders; a class is taken to live in the last namespace its header opens
+# before it.
 function(tavo_window_classes output)
   set(bases)   # "namespace::Class=namespace::Base" for every class deriving from anything
   set(qobjects)
@@ -23,6 +24,10 @@ function(tavo_window_classes output)
         endif()
         list(GET opened -1 ns)
         string(REGEX REPLACE "namespace ([A-Za-z_0-9:]+) {" "\\1" ns "${ns}")
+        # Windows of the tests' own (a fixture's data holder) are no window of a program.
+        if(ns MATCHES "(^|::)testing$")
+          continue()
+        endif()
         string(REGEX MATCH "class +([A-Za-z_0-9]+)( +final)? *: *public +([A-Za-z_0-9:]+)" _ "${d}")
         set(name ${ns}::${CMAKE_MATCH_1})
         set(base ${CMAKE_MATCH_3})
