@@ -23,7 +23,9 @@ struct HelpWindowText {
 };
 
 struct ProgramContext {
-    explicit ProgramContext(forms::Platform& p) : platform(p) {}
+    explicit ProgramContext(forms::Platform& p) : platform(p) {
+        windows.watchMainWindow(&mainWindow);
+    }
     ProgramContext(const ProgramContext&) = delete;
     ProgramContext& operator=(const ProgramContext&) = delete;
 

@@ -28,12 +28,6 @@ struct QuendleState : common::ProgramContext {
     // the new data before it reads them again. The window that made the change (by) shows the
     // result itself.
     void dataChanged(unsigned kinds, const forms::FormWindow* by = nullptr) {
-        // The main window, whose row plot panel shows rows and marks of the sites, is made by
-        // the program rather than by the registry: it hears of a change as the registry's
-        // windows do.
-        forms::FormWindow* main = mainWindow.data();
-        if (main && main != by && (main->heldData() & kinds))
-            main->heldDataChanged(main->heldData() & kinds);
         windows.dataChanged(kinds, by);
     }
     // A logger file was read in this run, so the reject log of that read exists.

@@ -242,6 +242,37 @@ TEST(Windows, AChangeReachesTheWindowsHoldingThoseDataOnly) {
     (void)h;
 }
 
+// A program's main window is made by the program: the registry watching it tells it of a change
+// and counts it as a holder like its own windows, and leaves it alive when the registry goes.
+TEST(Windows, AWatchedMainWindowHearsOfChangesAndCountsAsAHolder) {
+    enum : unsigned { Survey = 1, Profile = 2 };
+    Holder main;
+    main.refreshes = true;
+    main.holdData(Survey);
+    QPointer<FormWindow> mainWindow;
+    {
+        WindowRegistry reg;
+        reg.watchMainWindow(&mainWindow);
+        reg.dataChanged(Survey);
+        EXPECT_EQ(main.refreshed, 0) << "not yet the program's main window";
+        mainWindow = &main;
+        reg.show<OtherHolder>([] {
+            auto* w = new OtherHolder;
+            w->holdData(Survey);
+            return w;
+        });
+        EXPECT_EQ(reg.countHolding(Survey), 2);
+        EXPECT_EQ(reg.countHolding(Profile), 0);
+        reg.dataChanged(Survey | Profile);
+        EXPECT_EQ(main.refreshed, 1);
+        EXPECT_EQ(reg.find<OtherHolder>(), nullptr);
+        reg.dataChanged(Survey, &main);
+        EXPECT_EQ(main.refreshed, 1) << "the changer shows the change itself";
+    }
+    EXPECT_FALSE(main.isUnloaded());
+    EXPECT_EQ(mainWindow, &main);
+}
+
 TEST(Windows, AChildClosesWithItsOpenerAndBeforeItIsDeleted) {
     WindowRegistry reg;
     Probe* opener = reg.show<Probe>([] { return new Probe; });

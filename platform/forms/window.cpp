@@ -367,10 +367,19 @@ void WindowRegistry::keep(FormWindow* w) {
     all_.push_back(w);
 }
 
+std::vector<QPointer<FormWindow>> WindowRegistry::everyWindow() const {
+    std::vector<QPointer<FormWindow>> every;
+    every.reserve(all_.size() + 1);
+    if (main_ && *main_)
+        every.push_back(*main_);
+    every.insert(every.end(), all_.begin(), all_.end());
+    return every;
+}
+
 void WindowRegistry::dataChanged(unsigned kinds, const FormWindow* by) {
     // A window told may close others (its children) or open none: take the list first and
     // skip any that is gone by its turn.
-    const std::vector<QPointer<FormWindow>> open(all_.begin(), all_.end());
+    const std::vector<QPointer<FormWindow>> open = everyWindow();
     for (const QPointer<FormWindow>& w : open)
         if (w && w != by && !w->isUnloaded() && (w->heldData() & kinds))
             w->heldDataChanged(w->heldData() & kinds);
@@ -378,7 +387,7 @@ void WindowRegistry::dataChanged(unsigned kinds, const FormWindow* by) {
 
 int WindowRegistry::countHolding(unsigned kinds) const {
     int n = 0;
-    for (const QPointer<FormWindow>& w : all_)
+    for (const QPointer<FormWindow>& w : everyWindow())
         if (w && !w->isUnloaded() && (w->heldData() & kinds))
             ++n;
     return n;

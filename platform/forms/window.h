@@ -184,6 +184,10 @@ public:
     // Open windows holding any of these kinds (tests, and guards that must not pass while one
     // is open).
     int countHolding(unsigned kinds) const;
+    // The program's main window, made by the program rather than here: it hears of a change and
+    // counts as a holder as the registry's own windows do, and is never deleted here. The
+    // pointer is read at each change, so it may be set and reset after this call.
+    void watchMainWindow(const QPointer<FormWindow>* main) { main_ = main; }
     // Deletes every window it made that still exists.
     ~WindowRegistry();
 
@@ -194,6 +198,9 @@ private:
     FormWindow* loaded(FormWindow* w);
     void keep(FormWindow* w);
     std::vector<QPointer<FormWindow>> all_;
+    const QPointer<FormWindow>* main_ = nullptr;
+    // The main window, if watched and still there, then every window the registry made.
+    std::vector<QPointer<FormWindow>> everyWindow() const;
 };
 
 } // namespace forms
