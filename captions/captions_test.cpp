@@ -277,11 +277,13 @@ TEST(Captions, LorvaneWindows) {
     walk.check(new mapper::frmOutput(st, main));
     walk.check(new mapper::frmSmoothEM(st, main));
     walk.check(new mapper::frmSiteMap(st, main));
-    walk.check(new mapper::FrmMV(st, main));
-    walk.check(new mapper::FrmPictMap(st));
-    walk.check(new mapper::frmPictMap2(st));
+    mapper::FrmGraph raster(st, main);
+    walk.check(new mapper::FrmMV(st, main, raster));
+    walk.check(new mapper::FrmPictMap(st, raster));
+    walk.check(new mapper::frmPictMap2(st, raster));
     walk.check(new mapper::frm2dMain(st));
-    walk.check(new mapper::frm2dLine(st));
+    mapper::frm2dMain plot(st);
+    walk.check(new mapper::frm2dLine(st, plot));
     mapper::frmSiteMap finder(st, main);
     walk.check(new mapper::frmDDSettings(st, finder));
     EXPECT_TRUE(walk.problems.empty()) << joined(walk.problems);

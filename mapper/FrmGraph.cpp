@@ -32,6 +32,16 @@ QString kernelPercent(int halfWidth) {
     return QString::fromStdString(rt::displayNumber(4 * halfWidth + 2)) + "%";
 }
 
+RasterMapWindow* outputWindow(MapState& st, RasterView& raster, int window, bool make) {
+    if (window == 1)
+        return make ? static_cast<RasterMapWindow*>(
+                          st.windows.show<FrmPictMap>([&] { return new FrmPictMap(st, raster); }))
+                    : st.windows.find<FrmPictMap>();
+    return make ? static_cast<RasterMapWindow*>(
+                      st.windows.show<frmPictMap2>([&] { return new frmPictMap2(st, raster); }))
+                : st.windows.find<frmPictMap2>();
+}
+
 } // namespace
 
 FrmGraph::FrmGraph(MapState& state, MainView& main) : st_(state), main_(main) {
@@ -184,6 +194,12 @@ void FrmGraph::formLoad() {
         for (int c = 0; c < 4; ++c)
             PaletteColor[static_cast<std::size_t>(p + 1)][static_cast<std::size_t>(c + 1)] =
                 QColor(palette[p][c][0], palette[p][c][1], palette[p][c][2]);
+    // Windows an earlier raster window left open work for this one now.
+    if (FrmMV* mv = st_.windows.find<FrmMV>())
+        mv->setRaster(*this);
+    for (int window : {1, 2})
+        if (RasterMapWindow* w = outputWindow(st_, *this, window, false))
+            w->setRaster(*this);
 }
 
 void FrmGraph::drawFrame() {
@@ -560,27 +576,23 @@ void FrmGraph::mnuReturn_Click() {
     close();
 }
 
-void FrmGraph::SetMapInfo(int column, const std::string& label) {
-    FrmMV* mv = st_.windows.find<FrmMV>();
-    if (!mv)
-        return;
-    const forms::TextBox* level[3] = {mv->Text1, mv->Text2, mv->Text3};
-    for (std::size_t k = 0; k < 3; ++k)
-        CutOff[k] = rt::parseNumber(level[k]->text().trimmed().toStdString()).value_or(0);
+void FrmGraph::applyMapChoices(const MapChoices& c) {
+    CutOff = c.cutOffs;
     ClassLabel = raster::classLabels(CutOff);
-    MapVarCol = column;
-    MapVarName = label;
-    MapUnits = mv->Text5->text().toStdString();
-    MapTitle = mv->Text4->text().toStdString();
-    CoordSysName = mv->txtCSys->text().toStdString();
-    XAxisLabel = "X: " + mv->txtXname->text().toStdString();
-    YAxisLabel = "Y: " + mv->txtYname->text().toStdString();
-    WholeTicks = mv->optDD0->isChecked();
-    PaletteNum = 1;
-    for (int p = 2; p <= 5; ++p)
-        if (mv->Option[static_cast<std::size_t>(p)]->isChecked())
-            PaletteNum = p;
-    OverlayOn = mv->chkOSS->isChecked();
+    MapVarCol = c.column;
+    MapVarName = c.label;
+    MapUnits = c.units;
+    MapTitle = c.title;
+    CoordSysName = c.coordSys;
+    XAxisLabel = "X: " + c.xName;
+    YAxisLabel = "Y: " + c.yName;
+    WholeTicks = c.wholeTicks;
+    PaletteNum = c.palette;
+    OverlayOn = c.overlay;
+    // Without the overlay, the colour and design of an earlier one stay for the next.
+    if (c.overlay)
+        SetSamOverlayInfo(true, c.overlayColour, c.overlayDesign);
+    mnuCreate->setEnabled(true);
 }
 
 void FrmGraph::SetSamOverlayInfo(bool on, const QColor& colour, int design) {
@@ -594,12 +606,18 @@ void FrmGraph::SetCPCode5(int k, const QColor& colour) {
         PaletteColor[5][static_cast<std::size_t>(k)] = colour;
 }
 
+QColor FrmGraph::paletteColour(int p, int k) const {
+    return p >= 1 && p <= 5 && k >= 1 && k <= 4
+               ? PaletteColor[static_cast<std::size_t>(p)][static_cast<std::size_t>(k)]
+               : QColor(Qt::white);
+}
+
 QColor FrmGraph::RetrieveCPCode5(int k) const {
     return k >= 1 && k <= 4 ? PaletteColor[5][static_cast<std::size_t>(k)] : QColor(Qt::white);
 }
 
 void FrmGraph::mnuSpecs_Click() {
-    st_.windows.show<FrmMV>([this] { return new FrmMV(st_, main_); });
+    st_.windows.show<FrmMV>([this] { return new FrmMV(st_, main_, *this); });
 }
 
 void FrmGraph::mnuCreate_Click() {
@@ -647,25 +665,13 @@ void FrmGraph::PlotSamSites() {
     PictGW->setDrawWidth(1);
 }
 
-namespace {
-RasterMapWindow* outputWindow(MapState& st, int window, bool make) {
-    if (window == 1)
-        return make ? static_cast<RasterMapWindow*>(
-                          st.windows.show<FrmPictMap>([&st] { return new FrmPictMap(st); }))
-                    : st.windows.find<FrmPictMap>();
-    return make ? static_cast<RasterMapWindow*>(
-                      st.windows.show<frmPictMap2>([&st] { return new frmPictMap2(st); }))
-                : st.windows.find<frmPictMap2>();
-}
-} // namespace
-
 void FrmGraph::mnuRMW_Click(int window) {
     const QImage picture = PictGW->image();
     const bool ready = window == 1 ? Map1Ready : Map2Ready;
     if (ready)
-        if (RasterMapWindow* old = outputWindow(st_, window, false))
+        if (RasterMapWindow* old = outputWindow(st_, *this, window, false))
             old->closeWithoutAsking();
-    RasterMapWindow* w = outputWindow(st_, window, true);
+    RasterMapWindow* w = outputWindow(st_, *this, window, true);
     if (!w)
         return;
     forms::PictureBox* p = w->Picture;
@@ -727,7 +733,7 @@ void FrmGraph::mnuRMW_Click(int window) {
 }
 
 void FrmGraph::mnuViewRMW_Click(int window) {
-    outputWindow(st_, window, true);
+    outputWindow(st_, *this, window, true);
 }
 
 void FrmGraph::outputReturned(int window) {
@@ -738,8 +744,8 @@ void FrmGraph::outputReturned(int window) {
 }
 
 void FrmGraph::mnuP2on1_Click() {
-    RasterMapWindow* one = outputWindow(st_, 1, false);
-    RasterMapWindow* two = outputWindow(st_, 2, false);
+    RasterMapWindow* one = outputWindow(st_, *this, 1, false);
+    RasterMapWindow* two = outputWindow(st_, *this, 2, false);
     forms::PrintPage page(st_.dpiFactor);
     // A window closed with its close box since prints as the empty window it would show.
     QImage blank(one   ? one->Picture->image().size()

@@ -4,10 +4,10 @@
 // inverse-distance kernel, and accepted as the base of the class maps.
 #pragma once
 #include "forms/controls.h"
-#include "forms/window.h"
 #include "mapper/raster/boundary.h"
 #include "mapper/raster/classmap.h"
 #include "mapper/raster/interpolation.h"
+#include "mapper/raster_view.h"
 #include "mapper/state.h"
 
 #include <QColor>
@@ -33,7 +33,7 @@ namespace mapper {
 
 class MainView;
 
-class FrmGraph : public forms::FormWindow {
+class FrmGraph : public RasterView {
     Q_OBJECT
   public:
     FrmGraph(MapState& state, MainView& main);
@@ -71,9 +71,10 @@ class FrmGraph : public forms::FormWindow {
     void ExpandRasterGrid();
 
     // The map settings chosen in the map variable window.
-    void SetMapInfo(int column, const std::string& label);
+    void applyMapChoices(const MapChoices& choices) override;
     void SetSamOverlayInfo(bool on, const QColor& colour, int design);
-    void SetCPCode5(int k, const QColor& colour);
+    QColor paletteColour(int p, int k) const override;
+    void SetCPCode5(int k, const QColor& colour) override;
     QColor RetrieveCPCode5(int k) const;
     void PlotSamSites();
 
@@ -83,7 +84,7 @@ class FrmGraph : public forms::FormWindow {
     void mnuViewRMW_Click(int window);
     void mnuP2on1_Click();
     // An output window's return: its flag set, its View entry and, with both, Print both.
-    void outputReturned(int window);
+    void outputReturned(int window) override;
 
     bool Map1Ready = false, Map2Ready = false;
 

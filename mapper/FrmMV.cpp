@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FrmMV.h"
 
-#include "FrmGraph.h"
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "mapper/main_view.h"
 #include "mapper/raster/classmap.h"
+#include "mapper/raster_view.h"
 #include "runtime/convert.h"
 
 #include <QEvent>
@@ -33,7 +33,8 @@ QColor overlayDefault(int palette) {
 
 } // namespace
 
-FrmMV::FrmMV(MapState& state, MainView& main) : st_(state), main_(main) {
+FrmMV::FrmMV(MapState& state, MainView& main, RasterView& raster)
+    : st_(state), main_(main), raster_(raster) {
     setObjectName("FrmMV");
     setWindowTitle("Map Variable Specification");
     buildControls();
@@ -223,11 +224,25 @@ void FrmMV::Command1_Click() {
         d.msgBox("Error: Your specified raster cut-off levels are invalid.", forms::Buttons::OK);
         return;
     }
-    if (FrmGraph* g = st_.windows.find<FrmGraph>()) {
-        g->SetMapInfo(SelVarNum, VarLabel[static_cast<std::size_t>(SelVarNum)]);
-        if (chkOSS->isChecked())
-            g->SetSamOverlayInfo(true, OverlaySwatch, SamDesign);
-        g->mnuCreate->setEnabled(true);
+    if (RasterView* g = raster_.get()) {
+        MapChoices c;
+        c.column = SelVarNum;
+        c.label = VarLabel[static_cast<std::size_t>(SelVarNum)];
+        c.cutOffs = {*l1, *l2, *l3};
+        c.units = Text5->text().toStdString();
+        c.title = Text4->text().toStdString();
+        c.coordSys = txtCSys->text().toStdString();
+        c.xName = txtXname->text().toStdString();
+        c.yName = txtYname->text().toStdString();
+        c.wholeTicks = optDD0->isChecked();
+        c.palette = 1;
+        for (int p = 2; p <= 5; ++p)
+            if (Option[static_cast<std::size_t>(p)]->isChecked())
+                c.palette = p;
+        c.overlay = chkOSS->isChecked();
+        c.overlayColour = OverlaySwatch;
+        c.overlayDesign = SamDesign;
+        g->applyMapChoices(c);
     }
     close();
 }
@@ -264,12 +279,12 @@ void FrmMV::chkOSS_Click() {
 }
 
 void FrmMV::ShowPaletteColors() {
-    FrmGraph* g = st_.windows.find<FrmGraph>();
+    const RasterView* g = raster_.get();
     for (int p = 1; p <= 4; ++p)
         for (int k = 1; k <= 4; ++k)
-            forms::setBackColour(tc[p][k], g ? g->PaletteColor[p][k] : QColor(Qt::white));
+            forms::setBackColour(tc[p][k], g ? g->paletteColour(p, k) : QColor(Qt::white));
     for (int k = 1; k <= 4; ++k)
-        forms::setBackColour(tcc[k], g ? g->RetrieveCPCode5(k) : QColor(Qt::white));
+        forms::setBackColour(tcc[k], g ? g->paletteColour(5, k) : QColor(Qt::white));
 }
 
 void FrmMV::tcc_Click(int k) {
@@ -280,7 +295,7 @@ void FrmMV::tcc_Click(int k) {
     if (!c.isValid())
         return;
     forms::setBackColour(tcc[k], c);
-    if (FrmGraph* g = st_.windows.find<FrmGraph>())
+    if (RasterView* g = raster_.get())
         g->SetCPCode5(k, c);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include "forms/window.h"
 #include "mapper/data/ranges.h"
+#include "mapper/opener_link.h"
 #include "mapper/state.h"
 
 #include <QColor>
@@ -25,12 +26,15 @@ class TextBox;
 namespace mapper {
 
 class MainView;
+class RasterView;
 
 class FrmMV : public forms::FormWindow {
     Q_OBJECT
   public:
-    FrmMV(MapState& state, MainView& main);
+    FrmMV(MapState& state, MainView& main, RasterView& raster);
     void formLoad() override;
+    // The raster window the map chosen goes to.
+    void setRaster(RasterView& raster) { raster_.set(raster); }
 
     void Combo1_Click();
     void Command1_Click(); // OK
@@ -73,6 +77,7 @@ class FrmMV : public forms::FormWindow {
     void levelChanged(int k);
     MapState& st_;
     MainView& main_;
+    OpenerLink<RasterView> raster_;
 };
 
 } // namespace mapper

@@ -324,6 +324,33 @@ TEST_F(MapVariable, OutputWindowsPrintAndSave) {
     EXPECT_EQ(st.windows.find<mapper::frmPictMap2>(), nullptr);
 }
 
+// The map variable window and an output window left open when their raster window closed
+// work for the raster window opened next.
+TEST_F(MapVariable, WindowsLeftOpenWorkForTheNextRasterWindow) {
+    createMap();
+    g->mnuRMW_Click(1);
+    auto* out = st.windows.find<mapper::FrmPictMap>();
+    ASSERT_NE(out, nullptr);
+    FrmMV* mv = openMV();
+    mv->Text4->setText("Field 8");
+    g->mnuReturn_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(st.windows.find<FrmGraph>(), nullptr);
+    ASSERT_EQ(st.windows.find<mapper::FrmPictMap>(), out);
+    ASSERT_EQ(st.windows.find<FrmMV>(), mv);
+
+    main->mnu3D_Click();
+    g = st.windows.find<FrmGraph>();
+    ASSERT_NE(g, nullptr);
+    EXPECT_FALSE(g->mnuCreate->isEnabled());
+    mv->Command1_Click();
+    EXPECT_TRUE(g->mnuCreate->isEnabled());
+    EXPECT_EQ(g->MapTitle, "Field 8");
+    out->mnuExit_Click();
+    EXPECT_TRUE(g->Map1Ready);
+    EXPECT_TRUE(g->mnuViewRMW1->isEnabled());
+}
+
 // The class texts stand whole beside the map on the screen, in the saved bitmap and on the
 // printed page: painted over by the map's white margin, " 126.7 -  167.4" would read
 // "126.7 -  167." and the limit 6.057 "6.05".

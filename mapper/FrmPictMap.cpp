@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FrmPictMap.h"
 
-#include "FrmGraph.h"
 #include "common/chartoutput.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
+#include "mapper/raster_view.h"
 
 #include <QMenu>
 
 namespace mapper {
 
-RasterMapWindow::RasterMapWindow(MapState& state, int window) : Window(window), st_(state) {
+RasterMapWindow::RasterMapWindow(MapState& state, int window, RasterView& raster)
+    : Window(window), st_(state), raster_(raster) {
     const bool one = window == 1;
     setObjectName(one ? "FrmPictMap" : "frmPictMap2");
     setWindowTitle(one ? "Raster Map Output Window 1" : "Raster Map Output Window 2");
@@ -33,7 +34,7 @@ RasterMapWindow::RasterMapWindow(MapState& state, int window) : Window(window), 
 
 void RasterMapWindow::formLoad() {
     setBackColour(Qt::white);
-    if (FrmGraph* g = st_.windows.find<FrmGraph>())
+    if (const RasterView* g = raster_.get())
         placeFrom(g, Window == 1 ? -500 : -400, Window == 1 ? -700 : -600);
 }
 
@@ -60,7 +61,7 @@ void RasterMapWindow::mnuSaveB_Click() {
 }
 
 void RasterMapWindow::mnuExit_Click() {
-    if (FrmGraph* g = st_.windows.find<FrmGraph>())
+    if (RasterView* g = raster_.get())
         g->outputReturned(Window);
     hide();
 }

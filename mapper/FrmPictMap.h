@@ -3,6 +3,7 @@
 // texts and tick labels, kept as a picture that prints and saves as it stands.
 #pragma once
 #include "forms/window.h"
+#include "mapper/opener_link.h"
 #include "mapper/state.h"
 
 class QAction;
@@ -14,13 +15,17 @@ class PictureBox;
 
 namespace mapper {
 
+class RasterView;
+
 class RasterMapWindow : public forms::FormWindow {
     Q_OBJECT
   public:
     // Designed drawing area in twips.
     static constexpr int Width = 10125, Height = 7860;
-    RasterMapWindow(MapState& state, int window);
+    RasterMapWindow(MapState& state, int window, RasterView& raster);
     void formLoad() override;
+    // The raster window told when the user returns from this one.
+    void setRaster(RasterView& raster) { raster_.set(raster); }
 
     void mnuPrint_Click();
     void mnuSaveB_Click();
@@ -33,18 +38,19 @@ class RasterMapWindow : public forms::FormWindow {
 
   private:
     MapState& st_;
+    OpenerLink<RasterView> raster_;
 };
 
 class FrmPictMap : public RasterMapWindow {
     Q_OBJECT
   public:
-    explicit FrmPictMap(MapState& state) : RasterMapWindow(state, 1) {}
+    FrmPictMap(MapState& state, RasterView& raster) : RasterMapWindow(state, 1, raster) {}
 };
 
 class frmPictMap2 : public RasterMapWindow {
     Q_OBJECT
   public:
-    explicit frmPictMap2(MapState& state) : RasterMapWindow(state, 2) {}
+    frmPictMap2(MapState& state, RasterView& raster) : RasterMapWindow(state, 2, raster) {}
 };
 
 } // namespace mapper

@@ -3,7 +3,7 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "frm2dMain.h"
+#include "mapper/transect_plot_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 
@@ -14,7 +14,7 @@
 
 namespace mapper {
 
-frm2dLine::frm2dLine(MapState& state) : st_(state) {
+frm2dLine::frm2dLine(MapState& state, TransectPlotView& plot) : st_(state), plot_(plot) {
     setObjectName("frm2dLine");
     setWindowTitle("1D Line Plot Initialization");
     buildControls();
@@ -252,14 +252,14 @@ void frm2dLine::Command5_Click() {
         st_.data.SeriesLine[n] = static_cast<int>(std::nearbyint(*v));
     }
     close();
-    if (frm2dMain* m = st_.windows.find<frm2dMain>())
+    if (TransectPlotView* m = plot_.get())
         m->setUpDone();
 }
 
 void frm2dLine::Command6_Click() {
     close();
-    if (frm2dMain* m = st_.windows.find<frm2dMain>())
-        m->mnuCNP->setEnabled(false);
+    if (TransectPlotView* m = plot_.get())
+        m->setUpCancelled();
 }
 
 void frm2dLine::CHelp_Click() {

@@ -3,6 +3,7 @@
 // abscissa and the line, colour and symbol options that the plot window reads afterwards.
 #pragma once
 #include "forms/window.h"
+#include "mapper/opener_link.h"
 #include "mapper/state.h"
 
 #include <array>
@@ -20,11 +21,15 @@ class TextBox;
 
 namespace mapper {
 
+class TransectPlotView;
+
 class frm2dLine : public forms::FormWindow {
     Q_OBJECT
   public:
-    explicit frm2dLine(MapState& state);
+    frm2dLine(MapState& state, TransectPlotView& plot);
     void formLoad() override;
+    // The plot window told how the set-up ended.
+    void setPlot(TransectPlotView& plot) { plot_.set(plot); }
 
     void Combo1_Click(int index);
     // Row index's "<<" (0) or ">>" (1).
@@ -52,6 +57,7 @@ class frm2dLine : public forms::FormWindow {
     void setRowText(int index, const QString& text);
     void updateInitialize();
     MapState& st_;
+    OpenerLink<TransectPlotView> plot_;
 };
 
 } // namespace mapper

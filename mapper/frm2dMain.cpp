@@ -88,6 +88,9 @@ void frm2dMain::formLoad() {
     Chart2D1->setVisible(false);
     showPlotControls(false);
     LegendHidden = true;
+    // A set-up an earlier plot window left open works for this one now.
+    if (frm2dLine* setUp = st_.windows.find<frm2dLine>())
+        setUp->setPlot(*this);
 }
 
 void frm2dMain::setUpDone() {
@@ -96,6 +99,10 @@ void frm2dMain::setUpDone() {
     Frame2->setVisible(false);
     mnuCNP->setEnabled(true);
     Label1->setText("");
+}
+
+void frm2dMain::setUpCancelled() {
+    mnuCNP->setEnabled(false);
 }
 
 void frm2dMain::Calculate_NumPoints() {
@@ -171,7 +178,7 @@ void frm2dMain::Plot() {
 }
 
 void frm2dMain::mnuNew_Click() {
-    st_.windows.show<frm2dLine>([this] { return new frm2dLine(st_); });
+    st_.windows.show<frm2dLine>([this] { return new frm2dLine(st_, *this); });
 }
 
 void frm2dMain::mnuCNP_Click() {

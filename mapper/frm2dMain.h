@@ -3,8 +3,8 @@
 // header, axis titles, a figure title and a legend, printed or saved as a bitmap.
 #pragma once
 #include "common/chartoutput.h"
-#include "forms/window.h"
 #include "mapper/state.h"
+#include "mapper/transect_plot_view.h"
 
 #include <array>
 #include <string>
@@ -23,7 +23,7 @@ class TextBox;
 
 namespace mapper {
 
-class frm2dMain : public forms::FormWindow {
+class frm2dMain : public TransectPlotView {
     Q_OBJECT
   public:
     explicit frm2dMain(MapState& state);
@@ -32,7 +32,8 @@ class frm2dMain : public forms::FormWindow {
     void Calculate_NumPoints();
     void Plot();
     // What a successful set-up leaves: the old plot hidden, a new one ready to create.
-    void setUpDone();
+    void setUpDone() override;
+    void setUpCancelled() override;
 
     void mnuNew_Click();
     void mnuCNP_Click();

@@ -114,6 +114,23 @@ TEST_F(TransectPlot, SetUpRowsAndValidation) {
     EXPECT_FALSE(m->mnuCNP->isEnabled());
 }
 
+// A set-up left open when its plot window closed works for the plot window opened next.
+TEST_F(TransectPlot, SetUpLeftOpenWorksForTheNextPlotWindow) {
+    frm2dLine* w = openSetUp();
+    m->mnuExit_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(st.windows.find<frm2dMain>(), nullptr);
+    ASSERT_EQ(st.windows.find<frm2dLine>(), w);
+
+    main->mnu2DLine_Click();
+    m = st.windows.find<frm2dMain>();
+    ASSERT_NE(m, nullptr);
+    w->Combo1[0]->setListIndex(1);
+    w->Option[6]->select();
+    w->Command5_Click();
+    EXPECT_TRUE(m->mnuCNP->isEnabled());
+}
+
 TEST_F(TransectPlot, PlotLegendPrintAndSave) {
     frm2dLine* w = openSetUp();
     w->Combo1[0]->setListIndex(1);
