@@ -6,7 +6,6 @@
 #include "design/frmBasicStats.h"
 #include "design/frmIGC.h"
 #include "design/frmLegend.h"
-#include "design/frmMain.h"
 #include "design/frmMask.h"
 #include "design/frmPCT.h"
 #include "design/frmParse.h"
@@ -15,6 +14,7 @@
 #include "design/frmSigVal.h"
 #include "design/frmSiteMap.h"
 #include "design/frmSvyGraph.h"
+#include "design/window_fixture.h"
 #include "forms/controls.h"
 #include "forms/testing/scripted.h"
 #include "runtime/numtext.h"
@@ -32,6 +32,8 @@
 #include <sstream>
 
 using namespace design;
+using design::testing::writeSettings;
+using design::testing::startMain;
 using forms::Answer;
 
 namespace {
@@ -108,13 +110,10 @@ struct Changes : ::testing::Test {
 
     // The program as an import of the survey leaves it.
     void start(SurveyData s) {
-        EXPECT_EQ(common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2}),
-                  rt::SysError::None);
+        writeSettings(dir.path());
         std::filesystem::create_directories(dir / "data" / "farm");
         st.title = "TAVO-VEDI";
-        main = std::make_unique<frmMain>(st);
-        st.mainWindow = main.get();
-        main->Form_Load();
+        main = startMain(st);
         st.header = {"farm", "AB12", "test field", "svy.txt", false};
         st.survey = std::move(s);
         main->ComputeSignalStats();

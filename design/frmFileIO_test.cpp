@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/settings.h"
 #include "design/frmFileIO.h"
-#include "design/frmMain.h"
+#include "design/window_fixture.h"
 #include "forms/controls.h"
 #include "forms/testing/tabwalk.h"
 #include "forms/folderlist.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace design;
+using design::testing::startMain;
 
 namespace {
 struct Settings : ::testing::Test {
@@ -25,9 +26,7 @@ struct Settings : ::testing::Test {
     void start(const std::string& content) {
         if (!content.empty())
             dir.write(common::SettingsFileName, content);
-        main = std::make_unique<frmMain>(st);
-        st.mainWindow = main.get();
-        main->Form_Load();
+        main = startMain(st);
         tp.dialogs.clear();
         main->mnuEIC_Click();
         w = st.windows.find<frmFileIO>();

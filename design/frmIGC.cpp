@@ -3,17 +3,16 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "frmSvyGraph.h"
 #include "main_view.h"
+#include "survey_graph_view.h"
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 
 namespace design {
 
-frmIGC::frmIGC(VediState& state, frmSvyGraph& graph, MainView& main)
+frmIGC::frmIGC(VediState& state, SurveyGraphView& graph, MainView& main)
     : st_(state), graph_(&graph), main_(main) {
     setObjectName("frmIGC");
     setWindowTitle("Graphics Initialization");
@@ -147,7 +146,7 @@ void frmIGC::formLoad() {
     }
     if (graph_)
         for (int k = 0; k < 16; ++k)
-            forms::setBackColour(Swatch[k], QColor(graph_->ColorTable[k / 4][k % 4]));
+            forms::setBackColour(Swatch[k], QColor(graph_->PaletteColour(k / 4, k % 4)));
     for (auto* c : {Check2, Check3})
         forms::markChosen(c, true);
     int palette = 1, decimals = 2, dotSize = 4;
@@ -180,26 +179,17 @@ void frmIGC::Command2_Click() {
             forms::Buttons::OK, "TAVO-VEDI");
         return;
     }
-    frmSvyGraph& g = *graph_;
-    if (lines) {
-        g.mnuLine->menuAction()->setEnabled(true);
-        g.Frame1Tag = Option1->isChecked() ? "y" : "x";
-        if (st_.survey.NumSignals == 2) {
-            g.mnuLs2->setEnabled(true);
-            g.mnuLs1s2->setEnabled(true);
-        }
-        g.InitRows();
-    }
-    if (Check2->isChecked()) {
-        g.mnuHist->menuAction()->setEnabled(true);
-        g.InitHist();
-    }
-    g.SetCCDDP(NewPalette, NewDecimals, NewDotSize);
-    if (Check3->isChecked()) {
-        g.mnuCSG->menuAction()->setEnabled(true);
-        g.InitCSG();
-    }
-    g.SetHLOps(Check4->isChecked() ? 1 : 0, Check5->isChecked() ? 1 : 0);
+    GraphicsChoices c;
+    c.lines = lines;
+    c.northSouth = Option1->isChecked();
+    c.histograms = Check2->isChecked();
+    c.colourScale = Check3->isChecked();
+    c.palette = NewPalette;
+    c.decimals = NewDecimals;
+    c.dotSize = NewDotSize;
+    c.highlightMasked = Check4->isChecked();
+    c.highlightSamples = Check5->isChecked();
+    graph_->ApplyGraphicsChoices(c);
     close();
 }
 

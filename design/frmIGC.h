@@ -22,12 +22,12 @@ class TextBox;
 namespace design {
 
 class MainView;
-class frmSvyGraph;
+class SurveyGraphView;
 
 class frmIGC : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmIGC(VediState& state, frmSvyGraph& graph, MainView& main);
+    frmIGC(VediState& state, SurveyGraphView& graph, MainView& main);
     void formLoad() override;
 
     void Command1_Click();
@@ -48,7 +48,7 @@ class frmIGC : public forms::FormWindow {
 
   private:
     VediState& st_;
-    QPointer<frmSvyGraph> graph_;
+    QPointer<SurveyGraphView> graph_;
     MainView& main_;
 };
 

@@ -2,7 +2,7 @@
 #include "common/aboutbox.h"
 #include "common/banner.h"
 #include "common/settings.h"
-#include "design/frmMain.h"
+#include "design/window_fixture.h"
 #include "forms/testing/scripted.h"
 #include "testing/tempdir.h"
 
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace design;
+using design::testing::startMain;
 using forms::Answer;
 
 namespace {
@@ -23,9 +24,7 @@ struct MainWindow : ::testing::Test {
     std::unique_ptr<frmMain> w;
     void load() {
         st.title = "TAVO-VEDI";
-        w = std::make_unique<frmMain>(st);
-        st.mainWindow = w.get();
-        w->Form_Load();
+        w = startMain(st);
     }
     void writeSettings() {
         ASSERT_EQ(common::writeStartupInfo(dir.path(), {"/usr/bin/gedit ", "/srv/raw", 1}),

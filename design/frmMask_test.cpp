@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/settings.h"
 #include "common/survey_file.h"
-#include "design/frmMain.h"
 #include "design/frmMask.h"
+#include "design/window_fixture.h"
 #include "forms/controls.h"
 #include "forms/testing/scripted.h"
 #include "testing/tempdir.h"
@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 using namespace design;
+using design::testing::writeSettings;
+using design::testing::startMain;
 
 namespace {
 struct Manual : ::testing::Test {
@@ -24,12 +26,9 @@ struct Manual : ::testing::Test {
     frmMask* w = nullptr;
 
     Manual() {
-        EXPECT_EQ(common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2}),
-                  rt::SysError::None);
+        writeSettings(dir.path());
         std::filesystem::create_directories(dir / "data" / "farm");
-        main = std::make_unique<frmMain>(st);
-        st.mainWindow = main.get();
-        main->Form_Load();
+        main = startMain(st);
         st.header = {"farm", "AB12", "", "", false};
         SurveyData& s = st.survey;
         s.NumSites = 60;

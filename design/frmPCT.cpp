@@ -3,9 +3,9 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "frmSvyGraph.h"
 #include "main_view.h"
 #include "runtime/convert.h"
+#include "survey_graph_view.h"
 #include "survey_graphics.h"
 
 #include <QLabel>
@@ -13,7 +13,7 @@
 
 namespace design {
 
-frmPCT::frmPCT(VediState& state, frmSvyGraph& graph, MainView& main)
+frmPCT::frmPCT(VediState& state, SurveyGraphView& graph, MainView& main)
     : st_(state), graph_(&graph), main_(main) {
     setObjectName("frmPCT");
     setWindowTitle("Coordinate Translation Options");
@@ -111,7 +111,7 @@ void frmPCT::Command2_Click() {
     // coordinates goes with them.
     st_.dataChanged(kind::Coordinates, this);
     if (graph_)
-        graph_->txtTitle->setText("Translation Completed...");
+        graph_->CoordinatesTranslated();
 }
 
 } // namespace design

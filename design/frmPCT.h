@@ -19,12 +19,12 @@ class TextBox;
 namespace design {
 
 class MainView;
-class frmSvyGraph;
+class SurveyGraphView;
 
 class frmPCT : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmPCT(VediState& state, frmSvyGraph& graph, MainView& main);
+    frmPCT(VediState& state, SurveyGraphView& graph, MainView& main);
     void formLoad() override;
 
     void Option_Click();
@@ -40,7 +40,7 @@ class frmPCT : public forms::FormWindow {
 
   private:
     VediState& st_;
-    QPointer<frmSvyGraph> graph_;
+    QPointer<SurveyGraphView> graph_;
     MainView& main_;
 };
 

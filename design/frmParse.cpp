@@ -4,8 +4,8 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/grid.h"
-#include "frmSRS.h"
 #include "runtime/numtext.h"
+#include "srs_view.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -14,7 +14,7 @@
 
 namespace design {
 
-frmParse::frmParse(VediState& state, frmSRS& srs) : st_(state), srs_(srs) {
+frmParse::frmParse(VediState& state, SrsView& srs) : st_(state), srs_(srs) {
     setObjectName("frmParse");
     setWindowTitle("Data Parsing / Stratification Details");
     Label1 = place(new QLabel("Based on your EM survey data file sample size, TAVO has determined that "
@@ -40,7 +40,7 @@ frmParse::frmParse(VediState& state, frmSRS& srs) : st_(state), srs_(srs) {
     connect(Command2, &QPushButton::clicked, this, &frmParse::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &frmParse::Command3_Click);
     setClientSizeTwips(5520, 3240);
-    // Its buttons set the design window's stratification and read its check box.
+    // Its buttons set the design window's stratification.
     closeWith(&srs);
 }
 
@@ -66,11 +66,7 @@ void frmParse::Command1_Click() {
 }
 
 void frmParse::Command2_Click() {
-    srs_.SetParseValues(1, 0);
-    QSignalBlocker quiet(srs_.Check3);
-    srs_.Check3->setChecked(false);
-    forms::markChosen(srs_.Check3, false);
-    srs_.relistLevels();
+    srs_.ParsingSwitchedOff();
     close();
 }
 

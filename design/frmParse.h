@@ -17,12 +17,12 @@ class OptionButton;
 
 namespace design {
 
-class frmSRS;
+class SrsView;
 
 class frmParse : public forms::FormWindow {
     Q_OBJECT
 public:
-    frmParse(VediState& state, frmSRS& srs);
+    frmParse(VediState& state, SrsView& srs);
     void formLoad() override;
     void Option_Click(int k);
     void Command1_Click();
@@ -38,7 +38,7 @@ public:
 
 private:
     VediState& st_;
-    frmSRS& srs_;
+    SrsView& srs_;
 };
 
 class frmSRSOpt : public forms::FormWindow {

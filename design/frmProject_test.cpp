@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/settings.h"
-#include "design/frmMain.h"
 #include "design/frmProject.h"
+#include "design/window_fixture.h"
 #include "forms/controls.h"
 #include "forms/testing/scripted.h"
 #include "testing/tempdir.h"
@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 using namespace design;
+using design::testing::writeSettings;
+using design::testing::startMain;
 using forms::Answer;
 
 namespace {
@@ -29,11 +31,8 @@ struct Project : ::testing::Test {
 
     void open() {
         if (!main) {
-            EXPECT_EQ(common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2}),
-                      rt::SysError::None);
-            main = std::make_unique<frmMain>(st);
-            st.mainWindow = main.get();
-            main->Form_Load();
+            writeSettings(dir.path());
+            main = startMain(st);
         }
         main->mnuProject_Click();
         w = st.windows.find<frmProject>();

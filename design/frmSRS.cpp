@@ -242,6 +242,14 @@ void frmSRS::SetParseValues(int strata, int stratum) {
     ParseStratum = stratum;
 }
 
+void frmSRS::ParsingSwitchedOff() {
+    SetParseValues(1, 0);
+    QSignalBlocker quiet(Check3);
+    Check3->setChecked(false);
+    forms::markChosen(Check3, false);
+    relistLevels();
+}
+
 void frmSRS::HScroll1_Change() {
     Text1->setText(QString::fromStdString(rt::format(HScroll1->value() / 100.0, "0.00")));
     relistLevels();

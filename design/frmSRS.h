@@ -2,9 +2,9 @@
 // The response-surface design window: sample size and advanced options, the search drawn on
 // a map of the field, and saving or rejecting its design.
 #pragma once
-#include "forms/window.h"
 #include "auto_select.h"
 #include "srs_search.h"
+#include "srs_view.h"
 #include "state.h"
 
 #include <optional>
@@ -25,7 +25,7 @@ namespace design {
 
 class MainView;
 
-class frmSRS : public forms::FormWindow {
+class frmSRS : public SrsView {
     Q_OBJECT
 public:
     frmSRS(VediState& state, MainView& main);
@@ -56,7 +56,8 @@ public:
     void InitGridMap();
     void InitPossSP(int count);
     void UpdateSSDInfo(int k, int n);
-    void SetParseValues(int strata, int stratum);
+    void SetParseValues(int strata, int stratum) override;
+    void ParsingSwitchedOff() override;
     // Marks design k's sites and writes its three files; false (nothing marked) on failure.
     bool SaveSamInfo(int k, int n);
     void clearMap();

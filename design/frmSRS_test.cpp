@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/settings.h"
-#include "design/frmMain.h"
 #include "design/frmParse.h"
 #include "design/frmSRS.h"
+#include "design/window_fixture.h"
 #include "forms/grid.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 using namespace design;
+using design::testing::writeSettings;
+using design::testing::startMain;
 
 namespace {
 
@@ -57,11 +59,8 @@ struct Design : ::testing::Test {
     frmSRS* w = nullptr;
 
     void start(SurveyData s) {
-        EXPECT_EQ(common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2}),
-                  rt::SysError::None);
-        main = std::make_unique<frmMain>(st);
-        st.mainWindow = main.get();
-        main->Form_Load();
+        writeSettings(dir.path());
+        main = startMain(st);
         st.header = {"farm", "AB12", "", "", false};
         std::filesystem::create_directories(dir / "data" / "farm");
         st.survey = std::move(s);
@@ -262,6 +261,30 @@ TEST_F(Design, ParsingWindowOffersTheStrataOfTheSurveySize) {
     EXPECT_EQ(w->ParseStrata, 4);
     w->Check3->click(); // unticked: no stratification
     EXPECT_EQ(w->ParseStrata, 1);
+}
+
+// Cancel in the parsing window switches the parsing off: no stratification, the box unticked
+// without the parsing window opening again, and an open level listing without the parsing line.
+TEST_F(Design, CancellingTheParsingUnticksTheBoxAndEndsTheStratification) {
+    start(gridSurvey(1001));
+    open();
+    w->Command1_Click();
+    auto* list = st.windows.find<frmDList>();
+    ASSERT_NE(list, nullptr);
+    w->Check3->click();
+    QPointer<frmParse> parse = st.windows.find<frmParse>();
+    ASSERT_FALSE(parse.isNull());
+    EXPECT_TRUE(list->listing().contains("Data Parsing / Stratification Invoked"));
+    w->SetParseValues(4, 2);
+    parse->Command2_Click();
+    EXPECT_EQ(w->ParseStrata, 1);
+    EXPECT_EQ(w->ParseStratum, 0);
+    EXPECT_FALSE(w->Check3->isChecked());
+    EXPECT_TRUE(parse.isNull() || parse->isUnloaded());
+    const frmParse* now = st.windows.find<frmParse>();
+    EXPECT_TRUE(now == nullptr || now->isUnloaded());
+    EXPECT_FALSE(list->listing().contains("Data Parsing / Stratification Invoked"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(Design, DecliningTheAutomaticSelectionLeavesTheStrataAlone) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/settings.h"
-#include "design/frmMain.h"
 #include "design/frmSigDecorr.h"
 #include "design/frmSigVal.h"
+#include "design/window_fixture.h"
 #include "forms/controls.h"
 #include "forms/grid.h"
 #include "forms/testing/scripted.h"
@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 using namespace design;
+using design::testing::writeSettings;
+using design::testing::startMain;
 using forms::Answer;
 
 namespace {
@@ -52,12 +54,9 @@ struct Validation : ::testing::Test {
     std::unique_ptr<frmMain> main;
 
     void start(SurveyData s, bool transect) {
-        EXPECT_EQ(common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2}),
-                  rt::SysError::None);
+        writeSettings(dir.path());
         std::filesystem::create_directories(dir / "data" / "farm");
-        main = std::make_unique<frmMain>(st);
-        st.mainWindow = main.get();
-        main->Form_Load();
+        main = startMain(st);
         st.header = {"farm", "F001", "test field", "svy.txt", transect};
         st.survey = std::move(s);
         main->ComputeSignalStats();

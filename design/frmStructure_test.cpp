@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/settings.h"
 #include "design/frmBasicStats.h"
-#include "design/frmMain.h"
 #include "design/frmStructure.h"
+#include "design/window_fixture.h"
 #include "forms/captionfit.h"
 #include "forms/controls.h"
 #include "forms/testing/scripted.h"
@@ -22,6 +22,8 @@
 #include <utility>
 
 using namespace design;
+using design::testing::writeSettings;
+using design::testing::startMain;
 
 namespace {
 
@@ -65,11 +67,8 @@ struct Import : ::testing::Test {
     frmStructure* w = nullptr;
 
     Import() {
-        EXPECT_EQ(common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2}),
-                  rt::SysError::None);
-        main = std::make_unique<frmMain>(st);
-        st.mainWindow = main.get();
-        main->Form_Load();
+        writeSettings(dir.path());
+        main = startMain(st);
         main->mnuImport->menuAction()->setEnabled(true);
     }
     void open(bool transect) {

@@ -327,6 +327,32 @@ void frmSvyGraph::RetrieveCCDDP(int& palette, int& decimals, int& dotSize) const
     dotSize = DotSize;
 }
 
+void frmSvyGraph::ApplyGraphicsChoices(const GraphicsChoices& c) {
+    if (c.lines) {
+        mnuLine->menuAction()->setEnabled(true);
+        Frame1Tag = c.northSouth ? "y" : "x";
+        if (st_.survey.NumSignals == 2) {
+            mnuLs2->setEnabled(true);
+            mnuLs1s2->setEnabled(true);
+        }
+        InitRows();
+    }
+    if (c.histograms) {
+        mnuHist->menuAction()->setEnabled(true);
+        InitHist();
+    }
+    SetCCDDP(c.palette, c.decimals, c.dotSize);
+    if (c.colourScale) {
+        mnuCSG->menuAction()->setEnabled(true);
+        InitCSG();
+    }
+    SetHLOps(c.highlightMasked ? 1 : 0, c.highlightSamples ? 1 : 0);
+}
+
+void frmSvyGraph::CoordinatesTranslated() {
+    txtTitle->setText("Translation Completed...");
+}
+
 void frmSvyGraph::ReComputeXY() {
     XRange = rangeOf(st_.survey.XCoord, st_.survey.NumSites);
     YRange = rangeOf(st_.survey.YCoord, st_.survey.NumSites);

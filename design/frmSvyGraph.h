@@ -3,11 +3,9 @@
 // statistics panel, on which the scatter and design-space plots of the current survey draw.
 #pragma once
 #include "common/statistics.h"
-#include "forms/window.h"
 #include "state.h"
+#include "survey_graph_view.h"
 #include "survey_graphics.h"
-
-#include <QRgb>
 
 class QAction;
 class QFrame;
@@ -26,7 +24,7 @@ namespace design {
 class frmLegend;
 class MainView;
 
-class frmSvyGraph : public forms::FormWindow {
+class frmSvyGraph : public SurveyGraphView {
     Q_OBJECT
   public:
     frmSvyGraph(VediState& state, MainView& main);
@@ -43,7 +41,10 @@ class frmSvyGraph : public forms::FormWindow {
     void LabelRefresh();
     void SetHLOps(int masked, int sample);
     void SetCCDDP(int palette, int decimals, int dotSize);
-    void RetrieveCCDDP(int& palette, int& decimals, int& dotSize) const;
+    void RetrieveCCDDP(int& palette, int& decimals, int& dotSize) const override;
+    QRgb PaletteColour(int p, int k) const override { return ColorTable[p][k]; }
+    void ApplyGraphicsChoices(const GraphicsChoices& c) override;
+    void CoordinatesTranslated() override;
     void ReComputeXY();
     void Trap_T1X();
     void ScatterPlot(const std::vector<double>& x, const common::MinMax& xRange,

@@ -3,12 +3,12 @@
 #include "design/decorrelation.h"
 #include "design/frmIGC.h"
 #include "design/frmLegend.h"
-#include "design/frmMain.h"
 #include "design/frmPCT.h"
 #include "design/frmStructure.h"
 #include "design/frmSvyGraph.h"
 #include "design/survey_import.h"
 #include "design/svy_export.h"
+#include "design/window_fixture.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
 #include "forms/testing/screenshot.h"
@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 using namespace design;
+using design::testing::writeSettings;
+using design::testing::startMain;
 using forms::Answer;
 
 namespace {
@@ -78,12 +80,9 @@ struct Graphics : ::testing::Test {
     std::unique_ptr<frmMain> main;
 
     void start(SurveyData s, int decorrDone = 1) {
-        EXPECT_EQ(common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 2}),
-                  rt::SysError::None);
+        writeSettings(dir.path());
         st.title = "TAVO-VEDI";
-        main = std::make_unique<frmMain>(st);
-        st.mainWindow = main.get();
-        main->Form_Load();
+        main = startMain(st);
         st.survey = std::move(s);
         st.DecorrDone = decorrDone;
         main->ComputeSignalStats();

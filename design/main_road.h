@@ -7,13 +7,13 @@
 // NF01xrs1.asc, and NF01data.svy.
 #pragma once
 #include "common/settings.h"
-#include "design/frmMain.h"
 #include "design/frmMask.h"
 #include "design/frmProject.h"
 #include "design/frmSRS.h"
 #include "design/frmSigDecorr.h"
 #include "design/frmSigVal.h"
 #include "design/frmStructure.h"
+#include "design/window_fixture.h"
 #include "forms/controls.h"
 #include "forms/testing/scripted.h"
 
