@@ -306,7 +306,15 @@ class PointsItem : public QGraphicsItem {
 
     QRectF boundingRect() const override { return QRectF(QPointF(0, 0), chart_->size()); }
 
+    // Left out of the pictures drawn meanwhile (the chart's backdrop).
+    void setLeftOut(bool out) { leftOut_ = out; }
+
+    // The rectangle the points are clipped to, in the chart's pixels.
+    QRectF clipRect() const { return seriesClip(chart_->plotArea()); }
+
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
+        if (leftOut_)
+            return;
         const QRectF clip = clipRect();
         // Only what the repaint exposes is drawn; a pixel more on each side takes in the
         // device pixels the exposed rectangle cuts through.
@@ -349,8 +357,6 @@ class PointsItem : public QGraphicsItem {
     }
 
   private:
-    QRectF clipRect() const { return seriesClip(chart_->plotArea()); }
-
     void drawLines(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
                    double ratio, double dx) {
         painter.setPen(linePen(s.style));
@@ -525,6 +531,59 @@ class PointsItem : public QGraphicsItem {
     std::function<QTransform(int)> toPixels_;
     std::vector<PointSeries> series_;
     PaintBuffers& buffers_;
+    bool leftOut_ = false;
+};
+
+// The footer's read-out, which changes with every pointer move: it is drawn over the chart's
+// backdrop rather than into it.
+class FooterItem : public QGraphicsSimpleTextItem {
+  public:
+    using QGraphicsSimpleTextItem::QGraphicsSimpleTextItem;
+    void setLeftOut(bool out) { leftOut_ = out; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override {
+        if (!leftOut_)
+            QGraphicsSimpleTextItem::paint(painter, option, widget);
+    }
+
+  private:
+    bool leftOut_ = false;
+};
+
+// The view of a chart. A large chart's screen paint copies the chart's backdrop in place of
+// every item under its points (see Chart::Impl::paintBackdrop) and draws only the items that
+// lie over it; any other paint draws every item.
+class ChartView : public QChartView {
+  public:
+    // paintBackdrop copies the backdrop for a painter, or returns false where the chart is to
+    // be drawn whole; over tells the items drawn over the backdrop.
+    ChartView(QChart* chart, QWidget* parent, std::function<bool(QPainter&)> paintBackdrop,
+              std::function<bool(const QGraphicsItem*)> over)
+        : QChartView(chart, parent), paintBackdrop_(std::move(paintBackdrop)),
+          over_(std::move(over)) {
+        // The view hands the items it exposes to drawItems, which draws them itself.
+        setOptimizationFlag(QGraphicsView::IndirectPainting);
+    }
+
+  protected:
+    void drawItems(QPainter* painter, int n, QGraphicsItem* items[],
+                   const QStyleOptionGraphicsItem options[]) override {
+        if (!paintBackdrop_(*painter)) {
+            QChartView::drawItems(painter, n, items, options);
+            return;
+        }
+        for (int i = 0; i < n; ++i) {
+            if (!over_(items[i]))
+                continue;
+            painter->save();
+            painter->setWorldTransform(items[i]->sceneTransform(), true);
+            items[i]->paint(painter, &options[i], viewport());
+            painter->restore();
+        }
+    }
+
+  private:
+    std::function<bool(QPainter&)> paintBackdrop_;
+    std::function<bool(const QGraphicsItem*)> over_;
 };
 
 // A round tick step that divides a span into about four parts: 1, 2 or 5 times a power of ten.
@@ -596,7 +655,7 @@ struct Chart::Impl {
     QChartView* view = nullptr;
     QChart* chart = nullptr;
     std::array<QValueAxis*, 3> axis{};
-    QGraphicsSimpleTextItem* footerItem = nullptr;
+    FooterItem* footerItem = nullptr;
 
     std::array<GroupData, 2> groups;
     std::array<AxisState, 3> axes;
@@ -625,6 +684,22 @@ struct Chart::Impl {
     int suspended = 0;
     bool dirty = true;
     bool queued = false;
+    // Counts the changes to what lies under a large chart's points.
+    quint64 generation = 1;
+    // A large chart's backdrop: the chart as a screen shows it without its points and its
+    // footer (background, grid, axes and their text, header, legend), kept in the screen's
+    // pixels for the chart's size, plot and colours as they were when it was made. A screen
+    // repaint copies it where Qt Charts would draw some forty items, and the points and the
+    // footer go over it.
+    struct Backdrop {
+        QImage picture; // opaque, one device pixel to the pixel
+        quint64 generation = 0;
+        double ratio = 0;
+        QSize size;
+        QRectF plot;
+        QRgb base = 0;
+        bool usable = false; // false: an item over the points' area; the chart is drawn whole
+    } backdrop;
 
     SeriesData* find(int g, int s) {
         if (g < 1 || g > 2 || s < 1 || s > static_cast<int>(groups[g - 1].series.size()))
@@ -754,6 +829,7 @@ struct Chart::Impl {
 
     void rebuild() {
         dirty = false;
+        ++generation;
         chart->removeAllSeries();
         pointsItem.reset();
         computeRanges();
@@ -898,11 +974,12 @@ struct Chart::Impl {
     void layOut() {
         placeLegend();
         settle();
-        // The Y labels decide how much width the plot keeps for the X labels.
+        // The Y labels decide how much width the plot keeps for the X labels. A step widened
+        // to fit moves the grid and relabels the axis.
         if (fitTicks(1))
-            settle();
+            settle(), ++generation;
         if (fitTicks(0))
-            settle();
+            settle(), ++generation;
         placeFooter();
     }
 
@@ -930,8 +1007,10 @@ struct Chart::Impl {
         const double width = chart->size().width();
         const bool below = widest > width / 4 && row + 16 <= width;
         const Qt::Alignment side = below ? Qt::AlignBottom : Qt::AlignRight;
-        if (legend->alignment() != side)
+        if (legend->alignment() != side) {
             legend->setAlignment(side);
+            ++generation;
+        }
     }
 
     void setTicks(int a, double step) {
@@ -998,6 +1077,101 @@ struct Chart::Impl {
         return true;
     }
 
+    // The items a screen paint draws over the backdrop.
+    bool overBackdrop(const QGraphicsItem* item) const {
+        return item == pointsItem.get() || item == footerItem;
+    }
+
+    // Copies the backdrop to a painter's device, made anew where what it shows changed; false
+    // where the chart is to be drawn whole: a small chart (Qt Charts draws its series), a
+    // page, a painter not at whole device pixels or drawing other than plainly over.
+    bool paintBackdrop(QPainter& painter) {
+        if (!pointsItem || view->isTransformed())
+            return false;
+        const double ratio = Stamper::screenRatio(painter);
+        const QPointF origin = painter.deviceTransform().map(QPointF(0, 0));
+        if (!(ratio > 0) || origin.x() != std::floor(origin.x()) ||
+            origin.y() != std::floor(origin.y()) ||
+            painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+            painter.opacity() != 1.0)
+            return false;
+        QWidget* viewport = view->viewport();
+        // What the view's own background fills its pixels with before any item is drawn.
+        const QRgb base = viewport->autoFillBackground()
+                              ? viewport->palette().color(viewport->backgroundRole()).rgba()
+                              : 0;
+        if (backdrop.generation != generation || backdrop.ratio != ratio ||
+            backdrop.size != viewport->size() || backdrop.plot != chart->plotArea() ||
+            backdrop.base != base)
+            makeBackdrop(ratio, base);
+        if (!backdrop.usable)
+            return false;
+        painter.save();
+        // The picture's pixels go one for one onto the device's.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        painter.drawImage(origin - painter.deviceTransform().map(QPointF(0, 0)), backdrop.picture);
+        painter.restore();
+        return true;
+    }
+
+    // Whether the points and the footer can go over the backdrop and give the chart's pixels:
+    // nothing drawn after the points reaches where they are drawn, and nothing drawn after
+    // the footer reaches the room kept for it under the plot, whatever its text.
+    bool clearOfBackdrop() const {
+        const QRectF clip = pointsItem->clipRect();
+        const double room = QFontMetricsF(footerItem->font()).height() + 4;
+        const QRectF band(0, chart->size().height() - room, chart->size().width(), room);
+        // Each item of the chart is drawn with its children, in the order of the chart's own.
+        bool afterPoints = false, afterFooter = false;
+        for (const QGraphicsItem* item : chart->childItems()) {
+            if (item == pointsItem.get() || item == footerItem) {
+                (item == footerItem ? afterFooter : afterPoints) = true;
+                continue;
+            }
+            if (!item->isVisible())
+                continue;
+            const QRectF reach =
+                item->sceneBoundingRect() | item->mapRectToScene(item->childrenBoundingRect());
+            if ((afterPoints && reach.intersects(clip)) || (afterFooter && reach.intersects(band)))
+                return false;
+        }
+        return true;
+    }
+
+    void makeBackdrop(double ratio, QRgb base) {
+        QWidget* viewport = view->viewport();
+        backdrop.generation = generation;
+        backdrop.ratio = ratio;
+        backdrop.size = viewport->size();
+        backdrop.plot = chart->plotArea();
+        backdrop.base = base;
+        backdrop.usable = false;
+        // The picture replaces what the device held, as only an opaque one can.
+        if (qAlpha(base) != 255 || !clearOfBackdrop())
+            return;
+        const QSize pixels(static_cast<int>(std::ceil(backdrop.size.width() * ratio)),
+                           static_cast<int>(std::ceil(backdrop.size.height() * ratio)));
+        if (backdrop.picture.size() != pixels)
+            backdrop.picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        if (backdrop.picture.isNull())
+            return;
+        backdrop.picture.setDevicePixelRatio(ratio);
+        backdrop.picture.fill(base);
+        {
+            QPainter p(&backdrop.picture);
+            p.setRenderHints(view->renderHints());
+            pointsItem->setLeftOut(true);
+            footerItem->setLeftOut(true);
+            const QRectF all(QPointF(0, 0), QSizeF(backdrop.size));
+            view->scene()->render(&p, all, all, Qt::IgnoreAspectRatio);
+            pointsItem->setLeftOut(false);
+            footerItem->setLeftOut(false);
+        }
+        backdrop.picture.setDevicePixelRatio(1);
+        backdrop.usable = true;
+    }
+
     void transform(int group, double& ax, double& bx, double& ay, double& by) const {
         // pixel = a * value + b on each axis.
         const QRectF plot = chart->plotArea();
@@ -1040,10 +1214,12 @@ Chart::Chart(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
     }
     // The second Y axis carries the data's limits for the highlight group; it is not drawn.
     d->axis[2]->setVisible(false);
-    d->footerItem = new QGraphicsSimpleTextItem(d->chart);
+    d->footerItem = new FooterItem(d->chart);
     d->footerItem->setFont(font());
 
-    d->view = new QChartView(d->chart, this);
+    d->view = new ChartView(
+        d->chart, this, [this](QPainter& painter) { return d->paintBackdrop(painter); },
+        [this](const QGraphicsItem* item) { return d->overBackdrop(item); });
     d->view->setFrameShape(QFrame::NoFrame);
     // Every marker is an item of the scene; indexing tens of thousands of them costs more
     // than it ever saves in a chart that is redrawn whole.
@@ -1055,6 +1231,7 @@ Chart::Chart(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
     d->view->viewport()->setMouseTracking(true);
     d->view->viewport()->installEventFilter(this);
     connect(d->chart, &QChart::geometryChanged, this, [this] {
+        ++d->generation;
         d->placeFooter();
         if (d->pointsItem)
             d->pointsItem->resized();
