@@ -280,6 +280,18 @@ struct PaintBuffers {
     quint16 series = 0; // the last series counted
 };
 
+// A series' stamps on a screen, and the screen and pixel transform they were placed for.
+struct KeptStamps {
+    struct Key {
+        double ratio = 0, dx = 0, dy = 0; // the screen, and its painter's origin in its pixels
+        double ax = 0, bx = 0, ay = 0, by = 0; // pixel = a * value + b
+        QRectF clip;
+        bool operator==(const Key&) const = default;
+    } key;
+    bool valid = false;
+    std::vector<std::pair<int, QPoint>> stamps; // the picture, its top-left device pixel
+};
+
 // The series of a large chart, drawn in their order as Qt Charts draws a line series with
 // markers stamped from a picture: each series' runs as polylines, then one stamp per point,
 // all clipped to the plotting area. It keeps a copy of the points the chart was built with
@@ -298,6 +310,7 @@ class PointsItem : public QGraphicsItem {
 
     void add(PointSeries series) {
         series_.push_back(std::move(series));
+        kept_.emplace_back();
         update();
     }
 
@@ -336,22 +349,39 @@ class PointsItem : public QGraphicsItem {
         if (ratio > 0)
             stamps = prepareStamps(shown, ratio, device);
         std::vector<QPointF>& px = buffers_.pixels;
-        for (const PointSeries& s : series_) {
+        for (size_t k = 0; k < series_.size(); ++k) {
+            const PointSeries& s = series_[k];
             if (s.points.empty())
                 continue;
             const QTransform& t = toPixels[s.group == 2 ? 1 : 0];
-            px.resize(s.points.size());
             const double ax = t.m11(), bx = t.dx(), ay = t.m22(), by = t.dy();
-            for (size_t i = 0; i < s.points.size(); ++i)
-                px[i] = {ax * s.points[i].x() + bx, ay * s.points[i].y() + by};
+            KeptStamps& kept = kept_[k];
+            const KeptStamps::Key key{ratio, device.dx(), device.dy(), ax, bx, ay, by, clip};
+            const bool reuse = ratio > 0 && kept.valid && kept.key == key;
+            if (s.style.line != line::None || !reuse) {
+                px.resize(s.points.size());
+                for (size_t i = 0; i < s.points.size(); ++i)
+                    px[i] = {ax * s.points[i].x() + bx, ay * s.points[i].y() + by};
+            }
             if (s.style.line != line::None)
                 drawLines(*painter, s, px, ratio, device.dx());
             if (s.marker.fine.isNull())
                 continue;
-            if (ratio > 0)
-                stampOnScreen(*painter, s, px, clip, stamps, stampers);
-            else
+            if (reuse) {
+                stampKept(*painter, s, kept, clip, stamps, stampers);
+            } else if (ratio > 0) {
+                // A paint of the whole plot keeps what it stamps for the next.
+                kept.valid = false;
+                kept.stamps.clear();
+                const bool whole = shown == clip;
+                stampOnScreen(*painter, s, px, clip, stamps, stampers, whole ? &kept : nullptr);
+                if (whole) {
+                    kept.key = key;
+                    kept.valid = true;
+                }
+            } else {
                 stampOnPage(*painter, s, px);
+            }
         }
         painter->restore();
     }
@@ -483,7 +513,8 @@ class PointsItem : public QGraphicsItem {
     // copy at the same place would only darken the picture's soft edge, and a survey puts
     // many points on one pixel. Copies that cannot reach the pixels shown are skipped.
     void stampOnScreen(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
-                       const QRectF& clip, Stamps& st, Stampers& paintStampers) {
+                       const QRectF& clip, Stamps& st, Stampers& paintStampers,
+                       KeptStamps* keep) {
         const Marker& m = st.ratio == 1 ? s.marker : markers_.get(s.style, st.ratio);
         const ScreenStamps stamps = stampsOf(m, s.style, st.ratio, st.offset, s.wholePixels);
         if (st.w <= 0 || st.h <= 0 || stamps.pictures.empty())
@@ -493,6 +524,18 @@ class PointsItem : public QGraphicsItem {
             buffers_.series = 1;
         }
         std::array<Stamper*, Fine * Fine> stampers{};
+        // The map is read at every point, where a survey's points jump from pixel to pixel: it
+        // is laid out along the way they move most, so that neighbouring points find their
+        // entries in a few lines of the memory cache. Along a transect of dozens of points to
+        // a column of pixels, that is down the columns.
+        double acrossMoves = 0, downMoves = 0;
+        for (size_t i = 1; i < px.size(); ++i) {
+            acrossMoves += std::abs(px[i].x() - px[i - 1].x());
+            downMoves += std::abs(px[i].y() - px[i - 1].y());
+        }
+        const bool byColumn = downMoves > acrossMoves;
+        const size_t strideX = byColumn ? static_cast<size_t>(st.h) : 1;
+        const size_t strideY = byColumn ? 1 : static_cast<size_t>(st.w);
         const QRect& shown = st.shown;
         const int side = stamps.side;
         // Neighbouring points of a survey mostly share a place: the last one stamped is
@@ -510,14 +553,37 @@ class PointsItem : public QGraphicsItem {
             const int phase = stamps.picture(place, at);
             const int cx = at.x() - st.origin.x(), cy = at.y() - st.origin.y();
             PaintBuffers::Stamped& mark =
-                buffers_.stamped[static_cast<size_t>(cy) * static_cast<size_t>(st.w) +
-                                 static_cast<size_t>(cx)];
+                buffers_.stamped[static_cast<size_t>(cx) * strideX + static_cast<size_t>(cy) * strideY];
             if (mark.series != buffers_.series)
                 mark = {buffers_.series, 0};
             const auto bit = static_cast<quint16>(1u << phase);
             if (mark.places & bit)
                 continue;
             mark.places |= bit;
+            Stamper*& stamper = stampers[static_cast<size_t>(phase)];
+            if (!stamper)
+                stamper = &stamperFor(paintStampers, painter,
+                                      stamps.pictures[static_cast<size_t>(phase)], clip);
+            stamper->stamp(at);
+            if (keep)
+                keep->stamps.push_back({phase, at});
+        }
+    }
+
+    // The stamps an earlier whole paint kept, again, where they reach the pixels shown.
+    void stampKept(QPainter& painter, const PointSeries& s, const KeptStamps& kept,
+                   const QRectF& clip, const Stamps& st, Stampers& paintStampers) {
+        const Marker& m = st.ratio == 1 ? s.marker : markers_.get(s.style, st.ratio);
+        const ScreenStamps stamps = stampsOf(m, s.style, st.ratio, st.offset, s.wholePixels);
+        if (stamps.pictures.empty())
+            return;
+        std::array<Stamper*, Fine * Fine> stampers{};
+        const QRect& shown = st.shown;
+        const int side = stamps.side;
+        for (const auto& [phase, at] : kept.stamps) {
+            if (at.x() + side <= shown.left() || at.x() > shown.right() ||
+                at.y() + side <= shown.top() || at.y() > shown.bottom())
+                continue;
             Stamper*& stamper = stampers[static_cast<size_t>(phase)];
             if (!stamper)
                 stamper = &stamperFor(paintStampers, painter,
@@ -530,6 +596,10 @@ class PointsItem : public QGraphicsItem {
     MarkerCache& markers_;
     std::function<QTransform(int)> toPixels_;
     std::vector<PointSeries> series_;
+    // By series, what its last whole screen paint stamped: the same points on the same screen
+    // stamp the same pictures at the same pixels, and looking each point's place up costs
+    // more than the stamp.
+    std::vector<KeptStamps> kept_;
     PaintBuffers& buffers_;
     bool leftOut_ = false;
 };

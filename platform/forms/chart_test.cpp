@@ -887,11 +887,13 @@ TEST(Chart, StampsStayRightWhenTheirCountComesRound) {
         }
         (void)chart.image(); // laid out; drawn as a page
     };
-    // Drawn as on a screen, where the map is used.
-    const auto screen = [](Chart& chart) {
+    // Drawn as on a screen, where the map is used; a repaint at another place of the screen
+    // looks its points' places up again.
+    const auto screen = [](Chart& chart, QPoint at = {}) {
+        chart.plotArea(); // brought up to its model, as the event loop would
         QImage img(chart.size(), QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::white);
-        chart.render(&img);
+        chart.render(&img, at);
         return img;
     };
     const auto place = [&](Chart& chart, double x, double y) {
@@ -905,7 +907,7 @@ TEST(Chart, StampsStayRightWhenTheirCountComesRound) {
     const QImage first = screen(chart);
     place(chart, 7, 70);
     for (int paint = 2; paint <= 257; ++paint)
-        (void)screen(chart);
+        (void)screen(chart, QPoint((paint + 1) % 2, 0));
     place(chart, 2, 20);
     Chart fresh;
     build(fresh);
@@ -1033,6 +1035,7 @@ TEST(Chart, RepaintedChartShowsWhatAFreshOneShows) {
         {"series hidden", [](Settings& s) { s.secondShown = false; }},
         {"legend", [](Settings& s) { s.legend = true; }},
         {"footer", [](Settings& s) { s.footer = "X = 12.00, Y = 30.00"; }, 1.25, 1.25},
+        {"nothing", [](Settings&) {}, 2, 2},
     };
     for (const auto& c : cases) {
         Settings before, after;
