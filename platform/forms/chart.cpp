@@ -283,7 +283,7 @@ struct PaintBuffers {
 // A series' stamps on a screen, and the screen and pixel transform they were placed for.
 struct KeptStamps {
     struct Key {
-        double ratio = 0, dx = 0, dy = 0; // the screen, and its painter's origin in its pixels
+        double ratio = 0, dx = 0, dy = 0;      // the screen, and its painter's origin in its pixels
         double ax = 0, bx = 0, ay = 0, by = 0; // pixel = a * value + b
         QRectF clip;
         bool operator==(const Key&) const = default;
@@ -513,8 +513,7 @@ class PointsItem : public QGraphicsItem {
     // copy at the same place would only darken the picture's soft edge, and a survey puts
     // many points on one pixel. Copies that cannot reach the pixels shown are skipped.
     void stampOnScreen(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
-                       const QRectF& clip, Stamps& st, Stampers& paintStampers,
-                       KeptStamps* keep) {
+                       const QRectF& clip, Stamps& st, Stampers& paintStampers, KeptStamps* keep) {
         const Marker& m = st.ratio == 1 ? s.marker : markers_.get(s.style, st.ratio);
         const ScreenStamps stamps = stampsOf(m, s.style, st.ratio, st.offset, s.wholePixels);
         if (st.w <= 0 || st.h <= 0 || stamps.pictures.empty())
@@ -552,8 +551,9 @@ class PointsItem : public QGraphicsItem {
                 continue;
             const int phase = stamps.picture(place, at);
             const int cx = at.x() - st.origin.x(), cy = at.y() - st.origin.y();
-            PaintBuffers::Stamped& mark =
-                buffers_.stamped[static_cast<size_t>(cx) * strideX + static_cast<size_t>(cy) * strideY];
+            const size_t entry =
+                static_cast<size_t>(cx) * strideX + static_cast<size_t>(cy) * strideY;
+            PaintBuffers::Stamped& mark = buffers_.stamped[entry];
             if (mark.series != buffers_.series)
                 mark = {buffers_.series, 0};
             const auto bit = static_cast<quint16>(1u << phase);
@@ -610,7 +610,8 @@ class FooterItem : public QGraphicsSimpleTextItem {
   public:
     using QGraphicsSimpleTextItem::QGraphicsSimpleTextItem;
     void setLeftOut(bool out) { leftOut_ = out; }
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override {
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
+               QWidget* widget) override {
         if (!leftOut_)
             QGraphicsSimpleTextItem::paint(painter, option, widget);
     }

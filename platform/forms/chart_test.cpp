@@ -13,11 +13,11 @@
 #include <QPainter>
 #include <QPrinterInfo>
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <limits>
 #include <numeric>
-#include <filesystem>
-#include <gtest/gtest.h>
 #include <random>
 
 using namespace forms;
