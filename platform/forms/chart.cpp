@@ -1157,6 +1157,8 @@ struct Chart::Impl {
     // where the chart is to be drawn whole: a small chart (Qt Charts draws its series), a
     // page, a painter not at whole device pixels or drawing other than plainly over.
     bool paintBackdrop(QPainter& painter) {
+        if (!pointsItem)
+            backdrop.picture = QImage(); // a chart no longer large keeps no picture
         if (!pointsItem || view->isTransformed())
             return false;
         const double ratio = Stamper::screenRatio(painter);
