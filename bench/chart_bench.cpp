@@ -128,7 +128,8 @@ std::string pictureName(const char* what, const benchmark::State& state) {
 
 // The whole chart of 30,000 default dots repainted as a screen of ratio/100 device pixels to
 // the logical pixel repaints it: the widget drawn into an image of that ratio, as a window's
-// backing store is. The chart is built, laid out and painted once before.
+// backing store is. The chart is built, laid out and painted once before, as a shown chart
+// is before it is repainted.
 void Repaint30000(benchmark::State& state) {
     Repainted r(state, pictureName("repaint30000", state).c_str(), 1, 30000, false,
                 state.range(0) / 100.0);

@@ -280,6 +280,18 @@ struct PaintBuffers {
     quint16 series = 0; // the last series counted
 };
 
+// A series' stamps on a screen, and the screen and pixel transform they were placed for.
+struct KeptStamps {
+    struct Key {
+        double ratio = 0, dx = 0, dy = 0;      // the screen, and its painter's origin in its pixels
+        double ax = 0, bx = 0, ay = 0, by = 0; // pixel = a * value + b
+        QRectF clip;
+        bool operator==(const Key&) const = default;
+    } key;
+    bool valid = false;
+    std::vector<std::pair<int, QPoint>> stamps; // the picture, its top-left device pixel
+};
+
 // The series of a large chart, drawn in their order as Qt Charts draws a line series with
 // markers stamped from a picture: each series' runs as polylines, then one stamp per point,
 // all clipped to the plotting area. It keeps a copy of the points the chart was built with
@@ -298,6 +310,7 @@ class PointsItem : public QGraphicsItem {
 
     void add(PointSeries series) {
         series_.push_back(std::move(series));
+        kept_.emplace_back();
         update();
     }
 
@@ -306,7 +319,15 @@ class PointsItem : public QGraphicsItem {
 
     QRectF boundingRect() const override { return QRectF(QPointF(0, 0), chart_->size()); }
 
+    // Left out of the pictures drawn meanwhile (the chart's backdrop).
+    void setLeftOut(bool out) { leftOut_ = out; }
+
+    // The rectangle the points are clipped to, in the chart's pixels.
+    QRectF clipRect() const { return seriesClip(chart_->plotArea()); }
+
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
+        if (leftOut_)
+            return;
         const QRectF clip = clipRect();
         // Only what the repaint exposes is drawn; a pixel more on each side takes in the
         // device pixels the exposed rectangle cuts through.
@@ -328,29 +349,44 @@ class PointsItem : public QGraphicsItem {
         if (ratio > 0)
             stamps = prepareStamps(shown, ratio, device);
         std::vector<QPointF>& px = buffers_.pixels;
-        for (const PointSeries& s : series_) {
+        for (size_t k = 0; k < series_.size(); ++k) {
+            const PointSeries& s = series_[k];
             if (s.points.empty())
                 continue;
             const QTransform& t = toPixels[s.group == 2 ? 1 : 0];
-            px.resize(s.points.size());
             const double ax = t.m11(), bx = t.dx(), ay = t.m22(), by = t.dy();
-            for (size_t i = 0; i < s.points.size(); ++i)
-                px[i] = {ax * s.points[i].x() + bx, ay * s.points[i].y() + by};
+            KeptStamps& kept = kept_[k];
+            const KeptStamps::Key key{ratio, device.dx(), device.dy(), ax, bx, ay, by, clip};
+            const bool reuse = ratio > 0 && kept.valid && kept.key == key;
+            if (s.style.line != line::None || !reuse) {
+                px.resize(s.points.size());
+                for (size_t i = 0; i < s.points.size(); ++i)
+                    px[i] = {ax * s.points[i].x() + bx, ay * s.points[i].y() + by};
+            }
             if (s.style.line != line::None)
                 drawLines(*painter, s, px, ratio, device.dx());
             if (s.marker.fine.isNull())
                 continue;
-            if (ratio > 0)
-                stampOnScreen(*painter, s, px, clip, stamps, stampers);
-            else
+            if (reuse) {
+                stampKept(*painter, s, kept, clip, stamps, stampers);
+            } else if (ratio > 0) {
+                // A paint of the whole plot keeps what it stamps for the next.
+                kept.valid = false;
+                kept.stamps.clear();
+                const bool whole = shown == clip;
+                stampOnScreen(*painter, s, px, clip, stamps, stampers, whole ? &kept : nullptr);
+                if (whole) {
+                    kept.key = key;
+                    kept.valid = true;
+                }
+            } else {
                 stampOnPage(*painter, s, px);
+            }
         }
         painter->restore();
     }
 
   private:
-    QRectF clipRect() const { return seriesClip(chart_->plotArea()); }
-
     void drawLines(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
                    double ratio, double dx) {
         painter.setPen(linePen(s.style));
@@ -477,7 +513,7 @@ class PointsItem : public QGraphicsItem {
     // copy at the same place would only darken the picture's soft edge, and a survey puts
     // many points on one pixel. Copies that cannot reach the pixels shown are skipped.
     void stampOnScreen(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
-                       const QRectF& clip, Stamps& st, Stampers& paintStampers) {
+                       const QRectF& clip, Stamps& st, Stampers& paintStampers, KeptStamps* keep) {
         const Marker& m = st.ratio == 1 ? s.marker : markers_.get(s.style, st.ratio);
         const ScreenStamps stamps = stampsOf(m, s.style, st.ratio, st.offset, s.wholePixels);
         if (st.w <= 0 || st.h <= 0 || stamps.pictures.empty())
@@ -487,6 +523,18 @@ class PointsItem : public QGraphicsItem {
             buffers_.series = 1;
         }
         std::array<Stamper*, Fine * Fine> stampers{};
+        // The map is read at every point, where a survey's points jump from pixel to pixel: it
+        // is laid out along the way they move most, so that neighbouring points find their
+        // entries in a few lines of the memory cache. Along a transect of dozens of points to
+        // a column of pixels, that is down the columns.
+        double acrossMoves = 0, downMoves = 0;
+        for (size_t i = 1; i < px.size(); ++i) {
+            acrossMoves += std::abs(px[i].x() - px[i - 1].x());
+            downMoves += std::abs(px[i].y() - px[i - 1].y());
+        }
+        const bool byColumn = downMoves > acrossMoves;
+        const size_t strideX = byColumn ? static_cast<size_t>(st.h) : 1;
+        const size_t strideY = byColumn ? 1 : static_cast<size_t>(st.w);
         const QRect& shown = st.shown;
         const int side = stamps.side;
         // Neighbouring points of a survey mostly share a place: the last one stamped is
@@ -503,15 +551,39 @@ class PointsItem : public QGraphicsItem {
                 continue;
             const int phase = stamps.picture(place, at);
             const int cx = at.x() - st.origin.x(), cy = at.y() - st.origin.y();
-            PaintBuffers::Stamped& mark =
-                buffers_.stamped[static_cast<size_t>(cy) * static_cast<size_t>(st.w) +
-                                 static_cast<size_t>(cx)];
+            const size_t entry =
+                static_cast<size_t>(cx) * strideX + static_cast<size_t>(cy) * strideY;
+            PaintBuffers::Stamped& mark = buffers_.stamped[entry];
             if (mark.series != buffers_.series)
                 mark = {buffers_.series, 0};
             const auto bit = static_cast<quint16>(1u << phase);
             if (mark.places & bit)
                 continue;
             mark.places |= bit;
+            Stamper*& stamper = stampers[static_cast<size_t>(phase)];
+            if (!stamper)
+                stamper = &stamperFor(paintStampers, painter,
+                                      stamps.pictures[static_cast<size_t>(phase)], clip);
+            stamper->stamp(at);
+            if (keep)
+                keep->stamps.push_back({phase, at});
+        }
+    }
+
+    // The stamps an earlier whole paint kept, again, where they reach the pixels shown.
+    void stampKept(QPainter& painter, const PointSeries& s, const KeptStamps& kept,
+                   const QRectF& clip, const Stamps& st, Stampers& paintStampers) {
+        const Marker& m = st.ratio == 1 ? s.marker : markers_.get(s.style, st.ratio);
+        const ScreenStamps stamps = stampsOf(m, s.style, st.ratio, st.offset, s.wholePixels);
+        if (stamps.pictures.empty())
+            return;
+        std::array<Stamper*, Fine * Fine> stampers{};
+        const QRect& shown = st.shown;
+        const int side = stamps.side;
+        for (const auto& [phase, at] : kept.stamps) {
+            if (at.x() + side <= shown.left() || at.x() > shown.right() ||
+                at.y() + side <= shown.top() || at.y() > shown.bottom())
+                continue;
             Stamper*& stamper = stampers[static_cast<size_t>(phase)];
             if (!stamper)
                 stamper = &stamperFor(paintStampers, painter,
@@ -524,7 +596,65 @@ class PointsItem : public QGraphicsItem {
     MarkerCache& markers_;
     std::function<QTransform(int)> toPixels_;
     std::vector<PointSeries> series_;
+    // By series, what its last whole screen paint stamped: the same points on the same screen
+    // stamp the same pictures at the same pixels, and looking each point's place up costs
+    // more than the stamp.
+    std::vector<KeptStamps> kept_;
     PaintBuffers& buffers_;
+    bool leftOut_ = false;
+};
+
+// The footer's read-out, which changes with every pointer move: it is drawn over the chart's
+// backdrop rather than into it.
+class FooterItem : public QGraphicsSimpleTextItem {
+  public:
+    using QGraphicsSimpleTextItem::QGraphicsSimpleTextItem;
+    void setLeftOut(bool out) { leftOut_ = out; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
+               QWidget* widget) override {
+        if (!leftOut_)
+            QGraphicsSimpleTextItem::paint(painter, option, widget);
+    }
+
+  private:
+    bool leftOut_ = false;
+};
+
+// The view of a chart. A large chart's screen paint copies the chart's backdrop in place of
+// every item under its points (see Chart::Impl::paintBackdrop) and draws only the items that
+// lie over it; any other paint draws every item.
+class ChartView : public QChartView {
+  public:
+    // paintBackdrop copies the backdrop for a painter, or returns false where the chart is to
+    // be drawn whole; over tells the items drawn over the backdrop.
+    ChartView(QChart* chart, QWidget* parent, std::function<bool(QPainter&)> paintBackdrop,
+              std::function<bool(const QGraphicsItem*)> over)
+        : QChartView(chart, parent), paintBackdrop_(std::move(paintBackdrop)),
+          over_(std::move(over)) {
+        // The view hands the items it exposes to drawItems, which draws them itself.
+        setOptimizationFlag(QGraphicsView::IndirectPainting);
+    }
+
+  protected:
+    void drawItems(QPainter* painter, int n, QGraphicsItem* items[],
+                   const QStyleOptionGraphicsItem options[]) override {
+        if (!paintBackdrop_(*painter)) {
+            QChartView::drawItems(painter, n, items, options);
+            return;
+        }
+        for (int i = 0; i < n; ++i) {
+            if (!over_(items[i]))
+                continue;
+            painter->save();
+            painter->setWorldTransform(items[i]->sceneTransform(), true);
+            items[i]->paint(painter, &options[i], viewport());
+            painter->restore();
+        }
+    }
+
+  private:
+    std::function<bool(QPainter&)> paintBackdrop_;
+    std::function<bool(const QGraphicsItem*)> over_;
 };
 
 // A round tick step that divides a span into about four parts: 1, 2 or 5 times a power of ten.
@@ -596,7 +726,7 @@ struct Chart::Impl {
     QChartView* view = nullptr;
     QChart* chart = nullptr;
     std::array<QValueAxis*, 3> axis{};
-    QGraphicsSimpleTextItem* footerItem = nullptr;
+    FooterItem* footerItem = nullptr;
 
     std::array<GroupData, 2> groups;
     std::array<AxisState, 3> axes;
@@ -625,6 +755,22 @@ struct Chart::Impl {
     int suspended = 0;
     bool dirty = true;
     bool queued = false;
+    // Counts the changes to what lies under a large chart's points.
+    quint64 generation = 1;
+    // A large chart's backdrop: the chart as a screen shows it without its points and its
+    // footer (background, grid, axes and their text, header, legend), kept in the screen's
+    // pixels for the chart's size, plot and colours as they were when it was made. A screen
+    // repaint copies it where Qt Charts would draw some forty items, and the points and the
+    // footer go over it.
+    struct Backdrop {
+        QImage picture; // opaque, one device pixel to the pixel
+        quint64 generation = 0;
+        double ratio = 0;
+        QSize size;
+        QRectF plot;
+        QRgb base = 0;
+        bool usable = false; // false: an item over the points' area; the chart is drawn whole
+    } backdrop;
 
     SeriesData* find(int g, int s) {
         if (g < 1 || g > 2 || s < 1 || s > static_cast<int>(groups[g - 1].series.size()))
@@ -754,6 +900,7 @@ struct Chart::Impl {
 
     void rebuild() {
         dirty = false;
+        ++generation;
         chart->removeAllSeries();
         pointsItem.reset();
         computeRanges();
@@ -898,11 +1045,12 @@ struct Chart::Impl {
     void layOut() {
         placeLegend();
         settle();
-        // The Y labels decide how much width the plot keeps for the X labels.
+        // The Y labels decide how much width the plot keeps for the X labels. A step widened
+        // to fit moves the grid and relabels the axis.
         if (fitTicks(1))
-            settle();
+            settle(), ++generation;
         if (fitTicks(0))
-            settle();
+            settle(), ++generation;
         placeFooter();
     }
 
@@ -930,8 +1078,10 @@ struct Chart::Impl {
         const double width = chart->size().width();
         const bool below = widest > width / 4 && row + 16 <= width;
         const Qt::Alignment side = below ? Qt::AlignBottom : Qt::AlignRight;
-        if (legend->alignment() != side)
+        if (legend->alignment() != side) {
             legend->setAlignment(side);
+            ++generation;
+        }
     }
 
     void setTicks(int a, double step) {
@@ -998,6 +1148,103 @@ struct Chart::Impl {
         return true;
     }
 
+    // The items a screen paint draws over the backdrop.
+    bool overBackdrop(const QGraphicsItem* item) const {
+        return item == pointsItem.get() || item == footerItem;
+    }
+
+    // Copies the backdrop to a painter's device, made anew where what it shows changed; false
+    // where the chart is to be drawn whole: a small chart (Qt Charts draws its series), a
+    // page, a painter not at whole device pixels or drawing other than plainly over.
+    bool paintBackdrop(QPainter& painter) {
+        if (!pointsItem)
+            backdrop.picture = QImage(); // a chart no longer large keeps no picture
+        if (!pointsItem || view->isTransformed())
+            return false;
+        const double ratio = Stamper::screenRatio(painter);
+        const QPointF origin = painter.deviceTransform().map(QPointF(0, 0));
+        if (!(ratio > 0) || origin.x() != std::floor(origin.x()) ||
+            origin.y() != std::floor(origin.y()) ||
+            painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+            painter.opacity() != 1.0)
+            return false;
+        QWidget* viewport = view->viewport();
+        // What the view's own background fills its pixels with before any item is drawn.
+        const QRgb base = viewport->autoFillBackground()
+                              ? viewport->palette().color(viewport->backgroundRole()).rgba()
+                              : 0;
+        if (backdrop.generation != generation || backdrop.ratio != ratio ||
+            backdrop.size != viewport->size() || backdrop.plot != chart->plotArea() ||
+            backdrop.base != base)
+            makeBackdrop(ratio, base);
+        if (!backdrop.usable)
+            return false;
+        painter.save();
+        // The picture's pixels go one for one onto the device's.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        painter.drawImage(origin - painter.deviceTransform().map(QPointF(0, 0)), backdrop.picture);
+        painter.restore();
+        return true;
+    }
+
+    // Whether the points and the footer can go over the backdrop and give the chart's pixels:
+    // nothing drawn after the points reaches where they are drawn, and nothing drawn after
+    // the footer reaches the room kept for it under the plot, whatever its text.
+    bool clearOfBackdrop() const {
+        const QRectF clip = pointsItem->clipRect();
+        const double room = QFontMetricsF(footerItem->font()).height() + 4;
+        const QRectF band(0, chart->size().height() - room, chart->size().width(), room);
+        // Each item of the chart is drawn with its children, in the order of the chart's own.
+        bool afterPoints = false, afterFooter = false;
+        for (const QGraphicsItem* item : chart->childItems()) {
+            if (item == pointsItem.get() || item == footerItem) {
+                (item == footerItem ? afterFooter : afterPoints) = true;
+                continue;
+            }
+            if (!item->isVisible())
+                continue;
+            const QRectF reach =
+                item->sceneBoundingRect() | item->mapRectToScene(item->childrenBoundingRect());
+            if ((afterPoints && reach.intersects(clip)) || (afterFooter && reach.intersects(band)))
+                return false;
+        }
+        return true;
+    }
+
+    void makeBackdrop(double ratio, QRgb base) {
+        QWidget* viewport = view->viewport();
+        backdrop.generation = generation;
+        backdrop.ratio = ratio;
+        backdrop.size = viewport->size();
+        backdrop.plot = chart->plotArea();
+        backdrop.base = base;
+        backdrop.usable = false;
+        // The picture replaces what the device held, as only an opaque one can.
+        if (qAlpha(base) != 255 || !clearOfBackdrop())
+            return;
+        const QSize pixels(static_cast<int>(std::ceil(backdrop.size.width() * ratio)),
+                           static_cast<int>(std::ceil(backdrop.size.height() * ratio)));
+        if (backdrop.picture.size() != pixels)
+            backdrop.picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        if (backdrop.picture.isNull())
+            return;
+        backdrop.picture.setDevicePixelRatio(ratio);
+        backdrop.picture.fill(base);
+        {
+            QPainter p(&backdrop.picture);
+            p.setRenderHints(view->renderHints());
+            pointsItem->setLeftOut(true);
+            footerItem->setLeftOut(true);
+            const QRectF all(QPointF(0, 0), QSizeF(backdrop.size));
+            view->scene()->render(&p, all, all, Qt::IgnoreAspectRatio);
+            pointsItem->setLeftOut(false);
+            footerItem->setLeftOut(false);
+        }
+        backdrop.picture.setDevicePixelRatio(1);
+        backdrop.usable = true;
+    }
+
     void transform(int group, double& ax, double& bx, double& ay, double& by) const {
         // pixel = a * value + b on each axis.
         const QRectF plot = chart->plotArea();
@@ -1040,10 +1287,12 @@ Chart::Chart(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
     }
     // The second Y axis carries the data's limits for the highlight group; it is not drawn.
     d->axis[2]->setVisible(false);
-    d->footerItem = new QGraphicsSimpleTextItem(d->chart);
+    d->footerItem = new FooterItem(d->chart);
     d->footerItem->setFont(font());
 
-    d->view = new QChartView(d->chart, this);
+    d->view = new ChartView(
+        d->chart, this, [this](QPainter& painter) { return d->paintBackdrop(painter); },
+        [this](const QGraphicsItem* item) { return d->overBackdrop(item); });
     d->view->setFrameShape(QFrame::NoFrame);
     // Every marker is an item of the scene; indexing tens of thousands of them costs more
     // than it ever saves in a chart that is redrawn whole.
@@ -1055,6 +1304,7 @@ Chart::Chart(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
     d->view->viewport()->setMouseTracking(true);
     d->view->viewport()->installEventFilter(this);
     connect(d->chart, &QChart::geometryChanged, this, [this] {
+        ++d->generation;
         d->placeFooter();
         if (d->pointsItem)
             d->pointsItem->resized();

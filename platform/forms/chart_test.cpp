@@ -13,9 +13,11 @@
 #include <QPainter>
 #include <QPrinterInfo>
 #include <cmath>
-#include <limits>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
+#include <numeric>
 #include <random>
 
 using namespace forms;
@@ -885,11 +887,13 @@ TEST(Chart, StampsStayRightWhenTheirCountComesRound) {
         }
         (void)chart.image(); // laid out; drawn as a page
     };
-    // Drawn as on a screen, where the map is used.
-    const auto screen = [](Chart& chart) {
+    // Drawn as on a screen, where the map is used; a repaint at another place of the screen
+    // looks its points' places up again.
+    const auto screen = [](Chart& chart, QPoint at = {}) {
+        chart.plotArea(); // brought up to its model, as the event loop would
         QImage img(chart.size(), QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::white);
-        chart.render(&img);
+        chart.render(&img, at);
         return img;
     };
     const auto place = [&](Chart& chart, double x, double y) {
@@ -903,11 +907,168 @@ TEST(Chart, StampsStayRightWhenTheirCountComesRound) {
     const QImage first = screen(chart);
     place(chart, 7, 70);
     for (int paint = 2; paint <= 257; ++paint)
-        (void)screen(chart);
+        (void)screen(chart, QPoint((paint + 1) % 2, 0));
     place(chart, 2, 20);
     Chart fresh;
     build(fresh);
     const QImage expected = screen(fresh);
     EXPECT_EQ(first, expected);
     EXPECT_EQ(screen(chart), expected);
+}
+
+namespace {
+
+// What a window can set on a large chart.
+struct Settings {
+    QSize size{320, 240};
+    double xMax = 100;
+    std::string xTitle = "Distance (m)", header = "ECa";
+    bool legend = false;
+    QColor colour = Red;
+    int symbolSize = 3;
+    int series = 3;
+    bool secondShown = true;
+    bool yReversed = false;
+    std::string footer = "No Point Selected";
+
+    // Sets what differs from was, or everything.
+    void applyTo(Chart& chart, const Settings* was = nullptr) const {
+        const auto differs = [&](auto member) { return !was || this->*member != was->*member; };
+        if (differs(&Settings::size))
+            chart.resize(size);
+        if (differs(&Settings::xMax))
+            chart.setAxisRange(ChartAxis::X, 0, xMax);
+        if (!was)
+            chart.setAxisRange(ChartAxis::Y, 0, 100);
+        if (differs(&Settings::xTitle))
+            chart.setAxisTitle(ChartAxis::X, xTitle);
+        if (differs(&Settings::yReversed))
+            chart.setAxisReversed(ChartAxis::Y, yReversed);
+        if (differs(&Settings::header))
+            chart.setHeader(header);
+        if (differs(&Settings::legend) || (legend && differs(&Settings::series))) {
+            chart.setLegendVisible(legend);
+            chart.clearLegendLabels(1);
+            if (legend)
+                for (int s = 1; s <= series; ++s)
+                    chart.appendLegendLabel(1, "Row " + std::to_string(s));
+        }
+        if (differs(&Settings::series)) {
+            chart.setSeriesCount(1, series);
+            std::mt19937 rng(11);
+            std::uniform_real_distribution<double> value(5, 95);
+            for (int s = 1; s <= series; ++s) {
+                chart.setPointCount(1, s, 1100);
+                for (int i = 1; i <= 1100; ++i) {
+                    chart.setX(1, s, i, i / 11.0);
+                    chart.setY(1, s, i, value(rng));
+                }
+            }
+        }
+        if (differs(&Settings::series) || differs(&Settings::colour) ||
+            differs(&Settings::symbolSize))
+            for (int s = 1; s <= series; ++s) {
+                SeriesStyle st = markers(s == 1 ? colour : Blue, symbolSize, symbol::Dot);
+                st.line = s == 2 ? line::Solid : line::None;
+                chart.setStyle(1, s, st);
+            }
+        if (differs(&Settings::secondShown))
+            chart.setSeriesVisible(1, 2, secondShown);
+        if (differs(&Settings::footer))
+            chart.setFooter(footer);
+    }
+};
+
+// The pixels in which two pictures of one size and 32-bit format differ.
+int differing(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.format() != b.format())
+        return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        n += std::inner_product(p, p + a.width(), q, 0, std::plus<>(), std::not_equal_to<>());
+    }
+    return n;
+}
+
+// The chart as a screen of that ratio shows it, drawn whole or, with part, that part alone
+// over a picture of the whole drawn before.
+QImage onScreen(Chart& chart, double ratio, const QRect& part = {}) {
+    chart.plotArea(); // the chart brought up to its model
+    static QImage last;
+    QImage img(chart.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(ratio);
+    if (part.isEmpty()) {
+        img.fill(Qt::green);
+        chart.render(&img);
+    } else {
+        img = last.copy();
+        chart.render(&img, part.topLeft(), QRegion(part));
+    }
+    last = img;
+    return img;
+}
+
+} // namespace
+
+// A large chart's screen repaint copies a picture of everything under its points, made by an
+// earlier paint: after any change the chart shows what a chart built with the changed settings
+// shows, pixel for pixel, on screens of every ratio, and that is the chart as drawn whole.
+TEST(Chart, RepaintedChartShowsWhatAFreshOneShows) {
+    const struct {
+        const char* change;
+        std::function<void(Settings&)> apply;
+        double ratio = 1, ratioAfter = 1;
+    } cases[] = {
+        {"resize", [](Settings& s) { s.size = QSize(360, 220); }},
+        {"ratio", [](Settings&) {}, 1, 2},
+        {"ratio back", [](Settings&) {}, 1.5, 1},
+        {"axis range", [](Settings& s) { s.xMax = 120; }, 1.25, 1.25},
+        {"axis title", [](Settings& s) { s.xTitle = "Easting (m)"; }},
+        {"reversed axis", [](Settings& s) { s.yReversed = true; }},
+        {"header", [](Settings& s) { s.header = "ECa at 0.75 m"; }},
+        {"series colour", [](Settings& s) { s.colour = QColor(0, 128, 0); }},
+        {"series style", [](Settings& s) { s.symbolSize = 6; }, 1.5, 1.5},
+        {"series added", [](Settings& s) { s.series = 4; }},
+        {"series removed", [](Settings& s) { s.series = 2; }},
+        {"series hidden", [](Settings& s) { s.secondShown = false; }},
+        {"legend", [](Settings& s) { s.legend = true; }},
+        {"footer", [](Settings& s) { s.footer = "X = 12.00, Y = 30.00"; }, 1.25, 1.25},
+        {"nothing", [](Settings&) {}, 2, 2},
+    };
+    for (const auto& c : cases) {
+        Settings before, after;
+        c.apply(after);
+        Chart changed;
+        before.applyTo(changed);
+        (void)onScreen(changed, c.ratio);
+        (void)onScreen(changed, c.ratio);
+        after.applyTo(changed, &before);
+        Chart fresh;
+        after.applyTo(fresh);
+        const QImage expected = onScreen(fresh, c.ratioAfter);
+        EXPECT_EQ(differing(onScreen(changed, c.ratioAfter), expected), 0) << c.change;
+        // The whole chart drawn item by item, as a page of the screen's size.
+        QImage whole(expected.size(), QImage::Format_ARGB32_Premultiplied);
+        whole.setDevicePixelRatio(c.ratioAfter);
+        whole.fill(Qt::white);
+        {
+            QPainter p(&whole);
+            fresh.drawInto(p, QRectF(QPointF(0, 0), QSizeF(fresh.size())), 96);
+        }
+        EXPECT_EQ(differing(expected, whole), 0) << c.change;
+    }
+    // The footer's read-out repaints the band under the plot alone, over the picture.
+    Settings s;
+    Chart chart;
+    s.applyTo(chart);
+    (void)onScreen(chart, 1.5);
+    const Settings was = s;
+    s.footer = "X = 99.00, Y = 1.00";
+    s.applyTo(chart, &was);
+    const QImage band = onScreen(chart, 1.5, QRect(0, 210, 320, 30));
+    Chart fresh;
+    s.applyTo(fresh);
+    EXPECT_EQ(differing(band, onScreen(fresh, 1.5)), 0);
 }
