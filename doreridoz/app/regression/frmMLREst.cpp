@@ -134,7 +134,7 @@ void frmMLREst::Command2_Click() {
     if (fit != regression::FitStatus::Ok) {
         wait.restore();
         std::vector<std::string> messages = regression::driverFailureMessages(fit);
-        messages.push_back(regression::NotEstimatedMessage);
+        messages.emplace_back(regression::NotEstimatedMessage);
         return warn(messages);
     }
 
@@ -142,7 +142,7 @@ void frmMLREst::Command2_Click() {
     std::vector<std::string> warnings;
     const auto secondaryFailure = [&] {
         wait.restore();
-        warnings.push_back(SecondaryError);
+        warnings.emplace_back(SecondaryError);
         warn(warnings);
     };
     progress("Calculating predictions / residuals / summary stats...");
@@ -177,7 +177,7 @@ void frmMLREst::Command2_Click() {
     hub_.setMenus(RegressionHub::Stage::ModelEstimated);
     // The reports, charts and tests open on the fit this one replaced show it no longer.
     st_.dataChanged(Calibration, this);
-    warnings.push_back("Model estimation process finished.");
+    warnings.emplace_back("Model estimation process finished.");
     warn(warnings, true);
 }
 
