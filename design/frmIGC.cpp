@@ -13,7 +13,7 @@
 namespace design {
 
 frmIGC::frmIGC(VediState& state, SurveyGraphView& graph, MainView& main)
-    : st_(state), graph_(&graph), main_(main) {
+    : st_(state), graph_(graph), main_(main) {
     setObjectName("frmIGC");
     setWindowTitle("Graphics Initialization");
     QFont small = client()->font();
@@ -144,14 +144,14 @@ void frmIGC::formLoad() {
         c->setChecked(true);
         forms::markChosen(c, true);
     }
-    if (graph_)
+    if (graph_.get())
         for (int k = 0; k < 16; ++k)
-            forms::setBackColour(Swatch[k], QColor(graph_->PaletteColour(k / 4, k % 4)));
+            forms::setBackColour(Swatch[k], QColor(graph_.get()->PaletteColour(k / 4, k % 4)));
     for (auto* c : {Check2, Check3})
         forms::markChosen(c, true);
     int palette = 1, decimals = 2, dotSize = 4;
-    if (graph_)
-        graph_->RetrieveCCDDP(palette, decimals, dotSize);
+    if (graph_.get())
+        graph_.get()->RetrieveCCDDP(palette, decimals, dotSize);
     HScroll1->setValue(dotSize);
     Text1->setText(QString::number(dotSize));
     NewDotSize = dotSize;
@@ -168,7 +168,7 @@ void frmIGC::Command1_Click() {
 }
 
 void frmIGC::Command2_Click() {
-    if (!graph_) {
+    if (!graph_.get()) {
         close();
         return;
     }
@@ -189,7 +189,7 @@ void frmIGC::Command2_Click() {
     c.dotSize = NewDotSize;
     c.highlightMasked = Check4->isChecked();
     c.highlightSamples = Check5->isChecked();
-    graph_->ApplyGraphicsChoices(c);
+    graph_.get()->ApplyGraphicsChoices(c);
     close();
 }
 

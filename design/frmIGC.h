@@ -3,6 +3,7 @@
 // palette and dot size, coordinate label decimals and the highlights, all handed to the
 // graphics window only when the user initialises them.
 #pragma once
+#include "forms/opener_link.h"
 #include "forms/window.h"
 #include "state.h"
 
@@ -48,7 +49,7 @@ class frmIGC : public forms::FormWindow {
 
   private:
     VediState& st_;
-    QPointer<SurveyGraphView> graph_;
+    forms::OpenerLink<SurveyGraphView> graph_;
     MainView& main_;
 };
 

@@ -14,7 +14,7 @@
 namespace design {
 
 frmPCT::frmPCT(VediState& state, SurveyGraphView& graph, MainView& main)
-    : st_(state), graph_(&graph), main_(main) {
+    : st_(state), graph_(graph), main_(main) {
     setObjectName("frmPCT");
     setWindowTitle("Coordinate Translation Options");
     // The option captions fit between their neighbours at the small control font.
@@ -70,8 +70,8 @@ frmPCT::frmPCT(VediState& state, SurveyGraphView& graph, MainView& main)
 }
 
 void frmPCT::formLoad() {
-    if (graph_)
-        placeFrom(graph_, 1000, 750);
+    if (graph_.get())
+        placeFrom(graph_.get(), 1000, 750);
     copyBackColour(&main_);
     for (auto* o : {Option1, Option2, Option3, Option4})
         o->clear();
@@ -110,8 +110,8 @@ void frmPCT::Command2_Click() {
     // The graphics window recomputes its coordinate ranges; a design search on the old
     // coordinates goes with them.
     st_.dataChanged(kind::Coordinates, this);
-    if (graph_)
-        graph_->CoordinatesTranslated();
+    if (graph_.get())
+        graph_.get()->CoordinatesTranslated();
 }
 
 } // namespace design

@@ -2,6 +2,7 @@
 // The coordinate translation dialog of the survey graphics window: one swap, rotation or
 // mirror of every site's coordinates per application, kept for good.
 #pragma once
+#include "forms/opener_link.h"
 #include "forms/window.h"
 #include "state.h"
 
@@ -40,7 +41,7 @@ class frmPCT : public forms::FormWindow {
 
   private:
     VediState& st_;
-    QPointer<SurveyGraphView> graph_;
+    forms::OpenerLink<SurveyGraphView> graph_;
     MainView& main_;
 };
 

@@ -4,7 +4,7 @@
 #pragma once
 #include "forms/window.h"
 #include "mapper/data/ranges.h"
-#include "mapper/opener_link.h"
+#include "forms/opener_link.h"
 #include "mapper/state.h"
 
 #include <QColor>
@@ -77,7 +77,7 @@ class FrmMV : public forms::FormWindow {
     void levelChanged(int k);
     MapState& st_;
     MainView& main_;
-    OpenerLink<RasterView> raster_;
+    forms::OpenerLink<RasterView> raster_;
 };
 
 } // namespace mapper

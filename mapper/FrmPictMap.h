@@ -3,7 +3,7 @@
 // texts and tick labels, kept as a picture that prints and saves as it stands.
 #pragma once
 #include "forms/window.h"
-#include "mapper/opener_link.h"
+#include "forms/opener_link.h"
 #include "mapper/state.h"
 
 class QAction;
@@ -38,7 +38,7 @@ class RasterMapWindow : public forms::FormWindow {
 
   private:
     MapState& st_;
-    OpenerLink<RasterView> raster_;
+    forms::OpenerLink<RasterView> raster_;
 };
 
 class FrmPictMap : public RasterMapWindow {

@@ -3,7 +3,7 @@
 // abscissa and the line, colour and symbol options that the plot window reads afterwards.
 #pragma once
 #include "forms/window.h"
-#include "mapper/opener_link.h"
+#include "forms/opener_link.h"
 #include "mapper/state.h"
 
 #include <array>
@@ -57,7 +57,7 @@ class frm2dLine : public forms::FormWindow {
     void setRowText(int index, const QString& text);
     void updateInitialize();
     MapState& st_;
-    OpenerLink<TransectPlotView> plot_;
+    forms::OpenerLink<TransectPlotView> plot_;
 };
 
 } // namespace mapper

@@ -4,7 +4,7 @@
 #pragma once
 #include <QPointer>
 
-namespace mapper {
+namespace forms {
 
 template <class View> class OpenerLink {
   public:
@@ -17,4 +17,4 @@ template <class View> class OpenerLink {
     QPointer<View> view_;
 };
 
-} // namespace mapper
+} // namespace forms
