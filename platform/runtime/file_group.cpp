@@ -10,9 +10,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 
@@ -20,25 +24,21 @@ namespace fs = std::filesystem;
 
 namespace rt {
 namespace {
+using detail::checksum;
+using detail::ChecksumStart;
+using detail::Dir;
 using detail::errnoError;
 
-// A journal is named ".filegroup." and six letters or digits; while it is written, ".new" follows.
+// A journal is named ".filegroup." and six letters or digits; while it is written, ".new"
+// follows, and ".told" once the user has heard that its group could not be put right.
 constexpr std::string_view JournalPrefix = ".filegroup.";
+constexpr std::string_view NewEnding = ".new";
+constexpr std::string_view ToldEnding = ".told";
 constexpr std::string_view JournalHeader = "file group 1\n";
 constexpr std::string_view CheckLine = "check ";
 constexpr std::size_t SuffixLength = 6;
 constexpr std::size_t MaxJournalBytes = std::size_t{1} << 20; // far beyond a group of a few files
 constexpr std::uint64_t MaxMembers = 10000;
-
-constexpr std::uint64_t ChecksumStart = 14695981039346656037ull;
-// FNV-1a: enough to tell a file written by the group from any other, and a journal damaged.
-std::uint64_t checksum(std::string_view bytes, std::uint64_t h = ChecksumStart) {
-    for (const unsigned char c : bytes) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 std::string hex(std::uint64_t v) {
     char text[17];
@@ -52,49 +52,54 @@ bool isSuffix(std::string_view s) {
            });
 }
 
-// One file of a group. Its hidden temporary file and old copy are named after it, beside it, so
-// that nothing a journal says can reach another file.
+// One file of a group: a name in the group's folder, and the file it stands for, which a link
+// may put in another folder. The hidden temporary file and old copy lie beside that file.
 struct Member {
-    Path final; // absolute, links followed
+    std::string name; // in the group's folder, as the program gave it
+    std::shared_ptr<const Dir> dir;
+    std::string file; // its own name in dir
     std::string suffix;
     bool hadOld = false;
     std::uint64_t size = 0; // of the new contents
     std::uint64_t sum = 0;
 
-    Path temporary() const {
-        return final.parent_path() / ("." + final.filename().string() + "." + suffix);
-    }
-    Path kept() const {
-        Path k = temporary();
-        k += ".old";
-        return k;
-    }
+    std::string temporary() const { return detail::hiddenName(file, suffix); }
+    std::string kept() const { return temporary() + ".old"; }
+    Path path(const std::string& n) const { return *dir / n; }
 };
 
 // A name that cannot be looked at counts as there: what would remove or replace it fails and
 // says so, instead of a step being skipped.
-bool isThere(const Path& p) {
+bool isThere(const Dir& d, const std::string& name) {
     struct stat st {};
-    return ::lstat(p.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+    return ::fstatat(d.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ||
+           (errno != ENOENT && errno != ENOTDIR);
+}
+// What the user is told is there is there.
+bool surelyThere(const Dir& d, const std::string& name) {
+    struct stat st {};
+    return ::fstatat(d.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool sameFile(const Path& a, const Path& b) {
+bool sameFile(const Dir& d, const std::string& a, const std::string& b) {
     struct stat sa {};
     struct stat sb {};
-    return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+    return ::fstatat(d.fd(), a.c_str(), &sa, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstatat(d.fd(), b.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
 
-// The file holds exactly the new contents the group wrote for it.
-bool holdsNew(const Path& p, const Member& m) {
+// The file holds exactly the new contents the group wrote for it. One of another size is not
+// read at all.
+bool holdsNew(const Member& m) {
     SysError e = SysError::None;
     std::uintmax_t size = 0;
-    const int fd = openRegularFile(p, &e, &size);
+    const int fd = detail::openRegularIn(m.dir->fd(), m.file.c_str(), &e, &size);
     if (fd < 0)
         return false;
     std::uint64_t sum = ChecksumStart, got = 0;
     bool readable = size == m.size;
-    std::string piece(std::size_t{1} << 16, '\0');
+    std::string piece(readable ? std::size_t{1} << 16 : 0, '\0');
     while (readable) {
         const ssize_t n = ::read(fd, piece.data(), piece.size());
         if (n < 0 && errno == EINTR)
@@ -113,52 +118,38 @@ bool holdsNew(const Path& p, const Member& m) {
 
 // Names not yet taken for a file's hidden temporary file and old copy.
 std::string freeSuffix(const Member& m) {
-    static constexpr char letters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::uint64_t fallback = 0;
     Member probe = m;
     for (int attempt = 0;; ++attempt) {
-        unsigned char raw[SuffixLength];
-        if (::getentropy(raw, sizeof raw) != 0) {
-            // Without the system's randomness: the time, the process and a count.
-            std::uint64_t x = static_cast<std::uint64_t>(
-                                  std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                              (static_cast<std::uint64_t>(::getpid()) << 40) ^ ++fallback;
-            for (unsigned char& r : raw) {
-                x = x * 6364136223846793005ull + 1442695040888963407ull;
-                r = static_cast<unsigned char>(x >> 56);
-            }
-        }
-        probe.suffix.clear();
-        for (const unsigned char r : raw)
-            probe.suffix += letters[r % (sizeof letters - 1)];
-        if (attempt >= 100 || (!isThere(probe.temporary()) && !isThere(probe.kept())))
+        probe.suffix = detail::randomSuffix();
+        if (attempt >= 100 ||
+            (!isThere(*m.dir, probe.temporary()) && !isThere(*m.dir, probe.kept())))
             return probe.suffix;
     }
 }
 
-std::vector<Path> foldersOf(const std::vector<Member>& ms) {
-    std::vector<Path> out;
+std::vector<const Dir*> foldersOf(const std::vector<Member>& ms) {
+    std::vector<const Dir*> out;
     for (const Member& m : ms)
-        if (std::find(out.begin(), out.end(), m.final.parent_path()) == out.end())
-            out.push_back(m.final.parent_path());
+        if (std::find(out.begin(), out.end(), m.dir.get()) == out.end())
+            out.push_back(m.dir.get());
     return out;
 }
 
-void syncFolders(const std::vector<Member>& ms) {
-    for (const Path& f : foldersOf(ms))
-        (void)detail::syncFolder(f);
+// A save is done when its names are on the disk: the first folder that cannot say so fails it.
+SysError syncFolders(const std::vector<Member>& ms) {
+    SysError first = SysError::None;
+    for (const Dir* f : foldersOf(ms))
+        if (SysError e = detail::syncDir(*f); first == SysError::None)
+            first = e;
+    return first;
 }
 
-std::string journalText(const std::vector<Member>& ms, const Path& folder) {
+std::string journalText(const std::vector<Member>& ms) {
     std::string s(JournalHeader);
     s += std::to_string(ms.size()) + "\n";
-    for (const Member& m : ms) {
-        const std::string name =
-            m.final.parent_path() == folder ? m.final.filename().string() : m.final.string();
+    for (const Member& m : ms)
         s += m.suffix + (m.hadOld ? " 1 " : " 0 ") + std::to_string(m.size) + " " + hex(m.sum) +
-             " " + std::to_string(name.size()) + " " + name + "\n";
-    }
+             " " + std::to_string(m.name.size()) + " " + m.name + "\n";
     s += std::string(CheckLine) + hex(checksum(s)) + "\n";
     return s;
 }
@@ -208,21 +199,15 @@ class JournalReader {
     std::size_t at_ = 0;
 };
 
-// The file a journal names: a plain name in its own folder, or an absolute path elsewhere.
-std::optional<Path> memberPath(std::string_view name, const Path& folder) {
-    if (name.empty() || name.find('\0') != std::string_view::npos)
-        return std::nullopt;
-    const Path p(name);
-    if (p.is_absolute()) {
-        const std::string last = p.filename().string();
-        return last.empty() || last == "." || last == ".." ? std::nullopt : std::optional(p);
-    }
-    if (name.find('/') != std::string_view::npos || name == "." || name == "..")
-        return std::nullopt;
-    return folder / p;
+// A name a journal may give: a file of its own folder. Anything with a "/" (another folder, an
+// absolute path) is no name the writer wrote.
+bool isMemberName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-std::optional<std::vector<Member>> parseJournal(std::string_view text, const Path& folder) {
+// What a journal says, before its names are looked up: members without their folders.
+std::optional<std::vector<Member>> parseJournal(std::string_view text) {
     const std::size_t check = text.rfind(CheckLine);
     if (check == std::string_view::npos)
         return std::nullopt;
@@ -234,6 +219,7 @@ std::optional<std::vector<Member>> parseJournal(std::string_view text, const Pat
     if (!count || *count == 0 || *count > MaxMembers || !r.literal("\n"))
         return std::nullopt;
     std::vector<Member> ms;
+    std::set<std::string_view> names;
     for (std::uint64_t i = 0; i < *count; ++i) {
         Member m;
         m.suffix = std::string(r.take(SuffixLength));
@@ -249,16 +235,63 @@ std::optional<std::vector<Member>> parseJournal(std::string_view text, const Pat
         if (!length || !r.literal(" "))
             return std::nullopt;
         const std::string_view name = r.take(*length);
-        const std::optional<Path> final =
-            name.size() == *length ? memberPath(name, folder) : std::nullopt;
-        if (!final || !r.literal("\n"))
+        // A file named twice is not what the writer wrote (it names each file once).
+        if (name.size() != *length || !isMemberName(name) || !names.insert(name).second ||
+            !r.literal("\n"))
             return std::nullopt;
         m.size = *size;
         m.sum = *sum;
-        m.final = *final;
+        m.name = std::string(name);
         ms.push_back(std::move(m));
     }
     return r.atEnd() ? std::optional(std::move(ms)) : std::nullopt;
+}
+
+// The file each name of a folder stands for, links followed as the save followed them: the
+// folder's own handle where it lies there, else one of its own. Two names that come to one
+// file are no group the writer wrote (BadFileName).
+std::optional<SysError> findMembers(std::vector<Member>& ms, const std::shared_ptr<Dir>& folder) {
+    struct Known {
+        std::shared_ptr<Dir> dir;
+        dev_t dev;
+        ino_t ino;
+    };
+    std::vector<Known> dirs;
+    const auto identify = [&dirs](std::shared_ptr<Dir> d) -> std::optional<SysError> {
+        struct stat st {};
+        if (::fstat(d->fd(), &st) != 0)
+            return errnoError();
+        for (const Known& k : dirs)
+            if (k.dev == st.st_dev && k.ino == st.st_ino)
+                return std::nullopt;
+        dirs.push_back({std::move(d), st.st_dev, st.st_ino});
+        return std::nullopt;
+    };
+    if (const std::optional<SysError> e = identify(folder))
+        return e;
+    for (Member& m : ms) {
+        const Path final = detail::followLinks(*folder / m.name).lexically_normal();
+        auto d = std::make_shared<Dir>();
+        if (final.parent_path() == folder->path())
+            d = folder;
+        else if (SysError e = d->open(final.parent_path()); e != SysError::None)
+            return e;
+        struct stat st {};
+        if (::fstat(d->fd(), &st) != 0)
+            return errnoError();
+        if (const std::optional<SysError> e = identify(d))
+            return e;
+        const auto same = std::find_if(dirs.begin(), dirs.end(), [&st](const Known& k) {
+            return k.dev == st.st_dev && k.ino == st.st_ino;
+        });
+        m.dir = same->dir;
+        m.file = final.filename().string();
+    }
+    for (std::size_t i = 0; i < ms.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (ms[i].dir == ms[j].dir && ms[i].file == ms[j].file)
+                return SysError::BadFileName;
+    return std::nullopt;
 }
 
 FileNoticeSink noticeSink;
@@ -270,32 +303,63 @@ void tell(const std::string& text) {
         std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-// A group whose old files could not all be put back: the user hears which file holds what.
-// Nothing is said while every file stands as before (only hidden files are left to remove).
-void tellWhere(const std::vector<Member>& ms) {
-    std::string lines;
+bool writable(const Dir& d) {
+    return ::faccessat(d.fd(), ".", W_OK, AT_EACCESS) == 0;
+}
+
+// A group that could not be put right: the user hears which file holds what, and what is left.
+// Nothing is said while every file stands as before and nothing is left behind.
+void tellWhere(const std::vector<Member>& ms, SysError cause) {
+    std::string lines, leftovers;
     bool changed = false;
     for (const Member& m : ms) {
-        const bool keptOld = isThere(m.kept());
-        lines += "\n" + m.final.string();
-        if (holdsNew(m.final, m)) {
+        const bool keptOld = surelyThere(*m.dir, m.kept());
+        bool keptTold = false;
+        lines += "\n" + m.path(m.file).string();
+        if (holdsNew(m)) {
             changed = true;
-            lines += keptOld ? " holds its new contents; the old ones are in " + m.kept().string()
+            keptTold = keptOld;
+            lines += keptOld ? " holds its new contents; the old ones are in " +
+                                   m.path(m.kept()).string()
                      : m.hadOld ? " holds its new contents"
                                 : " holds its new contents (it did not exist before)";
-        } else if (!isThere(m.final)) {
+        } else if (!surelyThere(*m.dir, m.file)) {
             changed = changed || keptOld || m.hadOld;
-            lines += keptOld    ? " is missing; its old contents are in " + m.kept().string()
+            keptTold = keptOld;
+            lines += keptOld ? " is missing; its old contents are in " + m.path(m.kept()).string()
                      : m.hadOld ? " is missing"
                                 : " does not exist, as before";
         } else {
             lines += " holds its old contents";
         }
+        for (const auto& [there, name] :
+             {std::pair{keptOld && !keptTold, m.kept()},
+              std::pair{surelyThere(*m.dir, m.temporary()), m.temporary()}})
+            if (there)
+                leftovers += "\n" + m.path(name).string();
     }
+    const Dir* locked = nullptr;
+    for (const Dir* d : foldersOf(ms))
+        if (!writable(*d))
+            locked = locked ? locked : d;
+    const std::string when =
+        "when these files are next saved or, in a project folder, when the program next starts.";
+    const std::string next =
+        locked ? "The folder " + locked->path().string() +
+                     " cannot be written to: once it can (a disk made writable, the rights "
+                     "given), they are put right " +
+                     when
+               : "";
     if (changed)
-        tell("Not every file could be put back as it was:" + lines +
-             "\nThe old files are put back when these files are next saved or, in a project "
-             "folder, when the program next starts.");
+        tell("Not every file could be put back as it was:" + lines + "\n" +
+             (locked ? next : "The old files are put back " + when));
+    else if (!leftovers.empty())
+        tell("A save that was cut off left hidden files that could not be removed (" +
+             sysErrorText(cause) + "):" + leftovers +
+             "\nThe files they belong to stand as before. " +
+             (locked
+                  ? next
+                  : "They are removed " + when + " Where that fails again, remove them by hand."));
 }
 
 enum class Way {
@@ -311,112 +375,164 @@ struct Settled {
 
 // Puts a group into one whole state, the new one or the old one, and removes its hidden files.
 // Each step looks at what is there before it acts, so that a crash in the middle leaves a group
-// that the next run settles the same way.
+// that the next run settles the same way. Each file is read at most once: what it held before
+// this settling touched it.
 Settled settle(const std::vector<Member>& ms, Way way) {
+    std::vector<std::optional<bool>> isNew(ms.size());
+    const auto holds = [&](std::size_t i) {
+        if (!isNew[i])
+            isNew[i] = holdsNew(ms[i]);
+        return *isNew[i];
+    };
     Settled out;
-    out.finished = way == Way::Finish ||
-                   (way == Way::Judge && std::all_of(ms.begin(), ms.end(), [](const Member& m) {
-                        return !isThere(m.temporary()) && holdsNew(m.final, m);
-                    }));
+    out.finished = way == Way::Finish;
+    if (way == Way::Judge) {
+        out.finished = true;
+        for (std::size_t i = 0; i < ms.size() && out.finished; ++i)
+            out.finished = !isThere(*ms[i].dir, ms[i].temporary()) && holds(i);
+    }
     const auto note = [&out](SysError e) {
         if (out.error == SysError::None)
             out.error = e;
     };
     for (std::size_t i = ms.size(); i-- > 0;) {
         const Member& m = ms[i];
-        if (const Path kept = m.kept(); isThere(kept)) {
+        const Dir& d = *m.dir;
+        if (const std::string kept = m.kept(); isThere(d, kept)) {
             detail::groupStep();
             // A link to the file still in place, or an old copy no longer wanted. Where the
             // file was replaced since by one of neither state, that one stays.
-            if (out.finished || sameFile(kept, m.final) ||
-                (isThere(m.final) && !holdsNew(m.final, m)))
-                note(detail::removeFile(kept));
+            if (out.finished || sameFile(d, kept, m.file) || (isThere(d, m.file) && !holds(i)))
+                note(detail::removeIn(d, kept));
             else
-                note(detail::renameFile(kept, m.final));
-        } else if (!out.finished && !m.hadOld && holdsNew(m.final, m)) {
+                note(detail::renameIn(d, kept, d, m.file));
+        } else if (!out.finished && !m.hadOld && holds(i)) {
             detail::groupStep();
-            note(detail::removeFile(m.final)); // made by the group where there was none
+            note(detail::removeIn(d, m.file)); // made by the group where there was none
         }
-        if (const Path temporary = m.temporary(); isThere(temporary)) {
+        if (const std::string temporary = m.temporary(); isThere(d, temporary)) {
             detail::groupStep();
-            note(detail::removeFile(temporary));
+            note(detail::removeIn(d, temporary));
         }
     }
     if (out.error == SysError::None)
-        syncFolders(ms); // before the journal goes
+        note(syncFolders(ms)); // before the journal goes
     return out;
 }
 
-// The journal of a group, held locked while this process works on the group so that no other
-// program takes the group for one cut off; a lock goes with the process that holds it.
+std::string journalName(const std::string& suffix) {
+    return std::string(JournalPrefix) + suffix;
+}
+
+// The journal of a group, in the folder of the names the program gave.
 class Journal {
   public:
-    Journal() = default;
-    Journal(int fd, Path path) : fd_(fd), path_(std::move(path)) {}
-    Journal(const Journal&) = delete;
-    Journal& operator=(const Journal&) = delete;
-    ~Journal() { release(); }
+    explicit Journal(const Dir& folder) : folder_(folder) {}
 
     // Written whole and synced under a name of its own, then made valid by a rename.
-    SysError commit(const Path& folder, const std::string& text) {
-        std::string name = (folder / (std::string(JournalPrefix) + "XXXXXX.new")).string();
-        fd_ = ::mkstemps(name.data(), 4);
-        if (fd_ < 0)
-            return errnoError();
-        const Path written = name;
-        path_ = written;
-        path_.replace_extension();
-        SysError e = ::flock(fd_, LOCK_EX | LOCK_NB) == 0 ? SysError::None : errnoError();
-        if (e == SysError::None)
-            e = detail::writeAll(fd_, text);
-        if (e == SysError::None && ::fsync(fd_) != 0)
+    SysError commit(const std::string& text) {
+        std::string written;
+        int fd = -1;
+        for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+            name_ = journalName(detail::randomSuffix());
+            written = name_ + std::string(NewEnding);
+            if (isThere(folder_, name_) || isThere(folder_, name_ + std::string(ToldEnding)))
+                continue;
+            fd = ::openat(folder_.fd(), written.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0 && errno != EEXIST)
+                return errnoError();
+        }
+        if (fd < 0)
+            return SysError::BadFileName;
+        SysError e = detail::writeAll(fd, text);
+        if (e == SysError::None && ::fsync(fd) != 0)
+            e = errnoError();
+        if (::close(fd) != 0 && e == SysError::None)
             e = errnoError();
         if (e == SysError::None) {
             detail::groupStep();
-            e = detail::renameFile(written, path_);
-            if (e == SysError::None && (e = detail::syncFolder(folder)) != SysError::None)
-                ::unlink(path_.c_str());
+            e = detail::renameIn(folder_, written, folder_, name_);
+            if (e == SysError::None && (e = detail::syncDir(folder_)) != SysError::None)
+                (void)::unlinkat(folder_.fd(), name_.c_str(), 0);
         }
-        if (e != SysError::None) {
-            ::unlink(written.c_str());
-            release();
-        }
+        if (e != SysError::None)
+            (void)::unlinkat(folder_.fd(), written.c_str(), 0);
         return e;
     }
     // The group is whole: its journal goes.
     SysError remove() {
         detail::groupStep();
-        const SysError e = detail::removeFile(path_);
-        release();
-        return e;
-    }
-    // Kept for the next time: its group could not be put right now.
-    void release() {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
+        return detail::removeIn(folder_, name_);
     }
 
   private:
-    int fd_ = -1;
-    Path path_;
+    const Dir& folder_;
+    std::string name_;
 };
 
-// A journal found in a folder, taken for this process: not while another process holds it (at
-// work on its group), and only while the name still stands for the file locked.
-std::optional<int> takeJournal(const Path& p) {
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat byFd {};
-    struct stat byName {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &byFd) != 0 ||
-        ::lstat(p.c_str(), &byName) != 0 || !S_ISREG(byFd.st_mode) ||
-        byFd.st_dev != byName.st_dev || byFd.st_ino != byName.st_ino) {
-        ::close(fd);
-        return std::nullopt;
+// While a process works on a folder's groups it holds the folder's lock, so that two saves of
+// one group never interleave and no start takes a save at work for one cut off. The lock goes
+// with the descriptor, and with the process.
+enum class Guard { Held, Busy, Unsupported };
+
+Guard lockFolder(const Dir& folder, long long waitMilliseconds) {
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    for (;;) {
+        if (detail::lockDescriptor(folder.fd(), LOCK_EX | LOCK_NB) == 0)
+            return Guard::Held;
+        if (errno == EINTR)
+            continue;
+        // A file system without locks (a network mount without a lock service), or one that
+        // takes no lock on a folder.
+        if (errno != EWOULDBLOCK)
+            return Guard::Unsupported;
+        if (std::chrono::steady_clock::now() >= until)
+            return Guard::Busy;
+        const timespec pause{0, 20'000'000};
+        ::nanosleep(&pause, nullptr);
     }
-    return fd;
+}
+
+// Said once a process: a folder that is not ours to settle, a file system without locks.
+std::mutex toldLock;
+std::set<std::tuple<dev_t, ino_t, std::int64_t>> toldJournals;
+std::set<std::string> toldUnlocked;
+
+bool firstTelling(const struct stat& st) {
+    const std::lock_guard<std::mutex> hold(toldLock);
+    return toldJournals.emplace(st.st_dev, st.st_ino, st.st_mtim.tv_sec).second;
+}
+
+void tellUnlocked(const Dir& folder) {
+    {
+        const std::lock_guard<std::mutex> hold(toldLock);
+        if (!toldUnlocked.insert(folder.path().string()).second)
+            return;
+    }
+    tell("The disk of " + folder.path().string() +
+         " cannot lock files: saves there go on, but are not guarded against another program "
+         "saving the same files at the same time. Save each project from one program at a "
+         "time.");
+}
+
+// A journal this user did not write, or one others may have changed: nothing is done on its
+// word, but the user hears which files may not belong together.
+void tellForeign(const Dir& folder, const struct stat& st, const std::vector<Member>& ms) {
+    if (!firstTelling(st))
+        return;
+    std::string files;
+    for (const Member& m : ms)
+        files += "\n" + (folder / m.name).string();
+    tell((st.st_uid != ::geteuid()
+              ? "A save of another user was cut off in " + folder.path().string() +
+                    ". Only that user's program puts it right; until then these files may not "
+                    "belong together:"
+              : "A record of a save cut off in " + folder.path().string() +
+                    " can be changed by other users, so nothing is done on its word. These files "
+                    "may not belong together:") +
+         files);
 }
 
 std::optional<std::string> readJournal(int fd) {
@@ -436,41 +552,76 @@ std::optional<std::string> readJournal(int fd) {
     }
 }
 
-// Puts right every group whose journal lies in a folder. The failure returned is the first one,
-// or with `ours` given, the first of a group that names one of those files (*oursAt its index).
-SysError recoverFolder(const Path& folder, const std::vector<Member>* ours, std::size_t* oursAt) {
-    std::vector<std::pair<Path, bool>> journals; // and whether it was made valid
+bool ownedHere(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0;
+}
+
+// Puts right every group whose journal lies in a folder whose lock this process holds (or that
+// has none). The failure returned is the first one, or with `ours` given, the first of a group
+// that names one of those files (*oursAt its index).
+SysError recoverFolder(const std::shared_ptr<Dir>& folder, const std::vector<Member>* ours,
+                       std::size_t* oursAt) {
+    std::vector<std::string> journals;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(folder->path(), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.compare(0, JournalPrefix.size(), JournalPrefix) != 0)
             continue;
         const std::string_view rest = std::string_view(name).substr(JournalPrefix.size());
+        const std::string_view ending = rest.substr(std::min(rest.size(), SuffixLength));
         if (isSuffix(rest.substr(0, SuffixLength)) &&
-            (rest.size() == SuffixLength || rest.substr(SuffixLength) == ".new"))
-            journals.emplace_back(it->path(), rest.size() == SuffixLength);
+            (ending.empty() || ending == NewEnding || ending == ToldEnding))
+            journals.push_back(name);
     }
     SysError first = SysError::None;
-    for (const auto& [path, valid] : journals) {
-        const std::optional<int> fd = takeJournal(path);
-        if (!fd)
+    for (const std::string& name : journals) {
+        const int fd =
+            ::openat(folder->fd(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        struct stat st {};
+        if (fd < 0)
             continue;
-        Journal journal(*fd, path);
+        std::optional<std::string> text;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<std::uintmax_t>(st.st_size) <= MaxJournalBytes)
+            text = readJournal(fd);
+        ::close(fd);
+        if (!text)
+            continue;
         SysError e = SysError::None;
         std::optional<std::vector<Member>> ms;
-        if (valid) {
-            // Damaged or not one of ours: left as it is, and nothing done on its word.
-            const std::optional<std::string> text = readJournal(*fd);
-            if (!text || !(ms = parseJournal(*text, folder)))
+        if (name.ends_with(NewEnding)) {
+            // Never made valid: cut off before any file of its group was written. Only this
+            // user's own goes.
+            if (!ownedHere(st))
                 continue;
-            const Settled s = settle(*ms, Way::Judge);
-            e = s.error;
-            if (e != SysError::None && !s.finished)
-                tellWhere(*ms);
+            detail::groupStep();
+            e = detail::removeIn(*folder, name);
+        } else {
+            // Damaged or not one of ours: left as it is, and nothing done on its word.
+            if (!(ms = parseJournal(*text)))
+                continue;
+            if (!ownedHere(st)) {
+                tellForeign(*folder, st, *ms);
+                continue;
+            }
+            const std::optional<SysError> unfound = findMembers(*ms, folder);
+            if (unfound == SysError::BadFileName)
+                continue;
+            e = unfound ? *unfound : settle(*ms, Way::Judge).error;
+            if (e == SysError::None) {
+                detail::groupStep();
+                e = detail::removeIn(*folder, name);
+            } else if (!name.ends_with(ToldEnding)) {
+                // Told once: later starts and saves try again without a word.
+                if (unfound)
+                    tell("A save cut off in " + folder->path().string() +
+                         " could not be put right: a folder of its files cannot be opened (" +
+                         sysErrorText(e) + ").");
+                else
+                    tellWhere(*ms, e);
+                (void)detail::renameIn(*folder, name, *folder, name + std::string(ToldEnding));
+            }
         }
-        // One never made valid was cut off before any file of its group was written.
-        if (e == SysError::None)
-            e = journal.remove();
         if (e == SysError::None)
             continue;
         if (!ours) {
@@ -480,7 +631,7 @@ SysError recoverFolder(const Path& folder, const std::vector<Member>* ours, std:
         }
         for (std::size_t i = 0; ms && i < ours->size() && first == SysError::None; ++i)
             for (const Member& m : *ms)
-                if (m.final == (*ours)[i].final) {
+                if (m.dir && m.dir->path() == (*ours)[i].dir->path() && m.file == (*ours)[i].file) {
                     first = e;
                     *oursAt = i;
                     break;
@@ -495,18 +646,19 @@ SysError recoverFolder(const Path& folder, const std::vector<Member>* ours, std:
 // link could not be removed again either. Such a file is moved, which the system refuses exactly
 // when it would refuse to replace the file.
 SysError keepAside(const Member& m) {
+    const Dir& d = *m.dir;
     struct stat old {};
-    if (::lstat(m.final.c_str(), &old) != 0)
+    if (::fstatat(d.fd(), m.file.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? SysError::None : errnoError();
     struct stat folder {};
-    const bool linkable = ::stat(m.final.parent_path().c_str(), &folder) == 0 &&
+    const bool linkable = ::fstat(d.fd(), &folder) == 0 &&
                           ((folder.st_mode & S_ISVTX) == 0 || old.st_uid == ::geteuid() ||
                            folder.st_uid == ::geteuid());
-    const Path kept = m.kept();
+    const std::string kept = m.kept();
     detail::groupStep();
-    if (linkable && ::link(m.final.c_str(), kept.c_str()) == 0)
+    if (linkable && ::linkat(d.fd(), m.file.c_str(), d.fd(), kept.c_str(), 0) == 0)
         return SysError::None;
-    return detail::renameFile(m.final, kept);
+    return detail::renameIn(d, m.file, d, kept);
 }
 } // namespace
 
@@ -522,49 +674,62 @@ SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files, st
     };
     if (files.empty())
         return SysError::None;
+    // The journal lies beside the names as given, in the one folder they share, where the next
+    // start looks; a link among them may put its file elsewhere.
     std::vector<Member> ms(files.size());
     std::vector<detail::Target> targets(files.size());
+    Path given;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (SysError e = detail::checkTarget(files[i].first, targets[i]); e != SysError::None)
             return fail(i, e);
-        Member& m = ms[i];
         std::error_code ec;
-        m.final = fs::absolute(targets[i].final, ec).lexically_normal();
+        const Path name = fs::absolute(files[i].first, ec).lexically_normal();
         if (ec)
             return fail(i, toSysError(ec));
-        // One file cannot hold two new contents.
-        for (std::size_t j = 0; j < i; ++j)
-            if (ms[j].final == m.final)
-                return fail(i, SysError::BadFileName);
-        m.hadOld = targets[i].replacing;
-        m.size = files[i].second.size();
-        m.sum = checksum(files[i].second);
+        if (i == 0)
+            given = name.parent_path();
+        else if (name.parent_path() != given)
+            return fail(i, SysError::BadFileName);
+        ms[i].name = name.filename().string();
+        ms[i].hadOld = targets[i].replacing;
+        ms[i].size = files[i].second.size();
+        ms[i].sum = checksum(files[i].second);
+    }
+    auto folder = std::make_shared<Dir>();
+    if (SysError e = folder->open(given); e != SysError::None)
+        return fail(0, e);
+    if (const std::optional<SysError> e = findMembers(ms, folder))
+        return fail(0, *e); // one file cannot hold two new contents
+    switch (lockFolder(*folder, detail::lockWaitMilliseconds())) {
+    case Guard::Held:
+        break;
+    case Guard::Busy:
+        return fail(0, SysError::FolderBusy);
+    case Guard::Unsupported:
+        tellUnlocked(*folder);
+        break;
     }
     // A group cut off earlier that names these files is put right first: left for later, it
     // would be undone over the new files.
-    const std::vector<Path> folders = foldersOf(ms);
-    for (const Path& folder : folders) {
-        std::size_t at = 0;
-        if (SysError e = recoverFolder(folder, &ms, &at); e != SysError::None)
-            return fail(at, e);
-    }
+    std::size_t at = 0;
+    if (SysError e = recoverFolder(folder, &ms, &at); e != SysError::None)
+        return fail(at, e);
     for (Member& m : ms)
         m.suffix = freeSuffix(m);
-    Journal journal;
-    if (SysError e = journal.commit(folders.front(), journalText(ms, folders.front()));
-        e != SysError::None)
+    Journal journal(*folder);
+    if (SysError e = journal.commit(journalText(ms)); e != SysError::None)
         return fail(0, e);
     const auto abandon = [&](std::size_t i, SysError e) {
-        if (settle(ms, Way::Undo).error == SysError::None)
+        if (const Settled s = settle(ms, Way::Undo); s.error == SysError::None)
             (void)journal.remove(); // else it stays, and is put right next time
         else
-            tellWhere(ms);
+            tellWhere(ms, s.error);
         return fail(i, e);
     };
     for (std::size_t i = 0; i < ms.size(); ++i) {
         detail::groupStep();
-        const int fd = ::open(ms[i].temporary().c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd = ::openat(ms[i].dir->fd(), ms[i].temporary().c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0)
             return abandon(i, errnoError());
         const std::string& bytes = files[i].second;
@@ -578,13 +743,18 @@ SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files, st
         if (SysError e = keepAside(ms[i]); e != SysError::None)
             return abandon(i, e);
         detail::groupStep();
-        if (SysError e = detail::renameFile(ms[i].temporary(), ms[i].final); e != SysError::None)
+        if (SysError e = detail::renameIn(*ms[i].dir, ms[i].temporary(), *ms[i].dir, ms[i].file);
+            e != SysError::None)
             return abandon(i, e);
     }
     // The group is whole and new; made durable before its old copies and journal go, so that a
-    // crash from here on finds it new. An old copy that cannot be removed now keeps the journal,
-    // and goes the next time.
-    syncFolders(ms);
+    // crash from here on finds it new. Where the disk cannot say the names are on it, the save
+    // is not done: the old files go back. An old copy that cannot be removed now keeps the
+    // journal, and goes the next time.
+    if (SysError e = syncFolders(ms); e != SysError::None)
+        return abandon(0, e);
+    for (const Member& m : ms)
+        detail::rememberWrite(m.path(m.file), m.size, m.sum);
     if (settle(ms, Way::Finish).error == SysError::None)
         (void)journal.remove();
     return SysError::None;
@@ -593,9 +763,16 @@ SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files, st
 SysError recoverProjectGroups(const Path& programFolder) {
     const Path data = programFolder / "data";
     SysError first = SysError::None;
-    for (const std::string& project : subFolders(data))
-        if (SysError e = recoverFolder(data / project, nullptr, nullptr); first == SysError::None)
+    for (const std::string& project : subFolders(data)) {
+        auto folder = std::make_shared<Dir>();
+        if (folder->open(data / project) != SysError::None)
+            continue;
+        // A folder another program is at work on is its to put right, before its own save.
+        if (lockFolder(*folder, 0) == Guard::Busy)
+            continue;
+        if (SysError e = recoverFolder(folder, nullptr, nullptr); first == SysError::None)
             first = e;
+    }
     return first;
 }
 

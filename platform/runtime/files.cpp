@@ -16,7 +16,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,16 +76,22 @@ SysError toSysError(const std::error_code& ec) {
     if (!ec)
         return SysError::None;
     switch (static_cast<std::errc>(ec.value())) {
-    case std::errc::no_such_file_or_directory: return SysError::FileNotFound;
-    case std::errc::not_a_directory: return SysError::PathNotFound;
+    case std::errc::no_such_file_or_directory:
+        return SysError::FileNotFound;
+    case std::errc::not_a_directory:
+        return SysError::PathNotFound;
     case std::errc::permission_denied:
     case std::errc::operation_not_permitted:
-    case std::errc::read_only_file_system: return SysError::PermissionDenied;
-    case std::errc::no_space_on_device: return SysError::DiskFull;
+    case std::errc::read_only_file_system:
+        return SysError::PermissionDenied;
+    case std::errc::no_space_on_device:
+        return SysError::DiskFull;
     case std::errc::filename_too_long:
     case std::errc::invalid_argument:
-    case std::errc::is_a_directory: return SysError::BadFileName;
-    default: return SysError::DeviceUnavailable;
+    case std::errc::is_a_directory:
+        return SysError::BadFileName;
+    default:
+        return SysError::DeviceUnavailable;
     }
 }
 
@@ -144,16 +153,18 @@ ssize_t readFully(int fd, char* into, std::size_t n) {
 }
 } // namespace
 
-int openRegularFile(const Path& p, SysError* error, std::uintmax_t* size) {
+int detail::openRegularIn(int dirFd, const char* name, SysError* error, std::uintmax_t* size) {
     struct stat info {};
     // Not blocking: a pipe put in place after the first look is still refused, not waited on.
-    if (::stat(p.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (::fstatat(dirFd, name, &info, 0) == 0 && !S_ISREG(info.st_mode)) {
         setError(error, SysError::BadFileName);
         return -1;
     }
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        setError(error, openFailure(p, errno));
+        setError(error, dirFd == AT_FDCWD
+                            ? openFailure(name, errno)
+                            : toSysError(std::error_code(errno, std::generic_category())));
         return -1;
     }
     SysError e = SysError::None;
@@ -171,6 +182,10 @@ int openRegularFile(const Path& p, SysError* error, std::uintmax_t* size) {
     if (size)
         *size = static_cast<std::uintmax_t>(info.st_size);
     return fd;
+}
+
+int openRegularFile(const Path& p, SysError* error, std::uintmax_t* size) {
+    return detail::openRegularIn(AT_FDCWD, p.c_str(), error, size);
 }
 
 std::optional<std::string> readFile(const Path& p, std::size_t maxBytes, SysError* error) {
@@ -248,9 +263,9 @@ namespace {
 std::atomic<int> writesBeforeFailure{-1};
 std::atomic<SysError> injectedFailure{SysError::None};
 
-// The file a name finally stands for: a link is followed to its target, so saving through a link
-// the user made updates the file it points at instead of replacing the link by a plain file.
-Path followLinks(Path p) {
+} // namespace
+
+Path detail::followLinks(Path p) {
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
         if (!fs::is_symlink(fs::symlink_status(p, ec)))
@@ -263,8 +278,20 @@ Path followLinks(Path p) {
     return p;
 }
 
-std::atomic<testing::RenameFunction> renameFunction{&::rename};
-std::atomic<testing::UnlinkFunction> unlinkFunction{&::unlink};
+namespace {
+using detail::followLinks;
+
+int systemUnlink(int dir, const char* name) {
+    return ::unlinkat(dir, name, 0);
+}
+
+std::atomic<testing::RenameFunction> renameFunction{&::renameat};
+std::atomic<testing::UnlinkFunction> unlinkFunction{&systemUnlink};
+std::atomic<testing::SyncFunction> syncFunction{&::fsync};
+std::atomic<testing::LockFunction> lockFunction{&::flock};
+// Long enough for another program's save of a large group on a slow disk.
+constexpr long long UsualLockWait = 10000;
+std::atomic<long long> lockWait{UsualLockWait};
 std::atomic<testing::StepFunction> stepFunction{nullptr};
 std::atomic<int> stepsTaken{0};
 } // namespace
@@ -276,10 +303,19 @@ void failWriteAfter(int successfulWrites, SysError error) {
 
 namespace testing {
 RenameFunction setRename(RenameFunction f) {
-    return renameFunction.exchange(f ? f : &::rename);
+    return renameFunction.exchange(f ? f : &::renameat);
 }
 UnlinkFunction setUnlink(UnlinkFunction f) {
-    return unlinkFunction.exchange(f ? f : &::unlink);
+    return unlinkFunction.exchange(f ? f : &systemUnlink);
+}
+SyncFunction setFolderSync(SyncFunction f) {
+    return syncFunction.exchange(f ? f : &::fsync);
+}
+LockFunction setLock(LockFunction f) {
+    return lockFunction.exchange(f ? f : &::flock);
+}
+long long setLockWait(long long milliseconds) {
+    return lockWait.exchange(milliseconds < 0 ? UsualLockWait : milliseconds);
 }
 StepFunction setGroupSteps(StepFunction f) {
     stepsTaken = 0;
@@ -344,9 +380,10 @@ SysError fillTemporary(int fd, const std::function<SysError(int fd)>& fill, cons
     SysError e = injectedWriteFailure();
     if (e == SysError::None)
         e = fill(fd);
-    if (e == SysError::None && ::fsync(fd) != 0)
-        e = errnoError();
+    // The rights first, so that the sync makes them durable with the contents.
     if (e == SysError::None && ::fchmod(fd, t.mode) != 0)
+        e = errnoError();
+    if (e == SysError::None && ::fsync(fd) != 0)
         e = errnoError();
     // The descriptor is closed whatever failed before, or each failure leaks one.
     if (::close(fd) != 0 && e == SysError::None)
@@ -354,25 +391,71 @@ SysError fillTemporary(int fd, const std::function<SysError(int fd)>& fill, cons
     return e;
 }
 
-SysError renameFile(const Path& from, const Path& to) {
-    return renameFunction.load()(from.c_str(), to.c_str()) == 0 ? SysError::None : errnoError();
+Dir::~Dir() {
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
-SysError removeFile(const Path& p) {
-    return unlinkFunction.load()(p.c_str()) == 0 ? SysError::None : errnoError();
+SysError Dir::open(const Path& folder) {
+    if (fd_ >= 0)
+        ::close(fd_);
+    path_ = folder.empty() ? Path(".") : folder;
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd_ >= 0 ? SysError::None : errno == ENOENT ? SysError::PathNotFound : errnoError();
 }
 
-SysError syncFolder(const Path& folder) {
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errnoError();
-    SysError e = SysError::None;
+std::string randomSuffix() {
+    static constexpr char letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<std::uint64_t> fallback{0};
+    unsigned char raw[6];
+    if (::getentropy(raw, sizeof raw) != 0) {
+        // Without the system's randomness: the time, the process and a count.
+        std::uint64_t x = static_cast<std::uint64_t>(
+                              std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                          (static_cast<std::uint64_t>(::getpid()) << 40) ^ ++fallback;
+        for (unsigned char& r : raw) {
+            x = x * 6364136223846793005ull + 1442695040888963407ull;
+            r = static_cast<unsigned char>(x >> 56);
+        }
+    }
+    std::string out;
+    for (const unsigned char r : raw)
+        out += letters[r % (sizeof letters - 1)];
+    return out;
+}
+
+std::string hiddenName(const std::string& name, const std::string& suffix) {
+    // "." before, "." and the suffix after, ".old" for the old copy.
+    if (name.size() + suffix.size() + 6 <= NAME_MAX)
+        return "." + name + "." + suffix;
+    return ".tavo." + suffix;
+}
+
+SysError renameIn(const Dir& from, const std::string& fromName, const Dir& to,
+                  const std::string& toName) {
+    return renameFunction.load()(from.fd(), fromName.c_str(), to.fd(), toName.c_str()) == 0
+               ? SysError::None
+               : errnoError();
+}
+
+SysError removeIn(const Dir& folder, const std::string& name) {
+    return unlinkFunction.load()(folder.fd(), name.c_str()) == 0 ? SysError::None : errnoError();
+}
+
+SysError syncDir(const Dir& folder) {
     // Some file systems keep no folder apart to sync: their names are as durable as they get.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP)
-        e = errnoError();
-    ::close(fd);
-    return e;
+    if (syncFunction.load()(folder.fd()) != 0 && errno != EINVAL && errno != ENOTSUP)
+        return errnoError();
+    return SysError::None;
+}
+
+int lockDescriptor(int fd, int operation) {
+    return lockFunction.load()(fd, operation);
+}
+
+long long lockWaitMilliseconds() {
+    return lockWait.load();
 }
 
 void groupStep() {
@@ -386,50 +469,159 @@ namespace {
 using detail::errnoError;
 using detail::writeAll;
 
+// What this program last wrote under each name, by the absolute name links lead to.
+struct OwnWrites {
+    struct Written {
+        std::uint64_t size = 0;
+        std::uint64_t sum = 0;
+    };
+    std::mutex lock;
+    std::map<std::string, Written> files;
+};
+OwnWrites& ownWrites() {
+    static OwnWrites w;
+    return w;
+}
+
+std::string ownKey(const Path& p) {
+    std::error_code ec;
+    const Path a = fs::absolute(followLinks(p), ec);
+    return (ec ? p : a).lexically_normal().string();
+}
+
+std::optional<OwnWrites::Written> lastOwnWrite(const Path& p) {
+    OwnWrites& w = ownWrites();
+    const std::string key = ownKey(p);
+    const std::lock_guard<std::mutex> hold(w.lock);
+    const auto it = w.files.find(key);
+    return it == w.files.end() ? std::nullopt : std::optional(it->second);
+}
+
+// Counts what is written through it into a size and a checksum.
+struct Tally {
+    std::uint64_t size = 0;
+    std::uint64_t sum = detail::ChecksumStart;
+    void add(std::string_view bytes) {
+        size += bytes.size();
+        sum = detail::checksum(bytes, sum);
+    }
+};
+
 // Replaces (or creates) a file with what fill writes, through a temporary file beside it and a
-// rename, so that a failure never leaves half a file.
-SysError replaceWith(const Path& target, const std::function<SysError(int fd)>& fill) {
+// rename, so that a failure never leaves half a file. The fill tallies what it writes, so that
+// the program knows the file for its own afterwards.
+SysError replaceWith(const Path& target, const std::function<SysError(int fd, Tally&)>& fill) {
     detail::Target t;
     if (SysError e = detail::checkTarget(target, t); e != SysError::None)
         return e;
-    const Path dir = t.final.parent_path().empty() ? Path(".") : t.final.parent_path();
-    std::string temporary = (dir / ("." + t.final.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temporary.data());
+    detail::Dir dir;
+    if (SysError e = dir.open(t.final.parent_path()); e != SysError::None)
+        return e;
+    const std::string name = t.final.filename().string();
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = detail::hiddenName(name, detail::randomSuffix());
+        fd = ::openat(dir.fd(), temporary.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0)
         return errnoError();
-    SysError e = detail::fillTemporary(fd, fill, t);
+    Tally tally;
+    SysError e = detail::fillTemporary(
+        fd, [&](int out) { return fill(out, tally); }, t);
     if (e == SysError::None)
-        e = detail::renameFile(temporary, t.final);
+        e = detail::renameIn(dir, temporary, dir, name);
     if (e != SysError::None)
-        ::unlink(temporary.c_str());
+        (void)::unlinkat(dir.fd(), temporary.c_str(), 0);
+    else
+        detail::rememberWrite(t.final, tally.size, tally.sum);
     return e;
 }
-} // namespace
 
-SysError replaceFile(const Path& target, std::string_view bytes) {
-    return replaceWith(target, [bytes](int fd) { return writeAll(fd, bytes); });
-}
-
-SysError copyFile(const Path& from, const Path& to) {
+// Copies a file over the target; with `own`, only one that holds what this program wrote.
+SysError copyWith(const Path& from, const Path& to, const std::optional<OwnWrites::Written>& own) {
     Descriptor in;
     SysError e = SysError::None;
     if (in.fd = openRegularFile(from, &e); in.fd < 0)
         return e;
-    const auto copy = [&in](int fd) {
+    const auto copy = [&in, &own](int fd, Tally& tally) {
         std::string piece(std::size_t{1} << 16, '\0');
         for (;;) {
             const ssize_t got = readSome(in.fd, piece.data(), piece.size());
             if (got < 0)
                 return SysError::DeviceUnavailable;
             if (got == 0)
-                return SysError::None;
-            if (SysError e =
-                    writeAll(fd, std::string_view(piece.data(), static_cast<std::size_t>(got)));
-                e != SysError::None)
+                break;
+            const std::string_view bytes(piece.data(), static_cast<std::size_t>(got));
+            tally.add(bytes);
+            if (own && tally.size > own->size)
+                return SysError::NotThisRun;
+            if (SysError e = writeAll(fd, bytes); e != SysError::None)
                 return e;
         }
+        // Judged before the copy takes the target's name: a copy of another run's file never
+        // replaces anything.
+        return own && (tally.size != own->size || tally.sum != own->sum) ? SysError::NotThisRun
+                                                                         : SysError::None;
     };
     return replaceWith(to, copy);
+}
+} // namespace
+
+void detail::rememberWrite(const Path& final, std::uint64_t size, std::uint64_t sum) {
+    OwnWrites& w = ownWrites();
+    std::string key = ownKey(final);
+    const std::lock_guard<std::mutex> hold(w.lock);
+    w.files[std::move(key)] = {size, sum};
+}
+
+SysError replaceFile(const Path& target, std::string_view bytes) {
+    return replaceWith(target, [bytes](int fd, Tally& tally) {
+        tally.add(bytes);
+        return writeAll(fd, bytes);
+    });
+}
+
+SysError copyFile(const Path& from, const Path& to) {
+    return copyWith(from, to, std::nullopt);
+}
+
+SysError copyOwnFile(const Path& from, const Path& to) {
+    const std::optional<OwnWrites::Written> own = lastOwnWrite(from);
+    return own ? copyWith(from, to, own) : SysError::NotThisRun;
+}
+
+std::optional<std::string> readOwnFile(const Path& p, std::size_t maxBytes, SysError* error) {
+    const std::optional<OwnWrites::Written> own = lastOwnWrite(p);
+    if (!own) {
+        setError(error, SysError::NotThisRun);
+        return std::nullopt;
+    }
+    // Read no further than what this program wrote: a larger file is not its own.
+    const bool fits = own->size <= maxBytes;
+    SysError e = SysError::None;
+    std::optional<std::string> bytes =
+        readFile(p, fits ? static_cast<std::size_t>(own->size) : maxBytes, &e);
+    if (!bytes && !(fits && e == SysError::OutOfMemory)) {
+        setError(error, e);
+        return std::nullopt;
+    }
+    if (!bytes || bytes->size() != own->size || detail::checksum(*bytes) != own->sum) {
+        setError(error, SysError::NotThisRun);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool holdsOwnWrite(const Path& p) {
+    const std::optional<OwnWrites::Written> own = lastOwnWrite(p);
+    SysError e = SysError::None;
+    const std::optional<std::string> bytes =
+        own ? readFile(p, static_cast<std::size_t>(own->size), &e) : std::nullopt;
+    return bytes && detail::checksum(*bytes) == own->sum;
 }
 
 SysError AppendFile::create(const Path& p) {

@@ -47,19 +47,22 @@ std::string readFailureText(const Path& p, std::size_t maxBytes, SysError e);
 std::optional<std::string> readLeadingLines(const Path& p, std::size_t maxBytes,
                                             SysError* error = nullptr);
 // Replaces (or creates) a file through a temporary file in the same folder and a rename,
-// so a failure never leaves half a file. None on success. The new contents keep the old file's
-// rights; a file without any write right is refused (PermissionDenied) and left alone; a symbolic
-// link is written through to its target.
+// so a failure never leaves half a file; any name and path the system takes can be saved. None
+// on success. The new contents keep the old file's rights; a file without any write right is
+// refused (PermissionDenied) and left alone; a symbolic link is written through to its target.
 SysError replaceFile(const Path& p, std::string_view bytes);
-// Replaces several files as one. Each is written to a hidden temporary file beside it
-// (".run.prd.Ab3xY9"), and only once all are complete are they renamed into place, each old
-// file kept under a hidden name (".run.prd.Ab3xY9.old") until the last new one is in place.
-// Before anything is written, a journal of the group (".filegroup.Qm7cT2" in the first file's
-// folder, synced to the disk) names the files, the hidden names and the new contents' sizes and
+// Replaces several files as one. The names given lie in one folder (else BadFileName); a name
+// may be a link to a file elsewhere. Each file is written to a hidden temporary file beside it
+// (".run.prd.Ab3xY9", or ".tavo.Ab3xY9" where the file's own name is too long for that), and
+// only once all are complete are they renamed into place, each old file kept under a hidden
+// name (".run.prd.Ab3xY9.old") until the last new one is in place, and the folders synced: the
+// save is done when its names are on the disk. Before anything is written, a journal of the
+// group (".filegroup.Qm7cT2" in the folder of the names, readable and writable by this user
+// alone, synced to the disk) names the files, the hidden names and the new contents' sizes and
 // checksums; it goes once the group is whole.
-// - A failure (full disk, read-only file, a rename the system refuses) puts every old file back,
-//   leaves no new file where there was none and no hidden file, and returns the error; *failed
-//   is the index of the file that could not be written or put in place.
+// - A failure (full disk, read-only file, a rename or a folder sync the system refuses) puts
+//   every old file back, leaves no new file where there was none and no hidden file, and returns
+//   the error; *failed is the index of the file that could not be written or put in place.
 // - Where the disk refuses to put them back as well, the user is told which file holds what and
 //   where the old contents are (setFileNoticeSink), and the journal stays for the next time.
 // - A crash, a kill or a power cut part way leaves the journal and the hidden files, and at most
@@ -68,15 +71,34 @@ SysError replaceFile(const Path& p, std::string_view bytes);
 // when a program starts (recoverProjectGroups): a group whose files all held their new contents
 // already loses only its old copies; any other gets its old files back, loses the new files made
 // where there were none, and loses its hidden files. Either way the group is whole, old or new.
-// A journal that another running program holds (it is still at work) is left alone; one that
-// does not read back whole is left alone; and from what a journal says no file is touched but
-// its group's hidden files, the files it names put back from their hidden old copies, and a
-// file it names that holds exactly the new contents where there was none before.
+// A group that cannot be put right is told once (its journal is then marked ".told") and tried
+// again at each later save and start without a word; where its folder cannot be written to, the
+// user hears that, and what to do.
+//
+// A project folder is shared ground: other programs of the suite, other users and unpacked
+// archives write there too.
+// - What a journal may touch: only the files named in it, each a plain name of the journal's own
+//   folder (or what a link of that folder leads to, as the save followed it), named once; their
+//   hidden files; an old copy put back over its file; and a file that holds exactly the new
+//   contents where there was none before. A journal that names anything else (a name with a
+//   "/", a file twice), that is damaged or larger than any group's, is left alone and nothing is
+//   done on its word. Each named file is read at most once a recovery, and only when its size is
+//   the one the journal gives, so that a start costs what the folder holds.
+// - Whose journals are obeyed: this user's own that no one else may write. Of any other (another
+//   user's cut-off save, or one others could have changed) the user is told once a run which
+//   files may not belong together; nothing is done on its word.
+// - Two programs (or users) on one folder: a save holds the folder's lock (flock on the folder)
+//   from before it puts right what was cut off until its journal is gone, so saves of a folder's
+//   groups take turns; a save kept waiting more than 10 seconds fails with FolderBusy and changes
+//   nothing; a start leaves a folder alone while another program is at work there.
+// - A file system without locks (a network mount without a lock service): saves go on without
+//   that guard, and the user is told so once a run for each such folder.
 SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files,
                       std::size_t* failed = nullptr);
 // Puts right, as replaceFiles does before it writes, every group cut off in a program folder's
 // data/<project>/ folders, where the programs write their groups (one the user saved elsewhere
 // waits for its next save); None, or the first failure, its group left as it stands and told.
+// A folder whose lock another program holds is left to it.
 SysError recoverProjectGroups(const Path& programFolder);
 // Who tells the user where a group's files stand when they could not be put back: the programs
 // show it in a message box; without one, it goes to the standard error stream. Returns the one
@@ -111,6 +133,21 @@ class AppendFile {
 // Copies a file byte for byte over the target, through the same temporary-and-rename step,
 // a piece at a time whatever its size.
 SysError copyFile(const Path& from, const Path& to);
+// What this program wrote. A project folder is shared: another program of the suite open on
+// the same project, or another user, may write a file of the same fixed name (regprd.tmp,
+// regout.tmp) after this program did. Every file written through replaceFile, replaceFiles or
+// copyFile is remembered (its size and checksum, by the name links lead to) for as long as the
+// program runs; what a program shows, saves or converts as its own run's is read back through
+// these, which refuse with NotThisRun a file that does not hold what this program last wrote
+// under its name (or that it never wrote), so that another run's bytes are never taken for its
+// own.
+std::optional<std::string> readOwnFile(const Path& p, std::size_t maxBytes,
+                                       SysError* error = nullptr);
+// Copies such a file over the target as copyFile does; a file that is not this program's leaves
+// the target as it was.
+SysError copyOwnFile(const Path& from, const Path& to);
+// The file holds what this program last wrote under its name.
+bool holdsOwnWrite(const Path& p);
 // Makes a folder (its parent must exist).
 SysError makeFolder(const Path& p);
 // Names of the sub-folders of a folder in case-insensitive name order.

@@ -4,10 +4,27 @@
 #pragma once
 #include "files.h"
 
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <sys/types.h>
 
 namespace rt::detail {
+
+constexpr std::uint64_t ChecksumStart = 14695981039346656037ull;
+// FNV-1a, continued from h: enough to tell the bytes a program wrote from any others, and a
+// journal damaged.
+inline std::uint64_t checksum(std::string_view bytes, std::uint64_t h = ChecksumStart) {
+    for (const unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// Remembers that this program wrote bytes of that size and checksum to the file a name stands
+// for (links followed), for readOwnFile and copyOwnFile.
+void rememberWrite(const Path& final, std::uint64_t size, std::uint64_t sum);
 
 // The error errno holds, in the suite's terms.
 SysError errnoError();
@@ -15,6 +32,29 @@ SysError errnoError();
 SysError writeAll(int fd, std::string_view bytes);
 // A failure the test hook (failWriteAfter) asks of the next file written, or None.
 SysError injectedWriteFailure();
+
+// A folder held open. Every step on the files of a save goes through it by the files' own
+// names, so that a file whose path comes near the system's limit is handled as any other: the
+// hidden names beside it are longer than its own.
+class Dir {
+  public:
+    Dir() = default;
+    Dir(const Dir&) = delete;
+    Dir& operator=(const Dir&) = delete;
+    ~Dir();
+    SysError open(const Path& folder);
+    int fd() const { return fd_; }
+    const Path& path() const { return path_; }
+    Path operator/(const std::string& name) const { return path_ / name; }
+
+  private:
+    int fd_ = -1;
+    Path path_;
+};
+
+// The file a name finally stands for: a link is followed to its target, so saving through a link
+// the user made updates the file it points at instead of replacing the link by a plain file.
+Path followLinks(Path p);
 
 // A file about to be replaced or created, as judged before anything is written.
 struct Target {
@@ -25,15 +65,29 @@ struct Target {
 // Refuses what cannot be replaced (a missing folder, a folder, a file without any write right)
 // and otherwise says where the new contents go and with which rights.
 SysError checkTarget(const Path& target, Target& t);
-// Writes what fill puts into fd, a new temporary file, syncs it to the disk, gives it t's rights
+// Writes what fill puts into fd, a new temporary file, gives it t's rights, syncs it to the disk
 // and closes it; the caller removes the file on failure.
 SysError fillTemporary(int fd, const std::function<SysError(int fd)>& fill, const Target& t);
 
-// The rename and the removal every replacement goes through (the test hooks can refuse them).
-SysError renameFile(const Path& from, const Path& to);
-SysError removeFile(const Path& p);
+// Six letters or digits, not the same twice in a row.
+std::string randomSuffix();
+// The hidden name of a file's new contents while they are written: ".run.prd.Ab3xY9", or, where
+// that and ".old" after it would pass the system's limit on a name, ".tavo.Ab3xY9".
+std::string hiddenName(const std::string& name, const std::string& suffix);
+// Opens a regular file of a folder for reading as openRegularFile does.
+int openRegularIn(int dirFd, const char* name, SysError* error, std::uintmax_t* size = nullptr);
+
+// The renames, removals, folder syncs and locks every replacement goes through (the test hooks
+// can refuse them).
+SysError renameIn(const Dir& from, const std::string& fromName, const Dir& to,
+                  const std::string& toName);
+SysError removeIn(const Dir& folder, const std::string& name);
 // Makes the names in a folder durable (after a rename or a new file in it).
-SysError syncFolder(const Path& folder);
+SysError syncDir(const Dir& folder);
+// flock(2) on a descriptor, through the test hook.
+int lockDescriptor(int fd, int operation);
+// How long a save waits for another program to finish its work on the same folder.
+long long lockWaitMilliseconds();
 // The test hook's stop between two steps of a group's renames.
 void groupStep();
 

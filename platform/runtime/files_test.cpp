@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/files.h"
+#include "runtime/files_test_fixture.h"
 #include "runtime/files_testing.h"
 #include "testing/file_size_limit.h"
 #include "testing/tempdir.h"
@@ -23,34 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using rt::SysError;
-
-// A fresh folder per test, removed afterwards.
-class Files : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tavo-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
-    static std::string contents(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(dir))
-            out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-    fs::path dir;
-};
+using tavotest::Files;
 
 TEST(JoinPath, BackslashSegmentsBecomePathParts) {
     const fs::path base = "/prog";
@@ -152,416 +126,6 @@ TEST_F(Files, AnInjectedFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"other.dat", "site.dat", "third.dat"}));
 }
 
-namespace replace_group {
-fs::path refused; // the file whose rename onto it fails once
-int refusals = 0;
-int refuseOnce(const char* from, const char* to) {
-    if (fs::path(to) == refused && refusals++ == 0) {
-        errno = EPERM; // as for a file another user owns in a shared folder
-        return -1;
-    }
-    return ::rename(from, to);
-}
-} // namespace replace_group
-
-// Each old file of a group is kept until the whole group is in place and put back when a later
-// rename fails: with the renames run one after the other and no way back, a refused second rename
-// would leave a prediction's new .var beside its old .prd.
-TEST_F(Files, AGroupWhoseRenameIsRefusedLeavesEveryOldFile) {
-    using namespace replace_group;
-    const fs::path a = dir / "run.var", b = dir / "run.prd";
-    const struct {
-        bool aWas, bWas;     // the old files that exist
-        std::size_t refusal; // the file whose rename fails
-    } cases[] = {{true, true, 1}, {true, false, 1}, {false, true, 1}, {true, true, 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.aWas << c.bWas << c.refusal);
-        fs::remove(a);
-        fs::remove(b);
-        ASSERT_EQ(c.aWas ? rt::replaceFile(a, "old var") : SysError::None, SysError::None);
-        ASSERT_EQ(c.bWas ? rt::replaceFile(b, "old prd") : SysError::None, SysError::None);
-        const std::vector<std::string> before = entries();
-        refused = c.refusal == 0 ? a : b;
-        refusals = 0;
-        const rt::testing::RenameFunction system = rt::testing::setRename(&refuseOnce);
-        std::size_t failed = 99;
-        const SysError e = rt::replaceFiles({{a, "new var"}, {b, "new prd"}}, &failed);
-        rt::testing::setRename(system);
-        EXPECT_EQ(e, SysError::PermissionDenied);
-        EXPECT_EQ(failed, c.refusal);
-        EXPECT_EQ(refusals, 1);
-        EXPECT_EQ(entries(), before) << "no new file where there was none, nothing left over";
-        EXPECT_EQ(contents(a), c.aWas ? "old var" : "");
-        EXPECT_EQ(contents(b), c.bWas ? "old prd" : "");
-    }
-    // Unrefused, the group is replaced and its old files are gone.
-    ASSERT_EQ(::chmod(a.c_str(), 0640), 0);
-    EXPECT_EQ(rt::replaceFiles({{a, "new var"}, {b, "new prd"}}), SysError::None);
-    EXPECT_EQ(contents(a), "new var");
-    EXPECT_EQ(contents(b), "new prd");
-    EXPECT_EQ(entries(), (std::vector<std::string>{"run.prd", "run.var"}));
-    struct stat st {};
-    ASSERT_EQ(::stat(a.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-}
-
-// The same as it happens: in a shared folder (sticky bit) the user may replace the .var of
-// their own, not the .prd another user left there, writable as it is.
-TEST_F(Files, AGroupInASharedFolderStaysOldWhereAnotherUsersFileCannotBeReplaced) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a file of another user takes the superuser to make";
-    const uid_t user = 65534; // nobody
-    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
-    const fs::path shared = dir / "shared";
-    fs::create_directory(shared);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
-    const fs::path var = shared / "run.var", prd = shared / "run.prd";
-    ASSERT_EQ(rt::replaceFile(var, "old var"), SysError::None);
-    ASSERT_EQ(::chown(var.c_str(), user, user), 0);
-    ASSERT_EQ(rt::replaceFile(prd, "old prd"), SysError::None);
-    ASSERT_EQ(::chmod(prd.c_str(), 0666), 0);
-
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The user's side; the parent judges the files it leaves.
-        int code = ::setgid(user) == 0 && ::setuid(user) == 0 ? 0 : 64;
-        std::size_t failed = 99;
-        if (rt::replaceFiles({{var, "new var"}, {prd, "new prd"}}, &failed) !=
-                SysError::PermissionDenied ||
-            failed != 1)
-            code |= 1;
-        if (rt::replaceFiles({{shared / "new.var", "new var"}, {prd, "new prd"}}) !=
-            SysError::PermissionDenied)
-            code |= 2;
-        ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(contents(var), "old var");
-    EXPECT_EQ(contents(prd), "old prd");
-    std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(shared))
-        left.push_back(e.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"run.prd", "run.var"}));
-}
-
-// A project folder of a program folder (data/north) holding a group of two files.
-class FileGroup : public Files {
-  protected:
-    void SetUp() override {
-        Files::SetUp();
-        project = dir / "data" / "north";
-        var = project / "north.var";
-        prd = project / "north.prd";
-    }
-    // The group as it stands before each run: the old files that exist.
-    void reset(bool varWas, bool prdWas) {
-        fs::remove_all(project);
-        fs::create_directories(project);
-        if (varWas)
-            std::ofstream(var, std::ios::binary) << "old var";
-        if (prdWas)
-            std::ofstream(prd, std::ios::binary) << "old prd";
-    }
-    static std::vector<std::string> in(const fs::path& folder) {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(folder))
-            out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    std::vector<std::string> inProject() const { return in(project); }
-    // "old", "new", or what else the pair in a folder holds.
-    static std::string group(bool varWas, bool prdWas, const fs::path& folder) {
-        const auto holds = [](const fs::path& p) {
-            return fs::exists(p) ? contents(p) : std::string("(none)");
-        };
-        const std::string v = holds(folder / "north.var"), p = holds(folder / "north.prd");
-        if (v == (varWas ? "old var" : "(none)") && p == (prdWas ? "old prd" : "(none)"))
-            return "old";
-        if (v == "new var" && p == "new prd")
-            return "new";
-        return v + " | " + p;
-    }
-    std::string group(bool varWas, bool prdWas) const { return group(varWas, prdWas, project); }
-    static std::vector<std::string> names(bool varWas, bool prdWas) {
-        std::vector<std::string> out;
-        if (prdWas)
-            out.push_back("north.prd");
-        if (varWas)
-            out.push_back("north.var");
-        return out;
-    }
-    std::vector<std::pair<fs::path, std::string>> newGroup() const {
-        return {{var, "new var"}, {prd, "new prd"}};
-    }
-
-    fs::path project, var, prd;
-};
-
-namespace cut_off {
-int stopAt = -1;
-void die(int step) {
-    if (step == stopAt)
-        ::kill(::getpid(), SIGKILL);
-}
-// Replaces the group in a child process killed at the step given; false when the child ran
-// past its last step and finished.
-bool killedAt(int step, const std::vector<std::pair<fs::path, std::string>>& files) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        stopAt = step;
-        rt::testing::setGroupSteps(&die);
-        ::_exit(rt::replaceFiles(files) == SysError::None ? 0 : 1);
-    }
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        return true;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return false;
-}
-
-std::vector<std::string> notices;
-void record(void*, const std::string& text) {
-    notices.push_back(text);
-}
-} // namespace cut_off
-
-// A process killed between two renames (a power cut, a kill) leaves a new file beside an old one
-// and hidden copies: left as they are, the next write of the group would leave five entries where
-// two belong. Killed at each step of the replacement in turn, the group is found whole, old or
-// new, with no hidden file, after the next write (even one that fails itself) and after the
-// next start.
-TEST_F(FileGroup, AGroupCutOffAtAnyStepIsFoundWholeAtTheNextWriteOrStart) {
-    using namespace cut_off;
-    // The folder as the crash left it, once more beside it, hard links and all.
-    const auto replicate = [](const fs::path& from, const fs::path& to) {
-        fs::create_directories(to);
-        std::map<std::pair<dev_t, ino_t>, fs::path> made;
-        for (const auto& e : fs::directory_iterator(from)) {
-            struct stat st {};
-            ASSERT_EQ(::lstat(e.path().c_str(), &st), 0);
-            const fs::path copy = to / e.path().filename();
-            if (const auto it = made.find({st.st_dev, st.st_ino}); it != made.end())
-                fs::create_hard_link(it->second, copy);
-            else
-                fs::copy_file(e.path(), copy);
-            made.emplace(std::pair{st.st_dev, st.st_ino}, copy);
-        }
-    };
-    const auto third = [](const fs::path& folder) {
-        return std::vector<std::pair<fs::path, std::string>>{{folder / "north.var", "third var"},
-                                                             {folder / "north.prd", "third prd"}};
-    };
-    for (const auto& [varWas, prdWas] : {std::pair{true, true}, std::pair{false, true}}) {
-        std::vector<std::string> found;
-        for (int step = 0; step < 100; ++step) {
-            SCOPED_TRACE(testing::Message()
-                         << "var was there " << varWas << ", killed at step " << step);
-            reset(varWas, prdWas);
-            if (!killedAt(step, newGroup())) {
-                EXPECT_EQ(group(varWas, prdWas), "new");
-                EXPECT_EQ(inProject(), names(true, true));
-                break;
-            }
-            const fs::path written = dir / "data" / "written", failing = dir / "data" / "failing";
-            replicate(project, written);
-            replicate(project, failing);
-            // The next write of the group, one that fails itself, and the next start.
-            EXPECT_EQ(rt::replaceFiles(third(written)), SysError::None);
-            EXPECT_EQ(contents(written / "north.var"), "third var");
-            EXPECT_EQ(contents(written / "north.prd"), "third prd");
-            EXPECT_EQ(in(written), names(true, true));
-            rt::failWriteAfter(0, SysError::DiskFull);
-            EXPECT_EQ(rt::replaceFiles(third(failing)), SysError::DiskFull);
-            rt::failWriteAfter(0, SysError::None);
-            const std::string afterWrite = group(varWas, prdWas, failing);
-            EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
-            const std::string now = group(varWas, prdWas);
-            EXPECT_TRUE(now == "old" || now == "new") << now;
-            EXPECT_EQ(afterWrite, now);
-            for (const fs::path& folder : {failing, project})
-                EXPECT_EQ(in(folder), now == "new" ? names(true, true) : names(varWas, prdWas));
-            found.push_back(now);
-            fs::remove_all(written);
-            fs::remove_all(failing);
-        }
-        // Cut off before the last new file was in place the group is old; after, it is new.
-        const auto firstNew = std::find(found.begin(), found.end(), "new");
-        EXPECT_EQ(firstNew - found.begin(), varWas ? 7 : 6);
-        EXPECT_TRUE(std::all_of(firstNew, found.end(), [](const auto& s) { return s == "new"; }));
-        EXPECT_NE(firstNew, found.end());
-    }
-}
-
-namespace failing_disk {
-fs::path first; // the file put in place before the disk turns read-only
-bool readOnly = false;
-int renameThenRefuse(const char* from, const char* to) {
-    if (readOnly) {
-        errno = EROFS;
-        return -1;
-    }
-    const int r = ::rename(from, to);
-    readOnly = r == 0 && fs::path(to) == first;
-    return r;
-}
-int unlinkUnlessReadOnly(const char* path) {
-    if (readOnly) {
-        errno = EROFS;
-        return -1;
-    }
-    return ::unlink(path);
-}
-// The disk turns read-only once the group's first file is in place: the second rename is
-// refused, and so is every step of putting the first file back.
-struct Failing {
-    explicit Failing(const fs::path& file) {
-        first = file;
-        readOnly = false;
-        rename = rt::testing::setRename(&renameThenRefuse);
-        unlink = rt::testing::setUnlink(&unlinkUnlessReadOnly);
-    }
-    ~Failing() {
-        rt::testing::setRename(rename);
-        rt::testing::setUnlink(unlink);
-    }
-    rt::testing::RenameFunction rename;
-    rt::testing::UnlinkFunction unlink;
-};
-} // namespace failing_disk
-
-// On a disk that turned read-only the rename back is refused too: its result ignored, the save
-// would be reported as changing nothing while north.var is already new beside the old
-// north.prd, the old north.var under a hidden name. The user is told what is where, and the
-// next write or start puts the old files back.
-TEST_F(FileGroup, AnUndoTheDiskRefusesIsToldAsItStandsAndFinishedNextTime) {
-    const rt::FileNoticeSink before = rt::setFileNoticeSink({&cut_off::record, nullptr});
-    for (const bool atStart : {false, true}) {
-        SCOPED_TRACE(atStart ? "at the next start" : "at the next write");
-        reset(true, true);
-        cut_off::notices.clear();
-        std::size_t failed = 99;
-        {
-            failing_disk::Failing disk(var);
-            EXPECT_EQ(rt::replaceFiles(newGroup(), &failed), SysError::PermissionDenied);
-            EXPECT_EQ(failed, 1u);
-            ASSERT_EQ(cut_off::notices.size(), 1u);
-            // Still read-only at the next start: told again, nothing lost.
-            EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::PermissionDenied);
-            EXPECT_EQ(cut_off::notices.size(), 2u);
-        }
-        EXPECT_EQ(contents(var), "new var");
-        EXPECT_EQ(contents(prd), "old prd");
-        std::string keptOld;
-        for (const std::string& name : inProject())
-            if (name.starts_with(".north.var.") && name.ends_with(".old"))
-                keptOld = (project / name).string();
-        ASSERT_FALSE(keptOld.empty());
-        EXPECT_EQ(contents(keptOld), "old var");
-        EXPECT_EQ(cut_off::notices[0],
-                  "Not every file could be put back as it was:\n" + var.string() +
-                      " holds its new contents; the old ones are in " + keptOld + "\n" +
-                      prd.string() +
-                      " holds its old contents\nThe old files are put back when these files "
-                      "are next saved or, in a project folder, when the program next starts.");
-
-        if (atStart) {
-            EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
-        } else {
-            rt::failWriteAfter(0, SysError::DiskFull);
-            EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::DiskFull);
-            rt::failWriteAfter(0, SysError::None);
-        }
-        EXPECT_EQ(group(true, true), "old");
-        EXPECT_EQ(inProject(), names(true, true));
-        EXPECT_EQ(cut_off::notices.size(), 2u);
-    }
-    rt::setFileNoticeSink(before);
-}
-
-namespace no_removal {
-int refuse(const char* path) {
-    errno = EIO;
-    return std::string_view(path).ends_with(".old") ? -1 : ::unlink(path);
-}
-} // namespace no_removal
-
-// An old copy that cannot be removed after a save goes at the next write or start, and the group
-// stays new: left, it would stay for good behind a save reported as done.
-TEST_F(FileGroup, OldCopiesThatCouldNotBeRemovedGoNextTime) {
-    for (const bool atStart : {false, true}) {
-        reset(true, true);
-        const rt::testing::UnlinkFunction system = rt::testing::setUnlink(&no_removal::refuse);
-        EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
-        rt::testing::setUnlink(system);
-        EXPECT_EQ(group(true, true), "new");
-        EXPECT_EQ(inProject().size(), 5u) << "two old copies and the journal left";
-        if (atStart) {
-            EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
-            EXPECT_EQ(group(true, true), "new");
-        } else {
-            EXPECT_EQ(rt::replaceFiles({{var, "x"}, {prd, "y"}}), SysError::None);
-        }
-        EXPECT_EQ(inProject(), names(true, true));
-    }
-}
-
-// What a journal says moves nothing it does not own: one damaged is left with its group as it
-// stands; one held by a program still at work is left to it; and one whose files have changed
-// since removes no file it did not write.
-TEST_F(FileGroup, AJournalDamagedHeldOrOutdatedIsNotTakenAtItsWord) {
-    using cut_off::killedAt;
-    const auto journal = [this] {
-        for (const std::string& name : inProject())
-            if (name.starts_with(".filegroup."))
-                return project / name;
-        return fs::path();
-    };
-    // Killed with the new north.var in place and the old one kept aside.
-    reset(true, true);
-    ASSERT_TRUE(killedAt(5, newGroup()));
-    const std::vector<std::string> cutOff = inProject();
-    ASSERT_EQ(cutOff.size(), 5u);
-    const fs::path j = journal();
-    ASSERT_FALSE(j.empty());
-    const std::string valid = contents(j);
-    for (const std::string& damaged : {valid.substr(0, valid.size() / 2), std::string("garbage"),
-                                       std::string(valid).replace(valid.find(" 7 "), 3, " 8 ")}) {
-        std::ofstream(j, std::ios::binary | std::ios::trunc) << damaged;
-        EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
-        EXPECT_EQ(inProject(), cutOff);
-        EXPECT_EQ(contents(var), "new var");
-    }
-    std::ofstream(j, std::ios::binary | std::ios::trunc) << valid;
-    {
-        // Another program at work on the group holds its journal.
-        const int held = ::open(j.c_str(), O_RDONLY);
-        ASSERT_EQ(::flock(held, LOCK_EX), 0);
-        EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
-        EXPECT_EQ(inProject(), cutOff);
-        ::close(held);
-    }
-    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
-    EXPECT_EQ(group(true, true), "old");
-    EXPECT_EQ(inProject(), names(true, true));
-
-    // Killed before anything was written, over a north.var that did not exist; the user then
-    // made a north.var of their own.
-    reset(false, true);
-    ASSERT_TRUE(killedAt(1, newGroup()));
-    std::ofstream(var, std::ios::binary) << "the user's var";
-    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
-    EXPECT_EQ(contents(var), "the user's var");
-    EXPECT_EQ(contents(prd), "old prd");
-    EXPECT_EQ(inProject(), names(true, true));
-}
-
 // A piece cut short by a failed write must not stay in the log, and the stream that failed
 // must take the next piece.
 TEST_F(Files, AnAppendedPieceIsWholeOrAbsentAndTheNextOneIsTaken) {
@@ -584,6 +148,50 @@ TEST_F(Files, AnAppendedPieceIsWholeOrAbsentAndTheNextOneIsTaken) {
     ASSERT_EQ(g.create(log), SysError::None);
     EXPECT_EQ(contents(log), "");
     EXPECT_EQ(g.create(dir / "no" / "log.txt"), SysError::PathNotFound);
+}
+
+// Two programs on one project write the same fixed names: what one shows, saves or converts as
+// its own run's must be its own bytes. Another program's write (a child process here, with a
+// memory of its own) of the same length, longer, or shorter, is refused, and a refused copy
+// leaves the target as it was.
+TEST_F(Files, WhatThisProgramWroteIsReadBackOnlyWhileItHoldsItsBytes) {
+    const fs::path run = dir / "regprd.tmp", group = dir / "regvar.tmp", saved = dir / "north.prd";
+    std::ofstream(saved, std::ios::binary) << "the user's";
+    const auto ownBytes = [](const fs::path& p) {
+        SysError e = SysError::None;
+        const std::optional<std::string> b = rt::readOwnFile(p, 1000, &e);
+        return b ? *b : "refused: " + rt::sysErrorText(e);
+    };
+    const std::string refused = "refused: " + rt::sysErrorText(SysError::NotThisRun);
+    EXPECT_EQ(ownBytes(run), refused) << "never written by this program";
+    EXPECT_EQ(rt::copyOwnFile(run, saved), SysError::NotThisRun);
+    ASSERT_EQ(rt::replaceFile(run, "5.0671\r\n"), SysError::None);
+    ASSERT_EQ(rt::replaceFiles({{group, "var"}}), SysError::None);
+    EXPECT_EQ(ownBytes(run), "5.0671\r\n");
+    EXPECT_EQ(ownBytes(group), "var");
+    EXPECT_TRUE(rt::holdsOwnWrite(run));
+    const fs::path copied = dir / "copied.prd";
+    ASSERT_EQ(rt::copyOwnFile(run, copied), SysError::None);
+    EXPECT_EQ(ownBytes(copied), "5.0671\r\n") << "a copy is the program's own too";
+
+    for (const std::string other : {"5.0672\r\n", "10.1342\r\n", "5.0\r\n"}) {
+        SCOPED_TRACE(other);
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(rt::replaceFile(run, other) == SysError::None ? 0 : 1);
+        int status = 1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(ownBytes(run), refused);
+        EXPECT_FALSE(rt::holdsOwnWrite(run));
+        EXPECT_EQ(rt::copyOwnFile(run, saved), SysError::NotThisRun);
+        EXPECT_EQ(contents(saved), "the user's");
+        EXPECT_EQ(entries().size(), 4u) << "no temporary file left";
+    }
+    // Its own write again makes the file its own.
+    ASSERT_EQ(rt::replaceFile(run, "5.0671\r\n"), SysError::None);
+    EXPECT_EQ(rt::copyOwnFile(run, saved), SysError::None);
+    EXPECT_EQ(contents(saved), "5.0671\r\n");
 }
 
 TEST_F(Files, CopyFileReplacesTheTarget) {

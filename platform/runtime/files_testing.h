@@ -1,19 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// For tests of the file operations only: the rename and the removal that every replacement goes
-// through, so that a test can make one fail as the system does for a file it may not replace or
-// on a disk that turned read-only; and a stop at each step of a group's renames, where a test
-// can end the process as a crash or a power cut would.
+// For tests of the file operations only: the rename, the removal, the folder sync and the lock
+// that every replacement goes through, so that a test can make one fail as the system does for
+// a file it may not replace, on a disk that turned read-only or on a file system without locks;
+// and a stop at each step of a group's renames, where a test can end the process as a crash or
+// a power cut would.
 #pragma once
 
 namespace rt::testing {
 
-using RenameFunction = int (*)(const char* from, const char* to);
+// Names are a file's own name in the folder a descriptor holds, as renameat(2) takes them.
+using RenameFunction = int (*)(int fromDir, const char* from, int toDir, const char* to);
 // Sets the rename (nullptr: the system's) and returns the one it replaces.
 RenameFunction setRename(RenameFunction f);
 
-using UnlinkFunction = int (*)(const char* path);
+using UnlinkFunction = int (*)(int dir, const char* name);
 // Sets the removal of a file (nullptr: the system's) and returns the one it replaces.
 UnlinkFunction setUnlink(UnlinkFunction f);
+
+using SyncFunction = int (*)(int fd);
+// Sets the sync of a folder (nullptr: the system's fsync) and returns the one it replaces.
+SyncFunction setFolderSync(SyncFunction f);
+
+using LockFunction = int (*)(int fd, int operation);
+// Sets the lock of a folder (nullptr: the system's flock) and returns the one it replaces.
+LockFunction setLock(LockFunction f);
+// Sets how long a save waits for another program at work in its folder (-1: the usual wait)
+// and returns the one it replaces.
+long long setLockWait(long long milliseconds);
 
 // Called with 0, 1, 2, ... before each step that changes a name while a group of files is
 // replaced or put right (the journal made valid, each old file kept aside, each new file put in

@@ -5,17 +5,33 @@ namespace rt {
 
 std::string sysErrorText(SysError e) {
     switch (e) {
-    case SysError::None: return "";
-    case SysError::Overflow: return "Overflow";
-    case SysError::OutOfMemory: return "Out of memory";
-    case SysError::TypeMismatch: return "Type mismatch";
-    case SysError::BadFileName: return "Bad file name or number";
-    case SysError::FileNotFound: return "File not found";
-    case SysError::DiskFull: return "Disk full";
-    case SysError::InputPastEnd: return "Input past end of file";
-    case SysError::DeviceUnavailable: return "Device unavailable";
-    case SysError::PermissionDenied: return "Permission denied";
-    case SysError::PathNotFound: return "Path not found";
+    case SysError::None:
+        return "";
+    case SysError::Overflow:
+        return "Overflow";
+    case SysError::OutOfMemory:
+        return "Out of memory";
+    case SysError::TypeMismatch:
+        return "Type mismatch";
+    case SysError::BadFileName:
+        return "Bad file name or number";
+    case SysError::FileNotFound:
+        return "File not found";
+    case SysError::DiskFull:
+        return "Disk full";
+    case SysError::InputPastEnd:
+        return "Input past end of file";
+    case SysError::DeviceUnavailable:
+        return "Device unavailable";
+    case SysError::PermissionDenied:
+        return "Permission denied";
+    case SysError::PathNotFound:
+        return "Path not found";
+    case SysError::FolderBusy:
+        return "Another program is saving files in this folder: try again in a moment";
+    case SysError::NotThisRun:
+        return "The file was written by another program since this program wrote it: run this "
+               "step again";
     }
     return "Device unavailable";
 }

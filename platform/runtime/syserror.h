@@ -6,7 +6,7 @@ namespace rt {
 
 // The run-time failures that the programs report with the system's own wording.
 // The codes are the ones users of the suite know from its earlier releases.
-enum class [[nodiscard]] SysError {
+enum class [[nodiscard]] SysError{
     None = 0,
     Overflow = 6,
     // Also a file larger than its reader takes in, refused before it is read.
@@ -19,6 +19,11 @@ enum class [[nodiscard]] SysError {
     DeviceUnavailable = 68,
     PermissionDenied = 70,
     PathNotFound = 76,
+    // A file this program wrote that another program or user has written since: its bytes are
+    // not this run's (no code of the earlier releases; they had no such check).
+    NotThisRun = 1001,
+    // Another program kept the folder's files to itself for longer than a save waits.
+    FolderBusy = 1002,
 };
 
 // "File not found", "Input past end of file", ...
