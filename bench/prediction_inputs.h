@@ -43,8 +43,8 @@ rt::Path writePredictionInputs(const std::string& folder, int sites, const std::
         prd.records.push_back(std::move(r));
         var.records.push_back({double(i + 1), 0.05});
     }
-    (void)rt::replaceFile(dir / "regprd.tmp", common::prdText(prd));
-    (void)rt::replaceFile(dir / "regvar.tmp", common::varText(var));
+    (void)rt::replaceFile(dir / "regprd.tmp", common::prdText(prd).bytes);
+    (void)rt::replaceFile(dir / "regvar.tmp", common::varText(var).bytes);
     return dir;
 }
 

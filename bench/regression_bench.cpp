@@ -201,7 +201,7 @@ void BM_SurveyPassText(benchmark::State& state) {
     const SurveyPassData& d = *pass;
     const as_programs_run::PageFaults faults;
     for (auto _ : state) {
-        std::string prd = common::prdText(d.prd), var = common::varText(d.var);
+        std::string prd = common::prdText(d.prd).bytes, var = common::varText(d.var).bytes;
         benchmark::DoNotOptimize(prd.data());
         benchmark::DoNotOptimize(var.data());
     }
@@ -240,10 +240,10 @@ struct FloorText {
     std::size_t prdBytes = 0, bytes = 0;
 
     explicit FloorText(const SurveyPassData& d)
-        : prdHead(common::prdHeaderText(d.prd)), varHead([&] {
+        : prdHead(common::prdHeaderText(d.prd).bytes), varHead([&] {
               common::VarFile head = d.var;
               head.records.clear();
-              return common::varText(head);
+              return common::varText(head).bytes;
           }()) {
         const std::size_t perSite = 64 + 16 * d.prd.labels.size() + 40;
         buffer.resize(perSite * d.prd.records.size() + prdHead.size() + varHead.size() + 4096);
@@ -300,7 +300,7 @@ void BM_SurveyPassTextFloor(benchmark::State& state) {
     const SurveyPassData& d = *pass;
     FloorText floor(d);
     floor.write(d);
-    const std::string prd = common::prdText(d.prd), var = common::varText(d.var);
+    const std::string prd = common::prdText(d.prd).bytes, var = common::varText(d.var).bytes;
     keepText("prd", prd);
     keepText("var", var);
     keepText("floor-prd", floor.prd());
@@ -330,7 +330,7 @@ void BM_PredictSurveySites(benchmark::State& state) {
             state.SkipWithError("pass failed");
             break;
         }
-        std::string prd = common::prdText(d.prd), var = common::varText(d.var);
+        std::string prd = common::prdText(d.prd).bytes, var = common::varText(d.var).bytes;
         benchmark::DoNotOptimize(prd.data());
         benchmark::DoNotOptimize(var.data());
     }

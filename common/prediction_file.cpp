@@ -10,8 +10,44 @@
 
 namespace common {
 
-std::string prdHeaderText(const PrdFile& f) {
-    rt::TextWriter w;
+namespace {
+
+// The first quoted item of a header that the readers would not take back whole, named for the
+// user; "" when there is none. file names the kind of file in the message.
+std::string quotedItemsProblem(const char* file, const std::string& typeLetter,
+                               const std::string& responseName, const std::string& scaleTag,
+                               const std::vector<std::string>& labels) {
+    const auto refused = [file](const std::string& what, const std::string& text) {
+        return std::string("The ") + file + " can not be written: " + what + " \"" + text +
+               "\" holds a double quote or a line break.";
+    };
+    if (!rt::quotable(typeLetter))
+        return refused("the survey type", typeLetter);
+    if (!rt::quotable(responseName))
+        return refused("the response name", responseName);
+    if (!rt::quotable(scaleTag))
+        return refused("the scale tag", scaleTag);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        if (!rt::quotable(labels[i]))
+            return refused("the label of value column " + std::to_string(i + 1), labels[i]);
+    return {};
+}
+
+PrdFileText refusedText(std::string why) {
+    PrdFileText t;
+    t.message = std::move(why);
+    return t;
+}
+
+PrdFileText acceptedText(std::string bytes) {
+    PrdFileText t;
+    t.ok = true;
+    t.bytes = std::move(bytes);
+    return t;
+}
+
+// The header and label lines of a file that passed prdSaveProblem().
+void writePrdHeader(rt::TextWriter& w, const PrdFile& f) {
     w.write({static_cast<double>(f.numSites), static_cast<double>(f.labels.size()), f.typeLetter,
              f.responseName, f.scaleTag});
     std::string labels;
@@ -19,12 +55,32 @@ std::string prdHeaderText(const PrdFile& f) {
         labels += (i ? ",\"" : "\"") + f.labels[i] + '"';
     w.printText(labels);
     w.endLine();
-    return w.take();
 }
 
-std::string prdText(const PrdFile& f) {
+} // namespace
+
+std::string prdSaveProblem(const PrdFile& f) {
+    return quotedItemsProblem("prediction file", f.typeLetter, f.responseName, f.scaleTag,
+                              f.labels);
+}
+
+std::string varSaveProblem(const VarFile& f) {
+    return quotedItemsProblem("variance file", f.typeLetter, f.responseName, f.scaleTag, {});
+}
+
+PrdFileText prdHeaderText(const PrdFile& f) {
+    if (std::string why = prdSaveProblem(f); !why.empty())
+        return refusedText(std::move(why));
     rt::TextWriter w;
-    w.printText(prdHeaderText(f));
+    writePrdHeader(w, f);
+    return acceptedText(w.take());
+}
+
+PrdFileText prdText(const PrdFile& f) {
+    if (std::string why = prdSaveProblem(f); !why.empty())
+        return refusedText(std::move(why));
+    rt::TextWriter w;
+    writePrdHeader(w, f);
     const bool transect = isTransectLetter(f.typeLetter);
     for (const PrdRecord& r : f.records) {
         w.tab(3);
@@ -44,7 +100,7 @@ std::string prdText(const PrdFile& f) {
         w.printText("  ");
         w.endLine();
     }
-    return w.take();
+    return acceptedText(w.take());
 }
 
 namespace {
@@ -93,7 +149,9 @@ PrdReadResult readPrdFile(const rt::Path& file, const ReadProgress& progress) {
         readItemTableFile(file, MaxPrdFileBytes, prdLayout(IdFields::Int16), progress));
 }
 
-std::string varText(const VarFile& f) {
+PrdFileText varText(const VarFile& f) {
+    if (std::string why = varSaveProblem(f); !why.empty())
+        return refusedText(std::move(why));
     rt::TextWriter w;
     w.write({static_cast<double>(f.numSites), static_cast<double>(f.errorMS.size()), f.typeLetter,
              f.responseName, f.scaleTag});
@@ -109,7 +167,7 @@ std::string varText(const VarFile& f) {
         w.printFixed(r.factor, 6);
         w.endLine();
     }
-    return w.take();
+    return acceptedText(w.take());
 }
 
 namespace {

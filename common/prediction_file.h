@@ -30,12 +30,26 @@ struct PrdFile {
     std::vector<PrdRecord> records;
 };
 
+// The bytes of a prediction or variance file, or why there are none: the readers would not
+// take them back.
+struct [[nodiscard]] PrdFileText : rt::Outcome {
+    std::string bytes; // empty unless ok
+};
+
+// Why the file cannot be written so that the readers take it back, as a sentence naming the
+// text; "" when it can. The type letter, the response name, the scale tag and the labels stand
+// between double quotes, so none of them may hold a double quote or a line break
+// (rt::quotable).
+std::string prdSaveProblem(const PrdFile& f);
+
 // The exact bytes: header and labels as write-type items, then per site tab to column 3,
 // the site ID [, the row], X and Y as print numbers and each value as "0.0000", every field
-// after two blanks and two blanks before the CR LF.
-std::string prdText(const PrdFile& f);
-// The header and label lines alone, for writers whose site lines have their own spacing.
-std::string prdHeaderText(const PrdFile& f);
+// after two blanks and two blanks before the CR LF. Nothing when prdSaveProblem() is not
+// empty: the message is its text.
+PrdFileText prdText(const PrdFile& f);
+// The header and label lines alone, for writers whose site lines have their own spacing;
+// refused as prdText() is.
+PrdFileText prdHeaderText(const PrdFile& f);
 
 // The largest prediction file the readers take in. A record holds at most 15 fields (site,
 // row, X, Y and ten values) of at most 26 characters with their blanks, 390 bytes; the 32,767
@@ -70,10 +84,13 @@ struct VarFile {
     std::vector<VarRecord> records;
 };
 
+// As prdSaveProblem(), for the quoted items of a variance file's header.
+std::string varSaveProblem(const VarFile& f);
+
 // The exact bytes: the header and the error mean squares (each rounded to six decimals) as
 // write-type items, then per site tab to column 3, the site ID as a print number, two blanks
-// and the factor as "0.000000".
-std::string varText(const VarFile& f);
+// and the factor as "0.000000". Nothing when varSaveProblem() is not empty.
+PrdFileText varText(const VarFile& f);
 
 // The largest variance file the readers take in. A site's line holds its ID and one factor, at
 // most 60 characters; 32,767 sites come to 2 MB, and the limit leaves twice that.

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace common;
@@ -15,19 +19,19 @@ TEST(PredictionFile, WritesTheLayoutByteForByte) {
     t.scaleTag = "log";
     t.labels = {"ln(ECe(30))", "ln(ECe(ave))"};
     t.records = {{7, 3, 1.5, -2, {0.12345, -1}}, {8, 12, 100, 0.5, {2, 3.33335}}};
-    EXPECT_EQ(prdText(t), "2,2,\"T\",\"ECe\",\"log\"\r\n"
-                          "\"ln(ECe(30))\",\"ln(ECe(ave))\"\r\n"
-                          "   7    3    1.5   -2   0.1235  -1.0000  \r\n"
-                          "   8    12    100    .5   2.0000  3.3334  \r\n");
+    EXPECT_EQ(prdText(t).bytes, "2,2,\"T\",\"ECe\",\"log\"\r\n"
+                                "\"ln(ECe(30))\",\"ln(ECe(ave))\"\r\n"
+                                "   7    3    1.5   -2   0.1235  -1.0000  \r\n"
+                                "   8    12    100    .5   2.0000  3.3334  \r\n");
 
     PrdFile g;
     g.numSites = 1;
     g.responseName = "SP";
     g.labels = {"SP(0.5)"};
     g.records = {{11, 0, -3.25, 4, {41}}};
-    EXPECT_EQ(prdText(g), "1,1,\"G\",\"SP\",\"none\"\r\n"
-                          "\"SP(0.5)\"\r\n"
-                          "   11   -3.25    4   41.0000  \r\n");
+    EXPECT_EQ(prdText(g).bytes, "1,1,\"G\",\"SP\",\"none\"\r\n"
+                                "\"SP(0.5)\"\r\n"
+                                "   11   -3.25    4   41.0000  \r\n");
 
     // A transect header of a big survey and a grid record of another soil variable.
     PrdFile big;
@@ -36,10 +40,10 @@ TEST(PredictionFile, WritesTheLayoutByteForByte) {
     big.responseName = "ECe";
     big.scaleTag = "log";
     big.labels = {"a", "b", "c", "d"};
-    EXPECT_EQ(prdText(big).substr(0, 24), "1234,4,\"T\",\"ECe\",\"log\"\r\n");
+    EXPECT_EQ(prdText(big).bytes.substr(0, 24), "1234,4,\"T\",\"ECe\",\"log\"\r\n");
     g.labels = {"v1", "v2"};
     g.records = {{12, 0, 3, 12.5, {1.23456, -0.5}}};
-    const std::string gt = prdText(g);
+    const std::string gt = prdText(g).bytes;
     EXPECT_EQ(gt.substr(gt.rfind("\r\n", gt.size() - 3) + 2),
               "   12    3    12.5   1.2346  -0.5000  \r\n");
 }
@@ -65,10 +69,96 @@ TEST(PredictionFile, ReadsItemsWhateverTheLines) {
     g.numSites = 1;
     g.labels = {"x", "y"};
     g.records = {{11, 0, -3.25, 4, {41, 0.5}}};
-    auto back = readPrdText(prdText(g));
+    auto back = readPrdText(prdText(g).bytes);
     ASSERT_TRUE(back.ok);
     EXPECT_EQ(back.file.records[0].x, -3.25);
     EXPECT_EQ(back.file.records[0].values, (std::vector<double>{41, 0.5}));
+}
+
+// The header's texts stand between double quotes. Every name the writers take comes back from
+// the readers as it was; a name that would end its item early or split its line is refused with
+// nothing written: the calibration and map programs would otherwise refuse the saved file.
+TEST(PredictionFile, EveryNameTheWritersTakeReadsBack) {
+    std::vector<std::string> names = {"",   " ",           " lead",       "trail ", "a,b",
+                                      "\t", "\xC2\xB5S/m", "ln(ECe(30))", "'1:1'"};
+    for (char c = ' '; c <= '~'; ++c)
+        if (c != '"')
+            names.push_back(std::string(1, c) + "ECe" + c);
+    for (const std::string& name : names) {
+        PrdFile p;
+        p.numSites = 1;
+        p.typeLetter = "T";
+        p.responseName = name;
+        p.labels = {name, name + "(ave)"};
+        p.records = {{1, 2, 3, 4, {5, 6}}};
+        const PrdFileText pt = prdText(p);
+        ASSERT_TRUE(pt.ok) << name << ": " << pt.message;
+        const PrdReadResult pr = readPrdText(pt.bytes);
+        ASSERT_TRUE(pr.ok) << name << ": " << pr.message;
+        EXPECT_EQ(pr.file.responseName, name);
+        EXPECT_EQ(pr.file.labels, p.labels);
+        EXPECT_EQ(pr.file.records[0].values, (std::vector<double>{5, 6}));
+
+        VarFile v;
+        v.numSites = 1;
+        v.responseName = name;
+        v.errorMS = {0.5};
+        v.records = {{1, 1.25}};
+        const PrdFileText vt = varText(v);
+        ASSERT_TRUE(vt.ok) << name << ": " << vt.message;
+        const VarReadResult vr = readVarText(vt.bytes);
+        ASSERT_TRUE(vr.ok) << name << ": " << vr.message;
+        EXPECT_EQ(vr.file.responseName, name);
+    }
+
+    const std::string prd = "The prediction file can not be written: ";
+    const std::string var = "The variance file can not be written: ";
+    const std::string why = " holds a double quote or a line break.";
+    const struct {
+        std::function<void(PrdFile&, VarFile&)> spoil;
+        std::string prdMessage, varMessage; // varMessage "": the variance file holds no labels
+    } cases[] = {
+        {[](PrdFile& p, VarFile& v) { p.responseName = v.responseName = "E\"Ce"; },
+         prd + "the response name \"E\"Ce\"" + why, var + "the response name \"E\"Ce\"" + why},
+        {[](PrdFile& p, VarFile& v) { p.responseName = v.responseName = "EC\r\ne"; },
+         prd + "the response name \"EC\r\ne\"" + why, var + "the response name \"EC\r\ne\"" + why},
+        {[](PrdFile& p, VarFile&) { p.labels[1] = "ECe(\"ave\")"; },
+         prd + "the label of value column 2 \"ECe(\"ave\")\"" + why, ""},
+        {[](PrdFile& p, VarFile&) { p.labels[0] = "two\nlines"; },
+         prd + "the label of value column 1 \"two\nlines\"" + why, ""},
+        {[](PrdFile& p, VarFile& v) { p.scaleTag = v.scaleTag = "l\"og"; },
+         prd + "the scale tag \"l\"og\"" + why, var + "the scale tag \"l\"og\"" + why},
+        {[](PrdFile& p, VarFile& v) { p.typeLetter = v.typeLetter = "\""; },
+         prd + "the survey type \"\"\"" + why, var + "the survey type \"\"\"" + why},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prdMessage);
+        PrdFile p;
+        p.numSites = 1;
+        p.responseName = "ECe";
+        p.labels = {"ECe(30)", "ECe(ave)"};
+        p.records = {{1, 0, 3, 4, {5, 6}}};
+        VarFile v;
+        v.numSites = 1;
+        v.responseName = "ECe";
+        v.errorMS = {0.5, 0.25};
+        v.records = {{1, 1.25}};
+        ASSERT_TRUE(prdText(p).ok && varText(v).ok);
+        c.spoil(p, v);
+        EXPECT_EQ(prdSaveProblem(p), c.prdMessage);
+        for (const PrdFileText& t : {prdText(p), prdHeaderText(p)}) {
+            EXPECT_FALSE(t.ok);
+            EXPECT_EQ(t.message, c.prdMessage);
+            EXPECT_EQ(t.bytes, "");
+        }
+        const PrdFileText vt = varText(v);
+        EXPECT_EQ(vt.ok, c.varMessage.empty());
+        EXPECT_EQ(vt.message, c.varMessage);
+        EXPECT_EQ(varSaveProblem(v), c.varMessage);
+        if (!vt.ok) {
+            EXPECT_EQ(vt.bytes, "");
+        }
+    }
 }
 
 TEST(PredictionFile, RefusesWhatCannotBeTaken) {
@@ -144,7 +234,7 @@ TEST(VarianceFile, WritesTheLayoutAndReadsItBack) {
     // Each mean square goes through six decimals before it is written as a number.
     f.errorMS = {0.0636389, 1.5, 12.3456789};
     f.records = {{12, 1.3904429}, {40000, 2}};
-    const std::string text = varText(f);
+    const std::string text = varText(f).bytes;
     EXPECT_EQ(text, "2,3,\"T\",\"ECe\",\"log\"\r\n"
                     ".063639,1.5,12.345679\r\n"
                     "   12   1.390443\r\n"

@@ -27,10 +27,6 @@ int svyFieldCount(const std::string& typeLetter, int numDataCols) {
     return 0;
 }
 
-bool svyLabelFits(const std::string& label) {
-    return label.find_first_of("\"\r\n") == std::string::npos;
-}
-
 std::string svyText(const SvyFile& f) {
     rt::TextWriter w;
     w.write({static_cast<double>(f.numSites), static_cast<double>(f.numDataCols), f.typeLetter,

@@ -24,13 +24,10 @@ struct SvyFile {
 // T 4 -> 9; 0 for any other combination (no such file is written or read).
 int svyFieldCount(const std::string& typeLetter, int numDataCols);
 
-// A column label the file can hold: it is written between double quotes on one line, so it
-// holds neither a double quote nor a line break.
-bool svyLabelFits(const std::string& label);
-
 // The exact bytes of the file: the header as write-type items (1234,4,"T","log"), the
 // quoted labels, each record as print number items with two further blanks between
-// fields, every line ended by CR LF, nothing after the last record.
+// fields, every line ended by CR LF, nothing after the last record. The labels come from the
+// signal label boxes, which take only what rt::quotable() lets through.
 std::string svyText(const SvyFile& f);
 
 // The largest survey data file the readers take in. A record holds at most 15 fields (site,

@@ -2,10 +2,10 @@
 #include "frmStructure.h"
 
 #include "common/helpwindow.h"
-#include "common/survey_file.h"
 #include "forms/controls.h"
 #include "main_view.h"
 #include "runtime/clock.h"
+#include "runtime/textfile.h"
 #include "survey_import.h"
 
 #include <QGroupBox>
@@ -268,7 +268,7 @@ bool frmStructure::DataLoad(int layout) {
 
 bool acceptSignalLabels(VediState& st, std::initializer_list<forms::TextBox*> boxes) {
     for (forms::TextBox* box : boxes) {
-        if (box->isHidden() || common::svyLabelFits(box->text().toStdString()))
+        if (box->isHidden() || rt::quotable(box->text().toStdString()))
             continue;
         st.dialogs().beep();
         st.dialogs().msgBox("Error!  A signal label can not hold a double quote (\").\n"

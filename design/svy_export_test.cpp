@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "design/svy_export.h"
+#include "runtime/textfile.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ TEST(SvyExport, EveryLabelTheWindowsAcceptReadsBack) {
         if (c != '"')
             pairs.push_back({std::string(1, c) + "EM" + c, std::string(" ") + c + ","});
     for (const auto& [a, b] : pairs) {
-        ASSERT_TRUE(common::svyLabelFits(a) && common::svyLabelFits(b)) << a << "|" << b;
+        ASSERT_TRUE(rt::quotable(a) && rt::quotable(b)) << a << "|" << b;
         const common::SvyFile f = makeSvyFile(twoSites(2), true, false, a, b);
         const common::SvyReadResult r = common::readSvyText(common::svyText(f));
         ASSERT_TRUE(r.ok) << a << "|" << b << ": " << r.message;
@@ -137,13 +138,13 @@ TEST(SvyExport, EveryLabelTheWindowsAcceptReadsBack) {
     // A label with a double quote, which the windows refuse, would make a file the reader
     // cannot take.
     for (const std::string bad : {"E\"Mv", "\"", "EMv\""}) {
-        EXPECT_FALSE(common::svyLabelFits(bad)) << bad;
+        EXPECT_FALSE(rt::quotable(bad)) << bad;
         EXPECT_FALSE(
             common::readSvyText(common::svyText(makeSvyFile(twoSites(2), true, false, bad, "EMh")))
                 .ok)
             << bad;
     }
-    EXPECT_FALSE(common::svyLabelFits("two\nlines"));
+    EXPECT_FALSE(rt::quotable("two\nlines"));
 }
 
 // Arrays shorter than the site count (scores of a survey never decorrelated) give zeros

@@ -186,18 +186,20 @@ std::string conversionSiteLines(const std::vector<std::vector<double>>& svyData,
     return w.take();
 }
 
-std::string conversionPrdText(const std::vector<std::vector<double>>& svyData,
-                              const std::string& surveyType, const SurveyColumns& columns,
-                              double midpoint, const std::vector<double>& ece,
-                              const std::function<void(int)>& progress) {
+common::PrdFileText conversionPrdText(const std::vector<std::vector<double>>& svyData,
+                                      const std::string& surveyType, const SurveyColumns& columns,
+                                      double midpoint, const std::vector<double>& ece,
+                                      const std::function<void(int)>& progress) {
     common::PrdFile f;
     f.numSites = static_cast<int>(ece.size());
     f.typeLetter = surveyType.substr(0, 1);
     f.responseName = "ECe";
     f.scaleTag = "none";
     f.labels = {"ECe(" + rt::displayNumber(midpoint) + ")"};
-    return common::prdHeaderText(f) +
-           conversionSiteLines(svyData, f.typeLetter == "G", columns, ece, progress);
+    common::PrdFileText text = common::prdHeaderText(f);
+    if (text.ok)
+        text.bytes += conversionSiteLines(svyData, f.typeLetter == "G", columns, ece, progress);
+    return text;
 }
 
 } // namespace doreridoz::applications

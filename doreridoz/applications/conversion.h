@@ -3,6 +3,7 @@
 // calibration samples: each site's signals give a bulk conductivity ECa at 25 deg C through
 // the user's equation, and ECa gives ECe through the dual-pathway soil relation.
 #pragma once
+#include "common/prediction_file.h"
 #include "runtime/outcome.h"
 #include <array>
 #include <functional>
@@ -87,10 +88,11 @@ ConversionStats ComputeStats(const std::vector<double>& ece);
 std::string conversionSiteLines(const std::vector<std::vector<double>>& svyData, bool grid,
                                 const SurveyColumns& columns, const std::vector<double>& ece,
                                 const std::function<void(int)>& progress = {});
-// The whole prediction file: header, label "ECe(<midpoint>)", site lines.
-std::string conversionPrdText(const std::vector<std::vector<double>>& svyData,
-                              const std::string& surveyType, const SurveyColumns& columns,
-                              double midpoint, const std::vector<double>& ece,
-                              const std::function<void(int)>& progress = {});
+// The whole prediction file: header, label "ECe(<midpoint>)", site lines; refused as
+// common::prdText() refuses a header the readers would not take back.
+common::PrdFileText conversionPrdText(const std::vector<std::vector<double>>& svyData,
+                                      const std::string& surveyType, const SurveyColumns& columns,
+                                      double midpoint, const std::vector<double>& ece,
+                                      const std::function<void(int)>& progress = {});
 
 } // namespace doreridoz::applications

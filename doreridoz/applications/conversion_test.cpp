@@ -174,14 +174,15 @@ TEST(Conversion, PredictionFileBytes) {
     std::vector<std::vector<double>> svy = {{12, 3, 0, 12.5, 5.25, 1}, {13, 3, 0, -1, 0.5, 1}};
     const auto t =
         conversionPrdText(svy, "Transect", *MakeRCIvec("Transect", 1), 0.6, {0, 1.23456});
-    EXPECT_EQ(t, "2,1,\"T\",\"ECe\",\"none\"\r\n\"ECe( .6)\"\r\n"
-                 "12  3   12.5    5.25   0.0000\r\n"
-                 "13  3  -1    .5   1.2346\r\n");
+    EXPECT_EQ(t.bytes, "2,1,\"T\",\"ECe\",\"none\"\r\n\"ECe( .6)\"\r\n"
+                       "12  3   12.5    5.25   0.0000\r\n"
+                       "13  3  -1    .5   1.2346\r\n");
     std::vector<std::vector<double>> grid = {{7, 0, 100, 200, 1}};
     const auto g = conversionPrdText(grid, "Grid", *MakeRCIvec("Grid", 1), 1.5, {2});
-    EXPECT_EQ(g, "1,1,\"G\",\"ECe\",\"none\"\r\n\"ECe( 1.5)\"\r\n7   100    200   2.0000\r\n");
+    EXPECT_EQ(g.bytes,
+              "1,1,\"G\",\"ECe\",\"none\"\r\n\"ECe( 1.5)\"\r\n7   100    200   2.0000\r\n");
     // The map program's reader takes the file back: four items per grid site line.
-    const auto back = common::readPrdText(g);
+    const auto back = common::readPrdText(g.bytes);
     ASSERT_TRUE(back.ok) << back.message;
     ASSERT_EQ(back.file.records.size(), 1u);
     EXPECT_EQ(back.file.records[0].siteId, 7);

@@ -66,7 +66,12 @@ WhcResult CalcWHCValues(const rt::Path& outDir, const WhcRun& run,
         header.labels.push_back(ave ? std::string("WHC(ave)")
                                     : "WHC(" + rt::shortNumber(run.depthValues.at(j)) + ")");
     }
-    std::string out = common::prdHeaderText(header);
+    common::PrdFileText head = common::prdHeaderText(header);
+    if (!head.ok) {
+        r.message = std::move(head.message);
+        return r;
+    }
+    std::string out = std::move(head.bytes);
     out.reserve(out.size() + in.records.size() * (24 + 7 * numValues));
 
     WHCStats stats(numValues, {0.0, 1e9, -1e9});

@@ -172,7 +172,12 @@ YieldLossResult CalcYieldLoss(const rt::Path& outDir, const YieldLossRun& run,
     header.scaleTag = "none";
     for (const auto& c : run.crops)
         header.labels.push_back(c.name);
-    std::string out = common::prdHeaderText(header);
+    // The crop names head the value columns between double quotes: a name the readers would
+    // not take back stops the run before anything is computed.
+    common::PrdFileText head = common::prdHeaderText(header);
+    if (!head.ok)
+        return failWith(YieldLossResult::ProcessingError, std::move(head.message));
+    std::string out = std::move(head.bytes);
     out.reserve(out.size() + in.records.size() * (24 + 8 * run.crops.size()));
 
     const bool grid = !common::isTransectLetter(in.typeLetter);

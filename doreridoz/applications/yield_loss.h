@@ -80,6 +80,8 @@ struct YieldLossResult {
 // Reads regprd.tmp (and regvar.tmp for logged predictions) in outDir and makes the bytes of
 // yldprd.tmp: one loss column per crop, "0.000", sites in the order read. Nothing is written:
 // the caller writes them with the report, as one group. progress(s) is called every 50 sites.
+// A crop name that the file could not hold between its quotes is a processing error, sysText
+// saying which.
 YieldLossResult CalcYieldLoss(const rt::Path& outDir, const YieldLossRun& run,
                               const std::function<void(int)>& progress = {});
 

@@ -158,7 +158,7 @@ TEST(CalcYieldLossRun, GridLoggedAndMilliSiemensUnits) {
     v.scaleTag = "log";
     v.errorMS = {0.2, 0.4};
     v.records = {{1, 1.0}, {2, 1.0}};
-    dir.write("regvar.tmp", common::varText(v));
+    dir.write("regvar.tmp", common::varText(v).bytes);
     YieldLossRun run{{crop("alfalfa", 2.0, 7.3, {0.5, 0.5})}, 2, true};
     YieldLossResult r = CalcYieldLoss(dir.path(), run);
     ASSERT_EQ(r.status, YieldLossResult::Ok);
@@ -203,6 +203,47 @@ TEST(CalcYieldLossRun, BadInputsStopWithoutWriting) {
     tavotest::TempDir dir;
     dir.write("regprd.tmp", "1,2,\"G\",\"ECe\",\"log\"\r\n\"d1\",\"d2\"\r\n1 0 0 1 1\r\n");
     EXPECT_EQ(CalcYieldLoss(dir.path(), run).status, YieldLossResult::OpenError);
+}
+
+// The crop names head the value columns of yldprd.tmp between double quotes. A typed name with a
+// double quote used to be written as it was, and the map program and the file's own readers then
+// refused the saved file; such a name now stops the run before anything is made. Every name the
+// run takes reads back.
+TEST(CalcYieldLossRun, EveryCropNameTheRunTakesReadsBack) {
+    tavotest::TempDir dir;
+    dir.write("regprd.tmp", "1,1,\"G\",\"ECe\",\"none\"\r\n\"d1\"\r\n1 10 20 3.0\r\n");
+    const struct {
+        std::string name;
+        std::string refusal; // "": taken
+    } cases[] = {
+        {"custom crop", ""},
+        {"beet, red (1:1)", ""},
+        {"  ", ""},
+        {"", ""},
+        {"\xC3\xA9pinard", ""},
+        {"my \"best\" beet", "The prediction file can not be written: the label of value column 2 "
+                             "\"my \"best\" beet\" holds a double quote or a line break."},
+        {"two\nlines", "The prediction file can not be written: the label of value column 2 "
+                       "\"two\nlines\" holds a double quote or a line break."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const YieldLossRun run{
+            {crop("alfalfa", 2.0, 7.3, {1.0}), crop(c.name.c_str(), 2.0, 7.3, {1.0})}, 1, true};
+        const YieldLossResult r = CalcYieldLoss(dir.path(), run);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(r.status, YieldLossResult::ProcessingError);
+            EXPECT_EQ(r.sysText, c.refusal);
+            EXPECT_EQ(r.sites, "");
+            EXPECT_TRUE(r.avgYL.empty());
+            continue;
+        }
+        ASSERT_EQ(r.status, YieldLossResult::Ok) << r.sysText;
+        const common::PrdReadResult back = common::readPrdText(r.sites);
+        ASSERT_TRUE(back.ok) << back.message;
+        EXPECT_EQ(back.file.labels, (std::vector<std::string>{"alfalfa", c.name}));
+        EXPECT_EQ(back.file.records[0].values, (std::vector<double>{7.3, 7.3}));
+    }
 }
 
 TEST(CalcYieldLossRun, ProgressEveryFiftySites) {

@@ -99,10 +99,6 @@ bool fitsInt16(int v) {
            v <= std::numeric_limits<std::int16_t>::max();
 }
 
-bool quotable(const std::string& text) {
-    return text.find_first_of("\"\r\n") == std::string::npos;
-}
-
 std::string quotedList(const std::vector<std::string>& texts) {
     std::string line;
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -280,7 +276,7 @@ std::string proSaveProblem(const ProfileFile& f) {
                std::to_string(f.sites * f.depths) + " site depths.";
     for (int c = 0; c < cols; ++c) {
         const auto i = static_cast<std::size_t>(c);
-        if (!quotable(d.ProLabel[i]) || !quotable(d.ProUnits[i]))
+        if (!rt::quotable(d.ProLabel[i]) || !rt::quotable(d.ProUnits[i]))
             return lead + "the label or units of column " + std::to_string(c + 1) +
                    " hold a double quote or a line break.";
     }

@@ -50,6 +50,12 @@ inline constexpr const char* notSortedMessage =
     "Error! The input profile data file is not properly sorted.";
 inline constexpr const char* inconsistentDepthsMessage =
     "Error! The input profile data file contains inconsistent depth level information.";
+// The refusal of a column label or unit where it is typed (the format sheets, the data editor):
+// the saved file holds it between double quotes on one line, and the response name and the
+// prediction files' labels are made from it.
+inline constexpr const char* columnNameRefusedMessage =
+    "Error!  A column label or unit can not hold a double quote (\") or a line break.\n"
+    "Please re-enter this label or unit...";
 // The second box after either rule break (shown without a beep).
 inline constexpr const char* rejectedFileNote =
     "The TAVO-Doreridoz program can not accept files which are\n"

@@ -215,6 +215,11 @@ SurveyPassData computeSurveyPass(const RegressionTables& t, const DataRows& svy,
     var.responseName = s.responseName;
     var.scaleTag = scaleTag;
     var.errorMS = errorMS;
+    // A response name the files cannot hold between their quotes (a profile label with a
+    // double quote) would make files that neither this program nor the map program reads back.
+    for (const std::string& why : {common::prdSaveProblem(prd), common::varSaveProblem(var)})
+        if (!why.empty())
+            return fail("Error!  " + why);
     prd.records.resize(static_cast<std::size_t>(N));
     var.records.resize(static_cast<std::size_t>(N));
 
@@ -271,10 +276,22 @@ SurveyPassData computeSurveyPass(const RegressionTables& t, const DataRows& svy,
     return out;
 }
 
-std::vector<std::pair<rt::Path, std::string>> surveyPassFiles(const SurveyPassData& d,
-                                                              const rt::Path& outDir) {
-    return {{outDir / PredictionFileName, common::prdText(d.prd)},
-            {outDir / VarianceFileName, common::varText(d.var)}};
+SurveyPassFiles surveyPassFiles(const SurveyPassData& d, const rt::Path& outDir) {
+    SurveyPassFiles out;
+    common::PrdFileText prd = common::prdText(d.prd);
+    if (!prd.ok) {
+        out.message = "Error!  " + prd.message;
+        return out;
+    }
+    common::PrdFileText var = common::varText(d.var);
+    if (!var.ok) {
+        out.message = "Error!  " + var.message;
+        return out;
+    }
+    out.ok = true;
+    out.files = {{outDir / PredictionFileName, std::move(prd.bytes)},
+                 {outDir / VarianceFileName, std::move(var.bytes)}};
+    return out;
 }
 
 std::string passWriteError(const rt::Path& file, rt::SysError e) {
@@ -293,11 +310,15 @@ SurveyPassResult surveySitePass(RegressionTables& t, const DataRows& svy,
     SurveyPassData data = computeSurveyPass(t, svy, s, progress);
     if (!data.result.error.empty())
         return std::move(data.result);
-    const std::vector<std::pair<rt::Path, std::string>> files = surveyPassFiles(data, outDir);
+    const SurveyPassFiles pass = surveyPassFiles(data, outDir);
+    if (!pass.ok) {
+        data.result.error = pass.message;
+        return std::move(data.result);
+    }
     std::size_t failed = 0;
-    const rt::SysError e = rt::replaceFiles(files, &failed);
+    const rt::SysError e = rt::replaceFiles(pass.files, &failed);
     if (e != rt::SysError::None) {
-        data.result.error = passWriteError(files[failed].first, e);
+        data.result.error = passWriteError(pass.files[failed].first, e);
         return std::move(data.result);
     }
     adoptSurveyPass(t, data);

@@ -107,8 +107,12 @@ SurveyPassData computeSurveyPass(const RegressionTables& t, const DataRows& svy,
 
 // The pass's prediction and variance files in outDir with their bytes, in the order they are
 // written; a caller adds the files of its run (the report) to write them all as one group.
-std::vector<std::pair<rt::Path, std::string>> surveyPassFiles(const SurveyPassData& d,
-                                                              const rt::Path& outDir);
+// Refused with the "Error!" text of the files' refusal (no files) when they could not be read
+// back.
+struct [[nodiscard]] SurveyPassFiles : rt::Outcome {
+    std::vector<std::pair<rt::Path, std::string>> files;
+};
+SurveyPassFiles surveyPassFiles(const SurveyPassData& d, const rt::Path& outDir);
 // The error text of a pass file that could not be written.
 std::string passWriteError(const rt::Path& file, rt::SysError e);
 // Takes the pass's (X'X)^-1 and field means into the tables, once its files are in place.
@@ -116,7 +120,8 @@ void adoptSurveyPass(RegressionTables& t, SurveyPassData& d);
 
 // The survey-site pass with its field means: recomputes (X'X)^-1 into t.fit.XtXInvMat,
 // predicts every site, writes regprd.tmp and regvar.tmp into outDir as one group and fills
-// t.FieldMeanTab. Checks everything first: on failure neither the files nor the tables change.
+// t.FieldMeanTab. Checks everything first (a response name the files cannot hold included): on
+// failure neither the files nor the tables change.
 SurveyPassResult surveySitePass(RegressionTables& t, const DataRows& svy,
                                 const SurveyPassSettings& s, const rt::Path& outDir,
                                 const PassProgress& progress = {});

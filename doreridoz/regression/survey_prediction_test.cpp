@@ -300,6 +300,11 @@ TEST(SurveyPass, FailuresChangeNothing) {
          "Error!  Leaching fraction levels must be above 0."},
         {"survey coordinate not finite", [](SixSites& f) { f.svy[3][5] = INFINITY; },
          "Error!  Survey site 15 has no finite prediction"},
+        // A profile label typed with a double quote, taken as the response: the files would
+        // stop both readers at their headers.
+        {"response name with a double quote", [](SixSites& f) { f.s.responseName = "EC\"e"; },
+         "Error!  The prediction file can not be written: the response name \"EC\"e\" holds a "
+         "double quote or a line break."},
         {"prediction file cannot be written",
          [](SixSites&) { rt::failWriteAfter(0, rt::SysError::DiskFull); },
          "Error!  Cannot write the file "},

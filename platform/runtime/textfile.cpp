@@ -34,6 +34,10 @@ std::string_view trimBlanks(std::string_view s) {
 
 } // namespace
 
+bool quotable(std::string_view text) {
+    return text.find_first_of("\"\r\n") == std::string_view::npos;
+}
+
 // ---- TextWriter ----
 
 void TextWriter::put(std::string_view s) {

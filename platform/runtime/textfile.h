@@ -15,6 +15,10 @@
 
 namespace rt {
 
+// A text that write() can put between double quotes so that the readers take it back whole:
+// a double quote inside would end the item early, and a line break would split its line.
+bool quotable(std::string_view text);
+
 // Builds the bytes of a text file; lines end with CR LF. Save them with replaceFile()
 // (files.h) so that a failure never leaves half a file.
 class TextWriter {
@@ -22,7 +26,8 @@ public:
     using Item = std::variant<double, std::string>;
 
     // Write-type statement: numbers as generalNumber, strings in double quotes,
-    // items joined by ",", then the line end: 1234,4,"T","log"
+    // items joined by ",", then the line end: 1234,4,"T","log". The strings are taken as
+    // they are: a writer checks them with quotable() first.
     void write(std::initializer_list<Item> items);
 
     // Print-type items. A statement is a sequence of these calls closed by endLine();

@@ -311,6 +311,42 @@ TEST(TextReader, QuotedFlag) {
     EXPECT_EQ(c->text, "5");
 }
 
+// The rule every writer of a quoted layout checks its names with: what it lets through comes
+// back whole from the item reader and from the line reader of header lines; what it stops would
+// not.
+TEST(TextReader, QuotableTextsReadBackAsWritten) {
+    std::vector<std::string> good = {"",   " ",    "  lead",      "trail  ",  "a,b",     ",",
+                                     "\t", "a\tb", "\xC2\xB5S/m", "ECe( .6)", "'single'"};
+    for (char c = ' '; c <= '~'; ++c)
+        if (c != '"')
+            good.push_back(std::string(1, c) + "x" + c);
+    for (const std::string& text : good) {
+        ASSERT_TRUE(rt::quotable(text)) << text;
+        TextWriter w;
+        w.write({text, 2.0, text});
+        const std::string bytes = w.take();
+        TextReader r(bytes);
+        const auto a = r.readItem(), n = r.readItem(), b = r.readItem();
+        ASSERT_TRUE(a && n && b) << text;
+        EXPECT_EQ(a->text, text);
+        EXPECT_EQ(b->text, text);
+        EXPECT_TRUE(r.atEnd()) << text;
+        const auto line = rt::lineItems(bytes.substr(0, bytes.size() - 2));
+        ASSERT_TRUE(line && line->size() == 3) << text;
+        EXPECT_EQ((*line)[0].text, text);
+        EXPECT_EQ((*line)[2].text, text);
+    }
+    for (const std::string text :
+         {"\"", "E\"Ce", "EC\"\"e", "two\nlines", "two\r\nlines", "cr\r"}) {
+        EXPECT_FALSE(rt::quotable(text)) << text;
+        TextWriter w;
+        w.write({text, 2.0, text});
+        const std::string bytes = w.take();
+        const auto line = rt::lineItems(bytes.substr(0, bytes.find_first_of("\r\n")));
+        EXPECT_FALSE(line && line->size() == 3 && (*line)[0].text == text) << text;
+    }
+}
+
 std::vector<std::string> allNumberItems(TextReader& r) {
     std::vector<std::string> out;
     while (auto item = r.readNumberItem())

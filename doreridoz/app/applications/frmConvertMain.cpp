@@ -287,11 +287,17 @@ void frmConvertMain::MakePrdFile() {
     LblMsg->setText("writing record #:");
     forms::repaintNow(LblMsg);
     lastRepaint_ = {};
-    const std::string text = applications::conversionPrdText(
+    const common::PrdFileText text = applications::conversionPrdText(
         st_.SvyData, st_.surveyInfo.type, *RCIvec, convertedMidpoint_, st_.ECeVec,
         [this](int i) { showCount(i, false); });
+    if (!text.ok) {
+        busy.restore();
+        d.beep();
+        d.msgBox("Error!  " + text.message + "\nNothing was saved.", forms::Buttons::OK, Title);
+        return;
+    }
     // Written beside the old file and renamed over it: a failure leaves the old one whole.
-    const rt::SysError err = rt::replaceFile(PrdFileName, text);
+    const rt::SysError err = rt::replaceFile(PrdFileName, text.bytes);
     busy.restore();
     if (err != rt::SysError::None) {
         d.beep();

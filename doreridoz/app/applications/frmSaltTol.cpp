@@ -2,14 +2,15 @@
 #include "doreridoz/app/applications/frmSaltTol.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/app/applications/frmYieldLoss.h"
+#include "doreridoz/app/main_view.h"
+#include "doreridoz/app/regression/regression_hub.h"
 #include "doreridoz/applications/yield_loss.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "doreridoz/app/regression/regression_hub.h"
-#include "doreridoz/app/main_view.h"
-#include "doreridoz/app/applications/frmYieldLoss.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
+#include "runtime/textfile.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -230,6 +231,14 @@ void frmSaltTol::Command2_Click() {
         SetCustomCuts(ok);
         if (!ok)
             return;
+    }
+    // The name heads the crop's column of the yield loss prediction file between double quotes.
+    if (!rt::quotable(Text3->text().toStdString())) {
+        message("Error!  A crop name can not hold a double quote (\") or a line break.\n"
+                "Please re-enter this name...");
+        Text3->setFocus();
+        Text3->selectAll();
+        return;
     }
     if (Option5->isChecked()) {
         CheckCustomWghtVec(ok);

@@ -210,6 +210,54 @@ TEST_F(YL, CustomValuesAreCheckedBeforeHandingOver) {
     EXPECT_EQ(w->Crops[0].weighting, "equal");
 }
 
+// The crop names head the value columns of the prediction file between double quotes. A custom
+// name typed with a double quote used to be written as it was, and the map program refused the
+// saved file: it is refused where it is typed, and a name that reaches the calculation anyway
+// stops it before anything is written. A name with blanks, commas and apostrophes reads back.
+TEST_F(YL, ACropNameWithADoubleQuoteIsRefusedAndNeverWritten) {
+    predicted(false);
+    w->Combo1->setListIndex(1);
+    frmSaltTol* s = dialogFor(1);
+    ASSERT_NE(s, nullptr);
+    s->Combo1->setListIndex(0);
+    s->Text1->setText("3");
+    s->Text2->setText("10");
+    for (const char* bad : {"my \"best\" beet", "beet\r\nred"}) {
+        SCOPED_TRACE(bad);
+        s->Text3->setText(bad);
+        tp.dialogs.clear();
+        s->Command2_Click();
+        ASSERT_EQ(texts(), std::vector<std::string>{"Error!  A crop name can not hold a double "
+                                                    "quote (\") or a line break.\nPlease "
+                                                    "re-enter this name..."});
+        EXPECT_TRUE(tp.dialogs.messages()[0].beepBefore);
+        ASSERT_EQ(st.windows.find<frmSaltTol>(), s);
+        EXPECT_FALSE(w->CropDefined[0]);
+    }
+    s->Text3->setText("beet, red 'early'");
+    s->Command2_Click();
+    ASSERT_EQ(st.windows.find<frmSaltTol>(), nullptr);
+
+    w->RetrieveCropInfo(1, true, "x\"y", 3, 10, {0.5, 0.5}, "equal");
+    tp.dialogs.clear();
+    w->cmdCalculate_Click();
+    EXPECT_EQ(texts(), (std::vector<std::string>{
+                           "Data processing error encountered! Calculations aborted!",
+                           "The prediction file can not be written: the label of value column 1 "
+                           "\"x\"y\" holds a double quote or a line break."}));
+    EXPECT_FALSE(rt::fileExists(out("yldprd.tmp")));
+    EXPECT_TRUE(shown(w->cmdCalculate, w));
+    EXPECT_NE(hub->LblSumC[6]->text(), "YES");
+
+    w->RetrieveCropInfo(1, true, "beet, red 'early'", 3, 10, {0.5, 0.5}, "equal");
+    tp.dialogs.clear();
+    w->cmdCalculate_Click();
+    EXPECT_TRUE(texts().empty());
+    const common::PrdReadResult yl = common::readPrdFile(out("yldprd.tmp"));
+    ASSERT_TRUE(yl.ok) << yl.message;
+    EXPECT_EQ(yl.file.labels, std::vector<std::string>{"beet, red 'early'"});
+}
+
 TEST_F(YL, CalculationWritesLossesReportAndMarksTheHub) {
     predicted(false);
     w->cmdCalculate_Click();

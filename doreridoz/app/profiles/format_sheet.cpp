@@ -5,6 +5,8 @@
 #include "doreridoz/app/main_view.h"
 #include "doreridoz/app/profiles/frmColFormat.h"
 #include "doreridoz/app/profiles/frmProCompFile.h"
+#include "forms/controls.h"
+#include "runtime/textfile.h"
 
 namespace doreridoz {
 
@@ -38,6 +40,18 @@ bool FormatSheet::countsRefused() {
     else
         return false;
     return true;
+}
+
+bool FormatSheet::namesRefused(const std::vector<forms::TextBox*>& boxes) {
+    for (forms::TextBox* box : boxes) {
+        if (rt::quotable(box->text().toStdString()))
+            continue;
+        refuse(columnNameRefusedMessage);
+        box->setFocus();
+        box->selectAll();
+        return true;
+    }
+    return false;
 }
 
 void FormatSheet::handOver(RawProfileFormat f) {

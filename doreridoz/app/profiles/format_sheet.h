@@ -9,6 +9,12 @@
 
 #include <QPointer>
 
+#include <vector>
+
+namespace forms {
+class TextBox;
+} // namespace forms
+
 namespace doreridoz {
 
 class frmProCompFile;
@@ -37,6 +43,9 @@ class FormatSheet : public forms::FormWindow {
     void refuse(const char* text);
     // Refuses site and depth counts no import can use; true when it refused.
     bool countsRefused();
+    // Refuses the first of boxes (the labels and units handed over) whose text a saved profile
+    // file could not hold, and puts the cursor in it; true when it refused.
+    bool namesRefused(const std::vector<forms::TextBox*>& boxes);
     // OK once every check passed: f with the sheet's counts goes to the import window; when
     // the import window takes it, the sheet closes with the column format window.
     void handOver(RawProfileFormat f);

@@ -2,11 +2,13 @@
 #include "doreridoz/app/profiles/frmDataEdit.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/app/main_view.h"
+#include "doreridoz/data/profile_files.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "doreridoz/app/main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
+#include "runtime/textfile.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -272,6 +274,18 @@ void frmDataEdit::Command4_Click() {
 }
 
 void frmDataEdit::Command5_Click() {
+    // A label or unit the saved file could not hold is refused before any is stored: the
+    // frame stays open on it.
+    for (int i = 0; i < NumCols; ++i)
+        for (forms::TextBox* box : {Text3[i], Text4[i]}) {
+            if (rt::quotable(box->text().toStdString()))
+                continue;
+            st_.dialogs().beep();
+            st_.dialogs().msgBox(columnNameRefusedMessage, forms::Buttons::OK, Title);
+            box->setFocus();
+            box->selectAll();
+            return;
+        }
     Frame2->setVisible(false);
     Command6->setEnabled(!Frame1->isVisibleTo(this));
     ProfileData& p = st_.profile;

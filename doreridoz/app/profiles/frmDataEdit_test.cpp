@@ -291,6 +291,40 @@ TEST_F(DataEdit, LabelFrameStoresLabelsAndUnitsOnOkOnly) {
     EXPECT_TRUE(w->Command6->isEnabled());
 }
 
+// An edited label may become the response name that the prediction files hold between double
+// quotes, and labels and units are quoted in the saved profile file: one with a double quote is
+// refused before anything is stored, and the frame stays open for it.
+TEST_F(DataEdit, ALabelOrUnitWithADoubleQuoteIsRefusedAndNothingIsStored) {
+    const char* refused = "Error!  A column label or unit can not hold a double quote (\") or a "
+                          "line break.\nPlease re-enter this label or unit...";
+    open(2, 2);
+    main->LblPsave->setText(">> saved <<");
+    w->Check2->setChecked(true);
+    for (const auto& [box, text] :
+         {std::pair{w->Text3[2], "ECe \"lab\""}, std::pair{w->Text4[1], "c\nm"}}) {
+        SCOPED_TRACE(text);
+        w->Text3[0]->setText("Site");
+        box->setText(text);
+        tp.dialogs.clear();
+        w->Command5_Click();
+        ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+        EXPECT_EQ(tp.dialogs.last().text, refused);
+        EXPECT_EQ(tp.dialogs.last().title, Title);
+        EXPECT_TRUE(tp.dialogs.last().beepBefore);
+        EXPECT_TRUE(shown(w->Frame2));
+        EXPECT_TRUE(w->Check2->isChecked());
+        EXPECT_EQ(st.profile.ProLabel,
+                  (std::vector<std::string>{"Site ID", "Sample Depth", "ECe"}));
+        EXPECT_EQ(st.profile.ProUnits, (std::vector<std::string>{"#", "cm", "dS/m"}));
+        EXPECT_EQ(main->LblPsave->text(), ">> saved <<");
+        box->setText(box == w->Text3[2] ? "ECe" : "cm");
+    }
+    w->Text3[2]->setText("ECe 'lab', 1:1");
+    w->Command5_Click();
+    EXPECT_EQ(st.profile.ProLabel[2], "ECe 'lab', 1:1");
+    EXPECT_FALSE(shown(w->Frame2));
+}
+
 TEST_F(DataEdit, CountsBeyondTheDataAreNeverPagedTo) {
     // The main window claims 3 sites of 2 depths and 4 columns; the data hold 2 x 2 x 3.
     load(profile(2, 2), 3, 2);

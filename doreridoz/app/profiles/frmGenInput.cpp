@@ -139,6 +139,12 @@ void frmGenInput::Command1_Click() {
         return refuse("Error: 1 or more column labels have not been specified.");
     if (layout_.units[1].empty())
         return refuse("Error: Please specify the sample depth units.");
+    // The labels become the saved file's quoted labels and may become the response name.
+    std::vector<forms::TextBox*> named = {Text2};
+    for (int i = 0; i < 2 * (NInputCols - 2); ++i)
+        named.push_back(Text3[i]);
+    if (namesRefused(named))
+        return;
 
     RawProfileFormat f = layout_;
     f.columns = NInputCols;

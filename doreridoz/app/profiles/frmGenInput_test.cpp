@@ -98,6 +98,47 @@ TEST_F(GenericSheet, OkPassesOnlyTheShownColumnsWithDefaultUnits) {
     EXPECT_EQ(f.labels[7], "");
 }
 
+// A label or unit is written between double quotes in the saved profile file, and a label may
+// become the response name of the prediction files. One typed with a double quote used to pass
+// here, and the prediction file made from it was refused by the map program; it is refused where
+// it is typed. A box of a hidden row hands nothing over and is not checked.
+TEST_F(GenericSheet, ALabelOrUnitWithADoubleQuoteIsRefusedWhereItIsTyped) {
+    const char* refused = "Error!  A column label or unit can not hold a double quote (\") or a "
+                          "line break.\nPlease re-enter this label or unit...";
+    const struct {
+        const char* what;
+        std::function<forms::TextBox*(frmGenInput*)> box;
+        const char* text;
+    } cases[] = {
+        {"depth units", [](frmGenInput* s) { return s->Text2; }, "c\"m"},
+        {"label of column 3", [](frmGenInput* s) { return s->Text3[0]; }, "ECe \"1:1\""},
+        {"units of column 5", [](frmGenInput* s) { return s->Text3[5]; }, "\""},
+        {"label of column 4", [](frmGenInput* s) { return s->Text3[2]; }, "two\nlines"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(g = genericSheet());
+        fillGeneric(g, 6, 3, 5);
+        c.box(g)->setText(c.text);
+        ASSERT_EQ(c.box(g)->text().toStdString(), c.text);
+        tp.dialogs.clear();
+        g->Command1_Click();
+        expectOnlyMessage(refused, true);
+        EXPECT_NE(st.windows.find<frmGenInput>(), nullptr);
+        EXPECT_FALSE(w->formatDefined());
+        g->Command2_Click();
+    }
+    ASSERT_TRUE(g = genericSheet());
+    fillGeneric(g, 6, 3, 5);
+    g->Text3[10]->setText("hidden \"8\"");
+    g->Text3[0]->setText("ECe 'lab', 1:1");
+    tp.dialogs.clear();
+    g->Command1_Click();
+    EXPECT_TRUE(tp.dialogs.messages().empty());
+    EXPECT_TRUE(w->formatDefined());
+    EXPECT_EQ(w->pendingFormat().labels[2], "ECe 'lab', 1:1");
+}
+
 TEST_F(GenericSheet, HelpButtonsOpenTheirDocuments) {
     struct Case {
         std::function<void()> press;

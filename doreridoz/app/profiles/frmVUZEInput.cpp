@@ -317,6 +317,14 @@ void frmVUZEInput::Command1_Click() {
         return refuse("Error: Please specify the sample depth units.");
     if (layout_.units[2].empty())
         return refuse("Error: Please specify the soil salinity measurement units.");
+    // The typed labels and units of the columns handed over, as AssignLabelsUnits reads them.
+    std::vector<forms::TextBox*> named = {Text2, Text3};
+    for (int c = BDOption == 1 ? 7 : 6; c <= n; ++c) {
+        named.push_back(Text[2 * c - 8]);
+        named.push_back(Text[2 * c - 7]);
+    }
+    if (namesRefused(named))
+        return;
 
     RawProfileFormat f = layout_;
     f.columns = n;

@@ -210,6 +210,46 @@ TEST_F(VuzeSheet, OkHandsTheLayoutToTheImportWindow) {
     EXPECT_TRUE(st.profile.ProLabel.empty());
 }
 
+// The typed labels and units of the columns handed over go into the saved file between double
+// quotes, as on the Generic sheet; a secondary row beyond the chosen count is not checked.
+TEST_F(VuzeSheet, ATypedLabelOrUnitWithADoubleQuoteIsRefused) {
+    const char* refused = "Error!  A column label or unit can not hold a double quote (\") or a "
+                          "line break.\nPlease re-enter this label or unit...";
+    const struct {
+        const char* what;
+        bool bulkDensity;
+        std::function<forms::TextBox*(frmVUZEInput*)> box; // nullptr: nothing spoilt
+        bool refusedIt;
+    } cases[] = {
+        {"salinity units", true, [](frmVUZEInput* v) { return v->Text3; }, true},
+        {"first secondary label, no bulk density", false,
+         [](frmVUZEInput* v) { return v->Text[4]; }, true},
+        {"secondary units", true, [](frmVUZEInput* v) { return v->Text[7]; }, true},
+        {"secondary row not chosen", true, [](frmVUZEInput* v) { return v->Text[10]; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(s = vuzeSheet());
+        fillValid();
+        setBulkDensity(c.bulkDensity);
+        s->Combo2->setListIndex(1); // one secondary column
+        s->Text[4]->setText("Clay");
+        s->Text[6]->setText("Boron");
+        c.box(s)->setText("m\"S");
+        tp.dialogs.clear();
+        s->Command1_Click();
+        if (c.refusedIt) {
+            expectOnlyMessage(refused, true);
+            EXPECT_NE(st.windows.find<frmVUZEInput>(), nullptr);
+            EXPECT_FALSE(w->formatDefined());
+            s->Command2_Click();
+        } else {
+            EXPECT_TRUE(tp.dialogs.messages().empty()) << tp.dialogs.last().text;
+            EXPECT_TRUE(w->formatDefined());
+        }
+    }
+}
+
 TEST_F(VuzeSheet, AnEmptySitesBoxKeepsTheLastNumberRead) {
     fillValid();
     s->Text1->setText("12");

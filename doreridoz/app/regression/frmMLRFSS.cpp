@@ -422,8 +422,13 @@ void frmMLRFSS::Command2_Click() {
     // The predictions, their variances and the report are one run's: all three replace the
     // last run's or none does, and the hub takes the new run's type and menus only once they
     // have. Otherwise the hub would save and convert one run's predictions as another's.
-    std::vector<std::pair<rt::Path, std::string>> files =
-        regression::surveyPassFiles(pass, hub_.OutDir);
+    regression::SurveyPassFiles passFiles = regression::surveyPassFiles(pass, hub_.OutDir);
+    if (!passFiles.ok) {
+        LblCS->setVisible(false);
+        message(passFiles.message);
+        return;
+    }
+    std::vector<std::pair<rt::Path, std::string>>& files = passFiles.files;
     files.emplace_back(hub_.OutDir / "sumstats.tmp", regression::SumStatsText(t, in));
     std::size_t failed = 0;
     if (const rt::SysError e = rt::replaceFiles(files, &failed); e != rt::SysError::None) {
