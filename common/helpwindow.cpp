@@ -49,7 +49,7 @@ void frmHelp::Command1_Click() {
         ctx_.dialogs().msgBox(rt::sysErrorText(e));
         return;
     }
-    forms::startEditor(ctx_.platform.processes, ctx_.dialogs(), ctx_.textEditor, copy);
+    forms::startEditorOnOwnFile(ctx_.platform.processes, ctx_.dialogs(), ctx_.textEditor, copy);
 }
 
 void frmHelp::Command2_Click() {
