@@ -215,7 +215,8 @@ TEST(CalcYieldLossRun, BadInputsStopWithoutWriting) {
 // run takes reads back.
 TEST(CalcYieldLossRun, EveryCropNameTheRunTakesReadsBack) {
     tavotest::TempDir dir;
-    dir.write("regprd.tmp", "1,1,\"G\",\"ECe\",\"none\"\r\n\"d1\"\r\n1 10 20 3.0\r\n");
+    tavotest::writeOwn(dir, "regprd.tmp",
+                       "1,1,\"G\",\"ECe\",\"none\"\r\n\"d1\"\r\n1 10 20 3.0\r\n");
     const struct {
         std::string name;
         std::string refusal; // "": taken
