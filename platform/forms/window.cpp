@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window.h"
 
+#include "accessible_names.h"
 #include "captionfit.h"
 #include "placement.h"
 
@@ -45,6 +46,7 @@ void FormWindow::placeFrom(const QWidget* opener, int dxTwips, int dyTwips) {
 namespace {
 
 std::optional<QRect> screenAreaOverride;
+std::vector<QWidget*> readingOrder(QWidget* container);
 
 // Calls back on each exposure of the window it watches, for as long as that window lives.
 class ExposeWatch : public QObject {
@@ -200,6 +202,7 @@ void FormWindow::showEvent(QShowEvent* e) {
             });
         }
         setReadingTabOrder(client_);
+        nameControlsByLabels(client_, readingOrder);
     }
     QMainWindow::showEvent(e);
 }
