@@ -50,7 +50,7 @@ void frmHelp::Command1_Click() {
         ctx_.dialogs().msgBox(rt::sysErrorText(e));
         return;
     }
-    forms::startEditor(ctx_.platform.processes, ctx_.dialogs(), ctx_.textEditor, copy);
+    forms::startEditorOnOwnFile(ctx_.platform.processes, ctx_.dialogs(), ctx_.textEditor, copy);
 }
 
 void frmHelp::Command2_Click() {
@@ -79,8 +79,8 @@ void ShowHelpDoc(ProgramContext& ctx, const std::string& nn) {
     auto doc = readHelpDocument(ctx, helpDocPath(ctx.appDir, nn), ctx.title);
     if (!doc)
         return;
-    frmHelp* w = ctx.windows.show<frmHelp>([&] { return new frmHelp(ctx); });
-    w->showDocument(*doc);
+    if (frmHelp* w = ctx.windows.show<frmHelp>([&] { return new frmHelp(ctx); }))
+        w->showDocument(*doc);
 }
 
 } // namespace common

@@ -12,8 +12,8 @@
 #include "mapper/tiles/drawdown.h"
 #include "mapper/tiles/tlreport.h"
 #include "runtime/convert.h"
-#include "runtime/numtext.h"
 #include "runtime/index.h"
+#include "runtime/numtext.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -273,8 +273,8 @@ void frmSiteMap::mnusubGrid_Click() {
 void frmSiteMap::mnusubView_Click() {
     // After a failed write the file there is an earlier report, not this map's.
     if (MakeTLInfoFile())
-        forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, tlInfoPath(),
-                           Title);
+        forms::startEditorOnOwnFile(st_.platform.processes, st_.dialogs(), st_.textEditor,
+                                    tlInfoPath(), Title);
 }
 
 void frmSiteMap::mnusubCFM_Click() {

@@ -265,6 +265,19 @@ TEST_F(ImportWindows, WholeImportThroughTheWindowsFillsTheStoreAndReports) {
     EXPECT_EQ(tp.processes.started[0].program, "ed");
     EXPECT_EQ(tp.processes.started[0].args,
               (std::vector<std::string>{(dir / "error_log.dat").string()}));
+
+    // Another program started from the same folder imports since and writes its own log:
+    // that log says nothing of this program's sites, and is not shown as theirs.
+    dir.write("error_log.dat", "Line # 1 another program's record\r\n");
+    tp.processes.started.clear();
+    tp.dialogs.clear();
+    main->mnuEL->trigger();
+    EXPECT_TRUE(tp.processes.started.empty());
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.last().text, "Error!  " + (dir / "error_log.dat").string() +
+                                          " was written by another program since this program "
+                                          "wrote it: run this step again.");
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Quendle");
 }
 
 // The layout flags describe the loaded sites, not the boxes ticked for the next import: a

@@ -295,8 +295,10 @@ void frmMain::mnuStat_Click() {
 }
 
 void frmMain::mnuEL_Click() {
-    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor,
-                       rt::joinPath(st_.appDir, ErrorLogName), Title);
+    // The log of this program's last import: another program started from the same folder
+    // may have imported, and written its own log, since.
+    forms::startEditorOnOwnFile(st_.platform.processes, st_.dialogs(), st_.textEditor,
+                                rt::joinPath(st_.appDir, ErrorLogName), Title);
 }
 
 void frmMain::lagPlot(DistanceKind kind) {

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/aboutbox.h"
-#include "testing/tempdir.h"
+#include "common/frmHistForm.h"
+#include "common/frmSigCorrStruct.h"
 #include "common/helpwindow.h"
 #include "forms/testing/screenshot.h"
 #include "signal/frmAdjustData.h"
 #include "signal/frmGeneric.h"
 #include "signal/frmStat.h"
-#include "common/frmHistForm.h"
-#include "common/frmSigCorrStruct.h"
+#include "testing/own_file.h"
 #include "window_fixture.h"
 
 #include <QLabel>
@@ -322,6 +322,8 @@ TEST_F(MainWindow, PrinterResolutionEntriesSetTheFactorForTheRun) {
 
 TEST_F(MainWindow, RejectLogOpensInTheEditorWithoutAShell) {
     start();
+    // The log as this program's import left it.
+    tavotest::writeOwn(dir, "error_log.dat", "Line # 1 x\r\n");
     st.textEditor = "\"/opt/my editor/ed\" -n ";
     main->mnuEL_Click();
     ASSERT_EQ(tp.processes.started.size(), 1u);

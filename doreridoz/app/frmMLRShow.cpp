@@ -3,11 +3,11 @@
 
 #include "common/helpwindow.h"
 #include "common/prediction_file.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/regression/survey_prediction.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/main_view.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -226,10 +226,13 @@ void frmMLRShow::Command2_Click() {
             return;
         }
         // The map program takes the pair as one: a failure part way (a full disk) must leave
-        // both old files, never a new variance file beside old predictions.
+        // both old files, never a new variance file beside old predictions. Only this run's
+        // pair is saved: another program on the project may have replaced either since.
         rt::SysError e = rt::SysError::None;
-        std::optional<std::string> varBytes = rt::readFile(variance, common::MaxVarFileBytes, &e);
-        std::optional<std::string> prdBytes = varBytes ? rt::readFile(source, common::MaxPrdFileBytes, &e) : std::nullopt;
+        std::optional<std::string> varBytes =
+            rt::readOwnFile(variance, common::MaxVarFileBytes, &e);
+        std::optional<std::string> prdBytes =
+            varBytes ? rt::readOwnFile(source, common::MaxPrdFileBytes, &e) : std::nullopt;
         if (prdBytes)
             e = rt::replaceFiles(
                 {{varName, std::move(*varBytes)}, {OutFileName, std::move(*prdBytes)}});
@@ -237,7 +240,8 @@ void frmMLRShow::Command2_Click() {
             warnFileHandling(e);
             return;
         }
-    } else if (const rt::SysError e = rt::copyFile(source, OutFileName); e != rt::SysError::None) {
+    } else if (const rt::SysError e = rt::copyOwnFile(source, OutFileName);
+               e != rt::SysError::None) {
         warnFileHandling(e);
         return;
     }
@@ -262,7 +266,8 @@ void frmMLRShow::Command4_Click() {
         return;
     if (!reportExists(report))
         return;
-    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, report, Title);
+    forms::startEditorOnOwnFile(st_.platform.processes, st_.dialogs(), st_.textEditor, report,
+                                Title);
 }
 
 void frmMLRShow::Command5_Click() {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/frmMLRShow.h"
-#include "testing/tempdir.h"
+#include "doreridoz/app/mlr_fixture.h"
 #include "doreridoz/regression/survey_prediction.h"
 #include "forms/controls.h"
 #include "runtime/files.h"
-#include "doreridoz/app/mlr_fixture.h"
+#include "testing/own_file.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -62,9 +62,7 @@ struct Viewer : doreridoz::testing::Program {
         return st.windows.find<frmMLRShow>();
     }
     // The viewer on its own, without the statistics entry writing a fresh report first.
-    frmMLRShow* openViewerOnly() {
-        return frmMLRShow::showKind(st, *main, Kind::ProfileStats);
-    }
+    frmMLRShow* openViewerOnly() { return frmMLRShow::showKind(st, *main, Kind::ProfileStats); }
     frmMLRShow* openKind(Kind kind) {
         return st.windows.show<frmMLRShow>(
             [this, kind] { return new frmMLRShow(st, *main, kind, &hub); });
@@ -75,7 +73,9 @@ struct Viewer : doreridoz::testing::Program {
                         : mode == "res" ? Kind::Residuals
                                         : Kind::Predictions);
     }
-    static std::string read(const rt::Path& p) { return rt::readFile(p, tavotest::AnyTestFile).value_or("<missing>"); }
+    static std::string read(const rt::Path& p) {
+        return rt::readFile(p, tavotest::AnyTestFile).value_or("<missing>");
+    }
 };
 
 TEST_F(Viewer, StatisticsEntryOpensTheProfileReportBesideTheMainWindow) {
@@ -131,7 +131,7 @@ TEST_F(Viewer, EachKindHasItsCaptionPlacementAndReport) {
         hub.written.clear();
         tp.processes.started.clear();
         if (!c.report.empty())
-            dir.write(c.report.string(), "report");
+            tavotest::writeOwn(dir, c.report.string(), "report");
         auto* w = openKind(c.kind);
         EXPECT_EQ(w->windowTitle(), c.caption);
         EXPECT_EQ(w->pos(),
@@ -164,8 +164,8 @@ TEST_F(Viewer, PredictionsOpenReadyToSaveWithViewDisabled) {
 // A viewer shows and saves the report it was opened on: asked again for the same report it
 // comes forward as it is, asked for another it makes way for a viewer of that one.
 TEST_F(Viewer, ShowingAgainKeepsTheOpenWindowOnlyForItsOwnReport) {
-    dir.write("data/north/basics.tmp", "stats");
-    dir.write("data/north/sca_cstats.tmp", "sets");
+    tavotest::writeOwn(dir, "data/north/basics.tmp", "stats");
+    tavotest::writeOwn(dir, "data/north/sca_cstats.tmp", "sets");
     QPointer<frmMLRShow> w = frmMLRShow::showKind(st, *main, Kind::ProfileStats);
     ASSERT_NE(w, nullptr);
     w->Option2->setChecked(true);
@@ -286,7 +286,7 @@ TEST_F(Viewer, SaveWritesNothingWithoutAUsableName) {
         dir.write("data/north/basics.tmp", "stats");
         hub.marked.clear();
         hub.out = project();
-        dir.write("data/north/regout.tmp", "model");
+        tavotest::writeOwn(dir, "data/north/regout.tmp", "model");
         auto* w = openKind(Kind::Regression);
         w->Option2->setChecked(true);
         for (const auto& a : c.answers) {
@@ -317,7 +317,7 @@ TEST_F(Viewer, RegressionSavesMarkTheirRowOnlyAfterTheCopy) {
         SCOPED_TRACE(c.mode);
         hub.marked.clear();
         fs::remove(dir.path() / "copy.txt");
-        dir.write(("out/" + std::string(c.report)), c.report);
+        tavotest::writeOwn(dir, "out/" + std::string(c.report), c.report);
         frmMLRShow* w = openFromHub(c.mode);
         w->Option2->setChecked(true);
         tp.dialogs.answerFile(dir.path() / "copy.txt");
@@ -344,8 +344,8 @@ TEST_F(Viewer, PredictionsTakeTheirVarianceFileAlong) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         hub.marked.clear();
-        dir.write("out/regprd.tmp", "predictions");
-        dir.write("out/regvar.tmp", "variances");
+        tavotest::writeOwn(dir, "out/regprd.tmp", "predictions");
+        tavotest::writeOwn(dir, "out/regvar.tmp", "variances");
         frmMLRShow* w = openFromHub("sum");
         tp.dialogs.answerFile(dir.path() / c.typed);
         w->Command1_Click();
@@ -362,8 +362,8 @@ TEST_F(Viewer, PredictionsTakeTheirVarianceFileAlong) {
 // one name, the predictions replacing the variances, and no variance file would stand beside the
 // predictions.
 TEST_F(Viewer, ANameWhoseVarianceNameIsItsOwnIsRefused) {
-    dir.write("out/regprd.tmp", "predictions");
-    dir.write("out/regvar.tmp", "variances");
+    tavotest::writeOwn(dir, "out/regprd.tmp", "predictions");
+    tavotest::writeOwn(dir, "out/regvar.tmp", "variances");
     dir.write("north.var", "an earlier file");
     frmMLRShow* w = openFromHub("sum");
     const rt::Path typed = dir.path() / "north.var";
@@ -497,8 +497,8 @@ TEST_F(Viewer, PredictionsThatCannotBeWrittenLeaveBothOldFiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dir.write("out/regprd.tmp", "predictions");
-        dir.write("out/regvar.tmp", "variances");
+        tavotest::writeOwn(dir, "out/regprd.tmp", "predictions");
+        tavotest::writeOwn(dir, "out/regvar.tmp", "variances");
         dir.write("north.prd", "old predictions");
         dir.write("north.var", "old variances");
         hub.marked.clear();

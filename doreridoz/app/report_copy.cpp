@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/report_copy.h"
 
+#include "doreridoz/app/regression/regression_hub.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/regression/regression_hub.h"
 #include "runtime/syserror.h"
 
 namespace doreridoz {
@@ -27,7 +27,7 @@ std::optional<rt::Path> pickCopyName(CalState& st, const rt::Path& folder,
 
 bool saveCopy(CalState& st, RegressionHub& hub, int row, const rt::Path& from, const rt::Path& to) {
     auto& d = st.dialogs();
-    const rt::SysError e = to.empty() ? rt::SysError::BadFileName : rt::copyFile(from, to);
+    const rt::SysError e = to.empty() ? rt::SysError::BadFileName : rt::copyOwnFile(from, to);
     if (e != rt::SysError::None) {
         d.beep();
         d.msgBox(rt::sysErrorText(e), forms::Buttons::OK, Title);
@@ -54,7 +54,8 @@ bool writeReport(CalState& st, const rt::Path& file, const std::string& text,
 void showReport(CalState& st, const rt::Path& file, const std::string& text,
                 const std::string& what) {
     if (writeReport(st, file, text, what))
-        forms::startEditor(st.platform.processes, st.dialogs(), st.textEditor, file, Title);
+        forms::startEditorOnOwnFile(st.platform.processes, st.dialogs(), st.textEditor, file,
+                                    Title);
 }
 
 } // namespace doreridoz

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every report window says when the text editor could not show its file, whatever the
 // window: each starts the editor in a way that hears of its failure.
-#include "doreridoz/app/regression/frmMLRFSS.h"
-#include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/applications/frmNetFlux.h"
 #include "doreridoz/app/applications/frmYieldLoss.h"
+#include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/mlr_fixture.h"
+#include "doreridoz/app/regression/frmMLRFSS.h"
+#include "testing/own_file.h"
 
 #include <QAction>
 
@@ -24,6 +25,11 @@ TEST_F(Viewers, AnEditorThatFailsIsReportedWithTheFileFromEveryRegressionWindow)
     estimate(3);
     const rt::Path out = hub->OutDir;
     const rt::Path project = dir.path() / "data" / "Farm1";
+    // The reports the windows show, as this run's steps left them: a report that is not this
+    // program's is not shown at all.
+    for (const char* report :
+         {"press.tmp", "ylstats.tmp", "sumstats.tmp", "monitor.tmp", "netflux.tmp"})
+        tavotest::writeOwn(dir, (out / report).string(), report);
     expectViewerFailuresReported({
         {"frmMLRPara",
          [&] {
@@ -33,7 +39,7 @@ TEST_F(Viewers, AnEditorThatFailsIsReportedWithTheFileFromEveryRegressionWindow)
          out / "press.tmp"},
         {"frmMLRShow",
          [&] {
-             dir.write("data/Farm1/basics.tmp", "statistics");
+             tavotest::writeOwn(dir, "data/Farm1/basics.tmp", "statistics");
              frmMLRShow::showKind(st, *main, frmMLRShow::Kind::ProfileStats)->Command4_Click();
          },
          project / "basics.tmp"},

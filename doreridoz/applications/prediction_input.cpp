@@ -14,9 +14,11 @@ PredictionInputResult readPredictionInput(const rt::Path& outDir) {
         r.input = {};
         return r;
     };
+    // Only this run's predictions are converted: another program on the same project may have
+    // written its own under these names since.
     rt::SysError err = rt::SysError::None;
     const rt::Path prdPath = rt::joinPath(outDir, regression::PredictionFileName);
-    auto prdBytes = rt::readFile(prdPath, common::MaxPrdFileBytes, &err);
+    auto prdBytes = rt::readOwnFile(prdPath, common::MaxPrdFileBytes, &err);
     if (!prdBytes)
         return failWith(PredictionInputResult::OpenError,
                         rt::readFailureText(prdPath, common::MaxPrdFileBytes, err));
@@ -36,7 +38,14 @@ PredictionInputResult readPredictionInput(const rt::Path& outDir) {
         if (!rt::fileExists(varPath))
             return failWith(PredictionInputResult::OpenError,
                             rt::sysErrorText(rt::SysError::FileNotFound));
-        common::VarReadResult var = common::readVarFile(varPath);
+        auto varBytes = rt::readOwnFile(varPath, common::MaxVarFileBytes, &err);
+        // Another program's pair is refused alike whichever of the two files tells.
+        if (!varBytes)
+            return failWith(err == rt::SysError::NotThisRun
+                                ? PredictionInputResult::OpenError
+                                : PredictionInputResult::ProcessingError,
+                            rt::readFailureText(varPath, common::MaxVarFileBytes, err));
+        common::VarReadResult var = common::readVarText(std::move(*varBytes));
         if (!var.ok)
             return failWith(PredictionInputResult::ProcessingError, var.message);
         if (var.file.errorMS.size() < numValues)

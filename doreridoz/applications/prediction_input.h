@@ -25,7 +25,9 @@ struct [[nodiscard]] PredictionInputResult {
 
 // Reads both files whole, site IDs and row numbers as the file holds them (fractions and IDs
 // past 32,767 included): a missing, short or non-numeric file, a prediction file without sites,
-// or fewer error mean squares than value columns give no input.
+// or fewer error mean squares than value columns give no input. Each is read only while it holds
+// what this program wrote there (rt::readOwnFile): one that another program has written since
+// is an OpenError with the system's NotThisRun text.
 PredictionInputResult readPredictionInput(const rt::Path& outDir);
 
 // The fields a site record of a derived prediction file opens with: site ID, the row number

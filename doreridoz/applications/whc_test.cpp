@@ -2,13 +2,14 @@
 #include "whc.h"
 
 #include "common/prediction_file.h"
-#include "testing/tempdir.h"
+#include "testing/own_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <tuple>
 
 namespace doreridoz::applications {
 namespace {
@@ -59,9 +60,10 @@ TEST(Retention, ClayFractionFromPredictions) {
 
 TEST(CalcWHC, TransectWithBulkFitWritesTheSiteFile) {
     tavotest::TempDir dir;
-    dir.write("regprd.tmp", "2,4,\"T\",\"%Clay\",\"none\"\r\n\"15\",\"45\",\"75\",\"ave\"\r\n"
-                            "  1  1  10.5  20  30  0  100  20  \r\n"
-                            "  2  2  11  -3.25  -5  50  120  30  \r\n");
+    tavotest::writeOwn(dir, "regprd.tmp",
+                       "2,4,\"T\",\"%Clay\",\"none\"\r\n\"15\",\"45\",\"75\",\"ave\"\r\n"
+                       "  1  1  10.5  20  30  0  100  20  \r\n"
+                       "  2  2  11  -3.25  -5  50  120  30  \r\n");
     WhcRun run;
     run.fromSP = false;
     run.zoneWidth = {12, 12, 12, 36};
@@ -89,10 +91,11 @@ TEST(CalcWHC, TransectWithBulkFitWritesTheSiteFile) {
 // 13.5 would come out as 12 and 14, and an ID past 32,767 would stop the run with "Overflow".
 TEST(CalcWHC, SiteIdsPassAsTheFileHoldsThem) {
     tavotest::TempDir dir;
-    dir.write("regprd.tmp", "3,1,\"G\",\"%Clay\",\"none\"\r\n\"15\"\r\n"
-                            "  12.5  10  20  30.0000  \r\n"
-                            "  13.5  11  20  30.0000  \r\n"
-                            "  40000  12  20  30.0000  \r\n");
+    tavotest::writeOwn(dir, "regprd.tmp",
+                       "3,1,\"G\",\"%Clay\",\"none\"\r\n\"15\"\r\n"
+                       "  12.5  10  20  30.0000  \r\n"
+                       "  13.5  11  20  30.0000  \r\n"
+                       "  40000  12  20  30.0000  \r\n");
     WhcRun run;
     run.fromSP = false;
     run.zoneWidth = {12};
@@ -130,9 +133,9 @@ TEST(CalcWHC, KindsAndScalesGiveTheZoneDepth) {
             char buf[64];
             std::snprintf(buf, sizeof buf, "1 0 0 %.17g\r\n", std::log(50.05) - 0.02);
             prd = "1,1,\"G\",\"SP\",\"log\"\r\n\"15\"\r\n" + std::string(buf);
-            dir.write("regvar.tmp", c.var);
+            tavotest::writeOwn(dir, "regvar.tmp", c.var);
         }
-        dir.write("regprd.tmp", prd);
+        tavotest::writeOwn(dir, "regprd.tmp", prd);
         WhcRun run;
         run.fromSP = c.fromSP;
         run.kind = c.kind;
@@ -165,7 +168,7 @@ TEST(CalcWHC, UnusableInputsWriteNothing) {
     for (const auto& c : cases) {
         tavotest::TempDir dir;
         if (c.prd)
-            dir.write("regprd.tmp", c.prd);
+            tavotest::writeOwn(dir, "regprd.tmp", c.prd);
         dir.write("whcprd.tmp", "earlier run");
         const WhcResult r = CalcWHCValues(dir.path(), run);
         EXPECT_FALSE(r.ok) << (c.prd ? c.prd : "missing");
@@ -177,7 +180,8 @@ TEST(CalcWHC, UnusableInputsWriteNothing) {
 
 // regprd.tmp and regvar.tmp beyond what a prediction could fill are refused unread: taken in
 // at their full size, or regvar.tmp's header count reserved before a record is read, either
-// would throw bad_alloc out of the run.
+// would throw bad_alloc out of the run. A file grown past what this program wrote there is
+// another program's, and is read no further than this program's own size.
 TEST(CalcWHC, InputsNoPredictionCouldFillAreRefusedUnread) {
     WhcRun run;
     run.zoneWidth = {12};
@@ -189,17 +193,20 @@ TEST(CalcWHC, InputsNoPredictionCouldFillAreRefusedUnread) {
         std::uintmax_t prdSize, varSize; // 0: as written
         std::string error;
     } cases[] = {
-        {logged, "", huge, 0,
-         "could not be opened: File too large (68719476736 bytes; at most 33554432 can be read)"},
+        {logged, "", huge, 0, "could not be opened: " + rt::sysErrorText(rt::SysError::NotThisRun)},
         {logged, "1,1,\"G\",\"SP\",\"log\"\r\n.5\r\n", 0, huge,
-         "could not be read: File too large (68719476736 bytes; at most 4194304 can be read)"},
+         "could not be opened: " + rt::sysErrorText(rt::SysError::NotThisRun)},
         {logged, "2147483647,1,\"G\",\"SP\",\"log\"\r\n.5\r\n 1  1.0\r\n", 0, 0,
          "could not be read: Input past end of file"},
     };
     for (const auto& c : cases) {
         tavotest::TempDir dir;
-        dir.sparse("regprd.tmp", c.prdSize ? c.prdSize : c.prd.size(), c.prd);
-        dir.sparse("regvar.tmp", c.varSize ? c.varSize : c.var.size(), c.var);
+        for (const auto& [name, bytes, size] : {std::tuple{"regprd.tmp", c.prd, c.prdSize},
+                                                std::tuple{"regvar.tmp", c.var, c.varSize}}) {
+            tavotest::writeOwn(dir, name, bytes);
+            if (size)
+                std::filesystem::resize_file(dir / name, size);
+        }
         dir.write("whcprd.tmp", "earlier run");
         const WhcResult r = CalcWHCValues(dir.path(), run);
         EXPECT_FALSE(r.ok);
@@ -213,7 +220,7 @@ TEST(CalcWHC, ProgressEveryTwentyFiveSites) {
     std::string prd = "60,1,\"G\",\"SP\",\"none\"\r\n\"15\"\r\n";
     for (int i = 1; i <= 60; ++i)
         prd += std::to_string(i) + " 0 0 40\r\n";
-    dir.write("regprd.tmp", prd);
+    tavotest::writeOwn(dir, "regprd.tmp", prd);
     WhcRun run;
     run.zoneWidth = {12};
     run.depthValues = {15};

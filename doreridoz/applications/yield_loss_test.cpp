@@ -2,7 +2,7 @@
 #include "yield_loss.h"
 
 #include "common/prediction_file.h"
-#include "testing/tempdir.h"
+#include "testing/own_file.h"
 
 #include <gtest/gtest.h>
 
@@ -110,9 +110,10 @@ CropDefinition crop(const char* name, double t, double s, std::vector<double> w)
 
 TEST(CalcYieldLossRun, TransectFileOneLossColumnPerCrop) {
     tavotest::TempDir dir;
-    dir.write("regprd.tmp", "2,3,\"T\",\"ECe\",\"none\"\r\n\"d1\",\"d2\",\"avg\"\r\n"
-                            "17 3 12.5 5.25 1.0 1.5 1.25\r\n"
-                            "18 3 13.5 5.25 3.0 3.0 3.0\r\n");
+    tavotest::writeOwn(dir, "regprd.tmp",
+                       "2,3,\"T\",\"ECe\",\"none\"\r\n\"d1\",\"d2\",\"avg\"\r\n"
+                       "17 3 12.5 5.25 1.0 1.5 1.25\r\n"
+                       "18 3 13.5 5.25 3.0 3.0 3.0\r\n");
     YieldLossRun run{
         {crop("alfalfa", 2.0, 7.3, {0.5, 0.5}), crop("tomato", 2.5, 9.9, {0.5, 0.5})}, 2, true};
     std::vector<int> ticks;
@@ -134,10 +135,11 @@ TEST(CalcYieldLossRun, TransectFileOneLossColumnPerCrop) {
 // run with "Overflow".
 TEST(CalcYieldLossRun, SiteIdsAndRowsPassAsTheFileHoldsThem) {
     tavotest::TempDir dir;
-    dir.write("regprd.tmp", "3,1,\"T\",\"ECe\",\"none\"\r\n\"d1\"\r\n"
-                            "  12.5  3  10  20  3.0000  \r\n"
-                            "  13.5  40001  11  20  3.0000  \r\n"
-                            "  40000  2  12  20  1.0000  \r\n");
+    tavotest::writeOwn(dir, "regprd.tmp",
+                       "3,1,\"T\",\"ECe\",\"none\"\r\n\"d1\"\r\n"
+                       "  12.5  3  10  20  3.0000  \r\n"
+                       "  13.5  40001  11  20  3.0000  \r\n"
+                       "  40000  2  12  20  1.0000  \r\n");
     const YieldLossRun run{{crop("alfalfa", 2.0, 7.3, {1.0})}, 1, true};
     const YieldLossResult r = CalcYieldLoss(dir.path(), run);
     ASSERT_EQ(r.status, YieldLossResult::Ok) << r.sysText;
@@ -149,16 +151,17 @@ TEST(CalcYieldLossRun, SiteIdsAndRowsPassAsTheFileHoldsThem) {
 
 TEST(CalcYieldLossRun, GridLoggedAndMilliSiemensUnits) {
     tavotest::TempDir dir;
-    dir.write("regprd.tmp", "2,2,\"G\",\"ECe\",\"log\"\r\n\"d1\",\"d2\"\r\n"
-                            "1 10 20 1.0 1.0\r\n"
-                            "2 11 20 3.0 3.0\r\n");
+    tavotest::writeOwn(dir, "regprd.tmp",
+                       "2,2,\"G\",\"ECe\",\"log\"\r\n\"d1\",\"d2\"\r\n"
+                       "1 10 20 1.0 1.0\r\n"
+                       "2 11 20 3.0 3.0\r\n");
     common::VarFile v;
     v.numSites = 2;
     v.responseName = "ECe";
     v.scaleTag = "log";
     v.errorMS = {0.2, 0.4};
     v.records = {{1, 1.0}, {2, 1.0}};
-    dir.write("regvar.tmp", common::varText(v).bytes);
+    tavotest::writeOwn(dir, "regvar.tmp", common::varText(v).bytes);
     YieldLossRun run{{crop("alfalfa", 2.0, 7.3, {0.5, 0.5})}, 2, true};
     YieldLossResult r = CalcYieldLoss(dir.path(), run);
     ASSERT_EQ(r.status, YieldLossResult::Ok);
@@ -167,7 +170,7 @@ TEST(CalcYieldLossRun, GridLoggedAndMilliSiemensUnits) {
               "2,1,\"G\",\"YL\",\"none\"\r\n\"alfalfa\"\r\n1,10,20,8.484\r\n2,11,20,100.000\r\n");
 
     // mS/m: threshold 200, slope per dS/m; W 300 loses 7.3 %.
-    dir.write("regprd.tmp", "1,1,\"G\",\"ECe\",\"none\"\r\n\"d1\"\r\n1 0 0 300\r\n");
+    tavotest::writeOwn(dir, "regprd.tmp", "1,1,\"G\",\"ECe\",\"none\"\r\n\"d1\"\r\n1 0 0 300\r\n");
     run = {{crop("alfalfa", 200, 7.3, {1.0})}, 1, false};
     r = CalcYieldLoss(dir.path(), run);
     ASSERT_EQ(r.status, YieldLossResult::Ok);
@@ -193,7 +196,7 @@ TEST(CalcYieldLossRun, BadInputsStopWithoutWriting) {
     for (const auto& c : cases) {
         tavotest::TempDir dir;
         if (c.prd)
-            dir.write("regprd.tmp", c.prd);
+            tavotest::writeOwn(dir, "regprd.tmp", c.prd);
         const YieldLossResult r = CalcYieldLoss(dir.path(), run);
         EXPECT_EQ(r.status, c.status) << (c.prd ? c.prd : "missing");
         EXPECT_TRUE(r.sites.empty());
@@ -201,7 +204,8 @@ TEST(CalcYieldLossRun, BadInputsStopWithoutWriting) {
     }
     // A logged file without its variance file cannot be opened.
     tavotest::TempDir dir;
-    dir.write("regprd.tmp", "1,2,\"G\",\"ECe\",\"log\"\r\n\"d1\",\"d2\"\r\n1 0 0 1 1\r\n");
+    tavotest::writeOwn(dir, "regprd.tmp",
+                       "1,2,\"G\",\"ECe\",\"log\"\r\n\"d1\",\"d2\"\r\n1 0 0 1 1\r\n");
     EXPECT_EQ(CalcYieldLoss(dir.path(), run).status, YieldLossResult::OpenError);
 }
 
@@ -251,7 +255,7 @@ TEST(CalcYieldLossRun, ProgressEveryFiftySites) {
     std::string prd = "120,1,\"G\",\"ECe\",\"none\"\r\n\"d1\"\r\n";
     for (int i = 1; i <= 120; ++i)
         prd += std::to_string(i) + " 0 0 1\r\n";
-    dir.write("regprd.tmp", prd);
+    tavotest::writeOwn(dir, "regprd.tmp", prd);
     std::vector<int> ticks;
     const YieldLossRun run{{crop("alfalfa", 2.0, 7.3, {1.0})}, 1, true};
     ASSERT_EQ(CalcYieldLoss(dir.path(), run, [&](int s) { ticks.push_back(s); }).status,

@@ -146,11 +146,29 @@ std::string viewerFailedText(const std::string& textEditor, const rt::Path& file
                                    "\" ended with an error");
 }
 
-bool startEditor(Processes& p, Dialogs& dialogs, const std::string& textEditor,
-                 const rt::Path& file, const std::string& title) {
+// A file as the messages name it: whole, wherever the program was started.
+static rt::Path shownPath(const rt::Path& file) {
     std::error_code ec;
     const rt::Path abs = std::filesystem::absolute(file, ec);
-    const rt::Path shown = ec ? file : abs;
+    return ec ? file : abs;
+}
+
+std::string ownFileLostText(const rt::Path& file) {
+    return "Error!  " + shownPath(file).string() +
+           " was written by another program since this program wrote it: run this step again.";
+}
+
+bool startEditorOnOwnFile(Processes& p, Dialogs& dialogs, const std::string& textEditor,
+                          const rt::Path& file, const std::string& title) {
+    if (rt::holdsOwnWrite(file))
+        return startEditor(p, dialogs, textEditor, file, title);
+    dialogs.msgBox(ownFileLostText(file), Buttons::OK, title);
+    return false;
+}
+
+bool startEditor(Processes& p, Dialogs& dialogs, const std::string& textEditor,
+                 const rt::Path& file, const std::string& title) {
+    const rt::Path shown = shownPath(file);
     // A path that names a program as a whole (blanks and all) is that program; otherwise
     // the command is split like a command line.
     const std::string whole = trimmedEditor(textEditor);

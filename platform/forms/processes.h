@@ -16,7 +16,7 @@ class Dialogs;
 using FailureHandler = std::function<void()>;
 
 class Processes {
-public:
+  public:
     virtual ~Processes() = default;
     // Starts a program that outlives the caller; false with the system's error text when it
     // cannot start.
@@ -28,10 +28,11 @@ public:
 };
 
 class QtProcesses : public Processes {
-public:
-  bool start(const std::string& program, const std::vector<std::string>& args, std::string* error,
-             FailureHandler onFailure = {}) override;
-  bool openUrl(const std::string& url, std::string* error, FailureHandler onFailure = {}) override;
+  public:
+    bool start(const std::string& program, const std::vector<std::string>& args, std::string* error,
+               FailureHandler onFailure = {}) override;
+    bool openUrl(const std::string& url, std::string* error,
+                 FailureHandler onFailure = {}) override;
 };
 
 // Splits a command line into program and arguments: blanks separate, double quotes group.
@@ -45,6 +46,18 @@ std::vector<std::string> splitCommand(const std::string& command);
 // can fail in silence. False when the editor could not start.
 bool startEditor(Processes& p, Dialogs& dialogs, const std::string& textEditor,
                  const rt::Path& file, const std::string& title = {});
+
+// startEditor on a report this program wrote for its own run, while the file still holds what
+// this program last wrote there. A project folder is shared: another program of the suite, or
+// another user, may have written a file of the same name since, and its bytes are not this
+// run's report. Such a file is not shown: the user is told so (ownFileLostText, in a box titled
+// `title`). False when no editor was started.
+bool startEditorOnOwnFile(Processes& p, Dialogs& dialogs, const std::string& textEditor,
+                          const rt::Path& file, const std::string& title = {});
+
+// "Error!  <file> was written by another program since this program wrote it: run this step
+// again.", for a report or result file that no longer holds this run's bytes.
+std::string ownFileLostText(const rt::Path& file);
 
 // The message for an editor that could not start: the file, the editor and the system's
 // reason, and where another editor is chosen.

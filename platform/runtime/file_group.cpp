@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -89,32 +90,48 @@ bool sameFile(const Dir& d, const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
-// The file holds exactly the new contents the group wrote for it. One of another size is not
-// read at all.
-bool holdsNew(const Member& m) {
-    SysError e = SysError::None;
-    std::uintmax_t size = 0;
-    const int fd = detail::openRegularIn(m.dir->fd(), m.file.c_str(), &e, &size);
-    if (fd < 0)
-        return false;
-    std::uint64_t sum = ChecksumStart, got = 0;
-    bool readable = size == m.size;
-    std::string piece(readable ? std::size_t{1} << 16 : 0, '\0');
-    while (readable) {
-        const ssize_t n = ::read(fd, piece.data(), piece.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            readable = n == 0;
-            break;
+// What the files of a group hold, each file read at most once however many names lead to it
+// (hard links), and only when its size is one the group wrote.
+class Contents {
+  public:
+    // The file holds exactly the new contents the group wrote for it.
+    bool holdsNew(const Member& m) {
+        SysError e = SysError::None;
+        const int fd = detail::openRegularIn(m.dir->fd(), m.file.c_str(), &e);
+        struct stat st {};
+        if (fd < 0)
+            return false;
+        std::optional<std::uint64_t> sum;
+        if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) == m.size) {
+            const auto key = std::pair(st.st_dev, st.st_ino);
+            const auto seen = sums_.find(key);
+            sum = seen != sums_.end() ? seen->second : (sums_[key] = checksumOf(fd, m.size));
         }
-        got += static_cast<std::uint64_t>(n);
-        readable = got <= m.size;
-        sum = checksum(std::string_view(piece.data(), static_cast<std::size_t>(n)), sum);
+        ::close(fd);
+        return sum && *sum == m.sum;
     }
-    ::close(fd);
-    return readable && got == m.size && sum == m.sum;
-}
+
+  private:
+    // The checksum of a file of the size given; nullopt where it reads otherwise.
+    static std::optional<std::uint64_t> checksumOf(int fd, std::uint64_t size) {
+        std::uint64_t sum = ChecksumStart, got = 0;
+        std::string piece(std::size_t{1} << 16, '\0');
+        for (;;) {
+            const ssize_t n = ::read(fd, piece.data(), piece.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return std::nullopt;
+            if (n == 0)
+                return got == size ? std::optional(sum) : std::nullopt;
+            got += static_cast<std::uint64_t>(n);
+            if (got > size)
+                return std::nullopt;
+            sum = checksum(std::string_view(piece.data(), static_cast<std::size_t>(n)), sum);
+        }
+    }
+    std::map<std::pair<dev_t, ino_t>, std::optional<std::uint64_t>> sums_;
+};
 
 // Names not yet taken for a file's hidden temporary file and old copy.
 std::string freeSuffix(const Member& m) {
@@ -307,16 +324,21 @@ bool writable(const Dir& d) {
     return ::faccessat(d.fd(), ".", W_OK, AT_EACCESS) == 0;
 }
 
+// When a group that could not be put right is tried again: at the next save of its files, and
+// while its journal is not yet marked as told, at the next start too.
+enum class NextTry { SaveOrStart, Save };
+
 // A group that could not be put right: the user hears which file holds what, and what is left.
 // Nothing is said while every file stands as before and nothing is left behind.
-void tellWhere(const std::vector<Member>& ms, SysError cause) {
+void tellWhere(const std::vector<Member>& ms, SysError cause, NextTry next) {
     std::string lines, leftovers;
     bool changed = false;
+    Contents now;
     for (const Member& m : ms) {
         const bool keptOld = surelyThere(*m.dir, m.kept());
         bool keptTold = false;
         lines += "\n" + m.path(m.file).string();
-        if (holdsNew(m)) {
+        if (now.holdsNew(m)) {
             changed = true;
             keptTold = keptOld;
             lines += keptOld ? " holds its new contents; the old ones are in " +
@@ -343,8 +365,11 @@ void tellWhere(const std::vector<Member>& ms, SysError cause) {
         if (!writable(*d))
             locked = locked ? locked : d;
     const std::string when =
-        "when these files are next saved or, in a project folder, when the program next starts.";
-    const std::string next =
+        next == NextTry::Save
+            ? "when these files are next saved."
+            : "when these files are next saved or, in a project folder, when the program next "
+              "starts.";
+    const std::string unlock =
         locked ? "The folder " + locked->path().string() +
                      " cannot be written to: once it can (a disk made writable, the rights "
                      "given), they are put right " +
@@ -352,14 +377,14 @@ void tellWhere(const std::vector<Member>& ms, SysError cause) {
                : "";
     if (changed)
         tell("Not every file could be put back as it was:" + lines + "\n" +
-             (locked ? next : "The old files are put back " + when));
+             (locked ? unlock : "The old files are put back " + when));
     else if (!leftovers.empty())
         tell("A save that was cut off left hidden files that could not be removed (" +
              sysErrorText(cause) + "):" + leftovers +
              "\nThe files they belong to stand as before. " +
-             (locked
-                  ? next
-                  : "They are removed " + when + " Where that fails again, remove them by hand."));
+             (locked ? unlock
+                     : "They are removed " + when +
+                           " Where that fails again, remove them by hand."));
 }
 
 enum class Way {
@@ -378,10 +403,11 @@ struct Settled {
 // that the next run settles the same way. Each file is read at most once: what it held before
 // this settling touched it.
 Settled settle(const std::vector<Member>& ms, Way way) {
+    Contents before;
     std::vector<std::optional<bool>> isNew(ms.size());
     const auto holds = [&](std::size_t i) {
         if (!isNew[i])
-            isNew[i] = holdsNew(ms[i]);
+            isNew[i] = before.holdsNew(ms[i]);
         return *isNew[i];
     };
     Settled out;
@@ -575,6 +601,8 @@ SysError recoverFolder(const std::shared_ptr<Dir>& folder, const std::vector<Mem
     }
     SysError first = SysError::None;
     for (const std::string& name : journals) {
+        if (!ours && name.ends_with(ToldEnding))
+            continue;
         const int fd =
             ::openat(folder->fd(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         struct stat st {};
@@ -612,14 +640,20 @@ SysError recoverFolder(const std::shared_ptr<Dir>& folder, const std::vector<Mem
                 detail::groupStep();
                 e = detail::removeIn(*folder, name);
             } else if (!name.ends_with(ToldEnding)) {
-                // Told once: later starts and saves try again without a word.
+                // Told once: later saves of the folder's groups try again without a word, and
+                // starts leave it alone, so that it costs them nothing. Where the mark cannot be
+                // made (a folder that cannot be written to), the next start tries and tells again.
+                const NextTry next =
+                    detail::renameIn(*folder, name, *folder, name + std::string(ToldEnding)) ==
+                            SysError::None
+                        ? NextTry::Save
+                        : NextTry::SaveOrStart;
                 if (unfound)
                     tell("A save cut off in " + folder->path().string() +
                          " could not be put right: a folder of its files cannot be opened (" +
                          sysErrorText(e) + ").");
                 else
-                    tellWhere(*ms, e);
-                (void)detail::renameIn(*folder, name, *folder, name + std::string(ToldEnding));
+                    tellWhere(*ms, e, next);
             }
         }
         if (e == SysError::None)
@@ -723,7 +757,7 @@ SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files, st
         if (const Settled s = settle(ms, Way::Undo); s.error == SysError::None)
             (void)journal.remove(); // else it stays, and is put right next time
         else
-            tellWhere(ms, s.error);
+            tellWhere(ms, s.error, NextTry::SaveOrStart);
         return fail(i, e);
     };
     for (std::size_t i = 0; i < ms.size(); ++i) {

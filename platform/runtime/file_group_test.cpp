@@ -564,8 +564,8 @@ TEST_F(FileGroup, AJournalOfAnotherUserIsToldOfAndNotObeyed) {
 }
 
 // A group whose hidden file cannot be removed (a folder of that name) stayed cut off and cost
-// every start again without a word. It is told once; later starts stay silent, and once the
-// obstacle is gone the next start puts the group right.
+// every start again without a word. It is told once; later starts leave it alone, and once the
+// obstacle is gone the next save in the folder puts the group right first.
 TEST_F(FileGroup, AGroupThatCannotBeSettledIsToldOnce) {
     planted::Told told;
     reset(true, true);
@@ -577,20 +577,25 @@ TEST_F(FileGroup, AGroupThatCannotBeSettledIsToldOnce) {
     ASSERT_FALSE(hidden.empty());
     fs::remove(project / hidden);
     fs::create_directories(project / hidden / "inside");
-    for (int start = 0; start < 3; ++start)
-        EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::BadFileName);
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::BadFileName);
+    for (int start = 0; start < 2; ++start)
+        EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
     ASSERT_EQ(planted::notices.size(), 1u);
     EXPECT_EQ(planted::notices[0],
               "A save that was cut off left hidden files that could not be removed (Bad file "
               "name or number):\n" +
                   (project / hidden).string() +
                   "\nThe files they belong to stand as before. They are removed when these files "
-                  "are next saved or, in a project folder, when the program next starts. Where "
-                  "that fails again, remove them by hand.");
+                  "are next saved. Where that fails again, remove them by hand.");
+    EXPECT_EQ(group(true, true), "old");
+    // While it stands, a save of the group fails and changes nothing, without a word more.
+    std::size_t failed = 9;
+    EXPECT_EQ(rt::replaceFiles(newGroup(), &failed), SysError::BadFileName);
+    EXPECT_EQ(failed, 0u);
     EXPECT_EQ(group(true, true), "old");
     fs::remove_all(project / hidden);
-    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
-    EXPECT_EQ(inProject(), names(true, true));
+    EXPECT_EQ(rt::replaceFiles({{dir / "data" / "north" / "other.txt", "x"}}), SysError::None);
+    EXPECT_EQ(inProject(), (std::vector<std::string>{"north.prd", "north.var", "other.txt"}));
     EXPECT_EQ(planted::notices.size(), 1u);
 }
 

@@ -72,8 +72,9 @@ SysError replaceFile(const Path& p, std::string_view bytes);
 // already loses only its old copies; any other gets its old files back, loses the new files made
 // where there were none, and loses its hidden files. Either way the group is whole, old or new.
 // A group that cannot be put right is told once (its journal is then marked ".told") and tried
-// again at each later save and start without a word; where its folder cannot be written to, the
-// user hears that, and what to do.
+// again, without a word, before each later save in its folder; starts leave it alone, so that it
+// costs them nothing. Where its folder cannot be written to, the mark cannot be made: the user
+// hears at each start that the folder cannot be written to, and what to do.
 //
 // A project folder is shared ground: other programs of the suite, other users and unpacked
 // archives write there too.

@@ -2,13 +2,13 @@
 #include "doreridoz/app/applications/frmMeanShift.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/app/main_view.h"
+#include "doreridoz/app/regression/regression_hub.h"
+#include "doreridoz/app/report_copy.h"
 #include "doreridoz/regression/model_form.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/regression/regression_hub.h"
-#include "doreridoz/app/main_view.h"
-#include "doreridoz/app/report_copy.h"
 #include "runtime/numtext.h"
 
 #include <QFrame>
@@ -233,8 +233,8 @@ void frmMeanShift::cmdCalculate_Click() {
 }
 
 void frmMeanShift::cmdView_Click() {
-    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor,
-                       hub_.OutDir / "mtstats.tmp", Title);
+    forms::startEditorOnOwnFile(st_.platform.processes, st_.dialogs(), st_.textEditor,
+                                hub_.OutDir / "mtstats.tmp", Title);
 }
 
 void frmMeanShift::optYes_Click() {

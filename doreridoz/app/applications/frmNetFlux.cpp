@@ -2,13 +2,13 @@
 #include "doreridoz/app/applications/frmNetFlux.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/app/main_view.h"
+#include "doreridoz/app/regression/regression_hub.h"
+#include "doreridoz/app/report_copy.h"
 #include "doreridoz/applications/netflux.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/regression/regression_hub.h"
-#include "doreridoz/app/main_view.h"
-#include "doreridoz/app/report_copy.h"
 #include "runtime/numtext.h"
 
 #include <QGroupBox>
@@ -165,8 +165,8 @@ void frmNetFlux::chkD_Click(int i) {
 }
 
 void frmNetFlux::Command2_Click() {
-    const applications::MonitoringCount c = applications::checkMonitoringCount(
-        Text1->text().toStdString(), st_.calibration.sites);
+    const applications::MonitoringCount c =
+        applications::checkMonitoringCount(Text1->text().toStdString(), st_.calibration.sites);
     if (c.status != applications::MonitoringCount::Ok) {
         message(applications::monitoringCountMessage(c.status));
         return;
@@ -183,8 +183,8 @@ void frmNetFlux::Command2_Click() {
 
 bool frmNetFlux::importData() {
     // The count and the ticks stay editable until an import succeeds: check them again.
-    const applications::MonitoringCount c = applications::checkMonitoringCount(
-        Text1->text().toStdString(), st_.calibration.sites);
+    const applications::MonitoringCount c =
+        applications::checkMonitoringCount(Text1->text().toStdString(), st_.calibration.sites);
     if (c.status != applications::MonitoringCount::Ok) {
         message(applications::monitoringCountMessage(c.status));
         return false;
@@ -255,7 +255,8 @@ void frmNetFlux::Command3_Click() {
 }
 
 void frmNetFlux::Command1_Click() {
-    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, logFile(), Title);
+    forms::startEditorOnOwnFile(st_.platform.processes, st_.dialogs(), st_.textEditor, logFile(),
+                                Title);
 }
 
 void frmNetFlux::Check1_Click() {
@@ -325,8 +326,7 @@ void frmNetFlux::calculate() {
             message("Warning!  Possible F-Prob calculation error!");
         if (stats.tWarning)
             message("Warning!  Possible t-Prob calculation error!");
-        rep.labels.push_back(
-            t.box < 0 ? "average" : depthName(t.box));
+        rep.labels.push_back(t.box < 0 ? "average" : depthName(t.box));
         rep.tests.push_back(stats);
         rep.mon.push_back(std::move(x));
         rep.cali.push_back(std::move(y));
@@ -348,7 +348,8 @@ void frmNetFlux::calculate() {
 }
 
 void frmNetFlux::Command5_Click() {
-    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, reportFile(), Title);
+    forms::startEditorOnOwnFile(st_.platform.processes, st_.dialogs(), st_.textEditor, reportFile(),
+                                Title);
 }
 
 void frmNetFlux::Command6_Click() {
@@ -380,8 +381,8 @@ void frmNetFlux::Command7_Click() {
 }
 
 void frmNetFlux::Command8_Click() {
-    const rt::SysError e =
-        OutFileName.empty() ? rt::SysError::FileNotFound : rt::copyFile(reportFile(), OutFileName);
+    const rt::SysError e = OutFileName.empty() ? rt::SysError::FileNotFound
+                                               : rt::copyOwnFile(reportFile(), OutFileName);
     if (e != rt::SysError::None) {
         message(rt::sysErrorText(e));
         return;

@@ -2,12 +2,12 @@
 #include "doreridoz/app/applications/frmWHC.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/app/main_view.h"
+#include "doreridoz/app/regression/regression_hub.h"
+#include "doreridoz/app/report_copy.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/regression/regression_hub.h"
-#include "doreridoz/app/main_view.h"
-#include "doreridoz/app/report_copy.h"
 #include "runtime/clock.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
@@ -373,8 +373,8 @@ bool frmWHC::WriteWHCStats(const applications::WHCStats& stats, const std::strin
 }
 
 void frmWHC::cmdView_Click() {
-    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor,
-                       hub_.OutDir / "whcstats.tmp", Title);
+    forms::startEditorOnOwnFile(st_.platform.processes, st_.dialogs(), st_.textEditor,
+                                hub_.OutDir / "whcstats.tmp", Title);
 }
 
 void frmWHC::cmdDone_Click() {

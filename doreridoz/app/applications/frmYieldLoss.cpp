@@ -2,13 +2,13 @@
 #include "doreridoz/app/applications/frmYieldLoss.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/app/applications/frmSaltTol.h"
+#include "doreridoz/app/main_view.h"
+#include "doreridoz/app/regression/regression_hub.h"
+#include "doreridoz/app/report_copy.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/regression/regression_hub.h"
-#include "doreridoz/app/main_view.h"
-#include "doreridoz/app/applications/frmSaltTol.h"
-#include "doreridoz/app/report_copy.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -260,8 +260,8 @@ void frmYieldLoss::cmdCalculate_Click() {
 }
 
 void frmYieldLoss::cmdView_Click() {
-    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor,
-                       hub_.OutDir / "ylstats.tmp", Title);
+    forms::startEditorOnOwnFile(st_.platform.processes, st_.dialogs(), st_.textEditor,
+                                hub_.OutDir / "ylstats.tmp", Title);
 }
 
 void frmYieldLoss::cmdDone_Click() {

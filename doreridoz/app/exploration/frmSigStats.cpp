@@ -2,10 +2,10 @@
 #include "doreridoz/app/exploration/frmSigStats.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/app/main_view.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/main_view.h"
 #include "runtime/clock.h"
 #include "runtime/numtext.h"
 #include "runtime/syserror.h"
@@ -36,7 +36,7 @@ bool saveReportCopy(CalState& st, const rt::Path& report, const rt::Path& to,
     std::string error;
     if (to.empty())
         error = "Error!  No output file name has been specified: nothing was saved.";
-    else if (const rt::SysError e = rt::copyFile(report, to); e != rt::SysError::None)
+    else if (const rt::SysError e = rt::copyOwnFile(report, to); e != rt::SysError::None)
         error = "Error!  The " + what + " file could not be saved as:\n" + to.string() + "\n" +
                 rt::sysErrorText(e);
     if (!error.empty()) {
@@ -49,7 +49,7 @@ bool saveReportCopy(CalState& st, const rt::Path& report, const rt::Path& to,
 }
 
 void viewReport(CalState& st, const rt::Path& report) {
-    forms::startEditor(st.platform.processes, st.dialogs(), st.textEditor, report, Title);
+    forms::startEditorOnOwnFile(st.platform.processes, st.dialogs(), st.textEditor, report, Title);
 }
 
 frmSigStats::frmSigStats(CalState& state, MainView& main) : st_(state), main_(main) {
@@ -118,8 +118,7 @@ void frmSigStats::formLoad() {
 }
 
 rt::Path frmSigStats::reportFile() const {
-    return rt::joinPath(st_.appDir,
-                        "\\data\\" + st_.surveyInfo.project + "\\emstats.tmp");
+    return rt::joinPath(st_.appDir, "\\data\\" + st_.surveyInfo.project + "\\emstats.tmp");
 }
 
 void frmSigStats::message(const std::string& text, bool beep) {
@@ -193,8 +192,7 @@ void frmSigStats::cmdCalculate_Click() {
     }
     const int n = st_.surveyInfo.sites;
     stats_ = exploration::LoadSignalStats(st_.SvyData, n, st_.surveyInfo.signalCount,
-                                          st_.surveyInfo.type,
-                                          st_.surveyInfo.transform);
+                                          st_.surveyInfo.type, st_.surveyInfo.transform);
     DistTable = exploration::CalcDistCounts(stats_, CutOffLevels);
     bool ok = false;
     CreateSigStatFile(ok);
@@ -235,8 +233,8 @@ void frmSigStats::cmdView_Click() {
 }
 
 void frmSigStats::cmdFName_Click() {
-    OutFileName = pickReportCopy(
-        st_, rt::joinPath(st_.appDir, "\\data\\" + st_.surveyInfo.project));
+    OutFileName =
+        pickReportCopy(st_, rt::joinPath(st_.appDir, "\\data\\" + st_.surveyInfo.project));
     cmdFSave->setEnabled(!OutFileName.empty());
 }
 

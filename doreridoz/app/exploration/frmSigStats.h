@@ -3,10 +3,10 @@
 // how many sites lie above ten salinity cut-off levels, written to a report the user can view
 // in the text editor or keep as a .txt copy.
 #pragma once
+#include "doreridoz/app/state.h"
 #include "doreridoz/exploration/signal_stats.h"
 #include "forms/window.h"
 #include "runtime/files.h"
-#include "doreridoz/app/state.h"
 
 #include <array>
 
@@ -25,7 +25,9 @@ class MainView;
 
 // The survey report windows' shared steps: a .txt name in the survey's project folder (empty
 // on cancel), a copy of the report that says "<name> <what> file saved." only once it is made,
-// and the editor started on the report, the command line shown when it cannot start.
+// and the editor started on the report, the command line shown when it cannot start. Copy and
+// view take the report only while it holds what this program wrote: another program on the
+// same project may have written its own since.
 rt::Path pickReportCopy(CalState& st, const rt::Path& folder);
 bool saveReportCopy(CalState& st, const rt::Path& report, const rt::Path& to,
                     const std::string& what);

@@ -2,14 +2,14 @@
 #include "doreridoz/app/regression/frmMLRFSS.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/app/main_view.h"
+#include "doreridoz/app/regression/regression_hub.h"
+#include "doreridoz/app/report_copy.h"
 #include "doreridoz/regression/reports.h"
 #include "doreridoz/regression/survey_prediction.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/regression/regression_hub.h"
-#include "doreridoz/app/main_view.h"
-#include "doreridoz/app/report_copy.h"
 #include "runtime/convert.h"
 #include "runtime/syserror.h"
 
@@ -172,7 +172,7 @@ void frmMLRFSS::formLoad() {
     optSalinity->select();
     SoilVarType = 1;
     SoilVarLabel = {
-        "Salinity", "Tons of Salt per acre-ft",      "Leaching Fraction", "Soil Saturation %",
+        "Salinity", "Tons of Salt per acre-ft", "Leaching Fraction", "Soil Saturation %",
         "% Clay",   st_.calibration.response};
     SetAddInfo("EC");
     SetDefCuts(1);
@@ -472,8 +472,8 @@ void frmMLRFSS::Command1_Click() {
 }
 
 void frmMLRFSS::Command3_Click() {
-    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor,
-                       hub_.OutDir / "sumstats.tmp", Title);
+    forms::startEditorOnOwnFile(st_.platform.processes, st_.dialogs(), st_.textEditor,
+                                hub_.OutDir / "sumstats.tmp", Title);
 }
 
 void frmMLRFSS::Option5_Click() {
@@ -507,8 +507,15 @@ void frmMLRFSS::Command4_Click() {
 }
 
 void frmMLRFSS::Command5_Click() {
-    if (OutputFileName.empty() ||
-        rt::copyFile(hub_.OutDir / "sumstats.tmp", OutputFileName) != rt::SysError::None) {
+    const rt::Path report = hub_.OutDir / "sumstats.tmp";
+    const rt::SysError e = OutputFileName.empty() ? rt::SysError::BadFileName
+                                                  : rt::copyOwnFile(report, OutputFileName);
+    if (e == rt::SysError::NotThisRun) {
+        // Another program on the project has written its own report there since this run.
+        message(forms::ownFileLostText(report));
+        return;
+    }
+    if (e != rt::SysError::None) {
         message("Error!  The output file " + OutputFileName.string() + " could not be saved.");
         return;
     }

@@ -2,12 +2,12 @@
 #include "doreridoz/app/regression/frmMLRPara.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/app/main_view.h"
+#include "doreridoz/app/regression/regression_hub.h"
 #include "doreridoz/regression/model_form.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/regression/regression_hub.h"
-#include "doreridoz/app/main_view.h"
 #include "runtime/files.h"
 #include "runtime/syserror.h"
 
@@ -357,7 +357,8 @@ bool frmMLRPara::ChooseVM() {
 }
 
 void frmMLRPara::Command4_Click() {
-    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, pressFile(), Title);
+    forms::startEditorOnOwnFile(st_.platform.processes, st_.dialogs(), st_.textEditor, pressFile(),
+                                Title);
 }
 
 void frmMLRPara::Command5_Click() {

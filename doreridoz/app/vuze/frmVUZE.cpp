@@ -2,12 +2,12 @@
 #include "doreridoz/app/vuze/frmVUZE.h"
 
 #include "common/helpwindow.h"
-#include "forms/controls.h"
-#include "forms/dialogs.h"
-#include "forms/processes.h"
 #include "doreridoz/app/main_view.h"
 #include "doreridoz/app/vuze/frmVUZEAnalysis.h"
 #include "doreridoz/app/vuze/frmVUZEOptGraph.h"
+#include "forms/controls.h"
+#include "forms/dialogs.h"
+#include "forms/processes.h"
 #include "runtime/clock.h"
 #include "runtime/files.h"
 
@@ -133,10 +133,9 @@ void frmVUZE::cmdOpt_Click() {
 void frmVUZE::cmdView_Click() {
     if (!run)
         return;
-    const std::string text =
-        PrintOptResults(in_, *run,
-                        {st_.profileInfo.file, st_.surveyInfo.file,
-                         rt::generalDate(st_.platform.clock)});
+    const std::string text = PrintOptResults(
+        in_, *run,
+        {st_.profileInfo.file, st_.surveyInfo.file, rt::generalDate(st_.platform.clock)});
     const rt::Path file = analysis_.projectFolder() / optResultsFileName;
     if (const rt::SysError e = rt::replaceFile(file, text); e != rt::SysError::None) {
         // The window may be closed while the first message is up.
@@ -145,7 +144,7 @@ void frmVUZE::cmdView_Click() {
         dialogs.msgBox(rt::sysErrorText(e), forms::Buttons::OK, Title);
         return;
     }
-    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, file, Title);
+    forms::startEditorOnOwnFile(st_.platform.processes, st_.dialogs(), st_.textEditor, file, Title);
 }
 
 void frmVUZE::cmdSavePara_Click() {

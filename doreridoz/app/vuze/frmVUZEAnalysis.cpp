@@ -2,6 +2,13 @@
 #include "doreridoz/app/vuze/frmVUZEAnalysis.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/app/main_view.h"
+#include "doreridoz/app/report_copy.h"
+#include "doreridoz/app/vuze/frmDPPCGOpts.h"
+#include "doreridoz/app/vuze/frmVUZE.h"
+#include "doreridoz/app/vuze/frmVUZEGraphs.h"
+#include "doreridoz/app/vuze/frmVUZELog.h"
+#include "doreridoz/app/vuze/frmVUZEPara.h"
 #include "doreridoz/regression/merge.h"
 #include "doreridoz/vuze/signal_deterioration.h"
 #include "doreridoz/vuze/vuze_correlations.h"
@@ -9,13 +16,6 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/vuze/frmDPPCGOpts.h"
-#include "doreridoz/app/main_view.h"
-#include "doreridoz/app/vuze/frmVUZE.h"
-#include "doreridoz/app/vuze/frmVUZEGraphs.h"
-#include "doreridoz/app/vuze/frmVUZELog.h"
-#include "doreridoz/app/vuze/frmVUZEPara.h"
-#include "doreridoz/app/report_copy.h"
 #include "runtime/clock.h"
 
 #include <QAction>
@@ -265,8 +265,8 @@ void frmVUZEAnalysis::Command1_Click() {
     SetVUZELabels(v);
     const std::string text =
         PrintCorrEst(v,
-                     {n_, d_, q_sigz1, PrintSecIII, st_.profileInfo.file,
-                      st_.surveyInfo.file, rt::generalDate(st_.platform.clock)},
+                     {n_, d_, q_sigz1, PrintSecIII, st_.profileInfo.file, st_.surveyInfo.file,
+                      rt::generalDate(st_.platform.clock)},
                      model);
     ReSetVUZELabels(v);
     const rt::Path report = reportFile();
@@ -292,7 +292,8 @@ void frmVUZEAnalysis::Command1_Click() {
 }
 
 void frmVUZEAnalysis::Command2_Click() {
-    forms::startEditor(st_.platform.processes, st_.dialogs(), st_.textEditor, reportFile(), Title);
+    forms::startEditorOnOwnFile(st_.platform.processes, st_.dialogs(), st_.textEditor, reportFile(),
+                                Title);
 }
 
 void frmVUZEAnalysis::Command3_Click() {
@@ -349,7 +350,7 @@ void frmVUZEAnalysis::Command6_Click() {
 void frmVUZEAnalysis::Command7_Click() {
     if (q_file_save.empty())
         return;
-    const rt::SysError e = rt::copyFile(reportFile(), q_file_save);
+    const rt::SysError e = rt::copyOwnFile(reportFile(), q_file_save);
     if (e != rt::SysError::None) {
         message("Error!  The correlation output file could not be saved as:\n" +
                     q_file_save.string() + "\n" + rt::sysErrorText(e),
