@@ -24,6 +24,7 @@ frmAbout::frmAbout(ProgramContext& ctx, const AboutText& text) : ctx_(ctx) {
     LblVersion->setAlignment(Qt::AlignCenter);
     Text1 = place(new QTextEdit, "Text1", 360, 1380, 5550, 2940);
     Text1->setReadOnly(true);
+    Text1->setAccessibleName("Credits");
     Text1->setFrameShape(QFrame::NoFrame);
     Text1->setPlainText(text.credits);
     Command1 = place(new QPushButton("OK"), "Command1", 2535, 4560, 1200, 420);

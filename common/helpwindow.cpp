@@ -14,6 +14,7 @@ frmHelp::frmHelp(ProgramContext& ctx) : ctx_(ctx) {
     setObjectName("frmHelp");
     setWindowTitle(ctx.helpCaption);
     RTB1 = place(new QTextBrowser, "RTB1", 120, 120, 10230, 3840);
+    RTB1->setAccessibleName("Help document");
     RTB1->setOpenLinks(false);
     const HelpWindowText& text = ctx.helpText;
     if (!text.emptyText.isEmpty()) {

@@ -73,6 +73,7 @@ frmIGC::frmIGC(VediState& state, SurveyGraphView& graph, MainView& main)
                             fraCSC);
             t->setLocked(true);
             t->setFocusPolicy(Qt::NoFocus);
+            t->setAccessibleName(QString("Palette %1, color %2 of 4").arg(p + 1).arg(c + 1));
             Swatch[4 * p + c] = t;
         }
         forms::OptionButton* o = *palettes[p];

@@ -38,6 +38,9 @@ frmSigDecorr::frmSigDecorr(VediState& state, MainView& main) : st_(state), main_
     Text2->setToolTip(" please use lower horizontal scroll bar to set / change outlier STD level ");
     Text2->setAccessibleName(Label2->text());
     HScroll2 = place(new forms::ScrollBar(Qt::Horizontal), "HScroll2", 3000, 825, 3360, 255, Frame1);
+    // Each bar sets the level its read-out shows.
+    HScroll1->setAccessibleName(Label1->text());
+    HScroll2->setAccessibleName(Label2->text());
     for (auto [bar, v] : {std::pair{HScroll1, 350}, std::pair{HScroll2, 450}}) {
         bar->setRange(300, 600);
         bar->setSingleStep(5);
@@ -164,6 +167,7 @@ frmList::frmList(VediState& state, QWidget* opener) : st_(state), opener_(opener
     connect(mnuPrint, &QAction::triggered, this, &frmList::mnuPrint_Click);
     connect(mnuDone, &QAction::triggered, this, &frmList::mnuDone_Click);
     OutGrid = place(new forms::FlexGrid, "OutGrid", 120, 120, 9360, 4200);
+    OutGrid->setAccessibleName(windowTitle());
     setClientSizeTwips(9600, 4440);
     // The outliers of one run: a new run or the deletion of the outliers leaves it behind.
     holdData(kind::Survey | kind::Sites | kind::Scores | kind::Statuses);

@@ -136,23 +136,24 @@ void frmSvyGraph::buildControls() {
     Picture->setBackColour(palette().color(QPalette::Window));
     Picture->setScale(-1.6, -1.2, ClientWidth / UnitX, ClientHeight / UnitY);
 
-    auto labelBox = [this](const char* name, int left, int top, Qt::Alignment align) {
+    auto labelBox = [this](const char* name, const char* spoken, int left, int top,
+                           Qt::Alignment align) {
         auto* t = place(new forms::TextBox, name, left, top, 1225, 306);
         t->setFrame(false);
         t->setAlignment(align);
-        t->setAccessibleName(name);
+        t->setAccessibleName(spoken);
         return t;
     };
     txtTitle = place(new forms::TextBox, "txtTitle", 1684, 153, 6430, 306);
     txtTitle->setFrame(false);
     txtTitle->setAlignment(Qt::AlignCenter);
     txtTitle->setAccessibleName("Graph title");
-    txtMinX = labelBox("txtMinX", 1684, 6953, Qt::AlignLeft);
-    txtMedX = labelBox("txtMedX", 4287, 6953, Qt::AlignHCenter);
-    txtMaxX = labelBox("txtMaxX", 6890, 6953, Qt::AlignRight);
-    txtMaxY = labelBox("txtMaxY", 306, 489, Qt::AlignRight);
-    txtMedY = labelBox("txtMedY", 306, 3545, Qt::AlignRight);
-    txtMinY = labelBox("txtMinY", 306, 6602, Qt::AlignRight);
+    txtMinX = labelBox("txtMinX", "X axis label, left", 1684, 6953, Qt::AlignLeft);
+    txtMedX = labelBox("txtMedX", "X axis label, centre", 4287, 6953, Qt::AlignHCenter);
+    txtMaxX = labelBox("txtMaxX", "X axis label, right", 6890, 6953, Qt::AlignRight);
+    txtMaxY = labelBox("txtMaxY", "Y axis label, top", 306, 489, Qt::AlignRight);
+    txtMedY = labelBox("txtMedY", "Y axis label, middle", 306, 3545, Qt::AlignRight);
+    txtMinY = labelBox("txtMinY", "Y axis label, bottom", 306, 6602, Qt::AlignRight);
 
     auto line = [this](const char* name, int x1, int y1, int x2, int y2) {
         auto* l = place(new QFrame, name, x1, y1, 0, 0);

@@ -26,6 +26,7 @@ frm211Help::frm211Help() {
     setObjectName("frm211Help");
     setWindowTitle("TAVO Software OnLine Help Documentation:  General Program Information");
     RTB1 = place(new QTextBrowser, "RTB1", 120, 120, 10230, 3840);
+    RTB1->setAccessibleName("Help document");
     Command2 = place(new QPushButton("Return to TAVO"), "Command2", 4035, 4080, 2400, 450);
     Command2->setToolTip(" return to Start-Up menu ");
     connect(Command2, &QPushButton::clicked, this, &frm211Help::Command2_Click);
@@ -58,6 +59,7 @@ frm211About::frm211About() {
     auto* top = place(new QFrame, "Line1", 240, 1560, 7320, 15);
     top->setFrameShape(QFrame::HLine);
     auto* text = place(new QTextBrowser, "Text1", 240, 1680, 7320, 2400);
+    text->setAccessibleName("Credits");
     text->setPlainText(
         "TAVO Software Suite, release 2.35R.\n\n"
         "Six cooperating programs for field-scale soil salinity assessment from "

@@ -84,6 +84,9 @@ void FrmGraph::buildControls() {
     HScroll2 = place(new forms::ScrollBar(Qt::Horizontal), "HScroll2", 5280, 2640, 2160, 255);
     Label1 = place(new QLabel("02%"), "Label1", 7560, 2310, 720, 255);
     Label2 = place(new QLabel("02%"), "Label2", 7560, 2640, 720, 255);
+    // No caption names the bars: the percentages beside them are their values.
+    HScroll1->setAccessibleName("Kernel half-width along X");
+    HScroll2->setAccessibleName("Kernel half-width along Y");
     for (forms::ScrollBar* s : {HScroll1, HScroll2}) {
         s->setRange(0, raster::MaxHalfWidth);
         s->setSingleStep(1);

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -89,6 +90,36 @@ TEST_F(Raster, StepsOneToSix) {
     g->ExpandRasterGrid();
     EXPECT_EQ(g->Raster.valid(1, 1), 1);
     EXPECT_EQ(g->Raster.at(1, 1), 0); // EM at (0, 0)
+}
+
+// The kernel size is set by keyboard alone: Tab from "Set Kernal Size" stops on each bar and the
+// arrow and End keys move it as a drag does. The bars took no focus: a keyboard user was held
+// at 2 %.
+TEST_F(Raster, TheKernelBarsTakeTabAndKeys) {
+    loadSurvey();
+    g->Command1_Click();
+    g->Command3_Click();
+    g->Command5->setFocus();
+    QTest::keyClick(g->Command5, Qt::Key_Space);
+    ASSERT_TRUE(g->HScroll1->isVisible());
+    QTest::keyClick(g->Command5, Qt::Key_Tab);
+    ASSERT_EQ(g->focusWidget(), g->HScroll1);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(g->HScroll1, Qt::Key_Right);
+    EXPECT_EQ(g->HScroll1->value(), 3);
+    EXPECT_EQ(g->Label1->text(), " 14%");
+    QTest::keyClick(g->HScroll1, Qt::Key_Tab);
+    ASSERT_EQ(g->focusWidget(), g->HScroll2);
+    QTest::keyClick(g->HScroll2, Qt::Key_End);
+    EXPECT_EQ(g->Label2->text(), " 62%");
+    QTest::keyClick(g->HScroll2, Qt::Key_Left);
+    EXPECT_EQ(g->HScroll2->value(), 14);
+    QTest::keyClick(g->HScroll2, Qt::Key_Tab);
+    ASSERT_EQ(g->focusWidget(), g->Command8);
+    QTest::keyClick(g->Command8, Qt::Key_Space);
+    EXPECT_EQ(g->KernelX, 3);
+    EXPECT_EQ(g->KernelY, 14);
+    EXPECT_TRUE(g->Command4->isEnabled());
 }
 
 TEST_F(Raster, ClipSaveAndReload) {

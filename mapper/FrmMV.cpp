@@ -113,13 +113,17 @@ void FrmMV::buildControls() {
         connect(Option[p], &forms::OptionButton::Click, this, [this, p] { Option_Click(p); });
     }
     for (int p = 1; p <= 4; ++p)
-        for (int k = 1; k <= 4; ++k)
+        for (int k = 1; k <= 4; ++k) {
             tc[p][k] = swatch("tc" + std::to_string(p) + std::to_string(k), "", 720 + 630 * (k - 1),
                               240 + 360 * p, 570);
+            tc[p][k]->setAccessibleName(QString("Palette %1, color %2 of 4").arg(p).arg(k));
+        }
     const char* customText[4] = {"low", "med-low", "med-high", "high"};
-    for (int k = 1; k <= 4; ++k)
+    for (int k = 1; k <= 4; ++k) {
         tcc[k] =
             swatch("tcc" + std::to_string(k), customText[k - 1], 3480 + 1020 * (k - 1), 960, 960);
+        tcc[k]->setAccessibleName(Option[5]->text() + " " + customText[k - 1]);
+    }
     Label8 =
         place(new QLabel("low values -- high values"), "Label8", 3480, 1320, 4560, 255, Frame3);
     Label9 = place(new QLabel("(click on the text boxes to set each range color)"), "Label9", 3480,
@@ -139,6 +143,7 @@ void FrmMV::buildControls() {
     }
     txtSSC = place(new forms::TextBox, "txtSSC", 5700, 6090, 1560, 315);
     txtSSC->setText("overlay color");
+    txtSSC->setAccessibleName("Overlay color");
     txtSSC->setReadOnly(true);
     txtSSC->setAlignment(Qt::AlignCenter);
     txtSSC->installEventFilter(this);

@@ -38,12 +38,16 @@ void frm2dLine::buildControls() {
         Combo1[static_cast<std::size_t>(i)] =
             place(new forms::ComboBox, combo.c_str(), 240, top, 3960, 315, Frame1);
         Combo1[static_cast<std::size_t>(i)]->setToolTip(comboTip[i]);
+        Combo1[static_cast<std::size_t>(i)]->setAccessibleName(
+            QString("%1 %2").arg(Label2->text()).arg(i + 1));
         auto& b = RowButton[static_cast<std::size_t>(i)];
         b[0] = place(new QPushButton("<<"), (cmd + "0").c_str(), 4380, top, 540, 315, Frame1);
         b[0]->setToolTip(" decrement row number ");
         Text1[static_cast<std::size_t>(i)] =
             place(new forms::TextBox, text.c_str(), 5040, top, 1080, 315, Frame1);
         Text1[static_cast<std::size_t>(i)]->setToolTip(" enter row # here ");
+        Text1[static_cast<std::size_t>(i)]->setAccessibleName(
+            QString("%1 %2").arg(Label1->text()).arg(i + 1));
         b[1] = place(new QPushButton(">>"), (cmd + "1").c_str(), 6240, top, 540, 315, Frame1);
         b[1]->setToolTip(" increment row number ");
         connect(Combo1[static_cast<std::size_t>(i)], &forms::ComboBox::Click, this,

@@ -61,6 +61,7 @@ frmDDSettings::frmDDSettings(MapState& state, TileFinderView& finder)
     HScroll1->setValue(75);
     txtDDF = place(new forms::TextBox, "txtDDF", 3180, 2940, 780, 315);
     txtDDF->setText("-7.5");
+    txtDDF->setAccessibleName(Label5->text());
     chkTLOnly = place(new forms::CheckBox("Show tile line locations only"), "chkTLOnly", 240, 3420,
                       3720, 300);
     cmdOK = place(new QPushButton("OK"), "cmdOK", 240, 3900, 2760, 375);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/testing/accessibility.h"
 #include "mapper/FrmGraph.h"
 #include "mapper/columns/frmOutput.h"
 #include "mapper/testfixture.h"
@@ -261,6 +262,40 @@ TEST_F(Program, EnterImportsAndEscCancels) {
     ASSERT_NE(w, nullptr);
     QTest::keyClick(w->Text1, Qt::Key_Escape);
     EXPECT_EQ(st.windows.find<mapper::frmProject>(), nullptr);
+}
+
+// The project list answers the arrow keys as a click: it took only clicks, and without a mouse
+// no project could be chosen and nothing imported. Enter on the list then imports, as the
+// window's default button.
+TEST_F(Program, TheArrowKeysChooseTheProjectAndEnterImports) {
+    const std::string path = projectFile("a.svy", logGrid);
+    std::filesystem::create_directories(dir.path() / "data" / "other");
+    main->mnuProject_Click();
+    mapper::frmProject* w = st.windows.find<mapper::frmProject>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->List1->count(), 2);
+    QTest::keyClick(w->List1, Qt::Key_Down);
+    EXPECT_EQ(w->Label3->text(), "other");
+    QTest::keyClick(w->List1, Qt::Key_Down);
+    EXPECT_EQ(w->Label3->text(), "proj");
+    EXPECT_TRUE(w->ProjectChosen);
+    w->Option1->select();
+    EXPECT_TRUE(w->Command3->isEnabled());
+    w->Text1->setText(QString::fromStdString(path));
+    QTest::keyClick(w->List1, Qt::Key_Return);
+    EXPECT_EQ(st.windows.find<mapper::frmProject>(), nullptr);
+    EXPECT_EQ(st.data.RowCount, 3);
+    EXPECT_EQ(main->Label17->text(), "proj");
+}
+
+// The import window as loaded, its hidden folder list set to the data folder: a screen reader
+// met that list's entries ("/", "tmp", ...) as if they stood among the projects, and boxes
+// without a name.
+TEST_F(Program, AScreenReaderMeetsTheImportWindowAsShown) {
+    main->mnuProject_Click();
+    mapper::frmProject* w = st.windows.find<mapper::frmProject>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(forms::testing::accessProblems(w), std::vector<std::string>{});
 }
 
 // Choosing a project in the import window names it as the loaded file's project only when a file

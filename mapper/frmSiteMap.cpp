@@ -81,6 +81,7 @@ void frmSiteMap::buildControls() {
     HSP->setPageStep(5);
     HSP->setSingleStep(1);
     HSP->setValue(15);
+    HSP->setAccessibleName(Label5->text());
 
     frameReDisplay =
         place(new QGroupBox("Pattern Re-display Options"), "frameReDisplay", fx, 3120, 3480, 2400);
@@ -101,6 +102,9 @@ void frmSiteMap::buildControls() {
     txtSSD = place(new forms::TextBox, "txtSSD", 2640, 1260, 720, 315, frameReDisplay);
     txtSSD->setText("0");
     txtSSD->setLocked(true);
+    // The bar and its read-out share the caption over them.
+    VSD->setAccessibleName(Label2->text() + " " + Label3->text());
+    txtSSD->setAccessibleName(VSD->accessibleName());
     Label4 = place(new QLabel("0 to 100% msd"), "Label4", 1980, 2070, 1440, 255, frameReDisplay);
 
     lblCursor = place(new QLabel("Cursor Location:"), "lblCursor", fx, 5700, 1680, 255);

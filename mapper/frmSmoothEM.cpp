@@ -42,6 +42,7 @@ frmSmoothEM::frmSmoothEM(MapState& state, MainView& main) : st_(state), main_(ma
     HScroll1->setValue(10);
     txtFilter = place(new forms::TextBox, "txtFilter", 4620, 2250, 780, 315);
     txtFilter->setText("10");
+    txtFilter->setAccessibleName(Label3->text());
     txtFilter->setLocked(true);
     chkReplace = place(new forms::CheckBox("Replace existing filtered EM data columns"),
                        "chkReplace", 240, 2700, 5160, 300);

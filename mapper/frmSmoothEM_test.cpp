@@ -69,8 +69,8 @@ TEST_F(Filter, AddThenReplace) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Filter a raw Conductivity Data Column");
     EXPECT_EQ(forms::testing::tabWalk(w),
-              (std::vector<std::string>{"optEMv", "optEMh", "txtEMn1", "txtEMn2", "txtFilter",
-                                        "Command1", "Command2", "CHelp"}));
+              (std::vector<std::string>{"optEMv", "optEMh", "txtEMn1", "txtEMn2", "HScroll1",
+                                        "txtFilter", "Command1", "Command2", "CHelp"}));
     EXPECT_EQ(w->optEMv->text(), "EMv");
     EXPECT_TRUE(w->optEMh->isVisibleTo(w));
     EXPECT_EQ(w->txtEMn1->text(), "EMvsmooth");

@@ -29,6 +29,8 @@ frmStat::frmStat(QuendleState& state, MainView& main) : st_(state), main_(main) 
 
     lblInfo = place(new QLabel("Total # of detected rows = XX"), "lblInfo", 240, 120, 6480, 285);
     Stats = place(new forms::FlexGrid, "Stats", 240, 480, 6480, 4320);
+    // The count above it changes with the data: the table goes by the window's caption.
+    Stats->setAccessibleName(windowTitle());
     Stats->setFixedRows(1);
     Frame1 = place(new QGroupBox("Distance Scale"), "Frame1", 240, 4920, 6480, 660);
     optDSA = place(new forms::OptionButton("absolute (use for UTM's)"), "optDSA", 120, 270, 3000,

@@ -73,6 +73,7 @@ frmAboutCal::frmAboutCal(common::ProgramContext& ctx) : ctx_(ctx) {
 
     Text1 = place(new QTextEdit, "Text1", 480, 1890, 5295, 2400);
     Text1->setReadOnly(true);
+    Text1->setAccessibleName("Credits");
     Text1->setFrameShape(QFrame::NoFrame);
     Text1->setPlainText(
         "TAVO Software Suite:  the calibration program.\n\n"

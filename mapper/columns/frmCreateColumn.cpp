@@ -55,6 +55,8 @@ frmCreateColumn::frmCreateColumn(MapState& state, MainView& main) : st_(state), 
         Text2[i] = place(new forms::TextBox, t2[i], 5040, top, 1800, 315, Frame2);
         Text1[i]->setMaxLength(16);
         Text2[i]->setMaxLength(16);
+        Text1[i]->setAccessibleName(QString("Weight of column %1").arg(i + 1));
+        Text2[i]->setAccessibleName(QString("Denominator weight of column %1").arg(i + 1));
         connect(Text1[i], &forms::TextBox::Change, this, &frmCreateColumn::Text1_Change);
         connect(Text2[i], &forms::TextBox::Change, this, &frmCreateColumn::Text2_Change);
     }

@@ -1298,6 +1298,8 @@ Chart::Chart(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
     // than it ever saves in a chart that is redrawn whole.
     d->view->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     d->view->setRenderHint(QPainter::Antialiasing);
+    // A chart is a picture that answers the mouse: Tab passes it by, as it passes a picture box.
+    d->view->setFocusPolicy(Qt::NoFocus);
     d->view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     d->view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     d->view->setMouseTracking(true);

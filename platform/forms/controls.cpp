@@ -205,8 +205,23 @@ void TextBox::insertFromPaste() {
 }
 
 ScrollBar::ScrollBar(Qt::Orientation o, QWidget* parent) : QScrollBar(o, parent) {
+    // A value the user sets here can be set by keyboard alone: Tab stops on the bar and the
+    // arrow and page keys move it.
+    setFocusPolicy(Qt::StrongFocus);
     connect(this, &QScrollBar::valueChanged, this, [this] { emit Change(); });
     connect(this, &QScrollBar::sliderMoved, this, [this] { emit Scroll(); });
+}
+
+void ScrollBar::keyPressEvent(QKeyEvent* e) {
+    // The toolkit turns a scroll bar's keys round so that Up goes towards the top of a vertical
+    // bar, its least value; on a horizontal bar that made Right go left.
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (orientation() == Qt::Horizontal && plain &&
+        (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+        triggerAction(e->key() == Qt::Key_Right ? SliderSingleStepAdd : SliderSingleStepSub);
+        return;
+    }
+    QScrollBar::keyPressEvent(e);
 }
 
 } // namespace forms

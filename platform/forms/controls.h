@@ -112,7 +112,9 @@ class TextBox : public QLineEdit {
     bool filtering_ = false;
 };
 
-// Scroll bar: Change on a change of value (also from code), Scroll while dragged.
+// Scroll bar: Change on a change of value (also from code), Scroll while dragged. It takes
+// focus by Tab and by a click, as any control that holds a value, and the arrow keys move it
+// the way they point.
 class ScrollBar : public QScrollBar {
     Q_OBJECT
   public:
@@ -120,6 +122,9 @@ class ScrollBar : public QScrollBar {
   signals:
     void Change();
     void Scroll();
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 } // namespace forms

@@ -30,8 +30,16 @@ bool FolderList::setPath(const rt::Path& folder) {
     return true;
 }
 
+void FolderList::setVisible(bool visible) {
+    QListWidget::setVisible(visible);
+    hidden_ = !visible;
+    fill();
+}
+
 void FolderList::fill() {
     clear();
+    if (hidden_ || path_.empty())
+        return;
     QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
     std::vector<rt::Path> chain;

@@ -18,12 +18,16 @@ public:
     bool setPath(const rt::Path& folder);
     // Moves without firing Change.
     bool setPathQuietly(const rt::Path& folder);
+    // A list its window hides keeps its folder but lists no entries, so that a screen reader
+    // is shown none that no one can see; shown again, it lists them.
+    void setVisible(bool visible) override;
 signals:
     void Change();
 
 private:
     void fill();
     rt::Path path_;
+    bool hidden_ = false;
 };
 
 } // namespace forms

@@ -3,10 +3,12 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/folderlist.h"
+#include "forms/grid.h"
 #include "forms/picturebox.h"
 #include "forms/placement.h"
 #include "forms/printer.h"
 #include "forms/processes.h"
+#include "forms/testing/accessibility.h"
 #include "forms/testing/modal.h"
 #include "forms/testing/scripted.h"
 #include "forms/testing/tabwalk.h"
@@ -20,9 +22,11 @@
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -529,6 +533,142 @@ TEST(Windows, TabGoesThroughAllControlsInReadingOrder) {
     w.show();
     EXPECT_EQ(forms::testing::tabWalk(&w), (std::vector<std::string>{"List1", "Text1", "Combo1", "Combo2", "Text2",
                                                "Check1", "Text4", "Text3", "CHelp", "cmdOK"}));
+}
+
+// A screen reader names a control that shows no caption of its own by the label before it in
+// reading order, beside it or above it, in a frame as outside one; a frame's title names the
+// frame's first control when no label comes first. A label names only the control right after
+// it and beside or above it, never one past a button, out of its frame or in another column, and
+// a name the window gives stays.
+TEST(Windows, ControlsAreNamedByTheLabelsBeforeThem) {
+    FormWindow w;
+    w.setClientSizeTwips(9000, 6000);
+    w.place(new QLabel("Path / Filename:"), "Label1", 120, 120, 2400, 255);
+    auto* path = w.place(new TextBox, "Text1", 120, 420, 4000, 315);
+    w.place(new QLabel("Units:"), "Label2", 120, 900, 1000, 255);
+    auto* units = w.place(new ComboBox, "Combo1", 1200, 870, 1500, 315);
+    auto* nextToUnits = w.place(new TextBox, "Text2", 2800, 870, 1500, 315);
+    w.place(new QLabel("<b>Survey</b>   sites:"), "Label3", 4500, 900, 1500, 255);
+    auto* sites = w.place(new QListWidget, "List1", 6100, 870, 1500, 900);
+    w.place(new QLabel("Title:"), "Label4", 120, 1300, 1000, 255);
+    auto* own = w.place(new TextBox, "Text3", 1200, 1300, 1500, 315);
+    own->setAccessibleName("Map title");
+    auto* frame = w.place(new QGroupBox("Kernel Size"), "Frame1", 120, 1800, 5000, 1500);
+    auto* kernel = w.place(new ScrollBar(Qt::Horizontal), "HScroll1", 120, 300, 2000, 255, frame);
+    auto* besideKernel = w.place(new TextBox, "Text4", 2200, 300, 1000, 315, frame);
+    w.place(new QLabel("Weight:"), "Label5", 120, 700, 1000, 255, frame);
+    auto* weight = w.place(new CheckBox(""), "Check1", 1200, 700, 300, 255, frame);
+    w.place(new QLabel("Last in the frame"), "Label6", 120, 1100, 2000, 255, frame);
+    auto* belowFrame = w.place(new TextBox, "Text5", 120, 3400, 1500, 315);
+    w.place(new QLabel("Input file:"), "Label7", 120, 3900, 1000, 255);
+    w.place(new QPushButton("Browse"), "Command1", 1200, 3870, 1000, 375);
+    auto* pastButton = w.place(new TextBox, "Text6", 2300, 3900, 1000, 315);
+    auto* captioned = w.place(new CheckBox("Back-transform"), "Check2", 120, 4400, 2000, 255);
+    w.place(new QLabel("Variable"), "Label8", 120, 4800, 2000, 255);
+    w.place(new QLabel("Row #"), "Label9", 2400, 4800, 1000, 255);
+    auto* variable = w.place(new ComboBox, "Combo2", 120, 5100, 2000, 315);
+    w.show();
+    EXPECT_EQ(path->accessibleName(), "Path / Filename:");
+    EXPECT_EQ(units->accessibleName(), "Units:");
+    EXPECT_EQ(nextToUnits->accessibleName(), "");
+    EXPECT_EQ(sites->accessibleName(), "Survey sites:");
+    EXPECT_EQ(own->accessibleName(), "Map title");
+    EXPECT_EQ(kernel->accessibleName(), "Kernel Size");
+    EXPECT_EQ(besideKernel->accessibleName(), "");
+    EXPECT_EQ(weight->accessibleName(), "Weight:");
+    EXPECT_EQ(belowFrame->accessibleName(), "");
+    EXPECT_EQ(pastButton->accessibleName(), "");
+    EXPECT_EQ(captioned->accessibleName(), "");
+    EXPECT_EQ(variable->accessibleName(), ""); // the heading of the next column is not its label
+}
+
+// What the walk over every window reports: a box that only its frame would name (its label is a
+// button's caption), a slider Tab
+// never reaches, a box behind a multi-line box that keeps Tab for itself, and the entries of a
+// hidden list, which a screen reader would take for entries on screen.
+TEST(Windows, AccessProblemsNameWindowAndControl) {
+    FormWindow w;
+    w.setObjectName("frmTest");
+    w.setClientSizeTwips(9000, 6000);
+    auto* frame = w.place(new QGroupBox("Levels"), "Frame1", 120, 120, 5000, 1500);
+    w.place(new QPushButton("Reset"), "Command2", 120, 300, 1000, 375, frame);
+    w.place(new TextBox, "Text1", 1200, 300, 1500, 315, frame);
+    w.place(new QLabel("Level 2:"), "Label1", 120, 700, 1000, 255, frame);
+    w.place(new TextBox, "Text2", 1200, 700, 1500, 315, frame);
+    auto* bar = w.place(new QScrollBar(Qt::Horizontal), "HScroll1", 120, 1800, 2000, 255);
+    bar->setAccessibleName("Kernel size");
+    auto* notes = w.place(new QPlainTextEdit, "Text3", 120, 2200, 3000, 900);
+    notes->setAccessibleName("Notes");
+    auto* after = w.place(new TextBox, "Text4", 120, 3300, 1500, 315);
+    after->setAccessibleName("Site");
+    auto* hidden = w.place(new QListWidget, "List1", 120, 3800, 3000, 900);
+    hidden->addItem("tmp");
+    hidden->setAccessibleName("Folders");
+    hidden->setVisible(false);
+    w.place(new QPushButton("OK"), "Command1", 120, 4900, 1000, 375);
+    EXPECT_EQ(forms::testing::accessProblems(&w),
+              (std::vector<std::string>{
+                  "frmTest/Text1: has no accessible name (only its frame \"Levels\" would name it)",
+                  "frmTest/HScroll1: takes no focus: Tab never reaches it",
+                  "frmTest/Text4: Tab from the first control does not reach it",
+                  "frmTest/Command1: Tab from the first control does not reach it",
+                  "frmTest/List1: ListItem \"tmp\" is exposed as on screen but is not"}));
+}
+
+// A scroll bar holds a value the user sets: Tab stops on it, and its keys move it the way they
+// point (Right to a larger value on a horizontal bar, Down on a vertical one), each step firing
+// Change as a drag does.
+TEST(Controls, ScrollBarsTakeTabAndMoveTheWayTheKeysPoint) {
+    FormWindow w;
+    w.setClientSizeTwips(6000, 3000);
+    auto* box = w.place(new TextBox, "Text1", 120, 120, 1500, 315);
+    auto* across = w.place(new ScrollBar(Qt::Horizontal), "HScroll1", 120, 600, 3000, 255);
+    auto* down = w.place(new ScrollBar(Qt::Vertical), "VScroll1", 3300, 600, 255, 1500);
+    for (ScrollBar* bar : {across, down}) {
+        bar->setRange(0, 10);
+        bar->setValue(5);
+    }
+    int changes = 0;
+    QObject::connect(across, &ScrollBar::Change, [&] { ++changes; });
+    w.show();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Tab);
+    ASSERT_EQ(w.focusWidget(), across);
+    QTest::keyClick(across, Qt::Key_Right);
+    EXPECT_EQ(across->value(), 6);
+    QTest::keyClick(across, Qt::Key_Left);
+    QTest::keyClick(across, Qt::Key_Left);
+    EXPECT_EQ(across->value(), 4);
+    EXPECT_EQ(changes, 3);
+    QTest::keyClick(across, Qt::Key_Tab);
+    ASSERT_EQ(w.focusWidget(), down);
+    QTest::keyClick(down, Qt::Key_Down);
+    EXPECT_EQ(down->value(), 6);
+    QTest::keyClick(down, Qt::Key_Up);
+    QTest::keyClick(down, Qt::Key_Up);
+    EXPECT_EQ(down->value(), 4);
+}
+
+// A grid shows a table the keyboard reads with the arrow keys; Tab goes on to the next control.
+// Tab went round the grid's cells for ever: no control after a filled grid could be reached.
+TEST(Grid, TabPassesAFilledGridOnToTheNextControl) {
+    FormWindow w;
+    w.setClientSizeTwips(6000, 4000);
+    w.place(new QPushButton("Print"), "Command1", 120, 120, 1000, 375);
+    auto* grid = w.place(new FlexGrid, "Grid1", 120, 600, 4000, 2000);
+    grid->setRows(3);
+    grid->setCols(3);
+    grid->setAccessibleName("Statistics");
+    auto* after = w.place(new QPushButton("Done"), "Command2", 120, 3000, 1000, 375);
+    w.show();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(w.focusWidget(), after);
+    grid->setFocus();
+    grid->setCurrentCell(0, 0);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->currentColumn(), 1);
+    EXPECT_EQ(w.focusWidget(), grid);
 }
 
 TEST(Windows, EscAnswersAsCancelAndEnterAsTheDefaultButton) {
@@ -1057,6 +1197,29 @@ TEST(Processes, AMissingProgramReportsFileNotFound) {
     std::string err;
     EXPECT_FALSE(p.start("/nonexistent/TAVO-VEDI", {}, &err));
     EXPECT_EQ(err, "File not found");
+}
+
+// The project windows keep a hidden folder list for the data folder: its entries ("/", "tmp",
+// ...) stood at the place of the project list, and a screen reader offered them as entries on
+// screen. Hidden, the list keeps its folder and lists nothing; shown, it lists the folders.
+TEST(FolderList, AHiddenListKeepsItsFolderButListsNoEntries) {
+    tavotest::TempDir dir;
+    std::filesystem::create_directories(dir / "data" / "proj");
+    FormWindow w;
+    w.setObjectName("frmProject");
+    w.setClientSizeTwips(5000, 3000);
+    auto* projects = w.place(new QListWidget, "List1", 120, 120, 3600, 2040);
+    projects->setAccessibleName("Set Current Project");
+    projects->addItem("proj");
+    auto* folders = w.place(new FolderList, "Dir1", 120, 120, 3600, 300);
+    folders->setVisible(false);
+    ASSERT_TRUE(folders->setPath(dir / "data"));
+    EXPECT_EQ(folders->path(), std::filesystem::canonical(dir / "data"));
+    EXPECT_EQ(folders->count(), 0);
+    EXPECT_EQ(forms::testing::accessProblems(&w), std::vector<std::string>{});
+    folders->setVisible(true);
+    ASSERT_GE(folders->count(), 2);
+    EXPECT_EQ(folders->item(folders->count() - 1)->text().trimmed(), "proj");
 }
 
 TEST(FolderList, MovesAndFiresChangeOnlyOnAnotherFolder) {

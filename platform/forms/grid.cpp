@@ -13,6 +13,9 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(px(240));
+    // The arrow keys move among the cells; Tab goes on to the next control, where it would
+    // otherwise go round the cells for ever.
+    setTabKeyNavigation(false);
 }
 
 void FlexGrid::setRows(int rows) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window.h"
 
+#include "accessible_names.h"
 #include "captionfit.h"
 #include "dialogs.h"
 #include "placement.h"
@@ -57,6 +58,7 @@ void FormWindow::stayAboveOpener() {
 namespace {
 
 std::optional<QRect> screenAreaOverride;
+std::vector<QWidget*> readingOrder(QWidget* container);
 
 // Calls back on each exposure of the window it watches, for as long as that window lives.
 class ExposeWatch : public QObject {
@@ -223,6 +225,7 @@ void FormWindow::showEvent(QShowEvent* e) {
             });
         }
         setReadingTabOrder(client_);
+        nameControlsByLabels(client_, readingOrder);
     }
     QMainWindow::showEvent(e);
 }

@@ -86,6 +86,8 @@ frmSaltTol::frmSaltTol(CalState& state, MainView& main, RegressionHub& hub,
         LblW[static_cast<std::size_t>(i)] =
             place(new forms::TextBox, QString("LblW(%1)").arg(i).toUtf8().constData(),
                   1200 + 840 * i, 1890, 780, 315, Frame2);
+        LblW[static_cast<std::size_t>(i)]->setAccessibleName(
+            Label8->text() + " " + lblD[static_cast<std::size_t>(i)]->text());
     }
 
     Command2 = place(new QPushButton("OK"), "Command2", 120, 5400, 1800, 420);

@@ -46,6 +46,7 @@ frmSetConduct::frmSetConduct(CalState& state, MainView& main, frmConvertMain& co
     HScroll1->setRange(100, 350);
     Text1 = place(new forms::TextBox, "Text1", 6720, 300, 1080, 315, Frame1);
     Text1->setLocked(true);
+    Text1->setAccessibleName(Label1->text());
 
     Frame2 = place(new QGroupBox("Signal Factors"), "Frame2", 120, 960, 3600, 2040);
     Frame2->setToolTip(" specify the appropriate signal correction factors here ");
@@ -82,11 +83,14 @@ frmSetConduct::frmSetConduct(CalState& state, MainView& main, frmConvertMain& co
     Label11 = place(new QLabel("s1 = s2"), "Label11", 240, 1830, 1020, 255, Frame5);
     const char* rowNames[3] = {"Text4", "Text5", "Text8"};
     std::array<forms::TextBox*, 3>* rows[3] = {&Text4, &Text5, &Text8};
+    const QLabel* rowCaptions[3] = {Label5, Label6, Label11};
+    const QLabel* columnCaptions[3] = {Label8, Label9, Label10};
     for (int r = 0; r < 3; ++r)
         for (int k = 0; k < 3; ++k) {
             auto* t =
                 place(new forms::TextBox, "", 1320 + 1200 * k, 1020 + 390 * r, 1080, 315, Frame5);
             t->setObjectName(QString("%1(%2)").arg(rowNames[r]).arg(k));
+            t->setAccessibleName(rowCaptions[r]->text() + " " + columnCaptions[k]->text());
             (*rows[r])[static_cast<std::size_t>(k)] = t;
         }
     Label7 = place(new QLabel("use Vantry 1992 parameter values:"), "Label7", 4620, 720, 3300, 255,

@@ -53,6 +53,11 @@ frmSetSoil::frmSetSoil(CalState& state, MainView& main, frmConvertMain& conv)
     Text1 = box("Text1", 3960, 810, Frame1);
     HScroll2 = bar("HScroll2", 0, 100, 240, 840, Frame1);
     Text2 = box("Text2", 3960, 810, Frame1);
+    // Each bar and its read-out are named by their frame and the option that shows them.
+    for (QWidget* w : {static_cast<QWidget*>(HScroll1), static_cast<QWidget*>(Text1)})
+        w->setAccessibleName("Soil Texture: " + Option1->text());
+    for (QWidget* w : {static_cast<QWidget*>(HScroll2), static_cast<QWidget*>(Text2)})
+        w->setAccessibleName("Soil Texture: " + Option2->text());
 
     Frame2 = place(new QGroupBox("Bulk Density (0.95 to 1.95)"), "Frame2", 120, 1560, 6180, 1320);
     Frame2->setToolTip(" specify the average bulk density level here ");
@@ -61,12 +66,16 @@ frmSetSoil::frmSetSoil(CalState& state, MainView& main, frmConvertMain& conv)
     Option4 = place(new forms::OptionButton("Specify"), "Option4", 3600, 360, 1440, 255, Frame2);
     HScroll3 = bar("HScroll3", 95, 195, 240, 840, Frame2);
     Text3 = box("Text3", 3960, 810, Frame2);
+    HScroll3->setAccessibleName("Bulk Density");
+    Text3->setAccessibleName("Bulk Density");
 
     Frame3 = place(new QGroupBox("% Water Content | Relative to FC (50% to 125%)"), "Frame3", 120,
                    3000, 6180, 960);
     Frame3->setToolTip(" specify the average % water content relative to FC here ");
     HScroll4 = bar("HScroll4", 50, 125, 240, 450, Frame3);
     Text4 = box("Text4", 3960, 420, Frame3);
+    HScroll4->setAccessibleName("% Water Content | Relative to FC");
+    Text4->setAccessibleName("% Water Content | Relative to FC");
     Label1 = place(new QLabel("% H2o | FC"), "Label1", 5040, 450, 1020, 255, Frame3);
 
     Command1 = place(new QPushButton("OK"), "Command1", 120, 4320, 1320, 435);

@@ -84,6 +84,7 @@ frmWHC::frmWHC(CalState& state, MainView& main, RegressionHub& hub)
         txtTWd[i] = place(new forms::TextBox, indexed("txtTWd", i).constData(), 960 + 690 * i, 1740,
                           600, 315, Frame1);
         txtTWd[i]->setText(wcDefaults[i]);
+        txtTWd[i]->setAccessibleName(QString("Current soil water content, depth %1").arg(i + 1));
     }
 
     lblSPstart =

@@ -64,6 +64,11 @@ frmReCalc::frmReCalc(CalState& state, MainView& main) : st_(state), main_(main) 
     txtms2new = place(new forms::TextBox, "txtms2new", 2160, 960, 1200, 315, frameShift);
     txtms1old->setLocked(true);
     txtms2old->setLocked(true);
+    // Named by their row and their column.
+    txtms1old->setAccessibleName(lblminS1->text() + " " + lblCurrent->text());
+    txtms1new->setAccessibleName(lblminS1->text() + " " + lblNew->text());
+    txtms2old->setAccessibleName(lblminS2->text() + " " + lblCurrent->text());
+    txtms2new->setAccessibleName(lblminS2->text() + " " + lblNew->text());
     chk_Newmin = place(new forms::CheckBox("Recalculate using new minimum conductivity values"),
                        "chk_Newmin", 240, 1320, 6480, 300, frameShift);
 

@@ -44,6 +44,8 @@ frmDataEdit::frmDataEdit(CalState& state, MainView& main) : st_(state), main_(ma
         const int y = 300 + 345 * i;
         Label1[i] = place(new QLabel, "Label1", 120, y + 15, 2655, 255, Frame1);
         Text1[i] = place(new forms::TextBox, "Text1", 2880, y, 1770, 285, Frame1);
+        // Named after its column's caption once a row is shown.
+        Text1[i]->setAccessibleName(QString("Column %1").arg(i + 1));
         connect(Text1[i], &forms::TextBox::Change, this, [this, i] { Text1_Change(i); });
     }
     Label6 = place(new QLabel("Currently on Row #:"), "Label6", 120, 4545, 2055, 255, Frame1);

@@ -41,6 +41,7 @@ frmGenInput::frmGenInput(CalState& state, frmProCompFile& importer)
     lbl("Unit:", 3720, 660, 600, FrameSite);
     Text2 = place(new forms::TextBox, "Text2", 4320, 630, 2160, 315, FrameSite);
     Text2->setToolTip("enter the sample depth units here (i.e., meters, feet, etc.)");
+    Text2->setAccessibleName("Sample Depth Unit:");
 
     FrameData = place(new QGroupBox("Soil Sample Data"), "FrameData", 120, 2760, 6660, 3900);
     FrameData->setToolTip("enter all of the remaining variable labels and sampling units here");
@@ -55,6 +56,8 @@ frmGenInput::frmGenInput(CalState& state, frmProCompFile& importer)
                              y, 3000, 315, FrameData);
         Text3[2 * k + 1] = place(new forms::TextBox, qPrintable(QString("Text3_%1").arg(2 * k + 1)),
                                  4320, y, 2160, 315, FrameData);
+        Text3[2 * k]->setAccessibleName(Label8[k]->text() + " Labels");
+        Text3[2 * k + 1]->setAccessibleName(Label8[k]->text() + " Units");
     }
 
     Command1 = place(new QPushButton("OK"), "Command1", 840, 6840, 1380, 420);

@@ -55,6 +55,7 @@ frmProCompFile::frmProCompFile(CalState& state, MainView& main) : st_(state), ma
     Dir1->setVisible(false);
     List1 = place(new QListWidget, "List1", 120, 300, 4080, 1740, Frame4);
     List1->setToolTip(" select a project name from list to set the current project ");
+    List1->setAccessibleName(Frame4->title());
 
     Frame5 = place(new QGroupBox(QString()), "Frame5", 4800, 2400, 4320, 1320);
     Label2 = place(new QLabel("Active Project"), "Label2", 120, 240, 2160, 255, Frame5);

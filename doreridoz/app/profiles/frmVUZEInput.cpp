@@ -55,6 +55,7 @@ frmVUZEInput::frmVUZEInput(CalState& state, frmProCompFile& importer)
     lbl("Units:", 4320, 660, 720, FrameSite);
     Text2 = box("Text2", 5100, 630, 2040, FrameSite, BoxLimit);
     Text2->setToolTip("enter the sample depth units here (i.e., meters, feet, etc.)");
+    Text2->setAccessibleName("Sample Depth Units:");
 
     FramePrimary = place(new QGroupBox("Primary Soil Sample Data:  ECe / Texture / H2o / Bulk "
                                        "Density"),
@@ -64,6 +65,7 @@ frmVUZEInput::frmVUZEInput(CalState& state, frmProCompFile& importer)
     lbl("Units:", 4320, 330, 720, FramePrimary);
     Text3 = box("Text3", 5100, 300, 2040, FramePrimary, BoxLimit);
     Text3->setToolTip("enter the soil salinity units here (i.e., dS/m, mS/m, ect.)");
+    Text3->setAccessibleName("Soil Salinity (ECe) Units:");
     const char* rows[3][4] = {{"Column 4:", "Soil Texture", "SP", "% Clay"},
                               {"Column 5:", "Water Content", "Volumetric", "Gravimetric"},
                               {"Column 6:", "Bulk Density (g/cm3)", "present", "NOT present"}};
@@ -124,6 +126,8 @@ frmVUZEInput::frmVUZEInput(CalState& state, frmProCompFile& importer)
         Text[t] = box(qPrintable(QString("Text%1").arg(t)), 1200, y, 3000, Frame6, BoxLimit);
         Text[t + 1] =
             box(qPrintable(QString("Text%1").arg(t + 1)), 4320, y, 2400, Frame6, BoxLimit);
+        Text[t]->setAccessibleName(RowCaption[c]->text() + " Labels");
+        Text[t + 1]->setAccessibleName(RowCaption[c]->text() + " Units");
     }
     for (int c = 0; c < 6; ++c)
         RowCaption[c] = nullptr;

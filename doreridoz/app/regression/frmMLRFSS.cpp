@@ -73,6 +73,8 @@ frmMLRFSS::frmMLRFSS(CalState& state, MainView& main, RegressionHub& hub)
     optCLiw =
         place(new forms::OptionButton("Cl(iw):"), "optCLiw", 120, 1860, 1140, 285, frameAddInfo);
     txtCLiw = place(new forms::TextBox, "txtCLiw", 1320, 1845, 1080, 315, frameAddInfo);
+    txtECiw->setAccessibleName(optECiw->text());
+    txtCLiw->setAccessibleName(optCLiw->text());
 
     Frame2 = place(new QGroupBox("Range Interval Cut-off Levels"), "Frame2", 60, 2520, 6840, 2100);
     Label1 = place(new QLabel("Please specify the # of cut-off levels:"), "Label1", 120, 330, 3300,

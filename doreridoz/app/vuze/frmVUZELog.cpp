@@ -28,6 +28,8 @@ frmVUZELog::frmVUZELog(CalState& state, MainView& main, frmVUZEAnalysis& analysi
                   360 + 2760 * (i / 5), 840 + 360 * (i % 5), 2520, 315);
         connect(Check1[static_cast<std::size_t>(i)], &forms::CheckBox::Click, this,
                 [this, i] { Check1_Click(i); });
+        // Shown at load with the caption of a data column: a box without one names nothing.
+        Check1[static_cast<std::size_t>(i)]->setVisible(false);
     }
     Command1 = place(new QPushButton("OK"), "Command1", 2040, 2760, 1560, 375);
     Command1->setToolTip(" log transform the indicated data columns ");
@@ -50,6 +52,7 @@ void frmVUZELog::formLoad() {
             continue;
         }
         box->setText(QString::fromStdString(v.VUZELabel[static_cast<std::size_t>(c)]));
+        box->setVisible(true);
         // A column logged during an earlier opening stays logged: only plain ones are offered.
         box->setEnabled(v.VUZELogFlag[static_cast<std::size_t>(c)] == LogNone);
     }

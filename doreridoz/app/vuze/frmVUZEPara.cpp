@@ -42,6 +42,9 @@ frmVUZEPara::frmVUZEPara(CalState& state, frmVUZEAnalysis& analysis)
     TextA0 = place(new forms::TextBox, "TextA0", 3960, 1440, 1080, 315, frameUserSpec);
     HScrollPivot = place(new forms::ScrollBar(Qt::Horizontal), "HScrollPivot", 240, 1860, 4800, 255,
                          frameUserSpec);
+    // Each bar sets the value of the box its caption names.
+    HScrollSlope->setAccessibleName(Label2->text());
+    HScrollPivot->setAccessibleName(Label1->text());
     Frame2 = place(new QGroupBox("VUZE output options"), "Frame2", 120, 4020, 6000, 720);
     chkSecIII = place(new forms::CheckBox("include VUZE section III output in report"), "chkSecIII",
                       240, 330, 5520, 285, Frame2);

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "accessible_names.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+
+namespace forms {
+
+namespace {
+
+// A control that shows no caption of its own: a screen reader can only name it by its label.
+bool namedByLabel(const QWidget* w) {
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        return b->text().isEmpty();
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QTextEdit*>(w);
+}
+
+// Controls made of parts of their own (a list's viewport and bars, a combo's box): a label
+// names the whole, never a part.
+bool compound(const QWidget* w) {
+    return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// What a screen reader should speak of a caption: its plain text on one line.
+QString spoken(const QLabel* l) {
+    QString text = l->text();
+    if (l->textFormat() == Qt::RichText ||
+        (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+        text = QTextDocumentFragment::fromHtml(text).toPlainText();
+    return text.simplified();
+}
+
+// A frame's title without its shortcut mark ("&&" stands for "&").
+QString spoken(const QGroupBox* g) {
+    QString out;
+    const QString t = g->title();
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == '&' && i + 1 < t.size())
+            ++i;
+        out += t[i];
+    }
+    return out.simplified();
+}
+
+// A label names a control it stands beside, on the control's row to its left, or above, over
+// part of its width: a column's heading does not name the box of the next column on its row.
+bool standsFor(const QLabel* label, const QWidget* control, const QWidget* root) {
+    const QRect l(label->mapTo(root, QPoint(0, 0)), label->size());
+    const QRect c(control->mapTo(root, QPoint(0, 0)), control->size());
+    const int middle = l.center().y();
+    if (middle >= c.top() && middle <= c.bottom())
+        return l.left() < c.left();
+    return l.top() < c.top() && l.left() < c.right() && c.left() < l.right();
+}
+
+class Namer {
+  public:
+    Namer(QWidget* root, const ReadingOrder& order) : root_(root), order_(order) {}
+
+    void walk(QWidget* container) {
+        for (QWidget* w : order_(container)) {
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                // A blank label stands between, naming nothing.
+                pending_ = spoken(l);
+                label_ = l;
+            } else if (namedByLabel(w)) {
+                if (w->accessibleName().isEmpty() && !pending_.isEmpty() &&
+                    (!label_ || standsFor(label_, w, root_)))
+                    w->setAccessibleName(pending_);
+                pending_.clear();
+            } else if (compound(w) || qobject_cast<QAbstractButton*>(w) ||
+                       !w->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                pending_.clear(); // a captioned button, a picture: it names itself or nothing
+            } else {
+                // A frame's title names what comes first in it; nothing inside names what
+                // follows the frame.
+                if (auto* g = qobject_cast<QGroupBox*>(w); g && !g->title().isEmpty()) {
+                    pending_ = spoken(g);
+                    label_ = nullptr;
+                }
+                walk(w);
+                pending_.clear();
+            }
+        }
+    }
+
+  private:
+    QWidget* root_;
+    const ReadingOrder& order_;
+    QString pending_;               // the caption that names the next control, if it shows none
+    const QLabel* label_ = nullptr; // the label that shows it (none for a frame's title)
+};
+
+} // namespace
+
+void nameControlsByLabels(QWidget* root, const ReadingOrder& order) {
+    Namer(root, order).walk(root);
+}
+
+} // namespace forms

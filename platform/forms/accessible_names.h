@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Names for screen readers: a control that shows no caption of its own (a text box, combo box,
+// list, grid, slider, or a check box or option without a caption) is named after the label
+// that stands before it in the window's reading order.
+#pragma once
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace forms {
+
+// The direct children of a container in reading order.
+using ReadingOrder = std::function<std::vector<QWidget*>(QWidget*)>;
+
+// Walks the controls under root in reading order, a frame in its place among the controls around
+// it and its own controls together. A label's caption names the next control if that control
+// shows no caption of its own and nothing else stands between them; a frame's title names its
+// first control when no label inside the frame comes first. A control that has a name already
+// (set by its window) keeps it. Run on a window's first show, once its captions are set.
+void nameControlsByLabels(QWidget* root, const ReadingOrder& order);
+
+} // namespace forms
