@@ -2,10 +2,12 @@
 #include "window.h"
 
 #include "captionfit.h"
+#include "dialogs.h"
 #include "placement.h"
 
 #include <QAbstractScrollArea>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -151,15 +153,25 @@ void FormWindow::closeWithoutAsking() {
 }
 
 void FormWindow::closeEvent(QCloseEvent* e) {
+    // Closed before, and kept only until the dialogs running have returned: its unload step
+    // has run and its closing has been told.
+    if (unloaded_) {
+        e->accept();
+        return;
+    }
     if (!force_ && formUnload()) {
         e->ignore();
         return;
     }
-    const bool first = !unloaded_;
     unloaded_ = true;
     e->accept();
-    if (first)
-        emit unloaded();
+    keepUntilDialogsReturn(this);
+    // Its own boxes and dialogs go with it, answered as cancelled, so that the code that asked
+    // goes on (on this window, still there) at once.
+    for (QDialog* d : findChildren<QDialog*>())
+        if (d->isVisible())
+            d->reject();
+    emit unloaded();
 }
 
 void FormWindow::heldDataChanged(unsigned) { closeWithoutAsking(); }
@@ -355,6 +367,8 @@ FormWindow* WindowRegistry::loaded(FormWindow* w) {
         keep(w);
         w->formLoad();
     }
+    // A window closed under a message of its load step is still here: its deletion waited for
+    // the message to return.
     if (w->isUnloaded() || w->unloadedDuringLoad()) {
         delete w;
         return nullptr;

@@ -67,7 +67,9 @@ public:
     void setEscapeCloses() { escapeCloses_ = true; }
     // Closes without the unload step (ending the program).
     void closeWithoutAsking();
-    // True once the window has closed (its deletion may still be pending).
+    // True once the window has closed (its deletion may still be pending: a window closed while
+    // a dialog runs is deleted once the outermost dialog has returned, so that the handler that
+    // asked finishes on it).
     bool isUnloaded() const { return unloaded_; }
 
     // What of the program's data the window was opened on, as bits of the program's own kinds
@@ -139,8 +141,9 @@ void setReadingTabOrder(QWidget* root);
 
 // One instance per window class and program: showing an open window raises it without its
 // load step; showing a closed one builds it, runs its load step and shows it. A window that
-// closed while it was built (a child whose opener had closed) or while it loaded is neither
-// shown nor kept: it is deleted at once, so that it holds on to no window that is gone.
+// closed while it was built (a child whose opener had closed) or while it loaded (also under a
+// message of its load step) is neither shown nor kept: it is deleted at once, so that it holds on
+// to no window that is gone, and show and load give back null, which every caller checks.
 class WindowRegistry {
 public:
     template <class T>
