@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -406,6 +407,30 @@ TEST(Windows, PlacedAtAnOffsetFromTheOpener) {
     opener.setBackColour(QColor(10, 20, 30));
     w.copyBackColour(&opener);
     EXPECT_EQ(w.backColour(), QColor(10, 20, 30));
+}
+
+// A window placed from its opener stays above it: a click on the opener must not hide it behind.
+// It remains a window of its own, which closes by itself and outlives its opener's closing.
+TEST(Windows, APlacedWindowStaysAboveItsOpener) {
+    FormWindow opener, other;
+    opener.show();
+    other.show();
+    auto* w = new FormWindow;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<FormWindow> alive(w);
+    w->placeFrom(&opener, 750, 250); // before its own native window exists
+    w->show();
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->transientParent(), opener.windowHandle());
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_EQ(w->parentWidget(), nullptr);
+    w->placeFrom(other.client(), 0, 0); // placed again, from a control of another window
+    EXPECT_EQ(w->windowHandle()->transientParent(), other.windowHandle());
+    other.close();
+    EXPECT_TRUE(w->isVisible());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }
 
 // Openers near each edge of the laptop and desktop screens users have (a taskbar below):

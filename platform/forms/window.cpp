@@ -42,6 +42,16 @@ void FormWindow::placeFrom(const QWidget* opener, int dxTwips, int dyTwips) {
     wanted_ = QPoint(o.x() + px(dxTwips), o.y() + px(dyTwips));
     opener_ = opener;
     keepOnScreen();
+    stayAboveOpener();
+}
+
+// A click on the opener would otherwise hide the window behind it. The native window may not
+// exist yet: it does by the time the window is shown.
+void FormWindow::stayAboveOpener() {
+    const QWidget* of = opener_ ? opener_->window() : nullptr;
+    QWindow* above = of && of != this ? of->windowHandle() : nullptr;
+    if (QWindow* own = windowHandle(); own && above && own->transientParent() != above)
+        own->setTransientParent(above);
 }
 
 namespace {
@@ -195,6 +205,7 @@ void FormWindow::setEscapeButton(QAbstractButton* b) {
 }
 
 void FormWindow::showEvent(QShowEvent* e) {
+    stayAboveOpener();
     if (!shownOnce_) {
         shownOnce_ = true;
         fitCaptions(client_);
