@@ -7,6 +7,7 @@
 #include "forms/grid.h"
 #include "forms/picturebox.h"
 #include "forms/testing/modal.h"
+#include "forms/testing/screenshot.h"
 #include "forms/testing/scripted.h"
 #include "forms/testing/tabwalk.h"
 #include "testing/tempdir.h"
@@ -188,6 +189,25 @@ TEST_F(Design, TheButtonsOfAFinishedSearchReachAScreenReader) {
 }
 
 // The design is saved with the sample size of the option chosen, whatever its caption reads.
+// After a search the next step is keeping the design: the focus waits on "Save Current Design",
+// where a Space saves it, never on "Finished", which closes the window and discards it unasked.
+TEST_F(Design, AFinishedSearchLeavesTheFocusOnSave) {
+    start(gridSurvey(200));
+    open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->Command2->setFocus();
+    QTest::keyClick(w->Command2, Qt::Key_Space);
+    ASSERT_FALSE(w->Command4->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), w->Command4);
+    forms::testing::saveScreenshot(w, "vedi_frmSRS_found", dir.path());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(st.NumDesigns, 1);
+    EXPECT_EQ(tp.dialogs.last().text,
+              "SRSD sampling design information has been saved to AB12rsd1.txt");
+    EXPECT_EQ(st.windows.find<frmSRS>(), w);
+}
+
 // "Finished" pressed while the message that the design was saved is up (a screen reader reaches
 // it, a timer does) closes the window under the save, which used to go on recording the design in
 // the deleted window. The save is recorded whole, as without the close, and the window goes.
