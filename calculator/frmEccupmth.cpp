@@ -554,8 +554,8 @@ void frmEccupmth::mnuDirections_Click() {
             path.string());
         return;
     }
-    auto* help = st_.windows.show<common::frmHelp>([this] { return new common::frmHelp(st_); });
-    help->showDocument(rtf);
+    if (auto* help = st_.windows.show<common::frmHelp>([this] { return new common::frmHelp(st_); }))
+        help->showDocument(rtf);
 }
 
 bool frmEccupmth::askExit() {

@@ -78,8 +78,8 @@ void ShowHelpDoc(ProgramContext& ctx, const std::string& nn) {
     auto doc = readHelpDocument(ctx, helpDocPath(ctx.appDir, nn), ctx.title);
     if (!doc)
         return;
-    frmHelp* w = ctx.windows.show<frmHelp>([&] { return new frmHelp(ctx); });
-    w->showDocument(*doc);
+    if (frmHelp* w = ctx.windows.show<frmHelp>([&] { return new frmHelp(ctx); }))
+        w->showDocument(*doc);
 }
 
 } // namespace common

@@ -240,6 +240,8 @@ void frmMain::mnuProject_Click() {
 
 void frmMain::openImport(bool transect) {
     frmStructure* w = st_.windows.load<frmStructure>([this] { return new frmStructure(st_, *this); });
+    if (!w)
+        return;
     w->placeFrom(this, 750, 250);
     w->copyBackColour(this);
     // The type of the survey about to be imported, in the row that the import shows; the state

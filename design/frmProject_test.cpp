@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace design;
@@ -53,6 +54,17 @@ struct Project : ::testing::Test {
     }
 };
 } // namespace
+
+// The project window stays above the main window it works for: a click on an empty part of the
+// main window must not hide it behind.
+TEST_F(Project, StaysAboveTheMainWindow) {
+    writeSettings(dir.path());
+    main = startMain(st);
+    main->show();
+    open();
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->transientParent(), main->windowHandle());
+}
 
 TEST_F(Project, ListsTheProjectsOrWarnsWithoutADataFolder) {
     open();

@@ -348,6 +348,9 @@ void frmSRS::Command2_Click() {
     Command5->setGeometry(forms::px(600), forms::px(4800), forms::px(2895), forms::px(375));
     Command5->setText("Generate New Design");
     Command5->setVisible(true);
+    // The search button just went away under the focus: the next step is keeping the design,
+    // and a Space meant for it must not reach "Finished", which discards the design unasked.
+    Command4->setFocus();
 }
 
 SearchOptions frmSRS::chosenOptions() const {

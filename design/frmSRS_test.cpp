@@ -3,21 +3,25 @@
 #include "design/frmParse.h"
 #include "design/frmSRS.h"
 #include "design/window_fixture.h"
-#include "forms/grid.h"
 #include "forms/controls.h"
+#include "forms/grid.h"
 #include "forms/picturebox.h"
+#include "forms/testing/modal.h"
+#include "forms/testing/screenshot.h"
 #include "forms/testing/scripted.h"
 #include "forms/testing/tabwalk.h"
 #include "testing/tempdir.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -185,6 +189,75 @@ TEST_F(Design, TheButtonsOfAFinishedSearchReachAScreenReader) {
 }
 
 // The design is saved with the sample size of the option chosen, whatever its caption reads.
+// After a search the next step is keeping the design: the focus waits on "Save Current Design",
+// where a Space saves it, never on "Finished", which closes the window and discards it unasked.
+TEST_F(Design, AFinishedSearchLeavesTheFocusOnSave) {
+    start(gridSurvey(200));
+    open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->Command2->setFocus();
+    QTest::keyClick(w->Command2, Qt::Key_Space);
+    ASSERT_FALSE(w->Command4->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), w->Command4);
+    forms::testing::saveScreenshot(w, "vedi_frmSRS_found", dir.path());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(st.NumDesigns, 1);
+    EXPECT_EQ(tp.dialogs.last().text,
+              "SRSD sampling design information has been saved to AB12rsd1.txt");
+    EXPECT_EQ(st.windows.find<frmSRS>(), w);
+}
+
+// "Finished" pressed while the message that the design was saved is up (a screen reader reaches
+// it, a timer does) closes the window under the save, which used to go on recording the design in
+// the deleted window. The save is recorded whole, as without the close, and the window goes.
+TEST_F(Design, FinishedWhileTheSavedMessageIsUpKeepsTheSaveWhole) {
+    forms::QtDialogs real;
+    for (const bool realBox : {false, true}) {
+        SCOPED_TRACE(realBox ? "real box" : "scripted box");
+        forms::Dialogs& dialogs = realBox ? static_cast<forms::Dialogs&>(real) : tp.dialogs;
+        forms::Platform platform{dialogs, tp.processes, tp.clock, tp.printer, {}};
+        VediState state{platform};
+        writeSettings(dir.path());
+        std::unique_ptr<frmMain> m = startMain(state);
+        m->show();
+        state.header = {"farm", "AB12", "", "", false};
+        std::filesystem::create_directories(dir / "data" / "farm");
+        state.survey = gridSurvey(200);
+        state.DecorrDone = 1;
+        m->mnuSRS->setEnabled(true);
+        m->mnuMask->setEnabled(true);
+        m->mnuSRS_Click();
+        QPointer<frmSRS> window = state.windows.find<frmSRS>();
+        ASSERT_FALSE(window.isNull());
+        window->Command2_Click();
+        ASSERT_FALSE(window->Command4->isHidden());
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        if (realBox) {
+            // Finished at once, the box answered a moment later: its own loop runs in between.
+            forms::testing::whenModal([window](QWidget* box) {
+                window->Command3->click();
+                QTimer::singleShot(50, box, [box] { static_cast<QDialog*>(box)->accept(); });
+            });
+        } else {
+            tp.dialogs.pressWhileShown(window, &frmSRS::Command3_Click);
+        }
+        window->Command4_Click();
+        tp.dialogs.whileShown = nullptr;
+        EXPECT_EQ(state.NumDesigns, 1);
+        EXPECT_EQ(countStatus(state.survey, 1), 12);
+        EXPECT_EQ(countStatus(state.survey, StatusTarget), 0);
+        EXPECT_EQ(m->LblSSn[0]->text(), " 12");
+        EXPECT_FALSE(m->mnuMask->isEnabled());
+        for (const char* f : {"AB12rsd1.txt", "AB12gps1.txt", "AB12xrs1.asc"})
+            EXPECT_TRUE(std::filesystem::remove(dir / "data" / "farm" / f)) << f;
+        EXPECT_EQ(state.windows.find<frmSRS>(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+    }
+}
+
 TEST_F(Design, TheSavedDesignHasTheChosenSampleSize) {
     start(gridSurvey(200));
     open();

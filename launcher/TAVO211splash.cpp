@@ -242,8 +242,8 @@ void TAVO211splash::showOverview(const char* document) {
     auto doc = common::readHelpDocument(ctx_, rt::joinPath(ctx_.appDir, document), SuiteTitle);
     if (!doc)
         return;
-    frm211Help* w = ctx_.windows.show<frm211Help>([] { return new frm211Help; });
-    w->showDocument(*doc);
+    if (frm211Help* w = ctx_.windows.show<frm211Help>([] { return new frm211Help; }))
+        w->showDocument(*doc);
 }
 
 void TAVO211splash::openPage(const char* url) {

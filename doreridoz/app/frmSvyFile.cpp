@@ -11,7 +11,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 
 namespace doreridoz {
@@ -111,7 +110,6 @@ void frmSvyFile::Command1_Click() {
 }
 
 void frmSvyFile::Command2_Click() {
-    const QPointer<frmSvyFile> self(this);
     auto& d = st_.dialogs();
     Status status = NotLoaded;
     const std::string path = Text1->text().toStdString();
@@ -133,7 +131,7 @@ void frmSvyFile::Command2_Click() {
         d.msgBox("Error. You have not yet selected an active project.", forms::Buttons::OK, Title);
     }
     // The window may have been closed while the survey's last message was up.
-    if (status == Loaded && self)
+    if (status == Loaded && !isUnloaded())
         close();
 }
 

@@ -237,6 +237,8 @@ TEST_F(SurveyImport, CancelPressedWhileTheNameWarningIsUpKeepsTheImport) {
     w->Command2_Click();
     tp.dialogs.whileShown = nullptr;
     EXPECT_EQ(tp.dialogs.messages().size() - before, 1u);
+    // Deleted once the handler that asked has finished on it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(st.SvyLoaded);
     EXPECT_EQ(st.SvyData, gridOneSignal().records);

@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
+#include <vector>
 
 namespace forms {
 
@@ -68,6 +69,39 @@ rt::Path savedFileName(const rt::Path& typed, const std::string& filter, int cho
     return out;
 }
 
+namespace {
+
+int runningDialogs = 0;
+std::vector<QPointer<QWidget>> closedWhileRunning;
+
+} // namespace
+
+DialogRun::DialogRun() {
+    ++runningDialogs;
+}
+
+DialogRun::~DialogRun() {
+    if (--runningDialogs > 0)
+        return;
+    // Deleted later: the handler that asked is still on the stack, and Qt runs a deferred
+    // deletion only once control is back in the event loop it was asked from, never in the
+    // loop of a dialog the handler opens next.
+    std::vector<QPointer<QWidget>> closed;
+    closed.swap(closedWhileRunning);
+    for (const QPointer<QWidget>& w : closed)
+        if (w)
+            w->deleteLater();
+}
+
+bool keepUntilDialogsReturn(QWidget* window) {
+    if (runningDialogs == 0 || !window->testAttribute(Qt::WA_DeleteOnClose))
+        return false;
+    // Qt deletes a window that still has the attribute once its close event is accepted.
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    closedWhileRunning.emplace_back(window);
+    return true;
+}
+
 QWidget* dialogOwner() {
     if (QWidget* w = QApplication::activeModalWidget())
         return w;
@@ -75,6 +109,7 @@ QWidget* dialogOwner() {
 }
 
 Answer QtDialogs::msgBox(const std::string& text, Buttons buttons, const std::string& title) {
+    const DialogRun running;
     const OwnedDialog<QMessageBox> box(new QMessageBox(dialogOwner()));
     box->setWindowTitle(title.empty() ? QApplication::applicationDisplayName() : q(title));
     box->setText(q(text));
@@ -109,6 +144,7 @@ void FileNotices::show(void* self, const std::string& text) {
 
 std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title,
                                 const std::string& defaultText) {
+    const DialogRun running;
     bool ok = false;
     QString t = QInputDialog::getText(
         dialogOwner(), title.empty() ? QApplication::applicationDisplayName() : q(title), q(prompt),
@@ -173,6 +209,7 @@ OwnedDialog<QFileDialog> makeFileDialog(const FileDialogOptions& opts, bool save
 }
 
 static std::optional<rt::Path> runFileDialog(const FileDialogOptions& opts, bool save) {
+    const DialogRun running;
     const OwnedDialog<QFileDialog> dlg = makeFileDialog(opts, save);
     // A dialog gone with its window was cancelled.
     if (dlg->exec() != QDialog::Accepted || !dlg || dlg->selectedFiles().isEmpty())
@@ -194,6 +231,7 @@ std::optional<rt::Path> QtDialogs::saveFile(const FileDialogOptions& opts) {
 }
 
 QColor QtDialogs::colourDialog(const QColor& initial) {
+    const DialogRun running;
     const OwnedDialog<QColorDialog> dlg(new QColorDialog(initial, dialogOwner()));
     // A dialog gone with its window was cancelled.
     if (dlg->exec() != QDialog::Accepted || !dlg)

@@ -58,13 +58,32 @@ public:
     QColor colourDialog(const QColor& initial) override;
 };
 
+// One dialog of the platform running (a box, an input box, a file or colour dialog): every
+// Dialogs implementation holds one for as long as it shows one. The code that asked goes on in
+// its window after the dialog returns, while a window may close meanwhile (a screen reader's
+// button, a timer, a closing opener), and a window deleted in the dialog's own event loop would
+// be gone under that code. So while any dialog runs, a window that closes is hidden and unloaded
+// at once but deleted only once the outermost dialog has returned.
+class DialogRun {
+  public:
+    DialogRun();
+    ~DialogRun();
+    DialogRun(const DialogRun&) = delete;
+    DialogRun& operator=(const DialogRun&) = delete;
+};
+
+// Called by a window that closes and deletes itself on close: while a dialog runs, it is kept
+// until the outermost dialog has returned and then deleted later; true when it was kept.
+bool keepUntilDialogsReturn(QWidget* window);
+
 // The window a box or dialog belongs to: the one the user is working in, so that with several
 // programs open it is plain which one asks.
 QWidget* dialogOwner();
 
-// A dialog made for the window the user works in. That window deletes it when it closes first
-// (a screen reader's Cancel, a timer, closing code), even while the dialog is up: it is deleted
-// here only if it is still there, and a dialog gone with its window counts as cancelled.
+// A dialog made for the window the user works in. That window cancels it when it closes while
+// the dialog is up (a screen reader's Cancel, a timer, closing code), and a window deleted
+// outright takes it along: it is deleted here only if it is still there, and a dialog gone with
+// its window counts as cancelled.
 template <class D> class OwnedDialog {
   public:
     explicit OwnedDialog(D* d) : d_(d) {}

@@ -4,12 +4,13 @@
 #include "forms/dialogs.h"
 #include "forms/folderlist.h"
 #include "forms/picturebox.h"
+#include "forms/placement.h"
 #include "forms/printer.h"
 #include "forms/processes.h"
+#include "forms/testing/modal.h"
 #include "forms/testing/scripted.h"
 #include "forms/testing/tabwalk.h"
 #include "forms/testing/textfit.h"
-#include "forms/placement.h"
 #include "forms/window.h"
 #include "testing/tempdir.h"
 
@@ -19,19 +20,21 @@
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <signal.h>
 
 using namespace forms;
+using forms::testing::whenModal;
 
 TEST(Twips, PixelsRoundHalvesToEven) {
     const std::pair<int, int> cases[] = {{0, 0}, {15, 1}, {22, 1}, {23, 2}, {7, 0},
@@ -178,6 +181,62 @@ TEST(Windows, LoadStepThatClosesItsWindowShowsNothing) {
     });
     EXPECT_EQ(p, nullptr);
     EXPECT_EQ(reg.find<Probe>(), nullptr);
+}
+
+namespace {
+// A load step that tells the user something and goes on in its window afterwards, as the load
+// steps that report a missing data folder or a table too large for them do.
+struct TellingLoad : FormWindow {
+    Q_OBJECT
+  public:
+    TellingLoad(Dialogs& d, int& finished) : dialogs_(d), finished_(finished) {}
+    void formLoad() override {
+        dialogs_.msgBox("Warning: the data folder is missing.", Buttons::OK, "x");
+        setWindowTitle("loaded without data");
+        ++finished_;
+    }
+
+  private:
+    Dialogs& dialogs_;
+    int& finished_;
+};
+} // namespace
+
+// Closed while the message of its load step is up (its opener closing, a timer, a screen reader),
+// the window is still there for the rest of the step, which used to run on a deleted window; it
+// is then neither shown nor kept.
+TEST(Windows, AWindowClosedUnderItsLoadStepsMessageFinishesTheStepAndGoes) {
+    QtDialogs real;
+    forms::testing::ScriptedDialogs scripted;
+    const std::pair<const char*, Dialogs*> cases[] = {{"real box", &real},
+                                                      {"scripted box", &scripted}};
+    for (const auto& [what, dialogs] : cases) {
+        SCOPED_TRACE(what);
+        WindowRegistry reg;
+        int finished = 0;
+        QPointer<TellingLoad> made;
+        if (dialogs == &real) {
+            // Closed at once, answered a moment later: the box's own loop runs in between.
+            whenModal([&made](QWidget* box) {
+                made->close();
+                QTimer::singleShot(50, box, [box] { static_cast<QDialog*>(box)->accept(); });
+            });
+        } else {
+            scripted.whileNextShown([&made] {
+                made->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            });
+        }
+        TellingLoad* shown = reg.show<TellingLoad>([&] {
+            made = new TellingLoad(*dialogs, finished);
+            return made.data();
+        });
+        EXPECT_EQ(shown, nullptr);
+        EXPECT_EQ(finished, 1) << "the load step ran to its end";
+        EXPECT_EQ(reg.find<TellingLoad>(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(made.isNull());
+    }
 }
 
 namespace {
@@ -348,6 +407,30 @@ TEST(Windows, PlacedAtAnOffsetFromTheOpener) {
     opener.setBackColour(QColor(10, 20, 30));
     w.copyBackColour(&opener);
     EXPECT_EQ(w.backColour(), QColor(10, 20, 30));
+}
+
+// A window placed from its opener stays above it: a click on the opener must not hide it behind.
+// It remains a window of its own, which closes by itself and outlives its opener's closing.
+TEST(Windows, APlacedWindowStaysAboveItsOpener) {
+    FormWindow opener, other;
+    opener.show();
+    other.show();
+    auto* w = new FormWindow;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<FormWindow> alive(w);
+    w->placeFrom(&opener, 750, 250); // before its own native window exists
+    w->show();
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->transientParent(), opener.windowHandle());
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_EQ(w->parentWidget(), nullptr);
+    w->placeFrom(other.client(), 0, 0); // placed again, from a control of another window
+    EXPECT_EQ(w->windowHandle()->transientParent(), other.windowHandle());
+    other.close();
+    EXPECT_TRUE(w->isVisible());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }
 
 // Openers near each edge of the laptop and desktop screens users have (a taskbar below):
@@ -606,20 +689,6 @@ TEST(Dialogs, FiltersBecomeQtFilters) {
     EXPECT_EQ(toQtFilter("ab|AB12*.txt"), "ab (AB12*.txt)");
 }
 
-// Runs `act` on the modal box or dialog as soon as it is up.
-static void whenModal(std::function<void(QWidget*)> act) {
-    auto* t = new QTimer;
-    t->setInterval(10);
-    QObject::connect(t, &QTimer::timeout, [t, act] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            t->stop();
-            t->deleteLater();
-            act(w);
-        }
-    });
-    t->start();
-}
-
 TEST(Dialogs, SaveAddsTheChosenFilterExtensionToABareName) {
     const std::pair<const char*, const char*> exts[] = {
         {"*.pro", "pro"}, {"*.*", ""}, {"FLD1*.txt", "txt"}, {"*.t?t", ""}, {"*.prd;*.var", "prd"}};
@@ -728,9 +797,10 @@ TEST(Dialogs, MessageBoxIsCentredOverTheWindowThatAsks) {
 }
 
 // Every program window deletes itself on close. Closed while a dialog of its own is up (a screen
-// reader's Cancel, a timer, closing code), it must not delete the dialog in the middle of the
-// dialog's own loop, freeing a message box on the stack or a file dialog twice: the dialog goes
-// with its window, counts as cancelled, and the program runs on.
+// reader's Cancel, a timer, closing code), it must not be deleted in the middle of the dialog's
+// own loop, which would free a message box on the stack or a file dialog twice and leave the code
+// that asked running on a window that is gone: the dialog goes with its window and counts as
+// cancelled, and the window, hidden and unloaded, stays until the dialog has returned.
 TEST(Dialogs, AWindowClosedUnderItsOwnDialogLeavesTheProgramRunning) {
     tavotest::TempDir dir;
     QtDialogs d;
@@ -759,8 +829,12 @@ TEST(Dialogs, AWindowClosedUnderItsOwnDialogLeavesTheProgramRunning) {
             owner->close();
         });
         EXPECT_TRUE(ask()) << "answered as cancelled";
-        EXPECT_TRUE(alive.isNull());
         EXPECT_TRUE(dialog.isNull()) << "gone with its window";
+        ASSERT_FALSE(alive.isNull()) << "kept for the code that asked";
+        EXPECT_TRUE(alive->isUnloaded());
+        EXPECT_FALSE(alive->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
     }
 }
 
@@ -793,6 +867,67 @@ TEST(Dialogs, AScriptedBoxGoesWithItsWindowAsTheRealOneDoes) {
     EXPECT_FALSE(d.scriptUsedUp());
     EXPECT_EQ(d.msgBox("Again?", Buttons::YesNo, "x"), Answer::Yes);
     EXPECT_TRUE(d.scriptUsedUp());
+}
+
+// The scripted dialogs of every kind do as the real ones: one whose window closes while it is up
+// goes with it, answered as cancelled, and leaves its scripted answer for the next; the window
+// stays until the outermost dialog has returned, also when it closed under a dialog opened while
+// another was up.
+TEST(Dialogs, ScriptedDialogsGoWithTheirWindowWhichOutlivesThem) {
+    forms::testing::ScriptedDialogs d;
+    const FileDialogOptions opts;
+    const struct {
+        const char* what;
+        std::function<void()> script;
+        std::function<bool()> cancelled;
+    } cases[] = {
+        {"question", [&] { d.answer(Answer::Yes); },
+         [&] { return d.msgBox("Save?", Buttons::YesNo, "x") == Answer::No; }},
+        {"input box", [&] { d.answerText("north"); },
+         [&] { return d.inputBox("Name?", "x", "abc").empty(); }},
+        {"open dialog", [&] { d.answerFile(rt::Path("a.txt")); },
+         [&] { return !d.openFile(opts); }},
+        {"save dialog", [&] { d.answerFile(rt::Path("b.txt")); },
+         [&] { return !d.saveFile(opts); }},
+        {"colour dialog", [&] { d.answerColour(Qt::blue); },
+         [&] { return d.colourDialog(Qt::red) == QColor(Qt::red); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* owner = new FormWindow;
+        owner->setAttribute(Qt::WA_DeleteOnClose);
+        owner->show();
+        owner->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(owner));
+        const QPointer<FormWindow> alive(owner);
+        c.script();
+        d.whileNextShown([owner] {
+            owner->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        EXPECT_TRUE(c.cancelled());
+        ASSERT_FALSE(alive.isNull());
+        EXPECT_TRUE(alive->isUnloaded());
+        EXPECT_FALSE(c.cancelled()) << "the scripted answer waited for the next one";
+        EXPECT_TRUE(d.scriptUsedUp());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
+    }
+
+    auto* owner = new FormWindow;
+    owner->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<FormWindow> alive(owner);
+    d.whileNextShown([&] {
+        d.whileNextShown([owner] { owner->close(); });
+        d.msgBox("Inner", Buttons::OK, "x");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(alive.isNull()) << "the outer message is still up";
+    });
+    d.msgBox("Outer", Buttons::OK, "x");
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(alive->isUnloaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }
 
 // A group of files that could not be put back is told through the program's own dialogs while

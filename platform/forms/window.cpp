@@ -2,10 +2,12 @@
 #include "window.h"
 
 #include "captionfit.h"
+#include "dialogs.h"
 #include "placement.h"
 
 #include <QAbstractScrollArea>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -40,6 +42,16 @@ void FormWindow::placeFrom(const QWidget* opener, int dxTwips, int dyTwips) {
     wanted_ = QPoint(o.x() + px(dxTwips), o.y() + px(dyTwips));
     opener_ = opener;
     keepOnScreen();
+    stayAboveOpener();
+}
+
+// A click on the opener would otherwise hide the window behind it. The native window may not
+// exist yet: it does by the time the window is shown.
+void FormWindow::stayAboveOpener() {
+    const QWidget* of = opener_ ? opener_->window() : nullptr;
+    QWindow* above = of && of != this ? of->windowHandle() : nullptr;
+    if (QWindow* own = windowHandle(); own && above && own->transientParent() != above)
+        own->setTransientParent(above);
 }
 
 namespace {
@@ -151,15 +163,25 @@ void FormWindow::closeWithoutAsking() {
 }
 
 void FormWindow::closeEvent(QCloseEvent* e) {
+    // Closed before, and kept only until the dialogs running have returned: its unload step
+    // has run and its closing has been told.
+    if (unloaded_) {
+        e->accept();
+        return;
+    }
     if (!force_ && formUnload()) {
         e->ignore();
         return;
     }
-    const bool first = !unloaded_;
     unloaded_ = true;
     e->accept();
-    if (first)
-        emit unloaded();
+    keepUntilDialogsReturn(this);
+    // Its own boxes and dialogs go with it, answered as cancelled, so that the code that asked
+    // goes on (on this window, still there) at once.
+    for (QDialog* d : findChildren<QDialog*>())
+        if (d->isVisible())
+            d->reject();
+    emit unloaded();
 }
 
 void FormWindow::heldDataChanged(unsigned) { closeWithoutAsking(); }
@@ -183,6 +205,7 @@ void FormWindow::setEscapeButton(QAbstractButton* b) {
 }
 
 void FormWindow::showEvent(QShowEvent* e) {
+    stayAboveOpener();
     if (!shownOnce_) {
         shownOnce_ = true;
         fitCaptions(client_);
@@ -355,6 +378,8 @@ FormWindow* WindowRegistry::loaded(FormWindow* w) {
         keep(w);
         w->formLoad();
     }
+    // A window closed under a message of its load step is still here: its deletion waited for
+    // the message to return.
     if (w->isUnloaded() || w->unloadedDuringLoad()) {
         delete w;
         return nullptr;

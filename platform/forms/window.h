@@ -31,7 +31,9 @@ public:
     void setClientSizeTwips(int width, int height);
     // Left and top at the opener's left and top plus the offsets (which may be negative),
     // then moved as little as needed to lie wholly on the opener's screen, frame included. The
-    // window keeps to the screen again when first shown, once its size is final.
+    // window keeps to the screen again when first shown, once its size is final. It works for
+    // its opener and stays above the opener's window (its transient parent), while remaining a
+    // window of its own that closes, moves and goes by itself.
     void placeFrom(const QWidget* opener, int dxTwips, int dyTwips);
     void centreOnScreen();
     void setBackColour(const QColor& c);
@@ -67,7 +69,9 @@ public:
     void setEscapeCloses() { escapeCloses_ = true; }
     // Closes without the unload step (ending the program).
     void closeWithoutAsking();
-    // True once the window has closed (its deletion may still be pending).
+    // True once the window has closed (its deletion may still be pending: a window closed while
+    // a dialog runs is deleted once the outermost dialog has returned, so that the handler that
+    // asked finishes on it).
     bool isUnloaded() const { return unloaded_; }
 
     // What of the program's data the window was opened on, as bits of the program's own kinds
@@ -99,6 +103,7 @@ protected:
   private:
     void keepOnScreen();
     void frameArrived();
+    void stayAboveOpener();
 
     QWidget* client_;
     QPointer<const QWidget> opener_;
@@ -139,8 +144,9 @@ void setReadingTabOrder(QWidget* root);
 
 // One instance per window class and program: showing an open window raises it without its
 // load step; showing a closed one builds it, runs its load step and shows it. A window that
-// closed while it was built (a child whose opener had closed) or while it loaded is neither
-// shown nor kept: it is deleted at once, so that it holds on to no window that is gone.
+// closed while it was built (a child whose opener had closed) or while it loaded (also under a
+// message of its load step) is neither shown nor kept: it is deleted at once, so that it holds on
+// to no window that is gone, and show and load give back null, which every caller checks.
 class WindowRegistry {
 public:
     template <class T>

@@ -11,7 +11,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 namespace doreridoz {
@@ -291,8 +290,7 @@ void frmCompressPro::cmdSpecName_Click() {
 
 void frmCompressPro::cmdFSave_Click() {
     // A file that was not written is not named in the main window, and Save stays offered.
-    const QPointer<frmCompressPro> self(this);
-    if (saveProfileAs(st_, main_, OutPath) && self)
+    if (saveProfileAs(st_, main_, OutPath) && !isUnloaded())
         cmdFSave->setVisible(false);
 }
 

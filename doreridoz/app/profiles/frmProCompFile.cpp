@@ -12,7 +12,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 
 namespace doreridoz {
@@ -336,9 +335,8 @@ bool frmProCompFile::ImportRawFile() {
     const ProfileRuleCheck check = checkProfileRules(r.file.data, pending_.sites, pending_.depths);
     if (!check.ok) {
         Label5->setText("file rejected");
-        const QPointer<frmProCompFile> self(this);
         refuse(check.message);
-        if (self)
+        if (!isUnloaded())
             refuse(rejectedFileNote, false);
         return false;
     }
@@ -353,9 +351,8 @@ bool frmProCompFile::ImportRawFile() {
     st_.ProValidated = false;
     st_.ProSummarized = false;
     if (r.ignoredItems > 0) {
-        const QPointer<frmProCompFile> self(this);
         st_.dialogs().msgBox(rawIgnoredItemsMessage(r.ignoredItems), forms::Buttons::OK, Title);
-        return !self.isNull();
+        return !isUnloaded();
     }
     return true;
 }

@@ -253,6 +253,8 @@ TEST_F(ImportWindow, CancelPressedWhileItsMessageIsUpEndsNothing) {
         importPath(dir / "data" / "Farm1" / c.file);
         tp.dialogs.whileShown = nullptr;
         EXPECT_GT(tp.dialogs.messages().size(), static_cast<size_t>(c.cancelAt));
+        // Deleted once the handler that asked has finished on it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(window.isNull());
         EXPECT_FALSE(windowOpen());
         st.windows.closeAll();

@@ -12,7 +12,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 namespace doreridoz {
@@ -164,8 +163,7 @@ void frmRemoveSite::cmdSpecName_Click() {
 
 void frmRemoveSite::cmdFSave_Click() {
     // A file that was not written is not named in the main window, and Save stays offered.
-    const QPointer<frmRemoveSite> self(this);
-    if (SaveProData(OutPath) && self)
+    if (SaveProData(OutPath) && !isUnloaded())
         cmdFSave->setVisible(false);
 }
 

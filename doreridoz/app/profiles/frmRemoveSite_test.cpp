@@ -307,8 +307,8 @@ TEST_F(RemoveSite, HelpNamesDocument88) {
 } // namespace
 
 // The save is recorded before the saved message, and the window goes quietly: a window closed
-// while the message is up (a screen reader reaches its Done) is gone when the message is answered,
-// and hiding its Save button or naming the file in the main window then would touch it.
+// while the message is up (a screen reader reaches its Done) is left as it is once the message is
+// answered, and the file is still named in the main window.
 TEST_F(RemoveSite, AWindowClosedWhileItsSavedMessageIsUpIsNotTouched) {
     const rt::Path out = project() / "saved.pro";
     const auto saveWhileClosing = [&](auto* win) {
@@ -321,6 +321,8 @@ TEST_F(RemoveSite, AWindowClosedWhileItsSavedMessageIsUpIsNotTouched) {
         win->cmdFSave_Click();
         tp.dialogs.whileShown = nullptr;
         expectOnlyMessage(out.string() + " created and saved.", false);
+        // Deleted once the handler that asked has finished on it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(window.isNull());
         EXPECT_TRUE(rt::fileExists(out));
         EXPECT_EQ(main->LblPPF->text(), QString::fromStdString(out.string()));

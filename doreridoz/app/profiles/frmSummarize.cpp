@@ -15,7 +15,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 namespace doreridoz {
@@ -419,8 +418,7 @@ void frmSummarize::Command6_Click() {
     Label5->setVisible(true);
     Label6->setVisible(true);
     forms::repaintNow(Label6);
-    const QPointer<frmSummarize> self(this);
-    if (SaveProData(ProOutName) && self)
+    if (SaveProData(ProOutName) && !isUnloaded())
         Frame3->setVisible(false);
 }
 

@@ -160,8 +160,8 @@ TEST_F(Summary, CleanValidationConvertsWritesTheReportAndSavesThroughTheDialog) 
 }
 
 // The save is recorded before the saved message, and the window goes quietly: closed while the
-// message is up (a screen reader reaches Finished), the window is gone when the message is
-// answered, and marking the profile saved or hiding its save frame then would touch it.
+// message is up (a screen reader reaches Finished), the window has closed when the message is
+// answered, and the save still counts.
 TEST_F(Summary, ClosedWhileItsSavedMessageIsUpTheSaveStillCounts) {
     frmSummarize* w = openWith(cleanVuze(), ProfileType::Vuze, 1, 2);
     ASSERT_NE(w, nullptr);
@@ -176,6 +176,8 @@ TEST_F(Summary, ClosedWhileItsSavedMessageIsUpTheSaveStillCounts) {
     w->Command6_Click();
     tp.dialogs.whileShown = nullptr;
     expectOnlyMessage(out.string() + " created and saved.", false);
+    // Deleted once the handler that asked has finished on it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(main->LblPsave->text(), ">> saved <<");
 }

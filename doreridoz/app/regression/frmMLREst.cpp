@@ -13,7 +13,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -98,13 +97,12 @@ void frmMLREst::progress(const std::string& text) {
 void frmMLREst::warn(const std::vector<std::string>& texts, bool done) {
     // The window may be closed while a message is up (a screen reader reaches its Cancel):
     // the messages come after everything else, through the program's dialogs.
-    const QPointer<frmMLREst> self(this);
     forms::Dialogs& dialogs = st_.dialogs();
     for (const std::string& text : texts) {
         dialogs.beep();
         dialogs.msgBox(text, forms::Buttons::OK, Title);
     }
-    if (done && self)
+    if (done && !isUnloaded())
         close();
 }
 

@@ -206,6 +206,8 @@ TEST_F(Opt, RefusedDataAndAFailingReport) {
     tp.dialogs.pressWhileShown(window, &frmVUZE::cmdDone_Click);
     w->cmdView_Click();
     tp.dialogs.whileShown = nullptr;
+    // Deleted once the handler that asked has finished on it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(tp.dialogs.messages().size(), 2u);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripted.h"
 
+#include "forms/window.h"
+
 #include <QPainter>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -25,18 +27,33 @@ template <class T> std::optional<T> ScriptedDialogs::next(const char* what) {
     return std::get<T>(r);
 }
 
+bool ScriptedDialogs::closedWhileShown() {
+    const Shown now = shown.back();
+    const std::function<void(const Shown&)> onMessage = now.kind == "msg" ? whileShown : nullptr;
+    std::function<void()> act;
+    if (!nextActs_.empty()) {
+        act = std::move(nextActs_.front());
+        nextActs_.pop_front();
+    }
+    if (!onMessage && !act)
+        return false;
+    ownedBy(dialogOwner());
+    if (onMessage)
+        onMessage(now);
+    if (act)
+        act();
+    const auto* window = qobject_cast<const FormWindow*>(boxOwner_.data());
+    const bool closed = boxOwned_ && (boxOwner_.isNull() || (window && window->isUnloaded()));
+    ownedBy(nullptr);
+    return closed;
+}
+
 Answer ScriptedDialogs::msgBox(const std::string& text, Buttons buttons, const std::string& title) {
+    const DialogRun running;
     shown.push_back({"msg", text, title.empty() ? "default" : title, buttons, pendingBeep_, {}});
     pendingBeep_ = false;
-    if (whileShown) {
-        const Shown now = shown.back();
-        ownedBy(dialogOwner());
-        whileShown(now);
-        const bool ownerGone = boxOwned_ && boxOwner_.isNull();
-        ownedBy(nullptr);
-        if (ownerGone)
-            return buttons == Buttons::OK ? Answer::OK : Answer::No;
-    }
+    if (closedWhileShown())
+        return buttons == Buttons::OK ? Answer::OK : Answer::No;
     if (buttons == Buttons::OK)
         return Answer::OK;
     auto a = next<Answer>(("question \"" + text + "\"").c_str());
@@ -45,8 +62,11 @@ Answer ScriptedDialogs::msgBox(const std::string& text, Buttons buttons, const s
 
 std::string ScriptedDialogs::inputBox(const std::string& prompt, const std::string& title,
                                       const std::string&) {
+    const DialogRun running;
     shown.push_back({"input", prompt, title.empty() ? "default" : title, Buttons::OK, pendingBeep_, {}});
     pendingBeep_ = false;
+    if (closedWhileShown())
+        return {};
     return next<std::string>("input box").value_or("");
 }
 
@@ -56,8 +76,11 @@ void ScriptedDialogs::beep() {
 }
 
 std::optional<rt::Path> ScriptedDialogs::openFile(const FileDialogOptions& opts) {
+    const DialogRun running;
     shown.push_back({"open", opts.title, "", Buttons::OK, pendingBeep_, opts});
     pendingBeep_ = false;
+    if (closedWhileShown())
+        return std::nullopt;
     auto r = next<std::optional<rt::Path>>("open dialog");
     // The real dialog offers nothing else to choose.
     if (opts.executables && r && *r && !(*r)->empty() && !isProgramFile(**r))
@@ -66,8 +89,11 @@ std::optional<rt::Path> ScriptedDialogs::openFile(const FileDialogOptions& opts)
 }
 
 std::optional<rt::Path> ScriptedDialogs::saveFile(const FileDialogOptions& opts) {
+    const DialogRun running;
     shown.push_back({"save", opts.title, "", Buttons::OK, pendingBeep_, opts});
     pendingBeep_ = false;
+    if (closedWhileShown())
+        return std::nullopt;
     // The answer is the name typed; the dialog completes it as the real one does.
     auto r = next<std::optional<rt::Path>>("save dialog");
     if (!r || !*r)
@@ -76,8 +102,11 @@ std::optional<rt::Path> ScriptedDialogs::saveFile(const FileDialogOptions& opts)
 }
 
 QColor ScriptedDialogs::colourDialog(const QColor& initial) {
+    const DialogRun running;
     shown.push_back({"colour", "", "", Buttons::OK, pendingBeep_, {}});
     pendingBeep_ = false;
+    if (closedWhileShown())
+        return initial;
     if (!script_.empty() && std::holds_alternative<QColor>(script_.front())) {
         QColor c = std::get<QColor>(script_.front());
         script_.pop_front();

@@ -49,13 +49,19 @@ public:
     int beeps = 0;
     // Runs while each message box is up, before it is answered: what the user (or a screen
     // reader) does meanwhile, such as pressing another button of the window that asked. As the
-    // real box does, a box whose window is deleted meanwhile goes with it and is answered as
-    // by Esc (No), leaving the scripted answer for the next question. Its window is the one the
-    // real box belongs to (dialogOwner), or the one pressWhileShown closes.
+    // real box does, a box whose window closes meanwhile goes with it and is answered as by Esc
+    // (No), leaving the scripted answer for the next question. Its window is the one the real
+    // box belongs to (dialogOwner), or the one pressWhileShown closes.
     std::function<void(const Shown&)> whileShown;
+    // Runs act while the next box or dialog of any kind is up, before it is answered: what a
+    // user, a screen reader or a timer does meanwhile (closing a window, pressing its buttons).
+    // Acts queued one after another run in the dialogs that follow, one each. A dialog whose
+    // window closes meanwhile is answered as cancelled, as the real one is.
+    void whileNextShown(std::function<void()> act) { nextActs_.push_back(std::move(act)); }
     // While the message numbered at (from 0, counted from this call) is up, presses a button
-    // of window if it is still open and lets the window be deleted, as a user closing the
-    // window behind its own message does.
+    // of window if it is still open, as a user closing the window behind its own message does,
+    // and runs the deletions that the box's own event loop would run (a window closed under the
+    // box waits for it to return).
     template <class W> void pressWhileShown(QPointer<W> window, void (W::*button)(), int at = 0) {
         whileShown = [this, window, button, at, count = 0](const Shown&) mutable {
             if (count++ == at && window) {
@@ -73,7 +79,11 @@ public:
 
 private:
     template <class T> std::optional<T> next(const char* what);
+    // Runs what is to happen while the dialog just recorded is up; true when its window closed
+    // meanwhile.
+    bool closedWhileShown();
     std::deque<Reply> script_;
+    std::deque<std::function<void()>> nextActs_;
     bool pendingBeep_ = false;
     // The window of the message now up, and whether it had one.
     void ownedBy(QObject* window) {
