@@ -576,9 +576,9 @@ class RandomDialogs : public forms::testing::ScriptedDialogs {
   public:
     explicit RandomDialogs(Session& s) : s_(s) {}
 
-    // What the user does while a message, an input box or a file dialog is up, before
-    // answering it (the explorer's, which now and then acts on the program).
-    std::function<void(const std::string& dialog)> whileUp;
+    // What the user does, now and then, while a message, an input box or a file dialog is up
+    // before answering it (the explorer's): nothing when it gives none.
+    std::function<std::function<void()>(const std::string& dialog)> actionWhileUp;
 
     forms::Answer msgBox(const std::string& text, forms::Buttons buttons,
                          const std::string& title) override {
@@ -597,10 +597,10 @@ class RandomDialogs : public forms::testing::ScriptedDialogs {
                 (a == forms::Answer::OK    ? "OK"
                  : a == forms::Answer::Yes ? "Yes"
                                            : "No"));
-        if (!scripted && wentWithItsWindow("message"))
-            return buttons == forms::Buttons::OK ? forms::Answer::OK : forms::Answer::No;
-        if (buttons == forms::Buttons::YesNo)
-            answer(a);
+        whileShowing(scripted, "message", [this, a, buttons] {
+            if (buttons == forms::Buttons::YesNo)
+                answer(a);
+        });
         return ScriptedDialogs::msgBox(text, buttons, title);
     }
 
@@ -620,9 +620,7 @@ class RandomDialogs : public forms::testing::ScriptedDialogs {
         else
             typed = s_.rng.pick(hostileTexts());
         s_.note("input box " + explore::shown(prompt) + " -> " + explore::shown(typed));
-        if (!scripted && wentWithItsWindow("input box"))
-            return {};
-        answerText(typed);
+        whileShowing(scripted, "input box", [this, typed] { answerText(typed); });
         return ScriptedDialogs::inputBox(prompt, title, defaultText);
     }
 
@@ -657,9 +655,7 @@ class RandomDialogs : public forms::testing::ScriptedDialogs {
         }
         s_.note("open dialog " + explore::shown(opts.title) + " -> " +
                 (chosen ? explore::shown(s_.relative(*chosen).string()) : "Cancel"));
-        if (!scripted && wentWithItsWindow("open dialog"))
-            return std::nullopt;
-        answerFile(chosen);
+        whileShowing(scripted, "open dialog", [this, chosen] { answerFile(chosen); });
         return ScriptedDialogs::openFile(opts);
     }
 
@@ -687,9 +683,7 @@ class RandomDialogs : public forms::testing::ScriptedDialogs {
             typed = in / (s_.rng.chance(50) ? hostileTexts().back() : hostileTexts()[14]);
         s_.note("save dialog " + explore::shown(opts.title) + " -> " +
                 (typed ? explore::shown(s_.relative(*typed).string()) : "Cancel"));
-        if (!scripted && wentWithItsWindow("save dialog"))
-            return std::nullopt;
-        answerFile(typed);
+        whileShowing(scripted, "save dialog", [this, typed] { answerFile(typed); });
         return ScriptedDialogs::saveFile(opts);
     }
 
@@ -706,21 +700,28 @@ class RandomDialogs : public forms::testing::ScriptedDialogs {
     }
 
   private:
-    // Runs whileUp while a dialog is up, as the dialog's own event loop runs it, deletions
-    // included; true when the window the dialog belongs to closed meanwhile, which takes the
-    // dialog with it: it is answered as cancelled.
-    bool wentWithItsWindow(const std::string& dialog) {
-        if (!whileUp)
-            return false;
-        const QPointer<QWidget> owner = forms::dialogOwner();
-        const bool owned = owner;
-        whileUp(dialog);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const auto* form = qobject_cast<const forms::FormWindow*>(owner.data());
-        if (!owned || (owner && !(form && form->isUnloaded())))
-            return false;
-        s_.note("the " + dialog + " went with its window, unanswered");
-        return true;
+    // Gives the dialog about to show its answer, unless the user acts while it is up (never
+    // under a scripted answer) and the window it belongs to closes meanwhile: the dialog then
+    // goes with it, answered as cancelled, as the real one is. The action runs inside the
+    // dialog, with the deletions its own event loop runs.
+    void whileShowing(const std::optional<std::string>& scripted, const std::string& dialog,
+                      std::function<void()> give) {
+        std::function<void()> action = scripted || !actionWhileUp ? nullptr : actionWhileUp(dialog);
+        if (!action) {
+            give();
+            return;
+        }
+        whileNextShown([this, dialog, action = std::move(action), give = std::move(give)] {
+            const QPointer<QWidget> owner = forms::dialogOwner();
+            const bool owned = owner;
+            action();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const auto* form = qobject_cast<const forms::FormWindow*>(owner.data());
+            if (owned && (!owner || (form && form->isUnloaded())))
+                s_.note("the " + dialog + " went with its window, unanswered");
+            else
+                give();
+        });
     }
 
     Session& s_;
@@ -1150,7 +1151,9 @@ class Explorer {
     Explorer(const RunOptions& o, const rt::Path& folder)
         : options_(o), session_(o.seed, folder), dialogs_(session_), processes_(session_),
           printer_(session_) {
-        dialogs_.whileUp = [this](const std::string& dialog) { whileDialogUp(dialog); };
+        dialogs_.actionWhileUp = [this](const std::string& dialog) {
+            return actionWhileDialogUp(dialog);
+        };
     }
 
     void run() {
@@ -1459,30 +1462,32 @@ class Explorer {
     // program: closes the window that asked (or, where none did, another one) or presses one
     // of its buttons or menu entries, as a screen reader can. Never in the scripted opening,
     // nor under a dialog that such an action brought up.
-    void whileDialogUp(const std::string& dialog) {
-        Rng& rng = session_.rng;
-        if (opening_ || !underDialog_.empty() || !rng.rarely(10))
-            return;
-        const auto windows = openWindows();
-        if (windows.empty())
-            return;
-        QPointer<QWidget> window = forms::dialogOwner();
-        if (!window || std::find(windows.begin(), windows.end(), window) == windows.end())
-            window = rng.pick(windows);
-        std::vector<Target> choices;
-        for (const Target& t : targetsOf(window, session_.top()))
-            if (t.kind == Kind::Button || t.kind == Kind::Check || t.kind == Kind::Option ||
-                t.kind == Kind::Menu || t.kind == Kind::Close)
-                choices.push_back(t);
-        // The close box (the last) a third of the time, else any other.
-        std::size_t chosen = choices.size() - 1;
-        if (choices.size() > 1 && !rng.chance(33))
-            chosen = rng.below(choices.size() - 1);
-        const Target target = choices[chosen];
-        note(actedOn, window);
-        underDialog_ = dialog;
-        act(step_, window, target);
-        underDialog_.clear();
+    std::function<void()> actionWhileDialogUp(const std::string& dialog) {
+        if (opening_ || !underDialog_.empty() || !session_.rng.rarely(10))
+            return nullptr;
+        return [this, dialog] {
+            Rng& rng = session_.rng;
+            const auto windows = openWindows();
+            if (windows.empty())
+                return;
+            QPointer<QWidget> window = forms::dialogOwner();
+            if (!window || std::find(windows.begin(), windows.end(), window) == windows.end())
+                window = rng.pick(windows);
+            std::vector<Target> choices;
+            for (const Target& t : targetsOf(window, session_.top()))
+                if (t.kind == Kind::Button || t.kind == Kind::Check || t.kind == Kind::Option ||
+                    t.kind == Kind::Menu || t.kind == Kind::Close)
+                    choices.push_back(t);
+            // The close box (the last) a third of the time, else any other.
+            std::size_t chosen = choices.size() - 1;
+            if (choices.size() > 1 && !rng.chance(33))
+                chosen = rng.below(choices.size() - 1);
+            const Target target = choices[chosen];
+            note(actedOn, window);
+            underDialog_ = dialog;
+            act(step_, window, target);
+            underDialog_.clear();
+        };
     }
 
     // The place of a window among the open windows of its class, in the order they were shown.
