@@ -3,11 +3,11 @@
 // number of steps; TAVO_EXPLORE_REPLAY=<program>:<seed>:<step> replays a run up to that step,
 // printing every step; TAVO_EXPLORE_LOG=<log> replays the steps of a run's log (explore.log),
 // printing every step. TAVO_EXPLORE_COVERAGE=<folder> writes the window classes a run entered
-// there; TAVO_EXPLORE_STEP_SECONDS changes the time a step may take (10 s).
+// and acted on there; TAVO_EXPLORE_STEP_SECONDS changes the time a step may take (10 s).
 // explore_tests --minimise <log> <shorter log>: shortens a failing run's log to the steps the
 // failure needs.
-// explore_tests --coverage <class list> <folder>: fails naming the window classes that no run
-// writing its coverage into the folder entered.
+// explore_tests --coverage <class list> <folder>: fails naming the window classes that fewer
+// than two of the runs writing their coverage into the folder entered and acted on.
 #include "explorer.h"
 
 #include "calculator/frmEccupmth.h"
@@ -133,10 +133,10 @@ Opening quendleOpening() {
 
 // TAVO-Doreridoz: the example survey and the VUZE profile imported and the profile validated;
 // then merged in the VUZE analysis, the VUZE model optimised and plotted, the conversion's
-// conductivity settings accepted, the analysis' graphs drawn and the settings opened again; or
-// the calibration merge made and on show, its window for removing a site open; or the merge
-// accepted, a model identified and estimated, and the field summary calculated, which makes
-// the predictions, of the salinity (converted into the yield loss of two crops) or of the
+// conductivity settings accepted, the analysis' graphs drawn and the settings filled in again, to
+// be accepted; or the calibration merge made and on show, its window for removing a site open; or
+// the merge accepted, a model identified and estimated, and the field summary calculated, which
+// makes the predictions, of the salinity (converted into the yield loss of two crops) or of the
 // saturation percentage (with the conversion into the water holding capacity open).
 Opening doreridozLoaded() {
     return {{"frmMain2", "File > Import Data File > Import a Survey Data File", ""},
@@ -185,7 +185,12 @@ Opening doreridozVuze() {
                    {"frmVUZEAnalysis", "Command1", ""},
                    {"frmVUZEAnalysis", "Command3", ""},
                    {"frmDPPCGOpts", "Command1", ""},
-                   {"frmConvertMain", "Parameters > Set Conductivity Parameters", ""}};
+                   {"frmConvertMain", "Parameters > Set Conductivity Parameters", ""},
+                   {"frmSetConduct", "Option2", ""},
+                   {"frmSetConduct", "Text4(0)", "0"},
+                   {"frmSetConduct", "Text4(1)", "1"},
+                   {"frmSetConduct", "Text4(2)", "0"},
+                   {"frmSetConduct", "Text7", "0.6"}};
 }
 
 // The calibration merge of a response, logged or not, on show.
