@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window classes the runs of the exploration entered, against those of the suite.
+// The window classes the runs of the exploration entered and acted on, against those of the
+// suite.
 #include "explorer.h"
 
 #include <algorithm>
@@ -14,19 +15,15 @@ namespace explore {
 
 namespace {
 
-// The program a window class belongs to, by its namespace; the shared windows have none.
-std::string programOf(const std::string& cls) {
-    static const std::map<std::string, std::string> programs = {
-        {"launcher", "tavo235"},    {"quendle", "quendle"}, {"design", "vedi"},
-        {"doreridoz", "doreridoz"}, {"mapper", "lorvane"},  {"calculator", "norvik"}};
-    const auto it = programs.find(cls.substr(0, cls.find("::")));
-    return it == programs.end() ? "shared" : it->second;
-}
+// A window class counts as covered when this many runs entered it and took a random step on
+// it: one run changed (a window that now opens elsewhere, a seed that goes another way) then
+// leaves it covered.
+constexpr int RunsPerClass = 2;
 
 struct Run {
     std::string program;
     unsigned long long seed = 0;
-    std::set<std::string> entered;
+    std::set<std::string> entered, acted;
 };
 
 } // namespace
@@ -49,8 +46,8 @@ int checkCoverage(const std::filesystem::path& classes, const std::filesystem::p
         std::ifstream in(e.path());
         Run r;
         in >> r.program >> r.seed;
-        for (std::string c; in >> c;)
-            r.entered.insert(c);
+        for (std::string what, c; in >> what >> c;)
+            (what == "acted" ? r.acted : r.entered).insert(c);
         runs.push_back(std::move(r));
     }
     if (runs.empty()) {
@@ -62,44 +59,40 @@ int checkCoverage(const std::filesystem::path& classes, const std::filesystem::p
         return a.program != b.program ? a.program < b.program : a.seed < b.seed;
     });
 
-    // Each program's own classes entered by each of its seeds and by all of them; the shared
-    // classes by every run.
-    std::map<std::string, std::vector<std::string>> byProgram;
-    for (const std::string& c : all)
-        byProgram[programOf(c)].push_back(c);
-    std::set<std::string> enteredByAny;
+    const std::set<std::string> suite(all.begin(), all.end());
+    const auto ofSuite = [&](const std::set<std::string>& s) {
+        return std::count_if(s.begin(), s.end(),
+                             [&](const std::string& c) { return suite.count(c) > 0; });
+    };
+    std::printf("window classes of the suite's %zu each run entered and acted on\n", all.size());
+    std::printf("%-10s %6s %8s %6s\n", "program", "seed", "entered", "acted");
     for (const Run& r : runs)
-        enteredByAny.insert(r.entered.begin(), r.entered.end());
-    std::printf("window classes entered, of each program's own (the shared ones by any program)\n");
-    std::printf("%-10s %-52s %s\n", "program", "per seed", "overall");
-    for (const auto& [program, own] : byProgram) {
-        std::string perSeed;
-        for (const Run& r : runs) {
-            if (r.program != program)
-                continue;
-            const auto n = std::count_if(own.begin(), own.end(),
-                                         [&](const std::string& c) { return r.entered.count(c); });
-            perSeed += "seed " + std::to_string(r.seed) + ": " + std::to_string(n) + "  ";
-        }
-        const auto overall = std::count_if(own.begin(), own.end(), [&](const std::string& c) {
-            return enteredByAny.count(c) > 0;
-        });
-        std::printf("%-10s %-52s %ld/%zu\n", program.c_str(), perSeed.c_str(),
-                    static_cast<long>(overall), own.size());
+        std::printf("%-10s %6llu %8ld %6ld\n", r.program.c_str(), r.seed,
+                    static_cast<long>(ofSuite(r.entered)), static_cast<long>(ofSuite(r.acted)));
+
+    std::vector<std::string> short_;
+    int fewest = static_cast<int>(runs.size());
+    for (const std::string& c : all) {
+        const auto entered = std::count_if(runs.begin(), runs.end(),
+                                           [&](const Run& r) { return r.entered.count(c) > 0; });
+        const auto acted = std::count_if(runs.begin(), runs.end(),
+                                         [&](const Run& r) { return r.acted.count(c) > 0; });
+        fewest = std::min(fewest, static_cast<int>(std::min(entered, acted)));
+        if (entered < RunsPerClass || acted < RunsPerClass)
+            short_.push_back(c + " (entered by " + std::to_string(entered) + ", acted on by " +
+                             std::to_string(acted) + ")");
     }
-    std::vector<std::string> missing;
-    for (const std::string& c : all)
-        if (!enteredByAny.count(c))
-            missing.push_back(c);
-    if (missing.empty()) {
-        std::printf("every one of the %zu window classes was entered\n", all.size());
+    if (short_.empty()) {
+        std::printf("every one of the %zu window classes was entered and acted on by at least %d "
+                    "runs (the fewest: %d)\n",
+                    all.size(), RunsPerClass, fewest);
         return 0;
     }
     std::fflush(stdout);
-    std::fprintf(stderr, "no run entered these window classes:");
-    for (const std::string& c : missing)
-        std::fprintf(stderr, " %s", c.c_str());
-    std::fprintf(stderr, "\n");
+    std::fprintf(stderr, "fewer than %d runs entered and acted on these window classes:\n",
+                 RunsPerClass);
+    for (const std::string& c : short_)
+        std::fprintf(stderr, "  %s\n", c.c_str());
     return 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/heap_settings.h"
 #include "forms/chart.h"
+#include "forms/folderlist.h"
 #include "forms/picturebox.h"
 #include "forms/testing/scripted.h"
 #include "forms/window.h"
@@ -27,9 +28,11 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTimerEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -207,7 +210,9 @@ void onStackRequest(int) {
 }
 
 #ifdef EXPLORE_SANITIZED
-void onSanitizerDeath() { printRecord("a sanitizer report (above)"); }
+void onSanitizerDeath() {
+    printRecord("a sanitizer report (above)");
+}
 #endif
 
 void dropQtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -219,7 +224,7 @@ void dropQtMessages(QtMsgType type, const QMessageLogContext&, const QString& te
 // that has not returned after the freeze limit: far above any step on any machine. Either
 // names the step and shows where the program's thread is.
 class Watchdog {
-public:
+  public:
     Watchdog(double stepSeconds, int freezeSeconds)
         : thread_([this, stepSeconds, freezeSeconds] {
               while (!stop_) {
@@ -253,7 +258,7 @@ public:
         thread_.join();
     }
 
-private:
+  private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -329,7 +334,7 @@ namespace {
 // are kept with the step in the log, and a replay of the log serves them again in their order
 // (past the last, or beyond a draw's range, the first choice).
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : s_(seed) {}
     std::uint64_t next() {
         std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
@@ -357,9 +362,11 @@ public:
     std::deque<std::size_t> served;
     bool replaying = false;
     bool chance(int percent) { return below(100) < static_cast<std::size_t>(percent); }
+    // As chance, but a replay past its draws (which serves 0) never takes it.
+    bool rarely(int percent) { return below(100) >= static_cast<std::size_t>(100 - percent); }
     template <class T> const T& pick(const std::vector<T>& v) { return v[below(v.size())]; }
 
-private:
+  private:
     std::uint64_t s_;
 };
 
@@ -369,9 +376,21 @@ const std::vector<std::string>& hostileTexts() {
         std::string longText(5000, '0');
         for (std::size_t i = 0; i < longText.size(); ++i)
             longText[i] = static_cast<char>('1' + i % 9);
-        return std::vector<std::string>{"",    "-1",  "0",           "1e308",      "-1e308",
-                                        "1e-320", "nan", "inf",      "99999999999", "2147483648",
-                                        "32768", "abc", "1,5",       "1.2.3",       longText,
+        return std::vector<std::string>{"",
+                                        "-1",
+                                        "0",
+                                        "1e308",
+                                        "-1e308",
+                                        "1e-320",
+                                        "nan",
+                                        "inf",
+                                        "99999999999",
+                                        "2147483648",
+                                        "32768",
+                                        "abc",
+                                        "1,5",
+                                        "1.2.3",
+                                        longText,
                                         "North \"field\"\t'A'"};
     }();
     return texts;
@@ -379,8 +398,9 @@ const std::vector<std::string>& hostileTexts() {
 
 const std::vector<std::string>& exampleNames() {
     static const std::vector<std::string> names = {
-        "transect_survey.txt", "grid_survey.txt", "NF01data.svy", "profile_vuze.txt",
-        "north",               "NF01",            "data/north/NF01gps1.txt"};
+        "transect_survey.txt",    "grid_survey.txt", "NF01data.svy",
+        "profile_vuze.txt",       "north",           "NF01",
+        "data/north/NF01gps1.txt"};
     return names;
 }
 
@@ -408,7 +428,9 @@ QString plainCaption(QString text) {
     return text.remove('&');
 }
 
-std::string className(const QObject* o) { return o->metaObject()->className(); }
+std::string className(const QObject* o) {
+    return o->metaObject()->className();
+}
 
 // ---- The services a program reaches the desktop through --------------------------------------
 
@@ -424,7 +446,7 @@ const std::vector<std::string>& longAnnouncements() {
 }
 
 class Session {
-public:
+  public:
     Session(std::uint64_t seed, rt::Path folder) : rng(seed), folder(std::move(folder)) {}
     Rng rng;
     rt::Path folder;
@@ -461,20 +483,30 @@ public:
         if (!current.empty() && rt::isNumeric(current)) {
             const double v = rt::leadingValue(current);
             switch (rng.below(7)) {
-            case 0: return number(v + 1);
-            case 1: return number(v - 1);
-            case 2: return number(v * 1.1);
-            case 3: return number(v / 2);
-            case 4: return number(v * 2);
-            case 5: return number(static_cast<double>(rng.below(1000)) / 10);
-            default: return current;
+            case 0:
+                return number(v + 1);
+            case 1:
+                return number(v - 1);
+            case 2:
+                return number(v * 1.1);
+            case 3:
+                return number(v / 2);
+            case 4:
+                return number(v * 2);
+            case 5:
+                return number(static_cast<double>(rng.below(1000)) / 10);
+            default:
+                return current;
             }
         }
         switch (rng.below(4)) {
         case 0:
-        case 1: return rng.pick(exampleNames());
-        case 2: return rng.pick(std::vector<std::string>{"NF01", "SF02", "ab12"});
-        default: return std::to_string(rng.below(13));
+        case 1:
+            return rng.pick(exampleNames());
+        case 2:
+            return rng.pick(std::vector<std::string>{"NF01", "SF02", "ab12"});
+        default:
+            return std::to_string(rng.below(13));
         }
     }
 
@@ -494,6 +526,14 @@ public:
         }
         std::sort(out.begin(), out.end());
         return out;
+    }
+
+    // The folder the run's folders lie in, alone in its own: the program folder's parent, as
+    // a folder list names it.
+    rt::Path top() const {
+        std::error_code ec;
+        const rt::Path p = std::filesystem::weakly_canonical(folder.parent_path(), ec);
+        return ec ? folder.parent_path() : p;
     }
 
     std::vector<rt::Path> folders() const {
@@ -533,8 +573,12 @@ std::vector<std::string> filterPatterns(const std::string& filter) {
 // The answers a user might give, put to the program through the scripted dialogs one at a time,
 // so that each dialog takes the answer chosen for it.
 class RandomDialogs : public forms::testing::ScriptedDialogs {
-public:
+  public:
     explicit RandomDialogs(Session& s) : s_(s) {}
+
+    // What the user does, now and then, while a message, an input box or a file dialog is up
+    // before answering it (the explorer's): nothing when it gives none.
+    std::function<std::function<void()>(const std::string& dialog)> actionWhileUp;
 
     forms::Answer msgBox(const std::string& text, forms::Buttons buttons,
                          const std::string& title) override {
@@ -548,10 +592,15 @@ public:
                 a = *scripted == "Yes" ? forms::Answer::Yes : forms::Answer::No;
             else
                 a = s_.rng.chance(50) ? forms::Answer::Yes : forms::Answer::No;
-            answer(a);
         }
         s_.note("message " + explore::shown(title) + " " + explore::shown(text) + " -> " +
-                (a == forms::Answer::OK ? "OK" : a == forms::Answer::Yes ? "Yes" : "No"));
+                (a == forms::Answer::OK    ? "OK"
+                 : a == forms::Answer::Yes ? "Yes"
+                                           : "No"));
+        whileShowing(scripted, "message", [this, a, buttons] {
+            if (buttons == forms::Buttons::YesNo)
+                answer(a);
+        });
         return ScriptedDialogs::msgBox(text, buttons, title);
     }
 
@@ -571,7 +620,7 @@ public:
         else
             typed = s_.rng.pick(hostileTexts());
         s_.note("input box " + explore::shown(prompt) + " -> " + explore::shown(typed));
-        answerText(typed);
+        whileShowing(scripted, "input box", [this, typed] { answerText(typed); });
         return ScriptedDialogs::inputBox(prompt, title, defaultText);
     }
 
@@ -606,7 +655,7 @@ public:
         }
         s_.note("open dialog " + explore::shown(opts.title) + " -> " +
                 (chosen ? explore::shown(s_.relative(*chosen).string()) : "Cancel"));
-        answerFile(chosen);
+        whileShowing(scripted, "open dialog", [this, chosen] { answerFile(chosen); });
         return ScriptedDialogs::openFile(opts);
     }
 
@@ -634,7 +683,7 @@ public:
             typed = in / (s_.rng.chance(50) ? hostileTexts().back() : hostileTexts()[14]);
         s_.note("save dialog " + explore::shown(opts.title) + " -> " +
                 (typed ? explore::shown(s_.relative(*typed).string()) : "Cancel"));
-        answerFile(typed);
+        whileShowing(scripted, "save dialog", [this, typed] { answerFile(typed); });
         return ScriptedDialogs::saveFile(opts);
     }
 
@@ -650,16 +699,40 @@ public:
         return ScriptedDialogs::colourDialog(initial);
     }
 
-private:
+  private:
+    // Gives the dialog about to show its answer, unless the user acts while it is up (never
+    // under a scripted answer) and the window it belongs to closes meanwhile: the dialog then
+    // goes with it, answered as cancelled, as the real one is. The action runs inside the
+    // dialog, with the deletions its own event loop runs.
+    void whileShowing(const std::optional<std::string>& scripted, const std::string& dialog,
+                      std::function<void()> give) {
+        std::function<void()> action = scripted || !actionWhileUp ? nullptr : actionWhileUp(dialog);
+        if (!action) {
+            give();
+            return;
+        }
+        whileNextShown([this, dialog, action = std::move(action), give = std::move(give)] {
+            const QPointer<QWidget> owner = forms::dialogOwner();
+            const bool owned = owner;
+            action();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const auto* form = qobject_cast<const forms::FormWindow*>(owner.data());
+            if (owned && (!owner || (form && form->isUnloaded())))
+                s_.note("the " + dialog + " went with its window, unanswered");
+            else
+                give();
+        });
+    }
+
     Session& s_;
 };
 
 // Programs and pages that start, fail to start, or start and then fail.
 class RandomProcesses : public forms::Processes {
-public:
+  public:
     explicit RandomProcesses(Session& s) : s_(s) {}
-    bool start(const std::string& program, const std::vector<std::string>& args,
-               std::string* error, forms::FailureHandler onFailure) override {
+    bool start(const std::string& program, const std::vector<std::string>& args, std::string* error,
+               forms::FailureHandler onFailure) override {
         std::string line = "start " + shown(program);
         for (const auto& a : args)
             line += " " + shown(a);
@@ -670,7 +743,7 @@ public:
         return outcome("open page " + shown(url), error, std::move(onFailure));
     }
 
-private:
+  private:
     bool outcome(const std::string& line, std::string* error, forms::FailureHandler onFailure) {
         const auto r = s_.rng.below(100);
         if (r < 10) {
@@ -693,11 +766,12 @@ private:
 
 // Draws every page as the recording printer does, keeps none, and now and then fails.
 class ExplorePrinter : public forms::testing::RecordingPrinter {
-public:
+  public:
     explicit ExplorePrinter(Session& s) : s_(s) {}
     std::string printImage(const QImage& image, int left, int top, const rt::Path& folder,
                            const std::string& name) override {
-        return printed(name, [&] { return RecordingPrinter::printImage(image, left, top, folder, name); });
+        return printed(
+            name, [&] { return RecordingPrinter::printImage(image, left, top, folder, name); });
     }
     std::string printTitledImage(const std::string& title, const QImage& image,
                                  const rt::Path& folder, const std::string& name,
@@ -711,7 +785,7 @@ public:
         return printed(name, [&] { return RecordingPrinter::printPage(page, folder, name); });
     }
 
-private:
+  private:
     template <class F> std::string printed(const std::string& name, F print) {
         if (s_.rng.chance(10)) {
             s_.note("print " + shown(name) + " -> the printer fails");
@@ -730,15 +804,20 @@ private:
 
 const char* const SeqProperty = "exploreShown";
 std::uint64_t windowsShown = 0;
-// The window classes shown in the run, each with the classes it derives from.
-std::set<std::string> entered;
+// The window classes shown in the run, and those a random step acted on, each with the
+// classes it derives from.
+std::set<std::string> entered, actedOn;
 
-void enter(const QWidget* w) {
+void note(std::set<std::string>& classes, const QWidget* w) {
     if (!qobject_cast<const forms::FormWindow*>(w))
         return;
     for (const QMetaObject* m = w->metaObject(); m && m != &forms::FormWindow::staticMetaObject;
          m = m->superClass())
-        entered.insert(m->className());
+        classes.insert(m->className());
+}
+
+void enter(const QWidget* w) {
+    note(entered, w);
 }
 
 // The explorer's own tick of a program's timer (see settle()).
@@ -764,7 +843,7 @@ bool firedByTheClock(QObject* receiver, QEvent* e) {
 // scroll, a single shot of the programs' or Qt's) not at all. A timer without one fires as the
 // event loop next runs, whatever the time.
 class ExploreApplication : public QApplication {
-public:
+  public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* e) override {
         try {
@@ -855,9 +934,78 @@ void clickAt(const QPointer<QWidget>& w, QPoint at, Qt::MouseButton b, Qt::Keybo
     }
 }
 
+// The mouse as the window system gives it to a window: Qt picks the widget under the pointer
+// and, while a button is held, hands every event to the widget that took the press, wherever
+// the pointer goes, as it does with a user's mouse. Positions are the window's own; events
+// come far enough apart that two clicks make a double click only when asked to.
+class WindowMouse {
+  public:
+    WindowMouse(const QPointer<QWidget>& window, Qt::KeyboardModifiers mods)
+        : window_(window), mods_(mods) {}
+    WindowMouse(const WindowMouse&) = delete;
+    WindowMouse& operator=(const WindowMouse&) = delete;
+    // A sequence ends with every button up: one still held where the window went is let go.
+    ~WindowMouse() {
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+            if (held_ & b)
+                release(b, last_);
+    }
+    void move(QPointF at) { send(QEvent::MouseMove, Qt::NoButton, at); }
+    void press(Qt::MouseButton b, QPointF at) {
+        held_ |= b;
+        send(QEvent::MouseButtonPress, b, at);
+    }
+    void release(Qt::MouseButton b, QPointF at) {
+        held_ &= ~b;
+        send(QEvent::MouseButtonRelease, b, at);
+    }
+    // A press and release at once; twice soon after the first, a double click.
+    void click(Qt::MouseButton b, QPointF at, bool twice) {
+        press(b, at);
+        soon_ = twice;
+        release(b, at);
+        if (twice) {
+            press(b, at);
+            release(b, at);
+        }
+        soon_ = false;
+    }
+
+  private:
+    void send(QEvent::Type type, Qt::MouseButton b, QPointF at) {
+        last_ = at;
+        time_ += soon_ ? 50 : 1000;
+        QWindow* w = window_ ? window_->windowHandle() : nullptr;
+        if (!w)
+            return;
+        qt_handleMouseEvent(w, at, w->mapToGlobal(at), held_, b, type, mods_, time_);
+    }
+    QPointer<QWidget> window_;
+    Qt::KeyboardModifiers mods_;
+    Qt::MouseButtons held_;
+    QPointF last_;
+    bool soon_ = false;
+    // The events' times: the run's own, never the clock's, and on from sequence to sequence.
+    static inline int time_ = 0;
+};
+
 // ---- What a step can do --------------------------------------------------------------------
 
-enum class Kind { Menu, Button, Check, Option, Text, Combo, List, Grid, Scroll, Mouse, Key, Close };
+enum class Kind {
+    Menu,
+    Button,
+    Check,
+    Option,
+    Text,
+    Combo,
+    List,
+    Folder,
+    Grid,
+    Scroll,
+    Mouse,
+    Key,
+    Close
+};
 
 // How often a step takes one control of each kind: the window's own keys and close box
 // less often than any one control, so that a window is used before it is closed.
@@ -866,10 +1014,13 @@ int weight(Kind k) {
     case Kind::Menu:
     case Kind::Button:
     case Kind::Text:
-    case Kind::Mouse: return 4;
+    case Kind::Mouse:
+        return 4;
     case Kind::Key:
-    case Kind::Close: return 1;
-    default: return 2;
+    case Kind::Close:
+        return 1;
+    default:
+        return 2;
     }
 }
 
@@ -906,23 +1057,51 @@ void addMenuEntries(const QList<QAction*>& actions, const std::string& path,
     }
 }
 
+// Whether any of a control shows: a chart is wholly covered by the view it draws in, which
+// shows for it.
+bool shows(QWidget* c) {
+    if (auto* chart = qobject_cast<forms::Chart*>(c))
+        if (auto* view = chart->findChild<QGraphicsView*>())
+            return !view->viewport()->visibleRegion().isEmpty();
+    return !c->visibleRegion().isEmpty();
+}
+
+// The entries of a folder list a step may take: the run's own folders and those on the way
+// down to them. Any other folder of the machine lists what differs from machine to machine
+// and from run to run.
+std::vector<int> folderEntries(const forms::FolderList* list, const rt::Path& own) {
+    std::vector<int> rows;
+    for (int row = 0; row < list->count(); ++row) {
+        const rt::Path p = list->folderAt(row);
+        const auto [a, b] = std::mismatch(p.begin(), p.end(), own.begin(), own.end());
+        // p within own (own's parts all matched), or p on the way to it (p's parts all matched).
+        if (b == own.end() || a == p.end())
+            rows.push_back(row);
+    }
+    return rows;
+}
+
 // The controls of a window a user can reach: named (every control carries its name; Qt's own
-// parts have none), visible, enabled and not wholly covered.
-std::vector<Target> targetsOf(QWidget* window) {
+// parts have none), visible, enabled and not wholly covered. `own` is the folder the run's
+// folders lie in.
+std::vector<Target> targetsOf(QWidget* window, const rt::Path& own) {
     std::vector<Target> out;
     if (auto* mw = qobject_cast<QMainWindow*>(window))
         if (auto* bar = qobject_cast<QMenuBar*>(mw->menuWidget()); bar && bar->isVisible())
             addMenuEntries(bar->actions(), "", {}, out);
     for (QWidget* c : window->findChildren<QWidget*>()) {
-        if (c->window() != window || c->objectName().isEmpty() ||
-            c->objectName().startsWith("qt_"))
+        if (c->window() != window || c->objectName().isEmpty() || c->objectName().startsWith("qt_"))
             continue;
-        if (!c->isVisible() || !c->isEnabled() || c->visibleRegion().isEmpty())
+        if (!c->isVisible() || !c->isEnabled() || !shows(c))
             continue;
         Kind k;
         if (qobject_cast<forms::Chart*>(c) || qobject_cast<forms::PictureBox*>(c))
             k = Kind::Mouse;
-        else if (qobject_cast<QCheckBox*>(c))
+        else if (auto* f = qobject_cast<forms::FolderList*>(c)) {
+            if (folderEntries(f, own).empty())
+                continue;
+            k = Kind::Folder;
+        } else if (qobject_cast<QCheckBox*>(c))
             k = Kind::Check;
         else if (qobject_cast<QRadioButton*>(c))
             k = Kind::Option;
@@ -968,10 +1147,14 @@ std::vector<Target> targetsOf(QWidget* window) {
 // ---- The exploration --------------------------------------------------------------------------
 
 class Explorer {
-public:
+  public:
     Explorer(const RunOptions& o, const rt::Path& folder)
         : options_(o), session_(o.seed, folder), dialogs_(session_), processes_(session_),
-          printer_(session_) {}
+          printer_(session_) {
+        dialogs_.actionWhileUp = [this](const std::string& dialog) {
+            return actionWhileDialogUp(dialog);
+        };
+    }
 
     void run() {
         begin(0, nullptr, "the program starts");
@@ -988,13 +1171,14 @@ public:
         stop();
     }
 
-private:
+  private:
     // A step, watched by the watchdog from its start to its end.
     template <class Take> void step(int n, Take take) {
         {
             std::lock_guard lock(record().m);
             record().step = n;
         }
+        step_ = n;
         timed([&] {
             take();
             settle();
@@ -1016,7 +1200,7 @@ private:
         stepStarted = -1;
     }
 
-private:
+  private:
     const RunOptions& options_;
     Session session_;
     RandomDialogs dialogs_;
@@ -1025,6 +1209,9 @@ private:
     ExplorePrinter printer_;
     bool ended_ = false;
     bool opening_ = false; // the scripted opening is under way: its actions go under the step
+    int step_ = 0;         // the step under way
+    // The dialog up while the user acts under it (its kind); empty otherwise.
+    std::string underDialog_;
     std::map<std::string, int> takenCount_; // how often each control has been taken in the run
     forms::Platform platform_{dialogs_, processes_, clock_, printer_, [this] { endNow(); }};
     std::unique_ptr<Running> running_;
@@ -1051,9 +1238,8 @@ private:
                     window = w;
             std::optional<Target> target;
             if (window)
-                for (const Target& t : targetsOf(window))
-                    if (t.kind != Kind::Key && t.kind != Kind::Close &&
-                        targetKey(t) == o.control) {
+                for (const Target& t : targetsOf(window, session_.top()))
+                    if (t.kind != Kind::Key && t.kind != Kind::Close && targetKey(t) == o.control) {
                         target = t;
                         break;
                     }
@@ -1150,8 +1336,18 @@ private:
     void begin(int step, QWidget* window, const std::string& what) {
         Record& r = record();
         std::lock_guard lock(r.m);
+        if (!underDialog_.empty()) {
+            const std::string line = "      while the " + underDialog_ +
+                                     " is up: " + (window ? className(window) + " " : "") + what +
+                                     "\n";
+            r.current += line;
+            if (r.echo)
+                std::fputs(line.c_str(), stderr);
+            return;
+        }
         if (opening_) {
-            const std::string line = "    opening: " + (window ? className(window) + " " : "") + what + "\n";
+            const std::string line =
+                "    opening: " + (window ? className(window) + " " : "") + what + "\n";
             r.current += line;
             if (r.echo)
                 std::fputs(line.c_str(), stderr);
@@ -1189,7 +1385,7 @@ private:
         if (windows.empty())
             return;
         QPointer<QWidget> window = rng.pick(windows);
-        const std::vector<Target> targets = targetsOf(window);
+        const std::vector<Target> targets = targetsOf(window, session_.top());
         std::vector<std::string> keys;
         std::vector<long long> weights;
         long long total = 0;
@@ -1223,6 +1419,7 @@ private:
             begin(step, nullptr, "the window went when brought to the front");
             return;
         }
+        note(actedOn, window);
         act(step, window, target);
     }
 
@@ -1240,7 +1437,7 @@ private:
                 window = w;
         std::optional<Target> target;
         if (window)
-            for (const Target& t : targetsOf(window))
+            for (const Target& t : targetsOf(window, session_.top()))
                 if (targetKey(t) == logged.target) {
                     target = t;
                     break;
@@ -1257,7 +1454,40 @@ private:
             begin(logged.number, nullptr, "the window went when brought to the front");
             return;
         }
+        note(actedOn, window);
         act(logged.number, window, *target);
+    }
+
+    // Now and then, while a dialog is up and before it is answered, the user acts on the
+    // program: closes the window that asked (or, where none did, another one) or presses one
+    // of its buttons or menu entries, as a screen reader can. Never in the scripted opening,
+    // nor under a dialog that such an action brought up.
+    std::function<void()> actionWhileDialogUp(const std::string& dialog) {
+        if (opening_ || !underDialog_.empty() || !session_.rng.rarely(10))
+            return nullptr;
+        return [this, dialog] {
+            Rng& rng = session_.rng;
+            const auto windows = openWindows();
+            if (windows.empty())
+                return;
+            QPointer<QWidget> window = forms::dialogOwner();
+            if (!window || std::find(windows.begin(), windows.end(), window) == windows.end())
+                window = rng.pick(windows);
+            std::vector<Target> choices;
+            for (const Target& t : targetsOf(window, session_.top()))
+                if (t.kind == Kind::Button || t.kind == Kind::Check || t.kind == Kind::Option ||
+                    t.kind == Kind::Menu || t.kind == Kind::Close)
+                    choices.push_back(t);
+            // The close box (the last) a third of the time, else any other.
+            std::size_t chosen = choices.size() - 1;
+            if (choices.size() > 1 && !rng.chance(33))
+                chosen = rng.below(choices.size() - 1);
+            const Target target = choices[chosen];
+            note(actedOn, window);
+            underDialog_ = dialog;
+            act(step_, window, target);
+            underDialog_.clear();
+        };
     }
 
     // The place of a window among the open windows of its class, in the order they were shown.
@@ -1301,7 +1531,9 @@ private:
                 b->click();
             break;
         }
-        case Kind::Text: typeInto(step, window, qobject_cast<QWidget*>(o), scripted); break;
+        case Kind::Text:
+            typeInto(step, window, qobject_cast<QWidget*>(o), scripted);
+            break;
         case Kind::Combo: {
             QPointer<QComboBox> c = qobject_cast<QComboBox*>(o);
             const int i = scripted
@@ -1320,7 +1552,8 @@ private:
             auto* l = qobject_cast<QListWidget*>(o);
             int row = 0;
             if (scripted) {
-                const auto found = l->findItems(QString::fromStdString(*scripted), Qt::MatchExactly);
+                const auto found =
+                    l->findItems(QString::fromStdString(*scripted), Qt::MatchExactly);
                 row = found.isEmpty() ? 0 : l->row(found.front());
             } else {
                 row = static_cast<int>(rng.below(static_cast<std::size_t>(l->count())));
@@ -1332,11 +1565,26 @@ private:
                 mods = rng.chance(30) ? Qt::ControlModifier : Qt::NoModifier;
             begin(step, window,
                   name + (twice ? " double-click item " : " click item ") + std::to_string(row) +
-                      " " + shown(l->item(row)->text().toStdString()) +
-                      (mods ? " with Ctrl" : ""));
+                      " " + shown(l->item(row)->text().toStdString()) + (mods ? " with Ctrl" : ""));
             l->scrollToItem(l->item(row));
             clickAt(l->viewport(), l->visualItemRect(l->item(row)).center(), Qt::LeftButton, mods,
                     twice);
+            break;
+        }
+        case Kind::Folder: {
+            auto* f = qobject_cast<forms::FolderList*>(o);
+            const std::vector<int> rows = folderEntries(f, session_.top());
+            const int row = rows[rng.below(rows.size())];
+            const bool enter = rng.chance(50);
+            std::error_code ec;
+            const rt::Path shownAs =
+                std::filesystem::relative(f->folderAt(row), session_.top(), ec);
+            begin(step, window,
+                  name + (enter ? " enter " : " choose ") + "item " + std::to_string(row) + " " +
+                      shown(ec ? f->folderAt(row).filename().string() : shownAs.string()));
+            f->scrollToItem(f->item(row));
+            clickAt(f->viewport(), f->visualItemRect(f->item(row)).center(), Qt::LeftButton, {},
+                    enter);
             break;
         }
         case Kind::Grid: {
@@ -1448,57 +1696,105 @@ private:
             sendKey(w, Qt::Key_Return, {}, "\r");
     }
 
-    // `fraction`, when given ("0.25,0.5"), is the opening's left click at that fraction of the
-    // control's width and height.
+    // A chart or a picture box under the mouse, at places on it: a click, a double click, a
+    // drag, a move, or a press held while the pointer moves off the control and another
+    // button is pressed there. `fraction`, when given ("0.25,0.5"), is the opening's left click
+    // at that fraction of the control's width and height.
     void mouseOn(int step, const QPointer<QWidget>& window, QWidget* control,
                  const std::string* fraction = nullptr) {
         Rng& rng = session_.rng;
-        QPointer<QWidget> surface = control;
-        if (auto* chart = qobject_cast<forms::Chart*>(control))
-            if (auto* view = chart->findChild<QGraphicsView*>())
-                surface = view->viewport();
+        const QPointer<QWidget> on = control;
+        const std::string name = control->objectName().toStdString();
+        const auto where = [](QPoint p) {
+            return std::to_string(p.x()) + "," + std::to_string(p.y());
+        };
+        // A place of the control in the window's own pixels.
+        const auto inWindow = [&](QPoint p) { return QPointF(on ? on->mapTo(window, p) : p); };
         if (fraction) {
             double u = 0, v = 0;
             std::sscanf(fraction->c_str(), "%lf,%lf", &u, &v);
-            const QPoint p(static_cast<int>(u * surface->width()),
-                           static_cast<int>(v * surface->height()));
-            begin(step, window,
-                  control->objectName().toStdString() + " left click at " + std::to_string(p.x()) +
-                      "," + std::to_string(p.y()));
-            clickAt(surface, p, Qt::LeftButton, Qt::NoModifier, false);
+            const QPoint p(static_cast<int>(u * control->width()),
+                           static_cast<int>(v * control->height()));
+            begin(step, window, name + " left click at " + where(p));
+            WindowMouse mouse(window, Qt::NoModifier);
+            mouse.move(inWindow(p));
+            mouse.click(Qt::LeftButton, inWindow(p), false);
             return;
         }
         const auto at = [&] {
-            return QPoint(static_cast<int>(rng.below(static_cast<std::size_t>(surface->width()) + 1)),
-                          static_cast<int>(rng.below(static_cast<std::size_t>(surface->height()) + 1)));
+            return QPoint(static_cast<int>(rng.below(static_cast<std::size_t>(control->width()))),
+                          static_cast<int>(rng.below(static_cast<std::size_t>(control->height()))));
         };
         const Qt::MouseButton b = rng.chance(75) ? Qt::LeftButton : Qt::RightButton;
         const Qt::KeyboardModifiers mods = rng.chance(80)   ? Qt::NoModifier
                                            : rng.chance(50) ? Qt::ShiftModifier
                                                             : Qt::ControlModifier;
         const QPoint p1 = at(), p2 = at();
-        const auto where = [](QPoint p) {
-            return std::to_string(p.x()) + "," + std::to_string(p.y());
+        const auto buttonName = [](Qt::MouseButton button) {
+            return std::string(button == Qt::LeftButton    ? "left"
+                               : button == Qt::RightButton ? "right"
+                                                           : "middle");
         };
-        const std::string button = std::string(b == Qt::LeftButton ? "left" : "right") +
-                                   (mods == Qt::ShiftModifier     ? "+Shift"
-                                    : mods == Qt::ControlModifier ? "+Ctrl"
-                                                                  : "");
-        const std::string name = control->objectName().toStdString();
-        switch (rng.below(3)) {
+        const std::string button = buttonName(b) + (mods == Qt::ShiftModifier     ? "+Shift"
+                                                    : mods == Qt::ControlModifier ? "+Ctrl"
+                                                                                  : "");
+        WindowMouse mouse(window, mods);
+        switch (rng.below(5)) {
         case 0:
-            begin(step, window, name + " " + button + " click at " + where(p1));
-            clickAt(surface, p1, b, mods, false);
+        case 1: {
+            const bool twice = rng.chance(30);
+            begin(step, window,
+                  name + " " + button + (twice ? " double-click at " : " click at ") + where(p1));
+            mouse.move(inWindow(p1));
+            mouse.click(b, inWindow(p1), twice);
             break;
-        case 1:
+        }
+        case 2:
             begin(step, window, name + " " + button + " drag " + where(p1) + " to " + where(p2));
-            sendMouse(surface, QEvent::MouseButtonPress, p1, b, b, mods);
-            sendMouse(surface, QEvent::MouseMove, p2, Qt::NoButton, b, mods);
-            sendMouse(surface, QEvent::MouseButtonRelease, p2, b, Qt::NoButton, mods);
+            mouse.move(inWindow(p1));
+            mouse.press(b, inWindow(p1));
+            mouse.move(inWindow(p2));
+            mouse.release(b, inWindow(p2));
             break;
-        default:
+        case 3:
             begin(step, window, name + " move to " + where(p1));
-            sendMouse(surface, QEvent::MouseMove, p1, Qt::NoButton, Qt::NoButton, mods);
+            mouse.move(inWindow(p1));
+            break;
+        default: {
+            // Off the control by up to 60 pixels on one of its sides, which may be off the
+            // window too: the window keeps the mouse while a button is held.
+            const int w = control->width(), h = control->height();
+            const int by = 1 + static_cast<int>(rng.below(60));
+            const int along = static_cast<int>(rng.below(static_cast<std::size_t>(w + h)));
+            QPoint off;
+            switch (rng.below(4)) {
+            case 0:
+                off = QPoint(-by, along % h);
+                break;
+            case 1:
+                off = QPoint(w - 1 + by, along % h);
+                break;
+            case 2:
+                off = QPoint(along % w, -by);
+                break;
+            default:
+                off = QPoint(along % w, h - 1 + by);
+            }
+            const Qt::MouseButton second = b != Qt::LeftButton ? Qt::LeftButton
+                                           : rng.chance(70)    ? Qt::RightButton
+                                                               : Qt::MiddleButton;
+            const bool firstUpFirst = rng.chance(50);
+            begin(step, window,
+                  name + " " + button + " held at " + where(p1) + ", moved off to " + where(off) +
+                      ", " + buttonName(second) + " pressed there, " +
+                      buttonName(firstUpFirst ? b : second) + " up first");
+            mouse.move(inWindow(p1));
+            mouse.press(b, inWindow(p1));
+            mouse.move(inWindow(off));
+            mouse.press(second, inWindow(off));
+            mouse.release(firstUpFirst ? b : second, inWindow(off));
+            mouse.release(firstUpFirst ? second : b, inWindow(off));
+        }
         }
     }
 };
@@ -1530,14 +1826,15 @@ void layOut(const std::filesystem::path& examples, const std::filesystem::path& 
     fs::copy_file(helpDocument, folder / HelpFolder / "hdoc_norvik.rtf");
 }
 
-// The classes the run entered, printed and, when asked, written for the coverage check.
+// The classes the run entered and acted on, printed and, when asked, written for the coverage
+// check.
 void reportEntered(const RunOptions& options) {
     std::string names;
     for (const std::string& c : entered)
         names += " " + c;
-    std::fprintf(stderr, "%s, seed %llu entered %zu window classes:%s\n",
+    std::fprintf(stderr, "%s, seed %llu entered %zu window classes:%s, and acted on %zu\n",
                  options.program->name.c_str(), static_cast<unsigned long long>(options.seed),
-                 entered.size(), names.c_str());
+                 entered.size(), names.c_str(), actedOn.size());
     if (options.coverageFile.empty())
         return;
     std::error_code ec;
@@ -1545,7 +1842,9 @@ void reportEntered(const RunOptions& options) {
     std::ofstream out(options.coverageFile);
     out << options.program->key << " " << options.seed << "\n";
     for (const std::string& c : entered)
-        out << c << "\n";
+        out << "entered " << c << "\n";
+    for (const std::string& c : actedOn)
+        out << "acted " << c << "\n";
 }
 
 } // namespace

@@ -19,7 +19,7 @@ namespace explore {
 // A running program: its state and main window, made as the program's main makes them and
 // taken down as its end leaves them.
 class Running {
-public:
+  public:
     virtual ~Running() = default;
 };
 
@@ -99,8 +99,8 @@ int minimise(const std::filesystem::path& log, const std::filesystem::path& out,
              const std::string& self);
 
 // Compares the window classes of the suite, one a line in `classes`, with those the runs
-// entered, the coverage files in `folder`: prints the classes each program's runs entered and
-// returns 1, naming them, when a class was entered by none.
+// entered and acted on, the coverage files in `folder`: prints how many each run entered and
+// acted on, and returns 1, naming them, when fewer than two runs entered or acted on a class.
 int checkCoverage(const std::filesystem::path& classes, const std::filesystem::path& folder);
 
 } // namespace explore

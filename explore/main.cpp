@@ -3,11 +3,11 @@
 // number of steps; TAVO_EXPLORE_REPLAY=<program>:<seed>:<step> replays a run up to that step,
 // printing every step; TAVO_EXPLORE_LOG=<log> replays the steps of a run's log (explore.log),
 // printing every step. TAVO_EXPLORE_COVERAGE=<folder> writes the window classes a run entered
-// there; TAVO_EXPLORE_STEP_SECONDS changes the time a step may take (10 s).
+// and acted on there; TAVO_EXPLORE_STEP_SECONDS changes the time a step may take (10 s).
 // explore_tests --minimise <log> <shorter log>: shortens a failing run's log to the steps the
 // failure needs.
-// explore_tests --coverage <class list> <folder>: fails naming the window classes that no run
-// writing its coverage into the folder entered.
+// explore_tests --coverage <class list> <folder>: fails naming the window classes that fewer
+// than two of the runs writing their coverage into the folder entered and acted on.
 #include "explorer.h"
 
 #include "calculator/frmEccupmth.h"
@@ -28,7 +28,7 @@ namespace {
 // A program as its main starts it (common::runProgram): the run state, its title, the main
 // window loaded and shown; taken down main window first, then the state.
 template <class State, class Main> class RunningProgram : public explore::Running {
-public:
+  public:
     RunningProgram(forms::Platform& p, const char* title, const char* helpCaption) : state_(p) {
         QApplication::setApplicationDisplayName(title);
         state_.title = title;
@@ -40,14 +40,14 @@ public:
     }
     ~RunningProgram() override { main_.reset(); }
 
-private:
+  private:
     State state_;
     std::unique_ptr<Main> main_;
 };
 
 // The launcher's own main: no run state beyond the program context, the splash centred.
 class RunningLauncher : public explore::Running {
-public:
+  public:
     explicit RunningLauncher(forms::Platform& p) : ctx_(p) {
         QApplication::setApplicationDisplayName("TAVO235");
         ctx_.title = "TAVO Software Suite";
@@ -59,7 +59,7 @@ public:
     }
     ~RunningLauncher() override { splash_.reset(); }
 
-private:
+  private:
     common::ProgramContext ctx_;
     std::unique_ptr<launcher::TAVO211splash> splash_;
 };
@@ -133,11 +133,11 @@ Opening quendleOpening() {
 
 // TAVO-Doreridoz: the example survey and the VUZE profile imported and the profile validated;
 // then merged in the VUZE analysis, the VUZE model optimised and plotted, the conversion's
-// conductivity settings accepted and the analysis' graphs drawn; or the calibration merge made
-// and on show, to be accepted or a site removed; or the merge accepted, a model identified and
-// estimated, and the field summary calculated, which makes the predictions, of the salinity
-// (converted into the yield loss of two crops) or of the saturation percentage (with the
-// conversion into the water holding capacity open).
+// conductivity settings accepted, the analysis' graphs drawn and the settings filled in again, to
+// be accepted; or the calibration merge made and on show, its window for removing a site open; or
+// the merge accepted, a model identified and estimated, and the field summary calculated, which
+// makes the predictions, of the salinity (converted into the yield loss of two crops) or of the
+// saturation percentage (with the conversion into the water holding capacity open).
 Opening doreridozLoaded() {
     return {{"frmMain2", "File > Import Data File > Import a Survey Data File", ""},
             {"frmSvyFile", "List1", "north"},
@@ -184,7 +184,13 @@ Opening doreridozVuze() {
                    {"frmSetConduct", "Command1", ""},
                    {"frmVUZEAnalysis", "Command1", ""},
                    {"frmVUZEAnalysis", "Command3", ""},
-                   {"frmDPPCGOpts", "Command1", ""}};
+                   {"frmDPPCGOpts", "Command1", ""},
+                   {"frmConvertMain", "Parameters > Set Conductivity Parameters", ""},
+                   {"frmSetConduct", "Option2", ""},
+                   {"frmSetConduct", "Text4(0)", "0"},
+                   {"frmSetConduct", "Text4(1)", "1"},
+                   {"frmSetConduct", "Text4(2)", "0"},
+                   {"frmSetConduct", "Text7", "0.6"}};
 }
 
 // The calibration merge of a response, logged or not, on show.
@@ -278,7 +284,8 @@ Opening lorvaneInterpolated() {
 
 const std::vector<explore::Program>& programs() {
     static const std::vector<explore::Program> all = {
-        {"tavo235", "TAVO235",
+        {"tavo235",
+         "TAVO235",
          [](forms::Platform& p) -> std::unique_ptr<explore::Running> {
              return std::make_unique<RunningLauncher>(p);
          },
@@ -291,7 +298,7 @@ const std::vector<explore::Program>& programs() {
             {vediSurveyed(), vediDesigned(), vediValidated()}),
         program<doreridoz::CalState, doreridoz::frmMain2>(
             "doreridoz", "TAVO-Doreridoz", "TAVO-Doreridoz:  OnLine Help Documentation",
-            {doreridozVuze(), doreridozMerged(),
+            {doreridozVuze(), doreridozMerged() + Opening{{"frmMLRMerge", "Command6", ""}},
              doreridozEstimated() +
                  Opening{{"frmMLR1",
                           "Predict > Manipulate prediction data > Convert predictions (ECe into "

@@ -11,6 +11,11 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
     });
 }
 
+rt::Path FolderList::folderAt(int row) const {
+    const QListWidgetItem* it = item(row);
+    return it ? rt::Path(it->data(Qt::UserRole).toString().toStdString()) : rt::Path();
+}
+
 bool FolderList::setPathQuietly(const rt::Path& folder) {
     std::error_code ec;
     rt::Path p = std::filesystem::weakly_canonical(folder, ec);
@@ -58,7 +63,8 @@ void FolderList::fill() {
     }
     setCurrentRow(count() - 1);
     for (const std::string& sub : rt::subFolders(path_)) {
-        auto* it = new QListWidgetItem(closedIcon, QString(depth * 2, ' ') + QString::fromStdString(sub), this);
+        auto* it = new QListWidgetItem(closedIcon,
+                                       QString(depth * 2, ' ') + QString::fromStdString(sub), this);
         it->setData(Qt::UserRole, QString::fromStdString((path_ / sub).string()));
     }
 }

@@ -10,9 +10,11 @@ namespace forms {
 
 class FolderList : public QListWidget {
     Q_OBJECT
-public:
+  public:
     explicit FolderList(QWidget* parent = nullptr);
     const rt::Path& path() const { return path_; }
+    // The folder an entry stands for; empty past the entries.
+    rt::Path folderAt(int row) const;
     // Moves to a folder; false (and nothing changes) when it cannot be read.
     // Change fires when the folder differs from the current one.
     bool setPath(const rt::Path& folder);
@@ -24,7 +26,7 @@ public:
 signals:
     void Change();
 
-private:
+  private:
     void fill();
     rt::Path path_;
     bool hidden_ = false;
