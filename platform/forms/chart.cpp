@@ -471,10 +471,10 @@ class PointsItem : public QGraphicsItem {
     // corner can lie on (as far as the widest picture reaches) the last series stamped there.
     struct Stamps {
         double ratio = 1;
-        QPointF offset;    // where the painter's origin lies in device pixels
-        QRect shown;       // the pixels the paint may change
-        QPoint origin;     // the corner of the first entry of the map
-        int w = 0, h = 0;  // the map's size
+        QPointF offset;   // where the painter's origin lies in device pixels
+        QRect shown;      // the pixels the paint may change
+        QPoint origin;    // the corner of the first entry of the map
+        int w = 0, h = 0; // the map's size
     };
 
     // The stampers of a paint, by the picture they stamp.
@@ -494,7 +494,8 @@ class PointsItem : public QGraphicsItem {
         Stamps st;
         st.ratio = ratio;
         st.offset = QPointF(device.dx(), device.dy());
-        st.shown = QRectF(shown.topLeft() * ratio + st.offset, shown.size() * ratio).toAlignedRect();
+        st.shown =
+            QRectF(shown.topLeft() * ratio + st.offset, shown.size() * ratio).toAlignedRect();
         int widest = 0;
         for (const PointSeries& s : series_)
             if (!s.marker.fine.isNull())
@@ -519,7 +520,8 @@ class PointsItem : public QGraphicsItem {
         if (st.w <= 0 || st.h <= 0 || stamps.pictures.empty())
             return;
         if (++buffers_.series == 0) {
-            std::fill(buffers_.stamped.begin(), buffers_.stamped.end(), PaintBuffers::Stamped{0, 0});
+            std::fill(buffers_.stamped.begin(), buffers_.stamped.end(),
+                      PaintBuffers::Stamped{0, 0});
             buffers_.series = 1;
         }
         std::array<Stamper*, Fine * Fine> stampers{};
@@ -772,6 +774,18 @@ struct Chart::Impl {
         bool usable = false; // false: an item over the points' area; the chart is drawn whole
     } backdrop;
 
+    // The view's pixels that lie wholly on the chart's item: those under which Qt Charts finds
+    // an item.
+    QRect chartPixels() const {
+        const QRectF item = view->viewportTransform().mapRect(chart->sceneBoundingRect());
+        const QRect whole(QPoint(static_cast<int>(std::ceil(item.left())),
+                                 static_cast<int>(std::ceil(item.top()))),
+                          QPoint(static_cast<int>(std::floor(item.right())) - 1,
+                                 static_cast<int>(std::floor(item.bottom())) - 1));
+        return whole.intersected(view->viewport()->rect());
+    }
+    bool onChart(QPoint p) const { return chartPixels().contains(p); }
+
     SeriesData* find(int g, int s) {
         if (g < 1 || g > 2 || s < 1 || s > static_cast<int>(groups[g - 1].series.size()))
             return nullptr;
@@ -935,11 +949,14 @@ struct Chart::Impl {
             for (const SeriesData& sd : gd.series)
                 total += sd.visible ? shownPoints(sd) : 0;
         if (total > LargeChart) {
-            pointsItem = std::make_unique<PointsItem>(chart, markers, [this](int group) {
-                double ax, bx, ay, by;
-                transform(group, ax, bx, ay, by);
-                return QTransform(ax, 0, 0, ay, bx, by);
-            }, paintBuffers);
+            pointsItem = std::make_unique<PointsItem>(
+                chart, markers,
+                [this](int group) {
+                    double ax, bx, ay, by;
+                    transform(group, ax, bx, ay, by);
+                    return QTransform(ax, 0, 0, ay, bx, by);
+                },
+                paintBuffers);
             // Stacked with the items Qt Charts makes for its series: those it has for this
             // chart carry legend entries alone.
             pointsItem->setZValue(seriesZ);
@@ -1708,16 +1725,41 @@ void Chart::resizeEvent(QResizeEvent* e) {
 }
 
 bool Chart::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == d->view->viewport() &&
-        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove)) {
-        const auto* me = static_cast<QMouseEvent*>(e);
-        const QPoint p = me->position().toPoint();
-        ChartMouse m{me->buttons(), me->modifiers(), p.x(), p.y()};
-        if (e->type() == QEvent::MouseButtonPress)
-            emit mousePressed(m);
-        else
-            emit mouseMoved(m);
+    const QEvent::Type type = e->type();
+    if (watched != d->view->viewport() ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+         type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove))
+        return QWidget::eventFilter(watched, e);
+    auto* me = static_cast<QMouseEvent*>(e);
+    // The view takes the pixel a position rounds to. While a button is held it is handed the
+    // mouse wherever the pointer goes (a second button pressed beside the chart), and on a
+    // screen with a fractional scale a press in the chart's last half pixel rounds to the pixel
+    // past it. Qt Charts' view uses the item it finds under a press without checking that
+    // there is one, and ends the program where there is none: a press, release, double-click
+    // or move off the chart is kept from it, and the chart's own handlers, which read chart
+    // pixels, do not hear of it either.
+    const QPoint p = me->position().toPoint();
+    if (!d->onChart(p)) {
+        // A release that ends the press the view saw is handed over on the chart's nearest
+        // pixel, so that the view and its items are not left holding a press.
+        if (type == QEvent::MouseButtonRelease && me->buttons() == Qt::NoButton) {
+            const QRect on = d->chartPixels();
+            if (!on.isEmpty()) {
+                const QPointF at(std::clamp(p.x(), on.left(), on.right()),
+                                 std::clamp(p.y(), on.top(), on.bottom()));
+                QMouseEvent inside(type, at, me->scenePosition(), me->globalPosition(),
+                                   me->button(), me->buttons(), me->modifiers(),
+                                   me->pointingDevice());
+                QCoreApplication::sendEvent(watched, &inside);
+            }
+        }
+        return true;
     }
+    const ChartMouse m{me->buttons(), me->modifiers(), p.x(), p.y()};
+    if (type == QEvent::MouseButtonPress)
+        emit mousePressed(m);
+    else if (type == QEvent::MouseMove)
+        emit mouseMoved(m);
     return QWidget::eventFilter(watched, e);
 }
 
@@ -1728,7 +1770,8 @@ QRectF seriesClip(const QRectF& plot) {
     return plot.adjusted(-x1, -y1, std::max(x1, x2), std::max(y1, y2));
 }
 
-ScreenStamps screenStamps(const SeriesStyle& style, double ratio, QPointF offset, bool wholePixels) {
+ScreenStamps screenStamps(const SeriesStyle& style, double ratio, QPointF offset,
+                          bool wholePixels) {
     return stampsOf(MarkerCache().get(style, ratio), style, ratio, offset, wholePixels);
 }
 

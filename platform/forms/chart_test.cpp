@@ -12,6 +12,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QProcess>
+#include <QTest>
+#include <QWindow>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -490,6 +493,144 @@ TEST(Chart, PressAndMoveGiveChartPixels) {
     EXPECT_EQ(moved[0].y, 64);
 }
 
+namespace {
+
+// A chart in a window as the chart windows hold one, with room around it, and a mouse that
+// reaches it through the window system's input path: Qt picks the widget under the pointer,
+// and while a button is held hands every event to the widget that took the press, wherever
+// the pointer is. Positions are the window's logical pixels; they may fall between pixels, as
+// they do on a screen with a fractional scale.
+struct ChartInWindow {
+    QWidget window;
+    Chart* chart = new Chart(&window);
+    std::vector<ChartMouse> pressed, moved;
+    Qt::MouseButtons held;
+    int time = 0;
+    static constexpr int Left = 20, Top = 20, Width = 301, Height = 201;
+
+    ChartInWindow() {
+        window.resize(420, 320);
+        chart->setGeometry(Left, Top, Width, Height);
+        chart->setSeriesCount(1, 1);
+        chart->setPointCount(1, 1, 2);
+        chart->setPoints(1, 1, {0, 10}, {0, 100});
+        QObject::connect(chart, &Chart::mousePressed,
+                         [this](const ChartMouse& m) { pressed.push_back(m); });
+        QObject::connect(chart, &Chart::mouseMoved,
+                         [this](const ChartMouse& m) { moved.push_back(m); });
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    ~ChartInWindow() {
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+            if (held & b)
+                release(b, {0, 0});
+    }
+    void send(QEvent::Type type, Qt::MouseButton button, QPointF at) {
+        QWindow* w = window.windowHandle();
+        // Far enough apart that no two presses make a double click.
+        time += 1000;
+        qt_handleMouseEvent(w, at, w->mapToGlobal(at), held, button, type, Qt::NoModifier, time);
+        QCoreApplication::processEvents();
+    }
+    void press(Qt::MouseButton b, QPointF at) {
+        held |= b;
+        send(QEvent::MouseButtonPress, b, at);
+    }
+    void release(Qt::MouseButton b, QPointF at) {
+        held &= ~b;
+        send(QEvent::MouseButtonRelease, b, at);
+    }
+    void move(QPointF at) { send(QEvent::MouseMove, Qt::NoButton, at); }
+    // Every position the chart's handlers were given lies on it.
+    bool allOnTheChart() const {
+        const auto on = [](const ChartMouse& m) {
+            return m.x >= 0 && m.x < Width && m.y >= 0 && m.y < Height;
+        };
+        return std::all_of(pressed.begin(), pressed.end(), on) &&
+               std::all_of(moved.begin(), moved.end(), on);
+    }
+};
+
+// Runs the test under way again in a process of its own whose screen has the given pixel ratio
+// (Qt reads the scale factor once, as the application starts): true in that process, where
+// the test's body is to run, false here once the other process has reported.
+bool inProcessAtRatio(double ratio) {
+    if (qApp->devicePixelRatio() == ratio)
+        return true;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_SCALE_FACTOR", QString::number(ratio));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+    EXPECT_TRUE(child.waitForFinished(120000));
+    const QByteArray out = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
+    return false;
+}
+
+} // namespace
+
+// Holding the left button on a chart, the user moves off it and presses another button there:
+// the press goes to the chart's view, which has the mouse, at a place off the chart. The
+// chart keeps it and the moves and releases off it from Qt Charts (whose view ended the
+// program on such a press) and from its own handlers, and afterwards answers on it as before.
+TEST(ChartMouse, ASecondButtonPressedOffTheChartIsKeptFromIt) {
+    const QPointF offTheChart[] = {{380, 100}, {100, 300}, {5, 5}, {-40, 150}, {600, 500}};
+    for (const QPointF off : offTheChart) {
+        SCOPED_TRACE(::testing::Message() << off.x() << "," << off.y());
+        ChartInWindow w;
+        w.press(Qt::LeftButton, {120, 100});
+        ASSERT_EQ(w.pressed.size(), 1u);
+        w.move(off);
+        w.press(Qt::RightButton, off);
+        w.release(Qt::RightButton, off);
+        w.release(Qt::LeftButton, off);
+        EXPECT_EQ(w.pressed.size(), 1u);
+        EXPECT_TRUE(w.allOnTheChart());
+        w.move({50, 60});
+        w.press(Qt::LeftButton, {50, 60});
+        w.release(Qt::LeftButton, {50, 60});
+        ASSERT_EQ(w.pressed.size(), 2u);
+        EXPECT_EQ(w.pressed[1].x, 30);
+        EXPECT_EQ(w.pressed[1].y, 40);
+        ASSERT_FALSE(w.moved.empty());
+        EXPECT_EQ(w.moved.back().x, 30);
+    }
+}
+
+// On a screen scaled by 1.5 the chart's last column of screen pixels lies half on the chart:
+// a press there is on the chart as the user sees it, and its position rounds to the pixel past
+// the chart's edge. With the left button held the view takes it there; the chart keeps it from
+// Qt Charts as a press off it.
+TEST(ChartMouse, APressInTheLastHalfPixelAtAFractionalScaleIsKeptFromIt) {
+    if (!inProcessAtRatio(1.5))
+        return;
+    const double ratio = 1.5;
+    // The last screen pixel of the chart's right and bottom edges, in logical pixels.
+    const double right =
+        (std::ceil((ChartInWindow::Left + ChartInWindow::Width) * ratio) - 1) / ratio;
+    const double bottom =
+        (std::ceil((ChartInWindow::Top + ChartInWindow::Height) * ratio) - 1) / ratio;
+    const QPointF lastHalfPixel[] = {{right, 100}, {120, bottom}, {right, bottom}};
+    for (const QPointF at : lastHalfPixel) {
+        SCOPED_TRACE(::testing::Message() << at.x() << "," << at.y());
+        ChartInWindow w;
+        ASSERT_EQ(w.window.devicePixelRatio(), ratio);
+        w.press(Qt::LeftButton, {120, 100});
+        w.press(Qt::RightButton, at);
+        w.release(Qt::RightButton, at);
+        w.release(Qt::LeftButton, at);
+        EXPECT_EQ(w.pressed.size(), 1u);
+        EXPECT_TRUE(w.allOnTheChart());
+    }
+}
+
 // Drawn into a page rectangle, the chart fills it: its plot reaches most of the rectangle and
 // nothing is drawn outside it.
 TEST(Chart, DrawIntoFillsTheRectangle) {
@@ -822,8 +963,8 @@ TEST(Chart, NonFiniteLimitsFallBackToDrawableOnes) {
     constexpr int LargeChartPoints = 2000;
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::pair<double, double> limits[] = {{-inf, -inf}, {nan, nan}, {0, inf}, {-inf, inf},
-                                                {-1e308, 1e308}};
+    const std::pair<double, double> limits[] = {
+        {-inf, -inf}, {nan, nan}, {0, inf}, {-inf, inf}, {-1e308, 1e308}};
     for (int n : {5000, 50})
         for (const auto& [lo, hi] : limits) {
             SCOPED_TRACE(::testing::Message() << n << " points, limits " << lo << " " << hi);
