@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/chart.h"
+#include "forms/chart_stamps.h"
 #include "forms/stamp.h"
 #include "forms/testing/charttext.h"
 #include "forms/testing/screenshot.h"
@@ -960,7 +961,6 @@ TEST(Chart, PlottedPixelsCountSeriesOfAnyColourAndNothingInAnEmptyArea) {
 // at 300 and 1200 dpi and picked against axes it can draw, and a point whose X is no number is
 // a hole. Small charts (Qt Charts' own series) and large ones (the chart's own item) alike.
 TEST(Chart, NonFiniteLimitsFallBackToDrawableOnes) {
-    constexpr int LargeChartPoints = 2000;
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::pair<double, double> limits[] = {
