@@ -6,7 +6,9 @@
 
 #include <QChart>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace forms {
 
@@ -15,14 +17,50 @@ void FooterItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
         QGraphicsSimpleTextItem::paint(painter, option, widget);
 }
 
+namespace {
+
+// The views that keep a picture (charts live in the GUI thread).
+std::vector<ChartView*>& holders() {
+    static std::vector<ChartView*> views;
+    return views;
+}
+
+// Counts the screen paints that copy a picture, to tell the least recently painted.
+quint64& paintCount() {
+    static quint64 count = 0;
+    return count;
+}
+
+} // namespace
+
+qsizetype keptPictureBytes() {
+    qsizetype bytes = 0;
+    for (const ChartView* view : holders())
+        bytes += view->pictureBytes();
+    return bytes;
+}
+
 ChartView::ChartView(QChart* chart, QWidget* parent, FooterItem* footer)
     : QChartView(chart, parent), footer_(footer) {
     // The view hands the items it exposes to drawItems, which draws them itself.
     setOptimizationFlag(QGraphicsView::IndirectPainting);
 }
 
+ChartView::~ChartView() {
+    dropBackdrop();
+}
+
 void ChartView::setPoints(PointsItem* points) {
     points_ = points;
+    if (!points)
+        dropBackdrop(); // a chart no longer large keeps no picture
+}
+
+void ChartView::hideEvent(QHideEvent* e) {
+    QChartView::hideEvent(e);
+    // A hidden chart keeps no picture; shown again, it is made as after a change.
+    dropBackdrop();
+    seen_.reset();
 }
 
 void ChartView::drawItems(QPainter* painter, int n, QGraphicsItem* items[],
@@ -46,12 +84,10 @@ bool ChartView::overBackdrop(const QGraphicsItem* item) const {
     return item == points_ || item == footer_;
 }
 
-// Copies the backdrop to a painter's device, made anew where what it shows changed; false
-// where the chart is to be drawn whole: a small chart (Qt Charts draws its series), a
-// page, a painter not at whole device pixels or drawing other than plainly over.
+// Copies the backdrop to a painter's device, made where it pays; false where the chart is to be
+// drawn whole: a small chart (Qt Charts draws its series), a page, a painter not at whole
+// device pixels or drawing other than plainly over, and a screen paint without a backdrop.
 bool ChartView::paintBackdrop(QPainter& painter) {
-    if (!points_)
-        backdrop_.picture = QImage(); // a chart no longer large keeps no picture
     if (!points_ || isTransformed())
         return false;
     const double ratio = Stamper::screenRatio(painter);
@@ -65,17 +101,25 @@ bool ChartView::paintBackdrop(QPainter& painter) {
     // What the view's own background fills its pixels with before any item is drawn.
     const QRgb base =
         port->autoFillBackground() ? port->palette().color(port->backgroundRole()).rgba() : 0;
-    if (backdrop_.generation != generation_ || backdrop_.ratio != ratio ||
-        backdrop_.size != port->size() || backdrop_.plot != chart()->plotArea() ||
-        backdrop_.base != base)
-        makeBackdrop(ratio, base);
-    if (!backdrop_.usable)
+    const Key key{generation_, ratio, port->size(), chart()->plotArea(), base};
+    if (held_ != key) {
+        // The old picture goes before any new one is made, so that a resize leaves no more
+        // than one picture behind.
+        dropBackdrop();
+        if (seen_ != key) {
+            seen_ = key;
+            return false;
+        }
+        makeBackdrop(key);
+    }
+    if (picture_.isNull())
         return false;
+    lastPainted_ = ++paintCount();
     painter.save();
     // The picture's pixels go one for one onto the device's.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-    painter.drawImage(origin - painter.deviceTransform().map(QPointF(0, 0)), backdrop_.picture);
+    painter.drawImage(origin - painter.deviceTransform().map(QPointF(0, 0)), picture_);
     painter.restore();
     return true;
 }
@@ -104,37 +148,54 @@ bool ChartView::clearOfBackdrop() const {
     return true;
 }
 
-void ChartView::makeBackdrop(double ratio, QRgb base) {
-    QWidget* port = viewport();
-    backdrop_.generation = generation_;
-    backdrop_.ratio = ratio;
-    backdrop_.size = port->size();
-    backdrop_.plot = chart()->plotArea();
-    backdrop_.base = base;
-    backdrop_.usable = false;
+void ChartView::makeBackdrop(const Key& key) {
+    held_ = key;
     // The picture replaces what the device held, as only an opaque one can.
-    if (qAlpha(base) != 255 || !clearOfBackdrop())
+    if (qAlpha(key.base) != 255 || !clearOfBackdrop())
         return;
-    const QSize pixels(static_cast<int>(std::ceil(backdrop_.size.width() * ratio)),
-                       static_cast<int>(std::ceil(backdrop_.size.height() * ratio)));
-    if (backdrop_.picture.size() != pixels)
-        backdrop_.picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    if (backdrop_.picture.isNull())
+    const QSize pixels(static_cast<int>(std::ceil(key.size.width() * key.ratio)),
+                       static_cast<int>(std::ceil(key.size.height() * key.ratio)));
+    const qsizetype bytes = qsizetype(pixels.width()) * pixels.height() * 4;
+    if (bytes > KeptPicturesMaxBytes)
         return;
-    backdrop_.picture.setDevicePixelRatio(ratio);
-    backdrop_.picture.fill(base);
+    // Room among the pictures of all charts: the least recently painted go first.
+    auto& kept = holders();
+    while (!kept.empty() && keptPictureBytes() + bytes > KeptPicturesMaxBytes) {
+        const auto oldest = std::min_element(kept.begin(), kept.end(), [](auto* a, auto* b) {
+            return a->lastPainted_ < b->lastPainted_;
+        });
+        // Made again only after two more paints, as after a change: charts that take turns
+        // at the screen with more pictures than fit would otherwise each make one at every
+        // paint.
+        (*oldest)->seen_.reset();
+        (*oldest)->dropBackdrop();
+    }
+    picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (picture_.isNull())
+        return;
+    kept.push_back(this);
+    picture_.setDevicePixelRatio(key.ratio);
+    picture_.fill(key.base);
     {
-        QPainter p(&backdrop_.picture);
+        QPainter p(&picture_);
         p.setRenderHints(renderHints());
         points_->setLeftOut(true);
         footer_->setLeftOut(true);
-        const QRectF all(QPointF(0, 0), QSizeF(backdrop_.size));
+        const QRectF all(QPointF(0, 0), QSizeF(key.size));
         scene()->render(&p, all, all, Qt::IgnoreAspectRatio);
         points_->setLeftOut(false);
         footer_->setLeftOut(false);
     }
-    backdrop_.picture.setDevicePixelRatio(1);
-    backdrop_.usable = true;
+    picture_.setDevicePixelRatio(1);
+}
+
+void ChartView::dropBackdrop() {
+    held_.reset();
+    if (picture_.isNull())
+        return;
+    picture_ = QImage();
+    auto& kept = holders();
+    kept.erase(std::remove(kept.begin(), kept.end(), this), kept.end());
 }
 
 } // namespace forms
