@@ -409,7 +409,7 @@ struct Chart::Impl {
         placeLegend();
         settle();
         // The Y labels decide how much width the plot keeps for the X labels. A step widened
-        // to fit moves the grid and relabels the axis.
+        // to fit moves the grid and relabels the axis, perhaps within the same plot.
         if (fitTicks(1))
             settle(), view->changedUnderPoints();
         if (fitTicks(0))
@@ -441,10 +441,10 @@ struct Chart::Impl {
         const double width = chart->size().width();
         const bool below = widest > width / 4 && row + 16 <= width;
         const Qt::Alignment side = below ? Qt::AlignBottom : Qt::AlignRight;
-        if (legend->alignment() != side) {
+        // A move takes the legend's width from the plot or gives it back: the plot the
+        // backdrop is kept for tells it.
+        if (legend->alignment() != side)
             legend->setAlignment(side);
-            view->changedUnderPoints();
-        }
     }
 
     void setTicks(int a, double step) {
@@ -566,8 +566,9 @@ Chart::Chart(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
     d->view->setMouseTracking(true);
     d->view->viewport()->setMouseTracking(true);
     d->view->viewport()->installEventFilter(this);
+    // The chart stays at the view's corner, and at its size whenever the screen is painted:
+    // the backdrop's key holds that size.
     connect(d->chart, &QChart::geometryChanged, this, [this] {
-        d->view->changedUnderPoints();
         d->placeFooter();
         if (d->pointsItem)
             d->pointsItem->resized();

@@ -60,14 +60,17 @@ class ChartView : public QChartView {
   private:
     // What a backdrop shows, as far as a screen paint can tell.
     struct Key {
-        // Whatever is drawn under the points that the parts below cannot see: a rebuild
-        // (data, styles, axis ranges and titles, header, legend entries) and ticks refitted
-        // to a plot of the same size.
+        // What lies under the points that the parts below cannot see: a rebuild (data,
+        // styles, axis ranges and titles, header, legend entries and border), and ticks
+        // refitted to a plot of the same size (the first layout after a resize that was
+        // painted before it).
         quint64 generation = 0;
         double ratio = 0; // the screen: its device pixels to the pixel
-        QSize size;       // the viewport: the picture's extent, and where the chart's text lies
-        // The plotting area: a relayout within one size (the legend moved beside or below
-        // the plot, axis labels widened) and the points' clip.
+        // The viewport, which the chart fills (it stays at the view's corner, at its size):
+        // the picture's extent and where the chart lays its text out.
+        QSize size;
+        // The plotting area: any relayout that moves it, such as the legend moved beside or
+        // below the plot, or axis labels widened; and the points' clip.
         QRectF plot;
         // The viewport's own fill, which shows where the chart's background does not cover
         // a whole device pixel: a palette change rebuilds nothing.
