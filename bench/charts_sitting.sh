@@ -9,7 +9,81 @@
 # With TAVO_BENCH_PICTURES=<folder> the pictures of each chart and its floor are written there
 # as PNG files; `compare -metric AE a-chart.png a-floor.png null:` prints the pixels that
 # differ (the benchmarks' "differing" counter counts the same).
+#
+# The kept picture of a large chart (chart_picture_bench: memory of 1/5/20 charts, a drag-resize
+# step and the memory it leaves, the first paint after a change, a screen change, the steady
+# repaint), this tree against older commits built beside it from git worktrees under
+# build/sitting/ (the same benchmark source compiled against each commit's chart):
+#   bench/charts_sitting.sh --pictures [ROUNDS] [CORE] [COMMIT...] > sitting.txt
+# COMMIT defaults to e757e22 (the kept picture made on every change) and c939617 (before the
+# picture). The builds, their runs and the memory figures' fresh processes are interleaved
+# round by round; the summary at the end gives each figure's median over the rounds.
 set -e
+if [ "$1" = "--pictures" ]; then
+    ROUNDS=${2:-5}
+    CORE=${3:-3}
+    [ $# -ge 3 ] && shift 3 || shift $#
+    COMMITS=${*:-e757e22 c939617}
+    ROOT=$(cd "$(dirname "$0")/.." && pwd)
+    OUT=$ROOT/build/sitting
+    mkdir -p "$OUT"
+    configure() { # source binary
+        cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVO_BUILD_TESTS=OFF \
+            -DTAVO_BUILD_BENCH=ON > /dev/null
+        cmake --build "$2" --target chart_picture_bench -j"${JOBS:-3}" > /dev/null
+    }
+    configure "$ROOT" "$OUT/new"
+    for c in $COMMITS; do
+        src=$OUT/src-$c
+        [ -d "$src" ] || git -C "$ROOT" worktree add --detach "$src" "$c" > /dev/null
+        cp "$ROOT/bench/chart_picture_bench.cpp" "$src/bench/"
+        grep -q chart_picture_bench "$src/bench/CMakeLists.txt" || cat >> "$src/bench/CMakeLists.txt" <<'CMAKE'
+add_executable(chart_picture_bench chart_picture_bench.cpp)
+target_link_libraries(chart_picture_bench PRIVATE tavo_charts tavo_common_core benchmark::benchmark)
+CMAKE
+        configure "$src" "$OUT/$c"
+    done
+    R5="--benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_time=0.2"
+    pinned() { taskset -c "$CORE" "$@" 2> /dev/null; }
+    for round in $(seq "$ROUNDS"); do
+        echo "== round $round"
+        for build in new $COMMITS; do
+            bin=$OUT/$build/bench/chart_picture_bench
+            pinned "$bin" --benchmark_filter='FirstPaint|ScreenChange|Steady' $R5 |
+                grep -E '_median' | sed "s/^/$build /"
+            # Memory in fresh processes, one figure each.
+            for f in ChartsMemory/charts:1/ ChartsMemory/charts:5/ ChartsMemory/charts:20/ \
+                ResizeDrag30000; do
+                pinned "$bin" --benchmark_filter="$f" | grep -E "^$f" | sed "s/^/$build /"
+            done
+        done
+    done | tee "$OUT/sitting.txt"
+    python3 - "$OUT/sitting.txt" << 'PY'
+import re, statistics, sys
+rows = {}
+for line in open(sys.argv[1]):
+    m = re.match(r'^(\S+) (\S+?)(?:_median)?\s+([\d.]+) ms\s+([\d.]+) ms\s+\d+(.*)$', line)
+    if not m:
+        continue
+    build, name, wall, cpu, rest = m.groups()
+    name = re.sub(r'/iterations:\d+', '', name)
+    entry = rows.setdefault(name, {}).setdefault(build, {'cpu': [], 'MB': []})
+    entry['cpu'].append(float(cpu))
+    mb = re.search(r'MB=([-\d.]+)', rest)
+    if mb:
+        entry['MB'].append(float(mb.group(1)))
+print('\n== medians over the rounds (CPU ms; MB where the figure is memory)')
+for name, builds in rows.items():
+    cells = []
+    for build, e in builds.items():
+        cell = f"{build} {statistics.median(e['cpu']):.2f} ms"
+        if e['MB']:
+            cell += f" {statistics.median(e['MB']):.1f} MB"
+        cells.append(cell)
+    print(f"{name:40s} " + " | ".join(cells))
+PY
+    exit 0
+fi
 NEW=${1:?new build/bench/bench}
 OLD=${2:-}
 ROUNDS=${3:-5}

@@ -41,10 +41,7 @@ qsizetype keptPictureBytes() {
 }
 
 ChartView::ChartView(QChart* chart, QWidget* parent, FooterItem* footer)
-    : QChartView(chart, parent), footer_(footer) {
-    // The view hands the items it exposes to drawItems, which draws them itself.
-    setOptimizationFlag(QGraphicsView::IndirectPainting);
-}
+    : QChartView(chart, parent), footer_(footer) {}
 
 ChartView::~ChartView() {
     dropBackdrop();
@@ -84,33 +81,59 @@ bool ChartView::overBackdrop(const QGraphicsItem* item) const {
     return item == points_ || item == footer_;
 }
 
-// Copies the backdrop to a painter's device, made where it pays; false where the chart is to be
+// The key of a screen paint by the painter, for a large chart; none where the chart is to be
 // drawn whole: a small chart (Qt Charts draws its series), a page, a painter not at whole
-// device pixels or drawing other than plainly over, and a screen paint without a backdrop.
-bool ChartView::paintBackdrop(QPainter& painter) {
+// device pixels or drawing other than plainly over.
+std::optional<ChartView::Key> ChartView::screenKey(const QPainter& painter) const {
     if (!points_ || isTransformed())
-        return false;
+        return std::nullopt;
     const double ratio = Stamper::screenRatio(painter);
     const QPointF origin = painter.deviceTransform().map(QPointF(0, 0));
     if (!(ratio > 0) || origin.x() != std::floor(origin.x()) ||
         origin.y() != std::floor(origin.y()) ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
         painter.opacity() != 1.0)
-        return false;
-    QWidget* port = viewport();
+        return std::nullopt;
+    const QWidget* port = viewport();
     // What the view's own background fills its pixels with before any item is drawn.
     const QRgb base =
         port->autoFillBackground() ? port->palette().color(port->backgroundRole()).rgba() : 0;
-    const Key key{generation_, ratio, port->size(), chart()->plotArea(), base};
-    if (held_ != key) {
+    return Key{generation_, ratio, port->size(), chart()->plotArea(), base};
+}
+
+void ChartView::paintEvent(QPaintEvent* e) {
+    // The view draws its items quicker itself than by handing them to drawItems: it hands
+    // them over only for a paint that copies or makes the backdrop. A first paint at a key
+    // draws the chart whole and keeps nothing but the key.
+    std::optional<Key> key;
+    {
+        QPainter probe(viewport());
+        key = screenKey(probe);
+    }
+    const bool backdrop = key && (held_ == key || seen_ == key);
+    if (key && !backdrop) {
         // The old picture goes before any new one is made, so that a resize leaves no more
         // than one picture behind.
+        dropBackdrop();
+        seen_ = key;
+    }
+    setOptimizationFlag(QGraphicsView::IndirectPainting, backdrop);
+    QChartView::paintEvent(e);
+}
+
+// Copies the backdrop to a painter's device, made where it pays; false where the chart is to be
+// drawn whole.
+bool ChartView::paintBackdrop(QPainter& painter) {
+    const std::optional<Key> key = screenKey(painter);
+    if (!key)
+        return false;
+    if (held_ != key) {
         dropBackdrop();
         if (seen_ != key) {
             seen_ = key;
             return false;
         }
-        makeBackdrop(key);
+        makeBackdrop(*key);
     }
     if (picture_.isNull())
         return false;
@@ -118,6 +141,8 @@ bool ChartView::paintBackdrop(QPainter& painter) {
     painter.save();
     // The picture's pixels go one for one onto the device's.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const double ratio = key->ratio;
+    const QPointF origin = painter.deviceTransform().map(QPointF(0, 0));
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     painter.drawImage(origin - painter.deviceTransform().map(QPointF(0, 0)), picture_);
     painter.restore();

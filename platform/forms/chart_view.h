@@ -56,6 +56,7 @@ class ChartView : public QChartView {
     void drawItems(QPainter* painter, int n, QGraphicsItem* items[],
                    const QStyleOptionGraphicsItem options[]) override;
     void hideEvent(QHideEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
   private:
     // What a backdrop shows, as far as a screen paint can tell.
@@ -78,6 +79,7 @@ class ChartView : public QChartView {
         bool operator==(const Key&) const = default;
     };
 
+    std::optional<Key> screenKey(const QPainter& painter) const;
     bool overBackdrop(const QGraphicsItem* item) const;
     bool paintBackdrop(QPainter& painter);
     bool clearOfBackdrop() const;
