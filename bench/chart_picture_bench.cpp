@@ -18,8 +18,21 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 namespace {
+
+// The timed paints, and nothing else, are what callgrind counts when started with
+// --collect-atstart=no (charts_sitting.sh --instructions); elsewhere this costs nothing.
+void render(forms::Chart& chart, QImage& img) {
+    CALLGRIND_TOGGLE_COLLECT;
+    chart.render(&img);
+    CALLGRIND_TOGGLE_COLLECT;
+}
 
 const QSize ChartSize(900, 500);
 
@@ -128,7 +141,7 @@ void ResizeDrag30000(benchmark::State& state) {
         ++step;
         chart.resize(ChartSize + QSize(4 * k, 2 * k));
         chart.plotArea();
-        chart.render(&img);
+        render(chart, img);
         benchmark::DoNotOptimize(img.constBits());
     }
     state.counters["MB"] = residentMB() - before;
@@ -151,7 +164,7 @@ void FirstPaintAfterChange30000(benchmark::State& state) {
         chart.setHeader(++k % 2 ? "ECa" : "ECa at 0.75 m");
         chart.plotArea();
         state.ResumeTiming();
-        chart.render(&img);
+        render(chart, img);
         benchmark::DoNotOptimize(img.constBits());
     }
 }
@@ -170,8 +183,8 @@ void ScreenChange30000(benchmark::State& state) {
     chart.render(&one);
     chart.render(&two);
     for (auto _ : state) {
-        chart.render(&one);
-        chart.render(&two);
+        render(chart, one);
+        render(chart, two);
         benchmark::DoNotOptimize(two.constBits());
     }
 }
@@ -185,7 +198,7 @@ void SteadyRepaint30000(benchmark::State& state) {
     chart.render(&img);
     chart.render(&img);
     for (auto _ : state) {
-        chart.render(&img);
+        render(chart, img);
         benchmark::DoNotOptimize(img.constBits());
     }
 }
