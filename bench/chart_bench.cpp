@@ -113,6 +113,9 @@ struct Repainted {
             c->plotArea();
         }
         screen = chart_floor::screen(chart.size(), ratio);
+        // Painted twice before, as a shown chart is before it is repainted: the second paint
+        // makes the chart's picture of what lies under its points.
+        chart.render(&screen);
         chart.render(&screen);
         picture = chart_floor::make(chart, spare, ratio);
         floor = chart_floor::screen(chart.size(), ratio);
@@ -128,8 +131,7 @@ std::string pictureName(const char* what, const benchmark::State& state) {
 
 // The whole chart of 30,000 default dots repainted as a screen of ratio/100 device pixels to
 // the logical pixel repaints it: the widget drawn into an image of that ratio, as a window's
-// backing store is. The chart is built, laid out and painted once before, as a shown chart
-// is before it is repainted.
+// backing store is. The chart is built, laid out and painted twice before (see Repainted).
 void Repaint30000(benchmark::State& state) {
     Repainted r(state, pictureName("repaint30000", state).c_str(), 1, 30000, false,
                 state.range(0) / 100.0);

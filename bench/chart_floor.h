@@ -45,10 +45,6 @@ struct Picture {
     std::vector<Series> series;
 };
 
-inline bool isHole(double y) {
-    return !std::isfinite(y) || y >= forms::ChartHole;
-}
-
 // The picture of chart repainted on a screen of that ratio. spare: a chart filled as chart
 // is, whose points are hidden and axes fixed where chart has them, for the background.
 inline Picture make(forms::Chart& chart, forms::Chart& spare, double ratio) {
@@ -68,12 +64,12 @@ inline Picture make(forms::Chart& chart, forms::Chart& spare, double ratio) {
             std::vector<QPointF> placed;
             bool broken = true;
             for (int i = 1; i <= n; ++i) {
-                const double y = chart.y(group, s, i);
-                if (isHole(y)) {
+                const double x = chart.x(group, s, i), y = chart.y(group, s, i);
+                if (forms::missingPoint(x, y)) {
                     broken = true;
                     continue;
                 }
-                const QPointF p = chart.dataToPixel(group, chart.x(group, s, i), y);
+                const QPointF p = chart.dataToPixel(group, x, y);
                 placed.push_back(p);
                 if (broken)
                     out.runs.emplace_back();
@@ -90,8 +86,9 @@ inline Picture make(forms::Chart& chart, forms::Chart& spare, double ratio) {
                 for (const QPointF& p : placed) {
                     QPoint place;
                     if (!stamps.place(p, place) ||
-                        !taken.insert((static_cast<long long>(place.x()) << 32) ^
-                                      static_cast<unsigned>(place.y()))
+                        !taken
+                             .insert((static_cast<long long>(place.x()) << 32) ^
+                                     static_cast<unsigned>(place.y()))
                              .second)
                         continue;
                     const QPoint at = stamps.pixel(place);

@@ -9,7 +9,121 @@
 # With TAVO_BENCH_PICTURES=<folder> the pictures of each chart and its floor are written there
 # as PNG files; `compare -metric AE a-chart.png a-floor.png null:` prints the pixels that
 # differ (the benchmarks' "differing" counter counts the same).
+#
+# The kept picture of a large chart (chart_picture_bench: memory of 1/5/20 charts, a drag-resize
+# step and the memory it leaves, the first paint after a change, a screen change, the steady
+# repaint), this tree against older commits built beside it from git worktrees under
+# build/sitting/ (the same benchmark source compiled against each commit's chart):
+#   bench/charts_sitting.sh --pictures [ROUNDS] [CORE] [COMMIT...] > sitting.txt
+# COMMIT defaults to e757e22 (the kept picture made on every change) and c939617 (before the
+# picture). The builds, their runs and the memory figures' fresh processes are interleaved
+# round by round; the summary at the end gives each figure's median over the rounds and each
+# older build's ratio to this tree's within a round (median and range). With
+# TAVO_BENCH_INSTRUCTIONS=1 the timed paints of each build are also counted by callgrind, one
+# iteration each (the ratios the load of a shared machine cannot move).
 set -e
+if [ "$1" = "--pictures" ]; then
+    ROUNDS=${2:-5}
+    CORE=${3:-3}
+    [ $# -ge 3 ] && shift 3 || shift $#
+    COMMITS=${*:-e757e22 c939617}
+    ROOT=$(cd "$(dirname "$0")/.." && pwd)
+    OUT=$ROOT/build/sitting
+    mkdir -p "$OUT"
+    configure() { # source binary
+        cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVO_BUILD_TESTS=OFF \
+            -DTAVO_BUILD_BENCH=ON > /dev/null
+        cmake --build "$2" --target chart_picture_bench -j"${JOBS:-3}" > /dev/null
+    }
+    configure "$ROOT" "$OUT/new"
+    for c in $COMMITS; do
+        src=$OUT/src-$c
+        [ -d "$src" ] || git -C "$ROOT" worktree add --detach "$src" "$c" > /dev/null
+        cp "$ROOT/bench/chart_picture_bench.cpp" "$src/bench/"
+        grep -q chart_picture_bench "$src/bench/CMakeLists.txt" || cat >> "$src/bench/CMakeLists.txt" <<'CMAKE'
+add_executable(chart_picture_bench chart_picture_bench.cpp)
+target_link_libraries(chart_picture_bench PRIVATE tavo_charts tavo_common_core benchmark::benchmark)
+CMAKE
+        configure "$src" "$OUT/$c"
+    done
+    R5="--benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_time=0.2"
+    pinned() { taskset -c "$CORE" "$@" 2> /dev/null; }
+    for round in $(seq "$ROUNDS"); do
+        echo "== round $round"
+        for build in new $COMMITS; do
+            bin=$OUT/$build/bench/chart_picture_bench
+            pinned "$bin" --benchmark_filter='FirstPaint|ScreenChange|Steady' $R5 |
+                grep -E '_median' | sed "s/^/$build /"
+            # Memory in fresh processes, one figure each.
+            for f in ChartsMemory/charts:1/ ChartsMemory/charts:5/ ChartsMemory/charts:20/ \
+                ResizeDrag30000; do
+                pinned "$bin" --benchmark_filter="$f" | grep -E "^$f" | sed "s/^/$build /"
+            done
+        done
+    done | tee "$OUT/sitting.txt"
+    if [ -n "$TAVO_BENCH_INSTRUCTIONS" ]; then
+        for build in new $COMMITS; do
+            for f in 'FirstPaintAfterChange30000/ratio%:100$' 'FirstPaintAfterChange30000/ratio%:200$' \
+                ScreenChange30000 'SteadyRepaint30000/ratio%:200$' ResizeDrag30000; do
+                cg=$OUT/callgrind.out
+                valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$cg" \
+                    "$OUT/$build/bench/chart_picture_bench" --benchmark_filter="$f" \
+                    --benchmark_min_time=0 > "$OUT/callgrind.txt" 2> /dev/null
+                # Iterations: the field after the second time.
+                n=$(grep -E '^(First|Screen|Steady|Resize)' "$OUT/callgrind.txt" | tail -1 |
+                    awk '{for (i = 1; i <= NF; i++) if ($i == "ms") t = i; print $(t + 1)}')
+                ir=$(sed -n 's/^totals: //p' "$cg")
+                echo "instructions $build $f $ir $n"
+            done
+        done | tee -a "$OUT/sitting.txt"
+    fi
+    python3 - "$OUT/sitting.txt" << 'PY'
+import re, statistics, sys
+rows, instr, builds, rnd = {}, {}, [], 0
+for line in open(sys.argv[1]):
+    if line.startswith('== round'):
+        rnd += 1
+        continue
+    m = re.match(r'^instructions (\S+) (\S+) (\d+) (\d+)', line)
+    if m:
+        instr.setdefault(m.group(2).rstrip('$'), {})[m.group(1)] = int(m.group(3)) / int(m.group(4))
+        continue
+    m = re.match(r'^(\S+) (\S+?)(?:_median)?\s+([\d.]+) ms\s+([\d.]+) ms\s+\d+(.*)$', line)
+    if not m:
+        continue
+    build, name, wall, cpu, rest = m.groups()
+    name = re.sub(r'/iterations:\d+', '', name)
+    if build not in builds:
+        builds.append(build)
+    mb = re.search(r'MB=([-\d.]+)', rest)
+    rows.setdefault(name, {}).setdefault(build, {})[rnd] = (float(cpu), float(mb.group(1)) if mb else None)
+print('\n== medians over the rounds: CPU ms (MB where the figure is memory); each older build as a')
+print('   ratio to new within each round, median and range')
+for name, by in rows.items():
+    cells, new = [], by.get('new', {})
+    for build in builds:
+        e = by.get(build)
+        if not e:
+            continue
+        cell = f"{build} {statistics.median(v[0] for v in e.values()):.2f} ms"
+        mbs = [v[1] for v in e.values() if v[1] is not None]
+        if mbs:
+            cell += f" {statistics.median(mbs):.1f} MB"
+        r = [e[k][0] / new[k][0] for k in e if k in new and new[k][0] > 0]
+        if build != 'new' and r:
+            cell += f" (x{statistics.median(r):.2f}, {min(r):.2f}-{max(r):.2f})"
+        cells.append(cell)
+    print(f"{name:38s} " + " | ".join(cells))
+if instr:
+    print('\n== instructions per iteration (M), each older build as a ratio to new')
+    for name, by in instr.items():
+        new = by.get('new')
+        print(f"{name:38s} " + " | ".join(
+            f"{b} {v / 1e6:.2f}" + (f" (x{v / new:.3f})" if new and b != 'new' else '')
+            for b, v in by.items()))
+PY
+    exit 0
+fi
 NEW=${1:?new build/bench/bench}
 OLD=${2:-}
 ROUNDS=${3:-5}

@@ -1,35 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart.h"
 
+#include "chart_points.h"
 #include "chart_stamps.h"
+#include "chart_ticks.h"
+#include "chart_view.h"
 #include "imagefile.h"
-#include "stamp.h"
 
 #include <QChart>
-#include <QChartView>
 #include <QCoreApplication>
-#include <QGraphicsItem>
 #include <QGraphicsLayout>
-#include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionGraphicsItem>
 #include <QTextDocument>
 #include <QValueAxis>
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <tuple>
 
 namespace forms {
+
+using namespace ticks;
 
 namespace {
 
@@ -55,13 +52,9 @@ struct AxisState {
     bool reversed = false;
 };
 
-bool isHole(double y) {
-    return !std::isfinite(y) || y >= ChartHole;
-}
-
 // A point of the model that is drawn and picked: a hole, or an X that is no number, is not.
 bool missing(const SeriesData& sd, size_t i) {
-    return isHole(sd.y[i]) || !std::isfinite(sd.x[i]);
+    return missingPoint(sd.x[i], sd.y[i]);
 }
 
 bool anyMissing(const SeriesData& sd, int n) {
@@ -70,147 +63,6 @@ bool anyMissing(const SeriesData& sd, int n) {
             return true;
     return false;
 }
-
-// Where a point lands in the chart's pixels, a place every painter can take, and whose
-// device pixel, at any scale a chart is drawn at, still counts in an int. A place no number at
-// all, or thousands of charts' widths away, is skipped by every path that draws or picks a
-// point, and a line is broken there as at a hole.
-bool placeable(QPointF p) {
-    return std::abs(p.x()) < 1e7 && std::abs(p.y()) < 1e7;
-}
-
-Qt::PenStyle penStyle(int code) {
-    switch (code) {
-    case line::None:
-        return Qt::NoPen;
-    case line::Dotted:
-        return Qt::DotLine;
-    case line::Broken:
-        return Qt::DashDotLine;
-    case line::LongDash:
-    case line::ShortDash:
-        return Qt::CustomDashLine;
-    default:
-        return Qt::SolidLine;
-    }
-}
-
-QPen linePen(const SeriesStyle& st) {
-    QPen pen(st.lineColour, std::max(1, st.lineWidth));
-    pen.setStyle(penStyle(st.line));
-    // Dash lengths are in line widths.
-    if (st.line == line::LongDash)
-        pen.setDashPattern({8, 4});
-    else if (st.line == line::ShortDash)
-        pen.setDashPattern({3, 3});
-    return pen;
-}
-
-// The seven marker sizes, in pixels across.
-double markerPixels(int size) {
-    return 2.0 + 2.0 * std::clamp(size, 1, 7);
-}
-
-// The picture stamped at every point of a series. Stamping one picture keeps 30,000 markers
-// quick to build and draw, where a scene item for each would not. It is made at four times
-// the screen resolution so that printed markers stay sharp.
-constexpr int Fine = 4;
-
-QImage markerImage(const SeriesStyle& st) {
-    const double size = markerPixels(st.symbolSize);
-    const int side = static_cast<int>(std::ceil(size)) + 2;
-    QImage img(side * Fine, side * Fine, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(Fine, Fine);
-    const QRectF box(1, 1, size, size);
-    const bool hollow = st.symbol == symbol::Box || st.symbol == symbol::Circle;
-    p.setPen(QPen(st.symbolColour, hollow ? 1.5 : 0.5));
-    p.setBrush(hollow ? QBrush(Qt::NoBrush) : QBrush(st.symbolColour));
-    const QRectF inner = hollow ? box.adjusted(0.75, 0.75, -0.75, -0.75) : box;
-    switch (st.symbol) {
-    case symbol::Box:
-    case symbol::Square:
-        p.drawRect(inner);
-        break;
-    case symbol::Triangle:
-        p.drawPolygon(
-            QPolygonF({QPointF(box.center().x(), box.top()), box.bottomRight(), box.bottomLeft()}));
-        break;
-    default:
-        p.drawEllipse(inner);
-        break;
-    }
-    return img;
-}
-
-// The marker size Qt Charts stamps a series' picture at.
-int stampPixels(const SeriesStyle& st) {
-    return static_cast<int>(std::ceil(markerPixels(st.symbolSize))) + 2;
-}
-
-// The places a marker's copy can take within a screen pixel, across and down. On a screen of
-// one pixel to the unit Qt Charts shrinks the fine picture at each point's own position, and
-// the raster engine, sampling a picture of Fine pixels to each of the screen's, places it to a
-// quarter of a pixel: the shrunk picture at each of those places gives the same pixels. Other
-// screens have the picture shrunk once, at whole device pixels.
-int markerPhases(double ratio) {
-    return ratio == 1 ? Fine : 1;
-}
-
-// The side in device pixels of a marker's copy on a screen of ratio pixels to the unit.
-int screenPixels(const SeriesStyle& st, double ratio) {
-    return static_cast<int>(std::ceil(stampPixels(st) * ratio)) + (markerPhases(ratio) > 1);
-}
-
-// A series' marker picture, and the same shrunk to its size on a screen, in the screen's
-// pixels: at each place within a pixel, the first place across and down first.
-struct Marker {
-    QImage fine;
-    std::vector<QImage> screen;
-};
-
-// Charts are rebuilt whole on every change, and a window opens a new chart for each plot, where
-// drawing a marker's pictures costs as much as stamping thousands of them: the pictures of the
-// styles drawn are kept for every chart of the program (charts live in the GUI thread).
-class MarkerCache {
-  public:
-    // Copies share the pictures. ratio: the screen's pixels per logical pixel.
-    Marker get(const SeriesStyle& st, double ratio = 1) {
-        const Key key{st.symbol, std::clamp(st.symbolSize, 1, 7), st.symbolColour.rgba(), ratio};
-        auto& kept = entries();
-        for (const auto& [k, m] : kept)
-            if (k == key)
-                return m;
-        if (kept.size() >= 64)
-            kept.clear();
-        Marker m;
-        m.fine = markerImage(st);
-        const double side = stampPixels(st) * ratio;
-        const int pixels = screenPixels(st, ratio), phases = markerPhases(ratio);
-        for (int down = 0; down < phases; ++down)
-            for (int across = 0; across < phases; ++across) {
-                QImage img(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-                img.fill(Qt::transparent);
-                QPainter p(&img);
-                p.setRenderHint(QPainter::Antialiasing);
-                p.drawImage(QRectF(double(across) / phases, double(down) / phases, side, side),
-                            m.fine);
-                p.end();
-                m.screen.push_back(std::move(img));
-            }
-        kept.emplace_back(key, std::move(m));
-        return kept.back().second;
-    }
-
-  private:
-    using Key = std::tuple<int, int, QRgb, double>;
-    static std::vector<std::pair<Key, Marker>>& entries() {
-        static std::vector<std::pair<Key, Marker>> kept;
-        return kept;
-    }
-};
 
 void stampMarkers(QLineSeries* series, const SeriesStyle& st, const Marker& marker) {
     series->setMarkerSize(stampPixels(st));
@@ -227,505 +79,16 @@ QLineSeries* markerSeries(const SeriesStyle& st, const Marker& marker) {
     return sc;
 }
 
-// Charts with more shown points than this, all their series together, are drawn by
-// PointsItem. Qt Charts lays a series out point by point (a path with a rectangle for every
-// marker, and the stroke of a line even where it is not drawn), which costs several times the
-// drawing itself once a survey's points are plotted, in one series or in one for each of its
-// rows; smaller charts keep Qt Charts' own look.
-constexpr int LargeChart = 2000;
-
-// The stamps of a series' marker pictures on a screen (see ScreenStamps); none where the
-// marker has no pictures for its places.
-ScreenStamps stampsOf(const Marker& m, const SeriesStyle& st, double ratio, QPointF offset,
-                      bool wholePixels) {
-    ScreenStamps out;
-    out.phases = wholePixels ? 1 : markerPhases(ratio);
-    if (m.screen.size() < static_cast<size_t>(out.phases * out.phases))
-        return out;
-    out.pictures = m.screen;
-    out.side = screenPixels(st, ratio);
-    // Places within a pixel count in quarters, so the pixel of a place is a shift away. With
-    // one place, the nearest pixel is taken.
-    static_assert(Fine == 4);
-    out.shift = out.phases == Fine ? 2 : 0;
-    out.a = ratio * out.phases;
-    out.b = (offset - QPointF(1, 1) * (stampPixels(st) / 2.0 * ratio)) * out.phases +
-            QPointF(1, 1) * (out.phases == 1 ? 0.5 : 0);
-    return out;
-}
-
-// One series as PointsItem draws it.
-struct PointSeries {
-    int group = 1;
-    SeriesStyle style;
-    Marker marker;               // without pictures, no markers
-    std::vector<QPointF> points; // in data units
-    std::vector<int> starts;     // a run starts at each of these (the first at 0)
-    // Markers at whole pixels: a series of a survey's size, whose dense points would cost a
-    // copy at every place within a pixel for nothing the eye can tell.
-    bool wholePixels = false;
-};
-
-// What painting a large chart works in, kept by the chart for every rebuild: a series' points
-// in pixels, the thinned run being drawn, and per pixel the last series stamped on it.
-struct PaintBuffers {
-    std::vector<QPointF> pixels, thinRun;
-    // The series that last stamped at a pixel, and the places within the pixel it stamped at.
-    // Series are counted on from paint to paint, so an entry of an earlier paint or series is
-    // told by its count and the map needs no clearing until the count comes round.
-    struct Stamped {
-        quint16 series, places;
-    };
-    std::vector<Stamped> stamped;
-    quint16 series = 0; // the last series counted
-};
-
-// A series' stamps on a screen, and the screen and pixel transform they were placed for.
-struct KeptStamps {
-    struct Key {
-        double ratio = 0, dx = 0, dy = 0;      // the screen, and its painter's origin in its pixels
-        double ax = 0, bx = 0, ay = 0, by = 0; // pixel = a * value + b
-        QRectF clip;
-        bool operator==(const Key&) const = default;
-    } key;
-    bool valid = false;
-    std::vector<std::pair<int, QPoint>> stamps; // the picture, its top-left device pixel
-};
-
-// The series of a large chart, drawn in their order as Qt Charts draws a line series with
-// markers stamped from a picture: each series' runs as polylines, then one stamp per point,
-// all clipped to the plotting area. It keeps a copy of the points the chart was built with
-// and maps them to pixels as it paints, so a resize or a drawing into a page needs no rebuild.
-class PointsItem : public QGraphicsItem {
-  public:
-    // toPixels maps data of a group to the chart's pixels as they stand when called.
-    PointsItem(QChart* chart, MarkerCache& markers, std::function<QTransform(int group)> toPixels,
-               PaintBuffers& buffers)
-        : QGraphicsItem(chart), chart_(chart), markers_(markers), toPixels_(std::move(toPixels)),
-          buffers_(buffers) {
-        setAcceptedMouseButtons(Qt::NoButton);
-        // A partial repaint (the footer's read-out) says what it exposes.
-        setFlag(ItemUsesExtendedStyleOption);
-    }
-
-    void add(PointSeries series) {
-        series_.push_back(std::move(series));
-        kept_.emplace_back();
-        update();
-    }
-
-    // The chart changed size.
-    void resized() { prepareGeometryChange(); }
-
-    QRectF boundingRect() const override { return QRectF(QPointF(0, 0), chart_->size()); }
-
-    // Left out of the pictures drawn meanwhile (the chart's backdrop).
-    void setLeftOut(bool out) { leftOut_ = out; }
-
-    // The rectangle the points are clipped to, in the chart's pixels.
-    QRectF clipRect() const { return seriesClip(chart_->plotArea()); }
-
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
-        if (leftOut_)
-            return;
-        const QRectF clip = clipRect();
-        // Only what the repaint exposes is drawn; a pixel more on each side takes in the
-        // device pixels the exposed rectangle cuts through.
-        const bool partial = option && !option->exposedRect.isEmpty();
-        const QRectF shown = partial ? clip & option->exposedRect.adjusted(-1, -1, 1, 1) : clip;
-        if (series_.empty() || shown.isEmpty())
-            return;
-        // A screen, at any scale, is drawn in its own pixels; a page (a printer, or a picture
-        // of the chart scaled to a page) is drawn point for point.
-        const double ratio = Stamper::screenRatio(*painter);
-        const QTransform device = painter->deviceTransform();
-        const QTransform toPixels[2] = {toPixels_(1), toPixels_(2)};
-        painter->save();
-        painter->setClipRect(clip);
-        Stamps stamps;
-        // Series of one style share their pictures, and a stamper costs a pass over its
-        // picture to make: one stamper serves every series stamping the same picture.
-        Stampers stampers;
-        if (ratio > 0)
-            stamps = prepareStamps(shown, ratio, device);
-        std::vector<QPointF>& px = buffers_.pixels;
-        for (size_t k = 0; k < series_.size(); ++k) {
-            const PointSeries& s = series_[k];
-            if (s.points.empty())
-                continue;
-            const QTransform& t = toPixels[s.group == 2 ? 1 : 0];
-            const double ax = t.m11(), bx = t.dx(), ay = t.m22(), by = t.dy();
-            KeptStamps& kept = kept_[k];
-            const KeptStamps::Key key{ratio, device.dx(), device.dy(), ax, bx, ay, by, clip};
-            const bool reuse = ratio > 0 && kept.valid && kept.key == key;
-            if (s.style.line != line::None || !reuse) {
-                px.resize(s.points.size());
-                for (size_t i = 0; i < s.points.size(); ++i)
-                    px[i] = {ax * s.points[i].x() + bx, ay * s.points[i].y() + by};
-            }
-            if (s.style.line != line::None)
-                drawLines(*painter, s, px, ratio, device.dx());
-            if (s.marker.fine.isNull())
-                continue;
-            if (reuse) {
-                stampKept(*painter, s, kept, clip, stamps, stampers);
-            } else if (ratio > 0) {
-                // A paint of the whole plot keeps what it stamps for the next.
-                kept.valid = false;
-                kept.stamps.clear();
-                const bool whole = shown == clip;
-                stampOnScreen(*painter, s, px, clip, stamps, stampers, whole ? &kept : nullptr);
-                if (whole) {
-                    kept.key = key;
-                    kept.valid = true;
-                }
-            } else {
-                stampOnPage(*painter, s, px);
-            }
-        }
-        painter->restore();
-    }
-
-  private:
-    void drawLines(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
-                   double ratio, double dx) {
-        painter.setPen(linePen(s.style));
-        painter.setBrush(Qt::NoBrush);
-        // A dash pattern runs along the whole length of the line, so only solid lines are
-        // thinned.
-        const bool thin = ratio > 0 && s.style.line == line::Solid;
-        for (size_t r = 0; r < s.starts.size(); ++r) {
-            const int from = s.starts[r];
-            const int to =
-                r + 1 < s.starts.size() ? s.starts[r + 1] : static_cast<int>(s.points.size());
-            // Within a run, the stretches of places a painter can take.
-            for (int a = from; a < to;) {
-                while (a < to && !placeable(px[static_cast<size_t>(a)]))
-                    ++a;
-                int b = a;
-                while (b < to && placeable(px[static_cast<size_t>(b)]))
-                    ++b;
-                if (b - a >= 2)
-                    drawRun(painter, px.data() + a, b - a, thin, ratio, dx);
-                a = b;
-            }
-        }
-    }
-
-    void drawRun(QPainter& painter, const QPointF* p, int n, bool thin, double ratio, double dx) {
-        if (thin) {
-            std::vector<QPointF>& run = buffers_.thinRun;
-            thinned(p, n, ratio, dx, run);
-            painter.drawPolyline(run.data(), static_cast<int>(run.size()));
-        } else {
-            painter.drawPolyline(p, n);
-        }
-    }
-
-    // Of each stretch of a line that stays within one column of device pixels, its first,
-    // lowest, highest and last points, in their order: a survey's 30,000 points put dozens
-    // in a column, and the line through these four covers the same pixels of the column.
-    // The painter puts x at ratio * x + dx on the device; a point is in column col when
-    // col <= ratio * x + dx < col + 1, which tests floor(...) == col without a floor per point.
-    static void thinned(const QPointF* p, int n, double ratio, double dx,
-                        std::vector<QPointF>& out) {
-        out.clear();
-        int i = 0;
-        while (i < n) {
-            const double col = std::floor(ratio * p[i].x() + dx);
-            int last = i, lo = i, hi = i;
-            double loY = p[i].y(), hiY = loY;
-            while (last + 1 < n) {
-                const double v = ratio * p[last + 1].x() + dx;
-                if (!(v >= col && v < col + 1))
-                    break;
-                const double y = p[++last].y();
-                if (y < loY)
-                    loY = y, lo = last;
-                if (y > hiY)
-                    hiY = y, hi = last;
-            }
-            out.push_back(p[i]);
-            const int a = std::min(lo, hi), b = std::max(lo, hi);
-            if (a != i && a != last)
-                out.push_back(p[a]);
-            if (b != a && b != i && b != last)
-                out.push_back(p[b]);
-            if (last != i)
-                out.push_back(p[last]);
-            i = last + 1;
-        }
-    }
-
-    // A page: the fine picture scaled at every point keeps printed markers sharp.
-    void stampOnPage(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px) {
-        const int side = stampPixels(s.style);
-        const QPointF half(side / 2.0, side / 2.0);
-        const QSizeF box(side, side);
-        for (const QPointF& p : px)
-            if (placeable(p))
-                painter.drawImage(QRectF(p - half, box), s.marker.fine);
-    }
-
-    // The device pixels a screen paint may change, and for each pixel a copy's top-left
-    // corner can lie on (as far as the widest picture reaches) the last series stamped there.
-    struct Stamps {
-        double ratio = 1;
-        QPointF offset;   // where the painter's origin lies in device pixels
-        QRect shown;      // the pixels the paint may change
-        QPoint origin;    // the corner of the first entry of the map
-        int w = 0, h = 0; // the map's size
-    };
-
-    // The stampers of a paint, by the picture they stamp.
-    using Stampers = std::vector<std::pair<qint64, std::unique_ptr<Stamper>>>;
-
-    static Stamper& stamperFor(Stampers& stampers, QPainter& painter, const QImage& picture,
-                               const QRectF& clip) {
-        const qint64 key = picture.cacheKey();
-        for (auto& [k, stamper] : stampers)
-            if (k == key)
-                return *stamper;
-        stampers.emplace_back(key, std::make_unique<Stamper>(painter, picture, clip));
-        return *stampers.back().second;
-    }
-
-    Stamps prepareStamps(const QRectF& shown, double ratio, const QTransform& device) {
-        Stamps st;
-        st.ratio = ratio;
-        st.offset = QPointF(device.dx(), device.dy());
-        st.shown =
-            QRectF(shown.topLeft() * ratio + st.offset, shown.size() * ratio).toAlignedRect();
-        int widest = 0;
-        for (const PointSeries& s : series_)
-            if (!s.marker.fine.isNull())
-                widest = std::max(widest, screenPixels(s.style, ratio));
-        st.origin = st.shown.topLeft() - QPoint(widest - 1, widest - 1);
-        st.w = st.shown.width() + widest - 1;
-        st.h = st.shown.height() + widest - 1;
-        if (widest > 0 && st.w > 0 && st.h > 0)
-            buffers_.stamped.resize(std::max(
-                buffers_.stamped.size(), static_cast<size_t>(st.w) * static_cast<size_t>(st.h)));
-        return st;
-    }
-
-    // A screen: the picture made at the screen's scale copied to each device pixel a point of
-    // the series lands on, once for each place within the pixel (see markerPhases). A second
-    // copy at the same place would only darken the picture's soft edge, and a survey puts
-    // many points on one pixel. Copies that cannot reach the pixels shown are skipped.
-    void stampOnScreen(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
-                       const QRectF& clip, Stamps& st, Stampers& paintStampers, KeptStamps* keep) {
-        const Marker& m = st.ratio == 1 ? s.marker : markers_.get(s.style, st.ratio);
-        const ScreenStamps stamps = stampsOf(m, s.style, st.ratio, st.offset, s.wholePixels);
-        if (st.w <= 0 || st.h <= 0 || stamps.pictures.empty())
-            return;
-        if (++buffers_.series == 0) {
-            std::fill(buffers_.stamped.begin(), buffers_.stamped.end(),
-                      PaintBuffers::Stamped{0, 0});
-            buffers_.series = 1;
-        }
-        std::array<Stamper*, Fine * Fine> stampers{};
-        // The map is read at every point, where a survey's points jump from pixel to pixel: it
-        // is laid out along the way they move most, so that neighbouring points find their
-        // entries in a few lines of the memory cache. Along a transect of dozens of points to
-        // a column of pixels, that is down the columns.
-        double acrossMoves = 0, downMoves = 0;
-        for (size_t i = 1; i < px.size(); ++i) {
-            acrossMoves += std::abs(px[i].x() - px[i - 1].x());
-            downMoves += std::abs(px[i].y() - px[i - 1].y());
-        }
-        const bool byColumn = downMoves > acrossMoves;
-        const size_t strideX = byColumn ? static_cast<size_t>(st.h) : 1;
-        const size_t strideY = byColumn ? 1 : static_cast<size_t>(st.w);
-        const QRect& shown = st.shown;
-        const int side = stamps.side;
-        // Neighbouring points of a survey mostly share a place: the last one stamped is
-        // checked before the map of stamped pixels.
-        QPoint previous(INT_MIN, INT_MIN);
-        for (const QPointF& p : px) {
-            QPoint place;
-            if (!placeable(p) || !stamps.place(p, place) || place == previous)
-                continue;
-            previous = place;
-            const QPoint at = stamps.pixel(place);
-            if (at.x() + side <= shown.left() || at.x() > shown.right() ||
-                at.y() + side <= shown.top() || at.y() > shown.bottom())
-                continue;
-            const int phase = stamps.picture(place, at);
-            const int cx = at.x() - st.origin.x(), cy = at.y() - st.origin.y();
-            const size_t entry =
-                static_cast<size_t>(cx) * strideX + static_cast<size_t>(cy) * strideY;
-            PaintBuffers::Stamped& mark = buffers_.stamped[entry];
-            if (mark.series != buffers_.series)
-                mark = {buffers_.series, 0};
-            const auto bit = static_cast<quint16>(1u << phase);
-            if (mark.places & bit)
-                continue;
-            mark.places |= bit;
-            Stamper*& stamper = stampers[static_cast<size_t>(phase)];
-            if (!stamper)
-                stamper = &stamperFor(paintStampers, painter,
-                                      stamps.pictures[static_cast<size_t>(phase)], clip);
-            stamper->stamp(at);
-            if (keep)
-                keep->stamps.push_back({phase, at});
-        }
-    }
-
-    // The stamps an earlier whole paint kept, again, where they reach the pixels shown.
-    void stampKept(QPainter& painter, const PointSeries& s, const KeptStamps& kept,
-                   const QRectF& clip, const Stamps& st, Stampers& paintStampers) {
-        const Marker& m = st.ratio == 1 ? s.marker : markers_.get(s.style, st.ratio);
-        const ScreenStamps stamps = stampsOf(m, s.style, st.ratio, st.offset, s.wholePixels);
-        if (stamps.pictures.empty())
-            return;
-        std::array<Stamper*, Fine * Fine> stampers{};
-        const QRect& shown = st.shown;
-        const int side = stamps.side;
-        for (const auto& [phase, at] : kept.stamps) {
-            if (at.x() + side <= shown.left() || at.x() > shown.right() ||
-                at.y() + side <= shown.top() || at.y() > shown.bottom())
-                continue;
-            Stamper*& stamper = stampers[static_cast<size_t>(phase)];
-            if (!stamper)
-                stamper = &stamperFor(paintStampers, painter,
-                                      stamps.pictures[static_cast<size_t>(phase)], clip);
-            stamper->stamp(at);
-        }
-    }
-
-    QChart* chart_;
-    MarkerCache& markers_;
-    std::function<QTransform(int)> toPixels_;
-    std::vector<PointSeries> series_;
-    // By series, what its last whole screen paint stamped: the same points on the same screen
-    // stamp the same pictures at the same pixels, and looking each point's place up costs
-    // more than the stamp.
-    std::vector<KeptStamps> kept_;
-    PaintBuffers& buffers_;
-    bool leftOut_ = false;
-};
-
-// The footer's read-out, which changes with every pointer move: it is drawn over the chart's
-// backdrop rather than into it.
-class FooterItem : public QGraphicsSimpleTextItem {
-  public:
-    using QGraphicsSimpleTextItem::QGraphicsSimpleTextItem;
-    void setLeftOut(bool out) { leftOut_ = out; }
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
-               QWidget* widget) override {
-        if (!leftOut_)
-            QGraphicsSimpleTextItem::paint(painter, option, widget);
-    }
-
-  private:
-    bool leftOut_ = false;
-};
-
-// The view of a chart. A large chart's screen paint copies the chart's backdrop in place of
-// every item under its points (see Chart::Impl::paintBackdrop) and draws only the items that
-// lie over it; any other paint draws every item.
-class ChartView : public QChartView {
-  public:
-    // paintBackdrop copies the backdrop for a painter, or returns false where the chart is to
-    // be drawn whole; over tells the items drawn over the backdrop.
-    ChartView(QChart* chart, QWidget* parent, std::function<bool(QPainter&)> paintBackdrop,
-              std::function<bool(const QGraphicsItem*)> over)
-        : QChartView(chart, parent), paintBackdrop_(std::move(paintBackdrop)),
-          over_(std::move(over)) {
-        // The view hands the items it exposes to drawItems, which draws them itself.
-        setOptimizationFlag(QGraphicsView::IndirectPainting);
-    }
-
-  protected:
-    void drawItems(QPainter* painter, int n, QGraphicsItem* items[],
-                   const QStyleOptionGraphicsItem options[]) override {
-        if (!paintBackdrop_(*painter)) {
-            QChartView::drawItems(painter, n, items, options);
-            return;
-        }
-        for (int i = 0; i < n; ++i) {
-            if (!over_(items[i]))
-                continue;
-            painter->save();
-            painter->setWorldTransform(items[i]->sceneTransform(), true);
-            items[i]->paint(painter, &options[i], viewport());
-            painter->restore();
-        }
-    }
-
-  private:
-    std::function<bool(QPainter&)> paintBackdrop_;
-    std::function<bool(const QGraphicsItem*)> over_;
-};
-
-// A round tick step that divides a span into about four parts: 1, 2 or 5 times a power of ten.
-double roundStep(double span) {
-    const double raw = span / 4;
-    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
-    const double r = raw / mag;
-    return (r < 1.5 ? 1 : r < 3 ? 2 : r < 7 ? 5 : 10) * mag;
-}
-
-// The round step of a range, or 0 where ticks cannot be counted by it. Qt Charts counts an
-// axis' ticks in every layout and size hint by adding the step to the first tick until it
-// passes the end of the range: a range with an end that is no number, or one so narrow for
-// the size of its values that adding the step leaves a value where it was, would never end.
-// Where the step moves both ends, each addition moves a value by at least half the step.
-double countableStep(std::pair<double, double> range) {
-    const auto [lo, hi] = range;
-    const double step = roundStep(hi - lo);
-    if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(step) || !(step > 0) ||
-        !(lo + step > lo) || !(hi + step > hi))
-        return 0;
-    return step;
-}
-
-// The next round step up from one: 1, 2, 5, 10 times a power of ten.
-double widerStep(double step) {
-    const double mag = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
-    const double r = step / mag;
-    return (r < 1.5 ? 2 : r < 3 ? 5 : 10) * mag;
-}
-
-// Tick labels carry the decimals of their step and no more.
-int stepDecimals(double step) {
-    return std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
-}
-
-// Ticks are summed up from the first one; a nudge of a billionth of a step keeps the sum from
-// reaching a tick at zero from below, where it would read "-0".
-double firstTick(double min, double step) {
-    return std::ceil(min / step) * step + 1e-9 * step;
-}
-
 // Qt Charts reads the texts it is given for titles, legend entries and axis titles as rich
 // text: "Residual < 0" would lose everything from "<" on.
 QString plainText(const std::string& text) {
     return QString::fromStdString(text).toHtmlEscaped();
 }
 
-// A range with width, so that pixels and values convert both ways.
-std::pair<double, double> usable(double a, double b) {
-    if (b < a)
-        std::swap(a, b);
-    if (!(b - a > 0) || !std::isfinite(b - a)) {
-        const double pad = a == 0 ? 1 : std::abs(a) * 0.1;
-        a -= pad, b += pad;
-    }
-    return {a, b};
-}
-
-// A range pixels and values convert across: finite ends, a finite width apart.
-bool drawable(std::pair<double, double> r) {
-    return std::isfinite(r.first) && std::isfinite(r.second) && r.second - r.first > 0 &&
-           std::isfinite(r.second - r.first);
-}
-
 } // namespace
 
 struct Chart::Impl {
-    QChartView* view = nullptr;
+    ChartView* view = nullptr;
     QChart* chart = nullptr;
     std::array<QValueAxis*, 3> axis{};
     FooterItem* footerItem = nullptr;
@@ -757,22 +120,15 @@ struct Chart::Impl {
     int suspended = 0;
     bool dirty = true;
     bool queued = false;
-    // Counts the changes to what lies under a large chart's points.
-    quint64 generation = 1;
-    // A large chart's backdrop: the chart as a screen shows it without its points and its
-    // footer (background, grid, axes and their text, header, legend), kept in the screen's
-    // pixels for the chart's size, plot and colours as they were when it was made. A screen
-    // repaint copies it where Qt Charts would draw some forty items, and the points and the
-    // footer go over it.
-    struct Backdrop {
-        QImage picture; // opaque, one device pixel to the pixel
-        quint64 generation = 0;
-        double ratio = 0;
-        QSize size;
-        QRectF plot;
-        QRgb base = 0;
-        bool usable = false; // false: an item over the points' area; the chart is drawn whole
-    } backdrop;
+    QRect chartPixels() const {
+        const QRectF item = view->viewportTransform().mapRect(chart->sceneBoundingRect());
+        const QRect whole(QPoint(static_cast<int>(std::ceil(item.left())),
+                                 static_cast<int>(std::ceil(item.top()))),
+                          QPoint(static_cast<int>(std::floor(item.right())) - 1,
+                                 static_cast<int>(std::floor(item.bottom())) - 1));
+        return whole.intersected(view->viewport()->rect());
+    }
+    bool onChart(QPoint p) const { return chartPixels().contains(p); }
 
     // The view's pixels that lie wholly on the chart's item: those under which Qt Charts finds
     // an item.
@@ -914,8 +270,9 @@ struct Chart::Impl {
 
     void rebuild() {
         dirty = false;
-        ++generation;
+        view->changedUnderPoints();
         chart->removeAllSeries();
+        view->setPoints(nullptr);
         pointsItem.reset();
         computeRanges();
         for (int a = 0; a < 3; ++a) {
@@ -948,7 +305,7 @@ struct Chart::Impl {
         for (const GroupData& gd : groups)
             for (const SeriesData& sd : gd.series)
                 total += sd.visible ? shownPoints(sd) : 0;
-        if (total > LargeChart) {
+        if (total > LargeChartPoints) {
             pointsItem = std::make_unique<PointsItem>(
                 chart, markers,
                 [this](int group) {
@@ -960,6 +317,7 @@ struct Chart::Impl {
             // Stacked with the items Qt Charts makes for its series: those it has for this
             // chart carry legend entries alone.
             pointsItem->setZValue(seriesZ);
+            view->setPoints(pointsItem.get());
         }
         for (int g = 0; g < 2; ++g) {
             const GroupData& gd = groups[g];
@@ -1063,11 +421,11 @@ struct Chart::Impl {
         placeLegend();
         settle();
         // The Y labels decide how much width the plot keeps for the X labels. A step widened
-        // to fit moves the grid and relabels the axis.
+        // to fit moves the grid and relabels the axis, perhaps within the same plot.
         if (fitTicks(1))
-            settle(), ++generation;
+            settle(), view->changedUnderPoints();
         if (fitTicks(0))
-            settle(), ++generation;
+            settle(), view->changedUnderPoints();
         placeFooter();
     }
 
@@ -1095,10 +453,10 @@ struct Chart::Impl {
         const double width = chart->size().width();
         const bool below = widest > width / 4 && row + 16 <= width;
         const Qt::Alignment side = below ? Qt::AlignBottom : Qt::AlignRight;
-        if (legend->alignment() != side) {
+        // A move takes the legend's width from the plot or gives it back: the plot the
+        // backdrop is kept for tells it.
+        if (legend->alignment() != side)
             legend->setAlignment(side);
-            ++generation;
-        }
     }
 
     void setTicks(int a, double step) {
@@ -1164,104 +522,6 @@ struct Chart::Impl {
         setTicks(a, step);
         return true;
     }
-
-    // The items a screen paint draws over the backdrop.
-    bool overBackdrop(const QGraphicsItem* item) const {
-        return item == pointsItem.get() || item == footerItem;
-    }
-
-    // Copies the backdrop to a painter's device, made anew where what it shows changed; false
-    // where the chart is to be drawn whole: a small chart (Qt Charts draws its series), a
-    // page, a painter not at whole device pixels or drawing other than plainly over.
-    bool paintBackdrop(QPainter& painter) {
-        if (!pointsItem)
-            backdrop.picture = QImage(); // a chart no longer large keeps no picture
-        if (!pointsItem || view->isTransformed())
-            return false;
-        const double ratio = Stamper::screenRatio(painter);
-        const QPointF origin = painter.deviceTransform().map(QPointF(0, 0));
-        if (!(ratio > 0) || origin.x() != std::floor(origin.x()) ||
-            origin.y() != std::floor(origin.y()) ||
-            painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-            painter.opacity() != 1.0)
-            return false;
-        QWidget* viewport = view->viewport();
-        // What the view's own background fills its pixels with before any item is drawn.
-        const QRgb base = viewport->autoFillBackground()
-                              ? viewport->palette().color(viewport->backgroundRole()).rgba()
-                              : 0;
-        if (backdrop.generation != generation || backdrop.ratio != ratio ||
-            backdrop.size != viewport->size() || backdrop.plot != chart->plotArea() ||
-            backdrop.base != base)
-            makeBackdrop(ratio, base);
-        if (!backdrop.usable)
-            return false;
-        painter.save();
-        // The picture's pixels go one for one onto the device's.
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-        painter.drawImage(origin - painter.deviceTransform().map(QPointF(0, 0)), backdrop.picture);
-        painter.restore();
-        return true;
-    }
-
-    // Whether the points and the footer can go over the backdrop and give the chart's pixels:
-    // nothing drawn after the points reaches where they are drawn, and nothing drawn after
-    // the footer reaches the room kept for it under the plot, whatever its text.
-    bool clearOfBackdrop() const {
-        const QRectF clip = pointsItem->clipRect();
-        const double room = QFontMetricsF(footerItem->font()).height() + 4;
-        const QRectF band(0, chart->size().height() - room, chart->size().width(), room);
-        // Each item of the chart is drawn with its children, in the order of the chart's own.
-        bool afterPoints = false, afterFooter = false;
-        for (const QGraphicsItem* item : chart->childItems()) {
-            if (item == pointsItem.get() || item == footerItem) {
-                (item == footerItem ? afterFooter : afterPoints) = true;
-                continue;
-            }
-            if (!item->isVisible())
-                continue;
-            const QRectF reach =
-                item->sceneBoundingRect() | item->mapRectToScene(item->childrenBoundingRect());
-            if ((afterPoints && reach.intersects(clip)) || (afterFooter && reach.intersects(band)))
-                return false;
-        }
-        return true;
-    }
-
-    void makeBackdrop(double ratio, QRgb base) {
-        QWidget* viewport = view->viewport();
-        backdrop.generation = generation;
-        backdrop.ratio = ratio;
-        backdrop.size = viewport->size();
-        backdrop.plot = chart->plotArea();
-        backdrop.base = base;
-        backdrop.usable = false;
-        // The picture replaces what the device held, as only an opaque one can.
-        if (qAlpha(base) != 255 || !clearOfBackdrop())
-            return;
-        const QSize pixels(static_cast<int>(std::ceil(backdrop.size.width() * ratio)),
-                           static_cast<int>(std::ceil(backdrop.size.height() * ratio)));
-        if (backdrop.picture.size() != pixels)
-            backdrop.picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        if (backdrop.picture.isNull())
-            return;
-        backdrop.picture.setDevicePixelRatio(ratio);
-        backdrop.picture.fill(base);
-        {
-            QPainter p(&backdrop.picture);
-            p.setRenderHints(view->renderHints());
-            pointsItem->setLeftOut(true);
-            footerItem->setLeftOut(true);
-            const QRectF all(QPointF(0, 0), QSizeF(backdrop.size));
-            view->scene()->render(&p, all, all, Qt::IgnoreAspectRatio);
-            pointsItem->setLeftOut(false);
-            footerItem->setLeftOut(false);
-        }
-        backdrop.picture.setDevicePixelRatio(1);
-        backdrop.usable = true;
-    }
-
     void transform(int group, double& ax, double& bx, double& ay, double& by) const {
         // pixel = a * value + b on each axis.
         const QRectF plot = chart->plotArea();
@@ -1307,9 +567,7 @@ Chart::Chart(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
     d->footerItem = new FooterItem(d->chart);
     d->footerItem->setFont(font());
 
-    d->view = new ChartView(
-        d->chart, this, [this](QPainter& painter) { return d->paintBackdrop(painter); },
-        [this](const QGraphicsItem* item) { return d->overBackdrop(item); });
+    d->view = new ChartView(d->chart, this, d->footerItem);
     d->view->setFrameShape(QFrame::NoFrame);
     // Every marker is an item of the scene; indexing tens of thousands of them costs more
     // than it ever saves in a chart that is redrawn whole.
@@ -1322,8 +580,9 @@ Chart::Chart(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
     d->view->setMouseTracking(true);
     d->view->viewport()->setMouseTracking(true);
     d->view->viewport()->installEventFilter(this);
+    // The chart stays at the view's corner, and at its size whenever the screen is painted:
+    // the backdrop's key holds that size.
     connect(d->chart, &QChart::geometryChanged, this, [this] {
-        ++d->generation;
         d->placeFooter();
         if (d->pointsItem)
             d->pointsItem->resized();
@@ -1763,18 +1022,6 @@ bool Chart::eventFilter(QObject* watched, QEvent* e) {
     else if (type == QEvent::MouseMove)
         emit mouseMoved(m);
     return QWidget::eventFilter(watched, e);
-}
-
-QRectF seriesClip(const QRectF& plot) {
-    const auto frac = [](double v) { return v - std::floor(v); };
-    const double x1 = frac(plot.left()), y1 = frac(plot.top());
-    const double x2 = frac(plot.width() + 0.5), y2 = frac(plot.height() + 0.5);
-    return plot.adjusted(-x1, -y1, std::max(x1, x2), std::max(y1, y2));
-}
-
-ScreenStamps screenStamps(const SeriesStyle& style, double ratio, QPointF offset,
-                          bool wholePixels) {
-    return stampsOf(MarkerCache().get(style, ratio), style, ratio, offset, wholePixels);
 }
 
 } // namespace forms

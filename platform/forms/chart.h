@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QWidget>
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -28,6 +29,10 @@ constexpr int None = 1, Dot = 2, Box = 3, Triangle = 9, Circle = 10, Square = 11
 
 // A Y value that marks a missing point: it is not drawn and it breaks the line.
 constexpr double ChartHole = 1e308;
+// A point neither drawn nor picked, which breaks its line: a hole, or a value that is no number.
+inline bool missingPoint(double x, double y) {
+    return !std::isfinite(y) || y >= ChartHole || !std::isfinite(x);
+}
 // The region code of a position inside the plotting area.
 constexpr int RegionPlotArea = -100;
 // Any other position.
@@ -75,7 +80,7 @@ struct ChartMouse {
 
 class Chart : public QWidget, public PageDrawing {
     Q_OBJECT
-public:
+  public:
     explicit Chart(QWidget* parent = nullptr);
     ~Chart() override;
 
@@ -164,16 +169,16 @@ public:
     void mousePressed(const forms::ChartMouse& m);
     void mouseMoved(const forms::ChartMouse& m);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> d;
     void changed();
 
-public:
+  public:
     // What a press or the pointer at a pixel picks: the nearest shown point of the group
     // (preferredSeries as in nearestPoint) within picking distance, the pixel inside the
     // plotting area; nothing otherwise. A point of a series in skipSeries never counts: where

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where a chart of many points stamps a series' markers on a screen, and the pictures it
-// stamps there: the chart's paint works by these, and so can other code that must give the
-// same pixels (the benchmarks' plain floor of the chart's picture).
+// How a chart draws a series' line and markers: its pen, its marker pictures (kept for every
+// chart of the program), where a chart of many points stamps them on a screen, and the
+// pictures it stamps there. The chart's paint works by these, and so can other code that must
+// give the same pixels (the benchmarks' plain floor of the chart's picture).
 #pragma once
 #include <QImage>
 #include <QPoint>
@@ -9,14 +10,52 @@
 #include <cmath>
 #include <vector>
 
+class QPen;
+
 namespace forms {
 
 struct SeriesStyle;
 
-// A series of more shown points than this has its markers stamped at whole pixels.
+// Charts of more shown points than this, all their series together, are drawn by the chart's
+// own item, and a series of more shown points than this has its markers stamped at whole
+// pixels. Qt Charts lays a series out point by point (a path with a rectangle for every
+// marker, and the stroke of a line even where it is not drawn), which costs several times the
+// drawing itself once a survey's points are plotted, in one series or in one for each of its
+// rows; smaller charts keep Qt Charts' own look.
+constexpr int LargeChartPoints = 2000;
+
 inline bool stampsAtWholePixels(int shownPoints) {
-    return shownPoints > 2000;
+    return shownPoints > LargeChartPoints;
 }
+
+// The pen of a series' line.
+QPen linePen(const SeriesStyle& style);
+
+// The marker picture is made at Fine times the screen resolution so that printed markers stay
+// sharp.
+constexpr int Fine = 4;
+
+// The marker size Qt Charts stamps a series' picture at, in pixels across.
+int stampPixels(const SeriesStyle& style);
+
+// The side in device pixels of a marker's copy on a screen of ratio pixels to the unit.
+int screenPixels(const SeriesStyle& style, double ratio);
+
+// A series' marker picture, and the same shrunk to its size on a screen, in the screen's
+// pixels: at each place within a pixel, the first place across and down first.
+struct Marker {
+    QImage fine;
+    std::vector<QImage> screen;
+};
+
+// Charts are rebuilt whole on every change, and a window opens a new chart for each plot, where
+// drawing a marker's pictures costs as much as stamping thousands of them: the pictures of the
+// styles drawn are kept for every chart of the program (charts live in the GUI thread).
+class MarkerCache {
+  public:
+    // Copies share the pictures. ratio: the screen's pixels per logical pixel.
+    Marker get(const SeriesStyle& style, double ratio = 1);
+};
 
 // The rectangle a chart of many points clips its series to: the plotting area, widened by up
 // to half a pixel so that a line along its edge shows, as Qt Charts clips its series.
@@ -49,6 +88,11 @@ struct ScreenStamps {
         return (place.y() - at.y() * phases) * phases + (place.x() - at.x() * phases);
     }
 };
+
+// The stamps of a series' marker pictures on a screen; none where the marker has no pictures
+// for its places.
+ScreenStamps stampsOf(const Marker& marker, const SeriesStyle& style, double ratio, QPointF offset,
+                      bool wholePixels);
 
 // A series' stamps on a screen of ratio device pixels to the unit, whose painter has its
 // origin at offset in device pixels.

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/chart.h"
+#include "forms/chart_stamps.h"
+#include "forms/chart_view.h"
 #include "forms/stamp.h"
 #include "forms/testing/charttext.h"
 #include "forms/testing/screenshot.h"
@@ -960,7 +962,6 @@ TEST(Chart, PlottedPixelsCountSeriesOfAnyColourAndNothingInAnEmptyArea) {
 // at 300 and 1200 dpi and picked against axes it can draw, and a point whose X is no number is
 // a hole. Small charts (Qt Charts' own series) and large ones (the chart's own item) alike.
 TEST(Chart, NonFiniteLimitsFallBackToDrawableOnes) {
-    constexpr int LargeChartPoints = 2000;
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::pair<double, double> limits[] = {
@@ -1071,6 +1072,7 @@ struct Settings {
     bool secondShown = true;
     bool yReversed = false;
     std::string footer = "No Point Selected";
+    QColor fill = Qt::white; // the view's own, under the chart
 
     // Sets what differs from was, or everything.
     void applyTo(Chart& chart, const Settings* was = nullptr) const {
@@ -1117,6 +1119,12 @@ struct Settings {
             chart.setSeriesVisible(1, 2, secondShown);
         if (differs(&Settings::footer))
             chart.setFooter(footer);
+        if (differs(&Settings::fill)) {
+            QPalette palette = chart.palette();
+            palette.setColor(QPalette::Base, fill);
+            palette.setColor(QPalette::Window, fill);
+            chart.setPalette(palette);
+        }
     }
 };
 
@@ -1153,14 +1161,18 @@ QImage onScreen(Chart& chart, double ratio, const QRect& part = {}) {
 
 } // namespace
 
-// A large chart's screen repaint copies a picture of everything under its points, made by an
-// earlier paint: after any change the chart shows what a chart built with the changed settings
-// shows, pixel for pixel, on screens of every ratio, and that is the chart as drawn whole.
+// A large chart's screen repaint copies a picture of everything under its points, made by the
+// second of two paints with nothing changed between them: after any change the chart shows
+// what a chart built with the changed settings shows, pixel for pixel, on screens of every
+// ratio, at the first paint and at the next, which makes the picture anew; and that is the
+// chart as drawn whole. A palette change shows where the chart's background leaves half a
+// device pixel to the view's own fill.
 TEST(Chart, RepaintedChartShowsWhatAFreshOneShows) {
     const struct {
         const char* change;
         std::function<void(Settings&)> apply;
         double ratio = 1, ratioAfter = 1;
+        QSize size{320, 240};
     } cases[] = {
         {"resize", [](Settings& s) { s.size = QSize(360, 220); }},
         {"ratio", [](Settings&) {}, 1, 2},
@@ -1176,10 +1188,12 @@ TEST(Chart, RepaintedChartShowsWhatAFreshOneShows) {
         {"series hidden", [](Settings& s) { s.secondShown = false; }},
         {"legend", [](Settings& s) { s.legend = true; }},
         {"footer", [](Settings& s) { s.footer = "X = 12.00, Y = 30.00"; }, 1.25, 1.25},
+        {"palette", [](Settings& s) { s.fill = QColor(255, 255, 192); }, 1.25, 1.25, {322, 242}},
         {"nothing", [](Settings&) {}, 2, 2},
     };
     for (const auto& c : cases) {
         Settings before, after;
+        before.size = after.size = c.size;
         c.apply(after);
         Chart changed;
         before.applyTo(changed);
@@ -1190,10 +1204,12 @@ TEST(Chart, RepaintedChartShowsWhatAFreshOneShows) {
         after.applyTo(fresh);
         const QImage expected = onScreen(fresh, c.ratioAfter);
         EXPECT_EQ(differing(onScreen(changed, c.ratioAfter), expected), 0) << c.change;
+        EXPECT_EQ(differing(onScreen(changed, c.ratioAfter), expected), 0) << c.change << " again";
+        EXPECT_EQ(differing(onScreen(changed, c.ratioAfter), expected), 0) << c.change << " kept";
         // The whole chart drawn item by item, as a page of the screen's size.
         QImage whole(expected.size(), QImage::Format_ARGB32_Premultiplied);
         whole.setDevicePixelRatio(c.ratioAfter);
-        whole.fill(Qt::white);
+        whole.fill(after.fill);
         {
             QPainter p(&whole);
             fresh.drawInto(p, QRectF(QPointF(0, 0), QSizeF(fresh.size())), 96);
@@ -1212,4 +1228,124 @@ TEST(Chart, RepaintedChartShowsWhatAFreshOneShows) {
     Chart fresh;
     s.applyTo(fresh);
     EXPECT_EQ(differing(band, onScreen(fresh, 1.5)), 0);
+}
+
+// A window resized repaints before anything asks the chart for its plot: the chart is painted,
+// twice, as laid out for its new size with the ticks and legend of its old one. Brought up to
+// its model (a pick, a change), its ticks are fitted to the new plot, or its legend moved
+// below it: the repaint after shows what a fresh chart of that size shows.
+TEST(Chart, AResizedChartBroughtUpToItsModelRepaintsAsAFreshOne) {
+    const struct {
+        const char* change;
+        QSize size;
+        bool legend;
+    } cases[] = {
+        {"X ticks refitted to a narrower plot of one height", {160, 240}, false},
+        {"legend moved below the plot", {240, 240}, true},
+    };
+    for (const auto& c : cases) {
+        Settings s;
+        s.legend = c.legend;
+        Chart chart;
+        s.applyTo(chart);
+        (void)onScreen(chart, 1);
+        chart.resize(c.size);
+        const auto paint = [&] {
+            QImage img(chart.size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::green);
+            chart.render(&img);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return img;
+        };
+        paint();
+        paint();
+        const QImage stale = paint();
+        Chart fresh;
+        s.size = c.size;
+        s.applyTo(fresh);
+        const QImage expected = onScreen(fresh, 1);
+        // The case is one: the chart's ticks or legend were yet to change.
+        EXPECT_GT(differing(stale, expected), 0) << c.change;
+        EXPECT_EQ(differing(onScreen(chart, 1), expected), 0) << c.change;
+        EXPECT_EQ(differing(onScreen(chart, 1), expected), 0) << c.change << " again";
+    }
+}
+
+// The picture of what lies under a large chart's points is kept only where it pays: the first
+// paint at a new size, screen or content draws the chart whole and keeps nothing, the second
+// makes the picture; a resize lets the old picture go before any new one is made; a hidden
+// chart keeps none; and the pictures of all charts together stay within their budget, the
+// least recently painted let go first.
+TEST(Chart, KeptPicturesCostNothingWhereTheyDoNotPay) {
+    const auto large = [](Chart& chart, QSize size) {
+        chart.resize(size);
+        chart.setSeriesCount(1, 1);
+        chart.setPointCount(1, 1, LargeChartPoints + 1);
+        for (int i = 1; i <= LargeChartPoints + 1; ++i) {
+            chart.setX(1, 1, i, i);
+            chart.setY(1, 1, i, i % 7);
+        }
+    };
+    const auto paint = [](Chart& chart, double ratio) {
+        chart.plotArea();
+        QImage img(chart.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(ratio);
+        chart.render(&img);
+    };
+    const qsizetype none = keptPictureBytes();
+    const auto bytes = [](QSize size, double ratio) {
+        return qsizetype(std::ceil(size.width() * ratio)) *
+               qsizetype(std::ceil(size.height() * ratio)) * 4;
+    };
+    {
+        Chart chart;
+        large(chart, {300, 200});
+        paint(chart, 2);
+        EXPECT_EQ(keptPictureBytes(), none) << "first paint";
+        paint(chart, 2);
+        EXPECT_EQ(keptPictureBytes(), none + bytes({300, 200}, 2)) << "second paint";
+        paint(chart, 1.5);
+        EXPECT_EQ(keptPictureBytes(), none) << "another screen";
+        // A drag-resize: each step paints once at a new size.
+        for (int step = 1; step <= 5; ++step) {
+            chart.resize(300 + 3 * step, 200 + step);
+            paint(chart, 2);
+            EXPECT_EQ(keptPictureBytes(), none) << "resize step " << step;
+        }
+        paint(chart, 2);
+        EXPECT_EQ(keptPictureBytes(), none + bytes({315, 205}, 2)) << "size held";
+        chart.setHeader("ECa");
+        paint(chart, 2);
+        EXPECT_EQ(keptPictureBytes(), none) << "changed";
+
+        chart.show();
+        QCoreApplication::processEvents();
+        paint(chart, 2);
+        paint(chart, 2);
+        EXPECT_GT(keptPictureBytes(), none) << "shown";
+        chart.hide();
+        EXPECT_EQ(keptPictureBytes(), none) << "hidden";
+    }
+    EXPECT_EQ(keptPictureBytes(), none) << "deleted";
+
+    // Charts of 900 x 500 at ratio 2 take 7.2 MB a picture.
+    std::vector<std::unique_ptr<Chart>> charts;
+    for (int k = 0; k < 6; ++k) {
+        charts.push_back(std::make_unique<Chart>());
+        large(*charts.back(), {900, 500});
+        paint(*charts.back(), 2);
+        paint(*charts.back(), 2);
+    }
+    const qsizetype one = bytes({900, 500}, 2);
+    const qsizetype kept = KeptPicturesMaxBytes / one;
+    EXPECT_EQ(keptPictureBytes(), none + kept * one);
+    // The first two painted went first. Painted again, the first is kept at the cost of the
+    // oldest kept then, the third.
+    paint(*charts.front(), 2);
+    paint(*charts.front(), 2);
+    EXPECT_EQ(keptPictureBytes(), none + kept * one);
+    charts[2].reset();
+    EXPECT_EQ(keptPictureBytes(), none + kept * one);
+    charts.front().reset();
+    EXPECT_EQ(keptPictureBytes(), none + (kept - 1) * one);
 }

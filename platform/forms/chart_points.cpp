@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chart_points.h"
+
+#include "stamp.h"
+
+#include <QChart>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+
+namespace forms {
+
+PointsItem::PointsItem(QChart* chart, MarkerCache& markers,
+                       std::function<QTransform(int group)> toPixels, PaintBuffers& buffers)
+    : QGraphicsItem(chart), chart_(chart), markers_(markers), toPixels_(std::move(toPixels)),
+      buffers_(buffers) {
+    setAcceptedMouseButtons(Qt::NoButton);
+    // A partial repaint (the footer's read-out) says what it exposes.
+    setFlag(ItemUsesExtendedStyleOption);
+}
+
+PointsItem::~PointsItem() = default;
+
+void PointsItem::add(PointSeries series) {
+    series_.push_back(std::move(series));
+    kept_.emplace_back();
+    update();
+}
+
+QRectF PointsItem::boundingRect() const {
+    return QRectF(QPointF(0, 0), chart_->size());
+}
+
+QRectF PointsItem::clipRect() const {
+    return seriesClip(chart_->plotArea());
+}
+
+void PointsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) {
+    if (leftOut_)
+        return;
+    const QRectF clip = clipRect();
+    // Only what the repaint exposes is drawn; a pixel more on each side takes in the
+    // device pixels the exposed rectangle cuts through.
+    const bool partial = option && !option->exposedRect.isEmpty();
+    const QRectF shown = partial ? clip & option->exposedRect.adjusted(-1, -1, 1, 1) : clip;
+    if (series_.empty() || shown.isEmpty())
+        return;
+    // A screen, at any scale, is drawn in its own pixels; a page (a printer, or a picture
+    // of the chart scaled to a page) is drawn point for point.
+    const double ratio = Stamper::screenRatio(*painter);
+    const QTransform device = painter->deviceTransform();
+    const QTransform toPixels[2] = {toPixels_(1), toPixels_(2)};
+    painter->save();
+    painter->setClipRect(clip);
+    Stamps stamps;
+    // Series of one style share their pictures, and a stamper costs a pass over its
+    // picture to make: one stamper serves every series stamping the same picture.
+    Stampers stampers;
+    if (ratio > 0)
+        stamps = prepareStamps(shown, ratio, device);
+    std::vector<QPointF>& px = buffers_.pixels;
+    for (size_t k = 0; k < series_.size(); ++k) {
+        const PointSeries& s = series_[k];
+        if (s.points.empty())
+            continue;
+        const QTransform& t = toPixels[s.group == 2 ? 1 : 0];
+        const double ax = t.m11(), bx = t.dx(), ay = t.m22(), by = t.dy();
+        KeptStamps& kept = kept_[k];
+        const KeptStamps::Key key{ratio, device.dx(), device.dy(), ax, bx, ay, by, clip};
+        const bool reuse = ratio > 0 && kept.valid && kept.key == key;
+        if (s.style.line != line::None || !reuse) {
+            px.resize(s.points.size());
+            for (size_t i = 0; i < s.points.size(); ++i)
+                px[i] = {ax * s.points[i].x() + bx, ay * s.points[i].y() + by};
+        }
+        if (s.style.line != line::None)
+            drawLines(*painter, s, px, ratio, device.dx());
+        if (s.marker.fine.isNull())
+            continue;
+        if (reuse) {
+            stampKept(*painter, s, kept, clip, stamps, stampers);
+        } else if (ratio > 0) {
+            // A paint of the whole plot keeps what it stamps for the next.
+            kept.valid = false;
+            kept.stamps.clear();
+            const bool whole = shown == clip;
+            stampOnScreen(*painter, s, px, clip, stamps, stampers, whole ? &kept : nullptr);
+            if (whole) {
+                kept.key = key;
+                kept.valid = true;
+            }
+        } else {
+            stampOnPage(*painter, s, px);
+        }
+    }
+    painter->restore();
+}
+
+void PointsItem::drawLines(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
+                           double ratio, double dx) {
+    painter.setPen(linePen(s.style));
+    painter.setBrush(Qt::NoBrush);
+    // A dash pattern runs along the whole length of the line, so only solid lines are
+    // thinned.
+    const bool thin = ratio > 0 && s.style.line == line::Solid;
+    for (size_t r = 0; r < s.starts.size(); ++r) {
+        const int from = s.starts[r];
+        const int to =
+            r + 1 < s.starts.size() ? s.starts[r + 1] : static_cast<int>(s.points.size());
+        // Within a run, the stretches of places a painter can take.
+        for (int a = from; a < to;) {
+            while (a < to && !placeable(px[static_cast<size_t>(a)]))
+                ++a;
+            int b = a;
+            while (b < to && placeable(px[static_cast<size_t>(b)]))
+                ++b;
+            if (b - a >= 2)
+                drawRun(painter, px.data() + a, b - a, thin, ratio, dx);
+            a = b;
+        }
+    }
+}
+
+void PointsItem::drawRun(QPainter& painter, const QPointF* p, int n, bool thin, double ratio,
+                         double dx) {
+    if (thin) {
+        std::vector<QPointF>& run = buffers_.thinRun;
+        thinned(p, n, ratio, dx, run);
+        painter.drawPolyline(run.data(), static_cast<int>(run.size()));
+    } else {
+        painter.drawPolyline(p, n);
+    }
+}
+
+// lowest, highest and last points, in their order: a survey's 30,000 points put dozens
+// in a column, and the line through these four covers the same pixels of the column.
+// The painter puts x at ratio * x + dx on the device; a point is in column col when
+// col <= ratio * x + dx < col + 1, which tests floor(...) == col without a floor per point.
+void PointsItem::thinned(const QPointF* p, int n, double ratio, double dx,
+                         std::vector<QPointF>& out) {
+    out.clear();
+    int i = 0;
+    while (i < n) {
+        const double col = std::floor(ratio * p[i].x() + dx);
+        int last = i, lo = i, hi = i;
+        double loY = p[i].y(), hiY = loY;
+        while (last + 1 < n) {
+            const double v = ratio * p[last + 1].x() + dx;
+            if (!(v >= col && v < col + 1))
+                break;
+            const double y = p[++last].y();
+            if (y < loY)
+                loY = y, lo = last;
+            if (y > hiY)
+                hiY = y, hi = last;
+        }
+        out.push_back(p[i]);
+        const int a = std::min(lo, hi), b = std::max(lo, hi);
+        if (a != i && a != last)
+            out.push_back(p[a]);
+        if (b != a && b != i && b != last)
+            out.push_back(p[b]);
+        if (last != i)
+            out.push_back(p[last]);
+        i = last + 1;
+    }
+}
+
+// A page: the fine picture scaled at every point keeps printed markers sharp.
+void PointsItem::stampOnPage(QPainter& painter, const PointSeries& s,
+                             const std::vector<QPointF>& px) {
+    const int side = stampPixels(s.style);
+    const QPointF half(side / 2.0, side / 2.0);
+    const QSizeF box(side, side);
+    for (const QPointF& p : px)
+        if (placeable(p))
+            painter.drawImage(QRectF(p - half, box), s.marker.fine);
+}
+
+Stamper& PointsItem::stamperFor(Stampers& stampers, QPainter& painter, const QImage& picture,
+                                const QRectF& clip) {
+    const qint64 key = picture.cacheKey();
+    for (auto& [k, stamper] : stampers)
+        if (k == key)
+            return *stamper;
+    stampers.emplace_back(key, std::make_unique<Stamper>(painter, picture, clip));
+    return *stampers.back().second;
+}
+
+PointsItem::Stamps PointsItem::prepareStamps(const QRectF& shown, double ratio,
+                                             const QTransform& device) {
+    Stamps st;
+    st.ratio = ratio;
+    st.offset = QPointF(device.dx(), device.dy());
+    st.shown = QRectF(shown.topLeft() * ratio + st.offset, shown.size() * ratio).toAlignedRect();
+    int widest = 0;
+    for (const PointSeries& s : series_)
+        if (!s.marker.fine.isNull())
+            widest = std::max(widest, screenPixels(s.style, ratio));
+    st.origin = st.shown.topLeft() - QPoint(widest - 1, widest - 1);
+    st.w = st.shown.width() + widest - 1;
+    st.h = st.shown.height() + widest - 1;
+    if (widest > 0 && st.w > 0 && st.h > 0)
+        buffers_.stamped.resize(std::max(buffers_.stamped.size(),
+                                         static_cast<size_t>(st.w) * static_cast<size_t>(st.h)));
+    return st;
+}
+
+// A screen: the picture made at the screen's scale copied to each device pixel a point of
+// the series lands on, once for each place within the pixel (see ScreenStamps). A second
+// copy at the same place would only darken the picture's soft edge, and a survey puts
+// many points on one pixel. Copies that cannot reach the pixels shown are skipped.
+void PointsItem::stampOnScreen(QPainter& painter, const PointSeries& s,
+                               const std::vector<QPointF>& px, const QRectF& clip, Stamps& st,
+                               Stampers& paintStampers, KeptStamps* keep) {
+    const Marker& m = st.ratio == 1 ? s.marker : markers_.get(s.style, st.ratio);
+    const ScreenStamps stamps = stampsOf(m, s.style, st.ratio, st.offset, s.wholePixels);
+    if (st.w <= 0 || st.h <= 0 || stamps.pictures.empty())
+        return;
+    if (++buffers_.series == 0) {
+        std::fill(buffers_.stamped.begin(), buffers_.stamped.end(), PaintBuffers::Stamped{0, 0});
+        buffers_.series = 1;
+    }
+    std::array<Stamper*, Fine * Fine> stampers{};
+    // The map is read at every point, where a survey's points jump from pixel to pixel: it
+    // is laid out along the way they move most, so that neighbouring points find their
+    // entries in a few lines of the memory cache. Along a transect of dozens of points to
+    // a column of pixels, that is down the columns.
+    double acrossMoves = 0, downMoves = 0;
+    for (size_t i = 1; i < px.size(); ++i) {
+        acrossMoves += std::abs(px[i].x() - px[i - 1].x());
+        downMoves += std::abs(px[i].y() - px[i - 1].y());
+    }
+    const bool byColumn = downMoves > acrossMoves;
+    const size_t strideX = byColumn ? static_cast<size_t>(st.h) : 1;
+    const size_t strideY = byColumn ? 1 : static_cast<size_t>(st.w);
+    const QRect& shown = st.shown;
+    const int side = stamps.side;
+    // Neighbouring points of a survey mostly share a place: the last one stamped is
+    // checked before the map of stamped pixels.
+    QPoint previous(INT_MIN, INT_MIN);
+    for (const QPointF& p : px) {
+        QPoint place;
+        if (!placeable(p) || !stamps.place(p, place) || place == previous)
+            continue;
+        previous = place;
+        const QPoint at = stamps.pixel(place);
+        if (at.x() + side <= shown.left() || at.x() > shown.right() ||
+            at.y() + side <= shown.top() || at.y() > shown.bottom())
+            continue;
+        const int phase = stamps.picture(place, at);
+        const int cx = at.x() - st.origin.x(), cy = at.y() - st.origin.y();
+        const size_t entry = static_cast<size_t>(cx) * strideX + static_cast<size_t>(cy) * strideY;
+        PaintBuffers::Stamped& mark = buffers_.stamped[entry];
+        if (mark.series != buffers_.series)
+            mark = {buffers_.series, 0};
+        const auto bit = static_cast<quint16>(1u << phase);
+        if (mark.places & bit)
+            continue;
+        mark.places |= bit;
+        Stamper*& stamper = stampers[static_cast<size_t>(phase)];
+        if (!stamper)
+            stamper = &stamperFor(paintStampers, painter,
+                                  stamps.pictures[static_cast<size_t>(phase)], clip);
+        stamper->stamp(at);
+        if (keep)
+            keep->stamps.push_back({phase, at});
+    }
+}
+
+// The stamps an earlier whole paint kept, again, where they reach the pixels shown.
+void PointsItem::stampKept(QPainter& painter, const PointSeries& s, const KeptStamps& kept,
+                           const QRectF& clip, const Stamps& st, Stampers& paintStampers) {
+    const Marker& m = st.ratio == 1 ? s.marker : markers_.get(s.style, st.ratio);
+    const ScreenStamps stamps = stampsOf(m, s.style, st.ratio, st.offset, s.wholePixels);
+    if (stamps.pictures.empty())
+        return;
+    std::array<Stamper*, Fine * Fine> stampers{};
+    const QRect& shown = st.shown;
+    const int side = stamps.side;
+    for (const auto& [phase, at] : kept.stamps) {
+        if (at.x() + side <= shown.left() || at.x() > shown.right() ||
+            at.y() + side <= shown.top() || at.y() > shown.bottom())
+            continue;
+        Stamper*& stamper = stampers[static_cast<size_t>(phase)];
+        if (!stamper)
+            stamper = &stamperFor(paintStampers, painter,
+                                  stamps.pictures[static_cast<size_t>(phase)], clip);
+        stamper->stamp(at);
+    }
+}
+
+} // namespace forms

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The item that draws the series of a chart of many points, and what its paint keeps from one
+// paint to the next.
+#pragma once
+#include "chart.h"
+#include "chart_stamps.h"
+
+#include <QGraphicsItem>
+#include <QTransform>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QChart;
+QT_END_NAMESPACE
+
+namespace forms {
+
+class Stamper;
+
+// Where a point lands in the chart's pixels, a place every painter can take, and whose
+// device pixel, at any scale a chart is drawn at, still counts in an int. A place no number at
+// all, or thousands of charts' widths away, is skipped by every path that draws or picks a
+// point, and a line is broken there as at a hole.
+inline bool placeable(QPointF p) {
+    return std::abs(p.x()) < 1e7 && std::abs(p.y()) < 1e7;
+}
+
+// One series as PointsItem draws it.
+struct PointSeries {
+    int group = 1;
+    SeriesStyle style;
+    Marker marker;               // without pictures, no markers
+    std::vector<QPointF> points; // in data units
+    std::vector<int> starts;     // a run starts at each of these (the first at 0)
+    // Markers at whole pixels: a series of a survey's size, whose dense points would cost a
+    // copy at every place within a pixel for nothing the eye can tell.
+    bool wholePixels = false;
+};
+
+// What painting a large chart works in, kept by the chart for every rebuild: a series' points
+// in pixels, the thinned run being drawn, and per pixel the last series stamped on it.
+struct PaintBuffers {
+    std::vector<QPointF> pixels, thinRun;
+    // The series that last stamped at a pixel, and the places within the pixel it stamped at.
+    // Series are counted on from paint to paint, so an entry of an earlier paint or series is
+    // told by its count and the map needs no clearing until the count comes round.
+    struct Stamped {
+        quint16 series, places;
+    };
+    std::vector<Stamped> stamped;
+    quint16 series = 0; // the last series counted
+};
+
+// A series' stamps on a screen, and the screen and pixel transform they were placed for.
+struct KeptStamps {
+    struct Key {
+        double ratio = 0, dx = 0, dy = 0;      // the screen, and its painter's origin in its pixels
+        double ax = 0, bx = 0, ay = 0, by = 0; // pixel = a * value + b
+        QRectF clip;
+        bool operator==(const Key&) const = default;
+    } key;
+    bool valid = false;
+    std::vector<std::pair<int, QPoint>> stamps; // the picture, its top-left device pixel
+};
+
+// The series of a large chart, drawn in their order as Qt Charts draws a line series with
+// markers stamped from a picture: each series' runs as polylines, then one stamp per point,
+// all clipped to the plotting area. It keeps a copy of the points the chart was built with
+// and maps them to pixels as it paints, so a resize or a drawing into a page needs no rebuild.
+class PointsItem : public QGraphicsItem {
+  public:
+    // toPixels maps data of a group to the chart's pixels as they stand when called.
+    PointsItem(QChart* chart, MarkerCache& markers, std::function<QTransform(int group)> toPixels,
+               PaintBuffers& buffers);
+    ~PointsItem() override;
+
+    void add(PointSeries series);
+
+    // The chart changed size.
+    void resized() { prepareGeometryChange(); }
+
+    QRectF boundingRect() const override;
+
+    // Left out of the pictures drawn meanwhile (the chart's backdrop).
+    void setLeftOut(bool out) { leftOut_ = out; }
+
+    // The rectangle the points are clipped to, in the chart's pixels.
+    QRectF clipRect() const;
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override;
+
+  private:
+    // The device pixels a screen paint may change, and for each pixel a copy's top-left
+    // corner can lie on (as far as the widest picture reaches) the last series stamped there.
+    struct Stamps {
+        double ratio = 1;
+        QPointF offset;   // where the painter's origin lies in device pixels
+        QRect shown;      // the pixels the paint may change
+        QPoint origin;    // the corner of the first entry of the map
+        int w = 0, h = 0; // the map's size
+    };
+
+    // The stampers of a paint, by the picture they stamp.
+    using Stampers = std::vector<std::pair<qint64, std::unique_ptr<Stamper>>>;
+
+    void drawLines(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
+                   double ratio, double dx);
+    void drawRun(QPainter& painter, const QPointF* p, int n, bool thin, double ratio, double dx);
+    static void thinned(const QPointF* p, int n, double ratio, double dx,
+                        std::vector<QPointF>& out);
+    void stampOnPage(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px);
+    static Stamper& stamperFor(Stampers& stampers, QPainter& painter, const QImage& picture,
+                               const QRectF& clip);
+    Stamps prepareStamps(const QRectF& shown, double ratio, const QTransform& device);
+    void stampOnScreen(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
+                       const QRectF& clip, Stamps& st, Stampers& paintStampers, KeptStamps* keep);
+    void stampKept(QPainter& painter, const PointSeries& s, const KeptStamps& kept,
+                   const QRectF& clip, const Stamps& st, Stampers& paintStampers);
+
+    QChart* chart_;
+    MarkerCache& markers_;
+    std::function<QTransform(int)> toPixels_;
+    std::vector<PointSeries> series_;
+    // By series, what its last whole screen paint stamped: the same points on the same screen
+    // stamp the same pictures at the same pixels, and looking each point's place up costs
+    // more than the stamp.
+    std::vector<KeptStamps> kept_;
+    PaintBuffers& buffers_;
+    bool leftOut_ = false;
+};
+
+} // namespace forms
