@@ -120,16 +120,6 @@ struct Chart::Impl {
     int suspended = 0;
     bool dirty = true;
     bool queued = false;
-    QRect chartPixels() const {
-        const QRectF item = view->viewportTransform().mapRect(chart->sceneBoundingRect());
-        const QRect whole(QPoint(static_cast<int>(std::ceil(item.left())),
-                                 static_cast<int>(std::ceil(item.top()))),
-                          QPoint(static_cast<int>(std::floor(item.right())) - 1,
-                                 static_cast<int>(std::floor(item.bottom())) - 1));
-        return whole.intersected(view->viewport()->rect());
-    }
-    bool onChart(QPoint p) const { return chartPixels().contains(p); }
-
     // The view's pixels that lie wholly on the chart's item: those under which Qt Charts finds
     // an item.
     QRect chartPixels() const {
