@@ -57,7 +57,7 @@ print(f"occupied cells {occupied}; flags equal {np.array_equal(flag, prog_flag)}
       f"max |difference| {np.max(np.abs(values - prog)):.3g}")
 
 for k in (15, 3):
-    report(f"binning + correlate, K = {k}", lambda: estimate(k), number=1, repeat=5)
+    report(f"binning + correlate, K = {k}", lambda: estimate(k))
 nodes = (np.arange(1, N + 1) - 0.5) / N
 gx = xlo + nodes * (xhi - xlo)
 gy = ylo + nodes * (yhi - ylo)
