@@ -3,8 +3,9 @@
 # The figures of a sitting of peers_sitting.sh: for each benchmark and the peer line that does
 # the same work, on each heap, the benchmark's CPU ms (median of its repetitions), the peer's
 # CPU ms (likewise), and peer over benchmark taken within each round; printed as the median of
-# the rounds with their range. A pair missing from a round is left out of that round.
-#   python3 bench/sitting_ratios.py sitting.txt
+# the rounds with their range. A pair missing from a round is left out of that round. Several
+# sittings' outputs are read as one sitting of all their rounds.
+#   python3 bench/sitting_ratios.py sitting.txt [more.txt ...]
 import re
 import statistics
 import sys
@@ -94,14 +95,14 @@ UNIT = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 MEDIAN = re.compile(r"^(\S+)_median\s+[\d.]+ (ns|us|ms|s)\s+([\d.]+) (ns|us|ms|s)\b")
 
 
-def read(lines):
-    """{(round, heap): ({benchmark: cpu ms}, {(script, pattern): peer ms})}"""
-    rounds, here, script = {}, None, None
+def read(lines, sitting=0, rounds=None):
+    """{(sitting, round, heap): ({benchmark: cpu ms}, {(script, pattern): peer ms})}"""
+    rounds, here, script = {} if rounds is None else rounds, None, None
     for line in lines:
         line = line.rstrip("\n")
         m = re.match(r"^== round (\d+) heap (\w+)$", line)
         if m:
-            here = rounds.setdefault((int(m[1]), m[2]), ({}, {}))
+            here = rounds.setdefault((sitting, int(m[1]), m[2]), ({}, {}))
             continue
         if line.startswith("== "):  # a part of a round that is not one heap's
             here = None
@@ -127,16 +128,18 @@ def spread(values, form):
                            form % max(values))
 
 
-def main(path):
-    with open(path) as f:
-        rounds = read(f)
-    heaps = sorted({h for _, h in rounds}, key=lambda h: h != "programs")
+def main(paths):
+    rounds = {}
+    for sitting, path in enumerate(paths):
+        with open(path) as f:
+            read(f, sitting, rounds)
+    heaps = sorted({h for _, _, h in rounds}, key=lambda h: h != "programs")
     print("%-36s %-22s %-8s %-22s %-22s %s" % ("benchmark", "peer", "heap", "benchmark CPU ms",
                                               "peer CPU ms", "peer / benchmark"))
     for name, script, label, pattern in PAIRS:
         for heap in heaps:
             b, p, r = [], [], []
-            for (_, h), (benchmarks, peers) in sorted(rounds.items()):
+            for (_, _, h), (benchmarks, peers) in sorted(rounds.items()):
                 if h == heap and name in benchmarks and (script, pattern) in peers:
                     b.append(benchmarks[name])
                     p.append(peers[(script, pattern)])
@@ -148,4 +151,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1:])
