@@ -30,4 +30,4 @@ def crossings():
 
 
 print(f"crossings: {crossings()}")
-print(f"numpy sign-change test: {median_ms(crossings, number=20):.2f} ms")
+print(f"numpy sign-change test: {median_ms(crossings):.2f} ms")

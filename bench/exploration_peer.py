@@ -65,5 +65,4 @@ for name, f in (("stats and bins, two columns", stats_and_bins), ("log and score
                 ("signal stats and counts", signal_stats),
                 ("coordinate statistics, 250 transects", lambda: coord_stats(*t250)),
                 ("coordinate statistics, 5000 transects", lambda: coord_stats(*t5000))):
-    n = 200
-    print(f"{name}: {median_ms(f, number=n):.3f} ms")
+    print(f"{name}: {median_ms(f):.3f} ms")

@@ -47,5 +47,5 @@ for n in (30, 100, 200):
     best_ours = int(ours[np.argmin(ours[:, 9]), 0])
     best_peer = int(ours[int(np.argmin(peer)), 0])
     print(f"  optimal model: TAVO {best_ours}, numpy {best_peer}")
-    t = median_ms(lambda: search(X, Y, ours), number=5)
-    print(f"  numpy search, 36 models x 6 depths: {t:.2f} ms")
+    t = median_ms(lambda: search(X, Y, ours))
+    print(f"  numpy search, n = {n}, 36 models x 6 depths: {t:.2f} ms")

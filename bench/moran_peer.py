@@ -6,7 +6,6 @@
 # out of the ratio.
 #   /usr/bin/python3 bench/moran_peer.py <folder>
 import sys
-import time
 
 import numpy as np
 from peer_timing import median_ms
@@ -14,8 +13,8 @@ from peer_timing import median_ms
 folder = sys.argv[1]
 
 
-def seconds(f, number):
-    return median_ms(f, number, timer=time.process_time) / 1000
+def seconds(f):
+    return median_ms(f) / 1000
 
 
 def load(n, name):
@@ -47,6 +46,6 @@ for n in (50, 100, 200):
     E, V = moments(W, M, n, p)
     E_ = M @ Y
     scores = np.einsum("ik,ij,jk->k", E_, W, E_) / np.sum(E_ * E_, axis=0)
-    secs = seconds(lambda: moments(W, M, n, p), 10)
+    secs = seconds(lambda: moments(W, M, n, p))
     print(f"n={n}: E[I] {E:.7f} (ours {ours[0]:.7f}), Var[I] {V:.7f} (ours {ours[1]:.7f}), "
           f"max |dI| {np.max(np.abs(scores - ours[2:])):.1e}, numpy moments {secs * 1e3:.3f} ms")

@@ -5,7 +5,7 @@ vectorised over the sites (one model evaluation and correlation per grid pair).
 
     /usr/bin/python3 bench/optimisation_peer.py
 
-Prints the best of several runs in milliseconds and the pair found.
+Prints the median CPU time in milliseconds (peer_timing.py) and the pair found.
 """
 
 import numpy as np

@@ -13,6 +13,7 @@
 # mallopt (both fix the thresholds, so neither moves with use). The peers' faults column shows
 # the difference: on the programs' heap a call that reuses its buffers pays few page faults.
 import gc
+import math
 import os
 import resource
 import statistics
@@ -56,9 +57,42 @@ def write_durably(path, text):
         raise
 
 
-def measure(fn, number, repeat=5):
+def _setting(name, default, kind):
+    value = os.environ.get(name)
+    return kind(value) if value else default
+
+
+# As a benchmark's --benchmark_min_time and --benchmark_repetitions: each repetition makes as
+# many calls as last MIN_TIME seconds of CPU time, so that a call of microseconds is timed over
+# enough calls to read and a call of a second is made once, and a sitting's length follows the
+# work and not a count chosen for the smallest size.
+MIN_TIME = _setting("TAVO_PEER_MIN_TIME", 0.5, float)
+REPETITIONS = _setting("TAVO_PEER_REPETITIONS", 5, int)
+
+
+def calls(fn, timer=time.process_time):
+    """How many calls of fn make a repetition last MIN_TIME: the count grows tenfold until a
+    trial lasts a tenth of it (the first trial also warms the caches, as a benchmark's first
+    iterations do), then follows from that trial's time."""
+    number = 1
+    while True:
+        t0 = timer()
+        for _ in range(number):
+            fn()
+        spent = timer() - t0
+        if spent >= MIN_TIME:
+            return number
+        if spent >= MIN_TIME / 10:
+            return max(1, math.ceil(number * MIN_TIME / spent))
+        number *= 10
+
+
+def measure(fn, number=None, repeat=None):
     """Per call: median wall ms, median CPU ms, median minor page faults, and the lowest and
-    highest wall ms of the repetitions."""
+    highest wall ms of the repetitions; number calls a repetition, by default as many as
+    MIN_TIME takes."""
+    repeat = repeat or REPETITIONS
+    number = number or calls(fn)
     wall, cpu, faults = [], [], []
     enabled = gc.isenabled()
     gc.disable()  # as timeit runs its calls
@@ -77,12 +111,15 @@ def measure(fn, number, repeat=5):
         if enabled:
             gc.enable()
     return (statistics.median(wall), statistics.median(cpu), statistics.median(faults),
-            min(wall), max(wall))
+            min(wall), max(wall), number, repeat)
 
 
-def median_ms(fn, number=1, repeat=5, timer=time.perf_counter):
-    """Median ms per call of repeat runs of number calls, for peers that print their own
-    lines."""
+def median_ms(fn, number=None, repeat=None, timer=time.process_time):
+    """Median ms per call of repeat runs of number calls (by default as many as MIN_TIME
+    takes), for peers that print their own lines: CPU time, as the benchmarks' CPU column, so
+    that other work on a shared machine stays out of a ratio with them."""
+    repeat = repeat or REPETITIONS
+    number = number or calls(fn, timer)
     times = []
     for _ in range(repeat):
         t0 = timer()
@@ -92,7 +129,7 @@ def median_ms(fn, number=1, repeat=5, timer=time.perf_counter):
     return statistics.median(times)
 
 
-def report(name, fn, number, repeat=5):
-    w, c, f, lo, hi = measure(fn, number, repeat)
-    print("%-28s %9.3f ms wall %9.3f ms cpu %8.1f faults  (wall %.3f-%.3f, median of %d)"
-          % (name, w, c, f, lo, hi, repeat))
+def report(name, fn, number=None, repeat=None):
+    w, c, f, lo, hi, number, repeat = measure(fn, number, repeat)
+    print("%-28s %9.3f ms wall %9.3f ms cpu %8.1f faults  (wall %.3f-%.3f, median of %d x %d)"
+          % (name, w, c, f, lo, hi, repeat, number))

@@ -3,7 +3,10 @@
 # The numpy/scipy peer of raster_bench: the same sites (dumped by the benchmark with
 # RASTER_BENCH_DUMP=<folder>), binned with np.rint(50u + 0.5), the inverse-distance estimate
 # as two correlations (mean x occupied and occupied) with the same kernel, compared with the
-# program's K = 15 grid; then timings of the peer and of griddata to the 50 x 50 nodes.
+# program's K = 15 grid; then timings of the peer and, with --griddata, of griddata to the
+# 50 x 50 nodes (a point of reference paired with no benchmark, seconds a call, so left out of
+# the sittings).
+#   /usr/bin/python3 bench/raster_peer.py <folder> [--griddata]
 import sys
 
 import numpy as np
@@ -11,7 +14,8 @@ from scipy import ndimage, interpolate
 
 from peer_timing import median_ms, report
 
-folder = sys.argv[1] if len(sys.argv) > 1 else "/tmp"
+args = [a for a in sys.argv[1:] if a != "--griddata"]
+folder = args[0] if args else "/tmp"
 with open(f"{folder}/raster_sites.txt") as f:
     xlo, xhi, ylo, yhi = map(float, f.readline().split())
     sites = np.loadtxt(f)
@@ -57,7 +61,9 @@ print(f"occupied cells {occupied}; flags equal {np.array_equal(flag, prog_flag)}
       f"max |difference| {np.max(np.abs(values - prog)):.3g}")
 
 for k in (15, 3):
-    report(f"binning + correlate, K = {k}", lambda: estimate(k), number=1, repeat=5)
+    report(f"binning + correlate, K = {k}", lambda: estimate(k))
+if "--griddata" not in sys.argv:
+    sys.exit(0)
 nodes = (np.arange(1, N + 1) - 0.5) / N
 gx = xlo + nodes * (xhi - xlo)
 gy = ylo + nodes * (yhi - ylo)

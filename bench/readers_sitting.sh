@@ -4,27 +4,41 @@
 # with the numpy/pandas peers, so that all figures share the machine's load of the moment.
 #   cmake --preset bench && cmake --build --preset bench -j3 \
 #     --target survey_bench signal_bench srs_bench auto_bench
-#   bench/readers_sitting.sh [build/bench/bench] > sitting.txt
-# The machine is shared: read the medians of the repetitions (the peers print medians of
-# theirs too), and compare runs of one sitting only. The readers run twice: with the heap as
-# the programs set it up at start, and with the C library's default (TAVO_BENCH_HEAP=default),
-# and so do their peers;
-# their "faults" counter and the peers' faults column are minor page faults per call. On a
-# loaded machine compare CPU times.
+#   bench/readers_sitting.sh [BIN_DIR] [ROUNDS] [CORE] [MIN_TIME] > sitting.txt
+#   python3 bench/sitting_ratios.py sitting.txt
+# The machine is shared: every run is pinned to one core; read the medians of the repetitions
+# (the peers print medians of theirs too, each repetition at least MIN_TIME seconds of CPU
+# time on both sides, as in peers_sitting.sh), and compare runs of one sitting only. The
+# readers run twice a round: with the heap as the programs set it up at start, and with the C
+# library's default (TAVO_BENCH_HEAP=default), and so do their peers; their "faults" counter
+# and the peers' faults column are minor page faults per call. On a loaded machine compare
+# CPU times.
 set -e
 B=${1:-build/bench/bench}
+ROUNDS=${2:-3}
+CORE=${3:-3}
+MIN_TIME=${4:-0.1}
 S=$(dirname "$0")
 R="--benchmark_repetitions=5 --benchmark_report_aggregates_only=true"
-for round in 1 2; do
-    echo "== round $round"
-    "$B/survey_bench" $R
-    TAVO_BENCH_HEAP=default "$B/survey_bench" $R --benchmark_filter=ReadSurvey
-    /usr/bin/python3 "$S/survey_peer.py"
-    TAVO_BENCH_HEAP=default /usr/bin/python3 "$S/survey_peer.py"
-    "$B/signal_bench" $R --benchmark_filter='Logger|Generic'
-    TAVO_BENCH_HEAP=default "$B/signal_bench" $R --benchmark_filter='Logger|Generic'
-    /usr/bin/python3 "$S/signal_peer.py"
-    TAVO_BENCH_HEAP=default /usr/bin/python3 "$S/signal_peer.py"
-    "$B/srs_bench" $R
-    "$B/auto_bench" $R
+R="$R --benchmark_min_time=$MIN_TIME"
+export TAVO_PEER_MIN_TIME=$MIN_TIME TAVO_PEER_REPETITIONS=5
+pin() { taskset -c "$CORE" "$@"; }
+bench() { pin "$B/$1" $R --benchmark_filter="$2" 2>/dev/null; }
+peer() { echo "-- $*"; pin /usr/bin/python3 "$S/$@"; }
+
+start=$(date +%s)
+for round in $(seq "$ROUNDS"); do
+    for heap in programs default; do
+        export TAVO_BENCH_HEAP=$heap
+        echo "== round $round heap $heap"
+        bench survey_bench '.'
+        peer survey_peer.py
+        bench signal_bench 'Logger|Generic'
+        peer signal_peer.py
+    done
+    unset TAVO_BENCH_HEAP
+    echo "== round $round, searches and statistics"
+    bench srs_bench '.'
+    bench auto_bench '.'
+    echo "== round $round done, $(($(date +%s) - start)) s since the first round began"
 done

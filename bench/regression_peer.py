@@ -6,7 +6,6 @@
 # column, so that other work on a shared machine stays out of the ratio).
 #   /usr/bin/python3 bench/regression_peer.py <folder>
 import sys
-import time
 
 import numpy as np
 import statsmodels.api as sm
@@ -16,8 +15,8 @@ folder = sys.argv[1]
 D = 6
 
 
-def seconds(f, number):
-    return median_ms(f, number, timer=time.process_time) / 1000
+def seconds(f):
+    return median_ms(f) / 1000
 
 
 def load(n, name):
@@ -76,9 +75,8 @@ for n in (30, 100, 200):
     print(f"  largest difference, prediction: {np.max(np.abs(pred[:, 9] - p1.predicted_mean)):.3g}")
     print(f"  largest difference, variance factor: {np.max(np.abs(pred[:, 10] - factor)):.3g}")
 
-    reps = 50
-    t_np = seconds(lambda: numpy_fit(X, Y), reps)
-    t_sm = seconds(lambda: statsmodels_fit(X, Y, x0[:1]), 5)
+    t_np = seconds(lambda: numpy_fit(X, Y))
+    t_sm = seconds(lambda: statsmodels_fit(X, Y, x0[:1]))
     print(f"  numpy lstsq + leverages, 7 columns: {t_np * 1e6:.0f} us")
     print(f"  statsmodels OLS fit + influence + prediction, 7 columns: {t_sm * 1e6:.0f} us")
 
@@ -138,7 +136,7 @@ print(f"  range probability: "
       f"{max(np.max(np.abs(out[:, 17 + 5 * k:22 + 5 * k] - probs[k])) for k in range(D + 1)):.3g}")
 for N in (30000, 100000):
     xs = np.tile(x0, (N // 30000 + 1, 1))[:N]
-    t_pass = seconds(lambda: peer_pass(xs), 1)
-    t_text = seconds(lambda: peer_pass_text(xs), 1)
+    t_pass = seconds(lambda: peer_pass(xs))
+    t_text = seconds(lambda: peer_pass_text(xs))
     print(f"  {N} sites, statsmodels + scipy vectorised: {t_pass * 1e3:.0f} ms, "
           f"with the text of both files: {t_text * 1e3:.0f} ms")

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <memory>
 #include <random>
 
 namespace {
@@ -32,9 +33,14 @@ struct Window {
     }
 };
 
+// Made on first use and released at the end of main, while the application still stands: a
+// window destroyed after QApplication (as a function's static would be) crashes the exit.
+std::unique_ptr<Window> shown, spareShown;
+
 Window& window() {
-    static Window w;
-    return w;
+    if (!shown)
+        shown = std::make_unique<Window>();
+    return *shown;
 }
 
 // The opener: the sites counted per row, both charts filled and built (paint=0), then with
@@ -62,7 +68,9 @@ BENCHMARK(BM_DrawRow30000)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kM
 void BM_Floor30000(benchmark::State& state) {
     Window& w = window();
     w.main.RowPanel->mnuX_Click();
-    static Window spare;
+    if (!spareShown)
+        spareShown = std::make_unique<Window>();
+    Window& spare = *spareShown;
     spare.main.RowPanel->mnuX_Click();
     forms::Chart* charts[] = {w.main.RowPanel->Chart2D3, w.main.RowPanel->Chart2D4};
     forms::Chart* spares[] = {spare.main.RowPanel->Chart2D3, spare.main.RowPanel->Chart2D4};
@@ -112,5 +120,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    shown.reset();
+    spareShown.reset();
     return 0;
 }

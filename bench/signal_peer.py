@@ -6,7 +6,7 @@
 # written as the program writes it (a temporary file synced and renamed), the rows rounded,
 # stored back and checked to start at 1 and step by 0 or 1; and the fixed-column logger
 # import with read_fwf, its rejected lines with their numbers into a reject log written the
-# same way. Medians of 5 x 5 calls (peer_timing.py).
+# same way. Medians of the repetitions (peer_timing.py).
 # Left out: the program reads an item that is not a number as 0, read_csv makes the column
 # text; read_fwf's parser is pandas' own, not checked to round correctly (for these one- and
 # two-decimal fields it gives the correctly rounded doubles); the logs' bytes are pandas'.
@@ -80,14 +80,14 @@ def main():
         log = os.path.join(folder, "error_log.dat")
         write_logger(path)
         assert len(read_logger(path, log)) == 29700
-        report("ReadLoggerFile", lambda: read_logger(path, log), number=5)
+        report("ReadLoggerFile", lambda: read_logger(path, log))
         for name, rejected, expected in (("ReadGenericFile", 1, 29700),
                                          ("ReadGenericMostlyRejected", 90, 3000)):
             path = os.path.join(folder, name + ".txt")
             log = os.path.join(folder, "error_log.dat")
             write_file(path, rejected)
             assert import_file(path, log) == (expected, 100)
-            report(name, lambda: import_file(path, log), number=5)
+            report(name, lambda: import_file(path, log))
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -123,13 +124,19 @@ void saveColourMap(benchmark::State& state, Window& w) {
     std::filesystem::remove(file);
 }
 
+// Made on first use and released at the end of main, while the application still stands: a
+// window destroyed after QApplication (as a function's static would be) crashes the exit.
+std::unique_ptr<Window> transectShown, gridShown;
+
 Window& transectWindow() {
-    static Window w(transect());
-    return w;
+    if (!transectShown)
+        transectShown = std::make_unique<Window>(transect());
+    return *transectShown;
 }
 Window& gridWindow() {
-    static Window w(benchdata::gridSurvey(30000));
-    return w;
+    if (!gridShown)
+        gridShown = std::make_unique<Window>(benchdata::gridSurvey(30000));
+    return *gridShown;
 }
 
 void BM_ScatterPlotTransect(benchmark::State& s) {
@@ -185,5 +192,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    transectShown.reset();
+    gridShown.reset();
     return 0;
 }

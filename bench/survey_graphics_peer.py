@@ -4,8 +4,8 @@
 # the same pixel size (594 x 489, dots 2 pixels wide, highlights 4), and the image saved as a
 # bitmap; and the colour-scale map of z1 over the site coordinates, four class colours at
 # dots 4 pixels wide in a square frame, saved the same way. A bitmap is written as the program
-# writes it: a temporary file synced and renamed. Prints the median of 5 repetitions of each
-# step in milliseconds.
+# writes it: a temporary file synced and renamed. Prints the median CPU time of the
+# repetitions of each step in milliseconds.
 import io
 import math
 import os
@@ -118,12 +118,14 @@ def save_bmp(rgb, path):
     peer_timing.write_durably(path, out.getvalue())
 
 
-def median_ms(f, reps=5):
+# One call a repetition: each draw opens a figure of its own, kept open until the step is done.
+# CPU time, as the benchmark's CPU column.
+def median_ms(f):
     times = []
-    for _ in range(reps):
-        t = time.perf_counter()
+    for _ in range(peer_timing.REPETITIONS):
+        t = time.process_time()
         out = f()
-        times.append((time.perf_counter() - t) * 1000)
+        times.append((time.process_time() - t) * 1000)
     return sorted(times)[len(times) // 2], out
 
 

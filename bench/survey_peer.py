@@ -43,17 +43,15 @@ def main():
         for n in (3000, 30000, 300000):
             path = os.path.join(folder, "survey%d.txt" % n)
             write_file(path, n)
-            number = max(1, 30000 // n * 3)
             assert np.loadtxt(path, delimiter=",").shape == (n, 6)
             assert pd.read_csv(path, header=None, float_precision="round_trip").shape == (n, 6)
-            report("loadtxt/%d" % n, lambda: np.loadtxt(path, delimiter=","), number)
+            report("loadtxt/%d" % n, lambda: np.loadtxt(path, delimiter=","))
             report("read_csv/%d" % n,
-                   lambda: pd.read_csv(path, header=None, float_precision="round_trip"), number)
+                   lambda: pd.read_csv(path, header=None, float_precision="round_trip"))
     for n in (30000, 300000):
         x, y = signal(n, 0), signal(n, 0.4)
-        number = 3000000 // n
-        print("mean_std/%-7d %9.3f us" % (n, 1000 * median_ms(lambda: (x.mean(), x.std(ddof=1)), number)))
-        print("corrcoef/%-7d %9.3f us" % (n, 1000 * median_ms(lambda: np.corrcoef(x, y)[0, 1], number)))
+        print("mean_std/%-7d %9.3f us" % (n, 1000 * median_ms(lambda: (x.mean(), x.std(ddof=1)))))
+        print("corrcoef/%-7d %9.3f us" % (n, 1000 * median_ms(lambda: np.corrcoef(x, y)[0, 1])))
 
 
 if __name__ == "__main__":

@@ -27,4 +27,4 @@ def smooth():
 
 peer = smooth()
 print(f"largest difference from the program: {np.max(np.abs(peer - program)):.3g}")
-print(f"pandas rolling mean per line: {median_ms(smooth, number=20):.2f} ms")
+print(f"pandas rolling mean per line: {median_ms(smooth):.2f} ms")

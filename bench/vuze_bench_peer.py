@@ -4,7 +4,7 @@
 
     /usr/bin/python3 bench/vuze_bench_peer.py
 
-Prints the median of 5 runs of each step in milliseconds.
+Prints the median CPU time of each step in milliseconds (peer_timing.py).
 """
 
 import numpy as np
