@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/captionfit.h"
 #include "forms/controls.h"
-#include "forms/dialogs.h"
+#include "forms/dialogs_detail.h"
 #include "forms/folderlist.h"
 #include "forms/grid.h"
 #include "forms/picturebox.h"

@@ -3,7 +3,7 @@
 
 #include "accessible_names.h"
 #include "captionfit.h"
-#include "dialogs.h"
+#include "dialogs_detail.h"
 #include "placement.h"
 
 #include <QAbstractScrollArea>
