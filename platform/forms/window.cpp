@@ -398,8 +398,8 @@ void WindowRegistry::keep(FormWindow* w) {
 std::vector<QPointer<FormWindow>> WindowRegistry::everyWindow() const {
     std::vector<QPointer<FormWindow>> every;
     every.reserve(all_.size() + 1);
-    if (main_ && *main_)
-        every.push_back(*main_);
+    if (main_)
+        every.push_back(main_);
     every.insert(every.end(), all_.begin(), all_.end());
     return every;
 }

@@ -71,7 +71,7 @@ void FormatSheet::Command2_Click() {
 
 void FormatSheet::Command3_Click() {
     AssignLabelsUnits();
-    if (MainView* main = dynamic_cast<MainView*>(st_.mainWindow.data()))
+    if (MainView* main = dynamic_cast<MainView*>(static_cast<forms::FormWindow*>(st_.mainWindow)))
         frmColFormat::showFor(st_, *main, caller_);
 }
 
