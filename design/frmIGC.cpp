@@ -132,11 +132,11 @@ frmIGC::frmIGC(VediState& state, SurveyGraphView& graph, MainView& main)
     setClientSizeTwips(8280, 6360);
     // Choices made for one survey must not be applied to the next, nor without their window.
     holdData(kind::Survey);
-    closeWith(&graph);
+    closeWith(graph.openerWidget());
 }
 
 void frmIGC::formLoad() {
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     if (st_.header.transect)
         for (QWidget* w :
              {(QWidget*)Check1, (QWidget*)Label1, (QWidget*)Option1, (QWidget*)Option2})

@@ -66,13 +66,13 @@ frmPCT::frmPCT(VediState& state, SurveyGraphView& graph, MainView& main)
     // A translation chosen for one survey must not be applied to the next, nor without the
     // window whose plots it was chosen on.
     holdData(kind::Survey | kind::Sites);
-    closeWith(&graph);
+    closeWith(graph.openerWidget());
 }
 
 void frmPCT::formLoad() {
     if (graph_.get())
-        placeFrom(graph_.get(), 1000, 750);
-    copyBackColour(&main_);
+        placeFrom(graph_.get()->openerWidget(), 1000, 750);
+    copyBackColour(main_.openerWidget());
     for (auto* o : {Option1, Option2, Option3, Option4})
         o->clear();
     HScroll1->setValue(0);

@@ -161,7 +161,7 @@ void FrmMV::buildControls() {
 }
 
 void FrmMV::formLoad() {
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     RowCount = st_.data.RowCount;
     ColCount = st_.data.ColCount;
     optDD0->select();

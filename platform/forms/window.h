@@ -85,7 +85,8 @@ public:
 
     // A window that works for its opener (calls back into it, reads its controls) closes when
     // the opener closes or is deleted, so that none of its buttons can reach a window that is gone.
-    void closeWith(FormWindow* opener);
+    // The opener is any window; one of these (a FormWindow) also closes it as it closes.
+    void closeWith(QWidget* opener);
 
 signals:
     // The window has closed (close box, close() from code or a data change).

@@ -62,7 +62,7 @@ frm2dScatter::frm2dScatter(CalState& state, MainView& main, frmScatterMain& disp
 void frm2dScatter::formLoad() {
     setClientSizeTwips(4620, 5220);
     placeFrom(display_, 500, 250);
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     choice_ = {};
     forms::markChosen(Option1, true);
     forms::markChosen(Option2, false);

@@ -103,8 +103,8 @@ frmProCompFile::frmProCompFile(CalState& state, MainView& main) : st_(state), ma
 }
 
 void frmProCompFile::formLoad() {
-    placeFrom(&main_, 1000, 750);
-    copyBackColour(&main_);
+    placeFrom(main_.openerWidget(), 1000, 750);
+    copyBackColour(main_.openerWidget());
     setClientSizeTwips(9285, 5880);
     Option1->setChecked(true);
     Option4->setChecked(true);
