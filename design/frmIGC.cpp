@@ -145,14 +145,12 @@ void frmIGC::formLoad() {
         c->setChecked(true);
         forms::markChosen(c, true);
     }
-    if (graph_.get())
-        for (int k = 0; k < 16; ++k)
-            forms::setBackColour(Swatch[k], QColor(graph_.get()->PaletteColour(k / 4, k % 4)));
+    for (int k = 0; k < 16; ++k)
+        forms::setBackColour(Swatch[k], QColor(graph_.PaletteColour(k / 4, k % 4)));
     for (auto* c : {Check2, Check3})
         forms::markChosen(c, true);
     int palette = 1, decimals = 2, dotSize = 4;
-    if (graph_.get())
-        graph_.get()->RetrieveCCDDP(palette, decimals, dotSize);
+    graph_.RetrieveCCDDP(palette, decimals, dotSize);
     HScroll1->setValue(dotSize);
     Text1->setText(QString::number(dotSize));
     NewDotSize = dotSize;
@@ -169,10 +167,6 @@ void frmIGC::Command1_Click() {
 }
 
 void frmIGC::Command2_Click() {
-    if (!graph_.get()) {
-        close();
-        return;
-    }
     const bool lines = Check1->isChecked();
     if (lines && !Option1->isChecked() && !Option2->isChecked()) {
         st_.dialogs().msgBox(
@@ -190,7 +184,7 @@ void frmIGC::Command2_Click() {
     c.dotSize = NewDotSize;
     c.highlightMasked = Check4->isChecked();
     c.highlightSamples = Check5->isChecked();
-    graph_.get()->ApplyGraphicsChoices(c);
+    graph_.ApplyGraphicsChoices(c);
     close();
 }
 

@@ -1,6 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A window's hold on the window it works for, through that window's narrow view: the view
-// while that window is open, nothing once it has closed (its deletion may still be pending).
+// How a window holds the window it works for (its opener), which it reaches only through the
+// narrow view the opener gives (an OpenerView). One of two ways, whichever the window's life asks:
+//
+// - It closes with its opener: FormWindow::closeWith(view.openerWidget()) in its constructor,
+//   and a plain reference to the view. While it is open its opener is open too, so it never asks
+//   whether there is one.
+// - It outlives its opener by design (a settings or output window left open when its opener
+//   closes, for the next one to use): it holds an OpenerLink, which the next opener re-binds
+//   (set). With no opener open it keeps what the user chose, and a step that needs the opener
+//   says that the window it was for has closed rather than dropping the choices.
 #pragma once
 #include "opener_view.h"
 
