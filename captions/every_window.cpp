@@ -166,8 +166,8 @@ void everyDoreridozWindow(const Visit& visit) {
     walk.check(new doreridoz::frmAboutCal(st));
     auto importer = std::make_unique<doreridoz::frmProCompFile>(st, main);
     walk.checkKept(importer.get());
-    walk.check(new doreridoz::frmVUZEInput(st, *importer));
-    walk.check(new doreridoz::frmGenInput(st, *importer));
+    walk.check(new doreridoz::frmVUZEInput(st, main, *importer));
+    walk.check(new doreridoz::frmGenInput(st, main, *importer));
     walk.check(new doreridoz::frmColFormat(st, main, "m-pro"));
     walk.check(new doreridoz::frmMLRShow(st, main, doreridoz::frmMLRShow::Kind::ProfileStats));
     walk.check(new doreridoz::frmSummarize(st, main));

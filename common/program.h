@@ -6,7 +6,6 @@
 #include "forms/window.h"
 #include "runtime/files.h"
 
-#include <QPointer>
 #include <QString>
 #include <string>
 
@@ -22,10 +21,27 @@ struct HelpWindowText {
     std::string copyName = "helpdoc.rtf";
 };
 
-struct ProgramContext {
-    explicit ProgramContext(forms::Platform& p) : platform(p) {
-        windows.watchMainWindow(&mainWindow);
+// The program's main window as its registry watches it: read like a pointer to the window, set
+// by assigning one. It holds nothing of its own: the registry's watch is the one record, so none
+// outlives the other, whichever goes first.
+class MainWindowRef {
+  public:
+    explicit MainWindowRef(forms::WindowRegistry& windows) : windows_(windows) {}
+    MainWindowRef(const MainWindowRef&) = delete;
+    MainWindowRef& operator=(const MainWindowRef&) = delete;
+    MainWindowRef& operator=(forms::FormWindow* w) {
+        windows_.watchMainWindow(w);
+        return *this;
     }
+    operator forms::FormWindow*() const { return windows_.mainWindow(); }
+    forms::FormWindow* operator->() const { return windows_.mainWindow(); }
+
+  private:
+    forms::WindowRegistry& windows_;
+};
+
+struct ProgramContext {
+    explicit ProgramContext(forms::Platform& p) : platform(p) {}
     ProgramContext(const ProgramContext&) = delete;
     ProgramContext& operator=(const ProgramContext&) = delete;
 
@@ -34,7 +50,7 @@ struct ProgramContext {
     rt::Path appDir;        // the program folder
     std::string textEditor; // editor command with its trailing blank
     double dpiFactor = 2;   // printer factor: 1, 2 or 4 for 300, 600, 1200 dpi
-    QPointer<forms::FormWindow> mainWindow;
+    MainWindowRef mainWindow{windows};
 
     // Message-box title of the program ("TAVO-VEDI") and its help window's caption.
     std::string title;

@@ -5,6 +5,7 @@
 // loaded.
 #pragma once
 #include "common/heap_settings.h"
+#include "forms/dialogs_detail.h"
 #include "forms/platform.h"
 
 #include <QApplication>

@@ -58,8 +58,8 @@ frmBasicStats::frmBasicStats(VediState& state, MainView& main) : st_(state), mai
 }
 
 void frmBasicStats::formLoad() {
-    placeFrom(&main_, 1000, 750);
-    copyBackColour(&main_);
+    placeFrom(main_.openerWidget(), 1000, 750);
+    copyBackColour(main_.openerWidget());
     const SurveyData& s = st_.survey;
     Text1->setText(QString::fromStdString(s.SigLabel[0]));
     Text2->setText(QString::fromStdString(s.SigLabel[1]));

@@ -132,11 +132,11 @@ frmIGC::frmIGC(VediState& state, SurveyGraphView& graph, MainView& main)
     setClientSizeTwips(8280, 6360);
     // Choices made for one survey must not be applied to the next, nor without their window.
     holdData(kind::Survey);
-    closeWith(&graph);
+    closeWith(graph.openerWidget());
 }
 
 void frmIGC::formLoad() {
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     if (st_.header.transect)
         for (QWidget* w :
              {(QWidget*)Check1, (QWidget*)Label1, (QWidget*)Option1, (QWidget*)Option2})
@@ -145,14 +145,12 @@ void frmIGC::formLoad() {
         c->setChecked(true);
         forms::markChosen(c, true);
     }
-    if (graph_.get())
-        for (int k = 0; k < 16; ++k)
-            forms::setBackColour(Swatch[k], QColor(graph_.get()->PaletteColour(k / 4, k % 4)));
+    for (int k = 0; k < 16; ++k)
+        forms::setBackColour(Swatch[k], QColor(graph_.PaletteColour(k / 4, k % 4)));
     for (auto* c : {Check2, Check3})
         forms::markChosen(c, true);
     int palette = 1, decimals = 2, dotSize = 4;
-    if (graph_.get())
-        graph_.get()->RetrieveCCDDP(palette, decimals, dotSize);
+    graph_.RetrieveCCDDP(palette, decimals, dotSize);
     HScroll1->setValue(dotSize);
     Text1->setText(QString::number(dotSize));
     NewDotSize = dotSize;
@@ -169,10 +167,6 @@ void frmIGC::Command1_Click() {
 }
 
 void frmIGC::Command2_Click() {
-    if (!graph_.get()) {
-        close();
-        return;
-    }
     const bool lines = Check1->isChecked();
     if (lines && !Option1->isChecked() && !Option2->isChecked()) {
         st_.dialogs().msgBox(
@@ -190,7 +184,7 @@ void frmIGC::Command2_Click() {
     c.dotSize = NewDotSize;
     c.highlightMasked = Check4->isChecked();
     c.highlightSamples = Check5->isChecked();
-    graph_.get()->ApplyGraphicsChoices(c);
+    graph_.ApplyGraphicsChoices(c);
     close();
 }
 

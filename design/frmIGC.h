@@ -3,11 +3,8 @@
 // palette and dot size, coordinate label decimals and the highlights, all handed to the
 // graphics window only when the user initialises them.
 #pragma once
-#include "forms/opener_link.h"
 #include "forms/window.h"
 #include "state.h"
-
-#include <QPointer>
 
 class QGroupBox;
 class QLabel;
@@ -49,7 +46,7 @@ class frmIGC : public forms::FormWindow {
 
   private:
     VediState& st_;
-    forms::OpenerLink<SurveyGraphView> graph_;
+    SurveyGraphView& graph_;
     MainView& main_;
 };
 

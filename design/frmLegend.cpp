@@ -11,7 +11,7 @@ namespace {
 constexpr int AreaWidth = 3480, AreaHeight = 1785;
 }
 
-frmLegend::frmLegend(VediState&, forms::FormWindow& graph) : graph_(&graph) {
+frmLegend::frmLegend(VediState&, forms::FormWindow& graph) : graph_(graph) {
     setObjectName("frmLegend");
     setWindowTitle("ColorScale Legend");
     // The longest class text fits beside its dot at the small control font.
@@ -34,13 +34,10 @@ frmLegend::frmLegend(VediState&, forms::FormWindow& graph) : graph_(&graph) {
 }
 
 void frmLegend::formLoad() {
-    if (graph_)
-        placeFrom(graph_, 1000, 500);
+    placeFrom(&graph_, 1000, 500);
 }
 
 void frmLegend::showClasses(int palette, const QRgb (&colours)[4], bool transition) {
-    if (!graph_)
-        return;
     palette = std::clamp(palette, 1, 4);
     setWindowTitle(palette == 4 ? "GrayScale Legend" : "ColorScale Legend");
     Picture->cls();

@@ -5,7 +5,6 @@
 #include "forms/window.h"
 #include "state.h"
 
-#include <QPointer>
 #include <QRgb>
 
 class QLabel;
@@ -31,7 +30,8 @@ class frmLegend : public forms::FormWindow {
     QLabel *Label1, *Label2, *Label3, *Label4;
 
   private:
-    QPointer<forms::FormWindow> graph_;
+    // The graphics window it closes with.
+    forms::FormWindow& graph_;
 };
 
 } // namespace design

@@ -2,6 +2,7 @@
 // The design program's main window: its menus open the program's windows step by step, and
 // its status panels show what the steps taken in those windows recorded in the state.
 #pragma once
+#include "forms/window.h"
 #include "main_view.h"
 #include "state.h"
 
@@ -16,9 +17,10 @@ class TitleBanner;
 
 namespace design {
 
-class frmMain : public MainView {
+class frmMain : public forms::FormWindow, public MainView {
     Q_OBJECT
-public:
+  public:
+    QWidget* openerWidget() override { return this; }
     explicit frmMain(VediState& state);
 
     void Form_Load();

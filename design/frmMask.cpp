@@ -56,8 +56,8 @@ frmMask::frmMask(VediState& state, MainView& main) : st_(state), main_(main) {
 }
 
 void frmMask::formLoad() {
-    placeFrom(&main_, 1000, 750);
-    copyBackColour(&main_);
+    placeFrom(main_.openerWidget(), 1000, 750);
+    copyBackColour(main_.openerWidget());
 }
 
 int frmMask::findTypedSite(int& number) {

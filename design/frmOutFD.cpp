@@ -38,8 +38,8 @@ frmOutFD::frmOutFD(VediState& state, MainView& main) : st_(state), main_(main) {
 }
 
 void frmOutFD::formLoad() {
-    copyBackColour(&main_);
-    placeFrom(&main_, 1000, 750);
+    copyBackColour(main_.openerWidget());
+    placeFrom(main_.openerWidget(), 1000, 750);
     ticks = 0;
     done = false;
     Timer1->start();

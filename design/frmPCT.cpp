@@ -66,13 +66,12 @@ frmPCT::frmPCT(VediState& state, SurveyGraphView& graph, MainView& main)
     // A translation chosen for one survey must not be applied to the next, nor without the
     // window whose plots it was chosen on.
     holdData(kind::Survey | kind::Sites);
-    closeWith(&graph);
+    closeWith(graph.openerWidget());
 }
 
 void frmPCT::formLoad() {
-    if (graph_.get())
-        placeFrom(graph_.get(), 1000, 750);
-    copyBackColour(&main_);
+    placeFrom(graph_.openerWidget(), 1000, 750);
+    copyBackColour(main_.openerWidget());
     for (auto* o : {Option1, Option2, Option3, Option4})
         o->clear();
     HScroll1->setValue(0);
@@ -110,8 +109,7 @@ void frmPCT::Command2_Click() {
     // The graphics window recomputes its coordinate ranges; a design search on the old
     // coordinates goes with them.
     st_.dataChanged(kind::Coordinates, this);
-    if (graph_.get())
-        graph_.get()->CoordinatesTranslated();
+    graph_.CoordinatesTranslated();
 }
 
 } // namespace design

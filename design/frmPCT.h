@@ -2,11 +2,8 @@
 // The coordinate translation dialog of the survey graphics window: one swap, rotation or
 // mirror of every site's coordinates per application, kept for good.
 #pragma once
-#include "forms/opener_link.h"
 #include "forms/window.h"
 #include "state.h"
-
-#include <QPointer>
 
 class QLabel;
 class QPushButton;
@@ -41,7 +38,7 @@ class frmPCT : public forms::FormWindow {
 
   private:
     VediState& st_;
-    forms::OpenerLink<SurveyGraphView> graph_;
+    SurveyGraphView& graph_;
     MainView& main_;
 };
 

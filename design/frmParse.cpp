@@ -41,11 +41,11 @@ frmParse::frmParse(VediState& state, SrsView& srs) : st_(state), srs_(srs) {
     connect(Command3, &QPushButton::clicked, this, &frmParse::Command3_Click);
     setClientSizeTwips(5520, 3240);
     // Its buttons set the design window's stratification.
-    closeWith(&srs);
+    closeWith(srs.openerWidget());
 }
 
 void frmParse::formLoad() {
-    placeFrom(&srs_, 1000, 500);
+    placeFrom(srs_.openerWidget(), 1000, 500);
     copyBackColour(st_.mainWindow);
     OfferedStrata = offeredStrata(st_.survey.NumSites);
     for (int k = 2; k < 9; ++k)

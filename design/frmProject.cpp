@@ -91,8 +91,8 @@ frmProject::frmProject(VediState& state, MainView& main) : st_(state), main_(mai
 }
 
 void frmProject::formLoad() {
-    placeFrom(&main_, 1000, 750);
-    copyBackColour(&main_);
+    placeFrom(main_.openerWidget(), 1000, 750);
+    copyBackColour(main_.openerWidget());
     if (!Dir1->setPath(rt::joinPath(st_.appDir, "\\data"))) {
         st_.dialogs().beep();
         st_.dialogs().msgBox("Warning: The TAVO-VEDI program can not locate the tavo2\\data subdirectory!");

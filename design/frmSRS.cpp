@@ -138,7 +138,7 @@ int frmSRS::sizeOption() const {
 }
 
 void frmSRS::formLoad() {
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     SupportSitesOn = true;
     InitPossSP(determineAvSites(st_.survey));
     if (unloadedDuringLoad())

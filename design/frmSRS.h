@@ -3,6 +3,7 @@
 // a map of the field, and saving or rejecting its design.
 #pragma once
 #include "auto_select.h"
+#include "forms/window.h"
 #include "srs_search.h"
 #include "srs_view.h"
 #include "state.h"
@@ -25,9 +26,10 @@ namespace design {
 
 class MainView;
 
-class frmSRS : public SrsView {
+class frmSRS : public forms::FormWindow, public SrsView {
     Q_OBJECT
-public:
+  public:
+    QWidget* openerWidget() override { return this; }
     frmSRS(VediState& state, MainView& main);
     void formLoad() override;
     // The close box releases pending candidates just as Cancel does.

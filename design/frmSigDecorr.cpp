@@ -82,8 +82,8 @@ frmSigDecorr::frmSigDecorr(VediState& state, MainView& main) : st_(state), main_
 }
 
 void frmSigDecorr::formLoad() {
-    placeFrom(&main_, 1000, 750);
-    copyBackColour(&main_);
+    placeFrom(main_.openerWidget(), 1000, 750);
+    copyBackColour(main_.openerWidget());
     Label11->clear();
     if (st_.DecorrDone == 1) {
         // The masking bar goes first, while the outlier bar still stands at its default.

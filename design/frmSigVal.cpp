@@ -77,8 +77,8 @@ frmSigVal::frmSigVal(VediState& state, MainView& main) : st_(state), main_(main)
 bool frmSigVal::transect() const { return st_.header.transect; }
 
 void frmSigVal::formLoad() {
-    placeFrom(&main_, 1000, 750);
-    copyBackColour(&main_);
+    placeFrom(main_.openerWidget(), 1000, 750);
+    copyBackColour(main_.openerWidget());
     const int n = st_.decorrelation.outliers;
     if (n < 1) {
         Option1->clear();

@@ -157,7 +157,7 @@ frmStructure::frmStructure(VediState& state, MainView& main) : st_(state), main_
 }
 
 void frmStructure::formLoad() {
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     Text3->clear();
     st_.LogTrans = 0;
     Check3->setChecked(true);

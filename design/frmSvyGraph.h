@@ -3,6 +3,7 @@
 // statistics panel, on which the scatter and design-space plots of the current survey draw.
 #pragma once
 #include "common/statistics.h"
+#include "forms/window.h"
 #include "state.h"
 #include "survey_graph_view.h"
 #include "survey_graphics.h"
@@ -24,9 +25,10 @@ namespace design {
 class frmLegend;
 class MainView;
 
-class frmSvyGraph : public SurveyGraphView {
+class frmSvyGraph : public forms::FormWindow, public SurveyGraphView {
     Q_OBJECT
   public:
+    QWidget* openerWidget() override { return this; }
     frmSvyGraph(VediState& state, MainView& main);
     void formLoad() override;
     void heldDataChanged(unsigned kinds) override;

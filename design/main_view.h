@@ -4,7 +4,7 @@
 // or close its menu entries, and to be their opener. They change the state and then ask for it
 // to be shown; the main window's frames and menus stay its own.
 #pragma once
-#include "forms/window.h"
+#include "forms/opener_view.h"
 
 #include <initializer_list>
 
@@ -24,7 +24,7 @@ enum class Entry {
     SiteMap,       // Display Sample Site Map
 };
 
-class MainView : public forms::FormWindow {
+class MainView : public forms::OpenerView {
   public:
     // The project frame, shown with the project and field the state records.
     virtual void ShowProjectInfo() = 0;

@@ -3,11 +3,11 @@
 // stratification chosen for the next search, to switch the parsing off, and to be its opener.
 // The design window's check boxes and listings stay its own.
 #pragma once
-#include "forms/window.h"
+#include "forms/opener_view.h"
 
 namespace design {
 
-class SrsView : public forms::FormWindow {
+class SrsView : public forms::OpenerView {
   public:
     // The strata the survey is parsed into and the one (from 0) the next search draws from.
     virtual void SetParseValues(int strata, int stratum) = 0;

@@ -3,7 +3,7 @@
 // palette colours, to take the graphics choices the user initialised, to tell of a coordinate
 // translation, and to be their opener. The graphics window's menus and texts stay its own.
 #pragma once
-#include "forms/window.h"
+#include "forms/opener_view.h"
 
 #include <QRgb>
 
@@ -19,7 +19,7 @@ struct GraphicsChoices {
     bool highlightMasked = true, highlightSamples = true;
 };
 
-class SurveyGraphView : public forms::FormWindow {
+class SurveyGraphView : public forms::OpenerView {
   public:
     // Shade k (0 to 3, low to high) of colour-scale palette p (0 to 3).
     virtual QRgb PaletteColour(int p, int k) const = 0;

@@ -176,7 +176,7 @@ void FrmGraph::buildMenus() {
 }
 
 void FrmGraph::formLoad() {
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     for (QAction* a : {mnuSaveCB->menuAction(), mnuCBName, mnuSaveCBF, mnuSpecs, mnuCreate,
                        mnuEnlarge->menuAction(), mnuViewRMW1, mnuViewRMW2, mnuP2on1})
         a->setEnabled(false);

@@ -4,6 +4,7 @@
 // inverse-distance kernel, and accepted as the base of the class maps.
 #pragma once
 #include "forms/controls.h"
+#include "forms/window.h"
 #include "mapper/raster/boundary.h"
 #include "mapper/raster/classmap.h"
 #include "mapper/raster/interpolation.h"
@@ -33,9 +34,10 @@ namespace mapper {
 
 class MainView;
 
-class FrmGraph : public RasterView {
+class FrmGraph : public forms::FormWindow, public RasterView {
     Q_OBJECT
   public:
+    QWidget* openerWidget() override { return this; }
     FrmGraph(MapState& state, MainView& main);
     ~FrmGraph() override;
     void formLoad() override;

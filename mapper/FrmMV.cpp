@@ -37,6 +37,8 @@ FrmMV::FrmMV(MapState& state, MainView& main, RasterView& raster)
     : st_(state), main_(main), raster_(raster) {
     setObjectName("FrmMV");
     setWindowTitle("Map Variable Specification");
+    for (auto& palette : SwatchColour)
+        palette.fill(Qt::white);
     buildControls();
     setClientSizeTwips(8400, 7260);
     // The column list and statistics are copies of the table: a new table closes the window.
@@ -161,7 +163,7 @@ void FrmMV::buildControls() {
 }
 
 void FrmMV::formLoad() {
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     RowCount = st_.data.RowCount;
     ColCount = st_.data.ColCount;
     optDD0->select();
@@ -229,26 +231,36 @@ void FrmMV::Command1_Click() {
         d.msgBox("Error: Your specified raster cut-off levels are invalid.", forms::Buttons::OK);
         return;
     }
-    if (RasterView* g = raster_.get()) {
-        MapChoices c;
-        c.column = SelVarNum;
-        c.label = VarLabel[static_cast<std::size_t>(SelVarNum)];
-        c.cutOffs = {*l1, *l2, *l3};
-        c.units = Text5->text().toStdString();
-        c.title = Text4->text().toStdString();
-        c.coordSys = txtCSys->text().toStdString();
-        c.xName = txtXname->text().toStdString();
-        c.yName = txtYname->text().toStdString();
-        c.wholeTicks = optDD0->isChecked();
-        c.palette = 1;
-        for (int p = 2; p <= 5; ++p)
-            if (Option[static_cast<std::size_t>(p)]->isChecked())
-                c.palette = p;
-        c.overlay = chkOSS->isChecked();
-        c.overlayColour = OverlaySwatch;
-        c.overlayDesign = SamDesign;
-        g->applyMapChoices(c);
+    RasterView* g = raster_.get();
+    if (!g) {
+        // The choices stay in the window for the raster window opened next.
+        d.msgBox("The raster map window these settings were for has been closed.\n"
+                 "Open the 2-D Raster Image Map again, then press OK to map them.",
+                 forms::Buttons::OK);
+        return;
     }
+    MapChoices c;
+    c.column = SelVarNum;
+    c.label = VarLabel[static_cast<std::size_t>(SelVarNum)];
+    c.cutOffs = {*l1, *l2, *l3};
+    c.units = Text5->text().toStdString();
+    c.title = Text4->text().toStdString();
+    c.coordSys = txtCSys->text().toStdString();
+    c.xName = txtXname->text().toStdString();
+    c.yName = txtYname->text().toStdString();
+    c.wholeTicks = optDD0->isChecked();
+    c.palette = 1;
+    for (int p = 2; p <= 5; ++p)
+        if (Option[static_cast<std::size_t>(p)]->isChecked())
+            c.palette = p;
+    c.overlay = chkOSS->isChecked();
+    c.overlayColour = OverlaySwatch;
+    c.overlayDesign = SamDesign;
+    // The custom colours chosen here go with the map, also to a raster window opened after
+    // they were chosen.
+    for (int k = 1; k <= 4; ++k)
+        g->SetCPCode5(k, SwatchColour[5][static_cast<std::size_t>(k)]);
+    g->applyMapChoices(c);
     close();
 }
 
@@ -284,12 +296,15 @@ void FrmMV::chkOSS_Click() {
 }
 
 void FrmMV::ShowPaletteColors() {
-    const RasterView* g = raster_.get();
-    for (int p = 1; p <= 4; ++p)
-        for (int k = 1; k <= 4; ++k)
-            forms::setBackColour(tc[p][k], g ? g->paletteColour(p, k) : QColor(Qt::white));
-    for (int k = 1; k <= 4; ++k)
-        forms::setBackColour(tcc[k], g ? g->paletteColour(5, k) : QColor(Qt::white));
+    if (const RasterView* g = raster_.get())
+        for (std::size_t p = 1; p <= 5; ++p)
+            for (std::size_t k = 1; k <= 4; ++k)
+                SwatchColour[p][k] = g->paletteColour(static_cast<int>(p), static_cast<int>(k));
+    for (std::size_t p = 1; p <= 4; ++p)
+        for (std::size_t k = 1; k <= 4; ++k)
+            forms::setBackColour(tc[p][k], SwatchColour[p][k]);
+    for (std::size_t k = 1; k <= 4; ++k)
+        forms::setBackColour(tcc[k], SwatchColour[5][k]);
 }
 
 void FrmMV::tcc_Click(int k) {
@@ -300,6 +315,7 @@ void FrmMV::tcc_Click(int k) {
     if (!c.isValid())
         return;
     forms::setBackColour(tcc[k], c);
+    SwatchColour[5][static_cast<std::size_t>(k)] = c;
     if (RasterView* g = raster_.get())
         g->SetCPCode5(k, c);
 }

@@ -33,7 +33,8 @@ class FrmMV : public forms::FormWindow {
   public:
     FrmMV(MapState& state, MainView& main, RasterView& raster);
     void formLoad() override;
-    // The raster window the map chosen goes to.
+    // The raster window the map chosen goes to: the one that opened this window, or the one
+    // opened next once that has closed.
     void setRaster(RasterView& raster) { raster_.set(raster); }
 
     void Combo1_Click();
@@ -53,6 +54,10 @@ class FrmMV : public forms::FormWindow {
     int SamDesign = 1;
     int RowCount = 0, ColCount = 0;
     QColor OverlaySwatch = Qt::white;
+    // The colours the swatches show: the raster window's palettes as it had them when this
+    // window loaded, with the custom colours (palette 5) chosen here since. [palette][class],
+    // both from 1.
+    std::array<std::array<QColor, 5>, 6> SwatchColour;
 
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9,
         *Label10, *Label11, *Label12, *Label13;

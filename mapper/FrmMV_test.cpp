@@ -351,6 +351,56 @@ TEST_F(MapVariable, WindowsLeftOpenWorkForTheNextRasterWindow) {
     EXPECT_TRUE(g->mnuViewRMW1->isEnabled());
 }
 
+// With its raster window closed and none open since, OK tells the user that the map window the
+// settings were for has closed and keeps the window open with every choice, and the swatches
+// keep the colours the window holds. OK once closed the window silently, dropping the choices,
+// and the swatches of a window with no raster window behind it showed white. The raster window
+// opened next maps the choices, custom colours included.
+TEST_F(MapVariable, WithoutItsRasterWindowOKSaysSoAndKeepsTheChoices) {
+    loadSurvey();
+    accept();
+    FrmMV* mv = openMV();
+    const QColor shade = g->paletteColour(1, 2);
+    mv->Combo1->setListIndex(1);
+    mv->Text4->setText("Field 9");
+    tp.dialogs.answerColour(QColor(10, 20, 30));
+    mv->tcc_Click(2);
+    g->mnuReturn_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(st.windows.find<FrmGraph>(), nullptr);
+
+    tp.dialogs.clear();
+    mv->Command1_Click();
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.last().text,
+              "The raster map window these settings were for has been closed.\n"
+              "Open the 2-D Raster Image Map again, then press OK to map them.");
+    EXPECT_EQ(tp.dialogs.last().title, "default");
+    ASSERT_EQ(st.windows.find<FrmMV>(), mv);
+    EXPECT_EQ(mv->SelVarNum, 2);
+    EXPECT_EQ(mv->Text4->text(), "Field 9");
+    EXPECT_TRUE(mv->Option[5]->isChecked());
+    mv->ShowPaletteColors();
+    EXPECT_EQ(mv->tc[1][2]->palette().color(QPalette::Base), shade);
+    EXPECT_EQ(mv->tcc[2]->palette().color(QPalette::Base), QColor(10, 20, 30));
+    tp.dialogs.answerColour(QColor(40, 50, 60));
+    mv->tcc_Click(3);
+    EXPECT_EQ(mv->tcc[3]->palette().color(QPalette::Base), QColor(40, 50, 60));
+
+    main->mnu3D_Click();
+    g = st.windows.find<FrmGraph>();
+    ASSERT_NE(g, nullptr);
+    tp.dialogs.clear();
+    mv->Command1_Click();
+    EXPECT_TRUE(tp.dialogs.messages().empty());
+    EXPECT_EQ(st.windows.find<FrmMV>(), nullptr);
+    EXPECT_EQ(g->MapTitle, "Field 9");
+    EXPECT_EQ(g->MapVarCol, 2);
+    EXPECT_EQ(g->PaletteNum, 5);
+    EXPECT_EQ(g->RetrieveCPCode5(2), QColor(10, 20, 30));
+    EXPECT_EQ(g->RetrieveCPCode5(3), QColor(40, 50, 60));
+}
+
 // The class texts stand whole beside the map on the screen, in the saved bitmap and on the
 // printed page: painted over by the map's white margin, " 126.7 -  167.4" would read
 // "126.7 -  167." and the limit 6.057 "6.05".

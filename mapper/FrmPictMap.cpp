@@ -34,8 +34,8 @@ RasterMapWindow::RasterMapWindow(MapState& state, int window, RasterView& raster
 
 void RasterMapWindow::formLoad() {
     setBackColour(Qt::white);
-    if (const RasterView* g = raster_.get())
-        placeFrom(g, Window == 1 ? -500 : -400, Window == 1 ? -700 : -600);
+    if (RasterView* g = raster_.get())
+        placeFrom(g->openerWidget(), Window == 1 ? -500 : -400, Window == 1 ? -700 : -600);
 }
 
 void RasterMapWindow::mnuPrint_Click() {

@@ -3,6 +3,7 @@
 // header, axis titles, a figure title and a legend, printed or saved as a bitmap.
 #pragma once
 #include "common/chartoutput.h"
+#include "forms/window.h"
 #include "mapper/state.h"
 #include "mapper/transect_plot_view.h"
 
@@ -23,9 +24,10 @@ class TextBox;
 
 namespace mapper {
 
-class frm2dMain : public TransectPlotView {
+class frm2dMain : public forms::FormWindow, public TransectPlotView {
     Q_OBJECT
   public:
+    QWidget* openerWidget() override { return this; }
     explicit frm2dMain(MapState& state);
     void formLoad() override;
 

@@ -76,7 +76,7 @@ frmDDSettings::frmDDSettings(MapState& state, TileFinderView& finder)
     connect(cmdOK, &QPushButton::clicked, this, &frmDDSettings::cmdOK_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmDDSettings::cmdHelp_Click);
     // Its buttons set the finder's cut-offs and draw on the finder's map.
-    closeWith(&finder);
+    closeWith(finder.openerWidget());
 }
 
 int frmDDSettings::classWidthTenths() const {
@@ -88,7 +88,7 @@ void frmDDSettings::setClassWidthTenths(int v) {
 }
 
 void frmDDSettings::formLoad() {
-    placeFrom(&finder_, 600, 600);
+    placeFrom(finder_.openerWidget(), 600, 600);
     DrawDDLegend();
     st_.finder.TLOnly = false;
     chkTLOnly->setChecked(false);

@@ -2,6 +2,7 @@
 // The map program's main window: what is loaded (file information and column labels), the
 // typed banner, and the menus that open every other window once data are in.
 #pragma once
+#include "forms/window.h"
 #include "mapper/main_view.h"
 #include "mapper/state.h"
 
@@ -18,9 +19,10 @@ class TitleBanner;
 
 namespace mapper {
 
-class frmMain : public MainView {
+class frmMain : public forms::FormWindow, public MainView {
     Q_OBJECT
   public:
+    QWidget* openerWidget() override { return this; }
     explicit frmMain(MapState& state);
 
     void Form_Load();

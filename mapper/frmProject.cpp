@@ -86,8 +86,8 @@ frmProject::frmProject(MapState& state, MainView& main) : st_(state), main_(main
 }
 
 void frmProject::formLoad() {
-    placeFrom(&main_, 1000, 750);
-    copyBackColour(&main_);
+    placeFrom(main_.openerWidget(), 1000, 750);
+    copyBackColour(main_.openerWidget());
     ProjectChosen = false;
     BackTransform = false;
     Command1->setEnabled(false);

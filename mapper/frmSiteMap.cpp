@@ -176,7 +176,7 @@ void frmSiteMap::buildMenus() {
 }
 
 void frmSiteMap::formLoad() {
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     lblSMT->setText(QString());
     LoadDDPoints();
     frameReDisplay->setVisible(false);

@@ -4,6 +4,7 @@
 // the points to the lines, and the least-squares fit of the lines. Its data live in MapState.
 #pragma once
 #include "forms/dialogs.h"
+#include "forms/window.h"
 #include "mapper/state.h"
 #include "mapper/tile_finder_view.h"
 #include "runtime/files.h"
@@ -30,9 +31,10 @@ namespace mapper {
 
 class MainView;
 
-class frmSiteMap : public TileFinderView {
+class frmSiteMap : public forms::FormWindow, public TileFinderView {
     Q_OBJECT
   public:
+    QWidget* openerWidget() override { return this; }
     frmSiteMap(MapState& state, MainView& main);
     void formLoad() override;
 

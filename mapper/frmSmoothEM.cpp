@@ -67,8 +67,8 @@ frmSmoothEM::frmSmoothEM(MapState& state, MainView& main) : st_(state), main_(ma
 }
 
 void frmSmoothEM::formLoad() {
-    placeFrom(&main_, 1000, 500);
-    copyBackColour(&main_);
+    placeFrom(main_.openerWidget(), 1000, 500);
+    copyBackColour(main_.openerWidget());
     const MapData& d = st_.data;
     optEMv->setText(label(d, 0));
     optEMh->setText(label(d, 1));

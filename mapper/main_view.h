@@ -4,7 +4,7 @@
 // on and off, and to be their opener. They change the state and then ask for it to be shown;
 // the main window's labels and menus stay its own.
 #pragma once
-#include "forms/window.h"
+#include "forms/opener_view.h"
 
 namespace mapper {
 
@@ -19,7 +19,7 @@ enum class Entry {
     CreateColumn, // "Create a New Data Column"
 };
 
-class MainView : public forms::FormWindow {
+class MainView : public forms::OpenerView {
   public:
     // Both frames show, with the imported file and its table as the state records them.
     virtual void showImportInfo() = 0;

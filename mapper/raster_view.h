@@ -4,7 +4,7 @@
 // that the user returned from them; both, to be their opener. The raster window's menus stay
 // its own.
 #pragma once
-#include "forms/window.h"
+#include "forms/opener_view.h"
 
 #include <QColor>
 #include <array>
@@ -25,7 +25,7 @@ struct MapChoices {
     int overlayDesign = 1;
 };
 
-class RasterView : public forms::FormWindow {
+class RasterView : public forms::OpenerView {
   public:
     // The map to draw: its variable, classes, texts, palette and overlay; "Create" comes on.
     virtual void applyMapChoices(const MapChoices& choices) = 0;

@@ -129,8 +129,8 @@ frmAdjustData::frmAdjustData(QuendleState& state, MainView& main) : st_(state), 
 }
 
 void frmAdjustData::formLoad() {
-    copyBackColour(&main_);
-    placeFrom(&main_, 1200, 900);
+    copyBackColour(main_.openerWidget());
+    placeFrom(main_.openerWidget(), 1200, 900);
     startOver();
 }
 

@@ -64,8 +64,8 @@ frmDataControl::frmDataControl(QuendleState& state, MainView& main) : st_(state)
 }
 
 void frmDataControl::formLoad() {
-    copyBackColour(&main_);
-    placeFrom(&main_, 1200, 1200);
+    copyBackColour(main_.openerWidget());
+    placeFrom(main_.openerWidget(), 1200, 1200);
     // The store takes true distance as soon as the window opens.
     Option1->select();
 }

@@ -91,8 +91,8 @@ frmDataEdit::frmDataEdit(QuendleState& state, MainView& main) : st_(state), main
 }
 
 void frmDataEdit::formLoad() {
-    copyBackColour(&main_);
-    placeFrom(&main_, 1200, 900);
+    copyBackColour(main_.openerWidget());
+    placeFrom(main_.openerWidget(), 1200, 900);
     SignalStore& s = st_.store;
     s.UseTrueDist = s.UseXDist = s.UseYDist = false;
     startOver();

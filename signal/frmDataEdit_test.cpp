@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "signal/frmDataEdit.h"
+#include "signal/rows.h"
 #include "window_fixture.h"
 
 #include <QAction>

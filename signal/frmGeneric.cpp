@@ -73,8 +73,8 @@ frmGeneric::frmGeneric(QuendleState& state, MainView& main) : st_(state), main_(
 }
 
 void frmGeneric::formLoad() {
-    copyBackColour(&main_);
-    placeFrom(&main_, 1200, 1200);
+    copyBackColour(main_.openerWidget());
+    placeFrom(main_.openerWidget(), 1200, 1200);
     ColumnFormat = 7;
     HighlightFormat(6);
     optCF[6]->select();

@@ -113,8 +113,8 @@ frmIniDisplay::frmIniDisplay(QuendleState& state, MainView& main) : st_(state), 
 }
 
 void frmIniDisplay::formLoad() {
-    copyBackColour(&main_);
-    placeFrom(&main_, 120, 600);
+    copyBackColour(main_.openerWidget());
+    placeFrom(main_.openerWidget(), 120, 600);
     // A file that cannot be read or has too few records ends the import here, silently.
     const auto lines = previewLines(st_.store.InputFile, st_.store.MinLineLength);
     if (!lines) {

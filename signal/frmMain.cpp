@@ -21,6 +21,7 @@
 #include "frmOutput.h"
 #include "frmStat.h"
 #include "grid_lag_plots.h"
+#include "rows.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -47,7 +48,7 @@ frmMain::frmMain(QuendleState& state) : st_(state) {
     setWindowTitle("TAVO-Quendle  (Survey Signal Preparation)   Version 2.35R");
     buildMenus();
     buildPlotAreas();
-    RowPanel = new RowPlotPanel(st_, *this);
+    RowPanel = new RowPlotPanel(st_, *this, *this);
     holdData(kind::All);
     setClientSizeTwips(11520, 7680);
 

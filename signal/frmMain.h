@@ -2,6 +2,7 @@
 // The signal program's main window: start-up, the typed banner, the menus that open every
 // other window, the plot areas, and the question before the program ends without an export.
 #pragma once
+#include "forms/window.h"
 #include "main_view.h"
 #include "rowPlotPanel.h"
 #include "state.h"
@@ -20,9 +21,10 @@ class Chart;
 
 namespace quendle {
 
-class frmMain : public MainView {
+class frmMain : public forms::FormWindow, public MainView {
     Q_OBJECT
   public:
+    QWidget* openerWidget() override { return this; }
     explicit frmMain(QuendleState& state);
 
     void Form_Load();

@@ -56,8 +56,8 @@ frmOutput::frmOutput(QuendleState& state, MainView& main) : st_(state), main_(ma
 }
 
 void frmOutput::formLoad() {
-    copyBackColour(&main_);
-    placeFrom(&main_, 1200, 1200);
+    copyBackColour(main_.openerWidget());
+    placeFrom(main_.openerWidget(), 1200, 1200);
     chkNoRow->setChecked(false);
     ShowRecordFormat();
     Command2->setEnabled(false);

@@ -45,8 +45,8 @@ frmStat::frmStat(QuendleState& state, MainView& main) : st_(state), main_(main) 
 }
 
 void frmStat::formLoad() {
-    copyBackColour(&main_);
-    placeFrom(&main_, 1200, 900);
+    copyBackColour(main_.openerWidget());
+    placeFrom(main_.openerWidget(), 1200, 900);
     SignalStore& s = st_.store;
     // The store's per-row counts are those every other row view counts.
     Calculate_NumPoints(s);

@@ -239,7 +239,7 @@ std::string describe(const GenericImportResult& r, const std::string& log) {
     return out;
 }
 
-// FNV-1a: the whole description of an example file's import in one number.
+// FNV-1a: a line of the description of an example file's import in one number.
 std::uint64_t digest(const std::string& s) {
     std::uint64_t h = 14695981039346656037ull;
     for (unsigned char c : s)
@@ -312,27 +312,23 @@ TEST_F(GenericFile, AwkwardItemsReadAsTheyAlwaysHave) {
 }
 
 // Today's results of the example files read in the layouts they suit and in some they do not
-// (the survey, site and profile files through the delimited reader). Each reading is pinned by
-// its digest; beside the test, signal/testdata/example_reads.txt keeps one hash a line of each
-// reading, so that a reading that differs names its file and the first line that differs (a
-// site's record, or a line of the error log) with what it reads now. After an intended change,
-// TAVO_EXAMPLE_READS_OUT=<file> writes that table anew.
+// (the survey, site and profile files through the delimited reader). signal/testdata/
+// example_reads.txt keeps each reading as the hash of each of its lines, under "== <file>
+// <format>": a reading that differs names its file, each line that differs (a site's record, or
+// a line of the error log) with what it reads now and its new hash, and how many lines differ.
+// After an intended change, TAVO_EXAMPLE_READS_OUT=<file> writes that table anew.
 TEST_F(GenericFile, ExampleFilesReadAsTheyAlwaysHave) {
     struct Case {
         const char* file;
         int format;
         double cutoff;
         int records;
-        std::uint64_t digest;
     };
     const Case cases[] = {
-        {"transect_generic.txt", 7, 0.0, 2934, 5894866823367537856ull},
-        {"transect_generic.txt", 1, 31.0, 2934, 2326464259445193616ull},
-        {"transect_survey.txt", 5, 0.0, 2918, 16798193895311082240ull},
-        {"grid_survey.txt", 1, 40.0, 480, 9006009079408849307ull},
-        {"grid_survey.txt", 8, 33.0, 600, 10766467359411736150ull},
-        {"NF01gps1.txt", 8, 100.0, 12, 5739523861327870902ull},
-        {"profile_vuze.txt", 5, 0.35, 48, 6457789313051887585ull},
+        {"transect_generic.txt", 7, 0.0, 2934}, {"transect_generic.txt", 1, 31.0, 2934},
+        {"transect_survey.txt", 5, 0.0, 2918},  {"grid_survey.txt", 1, 40.0, 480},
+        {"grid_survey.txt", 8, 33.0, 600},      {"NF01gps1.txt", 8, 100.0, 12},
+        {"profile_vuze.txt", 5, 0.35, 48},
     };
     const auto splitLines = [](const std::string& text) {
         std::vector<std::string> out;
@@ -353,39 +349,48 @@ TEST_F(GenericFile, ExampleFilesReadAsTheyAlwaysHave) {
     const std::vector<std::string> table = splitLines(
         rt::readFile(rt::Path(TAVO_SIGNAL_TESTDATA) / "example_reads.txt", tavotest::AnyTestFile)
             .value_or(""));
+    ASSERT_FALSE(table.empty()) << "example_reads.txt is missing or empty";
     std::string written;
     for (const Case& c : cases) {
         const rt::Path file = rt::Path(TAVO_EXAMPLES_DIR) / c.file;
         const auto r = readGenericFile(file, dir / ErrorLogName, c.cutoff, genericLayout(c.format));
-        const std::string d = describe(r, log());
         const std::string name = std::string(c.file) + " " + std::to_string(c.format);
         EXPECT_TRUE(r.ok()) << name;
         EXPECT_EQ(r.recordsRead, c.records) << name;
-        const std::vector<std::string> lines = splitLines(d);
+        const std::vector<std::string> lines = splitLines(describe(r, log()));
         written += "== " + name + "\n";
         for (const std::string& line : lines)
             written += lineHash(line) + "\n";
-        if (digest(d) == c.digest)
-            continue;
-        ADD_FAILURE() << name << " reads otherwise than it always has";
-        // The first line of the reading whose hash is not the one kept for it.
+
         auto kept = std::find(table.begin(), table.end(), "== " + name);
-        const auto keptEnd = kept == table.end()
-                                 ? kept
-                                 : std::find_if(++kept, table.end(), [](const std::string& l) {
-                                       return l.rfind("== ", 0) == 0;
-                                   });
-        const std::size_t keptLines = static_cast<std::size_t>(keptEnd - kept);
-        std::size_t k = 0;
-        while (k < lines.size() && k < keptLines && lineHash(lines[k]) == kept[k])
-            ++k;
-        if (k < lines.size()) {
-            ADD_FAILURE() << name << ": line " << k + 1 << " of " << keptLines
-                          << " kept differs; it reads now: " << lines[k];
-        } else {
-            ADD_FAILURE() << name << ": " << keptLines << " lines kept, " << lines.size()
-                          << " read now";
+        if (kept == table.end()) {
+            ADD_FAILURE() << name << ": no reading kept in example_reads.txt";
+            continue;
         }
+        const auto keptEnd = std::find_if(
+            ++kept, table.end(), [](const std::string& l) { return l.rfind("== ", 0) == 0; });
+        const std::size_t keptLines = static_cast<std::size_t>(keptEnd - kept);
+        // Every line that differs is told (the first few in full), so that an update of the
+        // table is made knowing what changed.
+        constexpr int shown = 5;
+        int differing = 0;
+        for (std::size_t k = 0; k < std::min(lines.size(), keptLines); ++k) {
+            const std::string now = lineHash(lines[k]);
+            if (now == kept[k])
+                continue;
+            if (++differing <= shown)
+                ADD_FAILURE() << name << ": line " << k + 1 << " kept as " << kept[k]
+                              << " reads now (" << now << "): " << lines[k];
+        }
+        if (differing > shown)
+            ADD_FAILURE() << name << ": " << differing - shown << " more lines differ";
+        if (lines.size() != keptLines)
+            ADD_FAILURE() << name << ": " << keptLines << " lines kept, " << lines.size()
+                          << " read now"
+                          << (lines.size() > keptLines
+                                  ? "; the first new line (" + lineHash(lines[keptLines]) +
+                                        "): " + lines[keptLines]
+                                  : std::string());
     }
     if (const char* out = std::getenv("TAVO_EXAMPLE_READS_OUT"); out && *out) {
         EXPECT_EQ(rt::replaceFile(out, written), rt::SysError::None);

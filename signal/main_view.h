@@ -4,12 +4,13 @@
 // its import and row assignment steps. They change the state and then ask for it to be shown;
 // the main window's menus and plots stay its own.
 #pragma once
-#include "forms/window.h"
-#include "rows.h"
+#include "forms/opener_view.h"
 
 namespace quendle {
 
-class MainView : public forms::FormWindow {
+enum class RowAssignment;
+
+class MainView : public forms::OpenerView {
   public:
     // The entries that need data, set in the state from the store as it stands, then shown.
     virtual void SetMenuStates() = 0;

@@ -43,28 +43,28 @@ std::string mapHeader(int row, int sites) {
 
 } // namespace
 
-RowPlotPanel::RowPlotPanel(QuendleState& state, MainView& main)
-    : QObject(&main), st_(state), main_(main) {
-    Frame1 = main.place(new QGroupBox("Plotting Options"), "Frame1", 7440, 720, 3840, 6720);
-    Option1 = main.place(new forms::OptionButton("Increment or Decrement Row Number"), "Option1",
-                         60, 300, 3720, 300, Frame1);
-    Option2 = main.place(new forms::OptionButton("Specify a Row Number"), "Option2", 60, 660, 3720,
-                         300, Frame1);
-    Command1 = main.place(new QPushButton("<<"), "Command1", 540, 1080, 720, 360, Frame1);
-    Text1 = main.place(new QLineEdit, "Text1", 1560, 1080, 720, 360, Frame1);
+RowPlotPanel::RowPlotPanel(QuendleState& state, forms::FormWindow& window, MainView& main)
+    : QObject(&window), st_(state), window_(window), main_(main) {
+    Frame1 = window.place(new QGroupBox("Plotting Options"), "Frame1", 7440, 720, 3840, 6720);
+    Option1 = window.place(new forms::OptionButton("Increment or Decrement Row Number"), "Option1",
+                           60, 300, 3720, 300, Frame1);
+    Option2 = window.place(new forms::OptionButton("Specify a Row Number"), "Option2", 60, 660,
+                           3720, 300, Frame1);
+    Command1 = window.place(new QPushButton("<<"), "Command1", 540, 1080, 720, 360, Frame1);
+    Text1 = window.place(new QLineEdit, "Text1", 1560, 1080, 720, 360, Frame1);
     Text1->setAccessibleName("Row Number");
-    Command2 = main.place(new QPushButton(">>"), "Command2", 2580, 1080, 720, 360, Frame1);
-    Command3 = main.place(new QPushButton("Plot Row"), "Command3", 540, 1680, 2760, 420, Frame1);
-    Command4 = main.place(new QPushButton("Finished"), "Command4", 540, 2220, 2760, 420, Frame1);
+    Command2 = window.place(new QPushButton(">>"), "Command2", 2580, 1080, 720, 360, Frame1);
+    Command3 = window.place(new QPushButton("Plot Row"), "Command3", 540, 1680, 2760, 420, Frame1);
+    Command4 = window.place(new QPushButton("Finished"), "Command4", 540, 2220, 2760, 420, Frame1);
     Command5 =
-        main.place(new QPushButton("Delete Site(s)"), "Command5", 540, 2760, 2760, 420, Frame1);
-    Command6 = main.place(new QPushButton("Print"), "Command6", 540, 3300, 2760, 420, Frame1);
-    cmdHelp = main.place(new QPushButton("Help"), "cmdHelp", 540, 3840, 2760, 420, Frame1);
+        window.place(new QPushButton("Delete Site(s)"), "Command5", 540, 2760, 2760, 420, Frame1);
+    Command6 = window.place(new QPushButton("Print"), "Command6", 540, 3300, 2760, 420, Frame1);
+    cmdHelp = window.place(new QPushButton("Help"), "cmdHelp", 540, 3840, 2760, 420, Frame1);
     Frame1->setVisible(false);
     // The row charts share the window's plot area with the lag and grid plots, left of the
     // frame.
-    auto chart = [&main](const char* name, int top) {
-        auto* c = main.place(new forms::Chart, name, 240, top, 7080, 3300);
+    auto chart = [&window](const char* name, int top) {
+        auto* c = window.place(new forms::Chart, name, 240, top, 7080, 3300);
         c->setVisible(false);
         return c;
     };
@@ -105,7 +105,7 @@ void RowPlotPanel::mnuY_Click() {
 }
 
 void RowPlotPanel::open(bool byX) {
-    forms::WaitCursor busy(main_);
+    forms::WaitCursor busy(window_);
     main_.HideLagAndGridPlots();
     Chart2D3->setVisible(false);
     Chart2D4->setVisible(false);
@@ -131,7 +131,7 @@ void RowPlotPanel::draw() {
 void RowPlotPanel::Command1_Click() {
     if (CurrentRow <= 1)
         return;
-    forms::WaitCursor busy(main_);
+    forms::WaitCursor busy(window_);
     Chart2D3->setVisible(false);
     Chart2D4->setVisible(false);
     Command2->setEnabled(true);
@@ -150,7 +150,7 @@ void RowPlotPanel::Command2_Click() {
     const SignalStore& s = st_.store;
     if (CurrentRow >= s.NumRows || CurrentRow < 1 || CurrentRow > MaxRows)
         return;
-    forms::WaitCursor busy(main_);
+    forms::WaitCursor busy(window_);
     Chart2D3->setVisible(false);
     Chart2D4->setVisible(false);
     Command1->setEnabled(true);
@@ -246,7 +246,7 @@ void RowPlotPanel::Option2_Click() {
 }
 
 void RowPlotPanel::Command6_Click() {
-    common::PrintChartPair(st_, main_, *Chart2D4, *Chart2D3, common::kSignalRowPairLayout);
+    common::PrintChartPair(st_, window_, *Chart2D4, *Chart2D3, common::kSignalRowPairLayout);
 }
 
 void RowPlotPanel::cmdHelp_Click() {
@@ -343,7 +343,7 @@ void RowPlotPanel::showEmptiedRow() {
 
 void RowPlotPanel::Command5_Click() {
     SignalStore& s = st_.store;
-    forms::WaitCursor busy(main_);
+    forms::WaitCursor busy(window_);
     Chart2D3->setVisible(false);
     Chart2D4->setVisible(false);
     const SiteDeletion d =
@@ -382,7 +382,7 @@ void RowPlotPanel::Command5_Click() {
     if (d.deleted > 0) {
         // Windows holding counts or copies of the sites hear of it; this panel, part of the
         // main window, already shows the sites as they now stand.
-        st_.dataChanged(kind::Sites | kind::Rows, &main_);
+        st_.dataChanged(kind::Sites | kind::Rows, &window_);
     }
 }
 
@@ -466,7 +466,7 @@ void RowPlotPanel::move(forms::Chart& own, const forms::ChartMouse& m) {
     const auto nothing = [&] {
         own.setFooter(NoPoint);
         own.setCrossHair(false);
-        main_.unsetCursor();
+        window_.unsetCursor();
     };
     const std::optional<forms::Chart::Picked> np = own.pick(1, m.x, m.y, 1, {2});
     if (!np)
@@ -476,9 +476,9 @@ void RowPlotPanel::move(forms::Chart& own, const forms::ChartMouse& m) {
     const bool marked = findMark(own, x, y) > 0;
     own.setCrossHair(!marked);
     if (marked)
-        main_.unsetCursor();
+        window_.unsetCursor();
     else
-        main_.setCursor(Qt::CrossCursor);
+        window_.setCursor(Qt::CrossCursor);
 }
 
 void RowPlotPanel::Chart2D3_MouseDown(const forms::ChartMouse& m) {

@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace forms {
 class Chart;
+class FormWindow;
 struct ChartMouse;
 class OptionButton;
 } // namespace forms
@@ -26,8 +27,9 @@ class MainView;
 class RowPlotPanel : public QObject {
     Q_OBJECT
   public:
-    // Builds the panel's frame and its two row charts on the main window, hidden.
-    RowPlotPanel(QuendleState& state, MainView& main);
+    // Builds the panel's frame and its two row charts on the window it is part of (the main
+    // window), hidden; main is what the panel asks of that window by name.
+    RowPlotPanel(QuendleState& state, forms::FormWindow& window, MainView& main);
 
     // The openers: row 1 against X or against Y.
     void mnuX_Click();
@@ -89,6 +91,7 @@ class RowPlotPanel : public QObject {
     int rowSites() const;
 
     QuendleState& st_;
+    forms::FormWindow& window_;
     MainView& main_;
 };
 

@@ -5,6 +5,7 @@
 #include "forms/testing/textfit.h"
 #include "signal/frmAdjustData.h"
 #include "signal/rowPlotPanel.h"
+#include "signal/rows.h"
 #include "window_fixture.h"
 
 #include <QCoreApplication>

@@ -95,7 +95,7 @@ void frmMLRShow::formLoad() {
     // Its report describes the profile, or the hub's calibration, as they are now.
     holdData(profileKind() ? Profile : Calibration);
     if (profileKind()) {
-        placeFrom(&main_, 1500, 750);
+        placeFrom(main_.openerWidget(), 1500, 750);
         Option1->setChecked(true);
         setWindowTitle(kind_ == Kind::Correlation ? "View Profile Correlation Estimates"
                                                   : "View Basic Profile Statistics");

@@ -5,6 +5,7 @@
 #pragma once
 #include "doreridoz/app/main_view.h"
 #include "doreridoz/app/state.h"
+#include "forms/window.h"
 
 #include <QLabel>
 #include <QString>
@@ -36,9 +37,10 @@ class ElidingLabel : public QLabel {
     bool elided() const;
 };
 
-class frmMain2 : public MainView {
+class frmMain2 : public forms::FormWindow, public MainView {
     Q_OBJECT
   public:
+    QWidget* openerWidget() override { return this; }
     explicit frmMain2(CalState& state);
 
     void Form_Load();

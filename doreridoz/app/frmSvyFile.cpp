@@ -73,8 +73,8 @@ frmSvyFile::frmSvyFile(CalState& state, MainView& main, Job job)
 }
 
 void frmSvyFile::formLoad() {
-    placeFrom(&main_, 1000, 750);
-    copyBackColour(&main_);
+    placeFrom(main_.openerWidget(), 1000, 750);
+    copyBackColour(main_.openerWidget());
     setClientSizeTwips(6885, 4230);
     // Without a data folder the list simply stays empty.
     if (Dir1->setPath(rt::joinPath(st_.appDir, "\\data")))

@@ -3,14 +3,14 @@
 // again what the program state records of the loaded files, and to be their opener. They
 // change the state and then ask for it to be shown; the main window's labels stay its own.
 #pragma once
-#include "forms/window.h"
+#include "forms/opener_view.h"
 
 namespace doreridoz {
 
 // How the main window's profile frames stand: the loaded profile's details, or none loaded.
 enum class ProfilePanel { Shown, Hidden };
 
-class MainView : public forms::FormWindow {
+class MainView : public forms::OpenerView {
   public:
     // The survey and profile frames show what the state records of the loaded files.
     virtual void ShowSurveyInfo() = 0;

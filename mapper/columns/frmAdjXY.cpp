@@ -84,8 +84,8 @@ frmAdjXY::frmAdjXY(MapState& state, MainView& main) : st_(state), main_(main) {
 }
 
 void frmAdjXY::formLoad() {
-    placeFrom(&main_, 1000, 500);
-    copyBackColour(&main_);
+    placeFrom(main_.openerWidget(), 1000, 500);
+    copyBackColour(main_.openerWidget());
     optUTM->select();
     ShowXYRange();
     chkCenter->setChecked(true);

@@ -47,8 +47,8 @@ frmLabel::frmLabel(MapState& state, MainView& main) : st_(state), main_(main) {
 }
 
 void frmLabel::formLoad() {
-    copyBackColour(&main_);
-    forms::setBackColour(Frame1, main_.backColour());
+    copyBackColour(main_.openerWidget());
+    forms::setBackColour(Frame1, backColour());
     const MapData& d = st_.data;
     for (std::size_t i = 0; i < 10; ++i) {
         const bool shown = static_cast<int>(i) < d.ColCount;

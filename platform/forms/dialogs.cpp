@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs.h"
+#include "dialogs_detail.h"
 
 #include <QApplication>
 #include <QColorDialog>

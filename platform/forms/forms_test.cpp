@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/captionfit.h"
 #include "forms/controls.h"
-#include "forms/dialogs.h"
+#include "forms/dialogs_detail.h"
 #include "forms/folderlist.h"
 #include "forms/grid.h"
 #include "forms/picturebox.h"
@@ -312,13 +312,11 @@ TEST(Windows, AWatchedMainWindowHearsOfChangesAndCountsAsAHolder) {
     Holder main;
     main.refreshes = true;
     main.holdData(Survey);
-    QPointer<FormWindow> mainWindow;
     {
         WindowRegistry reg;
-        reg.watchMainWindow(&mainWindow);
         reg.dataChanged(Survey);
         EXPECT_EQ(main.refreshed, 0) << "not yet the program's main window";
-        mainWindow = &main;
+        reg.watchMainWindow(&main);
         reg.show<OtherHolder>([] {
             auto* w = new OtherHolder;
             w->holdData(Survey);
@@ -333,7 +331,17 @@ TEST(Windows, AWatchedMainWindowHearsOfChangesAndCountsAsAHolder) {
         EXPECT_EQ(main.refreshed, 1) << "the changer shows the change itself";
     }
     EXPECT_FALSE(main.isUnloaded());
-    EXPECT_EQ(mainWindow, &main);
+
+    // A main window deleted first is no longer watched: a change reaches only what is there.
+    WindowRegistry reg;
+    auto* gone = new Holder;
+    gone->holdData(Survey);
+    reg.watchMainWindow(gone);
+    EXPECT_EQ(reg.countHolding(Survey), 1);
+    delete gone;
+    EXPECT_EQ(reg.mainWindow(), nullptr);
+    EXPECT_EQ(reg.countHolding(Survey), 0);
+    reg.dataChanged(Survey);
 }
 
 TEST(Windows, AChildClosesWithItsOpenerAndBeforeItIsDeleted) {

@@ -3,7 +3,8 @@
 
 #include "accessible_names.h"
 #include "captionfit.h"
-#include "dialogs.h"
+#include "dialogs_detail.h"
+#include "opener_view.h"
 #include "placement.h"
 
 #include <QAbstractScrollArea>
@@ -188,8 +189,8 @@ void FormWindow::closeEvent(QCloseEvent* e) {
 
 void FormWindow::heldDataChanged(unsigned) { closeWithoutAsking(); }
 
-void FormWindow::closeWith(FormWindow* opener) {
-    if (!opener || opener->isUnloaded()) {
+void FormWindow::closeWith(QWidget* opener) {
+    if (!isOpenWindow(opener)) {
         closeWithoutAsking();
         return;
     }
@@ -198,8 +199,14 @@ void FormWindow::closeWith(FormWindow* opener) {
         if (self && !self->isUnloaded())
             self->closeWithoutAsking();
     };
-    connect(opener, &FormWindow::unloaded, this, closeSelf);
+    if (auto* f = qobject_cast<FormWindow*>(opener))
+        connect(f, &FormWindow::unloaded, this, closeSelf);
     connect(opener, &QObject::destroyed, this, closeSelf);
+}
+
+bool isOpenWindow(const QWidget* window) {
+    const auto* f = qobject_cast<const FormWindow*>(window);
+    return window && !(f && f->isUnloaded());
 }
 
 void FormWindow::setEscapeButton(QAbstractButton* b) {
@@ -398,8 +405,8 @@ void WindowRegistry::keep(FormWindow* w) {
 std::vector<QPointer<FormWindow>> WindowRegistry::everyWindow() const {
     std::vector<QPointer<FormWindow>> every;
     every.reserve(all_.size() + 1);
-    if (main_ && *main_)
-        every.push_back(*main_);
+    if (main_)
+        every.push_back(main_);
     every.insert(every.end(), all_.begin(), all_.end());
     return every;
 }

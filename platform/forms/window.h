@@ -85,7 +85,8 @@ public:
 
     // A window that works for its opener (calls back into it, reads its controls) closes when
     // the opener closes or is deleted, so that none of its buttons can reach a window that is gone.
-    void closeWith(FormWindow* opener);
+    // The opener is any window; one of these (a FormWindow) also closes it as it closes.
+    void closeWith(QWidget* opener);
 
 signals:
     // The window has closed (close box, close() from code or a data change).
@@ -190,10 +191,12 @@ public:
     // Open windows holding any of these kinds (tests, and guards that must not pass while one
     // is open).
     int countHolding(unsigned kinds) const;
-    // The program's main window, made by the program rather than here: it hears of a change and
-    // counts as a holder as the registry's own windows do, and is never deleted here. The
-    // pointer is read at each change, so it may be set and reset after this call.
-    void watchMainWindow(const QPointer<FormWindow>* main) { main_ = main; }
+    // The program's main window (null for none), made by the program rather than here: it hears
+    // of a change and counts as a holder as the registry's own windows do, and is never deleted
+    // here. The registry keeps its own watch on it, so the window may go before or after the
+    // registry, and so may whatever set it.
+    void watchMainWindow(FormWindow* main) { main_ = main; }
+    FormWindow* mainWindow() const { return main_.data(); }
     // Deletes every window it made that still exists.
     ~WindowRegistry();
 
@@ -204,7 +207,7 @@ private:
     FormWindow* loaded(FormWindow* w);
     void keep(FormWindow* w);
     std::vector<QPointer<FormWindow>> all_;
-    const QPointer<FormWindow>* main_ = nullptr;
+    QPointer<FormWindow> main_;
     // The main window, if watched and still there, then every window the registry made.
     std::vector<QPointer<FormWindow>> everyWindow() const;
 };

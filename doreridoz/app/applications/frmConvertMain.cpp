@@ -151,7 +151,7 @@ frmConvertMain::frmConvertMain(CalState& state, MainView& main) : st_(state), ma
 }
 
 void frmConvertMain::formLoad() {
-    placeFrom(&main_, 500, 250);
+    placeFrom(main_.openerWidget(), 500, 250);
     setClientSizeTwips(9615, 7290);
     mnuSetSoil->setEnabled(false);
     mnuConvert->setEnabled(false);

@@ -38,7 +38,7 @@ frmMeanShift::frmMeanShift(CalState& state, MainView& main, RegressionHub& hub)
     setObjectName("frmMeanShift");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);
-    closeWith(&hub);
+    closeWith(hub.openerWidget());
     setWindowTitle("Mean-shift Testing Procedure");
 
     const char* rowTitles[8] = {
@@ -102,7 +102,7 @@ std::array<forms::TextBox*, 8> frmMeanShift::boxes(int i) const {
 }
 
 void frmMeanShift::formLoad() {
-    placeFrom(&hub_, 500, 250);
+    placeFrom(hub_.openerWidget(), 500, 250);
     cmdView->setVisible(false);
     frameSave->setVisible(false);
 

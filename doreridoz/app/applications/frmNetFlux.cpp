@@ -30,7 +30,7 @@ frmNetFlux::frmNetFlux(CalState& state, MainView& main, RegressionHub& hub)
     setObjectName("frmNetFlux");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);
-    closeWith(&hub);
+    closeWith(hub.openerWidget());
     setWindowTitle("NetFlux Testing Procedure");
 
     Frame1 = place(new QGroupBox("Data File Structure"), "Frame1", 120, 120, 5925, 1500);
@@ -117,8 +117,8 @@ rt::Path frmNetFlux::reportFile() const {
 }
 
 void frmNetFlux::formLoad() {
-    placeFrom(&hub_, 1000, -150);
-    copyBackColour(&main_);
+    placeFrom(hub_.openerWidget(), 1000, -150);
+    copyBackColour(main_.openerWidget());
     Text1->clear();
     DepthSel.fill(0);
     NumDepthSel = 0;

@@ -109,7 +109,7 @@ frmSaltTol::frmSaltTol(CalState& state, MainView& main, RegressionHub& hub,
 
 void frmSaltTol::formLoad() {
     placeFrom(&yl_, 250, 250);
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     GetYLInfo();
     setWindowTitle(windowTitle() + QString::number(cropNumber));
     Option3->select();

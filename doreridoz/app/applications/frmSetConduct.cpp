@@ -135,7 +135,7 @@ frmSetConduct::frmSetConduct(CalState& state, MainView& main, frmConvertMain& co
 
 void frmSetConduct::formLoad() {
     setClientSizeTwips(8280, 6420);
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     placeFrom(&conv_, 500, 150);
     HScroll1->setValue(250);
     HScroll1_Change();

@@ -108,7 +108,7 @@ void frmSetSoil::showValue(forms::ScrollBar* b) {
 
 void frmSetSoil::formLoad() {
     placeFrom(&conv_, 500, 250);
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     setClientSizeTwips(6420, 4950);
     const std::pair<forms::ScrollBar*, int> starts[] = {
         {HScroll1, 60}, {HScroll2, 43}, {HScroll3, 133}, {HScroll4, 75}};

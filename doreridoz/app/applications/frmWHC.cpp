@@ -41,7 +41,7 @@ frmWHC::frmWHC(CalState& state, MainView& main, RegressionHub& hub)
     setObjectName("frmWHC");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);
-    closeWith(&hub);
+    closeWith(hub.openerWidget());
     setWindowTitle("SP or %Clay --> WHC (Water Holding Capacity) Conversion Routine");
 
     frameDpthInfo =
@@ -153,8 +153,8 @@ int frmWHC::depths() const {
 }
 
 void frmWHC::formLoad() {
-    placeFrom(&hub_, 500, 250);
-    copyBackColour(&main_);
+    placeFrom(hub_.openerWidget(), 500, 250);
+    copyBackColour(main_.openerWidget());
     for (QWidget* w : std::initializer_list<QWidget*>{cmdView, frameSaveStats, frameSaveData,
                                                       lblSPstart, lblSPcntr, lblSPdone})
         w->setVisible(false);

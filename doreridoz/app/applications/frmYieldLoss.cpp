@@ -33,7 +33,7 @@ frmYieldLoss::frmYieldLoss(CalState& state, MainView& main, RegressionHub& hub)
     setObjectName("frmYieldLoss");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);
-    closeWith(&hub);
+    closeWith(hub.openerWidget());
     setWindowTitle("ECe --> Yield Loss Conversion Routine");
 
     Frame1 = place(new QGroupBox("Basic Information:"), "Frame1", 120, 120, 7080, 1200);
@@ -100,8 +100,8 @@ frmYieldLoss::frmYieldLoss(CalState& state, MainView& main, RegressionHub& hub)
 }
 
 void frmYieldLoss::formLoad() {
-    placeFrom(&hub_, 500, 250);
-    copyBackColour(&main_);
+    placeFrom(hub_.openerWidget(), 500, 250);
+    copyBackColour(main_.openerWidget());
     {
         const QSignalBlocker quiet(Combo1);
         for (int i = 0; i <= 6; ++i)

@@ -13,7 +13,7 @@
 namespace doreridoz {
 
 frm2dScatter::frm2dScatter(CalState& state, MainView& main, frmScatterMain& display)
-    : st_(state), main_(main), display_(&display) {
+    : st_(state), main_(main), display_(display) {
     setObjectName("frm2dScatter");
     // It hands its choices to the display window.
     closeWith(&display);
@@ -61,8 +61,8 @@ frm2dScatter::frm2dScatter(CalState& state, MainView& main, frmScatterMain& disp
 
 void frm2dScatter::formLoad() {
     setClientSizeTwips(4620, 5220);
-    placeFrom(display_, 500, 250);
-    copyBackColour(&main_);
+    placeFrom(&display_, 500, 250);
+    copyBackColour(main_.openerWidget());
     choice_ = {};
     forms::markChosen(Option1, true);
     forms::markChosen(Option2, false);
@@ -72,7 +72,7 @@ void frm2dScatter::formLoad() {
     // The choices the fit cannot serve are taken away: the bulk averages when it was not
     // fitted to them, the stepping through depths when there is only one, the back-transform
     // when nothing was logged.
-    const ScatterFeed& feed = display_->feed();
+    const ScatterFeed& feed = display_.feed();
     Option5->setEnabled(feed.bulkFit);
     if (feed.depths == 1) {
         forms::markChosen(Option3, false);
@@ -127,14 +127,12 @@ void frm2dScatter::Check1_Click() {
 
 void frm2dScatter::Command1_Click() {
     close();
-    if (display_ && !display_->isUnloaded())
-        display_->readyForPlot(choice_);
+    display_.readyForPlot(choice_);
 }
 
 void frm2dScatter::Command2_Click() {
     close();
-    if (display_ && !display_->isUnloaded())
-        display_->cancelPlot();
+    display_.cancelPlot();
 }
 
 void frm2dScatter::CHelp_Click() {

@@ -8,8 +8,6 @@
 #include "forms/window.h"
 #include "doreridoz/app/state.h"
 
-#include <QPointer>
-
 class QGroupBox;
 class QPushButton;
 
@@ -53,9 +51,8 @@ class frm2dScatter : public forms::FormWindow {
     CalState& st_;
     MainView& main_;
     diagnostics::ScatterChoice choice_;
-    // The display may have been closed while the dialog stayed open: its buttons then act on
-    // nothing.
-    QPointer<frmScatterMain> display_;
+    // The display it hands its choices to, and closes with.
+    frmScatterMain& display_;
 };
 
 } // namespace doreridoz

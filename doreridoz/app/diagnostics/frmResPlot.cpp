@@ -107,7 +107,7 @@ void frmResPlot::buildMenus() {
 }
 
 void frmResPlot::formLoad() {
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     setClientSizeTwips(10950, 7230);
     NoHighlight = true;
     for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),

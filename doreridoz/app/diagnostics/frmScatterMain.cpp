@@ -100,7 +100,7 @@ void frmScatterMain::buildMenus() {
 }
 
 void frmScatterMain::formLoad() {
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     setClientSizeTwips(8310, 7545);
     for (QAction* a : {mnuPrint->menuAction(), mnuPrintOP, mnuPrintJK, mnuPrintB,
                        mnuSaveB->menuAction(), mnuSaveOP, mnuSaveJK, mnuCNP})

@@ -134,7 +134,7 @@ void frm1dMain::buildMenus() {
 }
 
 void frm1dMain::formLoad() {
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     setClientSizeTwips(10920, 7635);
     Chart2D1->setVisible(false);
     Chart2D2->setVisible(false);

@@ -74,8 +74,8 @@ frmCoordStats::frmCoordStats(CalState& state, MainView& main) : st_(state), main
 
 void frmCoordStats::formLoad() {
     setClientSizeTwips(6240, 5220);
-    placeFrom(&main_, 1000, 500);
-    copyBackColour(&main_);
+    placeFrom(main_.openerWidget(), 1000, 500);
+    copyBackColour(main_.openerWidget());
     opt[0]->select();
     for (QWidget* w : {static_cast<QWidget*>(lblUTM), static_cast<QWidget*>(optUTMy),
                        static_cast<QWidget*>(optUTMn), static_cast<QWidget*>(lblUTMCF),

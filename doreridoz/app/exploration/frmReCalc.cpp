@@ -84,8 +84,8 @@ frmReCalc::frmReCalc(CalState& state, MainView& main) : st_(state), main_(main) 
 
 void frmReCalc::formLoad() {
     setClientSizeTwips(7440, 4980);
-    placeFrom(&main_, 500, 1000);
-    copyBackColour(&main_);
+    placeFrom(main_.openerWidget(), 500, 1000);
+    copyBackColour(main_.openerWidget());
     status_ = {
         "Your signal data is currently log transformed.  If you wish, you can use the "
         "[Recalculate Data] command button to remove this log transformation and re-calculate "

@@ -136,7 +136,7 @@ void frmSCA::buildMenus() {
 }
 
 void frmSCA::formLoad() {
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     setClientSizeTwips(10830, 7485);
     for (QWidget* w : std::initializer_list<QWidget*>{Frame1, Frame2, Frame3, Chart2D1, Label1,
                                                       Label2, Label3, Label4, Label5, Label6,

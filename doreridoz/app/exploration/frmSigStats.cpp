@@ -109,8 +109,8 @@ frmSigStats::frmSigStats(CalState& state, MainView& main) : st_(state), main_(ma
 
 void frmSigStats::formLoad() {
     setClientSizeTwips(6720, 5340);
-    placeFrom(&main_, 1000, 500);
-    copyBackColour(&main_);
+    placeFrom(main_.openerWidget(), 1000, 500);
+    copyBackColour(main_.openerWidget());
     optmSm->select();
     optMed->select();
     cmdView->setVisible(false);

@@ -10,9 +10,11 @@
 
 namespace doreridoz {
 
-FormatSheet::FormatSheet(CalState& state, frmProCompFile& importer, const char* caller,
-                         const char* helpTopic)
-    : st_(state), importer_(&importer), caller_(caller), helpTopic_(helpTopic) {}
+FormatSheet::FormatSheet(CalState& state, MainView& main, frmProCompFile& importer,
+                         const char* caller, const char* helpTopic)
+    : st_(state), main_(main), importer_(importer), caller_(caller), helpTopic_(helpTopic) {
+    closeWith(&importer);
+}
 
 void FormatSheet::startLayout(ProfileType type) {
     NSampleSites = NSampleDepths = 0;
@@ -57,7 +59,7 @@ bool FormatSheet::namesRefused(const std::vector<forms::TextBox*>& boxes) {
 void FormatSheet::handOver(RawProfileFormat f) {
     f.sites = NSampleSites;
     f.depths = NSampleDepths;
-    if (importer_ && !importer_->ReceiveFormatInfo(f))
+    if (!importer_.ReceiveFormatInfo(f))
         return;
     Command2_Click();
 }
@@ -71,8 +73,7 @@ void FormatSheet::Command2_Click() {
 
 void FormatSheet::Command3_Click() {
     AssignLabelsUnits();
-    if (MainView* main = dynamic_cast<MainView*>(st_.mainWindow.data()))
-        frmColFormat::showFor(st_, *main, caller_);
+    frmColFormat::showFor(st_, main_, caller_);
 }
 
 void FormatSheet::CHelp_Click() {

@@ -7,8 +7,6 @@
 #include "doreridoz/data/profile_files.h"
 #include "forms/window.h"
 
-#include <QPointer>
-
 #include <vector>
 
 namespace forms {
@@ -17,6 +15,7 @@ class TextBox;
 
 namespace doreridoz {
 
+class MainView;
 class frmProCompFile;
 
 class FormatSheet : public forms::FormWindow {
@@ -34,8 +33,9 @@ class FormatSheet : public forms::FormWindow {
     void CHelp_Click();
 
   protected:
-    // caller names the sheet to the column format window ("generic", "vuze").
-    FormatSheet(CalState& state, frmProCompFile& importer, const char* caller,
+    // caller names the sheet to the column format window ("generic", "vuze"). The sheet fills
+    // the importer's layout and closes with it.
+    FormatSheet(CalState& state, MainView& main, frmProCompFile& importer, const char* caller,
                 const char* helpTopic);
     // The counts cleared and a fresh pending layout of type: site ID and depth named, the
     // site ID a number whatever the file holds.
@@ -51,7 +51,8 @@ class FormatSheet : public forms::FormWindow {
     void handOver(RawProfileFormat f);
 
     CalState& st_;
-    QPointer<frmProCompFile> importer_;
+    MainView& main_;
+    frmProCompFile& importer_;
     RawProfileFormat layout_;
 
   private:

@@ -118,8 +118,8 @@ frmCompressPro::frmCompressPro(CalState& state, MainView& main) : st_(state), ma
 
 void frmCompressPro::formLoad() {
     setClientSizeTwips(8760, 5880);
-    placeFrom(&main_, 1000, 500);
-    copyBackColour(&main_);
+    placeFrom(main_.openerWidget(), 1000, 500);
+    copyBackColour(main_.openerWidget());
     frameD1->setVisible(true);
     frameD2->setVisible(false);
     frameFS->setVisible(false);

@@ -100,9 +100,9 @@ frmDataEdit::frmDataEdit(CalState& state, MainView& main) : st_(state), main_(ma
 }
 
 void frmDataEdit::formLoad() {
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     setClientSizeTwips(9375, 7500);
-    placeFrom(&main_, 600, 300);
+    placeFrom(main_.openerWidget(), 600, 300);
     Frame1->setVisible(false);
     Frame2->setVisible(false);
     NumCols = std::clamp(st_.profileInfo.columns, 0, 12);

@@ -10,8 +10,8 @@
 
 namespace doreridoz {
 
-frmGenInput::frmGenInput(CalState& state, frmProCompFile& importer)
-    : FormatSheet(state, importer, "generic", "62") {
+frmGenInput::frmGenInput(CalState& state, MainView& main, frmProCompFile& importer)
+    : FormatSheet(state, main, importer, "generic", "62") {
     setObjectName("frmGenInput");
     setWindowTitle("Generic Profile Data File Format Sheet");
     auto lbl = [this](const QString& text, int l, int t, int w, QWidget* parent) {

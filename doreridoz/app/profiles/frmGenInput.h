@@ -19,7 +19,7 @@ namespace doreridoz {
 class frmGenInput : public FormatSheet {
     Q_OBJECT
   public:
-    frmGenInput(CalState& state, frmProCompFile& importer);
+    frmGenInput(CalState& state, MainView& main, frmProCompFile& importer);
     void formLoad() override;
 
     int NInputCols = 0;

@@ -103,8 +103,8 @@ frmProCompFile::frmProCompFile(CalState& state, MainView& main) : st_(state), ma
 }
 
 void frmProCompFile::formLoad() {
-    placeFrom(&main_, 1000, 750);
-    copyBackColour(&main_);
+    placeFrom(main_.openerWidget(), 1000, 750);
+    copyBackColour(main_.openerWidget());
     setClientSizeTwips(9285, 5880);
     Option1->setChecked(true);
     Option4->setChecked(true);
@@ -231,7 +231,7 @@ void frmProCompFile::ComVUZE_Click() {
     pending_ = RawProfileFormat{};
     if (frmGenInput* other = st_.windows.find<frmGenInput>())
         other->close();
-    st_.windows.show<frmVUZEInput>([this] { return new frmVUZEInput(st_, *this); });
+    st_.windows.show<frmVUZEInput>([this] { return new frmVUZEInput(st_, main_, *this); });
 }
 
 void frmProCompFile::ComGeneric_Click() {
@@ -240,7 +240,7 @@ void frmProCompFile::ComGeneric_Click() {
     pending_ = RawProfileFormat{};
     if (frmVUZEInput* other = st_.windows.find<frmVUZEInput>())
         other->close();
-    st_.windows.show<frmGenInput>([this] { return new frmGenInput(st_, *this); });
+    st_.windows.show<frmGenInput>([this] { return new frmGenInput(st_, main_, *this); });
 }
 
 bool frmProCompFile::ReceiveFormatInfo(const RawProfileFormat& format) {

@@ -87,8 +87,8 @@ frmRemoveSite::frmRemoveSite(CalState& state, MainView& main) : st_(state), main
 
 void frmRemoveSite::formLoad() {
     setClientSizeTwips(6360, 3600);
-    placeFrom(&main_, 1000, 500);
-    copyBackColour(&main_);
+    placeFrom(main_.openerWidget(), 1000, 500);
+    copyBackColour(main_.openerWidget());
     NumSites = st_.profileInfo.sites;
     NumDepths = st_.profileInfo.depths;
     NumCols = st_.profileInfo.columns;

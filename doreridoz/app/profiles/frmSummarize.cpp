@@ -128,7 +128,7 @@ rt::Path frmSummarize::summaryFile() const {
 
 void frmSummarize::formLoad() {
     setClientSizeTwips(6735, 7020);
-    placeFrom(&main_, 500, 1000);
+    placeFrom(main_.openerWidget(), 500, 1000);
     Label3->setText(QString::fromStdString(st_.profileInfo.project));
     Label4->setText(st_.ProType == ProfileType::Generic ? "Profile (Generic)" : "Profile (VUZE)");
     Command2->setVisible(false);

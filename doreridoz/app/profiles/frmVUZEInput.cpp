@@ -20,8 +20,8 @@ QString captionOf(const char* text) {
 
 } // namespace
 
-frmVUZEInput::frmVUZEInput(CalState& state, frmProCompFile& importer)
-    : FormatSheet(state, importer, "vuze", "61") {
+frmVUZEInput::frmVUZEInput(CalState& state, MainView& main, frmProCompFile& importer)
+    : FormatSheet(state, main, importer, "vuze", "61") {
     setObjectName("frmVUZEInput");
     setWindowTitle("VUZE Profile Data File Format Sheet");
     auto lbl = [this](const char* text, int l, int t, int w, QWidget* parent) {

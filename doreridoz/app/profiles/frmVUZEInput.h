@@ -23,7 +23,7 @@ namespace doreridoz {
 class frmVUZEInput : public FormatSheet {
     Q_OBJECT
   public:
-    frmVUZEInput(CalState& state, frmProCompFile& importer);
+    frmVUZEInput(CalState& state, MainView& main, frmProCompFile& importer);
     void formLoad() override;
 
     int TexOption = 1, WCOption = 2, BDOption = 2, TSOption = 2, TSDataCol = 0;

@@ -161,8 +161,8 @@ void frmMLR1::buildFrames() {
 }
 
 void frmMLR1::formLoad() {
-    placeFrom(&main_, 750, 500);
-    copyBackColour(&main_);
+    placeFrom(main_.openerWidget(), 750, 500);
+    copyBackColour(main_.openerWidget());
     for (QGroupBox* f : {Frame1, Frame2, Frame3})
         f->setVisible(false);
     ResetFrame4();

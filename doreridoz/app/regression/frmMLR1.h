@@ -3,10 +3,11 @@
 // model form, fit statistics, output files) and its menus lead through the stages, each
 // stage's window enabling the entries of the stages that may follow it.
 #pragma once
-#include "doreridoz/regression/chart_data.h"
-#include "doreridoz/regression/reports.h"
 #include "doreridoz/app/regression/regression_hub.h"
 #include "doreridoz/app/state.h"
+#include "doreridoz/regression/chart_data.h"
+#include "doreridoz/regression/reports.h"
+#include "forms/window.h"
 
 #include <QPointer>
 #include <QString>
@@ -24,9 +25,10 @@ namespace doreridoz {
 
 class MainView;
 
-class frmMLR1 : public RegressionHub {
+class frmMLR1 : public forms::FormWindow, public RegressionHub {
     Q_OBJECT
   public:
+    QWidget* openerWidget() override { return this; }
     frmMLR1(CalState& state, MainView& main);
     void formLoad() override;
 

@@ -37,7 +37,7 @@ frmMLREst::frmMLREst(CalState& state, MainView& main, RegressionHub& hub)
     setObjectName("frmMLREst");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);
-    closeWith(&hub);
+    closeWith(hub.openerWidget());
     setWindowTitle("MLR Model Estimation");
 
     Frame1 = place(new QGroupBox("Current Model Structure"), "Frame1", 60, 60, 6750, 1080);
@@ -72,8 +72,8 @@ frmMLREst::frmMLREst(CalState& state, MainView& main, RegressionHub& hub)
 }
 
 void frmMLREst::formLoad() {
-    placeFrom(&hub_, 500, 250);
-    copyBackColour(&main_);
+    placeFrom(hub_.openerWidget(), 500, 250);
+    copyBackColour(main_.openerWidget());
     LblMLRForm->setText(QString::fromStdString(st_.calibration.modelForm));
     forms::setForeColour(LblProcess, forms::qbColor(1));
     LblProcess->setText("click the Estimate button to begin the model estimation process...");

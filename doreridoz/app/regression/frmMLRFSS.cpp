@@ -45,7 +45,7 @@ frmMLRFSS::frmMLRFSS(CalState& state, MainView& main, RegressionHub& hub)
     setObjectName("frmMLRFSS");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);
-    closeWith(&hub);
+    closeWith(hub.openerWidget());
     setWindowTitle("Calculate Field Summary Statistics");
 
     frameVtype = place(new QGroupBox("Specify Soil Variable:"), "frameVtype", 60, 60, 3300, 2340);
@@ -154,8 +154,8 @@ frmMLRFSS::frmMLRFSS(CalState& state, MainView& main, RegressionHub& hub)
 }
 
 void frmMLRFSS::formLoad() {
-    placeFrom(&hub_, 500, 250);
-    copyBackColour(&main_);
+    placeFrom(hub_.openerWidget(), 500, 250);
+    copyBackColour(main_.openerWidget());
     Command3->setVisible(false);
     Frame3->setVisible(false);
     Command4->setVisible(false);

@@ -36,7 +36,7 @@ frmMLRMerge::frmMLRMerge(CalState& state, MainView& main, RegressionHub& hub)
     setObjectName("frmMLRMerge");
     // It merges the survey and profile as loaded, for the hub that opened it.
     holdData(Survey | Profile);
-    closeWith(&hub);
+    closeWith(hub.openerWidget());
     setWindowTitle("Response Variable Specification");
 
     Frame1 = place(new QGroupBox("Set Active Project Directory (for output prediction file)"),
@@ -119,8 +119,8 @@ frmMLRMerge::frmMLRMerge(CalState& state, MainView& main, RegressionHub& hub)
 }
 
 void frmMLRMerge::formLoad() {
-    placeFrom(&hub_, 750, 250);
-    copyBackColour(&main_);
+    placeFrom(hub_.openerWidget(), 750, 250);
+    copyBackColour(main_.openerWidget());
     // Until a merge is accepted the hub keeps showing, and serving, the calibration it has.
     // The depths past a smaller new d keep an earlier merge's values, as they always have.
     pending_ = regression::RegressionTables{};

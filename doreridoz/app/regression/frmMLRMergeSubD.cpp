@@ -50,7 +50,7 @@ frmMLRMergeSubD::frmMLRMergeSubD(CalState& state, MainView& main, frmMLRMerge& m
 }
 
 void frmMLRMergeSubD::formLoad() {
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     const regression::Matrix& sites = merge_.pending().MLRSiteTab;
     Combo1->clear();
     Combo1->addItem("none");

@@ -40,7 +40,7 @@ frmMLRPara::frmMLRPara(CalState& state, MainView& main, RegressionHub& hub)
     setObjectName("frmMLRPara");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);
-    closeWith(&hub);
+    closeWith(hub.openerWidget());
     setWindowTitle("MLR (Calibration) Model Identification");
 
     Frame5 = place(new QGroupBox("Model Identification Method"), "Frame5", 120, 60, 7980, 1290);
@@ -141,8 +141,8 @@ frmMLRPara::frmMLRPara(CalState& state, MainView& main, RegressionHub& hub)
 }
 
 void frmMLRPara::formLoad() {
-    placeFrom(&hub_, 500, 250);
-    copyBackColour(&main_);
+    placeFrom(hub_.openerWidget(), 500, 250);
+    copyBackColour(main_.openerWidget());
 
     Option4->clear();
     Option6->clear();

@@ -78,7 +78,7 @@ void frmRegYPlot::buildMenus() {
 }
 
 void frmRegYPlot::formLoad() {
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     setClientSizeTwips(10560, 7260);
     for (QWidget* w : std::initializer_list<QWidget*>{Chart2D1, Chart2D2, Chart2D3, Chart2D4,
                                                       Label1, Label2, Command1, Command2})

@@ -5,7 +5,7 @@
 #pragma once
 #include "doreridoz/app/regression_reports.h"
 #include "doreridoz/regression/reports.h"
-#include "forms/window.h"
+#include "forms/opener_view.h"
 #include "runtime/files.h"
 
 #include <QString>
@@ -21,7 +21,7 @@ struct FitSummaryRow {
     double spread = 0;
 };
 
-class RegressionHub : public forms::FormWindow, public RegressionReports {
+class RegressionHub : public forms::OpenerView, public RegressionReports {
   public:
     // Events that set the stage menus.
     enum class Stage {

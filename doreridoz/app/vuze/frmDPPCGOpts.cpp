@@ -110,7 +110,7 @@ frmDPPCGOpts::frmDPPCGOpts(CalState& state, MainView& main, frmVUZEAnalysis& ana
 }
 
 void frmDPPCGOpts::formLoad() {
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     placeFrom(&analysis_, 500, 250);
     VuzeData& v = st_.vuze;
     const int d = static_cast<int>(v.VUZEDims[1]);

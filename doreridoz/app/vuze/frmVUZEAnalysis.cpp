@@ -130,8 +130,8 @@ frmVUZEAnalysis::frmVUZEAnalysis(CalState& state, MainView& main) : st_(state), 
 }
 
 void frmVUZEAnalysis::formLoad() {
-    placeFrom(&main_, 750, 500);
-    copyBackColour(&main_);
+    placeFrom(main_.openerWidget(), 750, 500);
+    copyBackColour(main_.openerWidget());
     Frame3->setVisible(false);
     Option1->select();
     forms::markChosen(Option1, true);

@@ -130,7 +130,7 @@ void frmVUZEGraphs::buildMenus() {
 
 void frmVUZEGraphs::formLoad() {
     const VuzeData& v = st_.vuze;
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     // Room for the depth row under the lower panels below the menu bar.
     setClientSizeTwips(8925, 8280);
     CurDepth = 1;

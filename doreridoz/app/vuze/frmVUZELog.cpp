@@ -41,7 +41,7 @@ frmVUZELog::frmVUZELog(CalState& state, MainView& main, frmVUZEAnalysis& analysi
 }
 
 void frmVUZELog::formLoad() {
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     placeFrom(&analysis_, 500, 250);
     const VuzeData& v = st_.vuze;
     for (int i = 0; i < 10; ++i) {

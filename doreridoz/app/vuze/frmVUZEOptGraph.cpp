@@ -67,7 +67,7 @@ frmVUZEOptGraph::frmVUZEOptGraph(CalState& state, MainView& main, frmVUZE& opt)
 }
 
 void frmVUZEOptGraph::formLoad() {
-    copyBackColour(&main_);
+    copyBackColour(main_.openerWidget());
     setClientSizeTwips(8400, 6600);
     Chart2D1->setVisible(false);
     n = std::max(st_.profileInfo.sites, 0);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripted.h"
 
+#include "forms/dialogs_detail.h"
 #include "forms/window.h"
 
 #include <QPainter>
