@@ -3,6 +3,7 @@
 
 #include "common/heap_settings.h"
 #include "forms/chart.h"
+#include "forms/dialogs_detail.h"
 #include "forms/folderlist.h"
 #include "forms/picturebox.h"
 #include "forms/testing/scripted.h"
