@@ -13,7 +13,7 @@ fi
 
 packages=(cmake ninja-build g++ pkg-config ccache
           qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev
+          libgtest-dev libgmock-dev libbenchmark-dev valgrind
           fonts-dejavu-core)
 if [ "${1:-}" = run ]; then
   packages+=(qt6-qpa-plugins xdg-utils)
