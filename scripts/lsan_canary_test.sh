@@ -5,7 +5,7 @@
 # Usage: scripts/lsan_canary_test.sh CANARY SUPPRESSIONS
 set -uo pipefail
 canary=$1
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$2:print_suppressions=0
 export QT_QPA_PLATFORM=offscreen
 failed=0

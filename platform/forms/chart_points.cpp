@@ -25,6 +25,14 @@ PointsItem::PointsItem(QChart* chart, MarkerCache& markers,
 PointsItem::~PointsItem() = default;
 
 void PointsItem::add(PointSeries series) {
+    Motion m;
+    for (size_t i = 1; i < series.points.size(); ++i) {
+        const double across = std::abs(series.points[i].x() - series.points[i - 1].x());
+        const double down = std::abs(series.points[i].y() - series.points[i - 1].y());
+        if (std::isfinite(across) && std::isfinite(down))
+            m.across += across, m.down += down;
+    }
+    motion_.push_back(m);
     series_.push_back(std::move(series));
     kept_.emplace_back();
     update();
@@ -83,14 +91,22 @@ void PointsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
         if (reuse) {
             stampKept(*painter, s, kept, clip, stamps, stampers);
         } else if (ratio > 0) {
-            // A paint of the whole plot keeps what it stamps for the next.
+            // A whole paint that repeats the whole paint before it keeps what it stamps for
+            // the next, as the view keeps its picture: a paint after each change (a resize
+            // drag, screens taking turns) would otherwise pay for keeping what the next
+            // change throws away.
+            const bool whole = shown == clip;
+            const bool again = whole && kept.seen && kept.key == key;
             kept.valid = false;
             kept.stamps.clear();
-            const bool whole = shown == clip;
-            stampOnScreen(*painter, s, px, clip, stamps, stampers, whole ? &kept : nullptr);
+            // Points move across and down in pixels as they do in data, each way scaled.
+            const bool byColumn = motion_[k].down * std::abs(ay) > motion_[k].across * std::abs(ax);
+            stampOnScreen(*painter, s, px, clip, stamps, stampers, byColumn,
+                          again ? &kept : nullptr);
             if (whole) {
                 kept.key = key;
-                kept.valid = true;
+                kept.seen = true;
+                kept.valid = again;
             }
         } else {
             stampOnPage(*painter, s, px);
@@ -215,7 +231,7 @@ PointsItem::Stamps PointsItem::prepareStamps(const QRectF& shown, double ratio,
 // many points on one pixel. Copies that cannot reach the pixels shown are skipped.
 void PointsItem::stampOnScreen(QPainter& painter, const PointSeries& s,
                                const std::vector<QPointF>& px, const QRectF& clip, Stamps& st,
-                               Stampers& paintStampers, KeptStamps* keep) {
+                               Stampers& paintStampers, bool byColumn, KeptStamps* keep) {
     const Marker& m = st.ratio == 1 ? s.marker : markers_.get(s.style, st.ratio);
     const ScreenStamps stamps = stampsOf(m, s.style, st.ratio, st.offset, s.wholePixels);
     if (st.w <= 0 || st.h <= 0 || stamps.pictures.empty())
@@ -229,12 +245,6 @@ void PointsItem::stampOnScreen(QPainter& painter, const PointSeries& s,
     // is laid out along the way they move most, so that neighbouring points find their
     // entries in a few lines of the memory cache. Along a transect of dozens of points to
     // a column of pixels, that is down the columns.
-    double acrossMoves = 0, downMoves = 0;
-    for (size_t i = 1; i < px.size(); ++i) {
-        acrossMoves += std::abs(px[i].x() - px[i - 1].x());
-        downMoves += std::abs(px[i].y() - px[i - 1].y());
-    }
-    const bool byColumn = downMoves > acrossMoves;
     const size_t strideX = byColumn ? static_cast<size_t>(st.h) : 1;
     const size_t strideY = byColumn ? 1 : static_cast<size_t>(st.w);
     const QRect& shown = st.shown;
@@ -244,7 +254,7 @@ void PointsItem::stampOnScreen(QPainter& painter, const PointSeries& s,
     QPoint previous(INT_MIN, INT_MIN);
     for (const QPointF& p : px) {
         QPoint place;
-        if (!placeable(p) || !stamps.place(p, place) || place == previous)
+        if (!stamps.place(p, place) || place == previous)
             continue;
         previous = place;
         const QPoint at = stamps.pixel(place);

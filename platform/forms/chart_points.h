@@ -21,14 +21,6 @@ namespace forms {
 
 class Stamper;
 
-// Where a point lands in the chart's pixels, a place every painter can take, and whose
-// device pixel, at any scale a chart is drawn at, still counts in an int. A place no number at
-// all, or thousands of charts' widths away, is skipped by every path that draws or picks a
-// point, and a line is broken there as at a hole.
-inline bool placeable(QPointF p) {
-    return std::abs(p.x()) < 1e7 && std::abs(p.y()) < 1e7;
-}
-
 // One series as PointsItem draws it.
 struct PointSeries {
     int group = 1;
@@ -63,7 +55,8 @@ struct KeptStamps {
         QRectF clip;
         bool operator==(const Key&) const = default;
     } key;
-    bool valid = false;
+    bool seen = false;                          // a whole paint was made at the key
+    bool valid = false;                         // and the stamps of the one after it are kept
     std::vector<std::pair<int, QPoint>> stamps; // the picture, its top-left device pixel
 };
 
@@ -117,7 +110,8 @@ class PointsItem : public QGraphicsItem {
                                const QRectF& clip);
     Stamps prepareStamps(const QRectF& shown, double ratio, const QTransform& device);
     void stampOnScreen(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
-                       const QRectF& clip, Stamps& st, Stampers& paintStampers, KeptStamps* keep);
+                       const QRectF& clip, Stamps& st, Stampers& paintStampers, bool byColumn,
+                       KeptStamps* keep);
     void stampKept(QPainter& painter, const PointSeries& s, const KeptStamps& kept,
                    const QRectF& clip, const Stamps& st, Stampers& paintStampers);
 
@@ -125,10 +119,16 @@ class PointsItem : public QGraphicsItem {
     MarkerCache& markers_;
     std::function<QTransform(int)> toPixels_;
     std::vector<PointSeries> series_;
-    // By series, what its last whole screen paint stamped: the same points on the same screen
-    // stamp the same pictures at the same pixels, and looking each point's place up costs
-    // more than the stamp.
+    // By series, what a whole screen paint at the key of the whole paint before it stamped: the
+    // same points on the same screen stamp the same pictures at the same pixels, and looking
+    // each point's place up costs more than the stamp.
     std::vector<KeptStamps> kept_;
+    // By series, how far its points move from one to the next across and down, in data units:
+    // the map of stamped pixels is laid along the way they move most.
+    struct Motion {
+        double across = 0, down = 0;
+    };
+    std::vector<Motion> motion_;
     PaintBuffers& buffers_;
     bool leftOut_ = false;
 };

@@ -61,6 +61,14 @@ class MarkerCache {
 // to half a pixel so that a line along its edge shows, as Qt Charts clips its series.
 QRectF seriesClip(const QRectF& plotArea);
 
+// Where a point lands in the chart's pixels, a place every painter can take, and whose
+// device pixel, at any scale a chart is drawn at, still counts in an int. A place no number at
+// all, or thousands of charts' widths away, is skipped by every path that draws or picks a
+// point, and a line is broken there as at a hole.
+inline bool placeable(QPointF p) {
+    return std::abs(p.x()) < 1e7 && std::abs(p.y()) < 1e7;
+}
+
 struct ScreenStamps {
     // The pictures, in device pixels, by their place within a pixel: across first.
     std::vector<QImage> pictures;
@@ -74,6 +82,8 @@ struct ScreenStamps {
     // The place of a point's copy, counted in places within a pixel; false where no painter
     // could take it.
     bool place(QPointF p, QPoint& place) const {
+        if (!placeable(p))
+            return false;
         const QPointF corner = a * p + b;
         if (!(std::abs(corner.x()) < 1e9 && std::abs(corner.y()) < 1e9))
             return false;
