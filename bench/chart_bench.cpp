@@ -10,7 +10,8 @@
 #include "chart_floor.h"
 #include "forms/chart.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -215,13 +216,3 @@ void FooterReadOut30000(benchmark::State& state) {
 BENCHMARK(FooterReadOut30000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

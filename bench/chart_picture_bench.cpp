@@ -9,7 +9,6 @@
 #include "as_programs_run.h"
 #include "forms/chart.h"
 
-#include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -205,13 +204,3 @@ void SteadyRepaint30000(benchmark::State& state) {
 BENCHMARK(SteadyRepaint30000)->ArgName("ratio%")->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -39,11 +39,17 @@ if [ "$1" = "--pictures" ]; then
     for c in $COMMITS; do
         src=$OUT/src-$c
         [ -d "$src" ] || git -C "$ROOT" worktree add --detach "$src" "$c" > /dev/null
-        cp "$ROOT/bench/chart_picture_bench.cpp" "$src/bench/"
-        grep -q chart_picture_bench "$src/bench/CMakeLists.txt" || cat >> "$src/bench/CMakeLists.txt" <<'CMAKE'
+        cp "$ROOT/bench/chart_picture_bench.cpp" "$ROOT/bench/qt_bench_main.cpp" \
+            "$ROOT/bench/qt_bench_main.h" "$src/bench/"
+        lists=$src/bench/CMakeLists.txt
+        grep -q chart_picture_bench "$lists" || cat >> "$lists" <<'CMAKE'
 add_executable(chart_picture_bench chart_picture_bench.cpp)
 target_link_libraries(chart_picture_bench PRIVATE tavo_charts tavo_common_core benchmark::benchmark)
 CMAKE
+        # A commit from before the benchmarks' shared main (or a tree an earlier sitting made
+        # from one) compiles it into this benchmark alone.
+        grep -q qt_bench_main "$lists" ||
+            echo 'target_sources(chart_picture_bench PRIVATE qt_bench_main.cpp)' >> "$lists"
         configure "$src" "$OUT/$c"
     done
     R5="--benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_time=0.2"

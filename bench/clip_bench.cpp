@@ -9,10 +9,14 @@
 #include "signal/frmClip.h"
 #include "signal/frmMain.h"
 
-#include <QApplication>
+#include <QtGlobal>
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// These figures are offscreen ones whatever QT_QPA_PLATFORM the shell names: the shared main
+// keeps a platform that is named, so this is set before main runs.
+[[maybe_unused]] const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
 
 // 100 east-west passes of 300 sites, 3 m apart along a pass and 12 m between passes.
 quendle::SignalStore survey() {
@@ -76,12 +80,3 @@ BENCHMARK(BM_DeleteMaskedSites30000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DisplayMap30000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

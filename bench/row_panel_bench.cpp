@@ -4,16 +4,21 @@
 #include "as_programs_run.h"
 #include "chart_floor.h"
 #include "forms/chart.h"
+#include "qt_bench_main.h"
 #include "signal/frmMain.h"
 #include "signal/rowPlotPanel.h"
 
-#include <QApplication>
+#include <QtGlobal>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
 #include <random>
 
 namespace {
+
+// These figures are offscreen ones whatever QT_QPA_PLATFORM the shell names: the shared main
+// keeps a platform that is named, so this is set before main runs.
+[[maybe_unused]] const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
 
 constexpr int Sites = 30000;
 
@@ -33,9 +38,13 @@ struct Window {
     }
 };
 
-// Made on first use and released at the end of main, while the application still stands: a
-// window destroyed after QApplication (as a function's static would be) crashes the exit.
+// Made on first use and released after the last benchmark, while the application still stands:
+// a window destroyed after QApplication (as a function's static would be) crashes the exit.
 std::unique_ptr<Window> shown, spareShown;
+[[maybe_unused]] const bool released = qt_bench_main::releaseBeforeQuit([] {
+    shown.reset();
+    spareShown.reset();
+});
 
 Window& window() {
     if (!shown)
@@ -113,14 +122,3 @@ void BM_MoveReadOut30000(benchmark::State& state) {
 BENCHMARK(BM_MoveReadOut30000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    shown.reset();
-    spareShown.reset();
-    return 0;
-}

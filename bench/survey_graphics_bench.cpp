@@ -8,10 +8,11 @@
 #include "design/frmSvyGraph.h"
 #include "design/survey_import.h"
 #include "forms/picturebox.h"
+#include "qt_bench_main.h"
 #include "synthetic_survey.h"
 
 #include <cstdlib>
-#include <QApplication>
+#include <QtGlobal>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,6 +20,10 @@
 #include <memory>
 
 namespace {
+
+// These figures are offscreen ones whatever QT_QPA_PLATFORM the shell names: the shared main
+// keeps a platform that is named, so this is set before main runs.
+[[maybe_unused]] const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
 
 // Sample sites, masked sites and outliers spread through the survey, so every highlight draws.
 void markSites(design::SurveyData& s) {
@@ -124,9 +129,13 @@ void saveColourMap(benchmark::State& state, Window& w) {
     std::filesystem::remove(file);
 }
 
-// Made on first use and released at the end of main, while the application still stands: a
-// window destroyed after QApplication (as a function's static would be) crashes the exit.
+// Made on first use and released after the last benchmark, while the application still stands:
+// a window destroyed after QApplication (as a function's static would be) crashes the exit.
 std::unique_ptr<Window> transectShown, gridShown;
+[[maybe_unused]] const bool released = qt_bench_main::releaseBeforeQuit([] {
+    transectShown.reset();
+    gridShown.reset();
+});
 
 Window& transectWindow() {
     if (!transectShown)
@@ -185,14 +194,3 @@ BENCHMARK(BM_SaveBmpTransect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveBmpGrid30000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    transectShown.reset();
-    gridShown.reset();
-    return 0;
-}

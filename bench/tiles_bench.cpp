@@ -13,7 +13,6 @@
 #include "mapper/tiles/emfilter.h"
 #include "mapper/tiles/tilelines.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
@@ -182,13 +181,3 @@ void DrawSurveyGrid30000(benchmark::State& state) {
 BENCHMARK(DrawSurveyGrid30000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
