@@ -14,19 +14,10 @@
 # five repetitions. The benchmarks run here are those with a peer line, and no others.
 # The peers that compare numbers read what the benchmarks dump into a scratch folder first.
 set -e
-B=${1:-build/bench/bench}
-ROUNDS=${2:-3}
-CORE=${3:-3}
-MIN_TIME=${4:-0.1}
-S=$(dirname "$0")
-R="--benchmark_repetitions=5 --benchmark_report_aggregates_only=true"
-R="$R --benchmark_min_time=$MIN_TIME"
-export TAVO_PEER_MIN_TIME=$MIN_TIME TAVO_PEER_REPETITIONS=5
+. "$(dirname "$0")/sitting_common.sh"
 DUMP=$(mktemp -d)
 trap 'rm -rf "$DUMP"' EXIT
-pin() { taskset -c "$CORE" "$@"; }
 bench() { pin "$B/$1" $R --benchmark_filter="$2" 2>/dev/null | grep -E '_median|heap'; }
-peer() { echo "-- $*"; pin /usr/bin/python3 "$S/$@"; }
 
 TAVO_REGRESSION_DUMP=$DUMP "$B/regression_bench" --benchmark_filter=NONE >/dev/null
 RASTER_BENCH_DUMP=$DUMP "$B/raster_bench" --benchmark_filter=NONE >/dev/null
@@ -34,39 +25,34 @@ TILES_BENCH_DUMP=$DUMP "$B/tiles_bench" --benchmark_filter=Filter --benchmark_mi
     >/dev/null
 "$B/whc_bench" --benchmark_min_time=0 >/dev/null
 
-start=$(date +%s)
-for round in $(seq "$ROUNDS"); do
-    for heap in programs default; do
-        export TAVO_BENCH_HEAP=$heap
-        echo "== round $round heap $heap"
-        bench survey_bench 'BM_ReadSurveyFile/|BM_VectorMeanSD|BM_VectorCorrelation'
-        peer survey_peer.py
-        bench signal_bench 'BM_ReadLoggerFile|BM_ReadGeneric'
-        peer signal_peer.py
-        bench raster_bench 'BM_Interpolate'
-        peer raster_peer.py "$DUMP"
-        bench regression_bench \
-            'BM_EstimateAllDepths|BM_SurveyPass/|BM_PredictSurveySites|BM_ModelSearch|BM_MoranMoments'
-        peer regression_peer.py "$DUMP"
-        peer model_search_peer.py "$DUMP"
-        peer moran_peer.py "$DUMP"
-        bench tiles_bench 'Filter30000In250Lines|Crossings30000RowsBy50Lines'
-        peer tiles_peer.py "$DUMP"
-        peer drawdown_peer.py
-        bench whc_bench 'BM_CalcWHCValues'
-        peer whc_peer.py
-        bench yield_loss_bench 'BM_YieldLoss'
-        peer yield_loss_peer.py
-        bench conversion_bench 'BM_ConvertAndStats|BM_PrdText'
-        peer conversion_peer.py
-        bench exploration_bench 'StatsAndBins|RecalcPCVectors|SignalStats|CoordinateStatistics'
-        peer exploration_peer.py
-        bench optimisation_bench 'BM_SearchSWCParas'
-        peer optimisation_peer.py
-        bench vuze_bench '.'
-        peer vuze_bench_peer.py
-        bench survey_graphics_bench 'BM_ScatterPlot|BM_SaveBmp|BM_CSPlot'
-        peer survey_graphics_peer.py
-    done
-    echo "== round $round done, $(($(date +%s) - start)) s since the first round began"
-done
+heap_round() {
+    bench survey_bench 'BM_ReadSurveyFile/|BM_VectorMeanSD|BM_VectorCorrelation'
+    peer survey_peer.py
+    bench signal_bench 'BM_ReadLoggerFile|BM_ReadGeneric'
+    peer signal_peer.py
+    bench raster_bench 'BM_Interpolate'
+    peer raster_peer.py "$DUMP"
+    bench regression_bench \
+        'BM_EstimateAllDepths|BM_SurveyPass/|BM_PredictSurveySites|BM_ModelSearch|BM_MoranMoments'
+    peer regression_peer.py "$DUMP"
+    peer model_search_peer.py "$DUMP"
+    peer moran_peer.py "$DUMP"
+    bench tiles_bench 'Filter30000In250Lines|Crossings30000RowsBy50Lines'
+    peer tiles_peer.py "$DUMP"
+    peer drawdown_peer.py
+    bench whc_bench 'BM_CalcWHCValues'
+    peer whc_peer.py
+    bench yield_loss_bench 'BM_YieldLoss'
+    peer yield_loss_peer.py
+    bench conversion_bench 'BM_ConvertAndStats|BM_PrdText'
+    peer conversion_peer.py
+    bench exploration_bench 'StatsAndBins|RecalcPCVectors|SignalStats|CoordinateStatistics'
+    peer exploration_peer.py
+    bench optimisation_bench 'BM_SearchSWCParas'
+    peer optimisation_peer.py
+    bench vuze_bench '.'
+    peer vuze_bench_peer.py
+    bench survey_graphics_bench 'BM_ScatterPlot|BM_SaveBmp|BM_CSPlot'
+    peer survey_graphics_peer.py
+}
+rounds heap_round

@@ -14,31 +14,19 @@
 # and the peers' faults column are minor page faults per call. On a loaded machine compare
 # CPU times.
 set -e
-B=${1:-build/bench/bench}
-ROUNDS=${2:-3}
-CORE=${3:-3}
-MIN_TIME=${4:-0.1}
-S=$(dirname "$0")
-R="--benchmark_repetitions=5 --benchmark_report_aggregates_only=true"
-R="$R --benchmark_min_time=$MIN_TIME"
-export TAVO_PEER_MIN_TIME=$MIN_TIME TAVO_PEER_REPETITIONS=5
-pin() { taskset -c "$CORE" "$@"; }
+. "$(dirname "$0")/sitting_common.sh"
 bench() { pin "$B/$1" $R --benchmark_filter="$2" 2>/dev/null; }
-peer() { echo "-- $*"; pin /usr/bin/python3 "$S/$@"; }
 
-start=$(date +%s)
-for round in $(seq "$ROUNDS"); do
-    for heap in programs default; do
-        export TAVO_BENCH_HEAP=$heap
-        echo "== round $round heap $heap"
-        bench survey_bench '.'
-        peer survey_peer.py
-        bench signal_bench 'Logger|Generic'
-        peer signal_peer.py
-    done
+heap_round() {
+    bench survey_bench '.'
+    peer survey_peer.py
+    bench signal_bench 'Logger|Generic'
+    peer signal_peer.py
+}
+searches() {
     unset TAVO_BENCH_HEAP
-    echo "== round $round, searches and statistics"
+    echo "== round $1, searches and statistics"
     bench srs_bench '.'
     bench auto_bench '.'
-    echo "== round $round done, $(($(date +%s) - start)) s since the first round began"
-done
+}
+rounds heap_round searches
