@@ -15,6 +15,7 @@
 # The peers that compare numbers read what the benchmarks dump into a scratch folder first.
 set -e
 . "$(dirname "$0")/sitting_common.sh"
+need_modules numpy pandas scipy statsmodels matplotlib
 DUMP=$(mktemp -d)
 trap 'rm -rf "$DUMP"' EXIT
 bench() { pin "$B/$1" $R --benchmark_filter="$2" 2>/dev/null | grep -E '_median|heap'; }

@@ -15,6 +15,7 @@
 # CPU times.
 set -e
 . "$(dirname "$0")/sitting_common.sh"
+need_modules numpy pandas
 bench() { pin "$B/$1" $R --benchmark_filter="$2" 2>/dev/null; }
 
 heap_round() {

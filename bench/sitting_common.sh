@@ -31,3 +31,19 @@ rounds() {
         echo "== round $round done, $(($(date +%s) - start)) s since the first round began"
     done
 }
+
+# The Python modules the sitting's peers import (each packaged by Debian as python3-NAME): a
+# missing one stops the sitting before its first round, rather than a peer in the middle of it.
+need_modules() {
+    modules='' packages=''
+    for m in "$@"; do
+        if ! /usr/bin/python3 -c "import $m" 2>/dev/null; then
+            modules="$modules $m"
+            packages="$packages python3-$m"
+        fi
+    done
+    if [ -n "$modules" ]; then
+        echo "$(basename "$0"): the Python peers cannot import$modules: apt-get install$packages" >&2
+        exit 1
+    fi
+}
