@@ -3,8 +3,8 @@
 # One sitting of the chart figures beside their floors, with an older build's chart benchmark
 # interleaved, each run pinned to one core, on the programs' heap and then on the C library's
 # default. Ratios are taken within a round (chart over floor, old over new), so that the load
-# of the moment falls on both sides; the medians of the repetitions are read, CPU time first
-# (the machine is shared: wall time is given beside it).
+# of the moment falls on both sides; the fastest of the repetitions is read, CPU time first
+# (the machine is shared, and other work only ever adds to a run's time).
 #   bench/charts_sitting.sh NEW_BIN_DIR [OLD_BIN_DIR] [ROUNDS] [CORE] > sitting.txt
 # With TAVO_BENCH_PICTURES=<folder> the pictures of each chart and its floor are written there
 # as PNG files; `compare -metric AE a-chart.png a-floor.png null:` prints the pixels that
@@ -134,8 +134,9 @@ NEW=${1:?new build/bench/bench}
 OLD=${2:-}
 ROUNDS=${3:-5}
 CORE=${4:-3}
-R="--benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_time=0.2"
-run() { taskset -c "$CORE" "$@" $R 2>/dev/null | grep -E '_median' ; }
+R="--benchmark_repetitions=5 --benchmark_min_time=0.2"
+# Every repetition and the median: the summary reads the fastest repetition of each side.
+run() { taskset -c "$CORE" "$@" $R 2>/dev/null | grep -vE '_(mean|stddev|cv) ' | grep -E ' ms ' ; }
 for round in $(seq "$ROUNDS"); do
     for heap in programs default; do
         echo "== round $round heap $heap"
@@ -144,4 +145,35 @@ for round in $(seq "$ROUNDS"); do
             --benchmark_filter='Repaint' | sed 's/^/old /'
         TAVO_BENCH_HEAP=$heap run "$NEW/signal_plots_bench" --benchmark_filter=RepaintSurveyGrid
     done
-done
+done | tee "${TMPDIR:-/tmp}/charts_sitting.txt"
+# Each chart over its floor (and the old build's chart over the same floor), on each heap: the
+# fastest repetition of each side over the sitting and their ratio, and the range of the ratios
+# taken within each round. The fastest, since other work on a shared machine only ever adds
+# to a run's time.
+python3 - "${TMPDIR:-/tmp}/charts_sitting.txt" << 'PY'
+import re, sys
+runs, key = {}, None
+for line in open(sys.argv[1]):
+    m = re.match(r'^== round (\d+) heap (\w+)', line)
+    if m:
+        key = (int(m.group(1)), m.group(2))
+        continue
+    m = re.match(r'^(old )?(\S+?)(_median)?\s+[\d.]+ ms\s+([\d.]+) ms', line)
+    if m and key and not m.group(3):
+        name = (m.group(1) or '') + m.group(2)
+        runs.setdefault((key[1], name), {}).setdefault(key[0], []).append(float(m.group(4)))
+PAIRS = [(f'{w}Repaint30000/ratio%:{r}', f'Floor30000AtRatio/ratio%:{r}')
+         for w in ('', 'old ') for r in (100, 125, 150, 200)]
+PAIRS += [('Repaint32000In250Series', 'Floor32000In250Series'),
+          ('RepaintSurveyGrid30000/floor:0', 'RepaintSurveyGrid30000/floor:1')]
+print('\n== the fastest CPU ms of the sitting, chart and floor, their ratio, the rounds\' ratios')
+for heap in ('programs', 'default'):
+    for chart, floor in PAIRS:
+        a, b = runs.get((heap, chart)), runs.get((heap, floor))
+        if not a or not b:
+            continue
+        r = [min(a[k]) / min(b[k]) for k in a if k in b]
+        fa = min(min(v) for v in a.values())
+        fb = min(min(v) for v in b.values())
+        print(f"{heap:8s} {chart:34s} {fa:7.3f} {fb:7.3f}  x{fa / fb:.2f}  ({min(r):.2f}-{max(r):.2f})")
+PY

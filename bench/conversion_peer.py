@@ -4,11 +4,11 @@
 
     /usr/bin/python3 bench/conversion_peer.py
 
-Prints the median CPU time of each step in milliseconds (peer_timing.py).
+Prints the fastest CPU time of each step in milliseconds (peer_timing.py).
 """
 
 import numpy as np
-from peer_timing import median_ms
+from peer_timing import best_ms
 
 ROWS = {  # Vantry sets for 0.3 to 0.6 m, s1 vertical: s1 > s2, s1 < s2, s1 = s2
     "gt": (0.836, -1.307, 2.569), "lt": (0.881, 1.318, -0.102), "eq": (0.699, 0.623, 0.611)}
@@ -58,4 +58,4 @@ for n in (30000, 100000):
     ids, rows, x, y, s1, s2 = survey(n)
     ece = convert(s1, s2)[0]
     print("n=%d convert+stats %.2f ms, prd text %.2f ms" %
-          (n, median_ms(lambda: convert(s1, s2)), median_ms(lambda: prd_text(ids, rows, x, y, ece))))
+          (n, best_ms(lambda: convert(s1, s2)), best_ms(lambda: prd_text(ids, rows, x, y, ece))))

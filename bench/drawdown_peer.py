@@ -5,7 +5,7 @@
 # test on every segment inside a transect, vectorised over segments and lines at once.
 
 import numpy as np
-from peer_timing import median_ms
+from peer_timing import best_ms
 
 rows, lines = 30000, 250
 per = rows // lines
@@ -30,4 +30,4 @@ def crossings():
 
 
 print(f"crossings: {crossings()}")
-print(f"numpy sign-change test: {median_ms(crossings):.2f} ms")
+print(f"numpy sign-change test: {best_ms(crossings):.2f} ms")

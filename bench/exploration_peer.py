@@ -3,7 +3,7 @@
 # of two columns (np.rint halves to even), and the log transform with its scores.
 
 import numpy as np
-from peer_timing import median_ms
+from peer_timing import best_ms
 
 i = np.arange(30000)
 s1 = 50 + 30 * np.sin(i * 0.001) + (i % 97) * 0.3
@@ -65,4 +65,4 @@ for name, f in (("stats and bins, two columns", stats_and_bins), ("log and score
                 ("signal stats and counts", signal_stats),
                 ("coordinate statistics, 250 transects", lambda: coord_stats(*t250)),
                 ("coordinate statistics, 5000 transects", lambda: coord_stats(*t5000))):
-    print(f"{name}: {median_ms(f):.3f} ms")
+    print(f"{name}: {best_ms(f):.3f} ms")

@@ -7,7 +7,7 @@
 import sys
 
 import numpy as np
-from peer_timing import median_ms
+from peer_timing import best_ms
 
 folder = sys.argv[1]
 D = 6
@@ -47,5 +47,5 @@ for n in (30, 100, 200):
     best_ours = int(ours[np.argmin(ours[:, 9]), 0])
     best_peer = int(ours[int(np.argmin(peer)), 0])
     print(f"  optimal model: TAVO {best_ours}, numpy {best_peer}")
-    t = median_ms(lambda: search(X, Y, ours))
+    t = best_ms(lambda: search(X, Y, ours))
     print(f"  numpy search, n = {n}, 36 models x 6 depths: {t:.2f} ms")

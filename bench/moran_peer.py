@@ -8,13 +8,13 @@
 import sys
 
 import numpy as np
-from peer_timing import median_ms
+from peer_timing import best_ms
 
 folder = sys.argv[1]
 
 
 def seconds(f):
-    return median_ms(f) / 1000
+    return best_ms(f) / 1000
 
 
 def load(n, name):

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# What the peer scripts share: the median of repeated runs of a call as wall time and as the
+# What the peer scripts share: the fastest of repeated runs of a call as wall time and as the
 # process's CPU time, and the call's minor page faults (getrusage), to set beside a
-# benchmark's medians (--benchmark_repetitions=5) and its "faults" counter: medians on both
-# sides, so that neither side's figure is its luckiest run. On a loaded machine the CPU
-# times are the steadier of the two.
+# benchmark's fastest repetition (--benchmark_repetitions=5, read by sitting_ratios.py) and
+# its "faults" counter: the fastest on both sides, since on a shared machine other work only
+# ever adds to a run's time (the caches and memory it shares), and the fastest run is the one
+# it touched least. On a loaded machine the CPU times are the steadier of the two.
 #
 # The heap: a peer runs, as the benchmarks do (as_programs_run.h), on the heap the programs set
 # up at start (common::keepFreedMemory: buffers up to 32 MB served from the heap, up to 64 MB
@@ -88,8 +89,8 @@ def calls(fn, timer=time.process_time):
 
 
 def measure(fn, number=None, repeat=None):
-    """Per call: median wall ms, median CPU ms, median minor page faults, and the lowest and
-    highest wall ms of the repetitions; number calls a repetition, by default as many as
+    """Per call: the fastest repetition's wall ms and CPU ms, the median minor page faults, and
+    the lowest and highest wall ms of the repetitions; number calls a repetition, by default as many as
     MIN_TIME takes."""
     repeat = repeat or REPETITIONS
     number = number or calls(fn)
@@ -110,12 +111,12 @@ def measure(fn, number=None, repeat=None):
     finally:
         if enabled:
             gc.enable()
-    return (statistics.median(wall), statistics.median(cpu), statistics.median(faults),
-            min(wall), max(wall), number, repeat)
+    return (min(wall), min(cpu), statistics.median(faults), min(wall), max(wall), number,
+            repeat)
 
 
-def median_ms(fn, number=None, repeat=None, timer=time.process_time):
-    """Median ms per call of repeat runs of number calls (by default as many as MIN_TIME
+def best_ms(fn, number=None, repeat=None, timer=time.process_time):
+    """The fastest ms per call of repeat runs of number calls (by default as many as MIN_TIME
     takes), for peers that print their own lines: CPU time, as the benchmarks' CPU column, so
     that other work on a shared machine stays out of a ratio with them."""
     repeat = repeat or REPETITIONS
@@ -126,10 +127,10 @@ def median_ms(fn, number=None, repeat=None, timer=time.process_time):
         for _ in range(number):
             fn()
         times.append((timer() - t0) / number * 1000)
-    return statistics.median(times)
+    return min(times)
 
 
 def report(name, fn, number=None, repeat=None):
     w, c, f, lo, hi, number, repeat = measure(fn, number, repeat)
-    print("%-28s %9.3f ms wall %9.3f ms cpu %8.1f faults  (wall %.3f-%.3f, median of %d x %d)"
+    print("%-28s %9.3f ms wall %9.3f ms cpu %8.1f faults  (wall %.3f-%.3f, fastest of %d x %d)"
           % (name, w, c, f, lo, hi, repeat, number))

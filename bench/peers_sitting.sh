@@ -10,15 +10,18 @@
 #   python3 bench/sitting_ratios.py sitting.txt
 # MIN_TIME (seconds, 0.1 unless given) is the least CPU time of one repetition on both sides:
 # a benchmark's --benchmark_min_time, a peer's TAVO_PEER_MIN_TIME (peer_timing.py); a call
-# longer than that is made once a repetition, on both sides. Each side reports the median of
-# five repetitions. The benchmarks run here are those with a peer line, and no others.
+# longer than that is made once a repetition, on both sides. Each side reports the fastest of
+# five repetitions (the benchmarks print each, and their median). The benchmarks run here are those with a peer line, and no others.
 # The peers that compare numbers read what the benchmarks dump into a scratch folder first.
 set -e
 . "$(dirname "$0")/sitting_common.sh"
 need_modules numpy pandas scipy statsmodels matplotlib
 DUMP=$(mktemp -d)
 trap 'rm -rf "$DUMP"' EXIT
-bench() { pin "$B/$1" $R --benchmark_filter="$2" 2>/dev/null | grep -E '_median|heap'; }
+bench() {
+    pin "$B/$1" $R --benchmark_filter="$2" 2>/dev/null | grep -vE '_(mean|stddev|cv) ' |
+        grep -E ' (ns|us|ms|s) |heap'
+}
 
 TAVO_REGRESSION_DUMP=$DUMP "$B/regression_bench" --benchmark_filter=NONE >/dev/null
 RASTER_BENCH_DUMP=$DUMP "$B/raster_bench" --benchmark_filter=NONE >/dev/null

@@ -12,7 +12,7 @@ import sys
 import numpy as np
 from scipy import ndimage, interpolate
 
-from peer_timing import median_ms, report
+from peer_timing import best_ms, report
 
 args = [a for a in sys.argv[1:] if a != "--griddata"]
 folder = args[0] if args else "/tmp"
@@ -68,6 +68,6 @@ nodes = (np.arange(1, N + 1) - 0.5) / N
 gx = xlo + nodes * (xhi - xlo)
 gy = ylo + nodes * (yhi - ylo)
 GX, GY = np.meshgrid(gx, gy, indexing="ij")
-t = median_ms(lambda: [interpolate.griddata(sites[:, :2], sites[:, c + 2], (GX, GY))
+t = best_ms(lambda: [interpolate.griddata(sites[:, :2], sites[:, c + 2], (GX, GY))
                         for c in range(cols)])
 print(f"scipy griddata (linear) of {cols} columns to the 50 x 50 nodes: {t:.1f} ms")

@@ -6,8 +6,8 @@
 #     --target survey_bench signal_bench srs_bench auto_bench
 #   bench/readers_sitting.sh [BIN_DIR] [ROUNDS] [CORE] [MIN_TIME] > sitting.txt
 #   python3 bench/sitting_ratios.py sitting.txt
-# The machine is shared: every run is pinned to one core; read the medians of the repetitions
-# (the peers print medians of theirs too, each repetition at least MIN_TIME seconds of CPU
+# The machine is shared: every run is pinned to one core; read the fastest of the repetitions
+# (the peers print the fastest of theirs too, each repetition at least MIN_TIME seconds of CPU
 # time on both sides, as in peers_sitting.sh), and compare runs of one sitting only. The
 # readers run twice a round: with the heap as the programs set it up at start, and with the C
 # library's default (TAVO_BENCH_HEAP=default), and so do their peers; their "faults" counter

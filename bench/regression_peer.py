@@ -9,14 +9,14 @@ import sys
 
 import numpy as np
 import statsmodels.api as sm
-from peer_timing import median_ms
+from peer_timing import best_ms
 
 folder = sys.argv[1]
 D = 6
 
 
 def seconds(f):
-    return median_ms(f) / 1000
+    return best_ms(f) / 1000
 
 
 def load(n, name):

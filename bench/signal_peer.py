@@ -6,7 +6,7 @@
 # written as the program writes it (a temporary file synced and renamed), the rows rounded,
 # stored back and checked to start at 1 and step by 0 or 1; and the fixed-column logger
 # import with read_fwf, its rejected lines with their numbers into a reject log written the
-# same way. Medians of the repetitions (peer_timing.py).
+# same way. The fastest of the repetitions (peer_timing.py).
 # Left out: the program reads an item that is not a number as 0, read_csv makes the column
 # text; read_fwf's parser is pandas' own, not checked to round correctly (for these one- and
 # two-decimal fields it gives the correctly rounded doubles); the logs' bytes are pandas'.

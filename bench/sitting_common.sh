@@ -7,8 +7,8 @@ ROUNDS=${2:-3}
 CORE=${3:-3}
 MIN_TIME=${4:-0.1}
 S=$(dirname "$0")
-R="--benchmark_repetitions=5 --benchmark_report_aggregates_only=true"
-R="$R --benchmark_min_time=$MIN_TIME"
+# Every repetition is printed with the aggregates: sitting_ratios.py reads the fastest.
+R="--benchmark_repetitions=5 --benchmark_min_time=$MIN_TIME"
 export TAVO_PEER_MIN_TIME=$MIN_TIME TAVO_PEER_REPETITIONS=5
 pin() { taskset -c "$CORE" "$@"; }
 peer() { echo "-- $*"; pin /usr/bin/python3 "$S/$@"; }

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The figures of a sitting of peers_sitting.sh: for each benchmark and the peer line that does
-# the same work, on each heap, the benchmark's CPU ms (median of its repetitions), the peer's
-# CPU ms (likewise), and peer over benchmark taken within each round; printed as the median of
-# the rounds with their range. A pair missing from a round is left out of that round. Several
-# sittings' outputs are read as one sitting of all their rounds.
+# the same work, on each heap, the benchmark's CPU ms (the fastest of its repetitions over all
+# rounds), the peer's CPU ms (likewise), their ratio, and the range of the ratios taken within
+# each round (each side's fastest repetition of the round). The fastest, since other work on a
+# shared machine only ever adds to a run's time: it is the figure that a sitting under another
+# load gives again. A pair missing from a round is left out of that round. Several sittings'
+# outputs are read as one sitting of all their rounds; an output of medians alone (older
+# sittings) is read by its medians.
 #   python3 bench/sitting_ratios.py sitting.txt [more.txt ...]
 import re
-import statistics
 import sys
 
 # (the benchmark's name, the peer script, the peer line's name here, a pattern of the peer
@@ -77,17 +79,20 @@ PAIRS = [
           ("BM_{0}Grid30000", "grid30000 map {1}", r"^grid30000 map: .* {1} " + MS)),
 ]
 UNIT = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
-MEDIAN = re.compile(r"^(\S+)_median\s+[\d.]+ (ns|us|ms|s)\s+([\d.]+) (ns|us|ms|s)\b")
+# A repetition's line, or (older sittings) the median's: name, CPU time and its unit.
+RUN = re.compile(r"^(\S+?)(_median)?\s+[\d.]+ (?:ns|us|ms|s)\s+([\d.]+) (ns|us|ms|s)\b")
 
 
 def read(lines, sitting=0, rounds=None):
     """{(sitting, round, heap): ({benchmark: cpu ms}, {(script, pattern): peer ms})}"""
     rounds, here, script = {} if rounds is None else rounds, None, None
+    runs = {}  # {(round key, benchmark): ([repetitions' cpu ms], [medians])}
     for line in lines:
         line = line.rstrip("\n")
         m = re.match(r"^== round (\d+) heap (\w+)$", line)
         if m:
-            here = rounds.setdefault((sitting, int(m[1]), m[2]), ({}, {}))
+            key = (sitting, int(m[1]), m[2])
+            here = rounds.setdefault(key, ({}, {}))
             continue
         if line.startswith("== "):  # a part of a round that is not one heap's
             here = None
@@ -96,9 +101,11 @@ def read(lines, sitting=0, rounds=None):
         if line.startswith("-- "):
             script = line[3:].split()[0]
             continue
-        m = MEDIAN.match(line)
+        m = RUN.match(line)
         if m:
-            here[0][m[1]] = float(m[3]) * UNIT[m[4]]
+            reps, medians = runs.setdefault((key, m[1]), ([], []))
+            (medians if m[2] else reps).append(float(m[3]) * UNIT[m[4]])
+            here[0][m[1]] = min(reps) if reps else medians[-1]
             continue
         for _, s, _, pattern in PAIRS:
             if s == script:
@@ -108,19 +115,15 @@ def read(lines, sitting=0, rounds=None):
     return rounds
 
 
-def spread(values, form):
-    return "%s (%s-%s)" % (form % statistics.median(values), form % min(values),
-                           form % max(values))
-
-
 def main(paths):
     rounds = {}
     for sitting, path in enumerate(paths):
         with open(path) as f:
             read(f, sitting, rounds)
     heaps = sorted({h for _, _, h in rounds}, key=lambda h: h != "programs")
-    print("%-36s %-22s %-8s %-22s %-22s %s" % ("benchmark", "peer", "heap", "benchmark CPU ms",
-                                              "peer CPU ms", "peer / benchmark"))
+    print("%-36s %-22s %-8s %-16s %-16s %-16s %s" % (
+        "benchmark", "peer", "heap", "benchmark CPU ms", "peer CPU ms", "peer / benchmark",
+        "rounds' ratios"))
     for name, script, label, pattern in PAIRS:
         for heap in heaps:
             b, p, r = [], [], []
@@ -130,9 +133,9 @@ def main(paths):
                     p.append(peers[(script, pattern)])
                     r.append(p[-1] / b[-1] if b[-1] else float("nan"))
             if r:
-                print("%-36s %-22s %-8s %-22s %-22s %s  [%d rounds]"
-                      % (name, label, heap, spread(b, "%.3g"), spread(p, "%.3g"),
-                         spread(r, "%.2f"), len(r)))
+                ratio = min(p) / min(b) if min(b) else float("nan")
+                print("%-36s %-22s %-8s %-16.3g %-16.3g %-16.2f %.2f-%.2f  [%d rounds]"
+                      % (name, label, heap, min(b), min(p), ratio, min(r), max(r), len(r)))
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@
 # the same pixel size (594 x 489, dots 2 pixels wide, highlights 4), and the image saved as a
 # bitmap; and the colour-scale map of z1 over the site coordinates, four class colours at
 # dots 4 pixels wide in a square frame, saved the same way. A bitmap is written as the program
-# writes it: a temporary file synced and renamed. Prints the median CPU time of the
+# writes it: a temporary file synced and renamed. Prints the fastest CPU time of the
 # repetitions of each step in milliseconds.
 import io
 import math
@@ -120,33 +120,33 @@ def save_bmp(rgb, path):
 
 # One call a repetition: each draw opens a figure of its own, kept open until the step is done.
 # CPU time, as the benchmark's CPU column.
-def median_ms(f):
+def best_ms(f):
     times = []
     for _ in range(peer_timing.REPETITIONS):
         t = time.process_time()
         out = f()
         times.append((time.process_time() - t) * 1000)
-    return sorted(times)[len(times) // 2], out
+    return min(times), out
 
 
 def main():
     folder = tempfile.mkdtemp()
     for name, (z1, z2) in (("transect", transect()), ("grid30000", grid(30000))):
         st = statuses(z1, z2)
-        draw_ms, fig = median_ms(lambda: draw(z1, z2, st))
+        draw_ms, fig = best_ms(lambda: draw(z1, z2, st))
         rgb = np.asarray(fig.canvas.buffer_rgba())[:, :, :3]
         path = os.path.join(folder, name + ".bmp")
-        save_ms, _ = median_ms(lambda: save_bmp(rgb, path))
+        save_ms, _ = best_ms(lambda: save_bmp(rgb, path))
         plt.close("all")
         print(f"{name}: {len(z1)} sites, draw {draw_ms:.2f} ms, save {save_ms:.2f} ms")
     for name, (x, y), (z1, _) in (
         ("transect map", transect_xy(), transect()),
         ("grid30000 map", grid_xy(30000), grid(30000)),
     ):
-        draw_ms, fig = median_ms(lambda: draw_map(x, y, z1))
+        draw_ms, fig = best_ms(lambda: draw_map(x, y, z1))
         rgb = np.asarray(fig.canvas.buffer_rgba())[:, :, :3]
         path = os.path.join(folder, "map.bmp")
-        save_ms, _ = median_ms(lambda: save_bmp(rgb, path))
+        save_ms, _ = best_ms(lambda: save_bmp(rgb, path))
         plt.close("all")
         print(f"{name}: {len(z1)} sites, draw {draw_ms:.2f} ms, save {save_ms:.2f} ms")
     for f in os.listdir(folder):

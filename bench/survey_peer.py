@@ -17,7 +17,7 @@ import tempfile
 
 import numpy as np
 import pandas as pd
-from peer_timing import median_ms, report
+from peer_timing import best_ms, report
 
 
 def write_file(path, records):
@@ -50,8 +50,8 @@ def main():
                    lambda: pd.read_csv(path, header=None, float_precision="round_trip"))
     for n in (30000, 300000):
         x, y = signal(n, 0), signal(n, 0.4)
-        print("mean_std/%-7d %9.3f us" % (n, 1000 * median_ms(lambda: (x.mean(), x.std(ddof=1)))))
-        print("corrcoef/%-7d %9.3f us" % (n, 1000 * median_ms(lambda: np.corrcoef(x, y)[0, 1])))
+        print("mean_std/%-7d %9.3f us" % (n, 1000 * best_ms(lambda: (x.mean(), x.std(ddof=1)))))
+        print("corrcoef/%-7d %9.3f us" % (n, 1000 * best_ms(lambda: np.corrcoef(x, y)[0, 1])))
 
 
 if __name__ == "__main__":

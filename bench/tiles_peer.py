@@ -8,7 +8,7 @@ import sys
 
 import numpy as np
 import pandas as pd
-from peer_timing import median_ms
+from peer_timing import best_ms
 
 folder = sys.argv[1] if len(sys.argv) > 1 else "/tmp"
 rows = np.loadtxt(f"{folder}/tiles_rows.txt")
@@ -27,4 +27,4 @@ def smooth():
 
 peer = smooth()
 print(f"largest difference from the program: {np.max(np.abs(peer - program)):.3g}")
-print(f"pandas rolling mean per line: {median_ms(smooth):.2f} ms")
+print(f"pandas rolling mean per line: {best_ms(smooth):.2f} ms")

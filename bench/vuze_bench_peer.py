@@ -4,11 +4,11 @@
 
     /usr/bin/python3 bench/vuze_bench_peer.py
 
-Prints the median CPU time of each step in milliseconds (peer_timing.py).
+Prints the fastest CPU time of each step in milliseconds (peer_timing.py).
 """
 
 import numpy as np
-from peer_timing import median_ms
+from peer_timing import best_ms
 
 SITES, DEPTHS = 30000, 4
 
@@ -132,7 +132,7 @@ def main():
     m, _ = build(pro)
     ece, sp, th, rb = m[:, :, 3], m[:, :, 4], m[:, :, 5], m[:, :, 6]
     for mt in (1, 2):
-        ms = median_ms(lambda: vuze_eca(ece, sp, th, rb, -5, 10, mt))
+        ms = best_ms(lambda: vuze_eca(ece, sp, th, rb, -5, 10, mt))
         print(f"CalcFullCeca MT {mt}: {ms:.3f} ms")
 
     pro14 = profile(SITES, DEPTHS, 7)
@@ -142,11 +142,11 @@ def main():
     def run():
         mm, _ = build(pro14)
         return analyses(mm, z1)
-    print(f"matrix and analyses, 14 columns: {median_ms(run):.3f} ms")
+    print(f"matrix and analyses, 14 columns: {best_ms(run):.3f} ms")
 
     big = survey(100000)
     ids = 1.0 + np.arange(200) * 499
-    print(f"merge 200 into 100,000: {median_ms(lambda: merge(ids, big)):.3f} ms")
+    print(f"merge 200 into 100,000: {best_ms(lambda: merge(ids, big)):.3f} ms")
 
 
 if __name__ == "__main__":

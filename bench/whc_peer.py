@@ -9,7 +9,7 @@
 import os, sys, tempfile
 import numpy as np
 import pandas as pd
-from peer_timing import median_ms
+from peer_timing import best_ms
 
 WIDTHS = np.array([30, 30, 30, 30, 30, 30, 180.0])
 
@@ -42,7 +42,7 @@ d = sys.argv[1] if len(sys.argv) > 1 else os.path.join(tempfile.gettempdir(),
 if not os.path.exists(os.path.join(d, "regprd.tmp")):
     sys.exit("run whc_bench first: no regprd.tmp in " + d)
 out = os.path.join(d, "whcprd_peer.tmp")
-print(f"numpy/pandas peer 30000 sites: {median_ms(lambda: run(d)):.1f} ms")
+print(f"numpy/pandas peer 30000 sites: {best_ms(lambda: run(d)):.1f} ms")
 with open(out, "w", newline="") as f:
     f.write(run(d)[1])
 with open(out) as a, open(os.path.join(d, "whcprd.tmp")) as b:

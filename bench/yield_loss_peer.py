@@ -5,7 +5,7 @@
 # as the benchmarked step, nothing is written.
 import os, sys, tempfile
 import numpy as np
-from peer_timing import median_ms
+from peer_timing import best_ms
 
 CROPS = [("alfalfa", 2.0, 7.3), ("barley", 8.0, 5.0), ("bean", 1.0, 19.0),
          ("corn", 1.7, 12.0), ("cotton", 7.7, 5.2), ("cowpea", 4.9, 12.0)]
@@ -39,4 +39,4 @@ def run(d):
 for n in (30000,):
     with tempfile.TemporaryDirectory() as d:
         make(d, n)
-        print(f"numpy peer {n} sites: {median_ms(lambda: run(d)):.1f} ms")
+        print(f"numpy peer {n} sites: {best_ms(lambda: run(d)):.1f} ms")
