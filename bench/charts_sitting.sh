@@ -17,8 +17,8 @@
 #   bench/charts_sitting.sh --pictures [ROUNDS] [CORE] [COMMIT...] > sitting.txt
 # COMMIT defaults to e757e22 (the kept picture made on every change) and c939617 (before the
 # picture). The builds, their runs and the memory figures' fresh processes are interleaved
-# round by round; the summary at the end gives each figure's median over the rounds and each
-# older build's ratio to this tree's within a round (median and range). With
+# round by round; the summary at the end gives each figure's fastest repetition of the
+# sitting, and each older build's ratio to this tree's within a round (median and range). With
 # TAVO_BENCH_INSTRUCTIONS=1 the timed paints of each build are also counted by callgrind, one
 # iteration each (the ratios the load of a shared machine cannot move).
 set -e
@@ -52,14 +52,15 @@ CMAKE
             echo 'target_sources(chart_picture_bench PRIVATE qt_bench_main.cpp)' >> "$lists"
         configure "$src" "$OUT/$c"
     done
-    R5="--benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_time=0.2"
+    # Every repetition is printed: the summary reads each build's fastest of a round.
+    R5="--benchmark_repetitions=5 --benchmark_min_time=0.2"
     pinned() { taskset -c "$CORE" "$@" 2> /dev/null; }
     for round in $(seq "$ROUNDS"); do
         echo "== round $round"
         for build in new $COMMITS; do
             bin=$OUT/$build/bench/chart_picture_bench
             pinned "$bin" --benchmark_filter='FirstPaint|ScreenChange|Steady' $R5 |
-                grep -E '_median' | sed "s/^/$build /"
+                grep -E ' ms ' | grep -vE '_(mean|median|stddev|cv) ' | sed "s/^/$build /"
             # Memory in fresh processes, one figure each.
             for f in ChartsMemory/charts:1/ ChartsMemory/charts:5/ ChartsMemory/charts:20/ \
                 ResizeDrag30000; do
@@ -102,16 +103,20 @@ for line in open(sys.argv[1]):
     if build not in builds:
         builds.append(build)
     mb = re.search(r'MB=([-\d.]+)', rest)
-    rows.setdefault(name, {}).setdefault(build, {})[rnd] = (float(cpu), float(mb.group(1)) if mb else None)
-print('\n== medians over the rounds: CPU ms (MB where the figure is memory); each older build as a')
-print('   ratio to new within each round, median and range')
+    # The fastest repetition of the round.
+    cell = rows.setdefault(name, {}).setdefault(build, {})
+    if rnd not in cell or float(cpu) < cell[rnd][0]:
+        cell[rnd] = (float(cpu), float(mb.group(1)) if mb else None)
+print('\n== CPU ms, the fastest of the sitting (MB, where the figure is memory: the median of the')
+print('   rounds); each older build as a ratio to new within each round (each side\'s fastest),')
+print('   median and range')
 for name, by in rows.items():
     cells, new = [], by.get('new', {})
     for build in builds:
         e = by.get(build)
         if not e:
             continue
-        cell = f"{build} {statistics.median(v[0] for v in e.values()):.2f} ms"
+        cell = f"{build} {min(v[0] for v in e.values()):.2f} ms"
         mbs = [v[1] for v in e.values() if v[1] is not None]
         if mbs:
             cell += f" {statistics.median(mbs):.1f} MB"
