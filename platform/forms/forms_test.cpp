@@ -948,6 +948,17 @@ TEST(Dialogs, MessageBoxIsCentredOverTheWindowThatAsks) {
         << box.center().x() << "," << box.center().y();
 }
 
+namespace {
+// A window as the programs open theirs: shown, made active, and deleted once it closes.
+FormWindow* shownProgramWindow() {
+    auto* w = new FormWindow;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    w->activateWindow();
+    return w;
+}
+} // namespace
+
 // Every program window deletes itself on close. Closed while a dialog of its own is up (a screen
 // reader's Cancel, a timer, closing code), it must not be deleted in the middle of the dialog's
 // own loop, which would free a message box on the stack or a file dialog twice and leave the code
@@ -969,10 +980,7 @@ TEST(Dialogs, AWindowClosedUnderItsOwnDialogLeavesTheProgramRunning) {
     };
     for (const auto& [what, ask] : cases) {
         SCOPED_TRACE(what);
-        auto* owner = new FormWindow;
-        owner->setAttribute(Qt::WA_DeleteOnClose);
-        owner->show();
-        owner->activateWindow();
+        auto* owner = shownProgramWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(owner));
         const QPointer<FormWindow> alive(owner);
         QPointer<QWidget> dialog;
@@ -994,10 +1002,7 @@ TEST(Dialogs, AWindowClosedUnderItsOwnDialogLeavesTheProgramRunning) {
 // goes with it, answered as by Esc, and the answer scripted for it stays for the next question.
 TEST(Dialogs, AScriptedBoxGoesWithItsWindowAsTheRealOneDoes) {
     forms::testing::ScriptedDialogs d;
-    auto* owner = new FormWindow;
-    owner->setAttribute(Qt::WA_DeleteOnClose);
-    owner->show();
-    owner->activateWindow();
+    auto* owner = shownProgramWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(owner));
     d.answer(Answer::Yes);
     d.whileShown = [owner](const forms::testing::Shown&) {
@@ -1046,10 +1051,7 @@ TEST(Dialogs, ScriptedDialogsGoWithTheirWindowWhichOutlivesThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* owner = new FormWindow;
-        owner->setAttribute(Qt::WA_DeleteOnClose);
-        owner->show();
-        owner->activateWindow();
+        auto* owner = shownProgramWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(owner));
         const QPointer<FormWindow> alive(owner);
         c.script();
