@@ -19,29 +19,13 @@ std::string accessProblems(void (*walk)(const every_window::Visit&)) {
     return out;
 }
 
+class Accessibility : public ::testing::TestWithParam<every_window::ProgramWalk> {};
+
 } // namespace
 
-TEST(Accessibility, VEDIWindows) {
-    const std::string p = accessProblems(every_window::everyVediWindow);
+TEST_P(Accessibility, Windows) {
+    const std::string p = accessProblems(GetParam().walk);
     EXPECT_TRUE(p.empty()) << p;
 }
 
-TEST(Accessibility, DoreridozWindows) {
-    const std::string p = accessProblems(every_window::everyDoreridozWindow);
-    EXPECT_TRUE(p.empty()) << p;
-}
-
-TEST(Accessibility, QuendleWindows) {
-    const std::string p = accessProblems(every_window::everyQuendleWindow);
-    EXPECT_TRUE(p.empty()) << p;
-}
-
-TEST(Accessibility, LorvaneWindows) {
-    const std::string p = accessProblems(every_window::everyLorvaneWindow);
-    EXPECT_TRUE(p.empty()) << p;
-}
-
-TEST(Accessibility, NorvikAndLauncherWindows) {
-    const std::string p = accessProblems(every_window::everyNorvikAndLauncherWindow);
-    EXPECT_TRUE(p.empty()) << p;
-}
+INSTANTIATE_TEST_SUITE_P(, Accessibility, ::testing::ValuesIn(every_window::EveryProgram));

@@ -24,29 +24,13 @@ std::string cutCaptions(void (*walk)(const every_window::Visit&)) {
     return out;
 }
 
+class Captions : public ::testing::TestWithParam<every_window::ProgramWalk> {};
+
 } // namespace
 
-TEST(Captions, VEDIWindows) {
-    const std::string p = cutCaptions(every_window::everyVediWindow);
+TEST_P(Captions, Windows) {
+    const std::string p = cutCaptions(GetParam().walk);
     EXPECT_TRUE(p.empty()) << p;
 }
 
-TEST(Captions, DoreridozWindows) {
-    const std::string p = cutCaptions(every_window::everyDoreridozWindow);
-    EXPECT_TRUE(p.empty()) << p;
-}
-
-TEST(Captions, QuendleWindows) {
-    const std::string p = cutCaptions(every_window::everyQuendleWindow);
-    EXPECT_TRUE(p.empty()) << p;
-}
-
-TEST(Captions, LorvaneWindows) {
-    const std::string p = cutCaptions(every_window::everyLorvaneWindow);
-    EXPECT_TRUE(p.empty()) << p;
-}
-
-TEST(Captions, NorvikAndLauncherWindows) {
-    const std::string p = cutCaptions(every_window::everyNorvikAndLauncherWindow);
-    EXPECT_TRUE(p.empty()) << p;
-}
+INSTANTIATE_TEST_SUITE_P(, Captions, ::testing::ValuesIn(every_window::EveryProgram));

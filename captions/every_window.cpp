@@ -110,15 +110,23 @@ struct Walk {
     void checkKept(QWidget* w) { visit(w); }
 };
 
+// A program as it starts: its state on a test platform and its main window standing, with a
+// walk that has not yet visited the main window, which some programs fill first.
+template <class State, class MainWindow> struct Program {
+    forms::testing::TestPlatform tp;
+    State st{tp.platform};
+    MainWindow main{st};
+    Walk walk;
+    explicit Program(const Visit& visit) : walk{visit} { st.mainWindow = &main; }
+};
+
 const common::AboutText About{"About", "Program", "Release Version 2.35R", "Credits"};
 
 } // namespace
 
 void everyVediWindow(const Visit& visit) {
-    forms::testing::TestPlatform tp;
-    design::VediState st{tp.platform};
-    design::frmMain main(st);
-    st.mainWindow = &main;
+    Program<design::VediState, design::frmMain> program(visit);
+    auto& [tp, st, main, walk] = program;
     // The status panel as an import of the example transect survey leaves it.
     main.LblFD->setText("Example field, transect survey of the north block");
     main.LblPS->setText("FLD1");
@@ -126,7 +134,6 @@ void everyVediWindow(const Visit& visit) {
     main.LblIF->setText("/home/soils/tavo/examples/raw surveys/transect_survey.txt");
     main.LblFT->setText("Transect");
     main.LblSS->setText("2918");
-    Walk walk{visit};
     walk.checkKept(&main);
     walk.check(new design::frmFileIO(st));
     walk.check(new design::frmProject(st, main));
@@ -156,11 +163,8 @@ void everyVediWindow(const Visit& visit) {
 }
 
 void everyDoreridozWindow(const Visit& visit) {
-    forms::testing::TestPlatform tp;
-    doreridoz::CalState st{tp.platform};
-    doreridoz::frmMain2 main(st);
-    st.mainWindow = &main;
-    Walk walk{visit};
+    Program<doreridoz::CalState, doreridoz::frmMain2> program(visit);
+    auto& [tp, st, main, walk] = program;
     walk.checkKept(&main);
     walk.check(new doreridoz::frmSvyFile(st, main, doreridoz::frmSvyFile::Job::ImportSurvey));
     walk.check(new doreridoz::frmAboutCal(st));
@@ -227,11 +231,8 @@ void everyDoreridozWindow(const Visit& visit) {
 }
 
 void everyQuendleWindow(const Visit& visit) {
-    forms::testing::TestPlatform tp;
-    quendle::QuendleState st{tp.platform};
-    quendle::frmMain main(st);
-    st.mainWindow = &main;
-    Walk walk{visit};
+    Program<quendle::QuendleState, quendle::frmMain> program(visit);
+    auto& [tp, st, main, walk] = program;
     walk.checkKept(&main);
     walk.check(new quendle::frmDataControl(st, main));
     walk.check(new quendle::frmIniDisplay(st, main));
@@ -244,11 +245,8 @@ void everyQuendleWindow(const Visit& visit) {
 }
 
 void everyLorvaneWindow(const Visit& visit) {
-    forms::testing::TestPlatform tp;
-    mapper::MapState st{tp.platform};
-    mapper::frmMain main(st);
-    st.mainWindow = &main;
-    Walk walk{visit};
+    Program<mapper::MapState, mapper::frmMain> program(visit);
+    auto& [tp, st, main, walk] = program;
     walk.checkKept(&main);
     walk.check(new mapper::frmProject(st, main));
     walk.check(new mapper::FrmGraph(st, main));
@@ -271,12 +269,9 @@ void everyLorvaneWindow(const Visit& visit) {
 }
 
 void everyNorvikAndLauncherWindow(const Visit& visit) {
-    forms::testing::TestPlatform tp;
-    calculator::CalcState st{tp.platform};
-    calculator::frmEccupmth main(st);
-    st.mainWindow = &main;
+    Program<calculator::CalcState, calculator::frmEccupmth> program(visit);
+    auto& [tp, st, main, walk] = program;
     main.mnuInteractive_Field_Click();
-    Walk walk{visit};
     walk.checkKept(&main);
     walk.check(new calculator::frmPara(st, main));
     walk.check(new calculator::frmAboutVUZE(st));

@@ -3,6 +3,7 @@
 // fresh program state with scripted dialogs: the ground for checks that must hold in all of them.
 #pragma once
 #include <functional>
+#include <ostream>
 
 class QWidget;
 
@@ -17,5 +18,22 @@ void everyDoreridozWindow(const Visit& visit);
 void everyQuendleWindow(const Visit& visit);
 void everyLorvaneWindow(const Visit& visit);
 void everyNorvikAndLauncherWindow(const Visit& visit);
+
+// The walks above, each with the name of what it walks, for checks that run once a program.
+struct ProgramWalk {
+    const char* name;
+    void (*walk)(const Visit&);
+};
+inline constexpr ProgramWalk EveryProgram[] = {
+    {"VEDI", everyVediWindow},
+    {"Doreridoz", everyDoreridozWindow},
+    {"Quendle", everyQuendleWindow},
+    {"Lorvane", everyLorvaneWindow},
+    {"NorvikAndLauncher", everyNorvikAndLauncherWindow},
+};
+// A test over the walks is named after the one it takes.
+inline void PrintTo(const ProgramWalk& p, std::ostream* os) {
+    *os << p.name;
+}
 
 } // namespace every_window

@@ -7,6 +7,7 @@
 #include "forms/folderlist.h"
 #include "forms/picturebox.h"
 #include "forms/testing/scripted.h"
+#include "forms/testing/windowmouse.h"
 #include "forms/window.h"
 #include "runtime/convert.h"
 #include "testing/tempdir.h"
@@ -33,7 +34,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTimerEvent>
-#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -935,61 +935,6 @@ void clickAt(const QPointer<QWidget>& w, QPoint at, Qt::MouseButton b, Qt::Keybo
     }
 }
 
-// The mouse as the window system gives it to a window: Qt picks the widget under the pointer
-// and, while a button is held, hands every event to the widget that took the press, wherever
-// the pointer goes, as it does with a user's mouse. Positions are the window's own; events
-// come far enough apart that two clicks make a double click only when asked to.
-class WindowMouse {
-  public:
-    WindowMouse(const QPointer<QWidget>& window, Qt::KeyboardModifiers mods)
-        : window_(window), mods_(mods) {}
-    WindowMouse(const WindowMouse&) = delete;
-    WindowMouse& operator=(const WindowMouse&) = delete;
-    // A sequence ends with every button up: one still held where the window went is let go.
-    ~WindowMouse() {
-        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-            if (held_ & b)
-                release(b, last_);
-    }
-    void move(QPointF at) { send(QEvent::MouseMove, Qt::NoButton, at); }
-    void press(Qt::MouseButton b, QPointF at) {
-        held_ |= b;
-        send(QEvent::MouseButtonPress, b, at);
-    }
-    void release(Qt::MouseButton b, QPointF at) {
-        held_ &= ~b;
-        send(QEvent::MouseButtonRelease, b, at);
-    }
-    // A press and release at once; twice soon after the first, a double click.
-    void click(Qt::MouseButton b, QPointF at, bool twice) {
-        press(b, at);
-        soon_ = twice;
-        release(b, at);
-        if (twice) {
-            press(b, at);
-            release(b, at);
-        }
-        soon_ = false;
-    }
-
-  private:
-    void send(QEvent::Type type, Qt::MouseButton b, QPointF at) {
-        last_ = at;
-        time_ += soon_ ? 50 : 1000;
-        QWindow* w = window_ ? window_->windowHandle() : nullptr;
-        if (!w)
-            return;
-        qt_handleMouseEvent(w, at, w->mapToGlobal(at), held_, b, type, mods_, time_);
-    }
-    QPointer<QWidget> window_;
-    Qt::KeyboardModifiers mods_;
-    Qt::MouseButtons held_;
-    QPointF last_;
-    bool soon_ = false;
-    // The events' times: the run's own, never the clock's, and on from sequence to sequence.
-    static inline int time_ = 0;
-};
-
 // ---- What a step can do --------------------------------------------------------------------
 
 enum class Kind {
@@ -1717,7 +1662,7 @@ class Explorer {
             const QPoint p(static_cast<int>(u * control->width()),
                            static_cast<int>(v * control->height()));
             begin(step, window, name + " left click at " + where(p));
-            WindowMouse mouse(window, Qt::NoModifier);
+            forms::testing::WindowMouse mouse(window);
             mouse.move(inWindow(p));
             mouse.click(Qt::LeftButton, inWindow(p), false);
             return;
@@ -1739,7 +1684,7 @@ class Explorer {
         const std::string button = buttonName(b) + (mods == Qt::ShiftModifier     ? "+Shift"
                                                     : mods == Qt::ControlModifier ? "+Ctrl"
                                                                                   : "");
-        WindowMouse mouse(window, mods);
+        forms::testing::WindowMouse mouse(window, mods);
         switch (rng.below(5)) {
         case 0:
         case 1: {

@@ -6,6 +6,7 @@
 #include "forms/testing/charttext.h"
 #include "forms/testing/screenshot.h"
 #include "forms/testing/scripted.h"
+#include "forms/testing/windowmouse.h"
 #include "testing/tempdir.h"
 
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QTest>
-#include <QWindow>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -498,16 +498,12 @@ TEST(Chart, PressAndMoveGiveChartPixels) {
 namespace {
 
 // A chart in a window as the chart windows hold one, with room around it, and a mouse that
-// reaches it through the window system's input path: Qt picks the widget under the pointer,
-// and while a button is held hands every event to the widget that took the press, wherever
-// the pointer is. Positions are the window's logical pixels; they may fall between pixels, as
-// they do on a screen with a fractional scale.
+// reaches it through the window system's input path. Positions are the window's logical pixels.
 struct ChartInWindow {
     QWidget window;
     Chart* chart = new Chart(&window);
     std::vector<ChartMouse> pressed, moved;
-    Qt::MouseButtons held;
-    int time = 0;
+    forms::testing::WindowMouse mouse{&window};
     static constexpr int Left = 20, Top = 20, Width = 301, Height = 201;
 
     ChartInWindow() {
@@ -523,27 +519,19 @@ struct ChartInWindow {
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
-    ~ChartInWindow() {
-        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-            if (held & b)
-                release(b, {0, 0});
-    }
-    void send(QEvent::Type type, Qt::MouseButton button, QPointF at) {
-        QWindow* w = window.windowHandle();
-        // Far enough apart that no two presses make a double click.
-        time += 1000;
-        qt_handleMouseEvent(w, at, w->mapToGlobal(at), held, button, type, Qt::NoModifier, time);
+    // What each event set going has happened before the test looks.
+    void press(Qt::MouseButton b, QPointF at) {
+        mouse.press(b, at);
         QCoreApplication::processEvents();
     }
-    void press(Qt::MouseButton b, QPointF at) {
-        held |= b;
-        send(QEvent::MouseButtonPress, b, at);
-    }
     void release(Qt::MouseButton b, QPointF at) {
-        held &= ~b;
-        send(QEvent::MouseButtonRelease, b, at);
+        mouse.release(b, at);
+        QCoreApplication::processEvents();
     }
-    void move(QPointF at) { send(QEvent::MouseMove, Qt::NoButton, at); }
+    void move(QPointF at) {
+        mouse.move(at);
+        QCoreApplication::processEvents();
+    }
     // Every position the chart's handlers were given lies on it.
     bool allOnTheChart() const {
         const auto on = [](const ChartMouse& m) {

@@ -632,29 +632,33 @@ TEST(Controls, ScrollBarsTakeTabAndMoveTheWayTheKeysPoint) {
     auto* box = w.place(new TextBox, "Text1", 120, 120, 1500, 315);
     auto* across = w.place(new ScrollBar(Qt::Horizontal), "HScroll1", 120, 600, 3000, 255);
     auto* down = w.place(new ScrollBar(Qt::Vertical), "VScroll1", 3300, 600, 255, 1500);
+    int changes = 0;
     for (ScrollBar* bar : {across, down}) {
         bar->setRange(0, 10);
         bar->setValue(5);
+        QObject::connect(bar, &ScrollBar::Change, [&] { ++changes; });
     }
-    int changes = 0;
-    QObject::connect(across, &ScrollBar::Change, [&] { ++changes; });
     w.show();
     box->setFocus();
-    QTest::keyClick(box, Qt::Key_Tab);
-    ASSERT_EQ(w.focusWidget(), across);
-    QTest::keyClick(across, Qt::Key_Right);
-    EXPECT_EQ(across->value(), 6);
-    QTest::keyClick(across, Qt::Key_Left);
-    QTest::keyClick(across, Qt::Key_Left);
-    EXPECT_EQ(across->value(), 4);
-    EXPECT_EQ(changes, 3);
-    QTest::keyClick(across, Qt::Key_Tab);
-    ASSERT_EQ(w.focusWidget(), down);
-    QTest::keyClick(down, Qt::Key_Down);
-    EXPECT_EQ(down->value(), 6);
-    QTest::keyClick(down, Qt::Key_Up);
-    QTest::keyClick(down, Qt::Key_Up);
-    EXPECT_EQ(down->value(), 4);
+    struct Case {
+        ScrollBar* bar;
+        Qt::Key larger, smaller;
+    };
+    QWidget* from = box;
+    for (const auto& [bar, larger, smaller] :
+         {Case{across, Qt::Key_Right, Qt::Key_Left}, Case{down, Qt::Key_Down, Qt::Key_Up}}) {
+        SCOPED_TRACE(bar->objectName().toStdString());
+        QTest::keyClick(from, Qt::Key_Tab);
+        ASSERT_EQ(w.focusWidget(), bar);
+        changes = 0;
+        QTest::keyClick(bar, larger);
+        EXPECT_EQ(bar->value(), 6);
+        QTest::keyClick(bar, smaller);
+        QTest::keyClick(bar, smaller);
+        EXPECT_EQ(bar->value(), 4);
+        EXPECT_EQ(changes, 3);
+        from = bar;
+    }
 }
 
 // A grid shows a table the keyboard reads with the arrow keys; Tab goes on to the next control.
@@ -944,6 +948,17 @@ TEST(Dialogs, MessageBoxIsCentredOverTheWindowThatAsks) {
         << box.center().x() << "," << box.center().y();
 }
 
+namespace {
+// A window as the programs open theirs: shown, made active, and deleted once it closes.
+FormWindow* shownProgramWindow() {
+    auto* w = new FormWindow;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    w->activateWindow();
+    return w;
+}
+} // namespace
+
 // Every program window deletes itself on close. Closed while a dialog of its own is up (a screen
 // reader's Cancel, a timer, closing code), it must not be deleted in the middle of the dialog's
 // own loop, which would free a message box on the stack or a file dialog twice and leave the code
@@ -965,10 +980,7 @@ TEST(Dialogs, AWindowClosedUnderItsOwnDialogLeavesTheProgramRunning) {
     };
     for (const auto& [what, ask] : cases) {
         SCOPED_TRACE(what);
-        auto* owner = new FormWindow;
-        owner->setAttribute(Qt::WA_DeleteOnClose);
-        owner->show();
-        owner->activateWindow();
+        auto* owner = shownProgramWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(owner));
         const QPointer<FormWindow> alive(owner);
         QPointer<QWidget> dialog;
@@ -990,10 +1002,7 @@ TEST(Dialogs, AWindowClosedUnderItsOwnDialogLeavesTheProgramRunning) {
 // goes with it, answered as by Esc, and the answer scripted for it stays for the next question.
 TEST(Dialogs, AScriptedBoxGoesWithItsWindowAsTheRealOneDoes) {
     forms::testing::ScriptedDialogs d;
-    auto* owner = new FormWindow;
-    owner->setAttribute(Qt::WA_DeleteOnClose);
-    owner->show();
-    owner->activateWindow();
+    auto* owner = shownProgramWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(owner));
     d.answer(Answer::Yes);
     d.whileShown = [owner](const forms::testing::Shown&) {
@@ -1042,10 +1051,7 @@ TEST(Dialogs, ScriptedDialogsGoWithTheirWindowWhichOutlivesThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* owner = new FormWindow;
-        owner->setAttribute(Qt::WA_DeleteOnClose);
-        owner->show();
-        owner->activateWindow();
+        auto* owner = shownProgramWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(owner));
         const QPointer<FormWindow> alive(owner);
         c.script();

@@ -115,20 +115,14 @@ class Contents {
     // The checksum of a file of the size given; nullopt where it reads otherwise.
     static std::optional<std::uint64_t> checksumOf(int fd, std::uint64_t size) {
         std::uint64_t sum = ChecksumStart, got = 0;
-        std::string piece(std::size_t{1} << 16, '\0');
-        for (;;) {
-            const ssize_t n = ::read(fd, piece.data(), piece.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return std::nullopt;
-            if (n == 0)
-                return got == size ? std::optional(sum) : std::nullopt;
-            got += static_cast<std::uint64_t>(n);
-            if (got > size)
-                return std::nullopt;
-            sum = checksum(std::string_view(piece.data(), static_cast<std::size_t>(n)), sum);
-        }
+        const SysError e =
+            detail::readPieces(fd, std::size_t{1} << 16, [&](std::string_view piece) {
+                if ((got += piece.size()) > size)
+                    return SysError::NotThisRun;
+                sum = checksum(piece, sum);
+                return SysError::None;
+            });
+        return e == SysError::None && got == size ? std::optional(sum) : std::nullopt;
     }
     std::map<std::pair<dev_t, ino_t>, std::optional<std::uint64_t>> sums_;
 };
@@ -563,19 +557,11 @@ void tellForeign(const Dir& folder, const struct stat& st, const std::vector<Mem
 
 std::optional<std::string> readJournal(int fd) {
     std::string text;
-    std::string piece(4096, '\0');
-    for (;;) {
-        const ssize_t n = ::read(fd, piece.data(), piece.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            return text;
-        text.append(piece.data(), static_cast<std::size_t>(n));
-        if (text.size() > MaxJournalBytes)
-            return std::nullopt;
-    }
+    const SysError e = detail::readPieces(fd, 4096, [&text](std::string_view piece) {
+        text += piece;
+        return text.size() > MaxJournalBytes ? SysError::OutOfMemory : SysError::None;
+    });
+    return e == SysError::None ? std::optional(std::move(text)) : std::nullopt;
 }
 
 bool ownedHere(const struct stat& st) {

@@ -153,6 +153,21 @@ ssize_t readFully(int fd, char* into, std::size_t n) {
 }
 } // namespace
 
+SysError detail::readPieces(int fd, std::size_t pieceSize,
+                            const std::function<SysError(std::string_view)>& take) {
+    std::string piece(pieceSize, '\0');
+    for (;;) {
+        const ssize_t got = readSome(fd, piece.data(), piece.size());
+        if (got < 0)
+            return SysError::DeviceUnavailable;
+        if (got == 0)
+            return SysError::None;
+        if (SysError e = take(std::string_view(piece.data(), static_cast<std::size_t>(got)));
+            e != SysError::None)
+            return e;
+    }
+}
+
 int detail::openRegularIn(int dirFd, const char* name, SysError* error, std::uintmax_t* size) {
     struct stat info {};
     // Not blocking: a pipe put in place after the first look is still refused, not waited on.
@@ -548,20 +563,13 @@ SysError copyWith(const Path& from, const Path& to, const std::optional<OwnWrite
     if (in.fd = openRegularFile(from, &e); in.fd < 0)
         return e;
     const auto copy = [&in, &own](int fd, Tally& tally) {
-        std::string piece(std::size_t{1} << 16, '\0');
-        for (;;) {
-            const ssize_t got = readSome(in.fd, piece.data(), piece.size());
-            if (got < 0)
-                return SysError::DeviceUnavailable;
-            if (got == 0)
-                break;
-            const std::string_view bytes(piece.data(), static_cast<std::size_t>(got));
-            tally.add(bytes);
-            if (own && tally.size > own->size)
-                return SysError::NotThisRun;
-            if (SysError e = writeAll(fd, bytes); e != SysError::None)
-                return e;
-        }
+        const SysError e =
+            detail::readPieces(in.fd, std::size_t{1} << 16, [&](std::string_view bytes) {
+                tally.add(bytes);
+                return own && tally.size > own->size ? SysError::NotThisRun : writeAll(fd, bytes);
+            });
+        if (e != SysError::None)
+            return e;
         // Judged before the copy takes the target's name: a copy of another run's file never
         // replaces anything.
         return own && (tally.size != own->size || tally.sum != own->sum) ? SysError::NotThisRun

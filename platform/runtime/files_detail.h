@@ -28,6 +28,11 @@ void rememberWrite(const Path& final, std::uint64_t size, std::uint64_t sum);
 
 // The error errno holds, in the suite's terms.
 SysError errnoError();
+// Reads a descriptor to its end in pieces of up to pieceSize bytes, handing each to take, and
+// again where a signal broke a read off: DeviceUnavailable where a read fails, take's failure
+// where it refuses a piece (nothing more is read), None at the end of the file.
+SysError readPieces(int fd, std::size_t pieceSize,
+                    const std::function<SysError(std::string_view)>& take);
 // Writes all of bytes to a descriptor.
 SysError writeAll(int fd, std::string_view bytes);
 // A failure the test hook (failWriteAfter) asks of the next file written, or None.
