@@ -839,6 +839,9 @@ TEST(Chart, PartOfALargeChartRepaintsAsTheWhole) {
                 EXPECT_GT(coloured, 1000) << ratio;
             }
         }
+        // And the whole painted after its parts is the whole again: a part's stamps are not
+        // kept for the next paint.
+        EXPECT_EQ(render(QRegion(chart.rect())), whole) << ratio << " whole after its parts";
     }
 }
 
