@@ -9,14 +9,9 @@
 #include "signal/frmClip.h"
 #include "signal/frmMain.h"
 
-#include <QtGlobal>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// These figures are offscreen ones whatever QT_QPA_PLATFORM the shell names: the shared main
-// keeps a platform that is named, so this is set before main runs.
-[[maybe_unused]] const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
 
 // 100 east-west passes of 300 sites, 3 m apart along a pass and 12 m between passes.
 quendle::SignalStore survey() {

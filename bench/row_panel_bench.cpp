@@ -8,17 +8,12 @@
 #include "signal/frmMain.h"
 #include "signal/rowPlotPanel.h"
 
-#include <QtGlobal>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
 #include <random>
 
 namespace {
-
-// These figures are offscreen ones whatever QT_QPA_PLATFORM the shell names: the shared main
-// keeps a platform that is named, so this is set before main runs.
-[[maybe_unused]] const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
 
 constexpr int Sites = 30000;
 

@@ -12,7 +12,6 @@
 #include "synthetic_survey.h"
 
 #include <cstdlib>
-#include <QtGlobal>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,10 +19,6 @@
 #include <memory>
 
 namespace {
-
-// These figures are offscreen ones whatever QT_QPA_PLATFORM the shell names: the shared main
-// keeps a platform that is named, so this is set before main runs.
-[[maybe_unused]] const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
 
 // Sample sites, masked sites and outliers spread through the survey, so every highlight draws.
 void markSites(design::SurveyData& s) {
