@@ -180,5 +180,6 @@ for heap in ('programs', 'default'):
         r = [min(a[k]) / min(b[k]) for k in a if k in b]
         fa = min(min(v) for v in a.values())
         fb = min(min(v) for v in b.values())
-        print(f"{heap:8s} {chart:34s} {fa:7.3f} {fb:7.3f}  x{fa / fb:.2f}  ({min(r):.2f}-{max(r):.2f})")
+        print(f"{heap:8s} {chart:34s} {fa:7.3f} {fb:7.3f}  x{fa / fb:.2f}"
+              f"  ({min(r):.2f}-{max(r):.2f})")
 PY

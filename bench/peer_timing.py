@@ -90,8 +90,8 @@ def calls(fn, timer=time.process_time):
 
 def measure(fn, number=None, repeat=None):
     """Per call: the fastest repetition's wall ms and CPU ms, the median minor page faults, and
-    the lowest and highest wall ms of the repetitions; number calls a repetition, by default as many as
-    MIN_TIME takes."""
+    the lowest and highest wall ms of the repetitions; number calls a repetition, by default as
+    many as MIN_TIME takes."""
     repeat = repeat or REPETITIONS
     number = number or calls(fn)
     wall, cpu, faults = [], [], []

@@ -11,7 +11,8 @@
 # MIN_TIME (seconds, 0.1 unless given) is the least CPU time of one repetition on both sides:
 # a benchmark's --benchmark_min_time, a peer's TAVO_PEER_MIN_TIME (peer_timing.py); a call
 # longer than that is made once a repetition, on both sides. Each side reports the fastest of
-# five repetitions (the benchmarks print each, and their median). The benchmarks run here are those with a peer line, and no others.
+# five repetitions (the benchmarks print each, and their median). The benchmarks run here are
+# those with a peer line, and no others.
 # The peers that compare numbers read what the benchmarks dump into a scratch folder first.
 set -e
 . "$(dirname "$0")/sitting_common.sh"
