@@ -5,10 +5,10 @@
 // count, a footer read-out, legend labels kept apart from the series, style codes, picking the
 // nearest point in pixels, and drawing into any rectangle of a page.
 #pragma once
+#include "forms/chart_style.h"
 #include "forms/printer.h"
 #include "runtime/files.h"
 
-#include <QColor>
 #include <QWidget>
 #include <cmath>
 #include <initializer_list>
@@ -18,14 +18,6 @@
 #include <vector>
 
 namespace forms {
-
-// The style codes the chart windows pass.
-namespace line {
-constexpr int None = 1, Solid = 2, LongDash = 3, Dotted = 4, ShortDash = 5, Broken = 7;
-}
-namespace symbol {
-constexpr int None = 1, Dot = 2, Box = 3, Triangle = 9, Circle = 10, Square = 11;
-}
 
 // A Y value that marks a missing point: it is not drawn and it breaks the line.
 constexpr double ChartHole = 1e308;
@@ -37,25 +29,6 @@ inline bool missingPoint(double x, double y) {
 constexpr int RegionPlotArea = -100;
 // Any other position.
 constexpr int RegionOutside = 0;
-
-struct SeriesStyle {
-    int line = line::Solid;
-    int lineWidth = 1;
-    QColor lineColour = Qt::black;
-    int symbol = symbol::Dot;
-    int symbolSize = 3; // 1 to 7
-    QColor symbolColour = Qt::black;
-};
-
-// Markers alone, not joined by a line, in one colour.
-inline SeriesStyle markerStyle(int symbolCode, int size, QColor colour) {
-    SeriesStyle s;
-    s.line = line::None;
-    s.symbol = symbolCode;
-    s.symbolSize = size;
-    s.symbolColour = s.lineColour = colour;
-    return s;
-}
 
 enum class ChartAxis { X, Y, Y2 };
 

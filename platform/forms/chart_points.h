@@ -2,7 +2,7 @@
 // The item that draws the series of a chart of many points, and what its paint keeps from one
 // paint to the next.
 #pragma once
-#include "chart.h"
+#include "chart_style.h"
 #include "chart_stamps.h"
 
 #include <QGraphicsItem>

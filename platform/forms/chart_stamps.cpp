@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart_stamps.h"
 
-#include "chart.h"
+#include "chart_style.h"
 
 #include <QPainter>
 #include <QPen>
