@@ -112,7 +112,6 @@ struct Chart::Impl {
     // Measures a label as the chart lays out its text.
     std::unique_ptr<QGraphicsTextItem> measure;
     MarkerCache markers;
-    PaintBuffers paintBuffers;
     // The item that draws the points of a large chart, after the last rebuild.
     std::unique_ptr<PointsItem> pointsItem;
     // The stacking value Qt Charts gives the items of its series.
@@ -303,11 +302,14 @@ struct Chart::Impl {
                     transform(group, ax, bx, ay, by);
                     return QTransform(ax, 0, 0, ay, bx, by);
                 },
-                paintBuffers);
+                view->scratch());
             // Stacked with the items Qt Charts makes for its series: those it has for this
             // chart carry legend entries alone.
             pointsItem->setZValue(seriesZ);
             view->setPoints(pointsItem.get());
+        } else {
+            // Qt Charts draws it: its claim on the large charts' scratch goes.
+            view->scratch().release();
         }
         for (int g = 0; g < 2; ++g) {
             const GroupData& gd = groups[g];
@@ -589,7 +591,11 @@ Chart::Chart(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
     delete probe;
 }
 
-Chart::~Chart() = default;
+Chart::~Chart() {
+    // The view goes with this widget's children, after the item of the points has gone with
+    // the model: a hide on the way must not reach the item.
+    d->view->setPoints(nullptr);
+}
 
 void Chart::changed() {
     d->dirty = true;

@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QWidget>
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -13,10 +14,90 @@
 
 namespace forms {
 
+namespace {
+
+// The buffers every chart's paint works in, and the claims on them.
+struct SharedScratch {
+    std::vector<QPointF> pixels, thinRun;
+    std::vector<PaintScratch::Stamped> map;
+    quint16 series = 0; // the last series counted, whatever map it stamped in
+    std::vector<const PaintScratch*> claims;
+};
+
+SharedScratch& shared() {
+    static SharedScratch s;
+    return s;
+}
+
+template <typename T> size_t bytesOf(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
+}
+
+} // namespace
+
+std::vector<QPointF>& PaintScratch::pixels(size_t n) {
+    SharedScratch& s = shared();
+    if (points_ == 0 && entries_ == 0)
+        s.claims.push_back(this);
+    points_ = std::max(points_, n);
+    s.pixels.resize(n);
+    return s.pixels;
+}
+
+std::vector<QPointF>& PaintScratch::thinRun() {
+    // Never longer than the run it thins, whose pixels are claimed.
+    return shared().thinRun;
+}
+
+PaintScratch::Stamped* PaintScratch::map(size_t entries, quint16& series) {
+    SharedScratch& s = shared();
+    if (points_ == 0 && entries_ == 0)
+        s.claims.push_back(this);
+    entries_ = std::max(entries_, entries);
+    // A map outgrown holds nothing a paint needs: a new one is all clear.
+    if (s.map.size() < entries)
+        std::vector<Stamped>(entries).swap(s.map);
+    if (++s.series == 0) {
+        std::fill(s.map.begin(), s.map.end(), Stamped{0, 0});
+        s.series = 1;
+    }
+    series = s.series;
+    return s.map.data();
+}
+
+void PaintScratch::painted() {
+    if (!shownBy_->isVisible())
+        release();
+}
+
+void PaintScratch::release() {
+    if (points_ == 0 && entries_ == 0)
+        return;
+    points_ = entries_ = 0;
+    SharedScratch& s = shared();
+    s.claims.erase(std::remove(s.claims.begin(), s.claims.end(), this), s.claims.end());
+    size_t points = 0, entries = 0;
+    for (const PaintScratch* c : s.claims)
+        points = std::max(points, c->points_), entries = std::max(entries, c->entries_);
+    if (s.map.size() > entries)
+        std::vector<Stamped>(entries).swap(s.map);
+    if (s.pixels.capacity() > points) {
+        std::vector<QPointF>().swap(s.pixels);
+        s.pixels.reserve(points);
+    }
+    if (s.thinRun.capacity() > points)
+        std::vector<QPointF>().swap(s.thinRun);
+}
+
+size_t paintScratchBytes() {
+    const SharedScratch& s = shared();
+    return bytesOf(s.pixels) + bytesOf(s.thinRun) + bytesOf(s.map);
+}
+
 PointsItem::PointsItem(QChart* chart, MarkerCache& markers,
-                       std::function<QTransform(int group)> toPixels, PaintBuffers& buffers)
+                       std::function<QTransform(int group)> toPixels, PaintScratch& scratch)
     : QGraphicsItem(chart), chart_(chart), markers_(markers), toPixels_(std::move(toPixels)),
-      buffers_(buffers) {
+      scratch_(scratch) {
     setAcceptedMouseButtons(Qt::NoButton);
     // A partial repaint (the footer's read-out) says what it exposes.
     setFlag(ItemUsesExtendedStyleOption);
@@ -36,6 +117,11 @@ void PointsItem::add(PointSeries series) {
     series_.push_back(std::move(series));
     kept_.emplace_back();
     update();
+}
+
+void PointsItem::hidden() {
+    for (KeptStamps& kept : kept_)
+        kept = KeptStamps();
 }
 
 QRectF PointsItem::boundingRect() const {
@@ -69,7 +155,7 @@ void PointsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
     Stampers stampers;
     if (ratio > 0)
         stamps = prepareStamps(shown, ratio, device);
-    std::vector<QPointF>& px = buffers_.pixels;
+    std::vector<QPointF>* px = nullptr;
     for (size_t k = 0; k < series_.size(); ++k) {
         const PointSeries& s = series_[k];
         if (s.points.empty())
@@ -80,12 +166,12 @@ void PointsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
         const KeptStamps::Key key{ratio, device.dx(), device.dy(), ax, bx, ay, by, clip};
         const bool reuse = ratio > 0 && kept.valid && kept.key == key;
         if (s.style.line != line::None || !reuse) {
-            px.resize(s.points.size());
+            px = &scratch_.pixels(s.points.size());
             for (size_t i = 0; i < s.points.size(); ++i)
-                px[i] = {ax * s.points[i].x() + bx, ay * s.points[i].y() + by};
+                (*px)[i] = {ax * s.points[i].x() + bx, ay * s.points[i].y() + by};
         }
         if (s.style.line != line::None)
-            drawLines(*painter, s, px, ratio, device.dx());
+            drawLines(*painter, s, *px, ratio, device.dx());
         if (s.marker.fine.isNull())
             continue;
         if (reuse) {
@@ -101,7 +187,7 @@ void PointsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
             kept.stamps.clear();
             // Points move across and down in pixels as they do in data, each way scaled.
             const bool byColumn = motion_[k].down * std::abs(ay) > motion_[k].across * std::abs(ax);
-            stampOnScreen(*painter, s, px, clip, stamps, stampers, byColumn,
+            stampOnScreen(*painter, s, *px, clip, stamps, stampers, byColumn,
                           again ? &kept : nullptr);
             if (whole) {
                 kept.key = key;
@@ -109,10 +195,11 @@ void PointsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
                 kept.valid = again;
             }
         } else {
-            stampOnPage(*painter, s, px);
+            stampOnPage(*painter, s, *px);
         }
     }
     painter->restore();
+    scratch_.painted();
 }
 
 void PointsItem::drawLines(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
@@ -143,7 +230,7 @@ void PointsItem::drawLines(QPainter& painter, const PointSeries& s, const std::v
 void PointsItem::drawRun(QPainter& painter, const QPointF* p, int n, bool thin, double ratio,
                          double dx) {
     if (thin) {
-        std::vector<QPointF>& run = buffers_.thinRun;
+        std::vector<QPointF>& run = scratch_.thinRun();
         thinned(p, n, ratio, dx, run);
         painter.drawPolyline(run.data(), static_cast<int>(run.size()));
     } else {
@@ -217,11 +304,8 @@ PointsItem::Stamps PointsItem::prepareStamps(const QRectF& shown, double ratio,
         if (!s.marker.fine.isNull())
             widest = std::max(widest, screenPixels(s.style, ratio));
     st.origin = st.shown.topLeft() - QPoint(widest - 1, widest - 1);
-    st.w = st.shown.width() + widest - 1;
-    st.h = st.shown.height() + widest - 1;
-    if (widest > 0 && st.w > 0 && st.h > 0)
-        buffers_.stamped.resize(std::max(buffers_.stamped.size(),
-                                         static_cast<size_t>(st.w) * static_cast<size_t>(st.h)));
+    st.w = widest > 0 ? st.shown.width() + widest - 1 : 0;
+    st.h = widest > 0 ? st.shown.height() + widest - 1 : 0;
     return st;
 }
 
@@ -236,10 +320,9 @@ void PointsItem::stampOnScreen(QPainter& painter, const PointSeries& s,
     const ScreenStamps stamps = stampsOf(m, s.style, st.ratio, st.offset, s.wholePixels);
     if (st.w <= 0 || st.h <= 0 || stamps.pictures.empty())
         return;
-    if (++buffers_.series == 0) {
-        std::fill(buffers_.stamped.begin(), buffers_.stamped.end(), PaintBuffers::Stamped{0, 0});
-        buffers_.series = 1;
-    }
+    quint16 series = 0;
+    PaintScratch::Stamped* const map =
+        scratch_.map(static_cast<size_t>(st.w) * static_cast<size_t>(st.h), series);
     std::array<Stamper*, Fine * Fine> stampers{};
     // The map is read at every point, where a survey's points jump from pixel to pixel: it
     // is laid out along the way they move most, so that neighbouring points find their
@@ -264,9 +347,9 @@ void PointsItem::stampOnScreen(QPainter& painter, const PointSeries& s,
         const int phase = stamps.picture(place, at);
         const int cx = at.x() - st.origin.x(), cy = at.y() - st.origin.y();
         const size_t entry = static_cast<size_t>(cx) * strideX + static_cast<size_t>(cy) * strideY;
-        PaintBuffers::Stamped& mark = buffers_.stamped[entry];
-        if (mark.series != buffers_.series)
-            mark = {buffers_.series, 0};
+        PaintScratch::Stamped& mark = map[entry];
+        if (mark.series != series)
+            mark = {series, 0};
         const auto bit = static_cast<quint16>(1u << phase);
         if (mark.places & bit)
             continue;

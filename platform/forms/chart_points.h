@@ -2,8 +2,8 @@
 // The item that draws the series of a chart of many points, and what its paint keeps from one
 // paint to the next.
 #pragma once
-#include "chart_style.h"
 #include "chart_stamps.h"
+#include "chart_style.h"
 
 #include <QGraphicsItem>
 #include <QTransform>
@@ -15,6 +15,7 @@
 
 QT_BEGIN_NAMESPACE
 class QChart;
+class QWidget;
 QT_END_NAMESPACE
 
 namespace forms {
@@ -33,19 +34,42 @@ struct PointSeries {
     bool wholePixels = false;
 };
 
-// What painting a large chart works in, kept by the chart for every rebuild: a series' points
-// in pixels, the thinned run being drawn, and per pixel the last series stamped on it.
-struct PaintBuffers {
-    std::vector<QPointF> pixels, thinRun;
+// What painting a large chart works in: a series' points in pixels, the thinned run being
+// drawn, and per pixel the last series stamped on it. Charts paint one at a time, in the GUI
+// thread, so every chart works in the same buffers: a chart claims them (the most its paints
+// have needed) while it is shown, and they shrink to the claims left, or go, as charts are
+// hidden, lose their large series or go. A chart that is not shown (drawn into an image)
+// lets its claim go as its paint ends.
+class PaintScratch {
+  public:
+    // shownBy: the widget whose being shown holds the claim.
+    explicit PaintScratch(const QWidget* shownBy) : shownBy_(shownBy) {}
+    ~PaintScratch() { release(); }
+    PaintScratch(const PaintScratch&) = delete;
+    PaintScratch& operator=(const PaintScratch&) = delete;
+
+    // n points' room.
+    std::vector<QPointF>& pixels(size_t n);
+    std::vector<QPointF>& thinRun();
     // The series that last stamped at a pixel, and the places within the pixel it stamped at.
-    // Series are counted on from paint to paint, so an entry of an earlier paint or series is
-    // told by its count and the map needs no clearing until the count comes round.
+    // Series are counted on from paint to paint, so an entry of an earlier paint, series or
+    // chart is told by its count and the map needs no clearing until the count comes round.
     struct Stamped {
         quint16 series, places;
     };
-    std::vector<Stamped> stamped;
-    quint16 series = 0; // the last series counted
+    // A map of at least entries, and the count of the series about to stamp in it.
+    Stamped* map(size_t entries, quint16& series);
+    // The end of a paint.
+    void painted();
+    void release();
+
+  private:
+    const QWidget* shownBy_;
+    size_t points_ = 0, entries_ = 0; // the claim
 };
+
+// The bytes of the buffers all charts' paints share.
+size_t paintScratchBytes();
 
 // A series' stamps on a screen, and the screen and pixel transform they were placed for.
 struct KeptStamps {
@@ -68,13 +92,15 @@ class PointsItem : public QGraphicsItem {
   public:
     // toPixels maps data of a group to the chart's pixels as they stand when called.
     PointsItem(QChart* chart, MarkerCache& markers, std::function<QTransform(int group)> toPixels,
-               PaintBuffers& buffers);
+               PaintScratch& scratch);
     ~PointsItem() override;
 
     void add(PointSeries series);
 
     // The chart changed size.
     void resized() { prepareGeometryChange(); }
+    // The chart was hidden: the stamps kept for its repaints go, made again as after a change.
+    void hidden();
 
     QRectF boundingRect() const override;
 
@@ -129,7 +155,7 @@ class PointsItem : public QGraphicsItem {
         double across = 0, down = 0;
     };
     std::vector<Motion> motion_;
-    PaintBuffers& buffers_;
+    PaintScratch& scratch_;
     bool leftOut_ = false;
 };
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/chart.h"
+#include "forms/chart_points.h"
 #include "forms/chart_stamps.h"
 #include "forms/chart_view.h"
 #include "forms/stamp.h"
@@ -1035,8 +1036,10 @@ TEST(Chart, StampsStayRightWhenTheirCountComesRound) {
             chart.setY(1, 1, i, y);
         }
     };
+    // Shown, as a chart whose map outlives its paints.
     Chart chart;
     build(chart);
+    chart.show();
     const QImage first = screen(chart);
     place(chart, 7, 70);
     for (int paint = 2; paint <= 257; ++paint)
@@ -1339,4 +1342,78 @@ TEST(Chart, KeptPicturesCostNothingWhereTheyDoNotPay) {
     EXPECT_EQ(keptPictureBytes(), none + kept * one);
     charts.front().reset();
     EXPECT_EQ(keptPictureBytes(), none + (kept - 1) * one);
+}
+
+// Charts paint one at a time, so a large chart's paint works in a scratch all charts share: as
+// large as the largest shown chart's paint needs, not the sum of them, each chart stamping in
+// it as in a map of its own. A hidden chart, a chart no longer large, a chart gone and a chart
+// drawn while not shown hold none of it.
+TEST(Chart, ChartsShareOnePaintScratchThatNoHiddenChartHolds) {
+    const auto large = [](Chart& chart, QSize size, QColor colour, int points) {
+        chart.resize(size);
+        chart.setAxisRange(ChartAxis::X, 0, 100);
+        chart.setAxisRange(ChartAxis::Y, 0, 100);
+        chart.setSeriesCount(1, 1);
+        chart.setStyle(1, 1, markers(colour, 3, symbol::Dot));
+        chart.setPointCount(1, 1, points);
+        for (int i = 1; i <= points; ++i) {
+            chart.setX(1, 1, i, i % 97 + 1);
+            chart.setY(1, 1, i, (i * 37) % 89 + 1);
+        }
+    };
+    const auto paint = [](Chart& chart) {
+        chart.plotArea();
+        QImage img(chart.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(2);
+        img.fill(Qt::white);
+        chart.render(&img);
+        return img;
+    };
+    const int many = LargeChartPoints + 1;
+    EXPECT_EQ(paintScratchBytes(), 0u) << "no chart";
+    QWidget window;
+    window.resize(400, 300);
+    auto* a = new Chart(&window);
+    auto* b = new Chart(&window);
+    auto* c = new Chart(&window);
+    large(*a, {300, 200}, Red, many);
+    large(*b, {300, 200}, Blue, many);
+    large(*c, {200, 150}, Red, many);
+    // Drawn while no other chart holds the scratch.
+    Chart freshB;
+    large(freshB, {300, 200}, Blue, many);
+    const QImage expectedB = paint(freshB);
+    EXPECT_EQ(paintScratchBytes(), 0u) << "drawn while not shown";
+    window.show();
+    (void)paint(*a);
+    const size_t one = paintScratchBytes();
+    EXPECT_GT(one, 0u);
+    // b's points land where a's did, on the entries a left in the map.
+    EXPECT_EQ(differing(paint(*b), expectedB), 0) << "b after a";
+    (void)paint(*c);
+    EXPECT_EQ(paintScratchBytes(), one) << "three shown charts";
+
+    a->hide();
+    EXPECT_EQ(paintScratchBytes(), one) << "b still needs as much";
+    b->hide();
+    const size_t small = paintScratchBytes();
+    EXPECT_GT(small, 0u) << "c shown";
+    EXPECT_LT(small, one) << "shrunk to c's";
+    b->show();
+    for (int again = 1; again <= 3; ++again)
+        EXPECT_EQ(differing(paint(*b), expectedB), 0) << "b shown again, paint " << again;
+
+    large(*b, {300, 200}, Blue, 10);
+    (void)paint(*b);
+    EXPECT_EQ(paintScratchBytes(), small) << "b no longer large";
+    window.hide();
+    EXPECT_EQ(paintScratchBytes(), 0u) << "window hidden";
+    // A chart that is a window of its own, shown, and closed for good while shown.
+    auto own = std::make_unique<Chart>();
+    large(*own, {200, 150}, Red, many);
+    own->show();
+    (void)paint(*own);
+    EXPECT_EQ(paintScratchBytes(), small) << "a chart window shown";
+    own.reset();
+    EXPECT_EQ(paintScratchBytes(), 0u) << "a chart window gone";
 }

@@ -41,7 +41,7 @@ qsizetype keptPictureBytes() {
 }
 
 ChartView::ChartView(QChart* chart, QWidget* parent, FooterItem* footer)
-    : QChartView(chart, parent), footer_(footer) {}
+    : QChartView(chart, parent), footer_(footer), scratch_(std::make_unique<PaintScratch>(this)) {}
 
 ChartView::~ChartView() {
     dropBackdrop();
@@ -55,9 +55,13 @@ void ChartView::setPoints(PointsItem* points) {
 
 void ChartView::hideEvent(QHideEvent* e) {
     QChartView::hideEvent(e);
-    // A hidden chart keeps no picture; shown again, it is made as after a change.
+    // A hidden chart keeps no picture, stamps or scratch; shown again, they are made as after
+    // a change.
     dropBackdrop();
     seen_.reset();
+    if (points_)
+        points_->hidden();
+    scratch_->release();
 }
 
 void ChartView::drawItems(QPainter* painter, int n, QGraphicsItem* items[],

@@ -5,10 +5,12 @@
 #include <QChartView>
 #include <QGraphicsSimpleTextItem>
 #include <QImage>
+#include <memory>
 #include <optional>
 
 namespace forms {
 
+class PaintScratch;
 class PointsItem;
 
 // The footer's read-out, which changes with every pointer move: it is drawn over the chart's
@@ -37,7 +39,8 @@ qsizetype keptPictureBytes();
 // since the first (a first paint after a change, a step of a drag-resize or a move to a screen
 // of another ratio costs what drawing the chart whole costs, and no more); it goes when the
 // chart is hidden, before a new one is made, and when the pictures of all charts would pass
-// KeptPicturesMaxBytes, the least recently painted first.
+// KeptPicturesMaxBytes, the least recently painted first. A hidden chart keeps nothing of its
+// size: neither the picture nor its claim on the scratch of the charts' paints.
 class ChartView : public QChartView {
   public:
     ChartView(QChart* chart, QWidget* parent, FooterItem* footer);
@@ -51,6 +54,8 @@ class ChartView : public QChartView {
     void changedUnderPoints() { ++generation_; }
     // The bytes of the picture it keeps.
     qsizetype pictureBytes() const { return picture_.sizeInBytes(); }
+    // The chart's claim on what all charts' paints work in, held while the view is shown.
+    PaintScratch& scratch() { return *scratch_; }
 
   protected:
     void drawItems(QPainter* painter, int n, QGraphicsItem* items[],
@@ -88,6 +93,7 @@ class ChartView : public QChartView {
 
     FooterItem* footer_;
     PointsItem* points_ = nullptr;
+    std::unique_ptr<PaintScratch> scratch_;
     // Counts the changes to what lies under a large chart's points.
     quint64 generation_ = 1;
     // The key of the last screen paint without a backdrop: a second paint at it makes one.
