@@ -77,9 +77,10 @@ inline Picture make(forms::Chart& chart, forms::Chart& spare, double ratio) {
                 out.runs.back().push_back(p);
             }
             if (st.symbol != forms::symbol::None) {
-                const forms::ScreenStamps stamps =
-                    forms::screenStamps(st, ratio, QPointF(0, 0), forms::stampsAtWholePixels(n));
-                out.pictures = stamps.pictures;
+                const forms::Marker marker = forms::MarkerCache().get(st, ratio);
+                const forms::ScreenStamps stamps = forms::stampsOf(marker, st, ratio, QPointF(0, 0),
+                                                                   forms::stampsAtWholePixels(n));
+                out.pictures = marker.screen;
                 const QRect device =
                     QRectF(pic.clip.topLeft() * ratio, pic.clip.size() * ratio).toAlignedRect();
                 std::unordered_set<long long> taken;

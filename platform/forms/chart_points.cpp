@@ -107,11 +107,14 @@ PointsItem::~PointsItem() = default;
 
 void PointsItem::add(PointSeries series) {
     Motion m;
-    for (size_t i = 1; i < series.points.size(); ++i) {
-        const double across = std::abs(series.points[i].x() - series.points[i - 1].x());
-        const double down = std::abs(series.points[i].y() - series.points[i - 1].y());
+    const std::vector<QPointF>& p = series.points;
+    for (size_t i = 1; i < p.size(); ++i) {
+        const double across = std::abs(p[i].x() - p[i - 1].x());
+        const double down = std::abs(p[i].y() - p[i - 1].y());
         if (std::isfinite(across) && std::isfinite(down))
             m.across += across, m.down += down;
+        if (i >= 2)
+            m.leastAcrossTwo = std::min(m.leastAcrossTwo, std::abs(p[i].x() - p[i - 2].x()));
     }
     motion_.push_back(m);
     series_.push_back(std::move(series));
@@ -150,8 +153,6 @@ void PointsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
     painter->save();
     painter->setClipRect(clip);
     Stamps stamps;
-    // Series of one style share their pictures, and a stamper costs a pass over its
-    // picture to make: one stamper serves every series stamping the same picture.
     Stampers stampers;
     if (ratio > 0)
         stamps = prepareStamps(shown, ratio, device);
@@ -170,8 +171,13 @@ void PointsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
             for (size_t i = 0; i < s.points.size(); ++i)
                 (*px)[i] = {ax * s.points[i].x() + bx, ay * s.points[i].y() + by};
         }
-        if (s.style.line != line::None)
-            drawLines(*painter, s, *px, ratio, device.dx());
+        if (s.style.line != line::None) {
+            // A dash pattern runs along the whole length of the line, so only solid lines are
+            // thinned; the margin takes in the rounding of the points' device pixels.
+            const bool thin = ratio > 0 && s.style.line == line::Solid &&
+                              !(motion_[k].leastAcrossTwo * std::abs(ax) * ratio >= 1 + 1e-6);
+            drawLines(*painter, s, *px, thin, ratio, device.dx());
+        }
         if (s.marker.fine.isNull())
             continue;
         if (reuse) {
@@ -203,12 +209,9 @@ void PointsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
 }
 
 void PointsItem::drawLines(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
-                           double ratio, double dx) {
+                           bool thin, double ratio, double dx) {
     painter.setPen(linePen(s.style));
     painter.setBrush(Qt::NoBrush);
-    // A dash pattern runs along the whole length of the line, so only solid lines are
-    // thinned.
-    const bool thin = ratio > 0 && s.style.line == line::Solid;
     for (size_t r = 0; r < s.starts.size(); ++r) {
         const int from = s.starts[r];
         const int to =
@@ -231,8 +234,7 @@ void PointsItem::drawRun(QPainter& painter, const QPointF* p, int n, bool thin, 
                          double dx) {
     if (thin) {
         std::vector<QPointF>& run = scratch_.thinRun();
-        thinned(p, n, ratio, dx, run);
-        painter.drawPolyline(run.data(), static_cast<int>(run.size()));
+        painter.drawPolyline(run.data(), thinned(p, n, ratio, dx, run));
     } else {
         painter.drawPolyline(p, n);
     }
@@ -242,16 +244,22 @@ void PointsItem::drawRun(QPainter& painter, const QPointF* p, int n, bool thin, 
 // in a column, and the line through these four covers the same pixels of the column.
 // The painter puts x at ratio * x + dx on the device; a point is in column col when
 // col <= ratio * x + dx < col + 1, which tests floor(...) == col without a floor per point.
-void PointsItem::thinned(const QPointF* p, int n, double ratio, double dx,
-                         std::vector<QPointF>& out) {
-    out.clear();
+// The points go to the front of out, grown to n as needed; returns their count.
+int PointsItem::thinned(const QPointF* p, int n, double ratio, double dx,
+                        std::vector<QPointF>& out) {
+    if (out.size() < static_cast<size_t>(n))
+        out.resize(static_cast<size_t>(n));
+    QPointF* const first = out.data();
+    QPointF* o = first;
     int i = 0;
+    // The device x of point i, worked out as the point before it left its column.
+    double v = n > 0 ? ratio * p[0].x() + dx : 0;
     while (i < n) {
-        const double col = std::floor(ratio * p[i].x() + dx);
+        const double col = std::floor(v);
         int last = i, lo = i, hi = i;
         double loY = p[i].y(), hiY = loY;
         while (last + 1 < n) {
-            const double v = ratio * p[last + 1].x() + dx;
+            v = ratio * p[last + 1].x() + dx;
             if (!(v >= col && v < col + 1))
                 break;
             const double y = p[++last].y();
@@ -260,16 +268,18 @@ void PointsItem::thinned(const QPointF* p, int n, double ratio, double dx,
             if (y > hiY)
                 hiY = y, hi = last;
         }
-        out.push_back(p[i]);
-        const int a = std::min(lo, hi), b = std::max(lo, hi);
-        if (a != i && a != last)
-            out.push_back(p[a]);
-        if (b != a && b != i && b != last)
-            out.push_back(p[b]);
-        if (last != i)
-            out.push_back(p[last]);
+        *o++ = p[i];
+        if (last != i) {
+            const int a = std::min(lo, hi), b = std::max(lo, hi);
+            if (a != i && a != last)
+                *o++ = p[a];
+            if (b != a && b != i && b != last)
+                *o++ = p[b];
+            *o++ = p[last];
+        }
         i = last + 1;
     }
+    return static_cast<int>(o - first);
 }
 
 // A page: the fine picture scaled at every point keeps printed markers sharp.
@@ -283,14 +293,22 @@ void PointsItem::stampOnPage(QPainter& painter, const PointSeries& s,
             painter.drawImage(QRectF(p - half, box), s.marker.fine);
 }
 
-Stamper& PointsItem::stamperFor(Stampers& stampers, QPainter& painter, const QImage& picture,
-                                const QRectF& clip) {
-    const qint64 key = picture.cacheKey();
-    for (auto& [k, stamper] : stampers)
-        if (k == key)
-            return *stamper;
-    stampers.emplace_back(key, std::make_unique<Stamper>(painter, picture, clip));
-    return *stampers.back().second;
+Stamper& PointsItem::MarkerStampers::make(int picture, QPainter& painter, const QRectF& clip) {
+    std::unique_ptr<Stamper>& s = byPicture[static_cast<size_t>(picture)];
+    s = std::make_unique<Stamper>(painter, pictures.screen[static_cast<size_t>(picture)], clip);
+    return *s;
+}
+
+PointsItem::MarkerStampers& PointsItem::stampersFor(Stampers& stampers, const PointSeries& s,
+                                                    double ratio) {
+    const qint64 key = s.marker.fine.cacheKey();
+    for (MarkerStampers& m : stampers)
+        if (m.marker == key)
+            return m;
+    MarkerStampers& m = stampers.emplace_back();
+    m.marker = key;
+    m.pictures = ratio == 1 ? s.marker : markers_.get(s.style, ratio);
+    return m;
 }
 
 PointsItem::Stamps PointsItem::prepareStamps(const QRectF& shown, double ratio,
@@ -316,14 +334,14 @@ PointsItem::Stamps PointsItem::prepareStamps(const QRectF& shown, double ratio,
 void PointsItem::stampOnScreen(QPainter& painter, const PointSeries& s,
                                const std::vector<QPointF>& px, const QRectF& clip, Stamps& st,
                                Stampers& paintStampers, bool byColumn, KeptStamps* keep) {
-    const Marker& m = st.ratio == 1 ? s.marker : markers_.get(s.style, st.ratio);
-    const ScreenStamps stamps = stampsOf(m, s.style, st.ratio, st.offset, s.wholePixels);
-    if (st.w <= 0 || st.h <= 0 || stamps.pictures.empty())
+    MarkerStampers& stampers = stampersFor(paintStampers, s, st.ratio);
+    const ScreenStamps stamps =
+        stampsOf(stampers.pictures, s.style, st.ratio, st.offset, s.wholePixels);
+    if (st.w <= 0 || st.h <= 0 || stamps.side == 0)
         return;
     quint16 series = 0;
     PaintScratch::Stamped* const map =
         scratch_.map(static_cast<size_t>(st.w) * static_cast<size_t>(st.h), series);
-    std::array<Stamper*, Fine * Fine> stampers{};
     // The map is read at every point, where a survey's points jump from pixel to pixel: it
     // is laid out along the way they move most, so that neighbouring points find their
     // entries in a few lines of the memory cache. Along a transect of dozens of points to
@@ -354,11 +372,7 @@ void PointsItem::stampOnScreen(QPainter& painter, const PointSeries& s,
         if (mark.places & bit)
             continue;
         mark.places |= bit;
-        Stamper*& stamper = stampers[static_cast<size_t>(phase)];
-        if (!stamper)
-            stamper = &stamperFor(paintStampers, painter,
-                                  stamps.pictures[static_cast<size_t>(phase)], clip);
-        stamper->stamp(at);
+        stampers.stamper(phase, painter, clip).stamp(at);
         if (keep)
             keep->stamps.push_back({phase, at});
     }
@@ -367,22 +381,14 @@ void PointsItem::stampOnScreen(QPainter& painter, const PointSeries& s,
 // The stamps an earlier whole paint kept, again, where they reach the pixels shown.
 void PointsItem::stampKept(QPainter& painter, const PointSeries& s, const KeptStamps& kept,
                            const QRectF& clip, const Stamps& st, Stampers& paintStampers) {
-    const Marker& m = st.ratio == 1 ? s.marker : markers_.get(s.style, st.ratio);
-    const ScreenStamps stamps = stampsOf(m, s.style, st.ratio, st.offset, s.wholePixels);
-    if (stamps.pictures.empty())
-        return;
-    std::array<Stamper*, Fine * Fine> stampers{};
+    MarkerStampers& stampers = stampersFor(paintStampers, s, st.ratio);
+    const int side = screenPixels(s.style, st.ratio);
     const QRect& shown = st.shown;
-    const int side = stamps.side;
     for (const auto& [phase, at] : kept.stamps) {
         if (at.x() + side <= shown.left() || at.x() > shown.right() ||
             at.y() + side <= shown.top() || at.y() > shown.bottom())
             continue;
-        Stamper*& stamper = stampers[static_cast<size_t>(phase)];
-        if (!stamper)
-            stamper = &stamperFor(paintStampers, painter,
-                                  stamps.pictures[static_cast<size_t>(phase)], clip);
-        stamper->stamp(at);
+        stampers.stamper(phase, painter, clip).stamp(at);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QGraphicsItem>
 #include <QTransform>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -123,17 +124,27 @@ class PointsItem : public QGraphicsItem {
         int w = 0, h = 0; // the map's size
     };
 
-    // The stampers of a paint, by the picture they stamp.
-    using Stampers = std::vector<std::pair<qint64, std::unique_ptr<Stamper>>>;
+    // The stampers of a paint for one marker's pictures at the paint's ratio, each made as a
+    // series first stamps its picture: series of one style share their pictures, and a stamper
+    // costs a pass over its picture to make.
+    struct MarkerStampers {
+        qint64 marker = 0; // the marker's fine picture
+        Marker pictures;   // at the paint's ratio
+        std::array<std::unique_ptr<Stamper>, Fine * Fine> byPicture;
+        Stamper& stamper(int picture, QPainter& painter, const QRectF& clip) {
+            const std::unique_ptr<Stamper>& s = byPicture[static_cast<size_t>(picture)];
+            return s ? *s : make(picture, painter, clip);
+        }
+        Stamper& make(int picture, QPainter& painter, const QRectF& clip);
+    };
+    using Stampers = std::vector<MarkerStampers>;
 
     void drawLines(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
-                   double ratio, double dx);
+                   bool thin, double ratio, double dx);
     void drawRun(QPainter& painter, const QPointF* p, int n, bool thin, double ratio, double dx);
-    static void thinned(const QPointF* p, int n, double ratio, double dx,
-                        std::vector<QPointF>& out);
+    static int thinned(const QPointF* p, int n, double ratio, double dx, std::vector<QPointF>& out);
     void stampOnPage(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px);
-    static Stamper& stamperFor(Stampers& stampers, QPainter& painter, const QImage& picture,
-                               const QRectF& clip);
+    MarkerStampers& stampersFor(Stampers& stampers, const PointSeries& s, double ratio);
     Stamps prepareStamps(const QRectF& shown, double ratio, const QTransform& device);
     void stampOnScreen(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
                        const QRectF& clip, Stamps& st, Stampers& paintStampers, bool byColumn,
@@ -150,9 +161,13 @@ class PointsItem : public QGraphicsItem {
     // each point's place up costs more than the stamp.
     std::vector<KeptStamps> kept_;
     // By series, how far its points move from one to the next across and down, in data units:
-    // the map of stamped pixels is laid along the way they move most.
+    // the map of stamped pixels is laid along the way they move most. And the least distance
+    // across from a point to the one two after it: where a paint's scale makes that a device
+    // pixel or more, no three points in a row share a column, and thinning its line would
+    // only copy it.
     struct Motion {
         double across = 0, down = 0;
+        double leastAcrossTwo = HUGE_VAL;
     };
     std::vector<Motion> motion_;
     PaintScratch& scratch_;

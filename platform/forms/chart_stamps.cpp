@@ -135,7 +135,6 @@ ScreenStamps stampsOf(const Marker& m, const SeriesStyle& st, double ratio, QPoi
     out.phases = wholePixels ? 1 : markerPhases(ratio);
     if (m.screen.size() < static_cast<size_t>(out.phases * out.phases))
         return out;
-    out.pictures = m.screen;
     out.side = screenPixels(st, ratio);
     // Places within a pixel count in quarters, so the pixel of a place is a shift away. With
     // one place, the nearest pixel is taken.
@@ -152,11 +151,6 @@ QRectF seriesClip(const QRectF& plot) {
     const double x1 = frac(plot.left()), y1 = frac(plot.top());
     const double x2 = frac(plot.width() + 0.5), y2 = frac(plot.height() + 0.5);
     return plot.adjusted(-x1, -y1, std::max(x1, x2), std::max(y1, y2));
-}
-
-ScreenStamps screenStamps(const SeriesStyle& style, double ratio, QPointF offset,
-                          bool wholePixels) {
-    return stampsOf(MarkerCache().get(style, ratio), style, ratio, offset, wholePixels);
 }
 
 } // namespace forms

@@ -69,11 +69,10 @@ inline bool placeable(QPointF p) {
     return std::abs(p.x()) < 1e7 && std::abs(p.y()) < 1e7;
 }
 
+// Where a series' marker pictures (Marker::screen, by their place within a pixel) are stamped.
 struct ScreenStamps {
-    // The pictures, in device pixels, by their place within a pixel: across first.
-    std::vector<QImage> pictures;
     int phases = 1; // places within a device pixel, across and down
-    int side = 0;   // a picture's side in device pixels
+    int side = 0;   // a picture's side in device pixels; 0 where there are no pictures
     // A point p in the painter's units has its copy's top-left corner at a * p + b in places.
     double a = 1;
     QPointF b;
@@ -93,19 +92,16 @@ struct ScreenStamps {
     }
     // The device pixel of a place's top-left corner.
     QPoint pixel(QPoint place) const { return {place.x() >> shift, place.y() >> shift}; }
-    // The picture of a place whose pixel is at.
+    // The picture (its index in Marker::screen) of a place whose pixel is at.
     int picture(QPoint place, QPoint at) const {
         return (place.y() - at.y() * phases) * phases + (place.x() - at.x() * phases);
     }
 };
 
-// The stamps of a series' marker pictures on a screen; none where the marker has no pictures
-// for its places.
+// The stamps of a series' marker pictures (made for ratio) on a screen of ratio device pixels
+// to the unit, whose painter has its origin at offset in device pixels; none where the marker
+// has no pictures for its places.
 ScreenStamps stampsOf(const Marker& marker, const SeriesStyle& style, double ratio, QPointF offset,
                       bool wholePixels);
-
-// A series' stamps on a screen of ratio device pixels to the unit, whose painter has its
-// origin at offset in device pixels.
-ScreenStamps screenStamps(const SeriesStyle& style, double ratio, QPointF offset, bool wholePixels);
 
 } // namespace forms
