@@ -11,7 +11,9 @@
 #include "testing/tempdir.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QFontMetrics>
+#include <QGraphicsView>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -1416,4 +1418,57 @@ TEST(Chart, ChartsShareOnePaintScratchThatNoHiddenChartHolds) {
     EXPECT_EQ(paintScratchBytes(), small) << "a chart window shown";
     own.reset();
     EXPECT_EQ(paintScratchBytes(), 0u) << "a chart window gone";
+}
+
+// A shown large chart whose picture is kept repaints every device pixel it covers, on a screen
+// scaled by 1.5, where its right and bottom edges cut device pixels in half: its view is left
+// unfilled only for a paint that copies the picture over all of it, and any other paint fills
+// it as Qt would. The window's pixels, made green before each repaint of the view, show any
+// that a repaint leaves.
+TEST(Chart, AShownChartRepaintsEveryPixelItCovers) {
+    if (!inProcessAtRatio(1.5))
+        return;
+    struct Shown {
+        QWidget window;
+        Chart* chart = new Chart(&window);
+        Shown(const std::string& header) {
+            window.resize(360, 260);
+            chart->setGeometry(20, 20, 301, 201);
+            chart->setHeader(header);
+            chart->setSeriesCount(1, 1);
+            chart->setStyle(1, 1, markers(Red, 3, symbol::Dot));
+            chart->setPointCount(1, 1, LargeChartPoints + 1);
+            for (int i = 1; i <= LargeChartPoints + 1; ++i) {
+                chart->setX(1, 1, i, i);
+                chart->setY(1, 1, i, i % 7);
+            }
+            window.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        }
+        // The window's device pixels.
+        QImage& store() {
+            QPaintDevice* device = window.backingStore()->paintDevice();
+            EXPECT_EQ(device->devType(), QInternal::Image);
+            return *static_cast<QImage*>(device);
+        }
+        // The chart's view repainted by the event loop over green, as a change or an expose
+        // repaints it.
+        QImage repainted() {
+            store().fill(Qt::green);
+            chart->findChild<QGraphicsView*>()->viewport()->update();
+            QCoreApplication::processEvents();
+            return store().copy();
+        }
+    };
+    Shown fresh("ECa"), changed("ECa at 0.75 m");
+    const QImage expected = fresh.repainted(), expectedChanged = changed.repainted();
+    ASSERT_EQ(expected.size(), QSize(540, 390));
+    ASSERT_LT(pixelsOf(expected, Qt::green), 540 * 390 - 451 * 301) << "the view repainted";
+    Shown shown("ECa");
+    (void)shown.repainted();
+    ASSERT_GT(keptPictureBytes(), 0) << "the picture is kept";
+    EXPECT_EQ(differing(shown.repainted(), expected), 0) << "the picture copied";
+    // The first paint after it, with the picture of the chart before the change kept until then.
+    shown.chart->setHeader("ECa at 0.75 m");
+    EXPECT_EQ(differing(shown.repainted(), expectedChanged), 0) << "a paint after a change";
 }

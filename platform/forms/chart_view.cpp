@@ -113,6 +113,14 @@ void ChartView::paintEvent(QPaintEvent* e) {
     {
         QPainter probe(viewport());
         key = screenKey(probe);
+        // While a backdrop is kept the viewport is not filled before its paint, which copies
+        // the backdrop over every pixel of it; any other paint fills it here as Qt would.
+        if (viewport()->testAttribute(Qt::WA_OpaquePaintEvent) &&
+            !(key && held_ == key && !picture_.isNull())) {
+            const QBrush fill = viewport()->palette().brush(viewport()->backgroundRole());
+            for (const QRect& r : e->region())
+                probe.fillRect(r, fill);
+        }
     }
     const bool backdrop = key && (held_ == key || seen_ == key);
     if (key && !backdrop) {
@@ -216,12 +224,17 @@ void ChartView::makeBackdrop(const Key& key) {
         footer_->setLeftOut(false);
     }
     picture_.setDevicePixelRatio(1);
+    // The viewport's own fill would only be covered by the backdrop's copy; a brush of one
+    // colour is one the paint can lay itself where it copies none.
+    if (viewport()->palette().brush(viewport()->backgroundRole()).style() == Qt::SolidPattern)
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void ChartView::dropBackdrop() {
     held_.reset();
     if (picture_.isNull())
         return;
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
     picture_ = QImage();
     auto& kept = holders();
     kept.erase(std::remove(kept.begin(), kept.end(), this), kept.end());
