@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QFontMetrics>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
 #include <QMouseEvent>
@@ -595,6 +596,34 @@ TEST(ChartMouse, ASecondButtonPressedOffTheChartIsKeptFromIt) {
         ASSERT_FALSE(w.moved.empty());
         EXPECT_EQ(w.moved.back().x, 30);
     }
+}
+
+// A press that ends off the chart ends in its view too: the release, kept from Qt Charts there,
+// is handed to the view on the chart's nearest pixel, so that no item of the chart (here its
+// legend, which takes a press to scroll its entries) is left holding the mouse and taking the
+// events meant for others.
+TEST(ChartMouse, APressEndedOffTheChartLeavesNoItemHoldingTheMouse) {
+    ChartInWindow w;
+    const int rows = 12;
+    w.chart->setSeriesCount(1, rows);
+    for (int s = 1; s <= rows; ++s) {
+        w.chart->setPointCount(1, s, 2);
+        w.chart->setPoints(1, s, {0, 10}, {0, 100.0 * s / rows});
+        w.chart->appendLegendLabel(1, "Row " + std::to_string(s));
+    }
+    w.chart->setLegendVisible(true);
+    QCoreApplication::processEvents();
+    const QRectF plot = w.chart->plotArea();
+    // On the legend, beside the plot, in the window's pixels.
+    const QPointF legend(ChartInWindow::Left + (plot.right() + ChartInWindow::Width) / 2,
+                         ChartInWindow::Top + plot.center().y());
+    const QGraphicsScene* scene = w.chart->findChild<QGraphicsView*>()->scene();
+    w.press(Qt::LeftButton, legend);
+    ASSERT_NE(scene->mouseGrabberItem(), nullptr) << "the legend takes the press";
+    w.move({380, 100});
+    w.release(Qt::LeftButton, {380, 100});
+    EXPECT_EQ(scene->mouseGrabberItem(), nullptr);
+    EXPECT_TRUE(w.allOnTheChart());
 }
 
 // On a screen scaled by 1.5 the chart's last column of screen pixels lies half on the chart:
