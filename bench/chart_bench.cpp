@@ -8,6 +8,7 @@
 // heap (as_programs_run.h).
 #include "as_programs_run.h"
 #include "chart_floor.h"
+#include "counted.h"
 #include "forms/chart.h"
 
 #include <QCoreApplication>
@@ -100,7 +101,10 @@ void Chart30000(benchmark::State& state) {
 BENCHMARK(Chart30000)->ArgName("lines")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A built chart of 30,000 default dots, or of 32,000 points in 250 series joined by lines,
-// and its floor at a screen's ratio, with the floor's picture checked against the chart's.
+// shown, as a screen repaints only a shown chart, and its floor at a screen's ratio, with the
+// floor's picture checked against the chart's. (Drawn while hidden, a widget has its own
+// background filled under the chart's: Qt fills a drawn widget's background wherever no shown
+// opaque child covers it.)
 struct Repainted {
     forms::Chart chart, spare;
     QImage screen, floor;
@@ -113,6 +117,7 @@ struct Repainted {
             fill(*c, series, points, lines);
             c->plotArea();
         }
+        chart.show();
         screen = chart_floor::screen(chart.size(), ratio);
         // Painted twice before, as a shown chart is before it is repainted: the second paint
         // makes the chart's picture of what lies under its points.
@@ -137,7 +142,7 @@ void Repaint30000(benchmark::State& state) {
     Repainted r(state, pictureName("repaint30000", state).c_str(), 1, 30000, false,
                 state.range(0) / 100.0);
     for (auto _ : state) {
-        r.chart.render(&r.screen);
+        counted([&] { r.chart.render(&r.screen); });
         benchmark::DoNotOptimize(r.screen.constBits());
     }
 }
@@ -149,7 +154,7 @@ void Floor30000AtRatio(benchmark::State& state) {
     Repainted r(state, pictureName("floor30000", state).c_str(), 1, 30000, false,
                 state.range(0) / 100.0);
     for (auto _ : state) {
-        chart_floor::draw(r.picture, r.floor);
+        counted([&] { chart_floor::draw(r.picture, r.floor); });
         benchmark::DoNotOptimize(r.floor.constBits());
     }
 }
@@ -161,7 +166,7 @@ BENCHMARK(Floor30000AtRatio)->ArgName("ratio%")->Arg(100)->Arg(125)->Arg(150)->A
 void Repaint32000In250Series(benchmark::State& state) {
     Repainted r(state, "repaint250", 250, 128, true, 1);
     for (auto _ : state) {
-        r.chart.render(&r.screen);
+        counted([&] { r.chart.render(&r.screen); });
         benchmark::DoNotOptimize(r.screen.constBits());
     }
 }
@@ -170,7 +175,7 @@ BENCHMARK(Repaint32000In250Series)->Unit(benchmark::kMillisecond);
 void Floor32000In250Series(benchmark::State& state) {
     Repainted r(state, "floor250", 250, 128, true, 1);
     for (auto _ : state) {
-        chart_floor::draw(r.picture, r.floor);
+        counted([&] { chart_floor::draw(r.picture, r.floor); });
         benchmark::DoNotOptimize(r.floor.constBits());
     }
 }

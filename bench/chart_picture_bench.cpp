@@ -1,36 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What a large chart's kept picture of everything under its points costs and saves, on charts
-// of 30,000 default dots of 900 x 500 logical pixels: the memory of 1, 5 and 20 such charts
-// repainted at twice the logical resolution, a drag-resize step and the memory it leaves, the
-// first paint after a change, a paint on a screen of another ratio, and the steady repaint.
-// Written against the chart's public calls alone, so that the same file builds against older
-// charts (charts_sitting.sh builds it beside the old commits' libraries). On the programs'
-// heap (as_programs_run.h).
+// What a large chart keeps and what its kept picture of everything under its points costs
+// and saves, on charts of 30,000 default dots of 900 x 500 logical pixels in a shown window:
+// the memory of 1, 5 and 20 such charts repainted at twice the logical resolution, and of 20
+// hidden after, a drag-resize step and the memory it leaves, the first paint after a change,
+// a paint on a screen of another ratio, and the steady repaint. Written against the chart's
+// public calls alone, so that the same file builds against older charts (charts_sitting.sh
+// builds it beside the old commits' libraries). On the programs' heap (as_programs_run.h).
 #include "as_programs_run.h"
+#include "counted.h"
 #include "forms/chart.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_TOGGLE_COLLECT
-#endif
 
 namespace {
 
-// The timed paints, and nothing else, are what callgrind counts when started with
-// --collect-atstart=no (charts_sitting.sh --instructions); elsewhere this costs nothing.
+// The timed paints, and nothing else, are what callgrind counts (charts_sitting.sh with
+// TAVO_BENCH_INSTRUCTIONS=1).
 void render(forms::Chart& chart, QImage& img) {
-    CALLGRIND_TOGGLE_COLLECT;
-    chart.render(&img);
-    CALLGRIND_TOGGLE_COLLECT;
+    counted([&] { chart.render(&img); });
 }
 
 const QSize ChartSize(900, 500);
@@ -67,6 +62,28 @@ QImage screen(QSize logical, double ratio) {
     return img;
 }
 
+// Charts in a window, shown as the programs show theirs: only a shown chart is painted on a
+// screen, and a chart holds some of what it paints with only while it is shown.
+struct ShownCharts {
+    QWidget window;
+    std::vector<forms::Chart*> charts;
+    explicit ShownCharts(int n) {
+        window.resize(ChartSize);
+        for (int k = 0; k < n; ++k) {
+            charts.push_back(new forms::Chart(&window));
+            fill(*charts.back());
+        }
+        window.show();
+    }
+};
+
+// The bytes the heap holds for the program now, in MB: what the process keeps resident (below)
+// also counts memory freed and kept by the heap for the next allocation.
+double heldMB() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / 1e6;
+}
+
 // The process's resident memory now, in MB.
 double residentMB() {
     long pages = 0, resident = 0;
@@ -86,39 +103,44 @@ void warmUp() {
     if (done)
         return;
     done = true;
-    forms::Chart chart;
-    fill(chart, 2001);
-    chart.resize(200, 150);
+    QWidget window;
+    auto* chart = new forms::Chart(&window);
+    fill(*chart, 2001);
+    chart->resize(200, 150);
+    window.show();
     QImage img = screen(QSize(200, 150), 2);
     for (int i = 0; i < 3; ++i)
-        chart.render(&img);
+        chart->render(&img);
 }
 
 // The memory n charts take beyond the process before them: each built and repainted three
 // times on a screen of twice the logical resolution, as a window of charts is shown and
-// repainted. Run once in a fresh process (--benchmark_filter=ChartsMemory/charts:N) for a
-// figure that no earlier benchmark's heap has shaped.
+// repainted, and with hidden:1 the window hidden after. MB: resident; heldMB: what the heap
+// holds for the program. Run once in a fresh process
+// (--benchmark_filter=ChartsMemory/charts:N/hidden:H) for a figure that no earlier
+// benchmark's heap has shaped.
 void ChartsMemory(benchmark::State& state) {
     warmUp();
-    const double before = residentMB();
+    const double before = residentMB(), held = heldMB();
     QImage img = screen(ChartSize, 2);
-    std::vector<std::unique_ptr<forms::Chart>> charts;
+    std::unique_ptr<ShownCharts> shown;
     for (auto _ : state) {
-        for (int k = 0; k < state.range(0); ++k) {
-            charts.push_back(std::make_unique<forms::Chart>());
-            fill(*charts.back());
-        }
+        shown = std::make_unique<ShownCharts>(static_cast<int>(state.range(0)));
         for (int paint = 0; paint < 3; ++paint)
-            for (auto& chart : charts)
+            for (forms::Chart* chart : shown->charts)
                 chart->render(&img);
+        if (state.range(1))
+            shown->window.hide();
     }
     state.counters["MB"] = residentMB() - before;
+    state.counters["heldMB"] = heldMB() - held;
 }
 BENCHMARK(ChartsMemory)
-    ->ArgName("charts")
-    ->Arg(1)
-    ->Arg(5)
-    ->Arg(20)
+    ->ArgNames({"charts", "hidden"})
+    ->Args({1, 0})
+    ->Args({5, 0})
+    ->Args({20, 0})
+    ->Args({20, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -128,8 +150,8 @@ BENCHMARK(ChartsMemory)
 // the chart has been painted twice at its first size. MB: the memory the drag left behind.
 void ResizeDrag30000(benchmark::State& state) {
     warmUp();
-    forms::Chart chart;
-    fill(chart);
+    ShownCharts shown(1);
+    forms::Chart& chart = *shown.charts.front();
     QImage img = screen(ChartSize + QSize(4 * 40, 2 * 40), 2);
     chart.render(&img);
     chart.render(&img);
@@ -152,8 +174,8 @@ BENCHMARK(ResizeDrag30000)->Iterations(80)->Unit(benchmark::kMillisecond);
 // rebuild are not timed.
 void FirstPaintAfterChange30000(benchmark::State& state) {
     const double ratio = state.range(0) / 100.0;
-    forms::Chart chart;
-    fill(chart);
+    ShownCharts shown(1);
+    forms::Chart& chart = *shown.charts.front();
     QImage img = screen(ChartSize, ratio);
     chart.render(&img);
     chart.render(&img);
@@ -176,8 +198,8 @@ BENCHMARK(FirstPaintAfterChange30000)
 // A chart moved between a screen of one device pixel to the pixel and one of two: each
 // iteration is two paints, one on each screen.
 void ScreenChange30000(benchmark::State& state) {
-    forms::Chart chart;
-    fill(chart);
+    ShownCharts shown(1);
+    forms::Chart& chart = *shown.charts.front();
     QImage one = screen(ChartSize, 1), two = screen(ChartSize, 2);
     chart.render(&one);
     chart.render(&two);
@@ -191,8 +213,8 @@ BENCHMARK(ScreenChange30000)->Unit(benchmark::kMillisecond);
 
 // The chart repainted as it stands (an expose, a window moved over it), at ratio/100.
 void SteadyRepaint30000(benchmark::State& state) {
-    forms::Chart chart;
-    fill(chart);
+    ShownCharts shown(1);
+    forms::Chart& chart = *shown.charts.front();
     QImage img = screen(ChartSize, state.range(0) / 100.0);
     chart.render(&img);
     chart.render(&img);

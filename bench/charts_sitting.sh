@@ -39,8 +39,8 @@ if [ "$1" = "--pictures" ]; then
     for c in $COMMITS; do
         src=$OUT/src-$c
         [ -d "$src" ] || git -C "$ROOT" worktree add --detach "$src" "$c" > /dev/null
-        cp "$ROOT/bench/chart_picture_bench.cpp" "$ROOT/bench/qt_bench_main.cpp" \
-            "$ROOT/bench/qt_bench_main.h" "$src/bench/"
+        cp "$ROOT/bench/chart_picture_bench.cpp" "$ROOT/bench/counted.h" \
+            "$ROOT/bench/qt_bench_main.cpp" "$ROOT/bench/qt_bench_main.h" "$src/bench/"
         lists=$src/bench/CMakeLists.txt
         grep -q chart_picture_bench "$lists" || cat >> "$lists" <<'CMAKE'
 add_executable(chart_picture_bench chart_picture_bench.cpp)
@@ -62,8 +62,8 @@ CMAKE
             pinned "$bin" --benchmark_filter='FirstPaint|ScreenChange|Steady' $R5 |
                 grep -E ' ms ' | grep -vE '_(mean|median|stddev|cv) ' | sed "s/^/$build /"
             # Memory in fresh processes, one figure each.
-            for f in ChartsMemory/charts:1/ ChartsMemory/charts:5/ ChartsMemory/charts:20/ \
-                ResizeDrag30000; do
+            for f in ChartsMemory/charts:1/hidden:0 ChartsMemory/charts:5/hidden:0 \
+                ChartsMemory/charts:20/hidden:0 ChartsMemory/charts:20/hidden:1 ResizeDrag30000; do
                 pinned "$bin" --benchmark_filter="$f" | grep -E "^$f" | sed "s/^/$build /"
             done
         done
@@ -102,14 +102,16 @@ for line in open(sys.argv[1]):
     name = re.sub(r'/iterations:\d+', '', name)
     if build not in builds:
         builds.append(build)
-    mb = re.search(r'MB=([-\d.]+)', rest)
+    # Resident MB, and the MB the heap holds for the program.
+    mb = [re.search(r'(?<![A-Za-z])' + c + r'=([-\d.]+)', rest) for c in ('MB', 'heldMB')]
+    mb = tuple(float(m.group(1)) if m else None for m in mb)
     # The fastest repetition of the round.
     cell = rows.setdefault(name, {}).setdefault(build, {})
     if rnd not in cell or float(cpu) < cell[rnd][0]:
-        cell[rnd] = (float(cpu), float(mb.group(1)) if mb else None)
-print('\n== CPU ms, the fastest of the sitting (MB, where the figure is memory: the median of the')
-print('   rounds); each older build as a ratio to new within each round (each side\'s fastest),')
-print('   median and range')
+        cell[rnd] = (float(cpu), mb)
+print('\n== CPU ms, the fastest of the sitting (where the figure is memory: resident MB and held')
+print('   MB, the medians of the rounds); each older build as a ratio to new within each round')
+print('   (each side\'s fastest), median and range')
 for name, by in rows.items():
     cells, new = [], by.get('new', {})
     for build in builds:
@@ -117,9 +119,10 @@ for name, by in rows.items():
         if not e:
             continue
         cell = f"{build} {min(v[0] for v in e.values()):.2f} ms"
-        mbs = [v[1] for v in e.values() if v[1] is not None]
-        if mbs:
-            cell += f" {statistics.median(mbs):.1f} MB"
+        for k, unit in ((0, 'MB'), (1, 'held MB')):
+            mbs = [v[1][k] for v in e.values() if v[1][k] is not None]
+            if mbs:
+                cell += f" {statistics.median(mbs):.1f} {unit}"
         r = [e[k][0] / new[k][0] for k in e if k in new and new[k][0] > 0]
         if build != 'new' and r:
             cell += f" (x{statistics.median(r):.2f}, {min(r):.2f}-{max(r):.2f})"

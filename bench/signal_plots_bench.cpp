@@ -6,6 +6,7 @@
 // the build timed on neither side). On the programs' heap (as_programs_run.h).
 #include "as_programs_run.h"
 #include "chart_floor.h"
+#include "counted.h"
 #include "forms/chart.h"
 #include "signal/grid_lag_plots.h"
 
@@ -65,6 +66,7 @@ void RepaintSurveyGrid30000(benchmark::State& state) {
         plotSurveyGrid(*c, s);
         c->plotArea();
     }
+    chart.show(); // as chart_bench's repaints
     QImage screen = chart_floor::screen(chart.size(), 1);
     chart.render(&screen);
     const chart_floor::Picture picture = chart_floor::make(chart, spare, 1);
@@ -74,10 +76,12 @@ void RepaintSurveyGrid30000(benchmark::State& state) {
     state.counters["differing"] =
         static_cast<double>(chart_floor::differingPixels(screen, floor));
     for (auto _ : state) {
-        if (state.range(0))
-            chart_floor::draw(picture, floor);
-        else
-            chart.render(&screen);
+        counted([&] {
+            if (state.range(0))
+                chart_floor::draw(picture, floor);
+            else
+                chart.render(&screen);
+        });
         benchmark::DoNotOptimize(screen.constBits());
         benchmark::DoNotOptimize(floor.constBits());
     }
