@@ -54,9 +54,10 @@ PaintScratch::Stamped* PaintScratch::map(size_t entries, quint16& series) {
     if (points_ == 0 && entries_ == 0)
         s.claims.push_back(this);
     entries_ = std::max(entries_, entries);
-    // A map outgrown holds nothing a paint needs: a new one is all clear.
+    // Grown as a vector grows, a few times over a drag that widens the chart step by step, and
+    // cleared where it grows.
     if (s.map.size() < entries)
-        std::vector<Stamped>(entries).swap(s.map);
+        s.map.resize(entries);
     if (++s.series == 0) {
         std::fill(s.map.begin(), s.map.end(), Stamped{0, 0});
         s.series = 1;
@@ -108,12 +109,14 @@ PointsItem::~PointsItem() = default;
 void PointsItem::add(PointSeries series) {
     Motion m;
     const std::vector<QPointF>& p = series.points;
+    // Only a solid line is ever thinned.
+    const bool solid = series.style.line == line::Solid;
     for (size_t i = 1; i < p.size(); ++i) {
         const double across = std::abs(p[i].x() - p[i - 1].x());
         const double down = std::abs(p[i].y() - p[i - 1].y());
         if (std::isfinite(across) && std::isfinite(down))
             m.across += across, m.down += down;
-        if (i >= 2)
+        if (solid && i >= 2)
             m.leastAcrossTwo = std::min(m.leastAcrossTwo, std::abs(p[i].x() - p[i - 2].x()));
     }
     motion_.push_back(m);
