@@ -41,9 +41,12 @@ std::unique_ptr<Window> shown, spareShown;
     spareShown.reset();
 });
 
+// Shown, as the program shows it: a chart holds what its paints work in only while it is shown.
 Window& window() {
-    if (!shown)
+    if (!shown) {
         shown = std::make_unique<Window>();
+        shown->main.show();
+    }
     return *shown;
 }
 

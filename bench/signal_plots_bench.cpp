@@ -66,8 +66,10 @@ void RepaintSurveyGrid30000(benchmark::State& state) {
         plotSurveyGrid(*c, s);
         c->plotArea();
     }
-    chart.show(); // as chart_bench's repaints
+    // Shown, and painted twice before, as chart_bench's repaints.
+    chart.show();
     QImage screen = chart_floor::screen(chart.size(), 1);
+    chart.render(&screen);
     chart.render(&screen);
     const chart_floor::Picture picture = chart_floor::make(chart, spare, 1);
     QImage floor = chart_floor::screen(chart.size(), 1);
