@@ -20,8 +20,23 @@
 # round by round; the summary at the end gives each figure's fastest repetition of the
 # sitting, and each older build's ratio to this tree's within a round (median and range). With
 # TAVO_BENCH_INSTRUCTIONS=1 the timed paints of each build are also counted by callgrind, one
-# iteration each (the ratios the load of a shared machine cannot move).
+# iteration each (the ratios the load of a shared machine cannot move), with the first-level
+# cache misses callgrind's simulation of the machine's caches gives (instruction reads, data
+# reads, data writes): the machine's own counters are not open to programs here.
 set -e
+# counts BIN FILTER: the instructions and first-level misses of the timed work of one iteration
+# (--collect-atstart=no: the benchmarks count only what they time), and the iterations run:
+# "Ir I1mr D1mr D1mw iterations".
+counts() {
+    cg=${TMPDIR:-/tmp}/charts_sitting.callgrind
+    valgrind --tool=callgrind --cache-sim=yes --collect-atstart=no --callgrind-out-file="$cg" \
+        "$1" --benchmark_filter="$2" --benchmark_min_time=0 > "$cg.txt" 2> /dev/null
+    # Iterations: the field after the second time.
+    n=$(grep -E ' ms ' "$cg.txt" | tail -1 |
+        awk '{for (i = 1; i <= NF; i++) if ($i == "ms") t = i; print $(t + 1)}')
+    # Ir Dr Dw I1mr D1mr D1mw ILmr DLmr DLmw
+    sed -n 's/^totals: //p' "$cg" | awk -v n="$n" '{print $1, $4, $5, $6, n}'
+}
 if [ "$1" = "--pictures" ]; then
     ROUNDS=${2:-5}
     CORE=${3:-3}
@@ -70,17 +85,11 @@ CMAKE
     done | tee "$OUT/sitting.txt"
     if [ -n "$TAVO_BENCH_INSTRUCTIONS" ]; then
         for build in new $COMMITS; do
-            for f in 'FirstPaintAfterChange30000/ratio%:100$' 'FirstPaintAfterChange30000/ratio%:200$' \
-                ScreenChange30000 'SteadyRepaint30000/ratio%:200$' ResizeDrag30000; do
-                cg=$OUT/callgrind.out
-                valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$cg" \
-                    "$OUT/$build/bench/chart_picture_bench" --benchmark_filter="$f" \
-                    --benchmark_min_time=0 > "$OUT/callgrind.txt" 2> /dev/null
-                # Iterations: the field after the second time.
-                n=$(grep -E '^(First|Screen|Steady|Resize)' "$OUT/callgrind.txt" | tail -1 |
-                    awk '{for (i = 1; i <= NF; i++) if ($i == "ms") t = i; print $(t + 1)}')
-                ir=$(sed -n 's/^totals: //p' "$cg")
-                echo "instructions $build $f $ir $n"
+            for f in 'FirstPaintAfterChange30000/ratio%:100$' \
+                'FirstPaintAfterChange30000/ratio%:200$' ScreenChange30000 \
+                'SteadyRepaint30000/ratio%:100$' 'SteadyRepaint30000/ratio%:200$' \
+                ResizeDrag30000; do
+                echo "instructions $build $f $(counts "$OUT/$build/bench/chart_picture_bench" "$f")"
             done
         done | tee -a "$OUT/sitting.txt"
     fi
@@ -91,9 +100,11 @@ for line in open(sys.argv[1]):
     if line.startswith('== round'):
         rnd += 1
         continue
-    m = re.match(r'^instructions (\S+) (\S+) (\d+) (\d+)', line)
+    m = re.match(r'^instructions (\S+) (\S+) (\d+) (\d+) (\d+) (\d+) (\d+)', line)
     if m:
-        instr.setdefault(m.group(2).rstrip('$'), {})[m.group(1)] = int(m.group(3)) / int(m.group(4))
+        n = int(m.group(7))
+        instr.setdefault(m.group(2).rstrip('$'), {})[m.group(1)] = [
+            int(m.group(k)) / n for k in (3, 4, 5, 6)]
         continue
     m = re.match(r'^(\S+) (\S+?)(?:_median)?\s+([\d.]+) ms\s+([\d.]+) ms\s+\d+(.*)$', line)
     if not m:
@@ -129,12 +140,19 @@ for name, by in rows.items():
         cells.append(cell)
     print(f"{name:38s} " + " | ".join(cells))
 if instr:
-    print('\n== instructions per iteration (M), each older build as a ratio to new')
+    print('\n== per iteration: M instructions, and thousands of first-level misses (instruction')
+    print('   reads, data reads, data writes); each older build as a ratio to new')
     for name, by in instr.items():
         new = by.get('new')
-        print(f"{name:38s} " + " | ".join(
-            f"{b} {v / 1e6:.2f}" + (f" (x{v / new:.3f})" if new and b != 'new' else '')
-            for b, v in by.items()))
+        cells = []
+        for b, v in by.items():
+            cell = (f"{b} {v[0] / 1e6:.2f} M, "
+                    f"{v[1] / 1e3:.1f} / {v[2] / 1e3:.1f} / {v[3] / 1e3:.1f} k")
+            if new and b != 'new':
+                cell += ' (x' + ' / '.join(f"{x / y:.2f}" if y else '-'
+                                           for x, y in zip(v, new)) + ')'
+            cells.append(cell)
+        print(f"{name:38s} " + " | ".join(cells))
 PY
     exit 0
 fi
@@ -172,8 +190,8 @@ for line in open(sys.argv[1]):
         runs.setdefault((key[1], name), {}).setdefault(key[0], []).append(float(m.group(4)))
 PAIRS = [(f'{w}Repaint30000/ratio%:{r}', f'Floor30000AtRatio/ratio%:{r}')
          for w in ('', 'old ') for r in (100, 125, 150, 200)]
-PAIRS += [('Repaint32000In250Series', 'Floor32000In250Series'),
-          ('RepaintSurveyGrid30000/floor:0', 'RepaintSurveyGrid30000/floor:1')]
+PAIRS += [(f'{w}Repaint32000In250Series', 'Floor32000In250Series') for w in ('', 'old ')]
+PAIRS += [('RepaintSurveyGrid30000/floor:0', 'RepaintSurveyGrid30000/floor:1')]
 print('\n== the fastest CPU ms of the sitting, chart and floor, their ratio, the rounds\' ratios')
 for heap in ('programs', 'default'):
     for chart, floor in PAIRS:
@@ -186,3 +204,27 @@ for heap in ('programs', 'default'):
         print(f"{heap:8s} {chart:34s} {fa:7.3f} {fb:7.3f}  x{fa / fb:.2f}"
               f"  ({min(r):.2f}-{max(r):.2f})")
 PY
+# With TAVO_BENCH_INSTRUCTIONS=1: each figure's instructions and first-level misses (instruction
+# reads, data reads, data writes) over one iteration, counted by callgrind's cache simulation.
+if [ -n "$TAVO_BENCH_INSTRUCTIONS" ]; then
+    echo
+    echo "== per iteration: M instructions, thousands of first-level misses (instruction reads,"
+    echo "   data reads, data writes)"
+    for f in 'Repaint30000/ratio%:100$' 'Floor30000AtRatio/ratio%:100$' \
+        'Repaint30000/ratio%:125$' 'Floor30000AtRatio/ratio%:125$' \
+        'Repaint30000/ratio%:150$' 'Floor30000AtRatio/ratio%:150$' \
+        'Repaint30000/ratio%:200$' 'Floor30000AtRatio/ratio%:200$' \
+        'Repaint32000In250Series$' 'Floor32000In250Series$' \
+        'RepaintSurveyGrid30000/floor:0$' 'RepaintSurveyGrid30000/floor:1$'; do
+        case $f in RepaintSurveyGrid*) bin=signal_plots_bench ;; *) bin=chart_bench ;; esac
+        for side in new old; do
+            dir=$NEW
+            [ $side = old ] && dir=$OLD
+            case $side$f in old*Floor* | old*floor:1*) continue ;; esac
+            [ -n "$dir" ] && [ -x "$dir/$bin" ] || continue
+            counts "$dir/$bin" "$f" | awk -v s="$side" -v f="$f" '{
+                printf "%-4s %-34s %7.2f M %6.1f / %6.1f / %6.1f k\n", s, f, $1 / $5 / 1e6,
+                    $2 / $5 / 1e3, $3 / $5 / 1e3, $4 / $5 / 1e3 }'
+        done
+    done
+fi
