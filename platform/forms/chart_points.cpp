@@ -120,6 +120,7 @@ void PointsItem::add(PointSeries series) {
             m.leastAcrossTwo = std::min(m.leastAcrossTwo, std::abs(p[i].x() - p[i - 2].x()));
     }
     motion_.push_back(m);
+    pens_.push_back(linePen(series.style));
     series_.push_back(std::move(series));
     kept_.emplace_back();
     update();
@@ -155,6 +156,7 @@ void PointsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
     const QTransform toPixels[2] = {toPixels_(1), toPixels_(2)};
     painter->save();
     painter->setClipRect(clip);
+    painter->setBrush(Qt::NoBrush);
     Stamps stamps;
     Stampers stampers;
     if (ratio > 0)
@@ -179,7 +181,7 @@ void PointsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
             // thinned; the margin takes in the rounding of the points' device pixels.
             const bool thin = ratio > 0 && s.style.line == line::Solid &&
                               !(motion_[k].leastAcrossTwo * std::abs(ax) * ratio >= 1 + 1e-6);
-            drawLines(*painter, s, *px, thin, ratio, device.dx());
+            drawLines(*painter, s, pens_[k], *px, thin, ratio, device.dx());
         }
         if (s.marker.fine.isNull())
             continue;
@@ -211,10 +213,9 @@ void PointsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
     scratch_.painted();
 }
 
-void PointsItem::drawLines(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
-                           bool thin, double ratio, double dx) {
-    painter.setPen(linePen(s.style));
-    painter.setBrush(Qt::NoBrush);
+void PointsItem::drawLines(QPainter& painter, const PointSeries& s, const QPen& pen,
+                           const std::vector<QPointF>& px, bool thin, double ratio, double dx) {
+    painter.setPen(pen);
     for (size_t r = 0; r < s.starts.size(); ++r) {
         const int from = s.starts[r];
         const int to =

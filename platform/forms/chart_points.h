@@ -6,6 +6,7 @@
 #include "chart_style.h"
 
 #include <QGraphicsItem>
+#include <QPen>
 #include <QTransform>
 #include <array>
 #include <cmath>
@@ -139,8 +140,8 @@ class PointsItem : public QGraphicsItem {
     };
     using Stampers = std::vector<MarkerStampers>;
 
-    void drawLines(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px,
-                   bool thin, double ratio, double dx);
+    void drawLines(QPainter& painter, const PointSeries& s, const QPen& pen,
+                   const std::vector<QPointF>& px, bool thin, double ratio, double dx);
     void drawRun(QPainter& painter, const QPointF* p, int n, bool thin, double ratio, double dx);
     static int thinned(const QPointF* p, int n, double ratio, double dx, std::vector<QPointF>& out);
     void stampOnPage(QPainter& painter, const PointSeries& s, const std::vector<QPointF>& px);
@@ -156,6 +157,9 @@ class PointsItem : public QGraphicsItem {
     MarkerCache& markers_;
     std::function<QTransform(int)> toPixels_;
     std::vector<PointSeries> series_;
+    // By series, its line's pen, made once: a paint of hundreds of series that made each pen
+    // anew would run the pen's making between each line and the next.
+    std::vector<QPen> pens_;
     // By series, what a whole screen paint at the key of the whole paint before it stamped: the
     // same points on the same screen stamp the same pictures at the same pixels, and looking
     // each point's place up costs more than the stamp.
