@@ -592,9 +592,9 @@ class Journal {
   public:
     explicit Journal(const Dir& folder) : folder_(folder) {}
 
-    // Written whole and synced under a name of its own, then made valid by a rename (over the
-    // journal's earlier text, when it has one).
-    SysError commit(std::string_view body) {
+    // Written whole under a name of its own, then made valid by a rename (over the journal's
+    // earlier text, when it has one); `durable`, synced to the disk before and after the rename.
+    SysError commit(std::string_view body, bool durable = true) {
         const std::string text = std::string(body) + sealLine(body);
         std::string written;
         int fd = -1;
@@ -616,7 +616,7 @@ class Journal {
             return SysError::BadFileName;
         SysError e = detail::writeAll(fd, text);
         const FileId id = identify(fd, "");
-        if (e == SysError::None && (::fsync(fd) != 0 || !id.known()))
+        if (e == SysError::None && ((durable && ::fsync(fd) != 0) || !id.known()))
             e = errnoError();
         if (::close(fd) != 0 && e == SysError::None)
             e = errnoError();
@@ -625,7 +625,7 @@ class Journal {
             e = detail::renameIn(folder_, written, folder_, name_);
             if (e == SysError::None) {
                 id_ = id;
-                e = detail::syncDir(folder_);
+                e = durable ? detail::syncDir(folder_) : SysError::None;
             }
         }
         if (e != SysError::None)
@@ -1104,9 +1104,13 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
     }
     const FileId here = folderId(*folder);
     // First what the save is about to make, then the hidden files made, then the files that
-    // the journal names as made: a crash between two steps finds what the journal says.
+    // the journal names as made: a crash between two steps finds what the journal says. Until
+    // the journal names them the hidden files are empty, and nothing else has changed: what the
+    // journal says first need not wait for the disk (a power cut then leaves at most an empty
+    // hidden file), and the names of the hidden files go to the disk with the journal naming
+    // them (one missing after a power cut is a group not yet begun).
     Journal journal(*folder);
-    if (SysError e = journal.commit(journalBody(here, ms)); e != SysError::None)
+    if (SysError e = journal.commit(journalBody(here, ms), false); e != SysError::None)
         return fail(0, e);
     OpenTemporaries open;
     const auto abandon = [&](std::size_t i, SysError e) {
@@ -1130,9 +1134,6 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
         if (!ms[i].made.known())
             return abandon(i, errnoError());
     }
-    for (const Dir* d : foldersOf(ms))
-        if (SysError e = detail::syncDir(*d); e != SysError::None)
-            return abandon(0, e);
     if (SysError e = journal.commit(journalBody(here, ms)); e != SysError::None)
         return abandon(0, e);
     for (std::size_t i = 0; i < ms.size(); ++i) {

@@ -998,9 +998,9 @@ int syncs = 0;
 // Another program, where the disk keeps no lock, saves over a file of the group, or takes its
 // journal for a cut-off one, as the group's renames are made durable.
 int sync(int fd) {
-    if (++syncs == 4 && !swapIn.empty())
+    if (++syncs == 2 && !swapIn.empty())
         fs::rename(swapIn, over);
-    if (syncs == 4 && swapIn.empty()) {
+    if (syncs == 2 && swapIn.empty()) {
         std::vector<fs::path> journals;
         for (const auto& e : fs::directory_iterator(journalOf))
             if (e.path().filename().string().starts_with(".filegroup."))
