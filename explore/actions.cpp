@@ -15,10 +15,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,25 +46,6 @@ int keyOf(QChar c) {
     if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
         return c.toUpper().unicode();
     return Qt::Key_unknown;
-}
-
-void sendMouse(const QPointer<QWidget>& w, QEvent::Type type, QPoint at, Qt::MouseButton button,
-               Qt::MouseButtons held, Qt::KeyboardModifiers mods) {
-    if (!w)
-        return;
-    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, mods);
-    QCoreApplication::sendEvent(w, &e);
-}
-
-// A click (or a double click) as the mouse gives it.
-void clickAt(const QPointer<QWidget>& w, QPoint at, Qt::MouseButton b, Qt::KeyboardModifiers mods,
-             bool twice) {
-    sendMouse(w, QEvent::MouseButtonPress, at, b, b, mods);
-    sendMouse(w, QEvent::MouseButtonRelease, at, b, Qt::NoButton, mods);
-    if (twice) {
-        sendMouse(w, QEvent::MouseButtonDblClick, at, b, b, mods);
-        sendMouse(w, QEvent::MouseButtonRelease, at, b, Qt::NoButton, mods);
-    }
 }
 
 } // namespace
@@ -132,8 +113,7 @@ void Explorer::act(int step, const QPointer<QWidget>& window, const Target& targ
               name + (twice ? " double-click item " : " click item ") + std::to_string(row) + " " +
                   shown(l->item(row)->text().toStdString()) + (mods ? " with Ctrl" : ""));
         l->scrollToItem(l->item(row));
-        clickAt(l->viewport(), l->visualItemRect(l->item(row)).center(), Qt::LeftButton, mods,
-                twice);
+        clickOn(window, l->viewport(), l->visualItemRect(l->item(row)), mods, twice);
         break;
     }
     case Kind::Folder: {
@@ -147,7 +127,7 @@ void Explorer::act(int step, const QPointer<QWidget>& window, const Target& targ
               name + (enter ? " enter " : " choose ") + "item " + std::to_string(row) + " " +
                   shown(ec ? f->folderAt(row).filename().string() : shownAs.string()));
         f->scrollToItem(f->item(row));
-        clickAt(f->viewport(), f->visualItemRect(f->item(row)).center(), Qt::LeftButton, {}, enter);
+        clickOn(window, f->viewport(), f->visualItemRect(f->item(row)), {}, enter);
         break;
     }
     case Kind::Grid: {
@@ -160,7 +140,7 @@ void Explorer::act(int step, const QPointer<QWidget>& window, const Target& targ
                   std::to_string(col));
         const QModelIndex idx = t->model()->index(row, col);
         t->scrollTo(idx);
-        clickAt(t->viewport(), t->visualRect(idx).center(), Qt::LeftButton, {}, twice);
+        clickOn(window, t->viewport(), t->visualRect(idx), {}, twice);
         break;
     }
     case Kind::Scroll: {
@@ -199,6 +179,19 @@ void Explorer::act(int step, const QPointer<QWidget>& window, const Target& targ
         mouseOn(step, window, qobject_cast<QWidget*>(o),
                 scripted && !scripted->empty() ? scripted : nullptr);
         break;
+    case Kind::Click: {
+        // A box that shows rather than takes text: a user may still click it, and some answer
+        // a click (a colour sample picks its colour).
+        auto* box = qobject_cast<QWidget*>(o);
+        const QPoint at(static_cast<int>(rng.below(static_cast<std::size_t>(box->width()))),
+                        static_cast<int>(rng.below(static_cast<std::size_t>(box->height()))));
+        const bool twice = rng.chance(30);
+        begin(step, window,
+              name + (twice ? " double-click at " : " click at ") + std::to_string(at.x()) + "," +
+                  std::to_string(at.y()));
+        clickOn(window, box, QRect(at, QSize(1, 1)), {}, twice);
+        break;
+    }
     case Kind::Key: {
         const bool esc = rng.chance(50);
         QPointer<QWidget> to = QApplication::focusWidget();
@@ -212,7 +205,12 @@ void Explorer::act(int step, const QPointer<QWidget>& window, const Target& targ
     }
     case Kind::Close:
         begin(step, window, "close box");
-        window->close();
+        // As the window system asks: the window's own close request, which Qt drops for a
+        // window a modal dialog blocks.
+        if (QWindow* w = window->windowHandle())
+            w->close();
+        else
+            window->close();
         break;
     }
 }

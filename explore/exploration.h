@@ -74,9 +74,11 @@ class Explorer {
              const std::string* scripted = nullptr);
     void typeInto(int step, const QPointer<QWidget>& window, QWidget* box,
                   const std::string* scripted);
-    // A chart or a picture box under the mouse (mouse.cpp).
+    // The mouse (mouse.cpp): a chart or a picture box under it; a click on a control.
     void mouseOn(int step, const QPointer<QWidget>& window, QWidget* control,
                  const std::string* fraction = nullptr);
+    static void clickOn(const QPointer<QWidget>& window, QWidget* control, const QRect& area,
+                        Qt::KeyboardModifiers mods, bool twice);
 };
 
 } // namespace explore

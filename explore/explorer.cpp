@@ -279,38 +279,6 @@ void Explorer::takeStep(int step) {
     act(step, window, target);
 }
 
-// Now and then, while a dialog is up and before it is answered, the user acts on the
-// program: closes the window that asked (or, where none did, another one) or presses one
-// of its buttons or menu entries, as a screen reader can. Never in the scripted opening,
-// nor under a dialog that such an action brought up.
-std::function<void()> Explorer::actionWhileDialogUp(const std::string& dialog) {
-    if (opening_ || !underDialog_.empty() || !session_.rng.rarely(10))
-        return nullptr;
-    return [this, dialog] {
-        Rng& rng = session_.rng;
-        const auto windows = openWindows();
-        if (windows.empty())
-            return;
-        QPointer<QWidget> window = forms::dialogOwner();
-        if (!window || std::find(windows.begin(), windows.end(), window) == windows.end())
-            window = rng.pick(windows);
-        std::vector<Target> choices;
-        for (const Target& t : targetsOf(window, session_.top()))
-            if (t.kind == Kind::Button || t.kind == Kind::Check || t.kind == Kind::Option ||
-                t.kind == Kind::Menu || t.kind == Kind::Close)
-                choices.push_back(t);
-        // The close box (the last) a third of the time, else any other.
-        std::size_t chosen = choices.size() - 1;
-        if (choices.size() > 1 && !rng.chance(33))
-            chosen = rng.below(choices.size() - 1);
-        const Target target = choices[chosen];
-        noteActedOn(window);
-        underDialog_ = dialog;
-        act(step_, window, target);
-        underDialog_.clear();
-    };
-}
-
 // The place of a window among the open windows of its class, in the order they were shown.
 int Explorer::ordinal(const QWidget* window) {
     int k = 0;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A chart or a picture box under the mouse, through the window system's input path as a
-// user's mouse reaches it.
+// The mouse of a step: through the window system's input path, as a user's reaches a window,
+// so that the widget under the pointer takes what it gives.
 #include "exploration.h"
 
 #include "forms/testing/windowmouse.h"
@@ -8,6 +8,17 @@
 #include <cstdio>
 
 namespace explore {
+
+// A left click (or a double click) on a place of a control: the middle of the part of `area`
+// (in the control's pixels) that lies on the control.
+void Explorer::clickOn(const QPointer<QWidget>& window, QWidget* control, const QRect& area,
+                       Qt::KeyboardModifiers mods, bool twice) {
+    const QRect on = area.intersected(control->rect());
+    const QPointF at = control->mapTo(window, (on.isEmpty() ? area : on).center());
+    forms::testing::WindowMouse mouse(window, mods);
+    mouse.move(at);
+    mouse.click(Qt::LeftButton, at, twice);
+}
 
 // A chart or a picture box under the mouse, at places on it: a click, a double click, a
 // drag, a move, or a press held while the pointer moves off the control and another

@@ -14,6 +14,15 @@
 
 namespace explore {
 
+namespace {
+
+// Begins the line of a step that must find nothing to take: the window closed with another, a
+// control went. A log that met a window left open where it should have closed keeps its last
+// step so marked once the fault is mended: the replay then fails whenever the window is there.
+const char* const GoneMark = "    gone: ";
+
+} // namespace
+
 std::optional<LoggedRun> readLog(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in)
@@ -41,8 +50,9 @@ std::optional<LoggedRun> readLog(const std::filesystem::path& file) {
             run.steps.push_back({});
             step = &run.steps.back();
             step->number = n;
-        } else if (step && line.rfind(LoggedMark, 0) == 0) {
-            const std::string m = line.substr(std::strlen(LoggedMark));
+        } else if (step && (line.rfind(LoggedMark, 0) == 0 || line.rfind(GoneMark, 0) == 0)) {
+            step->gone = line.rfind(GoneMark, 0) == 0;
+            const std::string m = line.substr(std::strlen(step->gone ? GoneMark : LoggedMark));
             const auto first = m.find(" | "), last = m.rfind(" |");
             if (first == std::string::npos || last < first)
                 return std::nullopt;
@@ -73,8 +83,9 @@ bool writeLog(const LoggedRun& run, const std::filesystem::path& file) {
 }
 
 // A step of a log taken again: the window of its class and place among those open, the
-// control of its name, and the draws it made served in their order. A step whose window
-// or control is not there is passed over.
+// control of its name, and the draws it made served in their order. A step that finds no such
+// window or control fails the replay, as a step marked gone does that finds them: a log that
+// no longer reaches its steps guards nothing.
 void Explorer::takeLogged(const LoggedStep& logged) {
     taking(logged.window, logged.ordinal, logged.target);
     session_.rng.drawn.clear();
@@ -91,16 +102,28 @@ void Explorer::takeLogged(const LoggedStep& logged) {
                 target = t;
                 break;
             }
-    if (!target) {
-        begin(logged.number, nullptr,
-              "passed over: " + logged.window + " " + logged.target + " is not there");
+    const std::string place = logged.window + " " + std::to_string(logged.ordinal);
+    if (logged.gone) {
+        begin(logged.number, nullptr, "gone, as logged: " + place + " | " + logged.target + " |");
+        if (target)
+            fail("the logged step finds " + logged.target + " on " + place +
+                 ", which the log has as gone");
         return;
+    }
+    if (!target) {
+        begin(logged.number, nullptr, "not there: " + place + " | " + logged.target + " |");
+        fail("the logged step cannot be taken: " +
+             (window ? place + " has no " + logged.target : place + " is not open"));
     }
     window->raise();
     window->activateWindow();
     pump();
     if (!window || !target->object) {
-        begin(logged.number, nullptr, "the window went when brought to the front");
+        const std::string went = "the window went when brought to the front";
+        begin(logged.number, nullptr, went);
+        // As it did when the step was logged; else the log no longer reaches the step.
+        if (logged.text.find(went) == std::string::npos)
+            fail("the logged step cannot be taken: " + place + " went when brought to the front");
         return;
     }
     noteActedOn(window);

@@ -20,6 +20,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <optional>
 
 namespace explore {
 
@@ -30,6 +31,7 @@ int weight(Kind k) {
     case Kind::Text:
     case Kind::Mouse:
         return 4;
+    case Kind::Click:
     case Kind::Key:
     case Kind::Close:
         return 1;
@@ -78,6 +80,17 @@ bool shows(QWidget* c) {
     return !c->visibleRegion().isEmpty();
 }
 
+// Whether a text box only shows its text; nothing for a control of another kind.
+std::optional<bool> textBoxReadOnly(const QWidget* c) {
+    if (auto* le = qobject_cast<const QLineEdit*>(c))
+        return le->isReadOnly();
+    if (auto* pe = qobject_cast<const QPlainTextEdit*>(c))
+        return pe->isReadOnly();
+    if (auto* te = qobject_cast<const QTextEdit*>(c))
+        return te->isReadOnly();
+    return std::nullopt;
+}
+
 } // namespace
 
 std::vector<int> folderEntries(const forms::FolderList* list, const rt::Path& own) {
@@ -115,19 +128,9 @@ std::vector<Target> targetsOf(QWidget* window, const rt::Path& own) {
             k = Kind::Option;
         else if (qobject_cast<QAbstractButton*>(c))
             k = Kind::Button;
-        else if (auto* le = qobject_cast<QLineEdit*>(c)) {
-            if (le->isReadOnly())
-                continue;
-            k = Kind::Text;
-        } else if (auto* pe = qobject_cast<QPlainTextEdit*>(c)) {
-            if (pe->isReadOnly())
-                continue;
-            k = Kind::Text;
-        } else if (auto* te = qobject_cast<QTextEdit*>(c)) {
-            if (te->isReadOnly())
-                continue;
-            k = Kind::Text;
-        } else if (auto* cb = qobject_cast<QComboBox*>(c)) {
+        else if (const std::optional<bool> readOnly = textBoxReadOnly(c))
+            k = *readOnly ? Kind::Click : Kind::Text;
+        else if (auto* cb = qobject_cast<QComboBox*>(c)) {
             if (cb->count() == 0)
                 continue;
             k = Kind::Combo;

@@ -31,6 +31,7 @@ enum class Kind {
     Grid,
     Scroll,
     Mouse,
+    Click,
     Key,
     Close
 };
