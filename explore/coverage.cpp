@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window classes the runs of the exploration entered and acted on, against those of the
 // suite.
-#include "explorer.h"
+#include "coverage.h"
+
+#include "forms/window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +14,51 @@
 #include <vector>
 
 namespace explore {
+
+namespace {
+
+// The window classes shown in the run, and those a random step acted on, each with the
+// classes it derives from.
+std::set<std::string> classesEntered, classesActedOn;
+
+void note(std::set<std::string>& classes, const QWidget* w) {
+    if (!qobject_cast<const forms::FormWindow*>(w))
+        return;
+    for (const QMetaObject* m = w->metaObject(); m && m != &forms::FormWindow::staticMetaObject;
+         m = m->superClass())
+        classes.insert(m->className());
+}
+
+} // namespace
+
+void noteEntered(const QWidget* w) {
+    note(classesEntered, w);
+}
+
+void noteActedOn(const QWidget* w) {
+    note(classesActedOn, w);
+}
+
+// The classes the run entered and acted on, printed and, when asked, written for the coverage
+// check.
+void reportEntered(const RunOptions& options) {
+    std::string names;
+    for (const std::string& c : classesEntered)
+        names += " " + c;
+    std::fprintf(stderr, "%s, seed %llu entered %zu window classes:%s, and acted on %zu\n",
+                 options.program->name.c_str(), static_cast<unsigned long long>(options.seed),
+                 classesEntered.size(), names.c_str(), classesActedOn.size());
+    if (options.coverageFile.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(options.coverageFile.parent_path(), ec);
+    std::ofstream out(options.coverageFile);
+    out << options.program->key << " " << options.seed << "\n";
+    for (const std::string& c : classesEntered)
+        out << "entered " << c << "\n";
+    for (const std::string& c : classesActedOn)
+        out << "acted " << c << "\n";
+}
 
 namespace {
 

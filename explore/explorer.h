@@ -21,6 +21,10 @@ namespace explore {
 class Running {
   public:
     virtual ~Running() = default;
+    // The program's data of these kinds changed, told to its windows as the program's own
+    // changes tell them: those holding the data close (or refresh), and with them the windows
+    // that close with those.
+    virtual void dataChanged(unsigned kinds) = 0;
 };
 
 // What a user does first to start working in a program, before any random step and again
@@ -52,7 +56,8 @@ struct LoggedStep {
     int ordinal = 0;    // its place among the open windows of its class
     std::string target; // the control taken
     std::vector<std::size_t> draws;
-    std::string text; // its lines as logged
+    std::string text;  // its lines as logged
+    bool gone = false; // the step must find its window or control gone
 };
 
 struct LoggedRun {

@@ -39,6 +39,12 @@ template <class State, class Main> class RunningProgram : public explore::Runnin
         main_->show();
     }
     ~RunningProgram() override { main_.reset(); }
+    void dataChanged(unsigned kinds) override {
+        if constexpr (requires { state_.dataChanged(kinds); })
+            state_.dataChanged(kinds);
+        else
+            state_.windows.dataChanged(kinds);
+    }
 
   private:
     State state_;
@@ -58,6 +64,7 @@ class RunningLauncher : public explore::Running {
         splash_->centreOnScreen();
     }
     ~RunningLauncher() override { splash_.reset(); }
+    void dataChanged(unsigned kinds) override { ctx_.windows.dataChanged(kinds); }
 
   private:
     common::ProgramContext ctx_;

@@ -2,14 +2,18 @@
 // Windows that work for the window that opened them: they call back into it, read its
 // controls or its tables.
 #include "doreridoz/app/applications/frmConvertMain.h"
+#include "doreridoz/app/applications/frmMeanShift.h"
+#include "doreridoz/app/applications/frmNetFlux.h"
 #include "doreridoz/app/applications/frmSaltTol.h"
 #include "doreridoz/app/applications/frmSetConduct.h"
 #include "doreridoz/app/applications/frmSetSoil.h"
+#include "doreridoz/app/applications/frmWHC.h"
 #include "doreridoz/app/applications/frmYieldLoss.h"
 #include "doreridoz/app/diagnostics/frm2dScatter.h"
 #include "doreridoz/app/diagnostics/frmScatterMain.h"
 #include "doreridoz/app/exploration/frm1dMain.h"
 #include "doreridoz/app/exploration/frm1dPro.h"
+#include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/mlr_fixture.h"
 #include "doreridoz/app/regression/frmMLRMergeSubD.h"
 #include "doreridoz/app/regression/frmRegYPlot.h"
@@ -47,6 +51,15 @@ struct Children : doreridoz::testing::MergedHub {
             m->Command1_Click();
         tp.dialogs.clear();
         return m;
+    }
+    // A window the regression hub opens from one of its entries, once a model is estimated.
+    template <class W> Pair fromHub(const std::function<void(frmMLR1&)>& entry) {
+        openMerged(8, 2);
+        estimate(3);
+        if (!hub)
+            return {};
+        entry(*hub);
+        return {hub, st.windows.find<W>()};
     }
     static void flushDeletes() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -170,6 +183,39 @@ TEST_F(Children, CloseWithTheWindowTheyWorkFor) {
              if (v)
                  v->cmdPlot_Click();
              return {v, t.st.windows.find<frmVUZEOptGraph>()};
+         }},
+        {"merge",
+         [](Children& t) -> Pair {
+             frmMLRMerge* m = t.merged();
+             return {t.hub, m};
+         }},
+        {"model",
+         [](Children& t) { return t.fromHub<frmMLRPara>([](frmMLR1& h) { h.mnusubID_Click(); }); }},
+        {"estimation",
+         [](Children& t) { return t.fromHub<frmMLREst>([](frmMLR1& h) { h.mnusubEst_Click(); }); }},
+        {"field summary",
+         [](Children& t) {
+             return t.fromHub<frmMLRFSS>([](frmMLR1& h) { h.mnusubCalcDR_Click(); });
+         }},
+        {"yield loss",
+         [](Children& t) {
+             return t.fromHub<frmYieldLoss>([](frmMLR1& h) { h.mnusubConvertEC_Click(); });
+         }},
+        {"water holding",
+         [](Children& t) {
+             return t.fromHub<frmWHC>([](frmMLR1& h) { h.mnusubConvertSP_Click(); });
+         }},
+        {"mean shift",
+         [](Children& t) {
+             return t.fromHub<frmMeanShift>([](frmMLR1& h) { h.mnusubMeanShift_Click(); });
+         }},
+        {"net flux",
+         [](Children& t) {
+             return t.fromHub<frmNetFlux>([](frmMLR1& h) { h.mnusubNetFlux_Click(); });
+         }},
+        {"report viewer",
+         [](Children& t) {
+             return t.fromHub<frmMLRShow>([](frmMLR1& h) { h.mnusubMSS_Click(); });
          }},
     };
     for (const Case& c : cases) {

@@ -265,6 +265,9 @@ struct OtherHolder : FormWindow {
 };
 struct Child : FormWindow {
     Q_OBJECT
+  public:
+    static inline int loads = 0;
+    void formLoad() override { ++loads; }
 };
 } // namespace
 
@@ -305,6 +308,13 @@ TEST(Windows, AChangeReachesTheWindowsHoldingThoseDataOnly) {
     Holder* maker = reg.find<Holder>();
     reg.dataChanged(Profile, maker);
     EXPECT_EQ(maker->refreshed, 1);
+
+    // Closed, it hears of nothing while its deletion waits, nor counts as holding anything.
+    maker->closeWithoutAsking();
+    reg.dataChanged(Profile);
+    EXPECT_EQ(maker->refreshed, 1);
+    EXPECT_EQ(reg.countHolding(Profile), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     (void)h;
 }
 
@@ -399,11 +409,13 @@ TEST(Windows, AChildBuiltForAClosedOpenerIsNeitherShownNorKept) {
     };
     FormWindow gone;
     gone.close();
+    Child::loads = 0;
     EXPECT_EQ(reg.show<Child>(make(&gone)), nullptr);
     EXPECT_TRUE(built.isNull()) << "deleted at once";
     EXPECT_EQ(reg.load<Child>(make(&gone)), nullptr);
     EXPECT_TRUE(built.isNull());
     EXPECT_EQ(reg.find<Child>(), nullptr);
+    EXPECT_EQ(Child::loads, 0) << "its load step would reach the opener that is gone";
 
     FormWindow open;
     Child* child = reg.show<Child>(make(&open));

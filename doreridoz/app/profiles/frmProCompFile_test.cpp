@@ -593,20 +593,32 @@ TEST_F(ImportWindow, BrowseLooksForSavedFilesInTheProjectAndRawFilesAnywhere) {
     }
 }
 
+// Closed by its Cancel, or without its unload step (a change of the data it holds, the program's
+// end): a sheet left open would write its layout into the window that is gone.
 TEST_F(ImportWindow, ClosingTheWindowClosesItsOpenSheet) {
-    for (bool vuze : {true, false}) {
-        open();
-        chooseProject();
-        if (vuze)
-            vuzeSheet()->Command3_Click();
-        else
-            genericSheet()->Command3_Click();
-        ASSERT_NE(st.windows.find<frmColFormat>(), nullptr);
-        w->Command7_Click();
-        EXPECT_EQ(st.windows.find<frmVUZEInput>(), nullptr);
-        EXPECT_EQ(st.windows.find<frmGenInput>(), nullptr);
-        EXPECT_EQ(st.windows.find<frmColFormat>(), nullptr);
-    }
+    for (bool asking : {true, false})
+        for (bool vuze : {true, false}) {
+            SCOPED_TRACE(std::string(asking ? "Cancel, " : "without asking, ") +
+                         (vuze ? "VUZE" : "generic"));
+            open();
+            chooseProject();
+            if (vuze)
+                vuzeSheet()->Command3_Click();
+            else
+                genericSheet()->Command3_Click();
+            ASSERT_NE(st.windows.find<frmColFormat>(), nullptr);
+            if (asking)
+                w->Command7_Click();
+            else
+                w->closeWithoutAsking();
+            EXPECT_EQ(st.windows.find<frmVUZEInput>(), nullptr);
+            EXPECT_EQ(st.windows.find<frmGenInput>(), nullptr);
+            // The sheet's page, which reaches no window, goes with the sheet's own Cancel.
+            if (asking)
+                EXPECT_EQ(st.windows.find<frmColFormat>(), nullptr);
+            st.windows.closeAll();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
 }
 
 // Esc cancels the project creation while it is under way, else the window. Looking only at the

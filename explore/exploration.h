@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The exploration of one program: its start and opening, the random steps (or a log's steps
+// taken again), what each step does to the control it takes, and what happens while a dialog
+// is up. Each job lives in a file of its own: explorer.cpp the run, actions.cpp and mouse.cpp
+// the steps on controls, replay.cpp the log's steps.
+#pragma once
+#include "answers.h"
+#include "explorer.h"
+#include "session.h"
+#include "targets.h"
+
+#include "runtime/clock.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QTimer;
+
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace explore {
+
+class Explorer {
+  public:
+    Explorer(const RunOptions& o, const rt::Path& folder);
+    void run();
+
+  private:
+    template <class Take> void step(int n, Take take);
+    template <class Work> static void timed(Work work);
+
+    const RunOptions& options_;
+    Session session_;
+    RandomDialogs dialogs_;
+    RandomProcesses processes_;
+    rt::FixedClock clock_{std::tm{0, 30, 14, 12, 11, 126, 0, 0, 0, 0, nullptr}};
+    ExplorePrinter printer_;
+    bool ended_ = false;
+    bool opening_ = false; // the scripted opening is under way: its actions go under the step
+    int step_ = 0;         // the step under way
+    // The dialog up while the user acts under it (its kind); empty otherwise.
+    std::string underDialog_;
+    std::map<std::string, int> takenCount_; // how often each control has been taken in the run
+    forms::Platform platform_{dialogs_, processes_, clock_, printer_, [this] { endNow(); }};
+    std::unique_ptr<Running> running_;
+
+    void start();
+    void open();
+    void stop();
+    void endNow();
+    static void closeAll();
+    static void flush();
+    static std::vector<QPointer<QTimer>> programTimers();
+    static void pump();
+    static constexpr int StepMs = 200, SliceMs = 10;
+    static void settle();
+
+    void begin(int step, QWidget* window, const std::string& what);
+    void taking(const std::string& window, int ordinal, const std::string& target);
+    void finishStep();
+
+    void takeStep(int step);
+    // A step of a log taken again (replay.cpp).
+    void takeLogged(const LoggedStep& logged);
+    std::function<void()> actionWhileDialogUp(const std::string& dialog);
+    static int ordinal(const QWidget* window);
+
+    // What a step does to the control it takes (actions.cpp).
+    void act(int step, const QPointer<QWidget>& window, const Target& target,
+             const std::string* scripted = nullptr);
+    void typeInto(int step, const QPointer<QWidget>& window, QWidget* box,
+                  const std::string* scripted);
+    // The mouse (mouse.cpp): a chart or a picture box under it; a click on a control.
+    void mouseOn(int step, const QPointer<QWidget>& window, QWidget* control,
+                 const std::string* fraction = nullptr);
+    static void clickOn(const QPointer<QWidget>& window, QWidget* control, const QRect& area,
+                        Qt::KeyboardModifiers mods, bool twice);
+};
+
+} // namespace explore
