@@ -43,6 +43,15 @@ void FormWindow::placeFrom(const QWidget* opener, int dxTwips, int dyTwips) {
     const QPoint o = opener ? opener->pos() : QPoint(0, 0);
     wanted_ = QPoint(o.x() + px(dxTwips), o.y() + px(dyTwips));
     opener_ = opener;
+    // The toolkit tells the window manager of a transient parent (WM_TRANSIENT_FOR on X11) only
+    // for a dialog-type window; as one it keeps the frame and buttons of any other window.
+    if (isWindow() && windowType() != Qt::Dialog) {
+        const bool shown = isVisible();
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog |
+                       Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        if (shown)
+            show();
+    }
     keepOnScreen();
     stayAboveOpener();
 }

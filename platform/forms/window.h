@@ -32,8 +32,9 @@ public:
     // Left and top at the opener's left and top plus the offsets (which may be negative),
     // then moved as little as needed to lie wholly on the opener's screen, frame included. The
     // window keeps to the screen again when first shown, once its size is final. It works for
-    // its opener and stays above the opener's window (its transient parent), while remaining a
-    // window of its own that closes, moves and goes by itself.
+    // its opener and stays above the opener's window (its transient parent, which the window
+    // manager is told of), while remaining a window of its own that closes, moves, minimises
+    // and goes by itself.
     void placeFrom(const QWidget* opener, int dxTwips, int dyTwips);
     void centreOnScreen();
     void setBackColour(const QColor& c);

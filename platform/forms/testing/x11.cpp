@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "x11.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+namespace forms::testing::x11 {
+
+namespace {
+
+xcb_connection_t* connection() {
+    auto* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x ? x->connection() : nullptr;
+}
+
+xcb_window_t root() {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
+}
+
+xcb_atom_t atom(const char* name) {
+    static std::map<std::string, xcb_atom_t> known;
+    if (auto it = known.find(name); it != known.end())
+        return it->second;
+    xcb_connection_t* c = connection();
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr),
+        &std::free);
+    return known[name] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+std::vector<std::uint32_t> windowsIn(xcb_window_t w, const char* property, xcb_atom_t type) {
+    xcb_connection_t* c = connection();
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom(property), type, 0, 4096),
+                               nullptr),
+        &std::free);
+    if (!r || r->format != 32)
+        return {};
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
+    return std::vector<std::uint32_t>(v, v + xcb_get_property_value_length(r.get()) / 4);
+}
+
+// A message to the window manager about a window, as pagers and taskbars send them (source 2:
+// the user asked through them).
+void tellWindowManager(const QWidget* w, const char* message, std::uint32_t d0, std::uint32_t d1) {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = id(w);
+    e.type = atom(message);
+    e.data.data32[0] = d0;
+    e.data.data32[1] = d1;
+    xcb_send_event(connection(), 0, root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(connection());
+}
+
+xcb_keycode_t keycodeOf(std::uint32_t keysym) {
+    xcb_connection_t* c = connection();
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> r(
+        xcb_get_keyboard_mapping_reply(
+            c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr),
+        &std::free);
+    if (!r)
+        return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r.get());
+    for (int k = 0; k < count; ++k)
+        if (syms[k * r->keysyms_per_keycode] == keysym)
+            return static_cast<xcb_keycode_t>(setup->min_keycode + k);
+    return 0;
+}
+
+void fake(std::uint8_t type, std::uint8_t detail, std::int16_t x = 0, std::int16_t y = 0) {
+    xcb_test_fake_input(connection(), type, detail, XCB_CURRENT_TIME,
+                        type == XCB_MOTION_NOTIFY ? root() : XCB_NONE, x, y, 0);
+}
+
+} // namespace
+
+bool running() {
+    return QGuiApplication::platformName() == "xcb" && connection();
+}
+
+std::uint32_t id(const QWidget* w) {
+    return w ? static_cast<std::uint32_t>(w->window()->winId()) : 0;
+}
+
+std::vector<std::uint32_t> stacking() {
+    return windowsIn(root(), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+}
+
+bool stackedAbove(const QWidget* upper, const QWidget* lower) {
+    const std::vector<std::uint32_t> s = stacking();
+    const auto u = std::find(s.begin(), s.end(), id(upper));
+    const auto l = std::find(s.begin(), s.end(), id(lower));
+    return u != s.end() && l != s.end() && u > l;
+}
+
+std::uint32_t activeWindow() {
+    const std::vector<std::uint32_t> a = windowsIn(root(), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+    return a.empty() ? 0 : a.front();
+}
+
+bool isActive(const QWidget* w) {
+    return activeWindow() == id(w);
+}
+
+std::uint32_t transientFor(const QWidget* w) {
+    const std::vector<std::uint32_t> t = windowsIn(id(w), "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
+    return t.empty() ? 0 : t.front();
+}
+
+void click(QPoint global) {
+    const QPoint at = global * qGuiApp->primaryScreen()->devicePixelRatio();
+    fake(XCB_MOTION_NOTIFY, 0, static_cast<std::int16_t>(at.x()),
+         static_cast<std::int16_t>(at.y()));
+    fake(XCB_BUTTON_PRESS, 1);
+    fake(XCB_BUTTON_RELEASE, 1);
+    xcb_flush(connection());
+}
+
+void keys(const std::vector<std::uint32_t>& keysyms) {
+    for (std::uint32_t k : keysyms)
+        fake(XCB_KEY_PRESS, keycodeOf(k));
+    for (auto k = keysyms.rbegin(); k != keysyms.rend(); ++k)
+        fake(XCB_KEY_RELEASE, keycodeOf(*k));
+    xcb_flush(connection());
+}
+
+void activate(const QWidget* w) {
+    tellWindowManager(w, "_NET_ACTIVE_WINDOW", 2, XCB_CURRENT_TIME);
+}
+
+void closeBox(const QWidget* w) {
+    tellWindowManager(w, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, 2);
+}
+
+void minimise(const QWidget* w) {
+    const std::uint32_t iconic = 3;
+    tellWindowManager(w, "WM_CHANGE_STATE", iconic, 0);
+}
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    return QTest::qWaitFor(done, ms);
+}
+
+} // namespace forms::testing::x11

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// For tests on a real X server with a window manager (scripts/x11-session.sh): what the window
+// manager shows of the program's windows, and what a user does through it (a click, Alt+Tab,
+// the close box, the taskbar), as the X server's own input.
+#pragma once
+#include <QPoint>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace forms::testing::x11 {
+
+// True when the program runs on an X server (Qt's xcb platform).
+bool running();
+
+// The windows the window manager manages, bottom to top (their client windows).
+std::vector<std::uint32_t> stacking();
+// True when the window manager stacks `upper` above `lower`.
+bool stackedAbove(const QWidget* upper, const QWidget* lower);
+// The window the window manager has made active (0 for none).
+std::uint32_t activeWindow();
+bool isActive(const QWidget* w);
+// The window the window manager was told `w` works for (its WM_TRANSIENT_FOR), 0 for none.
+std::uint32_t transientFor(const QWidget* w);
+std::uint32_t id(const QWidget* w);
+
+// A left click at a point of the screen (logical pixels), through the X server's input.
+void click(QPoint global);
+// Keys pressed in order and released in reverse, through the X server's input. Not for the
+// window manager's Alt+Tab: it grabs the keyboard only once it has seen Tab, and keys released
+// before then leave it cycling; activate() is what its Alt+Tab ends in.
+void keys(const std::vector<std::uint32_t>& keysyms);
+// X key symbols.
+constexpr std::uint32_t AltKey = 0xffe9, F4Key = 0xffc1, EscapeKey = 0xff1b, SpaceKey = 0x20;
+// As a taskbar or Alt+Tab does: asks the window manager to activate (and raise) the window.
+void activate(const QWidget* w);
+// As the close box does: asks the window manager to close the window.
+void closeBox(const QWidget* w);
+// As the minimise button does.
+void minimise(const QWidget* w);
+
+// Handles events until `done` holds, for at most `ms` milliseconds; true when it held.
+bool waitFor(const std::function<bool()>& done, int ms = 10000);
+
+} // namespace forms::testing::x11
