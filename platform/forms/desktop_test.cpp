@@ -85,3 +85,77 @@ TEST(Desktop, AChildStaysAboveItsOpener) {
     }
 }
 
+// Closing a window gives the focus back to the window it was opened from, whichever window the
+// user was in before, and the control there shows it has it: the window manager gave it to the
+// window used last, and a window given the focus back drew no focus on its control.
+TEST(Desktop, AClosedWindowHandsTheFocusBackToItsOpener) {
+    NEEDS_X11();
+    const std::pair<const char*, std::function<void(FormWindow*)>> closings[] = {
+        {"its close box", [](FormWindow* w) { x11::closeBox(w); }},
+        {"Alt+F4", [](FormWindow*) { x11::keys({x11::AltKey, x11::F4Key}); }},
+        {"a button of its own", [](FormWindow*) { x11::keys({x11::SpaceKey}); }},
+    };
+    for (const auto& [how, close] : closings) {
+        SCOPED_TRACE(how);
+        MainWindow main;
+        main.show();
+        ASSERT_TRUE(becomesActive(&main));
+        const QPointer<FormWindow> opener = openFrom(&main, "opener");
+        ASSERT_TRUE(becomesActive(opener));
+        auto* focused = opener->findChild<QPushButton*>("Command1");
+        focused->setFocus();
+        const QPointer<FormWindow> opened = openFrom(opener, "opened");
+        ASSERT_TRUE(becomesActive(opened));
+        // The user looks at the main window meanwhile, then comes back.
+        x11::activate(&main);
+        ASSERT_TRUE(becomesActive(&main));
+        x11::activate(opened);
+        ASSERT_TRUE(becomesActive(opened));
+        opened->findChild<QPushButton*>("Command1")->setFocus();
+
+        close(opened);
+        EXPECT_TRUE(x11::waitFor([&] { return opened.isNull(); }));
+        EXPECT_TRUE(becomesActive(opener));
+        EXPECT_TRUE(focused->hasFocus());
+        EXPECT_TRUE(opener->testAttribute(Qt::WA_KeyboardFocusChange)) << "its focus is drawn";
+        delete opener.data();
+    }
+}
+
+// Closing the main window leaves the other windows open, whether placed from it (transient for it)
+// or not, and the program runs on until the last of them has closed, through the close boxes
+// of the window manager and the program's own event loop. The toolkit's own rule counted no
+// transient window, so that the program ended with the main window under a child placed from it.
+TEST(Desktop, TheProgramEndsWithItsLastWindowWhicheverItIs) {
+    NEEDS_X11();
+    const LastWindowRule rule([] { QCoreApplication::exit(0); });
+    MainWindow main;
+    main.show();
+    ASSERT_TRUE(becomesActive(&main));
+    QWidget* placed = openFrom(&main, "placed");
+    const std::vector<QPointer<QWidget>> windows = {openFrom(nullptr, "not placed"), &main,
+                                                    placed};
+    ASSERT_TRUE(x11::waitFor([&] { return x11::stacking().size() == 3; }));
+
+    // One window closed at a time through its close box, each once the one before has gone.
+    size_t closed = 0;
+    std::vector<int> shownWhenClosing;
+    QTimer step;
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        if (closed == windows.size() || (closed > 0 && windows[closed - 1] &&
+                                         windows[closed - 1]->isVisible()))
+            return;
+        shownWhenClosing.push_back(static_cast<int>(
+            std::count_if(windows.begin(), windows.end(),
+                          [](const QPointer<QWidget>& w) { return w && w->isVisible(); })));
+        x11::closeBox(windows[closed++]);
+    });
+    step.start(10);
+    QTimer bound; // only a bound: the program ends well before
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    bound.start(30000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(closed, windows.size()) << "ended before its last window had closed";
+    EXPECT_EQ(shownWhenClosing, (std::vector<int>{3, 2, 1}));
+}

@@ -43,6 +43,7 @@ void FormWindow::placeFrom(const QWidget* opener, int dxTwips, int dyTwips) {
     const QPoint o = opener ? opener->pos() : QPoint(0, 0);
     wanted_ = QPoint(o.x() + px(dxTwips), o.y() + px(dyTwips));
     opener_ = opener;
+    worksFor_ = opener;
     // The toolkit tells the window manager of a transient parent (WM_TRANSIENT_FOR on X11) only
     // for a dialog-type window; as one it keeps the frame and buttons of any other window.
     if (isWindow() && windowType() != Qt::Dialog) {
@@ -193,12 +194,35 @@ void FormWindow::closeEvent(QCloseEvent* e) {
     for (QDialog* d : findChildren<QDialog*>())
         if (d->isVisible())
             d->reject();
+    handFocusBack();
     emit unloaded();
+}
+
+// The window it worked for takes the focus back, as on any desktop, rather than whichever window
+// the window manager falls back to; the control that had the focus there shows it.
+void FormWindow::handFocusBack() {
+    QWidget* to = worksFor_ ? worksFor_->window() : nullptr;
+    if (!to || to == this || QApplication::activeWindow() != this || !to->isVisible() ||
+        to->isMinimized() || !isOpenWindow(to))
+        return;
+    to->raise();
+    to->activateWindow();
+    if (QWidget* f = to->focusWidget(); !f || !f->isVisible() || !f->isEnabled()) {
+        for (QWidget* w = to->nextInFocusChain(); w && w != to; w = w->nextInFocusChain())
+            if (to->isAncestorOf(w) && w->isVisibleTo(to) && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
+    }
+    to->setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void FormWindow::heldDataChanged(unsigned) { closeWithoutAsking(); }
 
 void FormWindow::closeWith(QWidget* opener) {
+    if (!worksFor_)
+        worksFor_ = opener;
     if (!isOpenWindow(opener)) {
         closeWithoutAsking();
         return;
@@ -382,6 +406,55 @@ void setReadingTabOrder(QWidget* root) {
     collectFocusable(root, chain);
     for (size_t i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+namespace {
+
+bool isShownWindow(const QWidget* w) {
+    const Qt::WindowType t = w->windowType();
+    return w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen) && t != Qt::Popup &&
+           t != Qt::ToolTip && t != Qt::Desktop;
+}
+
+// Hears every window that hides; once the step that hid it has finished and no window is shown,
+// the program ends.
+class LastWindowWatch : public QObject {
+  public:
+    explicit LastWindowWatch(std::function<void()> end) : end_(std::move(end)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Hide && !pending_ && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->isWindow()) {
+            pending_ = true;
+            QMetaObject::invokeMethod(this, &LastWindowWatch::check, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+  private:
+    void check() {
+        pending_ = false;
+        const QWidgetList all = QApplication::topLevelWidgets();
+        if (std::none_of(all.begin(), all.end(), isShownWindow))
+            end_();
+    }
+    std::function<void()> end_;
+    bool pending_ = false;
+};
+
+} // namespace
+
+// The toolkit's own rule counts only windows without a transient parent, so that closing the main
+// window ended the program under every child it had placed.
+LastWindowRule::LastWindowRule(std::function<void()> end)
+    : watch_(new LastWindowWatch(std::move(end))),
+      qtRule_(QGuiApplication::quitOnLastWindowClosed()) {
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    qApp->installEventFilter(watch_);
+}
+
+LastWindowRule::~LastWindowRule() {
+    delete watch_;
+    QGuiApplication::setQuitOnLastWindowClosed(qtRule_);
 }
 
 void WindowRegistry::closeAll() {

@@ -34,7 +34,7 @@ public:
     // window keeps to the screen again when first shown, once its size is final. It works for
     // its opener and stays above the opener's window (its transient parent, which the window
     // manager is told of), while remaining a window of its own that closes, moves, minimises
-    // and goes by itself.
+    // and goes by itself; when it closes, the opener takes the focus back.
     void placeFrom(const QWidget* opener, int dxTwips, int dyTwips);
     void centreOnScreen();
     void setBackColour(const QColor& c);
@@ -106,9 +106,11 @@ protected:
     void keepOnScreen();
     void frameArrived();
     void stayAboveOpener();
+    void handFocusBack();
 
     QWidget* client_;
     QPointer<const QWidget> opener_;
+    QPointer<const QWidget> worksFor_; // the window it was placed from or closes with
     std::optional<QPoint> wanted_; // where placeFrom puts the frame when there is room
     QPoint placedAt_;
     QPointer<QAbstractButton> escape_;
@@ -143,6 +145,23 @@ private:
 // a frame in its place among the controls around it and its own controls together. Run on a
 // window's first show.
 void setReadingTabOrder(QWidget* root);
+
+// The program ends when its last window has closed, whichever windows opened which: a window
+// that works for another (a transient one) counts as any other, so closing the main window
+// leaves the program running for as long as one of its children is open. While it lives,
+// `end` runs once no window of the program is shown (after the step that closed the last one
+// has finished, so that a step may close one window and open another).
+class LastWindowRule {
+  public:
+    explicit LastWindowRule(std::function<void()> end);
+    ~LastWindowRule();
+    LastWindowRule(const LastWindowRule&) = delete;
+    LastWindowRule& operator=(const LastWindowRule&) = delete;
+
+  private:
+    QObject* watch_;
+    bool qtRule_;
+};
 
 // One instance per window class and program: showing an open window raises it without its
 // load step; showing a closed one builds it, runs its load step and shows it. A window that
