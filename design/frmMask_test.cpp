@@ -132,6 +132,14 @@ TEST_F(Manual, ExitWithADesignExportsTheSurveyThenAsks) {
     out->Command2_Click(); // No: back to the program
     EXPECT_EQ(tp.ended, 0);
     st.survey.Sig1[0] = 99;
+    // Closed before its timer has written, the window writes nothing: its timer goes with it.
+    main->mnuExit_Click();
+    out = st.windows.find<frmOutFD>();
+    out->close();
+    EXPECT_FALSE(out->Timer1->isActive());
+    back = common::readSvyFile(dir / "data" / "farm" / "AB12data.svy");
+    EXPECT_NE(back.file.records[0][4], 99);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     main->mnuExit_Click();
     out = st.windows.find<frmOutFD>();
     out->Timer1_Timer();

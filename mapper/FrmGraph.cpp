@@ -138,6 +138,10 @@ void FrmGraph::buildControls() {
     connect(HScroll2, &forms::ScrollBar::Change, this, [this] { HScroll_Change(false); });
     connect(HScroll2, &forms::ScrollBar::Scroll, this, [this] { HScroll_Change(false); });
     connect(Timer1, &QTimer::timeout, this, &FrmGraph::Timer1_Timer);
+    // Closed while a boundary file waits to load (its timer stops with the window), the load
+    // ends as a cancelled one does: the hourglass goes at once, also while the window is kept
+    // for a message that is up.
+    connect(this, &FormWindow::unloaded, this, [this] { loading_.reset(); });
 }
 
 void FrmGraph::buildMenus() {

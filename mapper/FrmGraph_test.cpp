@@ -211,12 +211,20 @@ TEST_F(Raster, BadBoundaryFilesChangeNothing) {
     EXPECT_FALSE(g->Command8->isVisibleTo(g));
     EXPECT_EQ(g->ClipMask.clippedNodes(), 0);
 
-    // A window closed while the load waits leaves no hourglass behind.
+    // A window closed while the load waits, also under a message that keeps it until the
+    // message returns, ends the load as a cancel does: no hourglass, nothing loaded after.
     tp.dialogs.answerFile(rt::Path(bad));
     g->Command6_Click();
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
-    g->mnuReturn_Click();
+    const QPointer<FrmGraph> closed(g);
+    tp.dialogs.whileNextShown([&] {
+        g->mnuReturn_Click();
+        EXPECT_FALSE(closed->Timer1->isActive());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    });
+    tp.dialogs.msgBox("Another window's message", forms::Buttons::OK, "x");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

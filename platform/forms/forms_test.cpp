@@ -156,6 +156,17 @@ public:
 };
 } // namespace
 
+namespace {
+// A window as the programs open theirs: shown, made active, and deleted once it closes.
+FormWindow* shownProgramWindow() {
+    auto* w = new FormWindow;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    w->activateWindow();
+    return w;
+}
+} // namespace
+
 TEST(Windows, OneInstancePerClassAndLoadRunsOnce) {
     Probe::loads = 0;
     WindowRegistry reg;
@@ -240,6 +251,80 @@ TEST(Windows, AWindowClosedUnderItsLoadStepsMessageFinishesTheStepAndGoes) {
         EXPECT_EQ(reg.find<TellingLoad>(), nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(made.isNull());
+    }
+}
+
+// A window closed while a message is up stays, hidden, until the message returns, so that the
+// code that asked finishes on it; meanwhile it does nothing of its own. Its timers ran on (a 20 ms
+// timer ten times) and its queued calls were delivered: the export window wrote its file from a
+// timer, the map window imported a boundary file, after the user had closed them.
+TEST(Windows, AWindowClosedUnderAMessageDoesNothingOfItsOwn) {
+    forms::testing::ScriptedDialogs d;
+    auto* w = shownProgramWindow();
+    const QPointer<FormWindow> alive(w);
+    auto* control = w->place(new QPushButton("Go"), "Command1", 120, 120, 1000, 375);
+    auto* timer = new QTimer(w);
+    timer->setInterval(5);
+    int ran = 0;
+    QObject::connect(timer, &QTimer::timeout, w, [&] { ++ran; });
+    QObject::connect(control, &QPushButton::clicked, w, [&] { ++ran; }, Qt::QueuedConnection);
+    timer->start();
+    d.whileNextShown([&] {
+        w->close();
+        ran = 0;
+        // What a handler still running on it may set going.
+        timer->start();
+        QMetaObject::invokeMethod(w, [&] { ++ran; }, Qt::QueuedConnection);
+        QTimer::singleShot(0, control, [&] { ++ran; });
+        control->click();
+        QTest::qWait(60); // the message stays up a while
+    });
+    d.msgBox("Writing the file ...", Buttons::OK, "x");
+    EXPECT_EQ(ran, 0);
+    ASSERT_FALSE(alive.isNull());
+    QTest::qWait(20);
+    EXPECT_EQ(ran, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+namespace {
+// A window whose unload step asks before it lets the window close.
+struct Asking : FormWindow {
+    int asked = 0;
+    bool formUnload() override {
+        ++asked;
+        return false;
+    }
+};
+} // namespace
+
+// A window closed while a message of its load step is up, before it was ever shown, has closed,
+// though it stays until the message returns: closed again meanwhile (its opener closing), it
+// neither asks again nor tells its closing again, which would close its children twice.
+TEST(Windows, AWindowKeptForItsMessageHasClosedAlready) {
+    const std::pair<const char*, std::function<void(FormWindow*)>> again[] = {
+        {"closed again", [](FormWindow* w) { w->close(); }},
+        {"closed by its opener", [](FormWindow* w) { w->closeWithoutAsking(); }},
+    };
+    for (const auto& [how, closeAgain] : again) {
+        SCOPED_TRACE(how);
+        forms::testing::ScriptedDialogs d;
+        auto* w = new Asking;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        const QPointer<Asking> alive(w);
+        int told = 0;
+        QObject::connect(w, &FormWindow::unloaded, [&] { ++told; });
+        d.whileNextShown([&] {
+            w->close();
+            closeAgain(w);
+        });
+        d.msgBox("Saved.", Buttons::OK, "x");
+        ASSERT_FALSE(alive.isNull());
+        EXPECT_EQ(alive->asked, 1);
+        EXPECT_EQ(told, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
     }
 }
 
@@ -948,53 +1033,72 @@ TEST(Dialogs, MessageBoxIsCentredOverTheWindowThatAsks) {
         << box.center().x() << "," << box.center().y();
 }
 
-namespace {
-// A window as the programs open theirs: shown, made active, and deleted once it closes.
-FormWindow* shownProgramWindow() {
-    auto* w = new FormWindow;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
-    w->activateWindow();
-    return w;
-}
-} // namespace
-
 // Every program window deletes itself on close. Closed while a dialog of its own is up (a screen
 // reader's Cancel, a timer, closing code), it must not be deleted in the middle of the dialog's
 // own loop, which would free a message box on the stack or a file dialog twice and leave the code
 // that asked running on a window that is gone: the dialog goes with its window and counts as
-// cancelled, and the window, hidden and unloaded, stays until the dialog has returned.
+// cancelled, and the window, hidden and unloaded, stays until the dialog has returned. The
+// scripted dialogs do as the real ones, and leave the answer scripted for a dialog that went
+// with its window to the next.
 TEST(Dialogs, AWindowClosedUnderItsOwnDialogLeavesTheProgramRunning) {
     tavotest::TempDir dir;
-    QtDialogs d;
+    QtDialogs real;
+    forms::testing::ScriptedDialogs scripted;
     FileDialogOptions opts;
     opts.folder = dir.path();
     opts.filter = "all files (*.*)|*.*";
-    const std::pair<const char*, std::function<bool()>> cases[] = {
-        {"question", [&] { return d.msgBox("Save?", Buttons::YesNo, "x") == Answer::No; }},
-        {"message", [&] { return d.msgBox("Saved.", Buttons::OK, "x") == Answer::OK; }},
-        {"open dialog", [&] { return !d.openFile(opts); }},
-        {"save dialog", [&] { return !d.saveFile(opts); }},
-        {"input box", [&] { return d.inputBox("Name?", "x", "abc").empty(); }},
-        {"colour dialog", [&] { return d.colourDialog(Qt::red) == QColor(Qt::red); }},
+    using Scripted = forms::testing::ScriptedDialogs;
+    const struct {
+        const char* what;
+        std::function<void(Scripted&)> script; // the scripted answer, for a dialog that takes one
+        std::function<bool(Dialogs&)> cancelled;
+    } kinds[] = {
+        {"question", [](Scripted& s) { s.answer(Answer::Yes); },
+         [](Dialogs& d) { return d.msgBox("Save?", Buttons::YesNo, "x") == Answer::No; }},
+        {"message", nullptr,
+         [](Dialogs& d) { return d.msgBox("Saved.", Buttons::OK, "x") == Answer::OK; }},
+        {"open dialog", [](Scripted& s) { s.answerFile(rt::Path("a.txt")); },
+         [&](Dialogs& d) { return !d.openFile(opts); }},
+        {"save dialog", [](Scripted& s) { s.answerFile(rt::Path("b.txt")); },
+         [&](Dialogs& d) { return !d.saveFile(opts); }},
+        {"input box", [](Scripted& s) { s.answerText("north"); },
+         [](Dialogs& d) { return d.inputBox("Name?", "x", "abc").empty(); }},
+        {"colour dialog", [](Scripted& s) { s.answerColour(Qt::blue); },
+         [](Dialogs& d) { return d.colourDialog(Qt::red) == QColor(Qt::red); }},
     };
-    for (const auto& [what, ask] : cases) {
-        SCOPED_TRACE(what);
-        auto* owner = shownProgramWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(owner));
-        const QPointer<FormWindow> alive(owner);
-        QPointer<QWidget> dialog;
-        whenModal([&dialog, owner](QWidget* w) {
-            dialog = w;
-            owner->close();
-        });
-        EXPECT_TRUE(ask()) << "answered as cancelled";
-        EXPECT_TRUE(dialog.isNull()) << "gone with its window";
-        ASSERT_FALSE(alive.isNull()) << "kept for the code that asked";
-        EXPECT_TRUE(alive->isUnloaded());
-        EXPECT_FALSE(alive->isVisible());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(alive.isNull());
+    for (Dialogs* dialogs : std::initializer_list<Dialogs*>{&real, &scripted}) {
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(std::string(dialogs == &real ? "real " : "scripted ") + k.what);
+            auto* owner = shownProgramWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(owner));
+            const QPointer<FormWindow> alive(owner);
+            QPointer<QWidget> dialog;
+            if (dialogs == &real) {
+                whenModal([&dialog, owner](QWidget* w) {
+                    dialog = w;
+                    owner->close();
+                });
+            } else {
+                if (k.script)
+                    k.script(scripted);
+                scripted.whileNextShown([owner] {
+                    owner->close();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                });
+            }
+            EXPECT_TRUE(k.cancelled(*dialogs)) << "answered as cancelled";
+            ASSERT_FALSE(alive.isNull()) << "kept for the code that asked";
+            EXPECT_TRUE(alive->isUnloaded());
+            EXPECT_FALSE(alive->isVisible());
+            if (dialogs == &real) {
+                EXPECT_TRUE(dialog.isNull()) << "gone with its window";
+            } else if (k.script) {
+                EXPECT_FALSE(k.cancelled(scripted)) << "the scripted answer waited for the next";
+                EXPECT_TRUE(scripted.scriptUsedUp());
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(alive.isNull());
+        }
     }
 }
 
@@ -1026,48 +1130,10 @@ TEST(Dialogs, AScriptedBoxGoesWithItsWindowAsTheRealOneDoes) {
     EXPECT_TRUE(d.scriptUsedUp());
 }
 
-// The scripted dialogs of every kind do as the real ones: one whose window closes while it is up
-// goes with it, answered as cancelled, and leaves its scripted answer for the next; the window
-// stays until the outermost dialog has returned, also when it closed under a dialog opened while
-// another was up.
-TEST(Dialogs, ScriptedDialogsGoWithTheirWindowWhichOutlivesThem) {
+// A window closed under a dialog opened while another was up stays until the outermost dialog
+// has returned.
+TEST(Dialogs, AWindowClosedUnderNestedDialogsStaysUntilTheOutermostReturns) {
     forms::testing::ScriptedDialogs d;
-    const FileDialogOptions opts;
-    const struct {
-        const char* what;
-        std::function<void()> script;
-        std::function<bool()> cancelled;
-    } cases[] = {
-        {"question", [&] { d.answer(Answer::Yes); },
-         [&] { return d.msgBox("Save?", Buttons::YesNo, "x") == Answer::No; }},
-        {"input box", [&] { d.answerText("north"); },
-         [&] { return d.inputBox("Name?", "x", "abc").empty(); }},
-        {"open dialog", [&] { d.answerFile(rt::Path("a.txt")); },
-         [&] { return !d.openFile(opts); }},
-        {"save dialog", [&] { d.answerFile(rt::Path("b.txt")); },
-         [&] { return !d.saveFile(opts); }},
-        {"colour dialog", [&] { d.answerColour(Qt::blue); },
-         [&] { return d.colourDialog(Qt::red) == QColor(Qt::red); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto* owner = shownProgramWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(owner));
-        const QPointer<FormWindow> alive(owner);
-        c.script();
-        d.whileNextShown([owner] {
-            owner->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        });
-        EXPECT_TRUE(c.cancelled());
-        ASSERT_FALSE(alive.isNull());
-        EXPECT_TRUE(alive->isUnloaded());
-        EXPECT_FALSE(c.cancelled()) << "the scripted answer waited for the next one";
-        EXPECT_TRUE(d.scriptUsedUp());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(alive.isNull());
-    }
-
     auto* owner = new FormWindow;
     owner->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<FormWindow> alive(owner);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -175,6 +176,41 @@ void FormWindow::closeWithoutAsking() {
     close();
 }
 
+namespace {
+
+int closedWindows = 0; // windows closed and not yet deleted
+
+// A closed window does nothing more of its own accord, also while it is kept for the dialogs
+// that run: a timer of its own or a call queued to it or to one of its controls (a repaint, a
+// queued signal) is dropped. What a handler still running on it does is that handler's.
+class ClosedWindowsRest : public QObject {
+  public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (closedWindows == 0 || (e->type() != QEvent::Timer && e->type() != QEvent::MetaCall))
+            return false;
+        for (QObject* p = o; p; p = p->parent())
+            if (auto* f = qobject_cast<FormWindow*>(p))
+                return f->isUnloaded();
+        return false;
+    }
+};
+
+void restWhenClosed() {
+    static QPointer<ClosedWindowsRest> rest;
+    if (!rest && qApp) {
+        rest = new ClosedWindowsRest;
+        rest->setParent(qApp);
+        qApp->installEventFilter(rest);
+    }
+}
+
+} // namespace
+
+FormWindow::~FormWindow() {
+    if (unloaded_)
+        --closedWindows;
+}
+
 void FormWindow::closeEvent(QCloseEvent* e) {
     // Closed before, and kept only until the dialogs running have returned: its unload step
     // has run and its closing has been told.
@@ -187,7 +223,13 @@ void FormWindow::closeEvent(QCloseEvent* e) {
         return;
     }
     unloaded_ = true;
+    ++closedWindows;
+    restWhenClosed();
     e->accept();
+    // What its timers were doing ends as a cancel would end it: nothing more is written or
+    // asked from a window the user has closed.
+    for (QTimer* t : findChildren<QTimer*>())
+        t->stop();
     keepUntilDialogsReturn(this);
     // Its own boxes and dialogs go with it, answered as cancelled, so that the code that asked
     // goes on (on this window, still there) at once.

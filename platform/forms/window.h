@@ -25,6 +25,7 @@ class FormWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit FormWindow(QWidget* parent = nullptr);
+    ~FormWindow() override;
 
     // The area that holds the controls, placed in twips.
     QWidget* client() const { return client_; }
@@ -72,7 +73,8 @@ public:
     void closeWithoutAsking();
     // True once the window has closed (its deletion may still be pending: a window closed while
     // a dialog runs is deleted once the outermost dialog has returned, so that the handler that
-    // asked finishes on it).
+    // asked finishes on it). A closed window acts no more of its own accord: its timers stop,
+    // and neither a timer nor a queued call reaches it or its controls.
     bool isUnloaded() const { return unloaded_; }
 
     // What of the program's data the window was opened on, as bits of the program's own kinds
