@@ -746,6 +746,57 @@ TEST(Controls, ScrollBarsTakeTabAndMoveTheWayTheKeysPoint) {
     }
 }
 
+// Options as on the desktop the users know: a group is one Tab stop, at its chosen option (its
+// first while none is chosen), and the arrow keys move through the group choosing, each choice a
+// click, round from the last option to the first and past one that is disabled. Tab stopped at a
+// group's first option whichever was chosen, and the arrows moved without choosing, so that what
+// a choice enables (a Browse button) stayed grey.
+TEST(Controls, ArrowKeysChooseOptionsAndTabStopsAtTheChosenOne) {
+    FormWindow w;
+    w.setClientSizeTwips(6000, 4000);
+    auto* before = w.place(new QPushButton("Before"), "Command1", 120, 120, 1000, 375);
+    auto* none = w.place(new QGroupBox("None chosen"), "Frame1", 120, 600, 2500, 1500);
+    auto* chosen = w.place(new QGroupBox("One chosen"), "Frame2", 3000, 600, 2500, 1500);
+    std::vector<OptionButton*> a, b;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = std::to_string(i);
+        a.push_back(w.place(new OptionButton(QString::fromStdString("a" + name)),
+                            ("a" + name).c_str(), 120, 240 + 360 * i, 2000, 285, none));
+        b.push_back(w.place(new OptionButton(QString::fromStdString("b" + name)),
+                            ("b" + name).c_str(), 120, 240 + 360 * i, 2000, 285, chosen));
+    }
+    a[1]->setEnabled(false);
+    b[1]->select();
+    auto* after = w.place(new QPushButton("After"), "Command2", 120, 3300, 1000, 375);
+    std::vector<std::string> clicks;
+    for (OptionButton* o : {a[0], a[1], a[2], b[0], b[1], b[2]})
+        QObject::connect(o, &OptionButton::Click,
+                         [&clicks, o] { clicks.push_back(o->objectName().toStdString()); });
+    w.show();
+
+    before->setFocus();
+    const std::vector<QWidget*> stops = {a[0], b[1], after};
+    for (QWidget* stop : stops) {
+        QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(w.focusWidget(), stop);
+    }
+    EXPECT_TRUE(clicks.empty()) << "Tab chooses nothing";
+
+    a[0]->setFocus();
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left})
+        QTest::keyClick(w.focusWidget(), k);
+    b[1]->setFocus();
+    QTest::keyClick(b[1], Qt::Key_Down);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"a2", "a0", "a2", "a0", "b2"}));
+    EXPECT_TRUE(a[0]->isChecked());
+    EXPECT_TRUE(b[2]->isChecked());
+    EXPECT_EQ(w.focusWidget(), b[2]);
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(w.focusWidget(), b[2]) << "the stop moved with the choice";
+}
+
 // A grid shows a table the keyboard reads with the arrow keys; Tab goes on to the next control.
 // Tab went round the grid's cells for ever: no control after a filled grid could be reached.
 TEST(Grid, TabPassesAFilledGridOnToTheNextControl) {

@@ -3,6 +3,7 @@
 
 #include "accessible_names.h"
 #include "captionfit.h"
+#include "controls.h"
 #include "dialogs_detail.h"
 #include "opener_view.h"
 #include "placement.h"
@@ -424,8 +425,8 @@ std::vector<QWidget*> readingOrder(QWidget* container) {
     return out;
 }
 
-// An option of a group takes Tab only while it is the chosen one (the toolkit moves the stop
-// when an option gains focus), yet keeps its place for when it is chosen.
+// A group of options is one Tab stop, at its chosen option (setGroupTabStop): each option keeps
+// its place in the order for when it is the stop.
 bool isGroupedOption(const QWidget* w) {
     auto* o = qobject_cast<const QRadioButton*>(w);
     return o && o->autoExclusive();
@@ -448,6 +449,9 @@ void setReadingTabOrder(QWidget* root) {
     collectFocusable(root, chain);
     for (size_t i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
+    for (QWidget* w : chain)
+        if (isGroupedOption(w))
+            setGroupTabStop(static_cast<QRadioButton*>(w));
 }
 
 namespace {

@@ -144,8 +144,9 @@ private:
 };
 
 // Tab goes through every control that takes focus in reading order: row by row, left to right,
-// a frame in its place among the controls around it and its own controls together. Run on a
-// window's first show.
+// a frame in its place among the controls around it and its own controls together. A group of
+// options is one stop, at its chosen option (its first while none is chosen). Run on a window's
+// first show.
 void setReadingTabOrder(QWidget* root);
 
 // The program ends when its last window has closed, whichever windows opened which: a window
