@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -532,7 +533,7 @@ TEST(Windows, APlacedWindowStaysAboveItsOpener) {
 
 // Openers near each edge of the laptop and desktop screens users have (a taskbar below):
 // the opened window keeps its offset where there is room and otherwise stops at the edge,
-// frame included; one larger than the screen opens at its top-left corner.
+// frame included; one larger than the screen fills it.
 TEST(Windows, PlacedWindowsOpenWhollyOnTheScreen) {
     struct Case {
         const char* name;
@@ -560,10 +561,6 @@ TEST(Windows, PlacedWindowsOpenWhollyOnTheScreen) {
             w.setClientSizeTwips(c.width, c.height); // sized after placing: kept at show
             w.show();
             const QRect frame = w.frameGeometry();
-            if (frame.width() > area.width() || frame.height() > area.height()) {
-                EXPECT_EQ(frame.topLeft(), area.topLeft());
-                continue;
-            }
             EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " "
                                               << frame.width() << "x" << frame.height();
             // Moved no further than needed.
@@ -574,6 +571,38 @@ TEST(Windows, PlacedWindowsOpenWhollyOnTheScreen) {
                         frame.bottom() == area.bottom());
         }
     }
+}
+
+// On a screen too small for a window (a laptop's at a large scale factor) the window fits the
+// screen and its client scrolls, following the focus; a window with room stays as designed. The
+// main windows stood past the screen's edges, their close buttons out of reach.
+TEST(Windows, AWindowLargerThanTheScreenFitsItAndScrolls) {
+    const QRect area(0, 0, 640, 400);
+    ScreenArea screen(area);
+    const std::pair<const char*, std::function<void(FormWindow&)>> kinds[] = {
+        {"sizeable", [](FormWindow&) {}},
+        {"of a fixed size", [](FormWindow& w) { w.setFixedSize(w.size()); }},
+    };
+    for (const auto& [what, make] : kinds) {
+        SCOPED_TRACE(what);
+        FormWindow w;
+        w.addMenu("mnuFile", "File");
+        w.setClientSizeTwips(11520, 7680);
+        auto* first = w.place(new QPushButton("First"), "Command1", 120, 120, 1000, 375);
+        auto* last = w.place(new QPushButton("Last"), "Command2", 10200, 7200, 1000, 375);
+        make(w);
+        w.show();
+        EXPECT_TRUE(area.contains(w.frameGeometry()));
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Tab);
+        ASSERT_EQ(w.focusWidget(), last);
+        EXPECT_FALSE(last->visibleRegion().isEmpty()) << "scrolled to the focus";
+    }
+    FormWindow fits;
+    fits.setClientSizeTwips(6000, 4000);
+    fits.show();
+    EXPECT_EQ(fits.size(), QSize(400, 267));
+    EXPECT_EQ(fits.findChild<QScrollArea*>(), nullptr);
 }
 
 // On X11 a window is framed only once shown: one placed before then at the screen's top would

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -39,6 +41,8 @@ void FormWindow::setClientSizeTwips(int width, int height) {
         h += menuWidget()->sizeHint().height();
     resize(px(width), h);
     client_->setMinimumSize(px(width), px(height));
+    if (shownOnce_)
+        fitScreen();
 }
 
 void FormWindow::placeFrom(const QWidget* opener, int dxTwips, int dyTwips) {
@@ -118,6 +122,44 @@ ScreenArea::ScreenArea(const QRect& area) : previous_(screenAreaOverride) {
 }
 
 ScreenArea::~ScreenArea() { screenAreaOverride = previous_; }
+
+// Controls stand where the window's design puts them, at fixed places: on a screen too small for
+// the window (a laptop at a large scale factor) the client scrolls inside a window that fits.
+void FormWindow::fitScreen() {
+    const QRect area = availableScreenArea(this);
+    if (area.isEmpty() || !isWindow())
+        return;
+    const QSize room = area.size().shrunkBy(frameMargins(this)).expandedTo(QSize(1, 1));
+    QSize fitted = size().boundedTo(room);
+    if (fitted == size())
+        return;
+    // Where there is room, the window widens (or heightens) by the scroll bar that its other
+    // side needs, so that the client does not scroll both ways for want of it.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (fitted.height() < size().height() && fitted.width() == size().width())
+        fitted.setWidth(std::min(room.width(), fitted.width() + bar));
+    else if (fitted.width() < size().width() && fitted.height() == size().height())
+        fitted.setHeight(std::min(room.height(), fitted.height() + bar));
+    if (!scroll_) {
+        const QSize before = size();
+        scroll_ = new QScrollArea;
+        scroll_->setObjectName("clientScroll");
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setFocusPolicy(Qt::NoFocus);
+        scroll_->setWidgetResizable(true);
+        scroll_->setWidget(takeCentralWidget());
+        setCentralWidget(scroll_);
+        // Taken out of the window and put back while it shows.
+        client_->show();
+        scroll_->show();
+        resize(before);
+    }
+    if (minimumSize() == maximumSize())
+        setFixedSize(fitted);
+    else
+        setMinimumSize(minimumSize().boundedTo(fitted));
+    resize(fitted);
+}
 
 void FormWindow::keepOnScreen() {
     // A window not yet shown has no frame yet: the opener's shows how large it will be.
@@ -294,6 +336,7 @@ void FormWindow::showEvent(QShowEvent* e) {
     if (!shownOnce_) {
         shownOnce_ = true;
         fitCaptions(client_);
+        fitScreen();
         // The size may have changed since the window was placed (unless moved since).
         if (wanted_ && pos() == placedAt_)
             keepOnScreen();
@@ -346,6 +389,7 @@ void FormWindow::frameArrived() {
     if (m.isNull())
         return;
     frameKnown_ = true;
+    fitScreen();
     const QPoint to = placedOnceFramed(geometry(), m, placedAt_, wanted_,
                                        availableScreenArea(this));
     if (to != pos())

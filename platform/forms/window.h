@@ -14,6 +14,7 @@ class QMenu;
 class QMenuBar;
 class QAction;
 class QAbstractButton;
+class QScrollArea;
 
 namespace forms {
 
@@ -108,11 +109,13 @@ protected:
     void keepOnScreen();
     void frameArrived();
     void stayAboveOpener();
+    void fitScreen();
     void handFocusBack();
 
     QWidget* client_;
     QPointer<const QWidget> opener_;
     QPointer<const QWidget> worksFor_; // the window it was placed from or closes with
+    QScrollArea* scroll_ = nullptr; // around the client while the screen is too small for it
     std::optional<QPoint> wanted_; // where placeFrom puts the frame when there is room
     QPoint placedAt_;
     QPointer<QAbstractButton> escape_;

@@ -15,6 +15,7 @@
 #include <QMetaEnum>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <set>
 
@@ -39,14 +40,19 @@ bool namedFromOutside(const QWidget* w) {
            qobject_cast<const QTextEdit*>(w);
 }
 
-// A part of a compound control (a list's scroll bar, a combo's own box) is that control's.
+// A part of a compound control (a list's scroll bar, a combo's own box) is that control's. What a
+// scroll area holds (a window's controls, scrolling on a small screen) is not the area's.
 bool partOfAnother(const QWidget* w, const QWidget* window) {
     if (w->objectName().startsWith("qt_"))
         return true;
-    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (auto* s = qobject_cast<const QScrollArea*>(p);
+            s && s->widget() && (s->widget() == w || s->widget()->isAncestorOf(w)))
+            continue;
         if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QComboBox*>(p) ||
             qobject_cast<const QAbstractSpinBox*>(p))
             return true;
+    }
     return false;
 }
 

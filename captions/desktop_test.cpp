@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every window of every program on a laptop's screen at a large scale factor: 1280x800 pixels
+// at a scale factor of 2 (the test's desktop.x11 run sets it), under a window manager that frames
+// each window. Each lies wholly on the screen, title bar and close box included, scrolling its
+// controls where they do not fit.
+#include "every_window.h"
+#include "forms/testing/screenshot.h"
+#include "forms/testing/x11.h"
+#include "testing/tempdir.h"
+
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+namespace x11 = forms::testing::x11;
+
+class OnALaptopScreen : public ::testing::TestWithParam<every_window::ProgramWalk> {};
+
+} // namespace
+
+TEST_P(OnALaptopScreen, EveryWindowFitsTheScreen) {
+    if (!x11::running())
+        GTEST_SKIP() << "runs on an X server: scripts/x11-session.sh";
+    tavotest::TempDir dir;
+    std::string problems;
+    GetParam().walk([&](QWidget* w) {
+        const QRect area = w->screen()->availableGeometry();
+        w->show();
+        // Framed by the window manager, then fitted and placed again.
+        const bool fits = x11::waitFor([&] {
+            return w->frameGeometry() != w->geometry() && area.contains(w->frameGeometry());
+        });
+        if (!fits) {
+            const QRect f = w->frameGeometry();
+            problems += w->objectName().toStdString() + ": " + std::to_string(f.width()) + "x" +
+                        std::to_string(f.height()) + " at " + std::to_string(f.x()) + "," +
+                        std::to_string(f.y()) + "\n";
+        }
+        // The whole screen, frames included, for a person to look at when asked for.
+        if (std::getenv("TAVO_SCREENSHOT_DUMP") && QTest::qWaitForWindowExposed(w)) {
+            QCoreApplication::processEvents();
+            forms::testing::saveScreenshot(w->screen()->grabWindow(0).toImage(),
+                                           GetParam().name + ("-" + w->objectName().toStdString()),
+                                           dir.path());
+        }
+        w->hide();
+    });
+    EXPECT_TRUE(problems.empty()) << problems;
+}
+
+INSTANTIATE_TEST_SUITE_P(, OnALaptopScreen, ::testing::ValuesIn(every_window::EveryProgram));
