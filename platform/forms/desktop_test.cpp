@@ -159,3 +159,32 @@ TEST(Desktop, TheProgramEndsWithItsLastWindowWhicheverItIs) {
     EXPECT_EQ(closed, windows.size()) << "ended before its last window had closed";
     EXPECT_EQ(shownWhenClosing, (std::vector<int>{3, 2, 1}));
 }
+
+// A screen reader hears when a window goes out of sight, covered wholly by a window it does not
+// work for (another program's) or minimised, and when it comes back: it was told the window was
+// showing while it stood hidden.
+TEST(Desktop, AScreenReaderKnowsWhenAWindowIsOutOfSight) {
+    NEEDS_X11();
+    namespace atspi = forms::testing::atspi;
+    MainWindow main;
+    main.show();
+    ASSERT_TRUE(becomesActive(&main));
+    const QPointer<FormWindow> child = openFrom(&main, "child");
+    ASSERT_TRUE(becomesActive(child));
+    EXPECT_TRUE(atspi::has(child, atspi::Showing));
+
+    FormWindow other;
+    other.setWindowTitle("another program");
+    other.setClientSizeTwips(15000, 9000);
+    other.move(0, 0);
+    other.show();
+    ASSERT_TRUE(becomesActive(&other));
+    EXPECT_TRUE(x11::waitFor([&] { return !atspi::has(child, atspi::Showing); }));
+    x11::activate(child);
+    ASSERT_TRUE(becomesActive(child));
+    EXPECT_TRUE(x11::waitFor([&] { return atspi::has(child, atspi::Showing); }));
+
+    x11::minimise(child);
+    EXPECT_TRUE(x11::waitFor([&] { return !atspi::has(child, atspi::Showing); }));
+    child->close();
+}

@@ -4,6 +4,7 @@
 #include "accessible_names.h"
 #include "captionfit.h"
 #include "controls.h"
+#include "coverage.h"
 #include "dialogs_detail.h"
 #include "opener_view.h"
 #include "placement.h"
@@ -333,6 +334,7 @@ void FormWindow::setEscapeButton(QAbstractButton* b) {
 
 void FormWindow::showEvent(QShowEvent* e) {
     stayAboveOpener();
+    followCoverage(this);
     if (!shownOnce_) {
         shownOnce_ = true;
         fitCaptions(client_);

@@ -1,6 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "x11.h"
 
+#include <QAccessible>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusReply>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -11,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -158,3 +166,70 @@ bool waitFor(const std::function<bool()>& done, int ms) {
 }
 
 } // namespace forms::testing::x11
+
+namespace forms::testing::atspi {
+
+namespace {
+
+// The program's own connection to the accessibility bus, beside the one its toolkit answers on.
+QDBusConnection& bus() {
+    static QDBusConnection c = [] {
+        const QDBusReply<QString> address =
+            QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+                "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"));
+        return QDBusConnection::connectToBus(address.value(), "tavo-screen-reader");
+    }();
+    return c;
+}
+
+// The name the toolkit answers under: the other connection of this process.
+QString application() {
+    static QString name;
+    if (!name.isEmpty())
+        return name;
+    QDBusConnectionInterface* d = bus().interface();
+    if (!d)
+        return {};
+    for (const QString& n : d->registeredServiceNames().value())
+        if (n.startsWith(':') && n != bus().baseService() &&
+            d->servicePid(n).value() == static_cast<uint>(getpid()))
+            name = n;
+    return name;
+}
+
+} // namespace
+
+QString path(QObject* o) {
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(o);
+    return i ? "/org/a11y/atspi/accessible/" + QString::number(QAccessible::uniqueId(i)) : QString();
+}
+
+QList<QVariant> call(QObject* o, const QString& interface, const QString& method,
+                     const QList<QVariant>& args) {
+    QDBusMessage m = QDBusMessage::createMethodCall(application(), path(o),
+                                                    "org.a11y.atspi." + interface, method);
+    m.setArguments(args);
+    // Answered from this program's event loop, which must run meanwhile.
+    const QDBusPendingCall pending = bus().asyncCall(m);
+    x11::waitFor([&] { return pending.isFinished(); });
+    const QDBusMessage reply = pending.reply();
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments() : QList<QVariant>();
+}
+
+std::uint64_t states(QObject* o) {
+    const QList<QVariant> r = call(o, "Accessible", "GetState");
+    if (r.isEmpty())
+        return 0;
+    QList<uint> words;
+    r.front().value<QDBusArgument>() >> words;
+    std::uint64_t s = 0;
+    for (qsizetype i = 0; i < words.size() && i < 2; ++i)
+        s |= std::uint64_t(words[i]) << (32 * i);
+    return s;
+}
+
+bool has(QObject* o, int state) {
+    return states(o) & (std::uint64_t(1) << state);
+}
+
+} // namespace forms::testing::atspi

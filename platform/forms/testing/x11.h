@@ -3,8 +3,10 @@
 // manager shows of the program's windows, and what a user does through it (a click, Alt+Tab,
 // the close box, the taskbar), as the X server's own input.
 #pragma once
+#include <QList>
 #include <QPoint>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -46,3 +48,21 @@ void minimise(const QWidget* w);
 bool waitFor(const std::function<bool()>& done, int ms = 10000);
 
 } // namespace forms::testing::x11
+
+// What a screen reader reads of the program's windows and controls: asked over the
+// accessibility bus (AT-SPI) as a screen reader asks, while the program answers from its own
+// event loop.
+namespace forms::testing::atspi {
+
+// The AT-SPI object path of a window or control.
+QString path(QObject* o);
+// A call to the AT-SPI interface `interface` (org.a11y.atspi.<interface>) of the object, and its
+// reply's arguments; empty when no reply came.
+QList<QVariant> call(QObject* o, const QString& interface, const QString& method,
+                     const QList<QVariant>& args = {});
+// Its AT-SPI states (bits numbered as AtspiStateType), 0 when no reply came.
+std::uint64_t states(QObject* o);
+constexpr int Active = 1, Focused = 12, Showing = 25, Visible = 30;
+bool has(QObject* o, int state);
+
+} // namespace forms::testing::atspi
