@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/chartoutput.h"
+#include "common/settings.h"
 #include "forms/chart.h"
 #include "forms/testing/scripted.h"
 #include "testing/tempdir.h"
 
 #include <QImage>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
 
 using namespace common;
 
@@ -199,4 +206,51 @@ TEST_F(ChartOutput, PrintsTwoChartsWhereTheLayoutSays) {
     EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
     ASSERT_EQ(tp.dialogs.messages().size(), 1u);
     EXPECT_EQ(tp.dialogs.last().text, "Error!  The printer could not be started.");
+}
+
+// At the bounds of what the settings take the single chart's square lies on the printable part
+// of the default sheet, as at the factors TAVO-VEDI writes. Printed through the system at a
+// factor the settings refuse (0, 1E-300, 1E+308, where the chart leaves the page or is no
+// number), nothing shows, and the page is neither reported printed nor saved.
+TEST_F(ChartOutput, APageHoldsTheChartAtEveryFactorTakenAndNoneIsReportedPrintedAtOthers) {
+    const QRectF printable =
+        QPrinter(QPrinter::HighResolution).pageLayout().paintRect(QPageLayout::Inch);
+    const QRectF paper(0, 0, printable.width(), printable.height());
+    for (double factor : {MinDPIFactor, 1.0, 2.0, 4.0, MaxDPIFactor}) {
+        SCOPED_TRACE(factor);
+        ctx.dpiFactor = factor;
+        tp.printer.layouts.clear();
+        PrintChart(ctx, window, *chart);
+        ASSERT_EQ(tp.printer.layouts.size(), 1u);
+        const QRectF r = tp.printer.layouts[0].page.items[0].rect;
+        const double inch = 300 * factor;
+        const QRectF inches(r.left() / inch, r.top() / inch, r.width() / inch, r.height() / inch);
+        EXPECT_TRUE(paper.contains(inches)) << inches.right() << " " << paper.right();
+        EXPECT_NEAR(inches.width(), 20.0 / 3, 0.01);
+    }
+    EXPECT_FALSE(dpiFactorFits(std::nextafter(MinDPIFactor, 0)));
+    EXPECT_FALSE(dpiFactorFits(std::nextafter(MaxDPIFactor, 1e6)));
+
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed, so no PDF is written";
+    forms::QtPrinter system;
+    forms::Platform platform{tp.dialogs, tp.processes, tp.clock, system, {}};
+    ProgramContext out(platform);
+    out.appDir = dir.path();
+    out.title = "TAVO-Doreridoz";
+    const rt::Path pdf = dir / "print" / "chart.pdf";
+    for (double factor : {MinDPIFactor, 4.0, MaxDPIFactor, 0.0, 1e-300, 1e308}) {
+        SCOPED_TRACE(factor);
+        std::filesystem::remove(pdf);
+        tp.dialogs.clear();
+        out.dpiFactor = factor;
+        PrintChart(out, window, *chart);
+        ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+        const bool taken = dpiFactorFits(factor);
+        EXPECT_EQ(tp.dialogs.last().text,
+                  taken ? "No printer is installed: the page was saved as " + pdf.string()
+                        : "Error!  Nothing of the page would show on the paper, so it has not "
+                          "been printed.");
+        EXPECT_EQ(std::filesystem::exists(pdf), taken);
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "common/settings.h"
 #include "forms/dialogs.h"
+#include "runtime/numtext.h"
 
 namespace common {
 
@@ -47,6 +48,22 @@ void setPrinterDPI(ProgramContext& ctx, int dpi, const InterfaceTexts& texts) {
     ctx.dialogs().msgBox("The printer resolution has been temporarily redefined to be " +
                              std::to_string(dpi) + " DPI" + texts.dpiEnding,
                          forms::Buttons::OK, texts.title);
+}
+
+void takePrinterFactor(ProgramContext& ctx, double fromFile) {
+    if (dpiFactorFits(fromFile)) {
+        ctx.dpiFactor = fromFile;
+        return;
+    }
+    ctx.dpiFactor = DefaultDPIFactor;
+    const auto dpi = [](double factor) { return rt::shortNumber(300 * factor); };
+    ctx.dialogs().msgBox("Warning!  The printer DPI code " + rt::shortNumber(fromFile) + " in " +
+                             SettingsFileName +
+                             " would not fit the charts on a printed page (the codes of " +
+                             dpi(MinDPIFactor) + " to " + dpi(MaxDPIFactor) +
+                             " DPI do).  The default code " + rt::shortNumber(DefaultDPIFactor) +
+                             " (" + dpi(DefaultDPIFactor) + " DPI) is used instead.",
+                         forms::Buttons::OK, ctx.title);
 }
 
 } // namespace common

@@ -28,4 +28,9 @@ void resetTextEditor(ProgramContext& ctx, const InterfaceTexts& texts);
 // dpi 300, 600 or 1200: factor 1, 2 or 4, confirmed in a message.
 void setPrinterDPI(ProgramContext& ctx, int dpi, const InterfaceTexts& texts);
 
+// Takes the printer factor read from the settings file at start-up for the run. One at which
+// no page holds a print (dpiFactorFits) is refused: the user is told in one message, under the
+// program's title, and the default factor is taken.
+void takePrinterFactor(ProgramContext& ctx, double fromFile);
+
 } // namespace common

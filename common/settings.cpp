@@ -52,6 +52,11 @@ rt::Path settingsFile(const rt::Path& appDir) {
     return rt::joinPath(appDir, SettingsFileName);
 }
 
+bool dpiFactorFits(double factor) {
+    // Written so that no number passes.
+    return factor >= MinDPIFactor && factor <= MaxDPIFactor;
+}
+
 StartupInfo defaultStartupInfo(const rt::Path& appDir) {
     return {DefaultTextEditor, appDir.string(), DefaultDPIFactor};
 }

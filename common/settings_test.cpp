@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/interface_controls.h"
 #include "common/settings.h"
+#include "forms/testing/scripted.h"
 #include "testing/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,48 @@ TEST(SettingsFile, LinesEndingInLFAndOddFactorsAreAccepted) {
     EXPECT_EQ(info->textEditor, "ed ");
     EXPECT_EQ(info->inputPath, "/p"); // a comma cuts the value
     EXPECT_EQ(info->dpiFactor, 3);
+}
+
+// A printer factor at which no page holds the charts is refused at start-up: told in one
+// message and the default taken, while the rest of the file stands. Every program reads the
+// factor this way (TAVO-VEDI through its own reader).
+TEST(SettingsFile, APrinterFactorNoPageHoldsIsToldOnceAndTheDefaultTaken) {
+    const struct {
+        const char* line6;
+        double taken;
+        bool told;
+    } cases[] = {
+        {"1", 1, false},           {"2", 2, false},        {"4", 4, false},     {"3", 3, false},
+        {"0.6667", 0.6667, false}, {"100000", 1e5, false}, {"0", 2, true},      {"-4", 2, true},
+        {"0.66", 2, true},         {"1E-300", 2, true},    {"1E+308", 2, true}, {"100001", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line6);
+        tavotest::TempDir dir;
+        dir.write(SettingsFileName, std::string("t\r\ned \r\nt\r\n/p\r\nt\r\n") + c.line6 + "\r\n");
+        const auto info = readStartupInfo(dir.path());
+        ASSERT_TRUE(info);
+        for (double read : {info->dpiFactor, readTEinfo(dir.path()).dpiFactor}) {
+            forms::testing::TestPlatform tp;
+            ProgramContext ctx(tp.platform);
+            ctx.title = "TAVO-Lorvane";
+            takePrinterFactor(ctx, read);
+            EXPECT_EQ(ctx.dpiFactor, c.taken);
+            ASSERT_EQ(tp.dialogs.messages().size(), c.told ? 1u : 0u);
+            if (c.told) {
+                EXPECT_EQ(tp.dialogs.last().title, "TAVO-Lorvane");
+            }
+        }
+        EXPECT_EQ(info->textEditor, "ed ");
+        EXPECT_EQ(info->inputPath, "/p");
+    }
+    forms::testing::TestPlatform tp;
+    ProgramContext ctx(tp.platform);
+    takePrinterFactor(ctx, 0);
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Warning!  The printer DPI code 0 in TAVO_te_fio_info.dat would not fit the charts "
+              "on a printed page (the codes of 200 to 30000000 DPI do).  The default code 2 (600 "
+              "DPI) is used instead.");
 }
 
 // Values the file cannot hold are named with what in them does not read back; everything

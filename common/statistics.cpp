@@ -18,17 +18,32 @@ MinMax VectorMinMax(std::span<const double> x) {
     return r;
 }
 
+bool HasSpread(std::span<const double> x) {
+    // Stops at the first value that differs, the second one in any real survey.
+    for (std::size_t i = 1; i < x.size(); ++i)
+        if (x[i] != x[0])
+            return true;
+    return false;
+}
+
+bool HasSpread(const MeanSD& ms) {
+    return std::isfinite(ms.sd) && ms.sd > 0;
+}
+
 MeanSD VectorMeanSD(std::span<const double> x) {
     MeanSD r;
-    double sum = 0;
-    for (double v : x)
-        sum += v;
     r.count = static_cast<double>(x.size());
     if (x.empty())
         return r;
-    r.mean = sum / r.count;
-    if (x.size() < 2)
+    if (!HasSpread(x)) {
+        // Adding 0 turns a negative zero into the zero the sum would have given.
+        r.mean = x[0] + 0.0;
         return r;
+    }
+    double sum = 0;
+    for (double v : x)
+        sum += v;
+    r.mean = sum / r.count;
     // Deviations from the mean rather than a sum of squares: the survey signals sit far
     // from zero and the one-pass formula would lose their spread to cancellation.
     double ss = 0;
@@ -60,8 +75,8 @@ double VectorCorrelation(std::span<const double> x, std::span<const double> y) {
     const std::size_t n = std::min(x.size(), y.size());
     x = x.first(n);
     y = y.first(n);
-    if (n < 2)
-        return VectorCorrelation(x, y, VectorMeanSD(x), VectorMeanSD(y));
+    if (n < 2 || !HasSpread(x) || !HasSpread(y))
+        return 0;
     double sumX = 0, sumY = 0;
     for (std::size_t i = 0; i < n; ++i) {
         sumX += x[i];
@@ -96,10 +111,6 @@ namespace {
 // The factor the score files were always computed with; the exact 1/sqrt(2) would shift
 // every stored score in its seventh digit.
 constexpr double axisFactor = 0.707107;
-
-bool hasSpread(const MeanSD& ms) {
-    return std::isfinite(ms.sd) && ms.sd > 0;
-}
 } // namespace
 
 ScoreFault SignalScores(std::span<const double> s1, std::span<const double> s2,
@@ -108,7 +119,7 @@ ScoreFault SignalScores(std::span<const double> s1, std::span<const double> s2,
     const std::size_t n = twoSignals ? std::min(s1.size(), s2.size()) : s1.size();
     s1 = s1.first(n);
     const MeanSD ms1 = VectorMeanSD(s1);
-    if (!hasSpread(ms1))
+    if (!HasSpread(ms1))
         return ScoreFault::NoSpread1;
     if (!twoSignals) {
         z1.resize(n);
@@ -118,7 +129,7 @@ ScoreFault SignalScores(std::span<const double> s1, std::span<const double> s2,
     }
     s2 = s2.first(n);
     const MeanSD ms2 = VectorMeanSD(s2);
-    if (!hasSpread(ms2))
+    if (!HasSpread(ms2))
         return ScoreFault::NoSpread2;
     const double r = VectorCorrelation(s1, s2);
     // Written so that a NaN correlation refuses too.

@@ -19,11 +19,22 @@ struct MeanSD {
 
 // Smallest and largest value; (1E+24, -1E+24) for an empty vector.
 MinMax VectorMinMax(std::span<const double> x);
-// Mean and sample standard deviation in two passes. Fewer than two values give a standard
-// deviation of 0 (and no values a mean of 0) rather than a division by zero.
+// The suite's one rule for "no spread": values have none when they are all equal (fewer than
+// two values included). It is decided on the values themselves, never by comparing a computed
+// standard deviation with zero or with a tolerance: summed in order and divided, n copies of
+// one reading give a mean one unit in the last place off and a "spread" of rounding noise
+// whose size depends on the value and the count, while readings that differ in their last
+// digits only are a real, if small, spread.
+bool HasSpread(std::span<const double> x);
+// Mean and sample standard deviation in two passes. Values without spread (HasSpread) give
+// their value as the mean and a standard deviation of exactly 0; no values give a mean of 0.
 MeanSD VectorMeanSD(std::span<const double> x);
-// Pearson correlation of the pairs (x[i], y[i]) over the shorter length; 0 when either sum
-// of squares is below 1E-8 (a constant vector has no defined correlation).
+// Whether moments from VectorMeanSD have a spread to divide by: a standard deviation that is
+// neither 0 (no spread, or one too small for its square to be held) nor beyond the number
+// range.
+bool HasSpread(const MeanSD& ms);
+// Pearson correlation of the pairs (x[i], y[i]) over the shorter length; 0 when either vector
+// has no spread or either sum of squares is below 1E-8 (no defined correlation).
 double VectorCorrelation(std::span<const double> x, std::span<const double> y);
 // The same with VectorMeanSD of x and of y given, for callers that correlate each vector
 // with many others.

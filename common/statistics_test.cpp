@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
 
+using common::HasSpread;
+using common::MeanSD;
+using common::ScoreFault;
+using common::SignalScores;
 using common::VectorCorrelation;
 using common::VectorMeanSD;
 using common::VectorMinMax;
@@ -93,6 +100,63 @@ TEST(VectorCorrelation, UndefinedGivesExactlyZero) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(VectorCorrelation(c.x, c.y), 0.0) << c.name;
+}
+
+// n copies of one reading have no spread whatever the reading, the transform it went through
+// and the count: summed in order and divided, their mean is often one unit in the last place
+// off, which once left a standard deviation of 1E-16 to 1E-14 that the scores divided by
+// (ln 1.87 at 12 sites scored 0.9574 everywhere, 30/35 at 120 sites a second score of 1.40831).
+// The same set with one reading a unit in the last place higher is a spread and is scored.
+TEST(NoSpread, EqualReadingsAreRefusedAndReadingsThatDifferInTheLastDigitAreScored) {
+    const double readings[] = {1.87, 30, 35, 0.1, 0.3, 2.7, 123.456, 4096.01, 1e-7, 98765.4321};
+    const struct {
+        const char* name;
+        std::function<double(double)> apply;
+    } transforms[] = {
+        {"none", [](double x) { return x; }},
+        {"ln", [](double x) { return std::log(x); }},
+        {"/35", [](double x) { return x / 35; }},
+        {"exp(ln)", [](double x) { return std::exp(std::log(x)); }},
+        {"-x/3", [](double x) { return -x / 3; }},
+    };
+    const int counts[] = {2, 3, 12, 50, 120, 1000, 30000};
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto& t : transforms)
+        for (double reading : readings)
+            for (int n : counts) {
+                const double v = t.apply(reading);
+                SCOPED_TRACE(::testing::Message() << t.name << "(" << reading << ") x " << n);
+                const std::vector<double> equal(static_cast<std::size_t>(n), v);
+                std::vector<double> ramp;
+                for (int i = 0; i < n; ++i)
+                    ramp.push_back(i % 7);
+                const MeanSD ms = common::VectorMeanSD(equal);
+                EXPECT_EQ(ms.mean, v);
+                EXPECT_EQ(ms.sd, 0.0);
+                EXPECT_FALSE(HasSpread(equal));
+                EXPECT_FALSE(HasSpread(ms));
+                EXPECT_EQ(VectorCorrelation(equal, ramp), 0.0);
+                std::vector<double> z1{5}, z2{6};
+                EXPECT_EQ(SignalScores(equal, {}, z1, z2), ScoreFault::NoSpread1);
+                EXPECT_EQ(SignalScores(equal, ramp, z1, z2), ScoreFault::NoSpread1);
+                EXPECT_EQ(SignalScores(ramp, equal, z1, z2), ScoreFault::NoSpread2);
+                EXPECT_EQ(z1, std::vector<double>{5});
+                EXPECT_EQ(z2, std::vector<double>{6});
+
+                std::vector<double> nudged = equal;
+                const std::size_t at = nudged.size() / 2;
+                nudged[at] = std::nextafter(v, inf);
+                EXPECT_TRUE(HasSpread(nudged));
+                EXPECT_TRUE(HasSpread(common::VectorMeanSD(nudged)));
+                ASSERT_EQ(SignalScores(nudged, ramp, z1, z2), ScoreFault::None);
+                ASSERT_EQ(SignalScores(nudged, {}, z1, z2), ScoreFault::None);
+                for (std::size_t i = 0; i < z1.size(); ++i) {
+                    ASSERT_TRUE(std::isfinite(z1[i])) << i;
+                    if (i != at) {
+                        ASSERT_LT(z1[i], z1[at]) << i;
+                    }
+                }
+            }
 }
 
 } // namespace

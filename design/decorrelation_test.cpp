@@ -234,6 +234,9 @@ TEST(DecorrelationRefusal, UndefinedScoresLeaveTheSurveyUntouched) {
         mirrored.push_back(5 - 3 * v);
     }
     withNaN[2] = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> ramp120;
+    for (int i = 0; i < 120; ++i)
+        ramp120.push_back(i % 9);
     struct Case {
         const char* name;
         SurveyData survey;
@@ -246,6 +249,11 @@ TEST(DecorrelationRefusal, UndefinedScoresLeaveTheSurveyUntouched) {
         {"s2 = 2 s1", twoSignals(ramp, doubled)},
         {"s2 = 5 - 3 s1", twoSignals(ramp, mirrored)},
         {"not a number", oneSignal(withNaN)},
+        // A stuck sensor, whatever its reading: these once gave scores of rounding noise.
+        {"ln 1.87 at 12 sites", oneSignal(std::vector<double>(12, std::log(1.87)))},
+        {"30/35 at 120 sites beside a ramp",
+         twoSignals(ramp120, std::vector<double>(120, 30.0 / 35))},
+        {"ln 30 as the second signal", twoSignals(ramp, std::vector<double>(6, std::log(30.0)))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

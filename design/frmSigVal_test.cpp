@@ -148,18 +148,30 @@ TEST_F(Validation, DecorrelationFillsTheResultsAndTheMainPanel) {
     EXPECT_EQ(again->Text1->text(), "4.50"); // capped by the outlier bar's default
 }
 
+// A stuck sensor is refused whatever it reads: ln 30 and ln 1.87 once gave every site the same
+// score of rounding noise, and the site search a design from them.
 TEST_F(Validation, ConstantSignalIsRefusedWithoutChange) {
-    SurveyData s = rowsSurvey(3);
-    for (double& v : s.Sig1)
-        v = 80;
-    start(s, true);
+    start(rowsSurvey(6), true);
     main->mnuSigD_Click();
     auto* w = st.windows.find<frmSigDecorr>();
-    w->Command1_Click();
-    EXPECT_EQ(tp.dialogs.last().text.rfind("Error!", 0), 0u);
-    EXPECT_EQ(st.DecorrDone, 0);
-    EXPECT_FALSE(w->Command1->isHidden());
-    EXPECT_FALSE(main->mnuSigV->isEnabled());
+    for (double reading : {80.0, 30.0, std::log(30.0), std::log(1.87), 30.0 / 35}) {
+        SCOPED_TRACE(reading);
+        for (double& v : st.survey.Sig1)
+            v = reading;
+        tp.dialogs.clear();
+        w->Command1_Click();
+        ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+        EXPECT_EQ(tp.dialogs.last().text,
+                  "Error!  The signal scores can not be computed: a signal has no spread,\n"
+                  "or the two signals are perfectly correlated.  Nothing has been changed.");
+        EXPECT_TRUE(tp.dialogs.last().beepBefore);
+        EXPECT_EQ(st.DecorrDone, 0);
+        EXPECT_TRUE(st.survey.Z1.empty());
+        EXPECT_EQ(st.survey.SiteStatus, std::vector<int>(120, StatusActive));
+        EXPECT_FALSE(w->Command1->isHidden());
+        EXPECT_FALSE(main->mnuSigV->isEnabled());
+        EXPECT_FALSE(main->mnuSRS->isEnabled());
+    }
 }
 
 TEST_F(Validation, DeletePathRemovesTheOutliersAndReopensTheDecorrelation) {

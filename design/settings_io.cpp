@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings_io.h"
 
+#include "common/interface_controls.h"
 #include "common/settings.h"
 
 namespace design {
@@ -14,7 +15,7 @@ void ReadTEandFIOinfo(VediState& st) {
     }
     st.textEditor = info->textEditor;
     st.inputPath = info->inputPath;
-    st.dpiFactor = info->dpiFactor;
+    common::takePrinterFactor(st, info->dpiFactor);
 }
 
 bool SaveTEandFIOinfo(VediState& st) {

@@ -152,7 +152,7 @@ void frmMain::Form_Load() {
     st_.SmoothedEM = false;
     const common::EditorAndDPI settings = common::readTEinfo(st_.appDir);
     st_.textEditor = settings.textEditor;
-    st_.dpiFactor = settings.dpiFactor;
+    common::takePrinterFactor(st_, settings.dpiFactor);
     Frame1->setVisible(false);
     Frame2->setVisible(false);
     banner_->start();

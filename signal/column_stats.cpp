@@ -37,8 +37,7 @@ ColumnMeanSDResult ColumnMeanSD(const SignalStore& s, int column) {
 
 std::optional<EM2Shift> EM2ShiftEstimate(const SignalStore& s) {
     const std::size_t n = s.SiteData.size();
-    const auto sameEM1 = [&](const SiteRecord& r) { return r[ColEM1] == s.SiteData[0][ColEM1]; };
-    if (n < 2 || std::all_of(s.SiteData.begin(), s.SiteData.end(), sameEM1))
+    if (!common::HasSpread(columnValues(s, ColEM1)))
         return std::nullopt;
     // Sums about the means: survey readings sit far from zero and close together, where the
     // raw sums of squares would cancel to noise.

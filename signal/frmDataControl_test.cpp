@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_fixture.h"
 
+#include "forms/processes.h"
+
 #include <QLabel>
 #include <QTest>
 
@@ -267,16 +269,20 @@ TEST_F(ImportWindows, WholeImportThroughTheWindowsFillsTheStoreAndReports) {
               (std::vector<std::string>{(dir / "error_log.dat").string()}));
 
     // Another program started from the same folder imports since and writes its own log:
-    // that log says nothing of this program's sites, and is not shown as theirs.
+    // that log says nothing of this program's sites. The log was the user's to edit once shown,
+    // so the program cannot tell whose change it is: it asks before showing it as this run's.
     dir.write("error_log.dat", "Line # 1 another program's record\r\n");
     tp.processes.started.clear();
     tp.dialogs.clear();
+    tp.dialogs.answer(forms::Answer::No);
     main->mnuEL->trigger();
     EXPECT_TRUE(tp.processes.started.empty());
     ASSERT_EQ(tp.dialogs.messages().size(), 1u);
-    EXPECT_EQ(tp.dialogs.last().text, "Error!  " + (dir / "error_log.dat").string() +
-                                          " was written by another program since this program "
-                                          "wrote it: run this step again.");
+    EXPECT_EQ(tp.dialogs.last().text, (dir / "error_log.dat").string() +
+                                          " changed since this program wrote it: an edit of "
+                                          "yours in the text editor, or another program's run; "
+                                          "this program cannot tell which.\n\n" +
+                                          forms::ShowAsItStands);
     EXPECT_EQ(tp.dialogs.last().title, "TAVO-Quendle");
 }
 

@@ -183,7 +183,7 @@ void frmMain::Form_Load() {
     st_.appDir = rt::currentDir();
     const common::EditorAndDPI settings = common::readTEinfo(st_.appDir);
     st_.textEditor = settings.textEditor;
-    st_.dpiFactor = settings.dpiFactor;
+    common::takePrinterFactor(st_, settings.dpiFactor);
 }
 
 void frmMain::SetMenuStates() {

@@ -7,9 +7,11 @@
 #include "doreridoz/app/applications/frmYieldLoss.h"
 #include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/mlr_fixture.h"
+#include "forms/processes.h"
 #include "runtime/files.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 
@@ -57,6 +59,81 @@ struct AnotherProgram : doreridoz::testing::MergedHub {
         tp.dialogs.clear();
         w->cmdCalculate_Click();
         return w;
+    }
+    // Each step that writes a report, with its window's View and Save (to `copy`), the words
+    // Save refuses another program's report with, and the hub's mark of the saved copy.
+    struct Case {
+        const char* what;
+        rt::Path report;
+        std::function<forms::FormWindow*()> run; // writes the report; its window
+        std::function<void(forms::FormWindow*)> view, save;
+        std::string refused; // Save's words
+        QLabel* savedMark;
+    };
+    // The answer to a question Save asks, once its file is picked.
+    std::optional<forms::Answer> saveAnswer;
+    void answerSave() {
+        if (saveAnswer)
+            tp.dialogs.answer(*std::exchange(saveAnswer, std::nullopt));
+    }
+    std::vector<Case> reports(const rt::Path& copy) {
+        const auto showSave = [this, copy](forms::FormWindow* w) {
+            auto* v = static_cast<frmMLRShow*>(w);
+            v->Option2->setChecked(true);
+            tp.dialogs.answerFile(copy);
+            v->Command1_Click();
+            tp.dialogs.clear();
+            answerSave();
+            v->Command2_Click();
+        };
+        const auto showView = [](forms::FormWindow* w) {
+            static_cast<frmMLRShow*>(w)->Command4_Click();
+        };
+        const std::string handling = "Warning: Unknown file handling error encountered.\n" + NotThisRun;
+        return {
+            {"model summary", out("regout.tmp"),
+             [this] {
+                 hub->mnusubMSS->trigger();
+                 return st.windows.find<frmMLRShow>();
+             },
+             showView, showSave, handling, hub->LblSumS[0]},
+            {"profile statistics", dir.path() / "data" / "Farm1" / "basics.tmp",
+             [this] {
+                 main->mnuProDS_Click();
+                 return st.windows.find<frmMLRShow>();
+             },
+             showView, showSave, handling, nullptr},
+            {"field summary", out("sumstats.tmp"),
+             [this] {
+                 hub->mnusubCalcDR_Click();
+                 auto* f = st.windows.find<frmMLRFSS>();
+                 f->Command2_Click();
+                 return f;
+             },
+             [](forms::FormWindow* w) { static_cast<frmMLRFSS*>(w)->Command3_Click(); },
+             [this, copy](forms::FormWindow* w) {
+                 auto* f = static_cast<frmMLRFSS*>(w);
+                 f->Option6->select();
+                 tp.dialogs.answerFile(copy);
+                 f->Command4_Click();
+                 tp.dialogs.clear();
+                 answerSave();
+                 f->Command5_Click();
+             },
+             lostText(out("sumstats.tmp")), hub->LblSumS[2]},
+            {"yield-loss statistics", out("ylstats.tmp"), [this] { return yieldLossRun(); },
+             [](forms::FormWindow* w) { static_cast<frmYieldLoss*>(w)->cmdView_Click(); },
+             [this, copy](forms::FormWindow* w) {
+                 auto* y = static_cast<frmYieldLoss*>(w);
+                 y->optY1->select();
+                 tp.dialogs.answerFile(copy);
+                 y->cmdSpec1_Click();
+                 tp.dialogs.clear();
+                 answerSave();
+                 y->cmdSave1_Click();
+             },
+             NotThisRun, hub->LblSumS[5]},
+        };
     }
 };
 
@@ -127,69 +204,8 @@ TEST_F(AnotherProgram, ReplacedReportsAreNeitherShownNorSaved) {
     openMerged(8, 2);
     estimate(3);
     fieldSummary();
-    struct Case {
-        const char* what;
-        rt::Path report;
-        std::function<forms::FormWindow*()> run; // writes the report; its window
-        std::function<void(forms::FormWindow*)> view, save;
-        std::string refused; // Save's words
-        QLabel* savedMark;
-    };
     const rt::Path copy = dir.path() / "copy.txt";
-    const auto showSave = [&](forms::FormWindow* w) {
-        auto* v = static_cast<frmMLRShow*>(w);
-        v->Option2->setChecked(true);
-        tp.dialogs.answerFile(copy);
-        v->Command1_Click();
-        tp.dialogs.clear();
-        v->Command2_Click();
-    };
-    const auto showView = [](forms::FormWindow* w) {
-        static_cast<frmMLRShow*>(w)->Command4_Click();
-    };
-    const std::string handling = "Warning: Unknown file handling error encountered.\n" + NotThisRun;
-    const std::vector<Case> cases = {
-        {"model summary", out("regout.tmp"),
-         [&] {
-             hub->mnusubMSS->trigger();
-             return st.windows.find<frmMLRShow>();
-         },
-         showView, showSave, handling, hub->LblSumS[0]},
-        {"profile statistics", dir.path() / "data" / "Farm1" / "basics.tmp",
-         [&] {
-             main->mnuProDS_Click();
-             return st.windows.find<frmMLRShow>();
-         },
-         showView, showSave, handling, nullptr},
-        {"field summary", out("sumstats.tmp"),
-         [&] {
-             hub->mnusubCalcDR_Click();
-             auto* f = st.windows.find<frmMLRFSS>();
-             f->Command2_Click();
-             return f;
-         },
-         [](forms::FormWindow* w) { static_cast<frmMLRFSS*>(w)->Command3_Click(); },
-         [&](forms::FormWindow* w) {
-             auto* f = static_cast<frmMLRFSS*>(w);
-             f->Option6->select();
-             tp.dialogs.answerFile(copy);
-             f->Command4_Click();
-             tp.dialogs.clear();
-             f->Command5_Click();
-         },
-         lostText(out("sumstats.tmp")), hub->LblSumS[2]},
-        {"yield-loss statistics", out("ylstats.tmp"), [&] { return yieldLossRun(); },
-         [](forms::FormWindow* w) { static_cast<frmYieldLoss*>(w)->cmdView_Click(); },
-         [&](forms::FormWindow* w) {
-             auto* y = static_cast<frmYieldLoss*>(w);
-             y->optY1->select();
-             tp.dialogs.answerFile(copy);
-             y->cmdSpec1_Click();
-             tp.dialogs.clear();
-             y->cmdSave1_Click();
-         },
-         NotThisRun, hub->LblSumS[5]},
-    };
+    const std::vector<Case> cases = reports(copy);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         forms::FormWindow* w = c.run();
@@ -211,6 +227,60 @@ TEST_F(AnotherProgram, ReplacedReportsAreNeitherShownNorSaved) {
         }
         EXPECT_EQ(read(c.report), "another program's report\r\n");
         w->close();
+    }
+}
+
+// A report the user opened in the editor and added a note to (or whose editor added a last line
+// end) was refused as another program's at Save and at View, and running the step again lost the
+// note. The program cannot tell the user's edit from another program's write: it says the report
+// changed and asks. A no saves nothing and leaves the report as it is; a yes saves or shows it as
+// it stands, the note with it.
+TEST_F(AnotherProgram, AReportTheUserEditedIsTheUsers) {
+    openMerged(8, 2);
+    estimate(3);
+    fieldSummary();
+    const rt::Path copy = dir.path() / "copy.txt";
+    for (const Case& c : reports(copy)) {
+        SCOPED_TRACE(c.what);
+        const QPointer<forms::FormWindow> w = c.run();
+        ASSERT_NE(w, nullptr);
+        tp.dialogs.clear();
+        tp.processes.started.clear();
+        c.view(w);
+        ASSERT_EQ(tp.processes.started.size(), 1u) << "shown in the editor";
+        std::ofstream(c.report, std::ios::binary | std::ios::app) << "the user's note\r\n";
+        const std::string edited = read(c.report);
+        const std::string asked = c.report.string() +
+                                  " changed since this program wrote it: an edit of yours in the "
+                                  "text editor, or another program's run; this program cannot "
+                                  "tell which.\n\n";
+
+        tp.dialogs.clear();
+        saveAnswer = forms::Answer::No;
+        c.save(w);
+        ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+        EXPECT_EQ(tp.dialogs.messages()[0].text, asked + forms::SaveAsItStands);
+        EXPECT_FALSE(fs::exists(copy));
+        EXPECT_EQ(read(c.report), edited);
+
+        tp.dialogs.clear();
+        tp.processes.started.clear();
+        tp.dialogs.answer(forms::Answer::Yes);
+        c.view(w);
+        ASSERT_GE(tp.dialogs.messages().size(), 1u);
+        EXPECT_EQ(tp.dialogs.messages()[0].text, asked + forms::ShowAsItStands);
+        EXPECT_EQ(tp.processes.started.size(), 1u);
+
+        // Taken as it stands, it is saved without a further question.
+        tp.dialogs.clear();
+        c.save(w);
+        EXPECT_EQ(read(copy), edited);
+        if (c.savedMark) {
+            EXPECT_EQ(c.savedMark->text(), "YES");
+        }
+        fs::remove(copy);
+        if (w)
+            w->close();
     }
 }
 

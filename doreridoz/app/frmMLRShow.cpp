@@ -240,9 +240,12 @@ void frmMLRShow::Command2_Click() {
             warnFileHandling(e);
             return;
         }
-    } else if (const rt::SysError e = rt::copyOwnFile(source, OutFileName);
-               e != rt::SysError::None) {
-        warnFileHandling(e);
+    } else if (const std::optional<rt::SysError> e =
+                   forms::copyOwnReport(st_.dialogs(), source, OutFileName, Title);
+               !e) {
+        return;
+    } else if (*e != rt::SysError::None) {
+        warnFileHandling(*e);
         return;
     }
     // The hub shows "YES" only for a copy that exists.

@@ -267,7 +267,7 @@ void frmMain2::Form_Load() {
     st_.appDir = rt::currentDir();
     const common::EditorAndDPI settings = common::readTEinfo(st_.appDir);
     st_.textEditor = settings.textEditor;
-    st_.dpiFactor = settings.dpiFactor;
+    common::takePrinterFactor(st_, settings.dpiFactor);
     InitFrame1();
     forms::setBackColour(Frame2, backColour());
     InitFrame3();

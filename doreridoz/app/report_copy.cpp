@@ -27,10 +27,13 @@ std::optional<rt::Path> pickCopyName(CalState& st, const rt::Path& folder,
 
 bool saveCopy(CalState& st, RegressionHub& hub, int row, const rt::Path& from, const rt::Path& to) {
     auto& d = st.dialogs();
-    const rt::SysError e = to.empty() ? rt::SysError::BadFileName : rt::copyOwnFile(from, to);
-    if (e != rt::SysError::None) {
+    const std::optional<rt::SysError> e =
+        to.empty() ? rt::SysError::BadFileName : forms::copyOwnReport(d, from, to, Title);
+    if (!e)
+        return false;
+    if (*e != rt::SysError::None) {
         d.beep();
-        d.msgBox(rt::sysErrorText(e), forms::Buttons::OK, Title);
+        d.msgBox(rt::sysErrorText(*e), forms::Buttons::OK, Title);
         return false;
     }
     hub.markSaved(row);
@@ -53,7 +56,14 @@ bool writeReport(CalState& st, const rt::Path& file, const std::string& text,
 
 void showReport(CalState& st, const rt::Path& file, const std::string& text,
                 const std::string& what) {
-    if (writeReport(st, file, text, what))
+    // The report the user has in the editor is the user's: changed there, it is written anew
+    // over the change only when the user says so.
+    if (forms::takeChangedAsItStands(
+            st.dialogs(), file,
+            "Show it as it stands? (No: it is written anew from this run, and the change is "
+            "lost.)",
+            Title) ||
+        writeReport(st, file, text, what))
         forms::startEditorOnOwnFile(st.platform.processes, st.dialogs(), st.textEditor, file,
                                     Title);
 }

@@ -41,11 +41,12 @@ NetFluxStats CalcSimpleNetFlux(const std::vector<double>& x, const std::vector<d
     c[3] = md.mean;
     const int df2 = static_cast<int>(std::lround(dfE));
     // With one site the spread of the differences has no value, and with equal differences
-    // or a zero error mean square the ratios have none; those statistics stay empty.
+    // (whatever rounding their mean took) or a zero error mean square the ratios have none;
+    // those statistics stay empty.
     if (m > 1) {
         const double var = md.sd * md.sd;
         c[4] = var / static_cast<double>(m);
-        if (*c[4] > 0) {
+        if (common::HasSpread(md) && *c[4] > 0) {
             c[5] = md.mean / std::sqrt(*c[4]);
             const double t = *c[5];
             const common::FProbResult p = common::FProb(1, df2, t * t);

@@ -60,6 +60,25 @@ TEST(NetFluxStatsTest, UndefinedStatisticsStayEmpty) {
     EXPECT_EQ(*s.col[6], 1.0);
 }
 
+// Equal differences leave t and Prob>|t| empty whatever the difference and the count: summed
+// and divided, their mean is often a unit in the last place off, which once left a spread of
+// rounding noise and a t of 1E+16 (12 sites of 1.87 against 0: 9.31E+15, Prob>|t| 0).
+TEST(NetFluxStatsTest, EqualDifferencesHaveNoTWhateverTheirValueAndCount) {
+    for (double d : {1.87, std::log(1.87), 30.0 / 35, 0.1, -2.3})
+        for (int m : {2, 3, 12, 30, 120})
+            for (bool logged : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << d << " x " << m << (logged ? " log" : ""));
+                const std::vector<double> y(static_cast<std::size_t>(m), 0.0);
+                const std::vector<double> x(static_cast<std::size_t>(m), d);
+                const NetFluxStats s = CalcSimpleNetFlux(x, y, 0.5, 12, logged);
+                EXPECT_EQ(*s.col[4], 0.0);
+                EXPECT_FALSE(s.col[5].has_value());
+                EXPECT_FALSE(s.col[6].has_value());
+                EXPECT_FALSE(s.tWarning);
+                EXPECT_EQ(*s.col[9], 1.0); // no spread beyond twice the error mean square
+            }
+}
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::size_t p = 0;

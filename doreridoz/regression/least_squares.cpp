@@ -2,6 +2,7 @@
 #include "doreridoz/regression/least_squares.h"
 
 #include "common/fprob.h"
+#include "common/statistics.h"
 #include "runtime/numtext.h"
 
 #include <cmath>
@@ -148,7 +149,9 @@ void InitMLRArrays(MLRTables& t, int n, int p, int D) {
 double CalcSS(const Matrix& y, int mode) {
     const int n = y.rows();
     if (mode == 2) {
-        if (n == 0)
+        // A constant response has a corrected total of exactly 0 (no R-square), not the
+        // rounding left by a mean one unit in the last place off.
+        if (!common::HasSpread(y.values()))
             return 0;
         double sum = 0;
         for (int i = 1; i <= n; ++i)

@@ -333,6 +333,20 @@ TEST(LeastSquares, FailuresAreStatusesNotNonFiniteNumbers) {
         EXPECT_EQ(CalcRStudent(t, false), FitStatus::LeftOutVariance);
         EXPECT_FALSE(hasNonFinite(t));
     }
+    {
+        // Twelve equal responses: their mean, summed and divided, is a unit in the last place
+        // off, which once left a corrected total of 1E-30 and an R-square of 1.
+        SCOPED_TRACE("a constant response: a corrected total of 0 and no R-square");
+        MLRTables t;
+        std::vector<double> z;
+        for (int i = 1; i <= 12; ++i)
+            z.push_back(i % 5);
+        ASSERT_EQ(EstMLRModel(t, responses({std::vector<double>(12, 1.87)}), modelMatrix(z), 1,
+                              false, depth, {}),
+                  FitStatus::Ok);
+        EXPECT_EQ(t.MLRAovTab(3, 2, 1), 0);
+        EXPECT_FALSE(depthSummary(t, 1, false));
+    }
 }
 
 } // namespace

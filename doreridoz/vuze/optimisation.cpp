@@ -2,12 +2,14 @@
 #include "doreridoz/vuze/optimisation.h"
 
 #include "common/fprob.h"
+#include "common/statistics.h"
 #include "doreridoz/vuze/report_lines.h"
 #include "doreridoz/vuze/vuze_model.h"
 #include "runtime/numtext.h"
 
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace doreridoz {
 
@@ -27,10 +29,7 @@ bool hasVariance(const std::vector<double>& v) {
     for (double x : v)
         if (!std::isfinite(x))
             return false;
-    for (double x : v)
-        if (x != v.front())
-            return true;
-    return false;
+    return common::HasSpread(v);
 }
 
 } // namespace
@@ -68,7 +67,9 @@ void CalcCecaVec(const OptInput& in, double b0, double b1, bool logFlag, int MT,
 
 double CalcCorr(const std::vector<double>& a, const std::vector<double>& b) {
     const std::size_t n = std::min(a.size(), b.size());
-    if (n == 0)
+    // Equal values summed and divided leave deviations of rounding size, whose "correlation"
+    // would be any number and could win the search.
+    if (!common::HasSpread(std::span(a.data(), n)) || !common::HasSpread(std::span(b.data(), n)))
         return NaN;
     double ma = 0, mb = 0;
     for (std::size_t i = 0; i < n; ++i) {

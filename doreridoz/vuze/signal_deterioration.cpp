@@ -22,7 +22,7 @@ Line lineOnECe(const std::vector<double>& ece, const common::MeanSD& e,
                const std::vector<double>& y) {
     const common::MeanSD s = common::VectorMeanSD(y);
     const double rxy = common::VectorCorrelation(ece, y, e, s);
-    return {e.mean, s.mean, e.sd > 0 ? rxy * (s.sd / e.sd) : 0.0};
+    return {e.mean, s.mean, common::HasSpread(e) ? rxy * (s.sd / e.sd) : 0.0};
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // the programs' windows ask through dialogs.h.
 #pragma once
 #include "dialogs.h"
+#include "file_waits.h"
 
 #include <QPointer>
 #include <QString>
@@ -44,7 +45,8 @@ template <class D> class OwnedDialog {
 };
 
 // While it lives, the user hears through these dialogs where the files of a group stand when
-// they could not all be put back (rt::replaceFiles on a disk that refuses the renames back).
+// they could not all be put back (rt::replaceFiles on a disk that refuses the renames back), and
+// a save waiting for another program's lock keeps the program answering.
 class FileNotices {
   public:
     FileNotices(Dialogs& dialogs, std::string title);
@@ -57,6 +59,7 @@ class FileNotices {
     Dialogs& dialogs_;
     std::string title_;
     rt::FileNoticeSink previous_;
+    FileWaits waits_;
 };
 
 // The real file dialog as it will be shown, not yet shown (what it lists can be checked).

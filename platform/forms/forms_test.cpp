@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -35,7 +36,9 @@
 #include <QTimer>
 #include <QWindow>
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <signal.h>
 
 using namespace forms;
@@ -1431,6 +1434,67 @@ TEST(Printer, WithoutAPrinterAFailedPdfKeepsTheOldOneAndSaysSo) {
     result = printer.printImage(image, 0, 0, dir / "print", "map");
     EXPECT_EQ(result, "No printer is installed: the page was saved as " + pdf.string());
     EXPECT_NE(dir.read("print/map.pdf"), first);
+}
+
+// A page is reported printed (or saved) only when something of it shows on the paper: one
+// drawn wholly past the page, of no size or beyond the number range (a printer factor of 0,
+// 1E-300 or 1E+308 made such pages) is refused and no PDF is left for it.
+TEST(Printer, APageWithNothingOnThePaperIsNeitherPrintedNorSaved) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed, so no PDF is written";
+    struct Box : PageDrawing {
+        void drawInto(QPainter& p, const QRectF& target, double) const override {
+            p.fillRect(target, Qt::black);
+        }
+    } box;
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        std::function<void(PrintPage&)> fill;
+        bool shows;
+    } cases[] = {
+        {"nothing", [](PrintPage&) {}, false},
+        {"chart past the page",
+         [&](PrintPage& p) { p.drawing(box, QRectF(90000, 200, 2000, 2000)); }, false},
+        {"chart of no size", [&](PrintPage& p) { p.drawing(box, QRectF(200, 200, 0, 0)); }, false},
+        {"chart of no number", [&](PrintPage& p) { p.drawing(box, QRectF(200, 200, inf, nan)); },
+         false},
+        {"picture past the page",
+         [&](PrintPage& p) { p.image(image, QRectF(-5000, 0, 4000, 4000)); }, false},
+        {"empty picture", [&](PrintPage& p) { p.image(QImage(), QRectF(0, 0, 4000, 4000)); },
+         false},
+        {"empty text", [](PrintPage& p) { p.text(500, 500, ""); }, false},
+        {"a corner of a chart",
+         [&](PrintPage& p) { p.drawing(box, QRectF(-1990, -1990, 2000, 2000)); }, true},
+        {"a title", [](PrintPage& p) { p.text(500, 500, "Salinity"); }, true},
+        {"a picture and what is past the page",
+         [&](PrintPage& p) {
+             p.image(image, QRectF(0, 0, 400, 300));
+             p.drawing(box, QRectF(90000, 200, 2000, 2000));
+         },
+         true},
+    };
+    const std::string refused =
+        "Error!  Nothing of the page would show on the paper, so it has not been printed.";
+    QtPrinter printer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tavotest::TempDir dir;
+        PrintPage page(1);
+        c.fill(page);
+        const std::string result = printer.printPage(page, dir / "print", "page");
+        const std::filesystem::path pdf = dir / "print" / "page.pdf";
+        EXPECT_EQ(result, c.shows ? "No printer is installed: the page was saved as " + pdf.string()
+                                  : refused);
+        EXPECT_EQ(std::filesystem::exists(pdf), c.shows);
+    }
+    tavotest::TempDir dir;
+    EXPECT_EQ(printer.printImage(QImage(), 0, 0, dir / "print", "map"), refused);
+    EXPECT_EQ(printer.printImage(image, 2000000, 0, dir / "print", "map"), refused);
+    EXPECT_FALSE(std::filesystem::exists(dir / "print" / "map.pdf"));
 }
 
 TEST(Printer, TitledPageKeepsItsLegendOnAShortPage) {

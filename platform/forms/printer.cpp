@@ -8,16 +8,40 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cmath>
 #include <functional>
 
 namespace forms {
 
 namespace {
 // Draws one page on a device whose printable width in device pixels is pageWidth and whose
-// resolution is dpi.
-using PageDrawer = std::function<void(QPainter&, QPaintDevice& device, double pageWidth, int dpi)>;
+// resolution is dpi; true when anything it drew shows on the page.
+using PageDrawer = std::function<bool(QPainter&, QPaintDevice& device, double pageWidth, int dpi)>;
 
 const char* const kNotStarted = "Error!  The printer could not be started.";
+const char* const kNothingShown =
+    "Error!  Nothing of the page would show on the paper, so it has not been printed.";
+
+// The printable part of the device's page, in its device pixels.
+QRectF pageOf(const QPaintDevice& device) {
+    return QRectF(0, 0, device.width(), device.height());
+}
+
+// Whether a picture or chart drawn into r shows on the page: a rectangle of numbers that
+// covers at least one device pixel of it. A rectangle past the page, of no size or beyond the
+// number range prints a blank page.
+bool shows(const QRectF& r, const QRectF& page) {
+    if (!std::isfinite(r.left()) || !std::isfinite(r.top()) || !std::isfinite(r.width()) ||
+        !std::isfinite(r.height()))
+        return false;
+    const QRectF on = r.normalized() & page;
+    return on.width() >= 1 && on.height() >= 1;
+}
+
+// Whether a text placed at this point shows on the page.
+bool shows(const QPointF& at, const QString& text, const QRectF& page) {
+    return !text.isEmpty() && std::isfinite(at.x()) && std::isfinite(at.y()) && page.contains(at);
+}
 
 // Prints the page on the default printer, or, where the system has none, writes it as a PDF
 // into pdfFolder. The PDF is made in memory and written through rt::replaceFile, so a full disk
@@ -28,8 +52,12 @@ std::string printOnePage(const rt::Path& pdfFolder, const std::string& name, con
     if (!QPrinterInfo::availablePrinters().isEmpty()) {
         if (!p.begin(&printer))
             return kNotStarted;
-        draw(p, printer, printer.pageLayout().paintRectPixels(printer.resolution()).width(),
-             printer.resolution());
+        if (!draw(p, printer, printer.pageLayout().paintRectPixels(printer.resolution()).width(),
+                  printer.resolution())) {
+            printer.abort();
+            p.end();
+            return kNothingShown;
+        }
         return p.end() ? std::string() : kNotStarted;
     }
     // The page keeps the layout and resolution a PDF printer would give it.
@@ -42,10 +70,13 @@ std::string printOnePage(const rt::Path& pdfFolder, const std::string& name, con
     writer.setPageLayout(printer.pageLayout());
     if (!p.begin(&writer))
         return kNotStarted;
-    draw(p, writer, writer.pageLayout().paintRectPixels(writer.resolution()).width(),
-         writer.resolution());
+    const bool shown =
+        draw(p, writer, writer.pageLayout().paintRectPixels(writer.resolution()).width(),
+             writer.resolution());
     if (!p.end())
         return kNotStarted;
+    if (!shown)
+        return kNothingShown;
     std::error_code ec;
     std::filesystem::create_directories(pdfFolder, ec);
     const rt::Path pdf = pdfFolder / (name + ".pdf");
@@ -73,32 +104,41 @@ std::string QtPrinter::printTitledImage(const std::string& title, const QImage& 
     return printOnePage(pdfFolder, name, [&](QPainter& p, QPaintDevice& device, double w, int) {
         const TitledPageLayout l =
             titledPageLayout(w, device.height(), legend ? legend->lines.size() : 0);
+        const QRectF page = pageOf(device);
+        bool shown = false;
         auto text = [&](const QPointF& at, int size, const std::string& s) {
             QFont f("sans");
             f.setPointSize(size);
             f.setBold(true);
             p.setFont(f);
-            p.drawText(at + QPointF(0, QFontMetricsF(f, &device).ascent()),
-                       QString::fromStdString(s));
+            const QString t = QString::fromStdString(s);
+            shown |= shows(at, t, page);
+            p.drawText(at + QPointF(0, QFontMetricsF(f, &device).ascent()), t);
+        };
+        auto picture = [&](const QRectF& r, const QImage& img) {
+            shown |= !img.isNull() && shows(r, page);
+            p.drawImage(r, img);
         };
         text(l.title, 16, title);
-        p.drawImage(l.map, image);
-        if (!legend)
-            return;
-        p.drawImage(l.legendPicture, legend->picture);
-        for (std::size_t k = 0; k < legend->lines.size(); ++k)
-            text(l.legendLines[k], 10, legend->lines[k]);
+        picture(l.map, image);
+        if (legend) {
+            picture(l.legendPicture, legend->picture);
+            for (std::size_t k = 0; k < legend->lines.size(); ++k)
+                text(l.legendLines[k], 10, legend->lines[k]);
+        }
+        return shown;
     });
 }
 
 std::string QtPrinter::printImage(const QImage& image, int leftTwips, int topTwips,
                                   const rt::Path& pdfFolder, const std::string& name) {
-    return printOnePage(pdfFolder, name, [&](QPainter& p, QPaintDevice&, double, int dpi) {
+    return printOnePage(pdfFolder, name, [&](QPainter& p, QPaintDevice& device, double, int dpi) {
         // 1440 twips an inch.
         const double dots = dpi / 1440.0;
         const QRectF target(leftTwips * dots, topTwips * dots, image.width() * 15 * dots,
                             image.height() * 15 * dots);
         p.drawImage(target, image);
+        return !image.isNull() && shows(target, pageOf(device));
     });
 }
 
@@ -108,6 +148,8 @@ std::string QtPrinter::printPage(const PrintPage& page, const rt::Path& pdfFolde
         const double dotsPerInch = dpi;
         const double twip = dotsPerInch / 1440.0;
         const double unit = dotsPerInch / (300.0 * page.dpiFactor);
+        const QRectF paper = pageOf(device);
+        bool shown = false;
         for (const PrintPage::Item& item : page.items) {
             switch (item.kind) {
             case PrintPage::Kind::Text: {
@@ -116,26 +158,35 @@ std::string QtPrinter::printPage(const PrintPage& page, const rt::Path& pdfFolde
                 f.setPointSize(item.pointSize);
                 f.setBold(item.bold);
                 p.setFont(f);
-                p.drawText(QPointF(item.rect.left() * twip,
-                                   item.rect.top() * twip + QFontMetricsF(f, &device).ascent()),
-                           QString::fromStdString(item.text));
+                const QPointF at(item.rect.left() * twip, item.rect.top() * twip);
+                const QString text = QString::fromStdString(item.text);
+                shown |= shows(at, text, paper);
+                p.drawText(at + QPointF(0, QFontMetricsF(f, &device).ascent()), text);
                 break;
             }
-            case PrintPage::Kind::Image:
-                p.drawImage(QRectF(item.rect.left() * twip, item.rect.top() * twip,
-                                   item.rect.width() * twip, item.rect.height() * twip),
-                            item.image);
+            case PrintPage::Kind::Image: {
+                const QRectF target(item.rect.left() * twip, item.rect.top() * twip,
+                                    item.rect.width() * twip, item.rect.height() * twip);
+                shown |= !item.image.isNull() && shows(target, paper);
+                p.drawImage(target, item.image);
                 break;
-            case PrintPage::Kind::Drawing:
+            }
+            case PrintPage::Kind::Drawing: {
+                const QRectF target(item.rect.left() * unit, item.rect.top() * unit,
+                                    item.rect.width() * unit, item.rect.height() * unit);
+                // A chart that cannot show is not drawn: a rectangle of no number has no
+                // scale to draw it at.
+                if (!shows(target, paper))
+                    break;
+                shown = true;
                 p.save();
-                item.drawing->drawInto(p,
-                                       QRectF(item.rect.left() * unit, item.rect.top() * unit,
-                                              item.rect.width() * unit, item.rect.height() * unit),
-                                       dotsPerInch);
+                item.drawing->drawInto(p, target, dotsPerInch);
                 p.restore();
                 break;
             }
+            }
         }
+        return shown;
     });
 }
 

@@ -158,10 +158,43 @@ std::string ownFileLostText(const rt::Path& file) {
            " was written by another program since this program wrote it: run this step again.";
 }
 
+bool takeChangedAsItStands(Dialogs& dialogs, const rt::Path& file, const std::string& question,
+                           const std::string& title) {
+    const rt::OwnWriteState s = rt::ownWriteState(file);
+    if (s.state != rt::OwnWrite::Changed || !s.withUser)
+        return false;
+    if (dialogs.msgBox(shownPath(file).string() +
+                           " changed since this program wrote it: an edit of yours in the text "
+                           "editor, or another program's run; this program cannot tell which.\n\n" +
+                           question,
+                       Buttons::YesNo, title) != Answer::Yes)
+        return false;
+    rt::takeAsOwnWrite(file);
+    return true;
+}
+
+std::optional<rt::SysError> copyOwnReport(Dialogs& dialogs, const rt::Path& from,
+                                          const rt::Path& to, const std::string& title) {
+    const rt::SysError e = rt::copyOwnFile(from, to);
+    if (e != rt::SysError::NotThisRun || !rt::ownWriteState(from).withUser)
+        return e;
+    if (!takeChangedAsItStands(dialogs, from, SaveAsItStands, title))
+        return std::nullopt;
+    return rt::copyOwnFile(from, to);
+}
+
 bool startEditorOnOwnFile(Processes& p, Dialogs& dialogs, const std::string& textEditor,
                           const rt::Path& file, const std::string& title) {
-    if (rt::holdsOwnWrite(file))
-        return startEditor(p, dialogs, textEditor, file, title);
+    const rt::OwnWriteState s = rt::ownWriteState(file);
+    if (s.state == rt::OwnWrite::Changed && s.withUser &&
+        !takeChangedAsItStands(dialogs, file, ShowAsItStands, title))
+        return false;
+    if (s.state == rt::OwnWrite::Holds || s.withUser) {
+        if (!startEditor(p, dialogs, textEditor, file, title))
+            return false;
+        rt::handToUser(file);
+        return true;
+    }
     dialogs.msgBox(ownFileLostText(file), Buttons::OK, title);
     return false;
 }

@@ -4,6 +4,7 @@
 #include "runtime/files.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,28 @@ bool startEditor(Processes& p, Dialogs& dialogs, const std::string& textEditor,
 // this program last wrote there. A project folder is shared: another program of the suite, or
 // another user, may have written a file of the same name since, and its bytes are not this
 // run's report. Such a file is not shown: the user is told so (ownFileLostText, in a box titled
-// `title`). False when no editor was started.
+// `title`). Once shown, the file is the user's: one that changed since is shown as it stands if
+// the user says so (takeChangedAsItStands). False when no editor was started.
 bool startEditorOnOwnFile(Processes& p, Dialogs& dialogs, const std::string& textEditor,
                           const rt::Path& file, const std::string& title = {});
+
+// A file of this program's that it opened in the user's editor changed since: an edit of the
+// user's, or another program's write, which the program cannot tell apart. The user is asked
+// the question, saying what a yes does; a yes makes the file as it stands the program's own
+// from then on. False for a no, and for a file that was not the user's (never opened in the
+// editor, or unchanged), which nothing is asked of.
+bool takeChangedAsItStands(Dialogs& dialogs, const rt::Path& file, const std::string& question,
+                           const std::string& title);
+// Copies a report this program wrote over the target, as rt::copyOwnFile does; one the user had
+// in the editor and that changed since is copied as it stands if the user says so. nullopt when
+// the user said no: nothing is saved, and nothing more is to be said.
+std::optional<rt::SysError> copyOwnReport(Dialogs& dialogs, const rt::Path& from,
+                                          const rt::Path& to, const std::string& title);
+// The questions asked of such a report.
+inline constexpr const char* ShowAsItStands =
+    "Show it as it stands? (No: it is left as it is; running this step again makes it anew.)";
+inline constexpr const char* SaveAsItStands =
+    "Save it as it stands? (No: nothing is saved; running this step again makes it anew.)";
 
 // "Error!  <file> was written by another program since this program wrote it: run this step
 // again.", for a report or result file that no longer holds this run's bytes.

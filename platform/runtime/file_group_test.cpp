@@ -2,6 +2,7 @@
 #include "runtime/files.h"
 #include "runtime/files_test_fixture.h"
 #include "runtime/files_testing.h"
+#include "runtime/user_key.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -204,34 +206,23 @@ std::vector<std::string> notices;
 void record(void*, const std::string& text) {
     notices.push_back(text);
 }
+// Notices go to the list for the life of the object.
+struct Told {
+    Told() : before(rt::setFileNoticeSink({&record, nullptr})) { notices.clear(); }
+    ~Told() { rt::setFileNoticeSink(before); }
+    rt::FileNoticeSink before;
+};
 } // namespace cut_off
 
 // A process killed between two renames (a power cut, a kill) leaves a new file beside an old one
 // and hidden copies: left as they are, the next write of the group would leave five entries where
 // two belong. Killed at each step of the replacement in turn, the group is found whole, old or
 // new, with no hidden file, after the next write (even one that fails itself) and after the
-// next start.
+// next start, and each of the three finds it the same.
 TEST_F(FileGroup, AGroupCutOffAtAnyStepIsFoundWholeAtTheNextWriteOrStart) {
-    using namespace cut_off;
-    // The folder as the crash left it, once more beside it, hard links and all.
-    const auto replicate = [](const fs::path& from, const fs::path& to) {
-        fs::create_directories(to);
-        std::map<std::pair<dev_t, ino_t>, fs::path> made;
-        for (const auto& e : fs::directory_iterator(from)) {
-            struct stat st {};
-            ASSERT_EQ(::lstat(e.path().c_str(), &st), 0);
-            const fs::path copy = to / e.path().filename();
-            if (const auto it = made.find({st.st_dev, st.st_ino}); it != made.end())
-                fs::create_hard_link(it->second, copy);
-            else
-                fs::copy_file(e.path(), copy);
-            made.emplace(std::pair{st.st_dev, st.st_ino}, copy);
-        }
-    };
-    const auto third = [](const fs::path& folder) {
-        return std::vector<std::pair<fs::path, std::string>>{{folder / "north.var", "third var"},
-                                                             {folder / "north.prd", "third prd"}};
-    };
+    using cut_off::killedAt;
+    const std::vector<std::pair<fs::path, std::string>> third = {{var, "third var"},
+                                                                 {prd, "third prd"}};
     for (const auto& [varWas, prdWas] : {std::pair{true, true}, std::pair{false, true}}) {
         std::vector<std::string> found;
         for (int step = 0; step < 100; ++step) {
@@ -243,31 +234,34 @@ TEST_F(FileGroup, AGroupCutOffAtAnyStepIsFoundWholeAtTheNextWriteOrStart) {
                 EXPECT_EQ(inProject(), names(true, true));
                 break;
             }
-            const fs::path written = dir / "data" / "written", failing = dir / "data" / "failing";
-            replicate(project, written);
-            replicate(project, failing);
-            // The next write of the group, one that fails itself, and the next start.
-            EXPECT_EQ(rt::replaceFiles(third(written)), SysError::None);
-            EXPECT_EQ(contents(written / "north.var"), "third var");
-            EXPECT_EQ(contents(written / "north.prd"), "third prd");
-            EXPECT_EQ(in(written), names(true, true));
-            rt::failWriteAfter(0, SysError::DiskFull);
-            EXPECT_EQ(rt::replaceFiles(third(failing)), SysError::DiskFull);
-            rt::failWriteAfter(0, SysError::None);
-            const std::string afterWrite = group(varWas, prdWas, failing);
-            EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
-            const std::string now = group(varWas, prdWas);
-            EXPECT_TRUE(now == "old" || now == "new") << now;
-            EXPECT_EQ(afterWrite, now);
-            for (const fs::path& folder : {failing, project})
-                EXPECT_EQ(in(folder), now == "new" ? names(true, true) : names(varWas, prdWas));
-            found.push_back(now);
-            fs::remove_all(written);
-            fs::remove_all(failing);
+            // The next write of the group.
+            EXPECT_EQ(rt::replaceFiles(third), SysError::None);
+            EXPECT_EQ(contents(var), "third var");
+            EXPECT_EQ(contents(prd), "third prd");
+            EXPECT_EQ(inProject(), names(true, true));
+            // A next write that fails itself, and the next start.
+            std::string ways[2];
+            for (const bool atStart : {false, true}) {
+                reset(varWas, prdWas);
+                ASSERT_TRUE(killedAt(step, newGroup()));
+                if (atStart) {
+                    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+                } else {
+                    rt::failWriteAfter(0, SysError::DiskFull);
+                    EXPECT_EQ(rt::replaceFiles(third), SysError::DiskFull);
+                    rt::failWriteAfter(0, SysError::None);
+                }
+                ways[atStart] = group(varWas, prdWas);
+                EXPECT_TRUE(ways[atStart] == "old" || ways[atStart] == "new") << ways[atStart];
+                EXPECT_EQ(inProject(),
+                          ways[atStart] == "new" ? names(true, true) : names(varWas, prdWas));
+            }
+            EXPECT_EQ(ways[0], ways[1]);
+            found.push_back(ways[1]);
         }
         // Cut off before the last new file was in place the group is old; after, it is new.
         const auto firstNew = std::find(found.begin(), found.end(), "new");
-        EXPECT_EQ(firstNew - found.begin(), varWas ? 7 : 6);
+        EXPECT_EQ(firstNew - found.begin(), varWas ? 8 : 7);
         EXPECT_TRUE(std::all_of(firstNew, found.end(), [](const auto& s) { return s == "new"; }));
         EXPECT_NE(firstNew, found.end());
     }
@@ -391,6 +385,7 @@ TEST_F(FileGroup, OldCopiesThatCouldNotBeRemovedGoNextTime) {
 // since removes no file it did not write.
 TEST_F(FileGroup, AJournalDamagedHeldOrOutdatedIsNotTakenAtItsWord) {
     using cut_off::killedAt;
+    const cut_off::Told told;
     const auto journal = [this] {
         for (const std::string& name : inProject())
             if (name.starts_with(".filegroup."))
@@ -399,7 +394,7 @@ TEST_F(FileGroup, AJournalDamagedHeldOrOutdatedIsNotTakenAtItsWord) {
     };
     // Killed with the new north.var in place and the old one kept aside.
     reset(true, true);
-    ASSERT_TRUE(killedAt(5, newGroup()));
+    ASSERT_TRUE(killedAt(6, newGroup()));
     const std::vector<std::string> cutOff = inProject();
     ASSERT_EQ(cutOff.size(), 5u);
     const fs::path j = journal();
@@ -412,6 +407,8 @@ TEST_F(FileGroup, AJournalDamagedHeldOrOutdatedIsNotTakenAtItsWord) {
         EXPECT_EQ(inProject(), cutOff);
         EXPECT_EQ(contents(var), "new var");
     }
+    ASSERT_EQ(cut_off::notices.size(), 1u) << "the one still read as a journal is told of";
+    EXPECT_NE(cut_off::notices[0].find("changed since"), std::string::npos);
     std::ofstream(j, std::ios::binary | std::ios::trunc) << valid;
     {
         // Another program at work on the folder holds its lock.
@@ -425,10 +422,10 @@ TEST_F(FileGroup, AJournalDamagedHeldOrOutdatedIsNotTakenAtItsWord) {
     EXPECT_EQ(group(true, true), "old");
     EXPECT_EQ(inProject(), names(true, true));
 
-    // Killed before anything was written, over a north.var that did not exist; the user then
+    // Killed with its hidden files made, over a north.var that did not exist; the user then
     // made a north.var of their own.
     reset(false, true);
-    ASSERT_TRUE(killedAt(1, newGroup()));
+    ASSERT_TRUE(killedAt(3, newGroup()));
     std::ofstream(var, std::ios::binary) << "the user's var";
     EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
     EXPECT_EQ(contents(var), "the user's var");
@@ -437,6 +434,15 @@ TEST_F(FileGroup, AJournalDamagedHeldOrOutdatedIsNotTakenAtItsWord) {
 }
 
 namespace planted {
+// A journal of this layout (as the programs write it): the folder it lies in, then each file.
+struct Entry {
+    std::string name;            // in the journal's folder
+    std::string file;            // in the folder it lies in
+    std::uint64_t dirDev, dirIno; // that folder
+    bool hadOld;
+    std::string_view contents; // the new contents it claims
+    std::uint64_t madeIno = 0; // the file it claims it made (on the folder's device)
+};
 std::uint64_t fnv(std::string_view bytes) {
     std::uint64_t h = 14695981039346656037ull;
     for (const unsigned char c : bytes)
@@ -448,128 +454,273 @@ std::string hex(std::uint64_t v) {
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
     return text;
 }
-struct Entry {
-    std::string name;
-    bool hadOld;
-    std::string_view contents; // the "new contents" it claims
-};
-// A journal as its writer lays it out, saying what the entries say.
-std::string journal(const std::vector<Entry>& entries) {
-    std::string s = "file group 1\n" + std::to_string(entries.size()) + "\n";
-    std::map<std::string_view, std::string> sums;
-    for (const Entry& e : entries) {
-        auto [at, made] = sums.try_emplace(e.contents);
-        if (made)
-            at->second = hex(fnv(e.contents));
+std::pair<std::uint64_t, std::uint64_t> idOf(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return {st.st_dev, st.st_ino};
+}
+// Sealed with this user's key unless told otherwise.
+std::string journal(const fs::path& folder, const std::vector<Entry>& entries, bool sealed = true) {
+    const auto [dev, ino] = idOf(folder);
+    std::string s = "file group 2\nfolder " + std::to_string(dev) + " " + std::to_string(ino) +
+                    " 0\n" + std::to_string(entries.size()) + "\n";
+    for (const Entry& e : entries)
         s += "Ab3xY9" + std::string(e.hadOld ? " 1 " : " 0 ") + std::to_string(e.contents.size()) +
-             " " + at->second + " " + std::to_string(e.name.size()) + " " + e.name + "\n";
-    }
-    return s + "check " + hex(fnv(s)) + "\n";
+             " " + hex(fnv(e.contents)) + " " + std::to_string(e.dirDev) + " " +
+             std::to_string(e.madeIno) + " 0 0 0 0 0 " + std::to_string(e.dirDev) + " " +
+             std::to_string(e.dirIno) + " 0 " + std::to_string(e.name.size()) + " " + e.name + " " +
+             std::to_string(e.file.size()) + " " + e.file + "\n";
+    return s + (sealed ? rt::testing::journalSeal(s) : "check " + hex(fnv(s)) + "\n");
 }
-std::vector<std::string> notices;
-void record(void*, const std::string& text) {
-    notices.push_back(text);
+void plant(const fs::path& at, const std::string& text) {
+    std::ofstream(at, std::ios::binary) << text;
+    ::chmod(at.c_str(), 0600);
 }
-// Notices go to the list for the life of the object.
-struct Told {
-    Told() : before(rt::setFileNoticeSink({&record, nullptr})) { notices.clear(); }
-    ~Told() { rt::setFileNoticeSink(before); }
-    rt::FileNoticeSink before;
-};
 } // namespace planted
 
-// A project folder is written by other people and unpacked archives too. A journal that names
-// files elsewhere (an absolute name, a way out of the folder) made a start remove every file
-// it claimed to have made, the empty one and the one whose contents are known included; and a
-// journal that names one file a thousand times read it a thousand times, twice. Such journals
-// are no writer's: left alone, and nothing is done on their word.
+// A project folder is written by unpacked archives too. An archive holding a link out of the
+// folder (settings -> ~/.bashrc), a journal naming it as a file the save made, with exactly its
+// bytes, and one more file that never got its new bytes: the next start removed ~/.bashrc. What
+// a recovery touches is decided by which file stands under a name, never by what it holds; a
+// journal not sealed with this user's key, or not in the folder it was written in (a copy of a
+// project cut off part way), is told of and not obeyed.
+TEST_F(FileGroup, AnUnpackedOrCopiedJournalRemovesNothing) {
+    using planted::Entry;
+    const cut_off::Told told;
+    reset(true, true);
+    const fs::path home = dir / "home";
+    fs::create_directories(home);
+    const std::string bashrc = "# ~/.bashrc: executed by bash(1) for non-login shells.\n";
+    std::ofstream(home / ".bashrc", std::ios::binary) << bashrc;
+    fs::create_symlink(home / ".bashrc", project / "settings");
+    const auto [homeDev, homeIno] = planted::idOf(home);
+    const auto [projectDev, projectIno] = planted::idOf(project);
+    const std::uint64_t bashrcIno = planted::idOf(home / ".bashrc").second;
+    const std::vector<Entry> claims = {
+        {"settings", ".bashrc", homeDev, homeIno, false, bashrc},
+        {"north.var", "north.var", projectDev, projectIno, true, "never written"}};
+    // Unsealed, as any archive's; sealed, as this user's program would, but naming files it
+    // did not make (the bytes are right, the files are not).
+    planted::plant(project / ".filegroup.Unpak1", planted::journal(project, claims, false));
+    std::vector<Entry> sealed = claims;
+    sealed[0].madeIno = bashrcIno + 1;
+    planted::plant(project / ".filegroup.Unpak2", planted::journal(project, sealed));
+    for (int start = 0; start < 2; ++start)
+        EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    EXPECT_EQ(contents(home / ".bashrc"), bashrc);
+    EXPECT_EQ(group(true, true), "old");
+    ASSERT_EQ(cut_off::notices.size(), 1u) << "one notice for the folder, once a run";
+    EXPECT_EQ(cut_off::notices[0],
+              "In " + project.string() +
+                  ", saves cut off part way are left as they stand: they are not this user's "
+                  "program's to put right. Until they are, these files may not belong together:"
+                  "\nA record of a save that this user's program did not write here (copied or "
+                  "unpacked with the folder, or changed since), so nothing is done on its word:\n" +
+                  (project / "settings").string() + "\n" + var.string());
+    EXPECT_EQ(rt::replaceFiles({{project / "other.txt", "x"}}), SysError::None);
+    EXPECT_EQ(contents(home / ".bashrc"), bashrc);
+
+    // A project cut off part way, copied as a whole (cp -r): the copy's journal is this user's
+    // but not its folder's, and its files are not the ones the save made.
+    fs::remove(project / ".filegroup.Unpak1");
+    fs::remove(project / ".filegroup.Unpak2");
+    fs::remove(project / "settings");
+    fs::remove(project / "other.txt");
+    ASSERT_TRUE(cut_off::killedAt(6, newGroup()));
+    const fs::path copy = dir / "data" / "copy";
+    fs::copy(project, copy);
+    const auto cutOff = in(copy);
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    EXPECT_EQ(in(copy), cutOff);
+    EXPECT_EQ(contents(copy / "north.var"), "new var");
+    EXPECT_EQ(group(true, true), "old") << "the original is put right";
+    EXPECT_EQ(cut_off::notices.size(), 2u);
+}
+
+// A journal names each file once: a journal that names one file twice, or by two names (a link
+// beside it), is no journal the programs write, and a save given one file twice is refused.
 TEST_F(FileGroup, AJournalActsOnlyOnFilesOfItsOwnFolderNamedOnce) {
     using planted::Entry;
     reset(true, true);
-    const fs::path outside = dir / "beside";
-    fs::create_directories(outside);
-    std::ofstream(outside / "empty.cfg", std::ios::binary);
-    std::ofstream(outside / "known.txt", std::ios::binary) << "known";
-    std::ofstream(outside / ".known.txt.Ab3xY9.old", std::ios::binary) << "planted";
-    const std::string big(1 << 20, 'x');
-    std::ofstream(project / "big.prd", std::ios::binary) << big;
-    const std::vector<std::vector<Entry>> journals = {
-        {{(outside / "empty.cfg").string(), false, ""}},
-        {{"../../beside/known.txt", false, "known"}},
-        {{"north.var", true, "x"}, {(outside / "known.txt").string(), true, "y"}},
-        std::vector<Entry>(1000, Entry{"big.prd", false, big}),
-        {{"north.prd", false, "old prd"}, {"north.prd", false, "old prd"}},
-    };
-    const auto before = inProject();
-    for (std::size_t i = 0; i < journals.size(); ++i) {
-        SCOPED_TRACE(i);
-        const fs::path j = project / (".filegroup.Qm7cT" + std::to_string(i));
-        std::ofstream(j, std::ios::binary) << planted::journal(journals[i]);
-        ::chmod(j.c_str(), 0600);
-    }
-    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
-    EXPECT_EQ(in(outside),
-              (std::vector<std::string>{".known.txt.Ab3xY9.old", "empty.cfg", "known.txt"}));
-    EXPECT_EQ(contents(outside / "known.txt"), "known");
-    EXPECT_EQ(contents(project / "big.prd"), big);
-    EXPECT_EQ(group(true, true), "old");
-    EXPECT_EQ(inProject().size(), before.size() + journals.size()) << "every journal left";
-
-    // Naming the file once, beside a file that never got its new contents, the journal is the
-    // writer's: the group is undone, and the file it made where there was none goes.
-    std::ofstream(project / ".filegroup.Qm7cT9", std::ios::binary)
-        << planted::journal({{"big.prd", false, big}, {"north.var", true, "new var"}});
-    ::chmod((project / ".filegroup.Qm7cT9").c_str(), 0600);
-    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
-    EXPECT_FALSE(fs::exists(project / "big.prd"));
-}
-
-// Another local user's journal in a shared folder made this user's save there remove files of
-// this user's, or put the planter's contents over them. Only this user's own journals, which no
-// one else may write, are obeyed; of any other the user hears which files may not belong
-// together, once, and saves go on.
-TEST_F(FileGroup, AJournalOfAnotherUserIsToldOfAndNotObeyed) {
-    planted::Told told;
-    reset(true, true);
-    ASSERT_TRUE(cut_off::killedAt(5, newGroup())); // new north.var, old north.prd
+    ASSERT_TRUE(cut_off::killedAt(6, newGroup())); // new north.var in place, old one kept aside
     fs::path j;
     for (const std::string& name : inProject())
         if (name.starts_with(".filegroup."))
             j = project / name;
     ASSERT_FALSE(j.empty());
+    const std::string genuine = contents(j);
+    // The genuine journal with its north.var line once more under another name: "alias", a
+    // link beside it, or north.var itself.
+    const std::size_t at = genuine.find(" 9 north.var");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t lineStart = genuine.rfind('\n', at) + 1;
+    const std::string varLine = genuine.substr(lineStart, genuine.find('\n', at) + 1 - lineStart);
+    fs::create_symlink("north.var", project / "alias");
     const auto cutOff = inProject();
-    const bool root = ::geteuid() == 0;
-    // Another user's, where the superuser can make one; else one others may change.
-    if (root)
-        ASSERT_EQ(::chown(j.c_str(), 65534, 65534), 0);
-    else
-        ASSERT_EQ(::chmod(j.c_str(), 0666), 0);
-    const std::string lead = root ? "A save of another user was cut off in " + project.string() +
-                                        ". Only that user's program puts it right; until then "
-                                        "these files may not belong together:"
-                                  : "A record of a save cut off in " + project.string() +
-                                        " can be changed by other users, so nothing is done on "
-                                        "its word. These files may not belong together:";
-    for (int start = 0; start < 2; ++start) {
+    for (const std::string& second :
+         {std::string(varLine).replace(varLine.find(" 9 north.var"), 12, " 5 alias"), varLine}) {
+        std::string body = genuine.substr(0, genuine.rfind("check "));
+        body.replace(body.find("\n2\n"), 3, "\n3\n");
+        body += second;
+        std::ofstream(j, std::ios::binary | std::ios::trunc)
+            << body + rt::testing::journalSeal(body);
         EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
-        EXPECT_EQ(inProject(), cutOff);
+        EXPECT_EQ(inProject(), cutOff) << "left as it stands";
     }
-    ASSERT_EQ(planted::notices.size(), 1u) << "told once a program run";
-    EXPECT_EQ(planted::notices[0], lead + "\n" + var.string() + "\n" + prd.string());
-    // This user's save of the same files goes on, whole.
-    EXPECT_EQ(rt::replaceFiles({{var, "mine var"}, {prd, "mine prd"}}), SysError::None);
-    EXPECT_EQ(contents(var), "mine var");
-    EXPECT_EQ(contents(prd), "mine prd");
-    EXPECT_EQ(planted::notices.size(), 1u);
+    std::ofstream(j, std::ios::binary | std::ios::trunc) << genuine;
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    EXPECT_EQ(group(true, true), "old");
+
+    std::size_t failed = 9;
+    EXPECT_EQ(rt::replaceFiles({{prd, "one"}, {var, "two"}, {prd, "three"}}, &failed),
+              SysError::BadFileName);
+    EXPECT_EQ(rt::replaceFiles({{prd, "one"}, {project / "alias", "two"}, {var, "three"}}),
+              SysError::BadFileName);
+    EXPECT_EQ(group(true, true), "old");
+}
+
+
+namespace other_users {
+// Two users of one group who share a project folder; neither is the superuser, who reads every
+// file and writes every folder and so would see neither's privacy.
+constexpr gid_t Group = 64000;
+constexpr uid_t UserA = 64001, UserB = 64002;
+int toldTo = -1;
+void tellParent(void*, const std::string& text) {
+    (void)!::write(toldTo, text.c_str(), text.size() + 1);
+}
+struct Ran {
+    int code = -1; // the exit code, or 128 and the signal that ended it
+    std::vector<std::string> told;
+};
+// Runs `act` in a child process as the user, with its own key folder, telling its notices back.
+template <class Act>
+Ran asUser(uid_t user, const fs::path& keys, Act act) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        toldTo = pipeEnds[1];
+        const gid_t groups[] = {Group};
+        if (::setgroups(1, groups) != 0 || ::setgid(Group) != 0 || ::setuid(user) != 0)
+            ::_exit(64);
+        ::umask(002);
+        ::setenv("XDG_CONFIG_HOME", (keys / std::to_string(user)).c_str(), 1);
+        rt::setFileNoticeSink({&tellParent, nullptr});
+        ::_exit(act());
+    }
+    ::close(pipeEnds[1]);
+    Ran ran;
+    std::string all;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        all.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
+    for (std::size_t from = 0, end; (end = all.find('\0', from)) != std::string::npos;
+         from = end + 1)
+        ran.told.push_back(all.substr(from, end - from));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return ran;
+}
+int killedAt(int step, const std::vector<std::pair<fs::path, std::string>>& files) {
+    cut_off::stopAt = step;
+    rt::testing::setGroupSteps(&cut_off::die);
+    return rt::replaceFiles(files) == SysError::None ? 0 : 1;
+}
+} // namespace other_users
+
+// Two users share a project folder. User B's save was cut off, its journal private to B: user
+// A's start skipped it without a word, A then saved the pair whole, and B's next start put B's
+// old copy over A's file because it held the bytes B's save had been writing. A hears of B's
+// cut-off save from what the folder shows, and B's recovery leaves every file of A's alone. A
+// journal of A's own that others may change is told of, not obeyed, and B's journal being
+// written is left to B.
+TEST_F(FileGroup, AnotherUsersCutOffSaveIsToldAndUndoesNothingOfThisUsers) {
+    using namespace other_users;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "two other users take the superuser to be";
+    const fs::path keys = dir / "keys";
+    for (const uid_t user : {UserA, UserB}) {
+        fs::create_directories(keys / std::to_string(user));
+        ASSERT_EQ(::chown((keys / std::to_string(user)).c_str(), user, Group), 0);
+    }
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(keys.c_str(), 0755), 0);
+    reset(true, true);
+    ASSERT_EQ(::chmod((dir / "data").c_str(), 0755), 0);
+    ASSERT_EQ(::chown(project.c_str(), 0, Group), 0);
+    ASSERT_EQ(::chmod(project.c_str(), 02770), 0);
+    const std::vector<std::pair<fs::path, std::string>> bGroup = {{var, "B's var"},
+                                                                  {prd, "B's prd"}};
+    // B's save cut off with B's new north.var in place beside the old north.prd.
+    ASSERT_EQ(asUser(UserB, keys, [&] { return killedAt(6, bGroup); }).code, 128 + SIGKILL);
+    EXPECT_EQ(contents(var), "B's var");
+    const auto cutOff = inProject();
+    const Ran a = asUser(UserA, keys, [&] {
+        if (rt::recoverProjectGroups(dir) != SysError::None || inProject() != cutOff)
+            return 1;
+        return rt::replaceFiles({{var, "A's var"}, {prd, "A's prd"}}) == SysError::None ? 0 : 2;
+    });
+    EXPECT_EQ(a.code, 0);
+    ASSERT_EQ(a.told.size(), 1u) << "told at the start, not again at the save";
+    EXPECT_EQ(a.told[0], "In " + project.string() +
+                             ", saves cut off part way are left as they stand: they are not this "
+                             "user's program's to put right. Until they are, these files may not "
+                             "belong together:\nA save of user 64002, which only that user's "
+                             "program puts right:\n" +
+                             prd.string() + "\n" + var.string());
+    const Ran b = asUser(UserB, keys, [&] { return rt::recoverProjectGroups(dir) == SysError::None ? 0 : 1; });
+    EXPECT_EQ(b.code, 0);
+    EXPECT_TRUE(b.told.empty());
+    EXPECT_EQ(contents(var), "A's var");
+    EXPECT_EQ(contents(prd), "A's prd");
+    EXPECT_EQ(inProject(), names(true, true)) << "B's hidden files gone, A's files kept";
+
+    // A's own journal that the group may write: told, not obeyed.
+    ASSERT_EQ(asUser(UserA, keys, [&] { return killedAt(6, newGroup()); }).code, 128 + SIGKILL);
+    fs::path journal;
+    for (const std::string& name : inProject())
+        if (name.starts_with(".filegroup."))
+            journal = project / name;
+    ASSERT_EQ(::chmod(journal.c_str(), 0660), 0);
+    const auto aCutOff = inProject();
+    const Ran changeable = asUser(UserA, keys, [&] {
+        return rt::recoverProjectGroups(dir) == SysError::None && inProject() == aCutOff ? 0 : 1;
+    });
+    EXPECT_EQ(changeable.code, 0);
+    ASSERT_EQ(changeable.told.size(), 1u);
+    EXPECT_NE(changeable.told[0].find("A record of a save that other users can change, so "
+                                      "nothing is done on its word:\n" +
+                                      var.string() + "\n" + prd.string()),
+              std::string::npos)
+        << changeable.told[0];
+    ASSERT_EQ(::chmod(journal.c_str(), 0600), 0);
+    EXPECT_EQ(asUser(UserA, keys, [&] { return rt::recoverProjectGroups(dir) == SysError::None ? 0 : 1; }).code, 0);
+    EXPECT_EQ(group(true, true), "A's var | A's prd");
+    EXPECT_EQ(inProject(), names(true, true));
+
+    // B's journal being written when B's save was cut off is B's: A's start leaves it.
+    ASSERT_EQ(asUser(UserB, keys, [&] { return killedAt(0, bGroup); }).code, 128 + SIGKILL);
+    const auto writing = inProject();
+    ASSERT_EQ(writing.size(), 3u);
+    EXPECT_EQ(asUser(UserA, keys, [&] { return rt::recoverProjectGroups(dir) == SysError::None && inProject() == writing ? 0 : 1; }).code, 0);
+    EXPECT_EQ(asUser(UserB, keys, [&] { return rt::recoverProjectGroups(dir) == SysError::None ? 0 : 1; }).code, 0);
+    EXPECT_EQ(inProject(), names(true, true));
 }
 
 // A group whose hidden file cannot be removed (a folder of that name) stayed cut off and cost
-// every start again without a word. It is told once; later starts leave it alone, and once the
-// obstacle is gone the next save in the folder puts the group right first.
+// every start again without a word, and once told it failed every later save in the folder with
+// a bare "Permission denied". It is told once; later starts leave it alone; a later save, its
+// files standing whole, goes on and names the hidden file that still cannot go; once the
+// obstacle is gone the next save puts the group right first.
 TEST_F(FileGroup, AGroupThatCannotBeSettledIsToldOnce) {
-    planted::Told told;
+    const cut_off::Told told;
     reset(true, true);
-    ASSERT_TRUE(cut_off::killedAt(3, newGroup())); // the new files written, nothing renamed
+    ASSERT_TRUE(cut_off::killedAt(4, newGroup())); // the new files made, nothing renamed
     std::string hidden;
     for (const std::string& name : inProject())
         if (name.starts_with(".north.var."))
@@ -577,26 +728,80 @@ TEST_F(FileGroup, AGroupThatCannotBeSettledIsToldOnce) {
     ASSERT_FALSE(hidden.empty());
     fs::remove(project / hidden);
     fs::create_directories(project / hidden / "inside");
-    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::BadFileName);
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None) << "its files stand whole, old";
     for (int start = 0; start < 2; ++start)
         EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
-    ASSERT_EQ(planted::notices.size(), 1u);
-    EXPECT_EQ(planted::notices[0],
-              "A save that was cut off left hidden files that could not be removed (Bad file "
-              "name or number):\n" +
-                  (project / hidden).string() +
-                  "\nThe files they belong to stand as before. They are removed when these files "
-                  "are next saved. Where that fails again, remove them by hand.");
     EXPECT_EQ(group(true, true), "old");
-    // While it stands, a save of the group fails and changes nothing, without a word more.
-    std::size_t failed = 9;
-    EXPECT_EQ(rt::replaceFiles(newGroup(), &failed), SysError::BadFileName);
-    EXPECT_EQ(failed, 0u);
-    EXPECT_EQ(group(true, true), "old");
+    // The folder under the hidden name is nothing of the group's: it stays, and is not told of.
+    ASSERT_EQ(cut_off::notices.size(), 0u) << cut_off::notices[0];
+    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+    EXPECT_EQ(group(true, true), "new");
+    EXPECT_EQ(inProject(), (std::vector<std::string>{hidden, "north.prd", "north.var"}));
     fs::remove_all(project / hidden);
-    EXPECT_EQ(rt::replaceFiles({{dir / "data" / "north" / "other.txt", "x"}}), SysError::None);
-    EXPECT_EQ(inProject(), (std::vector<std::string>{"north.prd", "north.var", "other.txt"}));
-    EXPECT_EQ(planted::notices.size(), 1u);
+
+    // An old copy that cannot be removed (its name taken back by the disk): told once, then
+    // named again at each save, which goes on.
+    reset(true, true);
+    ASSERT_TRUE(cut_off::killedAt(8, newGroup())); // new files in place, old copies kept
+    const rt::testing::UnlinkFunction system = rt::testing::setUnlink(
+        [](int d, const char* name) {
+            errno = EACCES;
+            return std::string_view(name).ends_with(".old") ? -1 : ::unlinkat(d, name, 0);
+        });
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::PermissionDenied);
+    for (int start = 0; start < 2; ++start)
+        EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    ASSERT_EQ(cut_off::notices.size(), 1u);
+    std::string kept;
+    for (const char* file : {".north.var.", ".north.prd."})
+        for (const std::string& name : inProject())
+            if (name.starts_with(file) && name.ends_with(".old"))
+                kept += "\n" + (project / name).string();
+    EXPECT_EQ(cut_off::notices[0],
+              "A save that was cut off left hidden files that could not be removed (Permission "
+              "denied):" + kept +
+                  "\nThe files they belong to hold their new contents. They are removed when "
+                  "these files are next saved. Where that fails again, remove them by hand.");
+    EXPECT_EQ(rt::replaceFiles({{var, "third var"}, {prd, "third prd"}}), SysError::None);
+    ASSERT_EQ(cut_off::notices.size(), 2u);
+    EXPECT_EQ(cut_off::notices[1],
+              "A save that was cut off left hidden files that still cannot be removed "
+              "(Permission denied):" + kept +
+                  "\nThe files they belong to stand whole, and this save goes on. Remove them by "
+                  "hand.");
+    rt::testing::setUnlink(system);
+    EXPECT_EQ(rt::replaceFiles({{var, "fourth var"}, {prd, "fourth prd"}}), SysError::None);
+    EXPECT_EQ(inProject(), names(true, true));
+    EXPECT_EQ(cut_off::notices.size(), 2u);
+}
+
+// A group whose file is a link into a folder that is gone (an unmounted disk) was told without
+// a file named, and stayed mixed after the folder came back. The notice names the files, and
+// the next start once the folder is back puts the group right.
+TEST_F(FileGroup, AGroupWhoseLinkedFolderIsGoneIsPutRightWhenItIsBack) {
+    const cut_off::Told told;
+    reset(false, true);
+    const fs::path elsewhere = dir / "elsewhere", away = dir / "away";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "north.var", std::ios::binary) << "old var";
+    fs::create_symlink(elsewhere / "north.var", var);
+    ASSERT_TRUE(cut_off::killedAt(6, newGroup())); // north.var new, north.prd old
+    fs::rename(elsewhere, away);
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::PathNotFound);
+    ASSERT_EQ(cut_off::notices.size(), 1u);
+    EXPECT_EQ(cut_off::notices[0],
+              "A save cut off in " + project.string() +
+                  " could not be put right: the folder that " + var.string() +
+                  " leads to cannot be opened (Path not found). Until it can, these files may "
+                  "not belong together:\n" +
+                  var.string() + "\n" + prd.string() +
+                  "\nThey are put right when the program next starts, or when these files are "
+                  "next saved, once the folder is back.");
+    fs::rename(away, elsewhere);
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    EXPECT_EQ(contents(var), "old var");
+    EXPECT_EQ(contents(prd), "old prd");
+    EXPECT_EQ(in(elsewhere), (std::vector<std::string>{"north.var"}));
 }
 
 namespace two_writers {
@@ -609,6 +814,13 @@ void pause(int step) {
     char c = 's';
     (void)!::write(toParent, &c, 1);
     (void)!::read(fromParent, &c, 1);
+}
+// Tells the parent it waits for another program's lock.
+void waits(void*, rt::LockWait step) {
+    if (step == rt::LockWait::Starts) {
+        const char c = 'w';
+        (void)!::write(toParent, &c, 1);
+    }
 }
 // A child process that replaces the group with the texts given and stops at a step until the
 // parent lets it go on; it exits 0 on success, 1 on a failure.
@@ -627,6 +839,7 @@ struct Writer {
             pauseAt = step;
             rt::testing::setGroupSteps(&pause);
             rt::testing::setLockWait(waitMs);
+            rt::setLockWaitSink({&waits, nullptr});
             ::_exit(rt::replaceFiles(files) == SysError::None ? 0 : 1);
         }
         ::close(up[1]);
@@ -634,17 +847,14 @@ struct Writer {
         stopped = up[0];
         go = down[1];
     }
-    bool reachedStep() {
+    // What the child said: 's' stopped at its step, 'w' waiting for the lock.
+    char said() {
         char c = 0;
-        return ::read(stopped, &c, 1) == 1;
+        return ::read(stopped, &c, 1) == 1 ? c : 0;
     }
     void goOn() {
         const char c = 'g';
         (void)!::write(go, &c, 1);
-    }
-    bool running() {
-        int status = 0;
-        return ::waitpid(pid, &status, WNOHANG) == 0;
     }
     int exitCode() {
         int status = 0;
@@ -665,19 +875,18 @@ TEST_F(FileGroup, OneWriterOfAFoldersGroupsAtATime) {
     using two_writers::Writer;
     const std::vector<std::pair<fs::path, std::string>> other = {{var, "other var"},
                                                                  {prd, "other prd"}};
-    for (int step = 0; step < 9; ++step) {
+    for (int step = 0; step < 11; ++step) {
         SCOPED_TRACE(testing::Message() << "first save stopped at step " << step);
         reset(true, true);
         Writer first(newGroup(), step);
-        ASSERT_TRUE(first.reachedStep());
+        ASSERT_EQ(first.said(), 's');
         // A start meanwhile changes nothing.
         const auto during = inProject();
         EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
         EXPECT_EQ(inProject(), during);
         // A second save waits its turn.
         Writer second(other, -1);
-        ::usleep(100'000);
-        EXPECT_TRUE(second.running());
+        EXPECT_EQ(second.said(), 'w');
         first.goOn();
         EXPECT_EQ(first.exitCode(), 0);
         EXPECT_EQ(second.exitCode(), 0);
@@ -687,8 +896,8 @@ TEST_F(FileGroup, OneWriterOfAFoldersGroupsAtATime) {
     }
     // Kept waiting longer than it waits, a save fails and changes nothing.
     reset(true, true);
-    Writer first(newGroup(), 4);
-    ASSERT_TRUE(first.reachedStep());
+    Writer first(newGroup(), 6);
+    ASSERT_EQ(first.said(), 's');
     const auto during = inProject();
     Writer impatient(other, -1, 50);
     EXPECT_EQ(impatient.exitCode(), 1);
@@ -697,17 +906,139 @@ TEST_F(FileGroup, OneWriterOfAFoldersGroupsAtATime) {
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_EQ(group(true, true), "new");
     EXPECT_EQ(inProject(), names(true, true));
-    rt::testing::setLockWait(50);
+}
+
+namespace waiting {
+std::vector<rt::LockWait> steps;
+void record(void*, rt::LockWait step) {
+    steps.push_back(step);
+}
+fs::path folder;
+bool freeWhenTold = true;
+int count = 0;
+// Whether another program could take the folder's lock as the user reads a notice.
+void told(void*, const std::string&) {
+    ++count;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    freeWhenTold = freeWhenTold && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+}
+std::vector<std::pair<fs::path, std::string>> inner;
+SysError innerResult = SysError::None;
+void saveAgainAt(int step) {
+    if (step == 3)
+        innerResult = rt::replaceFiles(inner);
+}
+} // namespace waiting
+
+// While a notice was on screen another program's save in that folder froze for 10 s and failed,
+// and a save waiting for a lock froze its own window for as long. No notice is shown while a
+// folder's lock is held; a waiting save tells whoever keeps the program answering; a save asked
+// while this program's own holds the folder says so.
+TEST_F(FileGroup, NoticesWaitForTheLockAndAWaitingSaveKeepsTheProgramAnswering) {
+    waiting::folder = project;
+    reset(true, true);
+    // Records others may change, met by a start (two: one notice) and by a save.
+    ASSERT_TRUE(cut_off::killedAt(6, newGroup()));
+    std::string journal;
+    for (const std::string& name : inProject())
+        if (name.starts_with(".filegroup."))
+            journal = contents(project / name);
+    const auto changeable = [&](const char* name) {
+        std::ofstream(project / name, std::ios::binary) << journal;
+        ::chmod((project / name).c_str(), 0666);
+    };
+    changeable(".filegroup.Copy01");
+    changeable(".filegroup.Copy02");
+    waiting::count = 0;
+    const rt::FileNoticeSink before = rt::setFileNoticeSink({&waiting::told, nullptr});
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    EXPECT_EQ(waiting::count, 1);
+    changeable(".filegroup.Copy03");
+    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+    EXPECT_EQ(waiting::count, 2);
+    rt::setFileNoticeSink(before);
+    EXPECT_TRUE(waiting::freeWhenTold);
+    for (const char* name : {".filegroup.Copy01", ".filegroup.Copy02", ".filegroup.Copy03"})
+        fs::remove(project / name);
+
+    // Another program holds the lock.
+    const rt::LockWaitSink sink = rt::setLockWaitSink({&waiting::record, nullptr});
+    rt::testing::setLockWait(100);
     {
         const int held = ::open(project.c_str(), O_RDONLY | O_DIRECTORY);
         ASSERT_EQ(::flock(held, LOCK_EX), 0);
         std::size_t failed = 9;
-        EXPECT_EQ(rt::replaceFiles(other, &failed), SysError::FolderBusy);
+        EXPECT_EQ(rt::replaceFiles(newGroup(), &failed), SysError::FolderBusy);
         EXPECT_EQ(failed, 0u);
         ::close(held);
     }
     rt::testing::setLockWait(-1);
-    EXPECT_EQ(group(true, true), "new");
+    rt::setLockWaitSink(sink);
+    ASSERT_GE(waiting::steps.size(), 3u);
+    EXPECT_EQ(waiting::steps.front(), rt::LockWait::Starts);
+    EXPECT_EQ(waiting::steps[1], rt::LockWait::Goes);
+    EXPECT_EQ(waiting::steps.back(), rt::LockWait::Ends);
+
+    // This program's own save at work, another asked meanwhile (from a timer, say).
+    waiting::inner = {{project / "other.txt", "x"}};
+    const rt::testing::StepFunction steps = rt::testing::setGroupSteps(&waiting::saveAgainAt);
+    EXPECT_EQ(rt::replaceFiles({{var, "third var"}, {prd, "third prd"}}), SysError::None);
+    rt::testing::setGroupSteps(steps);
+    EXPECT_EQ(waiting::innerResult, SysError::FolderBusyHere);
+    EXPECT_EQ(rt::sysErrorText(waiting::innerResult),
+              "This program is still saving files in this folder: try again when that save has "
+              "finished");
+    EXPECT_EQ(inProject(), names(true, true));
+}
+
+namespace meanwhile {
+fs::path swapIn, over, journalOf;
+int syncs = 0;
+// Another program, where the disk keeps no lock, saves over a file of the group, or takes its
+// journal for a cut-off one, as the group's renames are made durable.
+int sync(int fd) {
+    if (++syncs == 2 && !swapIn.empty())
+        fs::rename(swapIn, over);
+    if (syncs == 2 && swapIn.empty()) {
+        std::vector<fs::path> journals;
+        for (const auto& e : fs::directory_iterator(journalOf))
+            if (e.path().filename().string().starts_with(".filegroup."))
+                journals.push_back(e.path());
+        for (const fs::path& j : journals)
+            fs::remove(j);
+    }
+    return ::fsync(fd);
+}
+} // namespace meanwhile
+
+// Where the lock guards nothing (a network mount that locks per client), a save was reported
+// done over a group another save had changed meanwhile. A save is done only while its journal
+// is its own and every name holds the file it made; else it fails, and its old files go back
+// where it can.
+TEST_F(FileGroup, ASaveIsDoneOnlyWhenItsFilesAreStillItsOwn) {
+    for (const bool takeJournal : {false, true}) {
+        SCOPED_TRACE(takeJournal ? "journal taken" : "file saved over");
+        reset(true, true);
+        meanwhile::syncs = 0;
+        meanwhile::journalOf = project;
+        meanwhile::swapIn = takeJournal ? fs::path() : dir / "theirs";
+        meanwhile::over = var;
+        if (!takeJournal)
+            std::ofstream(dir / "theirs", std::ios::binary) << "new var";
+        const rt::testing::SyncFunction system = rt::testing::setFolderSync(&meanwhile::sync);
+        std::size_t failed = 9;
+        EXPECT_EQ(rt::replaceFiles(newGroup(), &failed), SysError::ChangedWhileSaved);
+        rt::testing::setFolderSync(system);
+        EXPECT_EQ(failed, 0u);
+        if (takeJournal) {
+            EXPECT_EQ(group(true, true), "new") << "left as it stands";
+        } else {
+            EXPECT_EQ(contents(var), "new var") << "theirs, the same bytes";
+            EXPECT_EQ(contents(prd), "old prd");
+            EXPECT_EQ(inProject(), names(true, true));
+        }
+    }
 }
 
 namespace disk {
@@ -730,7 +1061,7 @@ int noLocks(int, int) {
 // without locks saved no group at all ("Device unavailable"): saves go on there without the
 // guard, and the user hears so once.
 TEST_F(FileGroup, AFailedSyncFailsTheSaveAndADiskWithoutLocksSavesUnguarded) {
-    planted::Told told;
+    const cut_off::Told told;
     reset(true, true);
     // The first sync makes the journal durable, the second the renamed files.
     disk::syncs = 0;
@@ -740,7 +1071,7 @@ TEST_F(FileGroup, AFailedSyncFailsTheSaveAndADiskWithoutLocksSavesUnguarded) {
     rt::testing::setFolderSync(system);
     EXPECT_EQ(group(true, true), "old");
     EXPECT_EQ(inProject(), names(true, true));
-    EXPECT_TRUE(planted::notices.empty());
+    EXPECT_TRUE(cut_off::notices.empty());
 
     const rt::testing::LockFunction flock = rt::testing::setLock(&disk::noLocks);
     EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
@@ -748,8 +1079,8 @@ TEST_F(FileGroup, AFailedSyncFailsTheSaveAndADiskWithoutLocksSavesUnguarded) {
     EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
     rt::testing::setLock(flock);
     EXPECT_EQ(contents(prd), "third prd");
-    ASSERT_EQ(planted::notices.size(), 1u);
-    EXPECT_EQ(planted::notices[0],
+    ASSERT_EQ(cut_off::notices.size(), 1u);
+    EXPECT_EQ(cut_off::notices[0],
               "The disk of " + project.string() +
                   " cannot lock files: saves there go on, but are not guarded against another "
                   "program saving the same files at the same time. Save each project from one "
@@ -768,7 +1099,7 @@ TEST_F(FileGroup, AGroupThroughLinksKeepsItsJournalBesideItsNames) {
     std::ofstream(elsewhere / "north.prd", std::ios::binary) << "old prd";
     fs::create_symlink(elsewhere / "north.var", var);
     fs::create_symlink(elsewhere / "north.prd", prd);
-    ASSERT_TRUE(cut_off::killedAt(5, newGroup()));
+    ASSERT_TRUE(cut_off::killedAt(6, newGroup())); // new north.var, old north.prd
     std::size_t journals = 0;
     for (const std::string& name : inProject())
         journals += name.starts_with(".filegroup.");
@@ -791,8 +1122,8 @@ TEST_F(FileGroup, AGroupThroughLinksKeepsItsJournalBesideItsNames) {
 // than its name, so a 244- to 255-byte name, or a path within 12 bytes of the system's limit,
 // was refused, and the notice of the refused group told of a hidden old copy never made.
 TEST_F(Files, EveryNameTheSystemTakesIsSaved) {
-    const rt::FileNoticeSink before = rt::setFileNoticeSink({&planted::record, nullptr});
-    planted::notices.clear();
+    const rt::FileNoticeSink before = rt::setFileNoticeSink({&cut_off::record, nullptr});
+    cut_off::notices.clear();
     // A folder whose path leaves room for a 12-byte name and no more.
     const std::size_t length = PATH_MAX - 15;
     fs::path deep = dir;
@@ -821,8 +1152,51 @@ TEST_F(Files, EveryNameTheSystemTakesIsSaved) {
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
                   folder == dir ? 3 : 2);
     }
-    EXPECT_TRUE(planted::notices.empty());
+    EXPECT_TRUE(cut_off::notices.empty());
     rt::setFileNoticeSink(before);
 }
 
 } // namespace
+
+// The seal is SipHash-2-4 (its reference values), under a key kept in the user's own folder,
+// private to the user; a key file others may read is no key of the user's, and a run without
+// one seals with a key of its own that no later run shares.
+TEST(UserKey, ASealIsTheUsersAlone) {
+    rt::detail::UserKey reference{0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull};
+    std::string message;
+    EXPECT_EQ(rt::detail::sipHash(reference, message), 0x726fdb47dd0e0e31ull);
+    for (char c = 0; c < 15; ++c)
+        message += c;
+    EXPECT_EQ(rt::detail::sipHash(reference, message), 0xa129ca6149be45e5ull);
+
+    std::string folder = (fs::temp_directory_path() / "tavo-key-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const fs::path keyFile = fs::path(folder) / "tavo" / "journal-key";
+    // A key as a fresh run of the program finds it, in a process of its own.
+    const auto keyOfARun = [&folder] {
+        int ends[2];
+        EXPECT_EQ(::pipe(ends), 0);
+        if (::fork() == 0) {
+            ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+            const rt::detail::UserKey k = rt::detail::userKey();
+            (void)!::write(ends[1], &k, sizeof k);
+            ::_exit(0);
+        }
+        ::close(ends[1]);
+        rt::detail::UserKey k;
+        EXPECT_EQ(::read(ends[0], &k, sizeof k), static_cast<ssize_t>(sizeof k));
+        ::close(ends[0]);
+        ::wait(nullptr);
+        return std::pair(k.k0, k.k1);
+    };
+    const auto first = keyOfARun();
+    struct stat st {};
+    ASSERT_EQ(::stat(keyFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(keyOfARun(), first) << "kept for later runs";
+    ASSERT_EQ(::chmod(keyFile.c_str(), 0644), 0);
+    const auto readable = keyOfARun();
+    EXPECT_NE(readable, first);
+    EXPECT_NE(keyOfARun(), readable) << "a run's own key";
+    fs::remove_all(folder);
+}

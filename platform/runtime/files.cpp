@@ -16,11 +16,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -308,8 +310,13 @@ std::atomic<testing::LockFunction> lockFunction{&::flock};
 constexpr long long UsualLockWait = 10000;
 std::atomic<long long> lockWait{UsualLockWait};
 std::atomic<testing::StepFunction> stepFunction{nullptr};
+LockWaitSink lockWaitSink;
 std::atomic<int> stepsTaken{0};
 } // namespace
+
+LockWaitSink setLockWaitSink(LockWaitSink sink) {
+    return std::exchange(lockWaitSink, sink);
+}
 
 void failWriteAfter(int successfulWrites, SysError error) {
     injectedFailure.store(error);
@@ -411,6 +418,37 @@ Dir::~Dir() {
         ::close(fd_);
 }
 
+SysError Dir::openIn(const Dir& base, const Path& name) {
+    if (fd_ >= 0)
+        ::close(fd_);
+    path_ = name.is_absolute() ? name : (base.path() / name).lexically_normal();
+    fd_ = ::openat(base.fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd_ >= 0 ? SysError::None : errno == ENOENT ? SysError::PathNotFound : errnoError();
+}
+
+FileId identify(int dirFd, const char* name, struct stat* st) {
+    struct statx x {};
+    const int flags = AT_SYMLINK_NOFOLLOW | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
+    if (::statx(dirFd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &x) != 0)
+        return {};
+    struct stat info {};
+    info.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+    info.st_ino = x.stx_ino;
+    info.st_mode = x.stx_mode;
+    info.st_nlink = x.stx_nlink;
+    info.st_uid = x.stx_uid;
+    info.st_gid = x.stx_gid;
+    info.st_size = static_cast<off_t>(x.stx_size);
+    info.st_mtim = {static_cast<time_t>(x.stx_mtime.tv_sec), x.stx_mtime.tv_nsec};
+    if (st)
+        *st = info;
+    const std::uint64_t born =
+        (x.stx_mask & STATX_BTIME) != 0
+            ? static_cast<std::uint64_t>(x.stx_btime.tv_sec) * 1'000'000'000u + x.stx_btime.tv_nsec
+            : 0;
+    return {info.st_dev, info.st_ino, born};
+}
+
 SysError Dir::open(const Path& folder) {
     if (fd_ >= 0)
         ::close(fd_);
@@ -465,6 +503,14 @@ SysError syncDir(const Dir& folder) {
     return SysError::None;
 }
 
+bool lockWaitStep(LockWait step) {
+    const LockWaitSink sink = lockWaitSink;
+    if (!sink.step)
+        return false;
+    sink.step(sink.context, step);
+    return true;
+}
+
 int lockDescriptor(int fd, int operation) {
     return lockFunction.load()(fd, operation);
 }
@@ -489,6 +535,8 @@ struct OwnWrites {
     struct Written {
         std::uint64_t size = 0;
         std::uint64_t sum = 0;
+        detail::FileId id;
+        bool withUser = false; // opened in the user's editor since
     };
     std::mutex lock;
     std::map<std::string, Written> files;
@@ -522,6 +570,35 @@ struct Tally {
     }
 };
 
+// Reads an open file to its end through a tally, handing each piece on; NotThisRun as soon as it
+// holds more than `most` bytes.
+SysError tallyFile(int fd, std::uint64_t most, Tally& tally,
+                   const std::function<SysError(std::string_view)>& take = nullptr) {
+    return detail::readPieces(fd, std::size_t{1} << 16, [&](std::string_view bytes) {
+        tally.add(bytes);
+        if (tally.size > most)
+            return SysError::NotThisRun;
+        return take ? take(bytes) : SysError::None;
+    });
+}
+
+// The one judgement of whether an open file is what this program last wrote under its name:
+// the very file it made (another program's save of the same bytes is another file), holding
+// the bytes it wrote. The whole file is read, through `take` where the caller wants its bytes.
+SysError judgeOwn(int fd, const OwnWrites::Written& own,
+                  const std::function<SysError(std::string_view)>& take = nullptr) {
+    struct stat st {};
+    const detail::FileId id = detail::identify(fd, "", &st);
+    if (!id.known())
+        return errnoError();
+    if (id != own.id || static_cast<std::uint64_t>(st.st_size) != own.size)
+        return SysError::NotThisRun;
+    Tally tally;
+    if (SysError e = tallyFile(fd, own.size, tally, take); e != SysError::None)
+        return e;
+    return tally.size == own.size && tally.sum == own.sum ? SysError::None : SysError::NotThisRun;
+}
+
 // Replaces (or creates) a file with what fill writes, through a temporary file beside it and a
 // rename, so that a failure never leaves half a file. The fill tallies what it writes, so that
 // the program knows the file for its own afterwards.
@@ -544,15 +621,20 @@ SysError replaceWith(const Path& target, const std::function<SysError(int fd, Ta
     }
     if (fd < 0)
         return errnoError();
+    const detail::FileId made = detail::identify(fd, "");
+    SysError e = made.known() ? SysError::None : errnoError();
     Tally tally;
-    SysError e = detail::fillTemporary(
-        fd, [&](int out) { return fill(out, tally); }, t);
+    if (e == SysError::None)
+        e = detail::fillTemporary(
+            fd, [&](int out) { return fill(out, tally); }, t);
+    else
+        ::close(fd);
     if (e == SysError::None)
         e = detail::renameIn(dir, temporary, dir, name);
     if (e != SysError::None)
         (void)::unlinkat(dir.fd(), temporary.c_str(), 0);
     else
-        detail::rememberWrite(t.final, tally.size, tally.sum);
+        detail::rememberWrite(t.final, tally.size, tally.sum, made);
     return e;
 }
 
@@ -563,27 +645,25 @@ SysError copyWith(const Path& from, const Path& to, const std::optional<OwnWrite
     if (in.fd = openRegularFile(from, &e); in.fd < 0)
         return e;
     const auto copy = [&in, &own](int fd, Tally& tally) {
-        const SysError e =
-            detail::readPieces(in.fd, std::size_t{1} << 16, [&](std::string_view bytes) {
-                tally.add(bytes);
-                return own && tally.size > own->size ? SysError::NotThisRun : writeAll(fd, bytes);
-            });
-        if (e != SysError::None)
-            return e;
+        const auto write = [&](std::string_view bytes) {
+            tally.add(bytes);
+            return writeAll(fd, bytes);
+        };
         // Judged before the copy takes the target's name: a copy of another run's file never
         // replaces anything.
-        return own && (tally.size != own->size || tally.sum != own->sum) ? SysError::NotThisRun
-                                                                         : SysError::None;
+        if (own)
+            return judgeOwn(in.fd, *own, write);
+        return detail::readPieces(in.fd, std::size_t{1} << 16, write);
     };
     return replaceWith(to, copy);
 }
 } // namespace
 
-void detail::rememberWrite(const Path& final, std::uint64_t size, std::uint64_t sum) {
+void detail::rememberWrite(const Path& final, std::uint64_t size, std::uint64_t sum, FileId id) {
     OwnWrites& w = ownWrites();
     std::string key = ownKey(final);
     const std::lock_guard<std::mutex> hold(w.lock);
-    w.files[std::move(key)] = {size, sum};
+    w.files[std::move(key)] = {size, sum, id, false};
 }
 
 SysError replaceFile(const Path& target, std::string_view bytes) {
@@ -604,32 +684,61 @@ SysError copyOwnFile(const Path& from, const Path& to) {
 
 std::optional<std::string> readOwnFile(const Path& p, std::size_t maxBytes, SysError* error) {
     const std::optional<OwnWrites::Written> own = lastOwnWrite(p);
-    if (!own) {
-        setError(error, SysError::NotThisRun);
-        return std::nullopt;
-    }
+    SysError e = own ? SysError::None : SysError::NotThisRun;
     // Read no further than what this program wrote: a larger file is not its own.
-    const bool fits = own->size <= maxBytes;
-    SysError e = SysError::None;
-    std::optional<std::string> bytes =
-        readFile(p, fits ? static_cast<std::size_t>(own->size) : maxBytes, &e);
-    if (!bytes && !(fits && e == SysError::OutOfMemory)) {
-        setError(error, e);
-        return std::nullopt;
+    if (own && own->size > maxBytes)
+        e = SysError::OutOfMemory;
+    Descriptor f;
+    if (e == SysError::None)
+        f.fd = openRegularFile(p, &e);
+    std::string bytes;
+    if (e == SysError::None) {
+        bytes.reserve(static_cast<std::size_t>(own->size));
+        e = judgeOwn(f.fd, *own, [&bytes](std::string_view piece) {
+            bytes += piece;
+            return SysError::None;
+        });
     }
-    if (!bytes || bytes->size() != own->size || detail::checksum(*bytes) != own->sum) {
-        setError(error, SysError::NotThisRun);
+    if (e != SysError::None) {
+        setError(error, e);
         return std::nullopt;
     }
     return bytes;
 }
 
-bool holdsOwnWrite(const Path& p) {
+OwnWriteState ownWriteState(const Path& p) {
     const std::optional<OwnWrites::Written> own = lastOwnWrite(p);
+    if (!own)
+        return {};
     SysError e = SysError::None;
-    const std::optional<std::string> bytes =
-        own ? readFile(p, static_cast<std::size_t>(own->size), &e) : std::nullopt;
-    return bytes && detail::checksum(*bytes) == own->sum;
+    Descriptor f;
+    f.fd = openRegularFile(p, &e);
+    const bool holds = f.fd >= 0 && judgeOwn(f.fd, *own) == SysError::None;
+    return {holds ? OwnWrite::Holds : OwnWrite::Changed, own->withUser};
+}
+
+void handToUser(const Path& p) {
+    OwnWrites& w = ownWrites();
+    const std::string key = ownKey(p);
+    const std::lock_guard<std::mutex> hold(w.lock);
+    if (const auto it = w.files.find(key); it != w.files.end())
+        it->second.withUser = true;
+}
+
+void takeAsOwnWrite(const Path& p) {
+    Descriptor f;
+    SysError e = SysError::None;
+    if (f.fd = openRegularFile(p, &e); f.fd < 0)
+        return;
+    const detail::FileId id = detail::identify(f.fd, "");
+    Tally tally;
+    if (!id.known() ||
+        tallyFile(f.fd, std::numeric_limits<std::uint64_t>::max(), tally) != SysError::None)
+        return;
+    OwnWrites& w = ownWrites();
+    std::string key = ownKey(p);
+    const std::lock_guard<std::mutex> hold(w.lock);
+    w.files[std::move(key)] = {tally.size, tally.sum, id, true};
 }
 
 SysError AppendFile::create(const Path& p) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace rt::detail {
@@ -22,9 +23,27 @@ inline std::uint64_t checksum(std::string_view bytes, std::uint64_t h = Checksum
     return h;
 }
 
-// Remembers that this program wrote bytes of that size and checksum to the file a name stands
-// for (links followed), for readOwnFile and copyOwnFile.
-void rememberWrite(const Path& final, std::uint64_t size, std::uint64_t sum);
+// Which file a name stands for: its device, its inode and when it was made (where the file
+// system keeps that; an inode freed by a removal is soon given to another file). What a file
+// holds can be known to anyone and written again by anyone; which file it is, only the one who
+// made it knows.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::uint64_t born = 0; // nanoseconds since 1970; 0 where the file system keeps no such time
+    bool known() const { return ino != 0; }
+    bool operator==(const FileId& o) const {
+        return dev == o.dev && ino == o.ino && (born == 0 || o.born == 0 || born == o.born);
+    }
+};
+// The file a name of a folder stands for, not following a link (with an empty name, the file a
+// descriptor holds); its details in *st where given. Unknown (errno set) where it cannot be
+// looked at.
+FileId identify(int dirFd, const char* name, struct stat* st = nullptr);
+
+// Remembers that this program wrote bytes of that size and checksum as the file id, under the
+// name a path stands for (links followed), for the readers of its own files.
+void rememberWrite(const Path& final, std::uint64_t size, std::uint64_t sum, FileId id);
 
 // The error errno holds, in the suite's terms.
 SysError errnoError();
@@ -48,6 +67,9 @@ class Dir {
     Dir& operator=(const Dir&) = delete;
     ~Dir();
     SysError open(const Path& folder);
+    // A folder named relative to another held open (or by an absolute name), so that a folder
+    // swapped for a link on the way is not followed by its path.
+    SysError openIn(const Dir& base, const Path& name);
     int fd() const { return fd_; }
     const Path& path() const { return path_; }
     Path operator/(const std::string& name) const { return path_ / name; }
@@ -93,6 +115,9 @@ SysError syncDir(const Dir& folder);
 int lockDescriptor(int fd, int operation);
 // How long a save waits for another program to finish its work on the same folder.
 long long lockWaitMilliseconds();
+// Tells whoever waits with the user (setLockWaitSink) that a save starts or stops waiting for
+// another program's lock, and between two tries; false where no one does (the caller sleeps).
+bool lockWaitStep(LockWait step);
 // The test hook's stop between two steps of a group's renames.
 void groupStep();
 

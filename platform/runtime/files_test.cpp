@@ -174,7 +174,9 @@ TEST_F(Files, WhatThisProgramWroteIsReadBackOnlyWhileItHoldsItsBytes) {
     ASSERT_EQ(rt::copyOwnFile(run, copied), SysError::None);
     EXPECT_EQ(ownBytes(copied), "5.0671\r\n") << "a copy is the program's own too";
 
-    for (const std::string other : {"5.0672\r\n", "10.1342\r\n", "5.0\r\n"}) {
+    // Another program's write, the same bytes included: which file it is tells.
+    EXPECT_EQ(rt::ownWriteState(saved).state, rt::OwnWrite::Never);
+    for (const std::string other : {"5.0672\r\n", "10.1342\r\n", "5.0\r\n", "5.0671\r\n"}) {
         SCOPED_TRACE(other);
         const pid_t child = ::fork();
         if (child == 0)
@@ -183,7 +185,7 @@ TEST_F(Files, WhatThisProgramWroteIsReadBackOnlyWhileItHoldsItsBytes) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_EQ(status, 0);
         EXPECT_EQ(ownBytes(run), refused);
-        EXPECT_FALSE(rt::holdsOwnWrite(run));
+        EXPECT_EQ(rt::ownWriteState(run).state, rt::OwnWrite::Changed);
         EXPECT_EQ(rt::copyOwnFile(run, saved), SysError::NotThisRun);
         EXPECT_EQ(contents(saved), "the user's");
         EXPECT_EQ(entries().size(), 4u) << "no temporary file left";
@@ -192,6 +194,16 @@ TEST_F(Files, WhatThisProgramWroteIsReadBackOnlyWhileItHoldsItsBytes) {
     ASSERT_EQ(rt::replaceFile(run, "5.0671\r\n"), SysError::None);
     EXPECT_EQ(rt::copyOwnFile(run, saved), SysError::None);
     EXPECT_EQ(contents(saved), "5.0671\r\n");
+    // Handed to the user's editor and edited there, it is the program's no longer, but the
+    // program knows the change may be the user's; taken as it stands, it is its own again.
+    EXPECT_FALSE(rt::ownWriteState(run).withUser);
+    rt::handToUser(run);
+    std::ofstream(run, std::ios::binary | std::ios::app) << "a note\r\n";
+    EXPECT_EQ(rt::ownWriteState(run).state, rt::OwnWrite::Changed);
+    EXPECT_TRUE(rt::ownWriteState(run).withUser);
+    rt::takeAsOwnWrite(run);
+    EXPECT_EQ(ownBytes(run), "5.0671\r\na note\r\n");
+    EXPECT_TRUE(rt::ownWriteState(run).withUser);
 }
 
 TEST_F(Files, CopyFileReplacesTheTarget) {

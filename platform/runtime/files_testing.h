@@ -5,6 +5,8 @@
 // and a stop at each step of a group's renames, where a test can end the process as a crash or
 // a power cut would.
 #pragma once
+#include <string>
+#include <string_view>
 
 namespace rt::testing {
 
@@ -34,5 +36,9 @@ long long setLockWait(long long milliseconds);
 using StepFunction = void (*)(int step);
 // Sets the stop (nullptr: none), counts from 0 again and returns the one it replaces.
 StepFunction setGroupSteps(StepFunction f);
+
+// The seal line ("check ...\n") that this user's programs put under a journal's body, for tests
+// that lay out a journal as a program of this user would.
+std::string journalSeal(std::string_view body);
 
 } // namespace rt::testing

@@ -24,6 +24,12 @@ enum class [[nodiscard]] SysError{
     NotThisRun = 1001,
     // Another program kept the folder's files to itself for longer than a save waits.
     FolderBusy = 1002,
+    // A save asked of a folder while this program's own save there has not finished (one run
+    // from a timer or a queued call while the first waits or works).
+    FolderBusyHere = 1003,
+    // Another program changed a file of the group, or took its journal, while the group was
+    // saved: its files may not belong together, and the save is not done.
+    ChangedWhileSaved = 1004,
 };
 
 // "File not found", "Input past end of file", ...

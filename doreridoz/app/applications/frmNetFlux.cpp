@@ -381,10 +381,13 @@ void frmNetFlux::Command7_Click() {
 }
 
 void frmNetFlux::Command8_Click() {
-    const rt::SysError e = OutFileName.empty() ? rt::SysError::FileNotFound
-                                               : rt::copyOwnFile(reportFile(), OutFileName);
-    if (e != rt::SysError::None) {
-        message(rt::sysErrorText(e));
+    const std::optional<rt::SysError> e =
+        OutFileName.empty() ? rt::SysError::FileNotFound
+                            : forms::copyOwnReport(st_.dialogs(), reportFile(), OutFileName, Title);
+    if (!e)
+        return;
+    if (*e != rt::SysError::None) {
+        message(rt::sysErrorText(*e));
         return;
     }
     message(OutFileName.string() + " output netflux file saved.", false);

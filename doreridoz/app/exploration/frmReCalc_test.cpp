@@ -141,22 +141,46 @@ TEST_F(ReCalc, MinimumJustBelowZeroShowsZeroAndShiftsByTheTypedLevel) {
     EXPECT_EQ(main->LblStrans->text(), "log");
 }
 
+// Every s1 (or s2) the same, whatever the reading and the transform: no regression line, no
+// score, and the survey keeps its data and its label. Logging 12 readings of 1.87 once wrote
+// scores of rounding noise and labelled the survey "log".
 TEST_F(ReCalc, DegenerateSignalsChangeNothing) {
     start();
-    // Every s1 the same: no regression line, and no score.
-    loadGrid({5, 5, 5}, {1, 2, 3});
-    const auto before = st.SvyData;
-    frmReCalc* w = open();
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->txtb0->text(), "n/a");
-    EXPECT_EQ(w->txtb1->text(), "n/a");
-    w->cmdCalc_Click();
-    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
-    EXPECT_NE(tp.dialogs.messages()[0].text.find("All s1 readings"), std::string::npos);
-    EXPECT_EQ(st.SvyData, before);
-    EXPECT_EQ(main->LblStrans->text(), "none");
-    EXPECT_EQ(main->LblSSL->text(), "EMv, EMh");
-    EXPECT_TRUE(w->cmdCalc->isVisible());
+    std::vector<double> ramp;
+    for (int i = 1; i <= 120; ++i)
+        ramp.push_back(i % 11 + 1);
+    const struct {
+        std::vector<double> s1, s2;
+        const char* transform;
+        const char* names;
+    } cases[] = {
+        {{5, 5, 5}, {1, 2, 3}, "none", "All s1 readings"},
+        {std::vector<double>(12, 1.87), {ramp.begin(), ramp.begin() + 12}, "none",
+         "All s1 readings"},
+        {ramp, std::vector<double>(120, 30.0 / 35), "log", "All s2 readings"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names);
+        loadGrid(c.s1, c.s2, c.transform);
+        const auto before = st.SvyData;
+        frmReCalc* w = open();
+        ASSERT_NE(w, nullptr);
+        if (c.s1[0] == c.s1[1]) {
+            EXPECT_EQ(w->txtb0->text(), "n/a");
+            EXPECT_EQ(w->txtb1->text(), "n/a");
+        }
+        w->cmdCalc_Click();
+        ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+        EXPECT_EQ(tp.dialogs.messages()[0].text,
+                  std::string("Error!  ") + c.names +
+                      " are equal, so its standard deviation is zero.  The PC vectors have not "
+                      "been re-calculated.");
+        EXPECT_EQ(st.SvyData, before);
+        EXPECT_EQ(main->LblStrans->text(), c.transform);
+        EXPECT_EQ(main->LblSSL->text(), "EMv, EMh");
+        EXPECT_TRUE(w->cmdCalc->isVisible());
+        st.windows.closeAll();
+    }
 }
 
 TEST_F(ReCalc, NewSurveyClosesTheSurveyWindowsButATransformOrAProfileKeepsThem) {

@@ -36,9 +36,13 @@ bool saveReportCopy(CalState& st, const rt::Path& report, const rt::Path& to,
     std::string error;
     if (to.empty())
         error = "Error!  No output file name has been specified: nothing was saved.";
-    else if (const rt::SysError e = rt::copyOwnFile(report, to); e != rt::SysError::None)
+    else if (const std::optional<rt::SysError> e =
+                 forms::copyOwnReport(st.dialogs(), report, to, Title);
+             !e)
+        return false;
+    else if (*e != rt::SysError::None)
         error = "Error!  The " + what + " file could not be saved as:\n" + to.string() + "\n" +
-                rt::sysErrorText(e);
+                rt::sysErrorText(*e);
     if (!error.empty()) {
         st.dialogs().beep();
         st.dialogs().msgBox(error, forms::Buttons::OK, Title);

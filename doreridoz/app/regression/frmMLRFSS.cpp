@@ -508,8 +508,12 @@ void frmMLRFSS::Command4_Click() {
 
 void frmMLRFSS::Command5_Click() {
     const rt::Path report = hub_.OutDir / "sumstats.tmp";
-    const rt::SysError e = OutputFileName.empty() ? rt::SysError::BadFileName
-                                                  : rt::copyOwnFile(report, OutputFileName);
+    const std::optional<rt::SysError> copied =
+        OutputFileName.empty() ? rt::SysError::BadFileName
+                               : forms::copyOwnReport(st_.dialogs(), report, OutputFileName, Title);
+    if (!copied)
+        return;
+    const rt::SysError e = *copied;
     if (e == rt::SysError::NotThisRun) {
         // Another program on the project has written its own report there since this run.
         message(forms::ownFileLostText(report));

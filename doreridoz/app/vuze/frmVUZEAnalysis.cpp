@@ -350,10 +350,13 @@ void frmVUZEAnalysis::Command6_Click() {
 void frmVUZEAnalysis::Command7_Click() {
     if (q_file_save.empty())
         return;
-    const rt::SysError e = rt::copyOwnFile(reportFile(), q_file_save);
-    if (e != rt::SysError::None) {
+    const std::optional<rt::SysError> e =
+        forms::copyOwnReport(st_.dialogs(), reportFile(), q_file_save, Title);
+    if (!e)
+        return;
+    if (*e != rt::SysError::None) {
         message("Error!  The correlation output file could not be saved as:\n" +
-                    q_file_save.string() + "\n" + rt::sysErrorText(e),
+                    q_file_save.string() + "\n" + rt::sysErrorText(*e),
                 true);
         return;
     }
