@@ -124,6 +124,7 @@ TEST_F(Manual, ExitWithADesignExportsTheSurveyThenAsks) {
     EXPECT_EQ(out->Label2->text(), "AB12data.svy output signal data file created");
     EXPECT_EQ(out->Label1->text(), " 60 lines were successfully exported");
     EXPECT_FALSE(out->Frame1->isHidden());
+    EXPECT_EQ(out->focusWidget(), out->Command1); // the window showed no control focused
     auto back = common::readSvyFile(dir / "data" / "farm" / "AB12data.svy");
     ASSERT_TRUE(back.ok) << back.message;
     EXPECT_EQ(back.file.numSites, 60);

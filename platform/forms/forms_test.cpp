@@ -4,6 +4,7 @@
 #include "forms/dialogs_detail.h"
 #include "forms/folderlist.h"
 #include "forms/grid.h"
+#include "forms/listchoice.h"
 #include "forms/picturebox.h"
 #include "forms/placement.h"
 #include "forms/printer.h"
@@ -660,11 +661,45 @@ TEST(Windows, TabGoesThroughAllControlsInReadingOrder) {
                                                "Check1", "Text4", "Text3", "CHelp", "cmdOK"}));
 }
 
+// A list's first focus puts its cursor on the first entry and chooses nothing (a project window
+// chose its first project on opening, before the user pressed a key); the user's click, arrow
+// key or Space chooses, the chosen entry current.
+TEST(Windows, AListChoosesOnlyWhatTheUserChooses) {
+    const std::pair<const char*, std::function<void(QListWidget&)>> ways[] = {
+        {"Space", [](QListWidget& l) { QTest::keyClick(&l, Qt::Key_Space); }},
+        {"Down", [](QListWidget& l) { QTest::keyClick(&l, Qt::Key_Down); }},
+        {"a click",
+         [](QListWidget& l) {
+             QTest::mouseClick(l.viewport(), Qt::LeftButton, {},
+                               l.visualItemRect(l.item(1)).center());
+         }},
+    };
+    const char* expected[] = {"alpha", "beta", "beta"};
+    for (std::size_t i = 0; i < std::size(ways); ++i) {
+        SCOPED_TRACE(ways[i].first);
+        FormWindow w;
+        w.setClientSizeTwips(4000, 3000);
+        auto* list = w.place(new QListWidget, "List1", 120, 120, 3000, 2000);
+        list->addItems({"alpha", "beta", "gamma"});
+        std::vector<QString> chosen;
+        forms::onChoice(list, [&] { chosen.push_back(list->currentItem()->text()); });
+        w.show();
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(list, &in);
+        ASSERT_EQ(list->currentRow(), 0) << "the cursor stands on the first entry";
+        EXPECT_TRUE(chosen.empty());
+        ways[i].second(*list);
+        EXPECT_EQ(chosen, std::vector<QString>{expected[i]});
+    }
+}
+
 // A screen reader names a control that shows no caption of its own by the label before it in
 // reading order, beside it or above it, in a frame as outside one; a frame's title names the
 // frame's first control when no label comes first. A label names only the control right after
 // it and beside or above it, never one past a button, out of its frame or in another column, and
-// a name the window gives stays.
+// a name the window gives stays. The label on a control's row comes first, though the box stands
+// a little higher than it and a help sentence above both. A label beside its control becomes its
+// buddy: screen readers take a combo box's label from there, not from its name.
 TEST(Windows, ControlsAreNamedByTheLabelsBeforeThem) {
     FormWindow w;
     w.setClientSizeTwips(9000, 6000);
@@ -692,6 +727,10 @@ TEST(Windows, ControlsAreNamedByTheLabelsBeforeThem) {
     w.place(new QLabel("Variable"), "Label8", 120, 4800, 2000, 255);
     w.place(new QLabel("Row #"), "Label9", 2400, 4800, 1000, 255);
     auto* variable = w.place(new ComboBox, "Combo2", 120, 5100, 2000, 315);
+    w.place(new QLabel("Tons of salt are estimated with a factor."), "Label10", 5400, 2000, 3500,
+            255);
+    auto* factor = w.place(new TextBox, "Text7", 6300, 2400, 1000, 285);
+    auto* factorLabel = w.place(new QLabel("Factor:"), "Label11", 5400, 2520, 800, 255);
     w.show();
     EXPECT_EQ(path->accessibleName(), "Path / Filename:");
     EXPECT_EQ(units->accessibleName(), "Units:");
@@ -705,10 +744,16 @@ TEST(Windows, ControlsAreNamedByTheLabelsBeforeThem) {
     EXPECT_EQ(pastButton->accessibleName(), "");
     EXPECT_EQ(captioned->accessibleName(), "");
     EXPECT_EQ(variable->accessibleName(), ""); // the heading of the next column is not its label
+    EXPECT_EQ(factor->accessibleName(), "Factor:");
+    EXPECT_EQ(factorLabel->buddy(), factor);
+    auto* unitsLabel = w.findChild<QLabel*>("Label2");
+    EXPECT_EQ(unitsLabel->buddy(), units);
+    EXPECT_EQ(forms::testing::announcedBy(units, forms::testing::toldOffscreen(units)), "Units:");
 }
 
 // What the walk over every window reports: a box that only its frame would name (its label is a
-// button's caption), a slider Tab
+// button's caption), a combo box whose label stands outside its container (it cannot be the
+// combo's buddy, and a screen reader hears the combo by its value), a slider Tab
 // never reaches, a box behind a multi-line box that keeps Tab for itself, and the entries of a
 // hidden list, which a screen reader would take for entries on screen.
 TEST(Windows, AccessProblemsNameWindowAndControl) {
@@ -722,6 +767,9 @@ TEST(Windows, AccessProblemsNameWindowAndControl) {
     w.place(new TextBox, "Text2", 1200, 700, 1500, 315, frame);
     auto* bar = w.place(new QScrollBar(Qt::Horizontal), "HScroll1", 120, 1800, 2000, 255);
     bar->setAccessibleName("Kernel size");
+    w.place(new QLabel("Palette:"), "Label2", 3300, 1800, 1000, 255);
+    auto* box = w.place(new QWidget, "Group1", 4400, 1800, 2000, 400);
+    w.place(new ComboBox, "Combo1", 0, 0, 1500, 315, box)->addItem("Greys");
     auto* notes = w.place(new QPlainTextEdit, "Text3", 120, 2200, 3000, 900);
     notes->setAccessibleName("Notes");
     auto* after = w.place(new TextBox, "Text4", 120, 3300, 1500, 315);
@@ -734,6 +782,7 @@ TEST(Windows, AccessProblemsNameWindowAndControl) {
     EXPECT_EQ(forms::testing::accessProblems(&w),
               (std::vector<std::string>{
                   "frmTest/Text1: has no accessible name (only its frame \"Levels\" would name it)",
+                  "frmTest/Combo1: is announced by no name",
                   "frmTest/HScroll1: takes no focus: Tab never reaches it",
                   "frmTest/Text4: Tab from the first control does not reach it",
                   "frmTest/Command1: Tab from the first control does not reach it",

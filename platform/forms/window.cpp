@@ -3,6 +3,7 @@
 
 #include "accessible_names.h"
 #include "captionfit.h"
+#include "listchoice.h"
 #include "controls.h"
 #include "coverage.h"
 #include "dialogs_detail.h"
@@ -14,6 +15,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -489,6 +491,15 @@ void collectFocusable(QWidget* container, std::vector<QWidget*>& out) {
 }
 
 } // namespace
+
+void onChoice(QListWidget* list, const std::function<void()>& chosen) {
+    // A user's choice selects the entry, made current first (an arrow key, a click) or current
+    // already (Space); the first focus makes an entry current without selecting it.
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [list, chosen] {
+        if (QListWidgetItem* it = list->currentItem(); it && it->isSelected())
+            chosen();
+    });
+}
 
 void setReadingTabOrder(QWidget* root) {
     std::vector<QWidget*> chain;

@@ -7,10 +7,13 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
 #include <QDBusReply>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -204,16 +207,71 @@ QString path(QObject* o) {
     return i ? "/org/a11y/atspi/accessible/" + QString::number(QAccessible::uniqueId(i)) : QString();
 }
 
-QList<QVariant> call(QObject* o, const QString& interface, const QString& method,
-                     const QList<QVariant>& args) {
-    QDBusMessage m = QDBusMessage::createMethodCall(application(), path(o),
-                                                    "org.a11y.atspi." + interface, method);
+namespace {
+
+QList<QVariant> callAt(const QString& path, const QString& interface, const QString& method,
+                       const QList<QVariant>& args = {}) {
+    QDBusMessage m = QDBusMessage::createMethodCall(application(), path, interface, method);
     m.setArguments(args);
-    // Answered from this program's event loop, which must run meanwhile.
+    // Answered from this program's event loop, which must run meanwhile: it runs until the reply
+    // is in, and no longer (a walk over every window asks thousands of questions).
     const QDBusPendingCall pending = bus().asyncCall(m);
-    x11::waitFor([&] { return pending.isFinished(); });
+    if (!pending.isFinished()) {
+        QDBusPendingCallWatcher watcher(pending);
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     const QDBusMessage reply = pending.reply();
     return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments() : QList<QVariant>();
+}
+
+} // namespace
+
+QList<QVariant> call(QObject* o, const QString& interface, const QString& method,
+                     const QList<QVariant>& args) {
+    return callAt(path(o), "org.a11y.atspi." + interface, method, args);
+}
+
+QString name(const QString& path) {
+    const QList<QVariant> r = callAt(path, "org.freedesktop.DBus.Properties", "Get",
+                                     {"org.a11y.atspi.Accessible", "Name"});
+    return r.isEmpty() ? QString() : r.front().value<QDBusVariant>().variant().toString();
+}
+
+int role(const QString& path) {
+    const QList<QVariant> r = callAt(path, "org.a11y.atspi.Accessible", "GetRole");
+    return r.isEmpty() ? -1 : r.front().toInt();
+}
+
+QStringList labelledBy(QObject* o) {
+    constexpr uint LabelledBy = 2; // AtspiRelationType
+    QStringList out;
+    const QList<QVariant> r = call(o, "Accessible", "GetRelationSet");
+    if (r.isEmpty())
+        return out;
+    const QDBusArgument set = r.front().value<QDBusArgument>();
+    set.beginArray();
+    while (!set.atEnd()) {
+        uint type = 0;
+        set.beginStructure();
+        set >> type;
+        set.beginArray();
+        while (!set.atEnd()) {
+            QString bus;
+            QDBusObjectPath target;
+            set.beginStructure();
+            set >> bus >> target;
+            set.endStructure();
+            if (type == LabelledBy)
+                out << target.path();
+        }
+        set.endArray();
+        set.endStructure();
+    }
+    set.endArray();
+    return out;
 }
 
 std::uint64_t states(QObject* o) {

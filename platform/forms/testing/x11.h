@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <functional>
@@ -64,5 +65,13 @@ QList<QVariant> call(QObject* o, const QString& interface, const QString& method
 std::uint64_t states(QObject* o);
 constexpr int Active = 1, Focused = 12, Showing = 25, Visible = 30;
 bool has(QObject* o, int state);
+
+// What a screen reader hears of an object (by its AT-SPI path): its name and its role
+// (numbered as AtspiRole).
+QString name(const QString& path);
+int role(const QString& path);
+constexpr int LabelRole = 29;
+// The objects its labelled-by relation points at, in the order given.
+QStringList labelledBy(QObject* o);
 
 } // namespace forms::testing::atspi
