@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test headless.
+# and runs every test headless: windows offscreen, and the tests labelled x11 on a virtual X
+# server with a window manager of their own (scripts/x11-session.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh

@@ -137,11 +137,11 @@ TEST_F(Calculator, TabGoesThroughTheControlsInReadingOrder) {
     main->show();
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    // Each group of options is one stop, at its chosen option.
     EXPECT_EQ(forms::testing::tabWalk(main.get()),
               (std::vector<std::string>{"chkID", "txtID", "chkDpth", "txtDpth", "txtECa", "txtTemp",
-                                        "chkTemp", "optSP", "txtSP", "optClay", "chkBD", "txtBD",
-                                        "optWCFC", "txtWCFC", "optGWC", "optVol", "cmdCalculate",
-                                        "cmdDone"}));
+                                        "chkTemp", "optSP", "txtSP", "chkBD", "txtBD", "optWCFC",
+                                        "txtWCFC", "cmdCalculate", "cmdDone"}));
     main->txtID->setFocus();
     const std::pair<QLineEdit*, const char*> typed[] = {
         {main->txtID, "7"},  {main->txtDpth, "0.5"}, {main->txtECa, "2"},   {main->txtTemp, "25"},

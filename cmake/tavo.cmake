@@ -5,13 +5,16 @@ set(TAVO_STD_PCH <algorithm> <cmath> <cstdint> <functional> <map> <memory> <opti
     <string> <string_view> <vector>)
 set(TAVO_QT_PCH <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
 
-# tavo_tests(<name> SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.
-# Window tests run headless under the offscreen platform.
+# tavo_tests(<name> SOURCES ... LIBS ... [X11 <suite>... [X11_ENV <var=value>...]]): a
+# GoogleTest executable registered with CTest. Window tests run headless under the offscreen
+# platform, except the suites named after X11: those run together as the one test <name>.x11
+# (label x11) on a desktop of their own, an X server with a window manager and the
+# accessibility bus (scripts/x11-session.sh), with the X11_ENV variables set.
 function(tavo_tests name)
   if(NOT TAVO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS;X11;X11_ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_QT)
     # Window tests bring their own main with the application object.
@@ -29,7 +32,20 @@ function(tavo_tests name)
   if(NOT T_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   endif()
+  set(offscreen_only)
+  if(T_X11)
+    list(TRANSFORM T_X11 APPEND ".*" OUTPUT_VARIABLE suites)
+    list(JOIN suites ":" on_x11)
+    set(offscreen_only TEST_FILTER "-${on_x11}")
+    add_test(NAME ${name}.x11
+             COMMAND ${PROJECT_SOURCE_DIR}/scripts/x11-session.sh $<TARGET_FILE:${name}>
+                     --gtest_filter=${on_x11})
+    # The bound is for a stalled machine only.
+    set_tests_properties(${name}.x11 PROPERTIES LABELS x11 TIMEOUT 600
+                         ENVIRONMENT "LC_ALL=C;${T_X11_ENV}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    ${offscreen_only}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C")
 endfunction()

@@ -2,11 +2,12 @@
 // The start of every program: big buffers kept in the heap once freed, the application
 // object, numbers with "." whatever the machine's locale, the desktop services, the run state,
 // the groups of files a crash cut off in the project folders put right, and the main window
-// loaded.
+// loaded. The program ends when its last window has closed.
 #pragma once
 #include "common/heap_settings.h"
 #include "forms/dialogs_detail.h"
 #include "forms/platform.h"
+#include "forms/window.h"
 
 #include <QApplication>
 #include <clocale>
@@ -17,6 +18,8 @@ template <class State, class MainWindow>
 int runProgram(int argc, char** argv, const char* title, const char* helpCaption) {
     keepFreedMemory();
     QApplication app(argc, argv);
+    // Closing the main window leaves open whatever else the user has open.
+    const forms::LastWindowRule lastWindow([] { QCoreApplication::exit(0); });
     QApplication::setApplicationDisplayName(title);
     std::setlocale(LC_NUMERIC, "C");
     forms::DesktopServices desktop;

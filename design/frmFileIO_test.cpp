@@ -44,11 +44,11 @@ TEST_F(Settings, SaveThenReloadRoundTrips) {
     std::filesystem::create_directories(dir / "raw");
     start(file("ed ", (dir / "raw").string(), "2"));
     EXPECT_EQ(w->windowTitle(), "Default Text Editor & File Input Path Specifications");
-    // The printer frame beside the drive box is read where it begins.
+    // The printer frame beside the drive box is read where it begins; its options are one stop,
+    // at the chosen one.
     EXPECT_EQ(forms::testing::tabWalk(w),
-              (std::vector<std::string>{"txtEditor", "cmdBrowse", "txtIOpath", "opt300", "opt600",
-                                        "opt1200", "Drive1", "Dir1", "cmdOK", "cmdCancel",
-                                        "cmdHelp"}));
+              (std::vector<std::string>{"txtEditor", "cmdBrowse", "txtIOpath", "opt600", "Drive1",
+                                        "Dir1", "cmdOK", "cmdCancel", "cmdHelp"}));
     EXPECT_TRUE(w->opt600->isChecked());
     EXPECT_EQ(forms::foreColour(w->opt600), QColor(0, 0, 255));
     EXPECT_EQ(forms::foreColour(w->opt300), QColor(0, 0, 0));

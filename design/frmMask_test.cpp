@@ -124,6 +124,7 @@ TEST_F(Manual, ExitWithADesignExportsTheSurveyThenAsks) {
     EXPECT_EQ(out->Label2->text(), "AB12data.svy output signal data file created");
     EXPECT_EQ(out->Label1->text(), " 60 lines were successfully exported");
     EXPECT_FALSE(out->Frame1->isHidden());
+    EXPECT_EQ(out->focusWidget(), out->Command1); // the window showed no control focused
     auto back = common::readSvyFile(dir / "data" / "farm" / "AB12data.svy");
     ASSERT_TRUE(back.ok) << back.message;
     EXPECT_EQ(back.file.numSites, 60);
@@ -132,6 +133,14 @@ TEST_F(Manual, ExitWithADesignExportsTheSurveyThenAsks) {
     out->Command2_Click(); // No: back to the program
     EXPECT_EQ(tp.ended, 0);
     st.survey.Sig1[0] = 99;
+    // Closed before its timer has written, the window writes nothing: its timer goes with it.
+    main->mnuExit_Click();
+    out = st.windows.find<frmOutFD>();
+    out->close();
+    EXPECT_FALSE(out->Timer1->isActive());
+    back = common::readSvyFile(dir / "data" / "farm" / "AB12data.svy");
+    EXPECT_NE(back.file.records[0][4], 99);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     main->mnuExit_Click();
     out = st.windows.find<frmOutFD>();
     out->Timer1_Timer();

@@ -81,6 +81,7 @@ bool frmOutFD::MakeOutF() {
                              forms::Buttons::OK, "TAVO-VEDI");
         Label2->setText("The survey data file could not be written.");
         Frame1->setVisible(true);
+        Command2->setFocus(); // back to the program, as the message says
         return false;
     }
     Label2->setText(QString::fromStdString(name + " output signal data file created"));
@@ -88,6 +89,7 @@ bool frmOutFD::MakeOutF() {
     Label1->setText(QString::fromStdString(rt::displayNumber(s.NumSites) + " lines were successfully exported"));
     forms::repaintNow(Label1);
     Frame1->setVisible(true);
+    Command1->setFocus();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/folderlist.h"
+#include "forms/listchoice.h"
 #include "main_view.h"
 
 #include <QGroupBox>
@@ -79,8 +80,8 @@ frmProject::frmProject(VediState& state, MainView& main) : st_(state), main_(mai
         [this](QChar c) { return Text1_KeyPress(c); }, &st_.dialogs());
     Text3->setKeyPress([this](QChar c) { return Text3_KeyPress(c); });
 
-    connect(List1, &QListWidget::itemClicked, this, &frmProject::List1_Click);
-    connect(List1, &QListWidget::currentRowChanged, this, &frmProject::List1_Click);
+    // The arrow keys choose a project as a click does; opening the window chooses none.
+    forms::onChoice(List1, [this] { List1_Click(); });
     connect(Command5, &QPushButton::clicked, this, &frmProject::Command5_Click);
     connect(Command3, &QPushButton::clicked, this, &frmProject::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &frmProject::Command4_Click);

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TAVO235: the suite's launcher.
 #include "TAVO211splash.h"
+#include "forms/window.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const forms::LastWindowRule lastWindow([] { QCoreApplication::exit(0); });
     QApplication::setApplicationDisplayName("TAVO235");
     forms::DesktopServices desktop;
     common::ProgramContext ctx(desktop.platform);

@@ -61,6 +61,7 @@ void FrmGraph::buildControls() {
     PictGW->setScale(-0.05, -0.05, 1.1, 1.1);
     PictGW->setMouseTracking(true);
     PictGW->installEventFilter(this);
+    PictGW->setAccessibleName("Raster map");
 
     auto button = [this](const char* name, const char* caption, const char* tip, int top,
                          int left = 5280, int width = 3000) {
@@ -138,6 +139,10 @@ void FrmGraph::buildControls() {
     connect(HScroll2, &forms::ScrollBar::Change, this, [this] { HScroll_Change(false); });
     connect(HScroll2, &forms::ScrollBar::Scroll, this, [this] { HScroll_Change(false); });
     connect(Timer1, &QTimer::timeout, this, &FrmGraph::Timer1_Timer);
+    // Closed while a boundary file waits to load (its timer stops with the window), the load
+    // ends as a cancelled one does: the hourglass goes at once, also while the window is kept
+    // for a message that is up.
+    connect(this, &FormWindow::unloaded, this, [this] { loading_.reset(); });
 }
 
 void FrmGraph::buildMenus() {
@@ -229,6 +234,7 @@ void FrmGraph::Command1_Click() {
     ClipMask.clear();
     Command3->setEnabled(true);
     Grid.reset(DataCols);
+    Command3->setFocus();
 }
 
 bool FrmGraph::frameSites() {
@@ -448,6 +454,8 @@ void FrmGraph::Command8_Click() {
     KernelX = HScroll1->value();
     KernelY = HScroll2->value();
     Kernel = raster::DefineKernal(KernelX, KernelY);
+    // The button just used has gone: the focus goes on to the next step, not round to the first.
+    Command4->setFocus();
 }
 
 void FrmGraph::Command4_Click() {
@@ -483,6 +491,9 @@ void FrmGraph::Command4_Click() {
     forms::markChosen(Option1, false);
     forms::markChosen(Option2, false);
     Frame1->setVisible(true);
+    // The next step is to accept the grid or not: the button just used has gone grey, and the
+    // focus it leaves must not fall on "Initialize Raster Window".
+    Option1->setFocus();
 }
 
 void FrmGraph::Option1_Click() {
@@ -509,10 +520,15 @@ void FrmGraph::Command9_Click() {
         mnuSpecs->setEnabled(true);
         Frame1->setVisible(false);
         setWindowTitle("Raster Map Display");
+        // Its buttons are done with: the map is what the window shows now, and the focus rests
+        // on it, the menus a key away, rather than nowhere.
+        PictGW->setFocusPolicy(Qt::StrongFocus);
+        PictGW->setFocus();
     } else if (Option2->isChecked()) {
         d.beep();
         d.msgBox("Please re-initialize the grid and begin again.", forms::Buttons::OK, Title);
         Frame1->setVisible(false);
+        Command1->setFocus();
     } else {
         d.beep();
         d.msgBox(" Attention: you need to indicate if the coverage area of grid interpolations\n"

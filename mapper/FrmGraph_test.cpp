@@ -94,8 +94,9 @@ TEST_F(Raster, StepsOneToSix) {
 
 // The kernel size is set by keyboard alone: Tab from "Set Kernal Size" stops on each bar and the
 // arrow and End keys move it as a drag does. The bars took no focus: a keyboard user was held
-// at 2 %.
-TEST_F(Raster, TheKernelBarsTakeTabAndKeys) {
+// at 2 %. Each step done leaves the focus on the next one's control, through to accepting the
+// grid: the focus fell back on "Initialize Raster Window", and Space started over.
+TEST_F(Raster, TheStepsFromTheKernelOnGoByKeyboard) {
     loadSurvey();
     g->Command1_Click();
     g->Command3_Click();
@@ -119,7 +120,18 @@ TEST_F(Raster, TheKernelBarsTakeTabAndKeys) {
     QTest::keyClick(g->Command8, Qt::Key_Space);
     EXPECT_EQ(g->KernelX, 3);
     EXPECT_EQ(g->KernelY, 14);
-    EXPECT_TRUE(g->Command4->isEnabled());
+    ASSERT_EQ(g->focusWidget(), g->Command4);
+    QTest::keyClick(g->Command4, Qt::Key_Space);
+    ASSERT_EQ(g->focusWidget(), g->Option1);
+    EXPECT_FALSE(g->Option1->isChecked());
+    QTest::keyClick(g->Option1, Qt::Key_Space);
+    QTest::keyClick(g->Option1, Qt::Key_Tab);
+    ASSERT_EQ(g->focusWidget(), g->Command9);
+    QTest::keyClick(g->Command9, Qt::Key_Space);
+    EXPECT_EQ(tp.dialogs.last().text,
+              "       Grid Interpolations Accepted\nYou may now specify a variable to Map");
+    // Its buttons done with, the map holds the focus: nothing held it.
+    EXPECT_EQ(g->focusWidget(), g->PictGW);
 }
 
 TEST_F(Raster, ClipSaveAndReload) {
@@ -211,12 +223,20 @@ TEST_F(Raster, BadBoundaryFilesChangeNothing) {
     EXPECT_FALSE(g->Command8->isVisibleTo(g));
     EXPECT_EQ(g->ClipMask.clippedNodes(), 0);
 
-    // A window closed while the load waits leaves no hourglass behind.
+    // A window closed while the load waits, also under a message that keeps it until the
+    // message returns, ends the load as a cancel does: no hourglass, nothing loaded after.
     tp.dialogs.answerFile(rt::Path(bad));
     g->Command6_Click();
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
-    g->mnuReturn_Click();
+    const QPointer<FrmGraph> closed(g);
+    tp.dialogs.whileNextShown([&] {
+        g->mnuReturn_Click();
+        EXPECT_FALSE(closed->Timer1->isActive());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    });
+    tp.dialogs.msgBox("Another window's message", forms::Buttons::OK, "x");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

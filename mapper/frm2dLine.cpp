@@ -2,6 +2,7 @@
 #include "frm2dLine.h"
 
 #include "common/helpwindow.h"
+#include "forms/accessible_names.h"
 #include "forms/controls.h"
 #include "mapper/transect_plot_view.h"
 #include "runtime/convert.h"
@@ -38,8 +39,8 @@ void frm2dLine::buildControls() {
         Combo1[static_cast<std::size_t>(i)] =
             place(new forms::ComboBox, combo.c_str(), 240, top, 3960, 315, Frame1);
         Combo1[static_cast<std::size_t>(i)]->setToolTip(comboTip[i]);
-        Combo1[static_cast<std::size_t>(i)]->setAccessibleName(
-            QString("%1 %2").arg(Label2->text()).arg(i + 1));
+        forms::nameByUnshownLabel(Combo1[static_cast<std::size_t>(i)],
+                                  QString("%1 %2").arg(Label2->text()).arg(i + 1));
         auto& b = RowButton[static_cast<std::size_t>(i)];
         b[0] = place(new QPushButton("<<"), (cmd + "0").c_str(), 4380, top, 540, 315, Frame1);
         b[0]->setToolTip(" decrement row number ");

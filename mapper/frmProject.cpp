@@ -4,6 +4,7 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/folderlist.h"
+#include "forms/listchoice.h"
 #include "mapper/data/import.h"
 #include "mapper/main_view.h"
 
@@ -72,9 +73,8 @@ frmProject::frmProject(MapState& state, MainView& main) : st_(state), main_(main
     Label4->setVisible(false);
     Label5->setVisible(false);
 
-    connect(List1, &QListWidget::itemClicked, this, &frmProject::List1_Click);
-    // The arrow keys choose a project as a click does.
-    connect(List1, &QListWidget::currentRowChanged, this, &frmProject::List1_Click);
+    // The arrow keys choose a project as a click does; opening the window chooses none.
+    forms::onChoice(List1, [this] { List1_Click(); });
     connect(Option1, &forms::OptionButton::Click, this, &frmProject::Option1_Click);
     connect(Option2, &forms::OptionButton::Click, this, &frmProject::Option2_Click);
     connect(Check1, &forms::CheckBox::Click, this, &frmProject::Check1_Click);

@@ -4,6 +4,7 @@
 #include "mapper/columns/frmOutput.h"
 #include "mapper/testfixture.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -286,6 +287,25 @@ TEST_F(Program, TheArrowKeysChooseTheProjectAndEnterImports) {
     EXPECT_EQ(st.windows.find<mapper::frmProject>(), nullptr);
     EXPECT_EQ(st.data.RowCount, 3);
     EXPECT_EQ(main->Label17->text(), "proj");
+}
+
+// Opening the window chooses no project: Browse stays grey, with an input kind chosen, until the
+// user picks a project. The list's first focus chose "alpha" before any key was pressed.
+TEST_F(Program, OpeningTheWindowChoosesNoProject) {
+    for (const char* project : {"alpha", "beta"})
+        std::filesystem::create_directories(dir.path() / "data" / project);
+    main->mnuProject_Click();
+    mapper::frmProject* w = st.windows.find<mapper::frmProject>();
+    ASSERT_NE(w, nullptr);
+    w->Option1->select();
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w->List1, &in);
+    EXPECT_FALSE(w->ProjectChosen);
+    EXPECT_FALSE(w->Command3->isEnabled());
+    QTest::keyClick(w->List1, Qt::Key_Space);
+    EXPECT_TRUE(w->ProjectChosen);
+    EXPECT_EQ(w->Label3->text(), "alpha");
+    EXPECT_TRUE(w->Command3->isEnabled());
 }
 
 // The import window as loaded, its hidden folder list set to the data folder: a screen reader

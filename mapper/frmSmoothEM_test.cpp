@@ -68,9 +68,9 @@ TEST_F(Filter, AddThenReplace) {
     frmSmoothEM* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Filter a raw Conductivity Data Column");
-    EXPECT_EQ(forms::testing::tabWalk(w),
-              (std::vector<std::string>{"optEMv", "optEMh", "txtEMn1", "txtEMn2", "HScroll1",
-                                        "txtFilter", "Command1", "Command2", "CHelp"}));
+    EXPECT_EQ(forms::testing::tabWalk(w), // the two options are one stop, at the chosen one
+              (std::vector<std::string>{"optEMv", "txtEMn1", "txtEMn2", "HScroll1", "txtFilter",
+                                        "Command1", "Command2", "CHelp"}));
     EXPECT_EQ(w->optEMv->text(), "EMv");
     EXPECT_TRUE(w->optEMh->isVisibleTo(w));
     EXPECT_EQ(w->txtEMn1->text(), "EMvsmooth");

@@ -14,9 +14,13 @@ fi
 packages=(cmake ninja-build g++ pkg-config ccache
           qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev valgrind
-          fonts-dejavu-core)
+          fonts-dejavu-core
+          # The tests on a desktop of their own (scripts/x11-session.sh): a virtual X server,
+          # a window manager, the session and accessibility buses, Qt's X11 platform, and the X
+          # server's own input for the user's clicks and keys.
+          xvfb openbox dbus at-spi2-core qt6-qpa-plugins libxcb1-dev libxcb-xtest0-dev)
 if [ "${1:-}" = run ]; then
-  packages+=(qt6-qpa-plugins xdg-utils)
+  packages+=(xdg-utils)
 fi
 if $list_only; then
   printf '%s\n' "${packages[@]}"

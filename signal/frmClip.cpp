@@ -65,6 +65,10 @@ frmClip::frmClip(QuendleState& state, MainView& main) : st_(state), main_(main) 
     picMapZoom->installEventFilter(this);
     picMapZoom->setCursor(Qt::CrossCursor);
     picMapZoom->setScale(-0.05, -0.05, 1.1, 1.1);
+    // Until a map is drawn the map is all the window shows: the focus rests on it, from where
+    // the menus are a key away, rather than nowhere.
+    picMapZoom->setFocusPolicy(Qt::StrongFocus);
+    picMapZoom->setAccessibleName("Survey map");
     setClientSizeTwips(9720, 7080);
 
     connect(cmdClipOn, &QPushButton::clicked, this, &frmClip::cmdClipOn_Click);
@@ -186,6 +190,7 @@ void frmClip::formLoad() {
         comboRow->setCurrentIndex(-1);
     }
     cmdDelete->setVisible(false);
+    picMapZoom->setFocus();
 }
 
 void frmClip::SetMapScale(bool equalScale) {
@@ -224,6 +229,9 @@ void frmClip::fullMap(bool equalScale) {
     SetMapScale(equalScale);
     DisplayMap();
     mnuZ->menuAction()->setEnabled(true);
+    // The controls come with the first map: the next step is theirs.
+    if (!frameClipC->isVisibleTo(this) && cmdClipOn->isEnabled())
+        cmdClipOn->setFocus();
     frameClipC->setVisible(true);
     frameLoc->setVisible(true);
     frameHLR->setVisible(true);

@@ -102,10 +102,13 @@ TEST_F(ClipWindow, OpensFromTheMenuWithOnlyTheViewsToChoose) {
     EXPECT_EQ(forms::foreColour(w->optUTM), QColor(forms::LightBlue));
     EXPECT_FALSE(w->cmdClipOff->isEnabled());
     EXPECT_TRUE(tp.dialogs.messages().empty());
+    // It opened with no control focused: the map holds the focus until a map brings controls.
+    EXPECT_EQ(w->focusWidget(), w->picMapZoom);
 
     // Mouse events on the map reach the read-out in map units: the top-left pixel is the
     // corner of the view, 5 % of the field beyond its west and north edges.
     w->mnuFullMapMax->trigger();
+    EXPECT_EQ(w->focusWidget(), w->cmdClipOn);
     QMouseEvent move(QEvent::MouseMove, QPointF(0, 0), QPointF(0, 0), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(w->picMapZoom, &move);

@@ -61,10 +61,10 @@ TEST_F(GenericWindow, OpensWithTheDefaultLayoutAndItsControls) {
     frmGeneric* w = st.windows.find<frmGeneric>();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Import a Generic Sensor File");
+    // The column formats are one stop, at the chosen one.
     EXPECT_EQ(forms::testing::tabWalk(w),
-              (std::vector<std::string>{"txtGFile", "cmdBrowse", "txtminEC", "optCF0", "optCF1",
-                                        "optCF2", "optCF3", "optCF4", "optCF5", "optCF6",
-                                        "optCF7", "cmdImport", "cmdCancel", "cmdHelp"}));
+              (std::vector<std::string>{"txtGFile", "cmdBrowse", "txtminEC", "optCF6", "cmdImport",
+                                        "cmdCancel", "cmdHelp"}));
     EXPECT_EQ(w->ColumnFormat, 7);
     EXPECT_TRUE(w->optCF[6]->isChecked());
     for (int i = 0; i < 8; ++i)

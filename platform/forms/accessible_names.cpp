@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <set>
 
 namespace forms {
 
@@ -66,6 +67,50 @@ bool standsFor(const QLabel* label, const QWidget* control, const QWidget* root)
     return l.top() < c.top() && l.left() < c.right() && c.left() < l.right();
 }
 
+// The label on a control's own row, the nearest to its left with no other control between: it
+// names the control before any label above, though a box may stand a pixel higher than its
+// caption and so come first in reading order (a help sentence over both would name it else).
+QLabel* labelBeside(QWidget* control) {
+    QWidget* parent = control->parentWidget();
+    if (!parent)
+        return nullptr;
+    const QRect c = control->geometry();
+    QLabel* nearest = nullptr;
+    int nearestRight = -1;
+    for (QObject* o : parent->children()) {
+        auto* l = qobject_cast<QLabel*>(o);
+        if (!l || l->isHidden() || l->text().trimmed().isEmpty())
+            continue;
+        const QRect g = l->geometry();
+        const int middle = g.center().y();
+        if (middle >= c.top() && middle <= c.bottom() && g.right() < c.left() &&
+            g.right() > nearestRight)
+            nearest = l, nearestRight = g.right();
+    }
+    if (!nearest)
+        return nullptr;
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w == control || w == nearest || w->isHidden() || w->isWindow())
+            continue;
+        const QRect g = w->geometry();
+        if (g.left() > nearestRight && g.right() < c.left() && g.bottom() >= c.top() &&
+            g.top() <= c.bottom())
+            return nullptr;
+    }
+    return nearest;
+}
+
+// Screen readers on Linux take a combo box's name from its current value and look for its label
+// among the labels whose buddy it is (the labelled-by relation): a label beside the control, in
+// the same container, becomes its buddy. One whose caption carries a shortcut mark does not:
+// with a buddy the mark would turn from shown text into an underline.
+void makeBuddy(QLabel* label, QWidget* control) {
+    if (label->parentWidget() == control->parentWidget() && !label->buddy() &&
+        !label->text().contains('&'))
+        label->setBuddy(control);
+}
+
 class Namer {
   public:
     Namer(QWidget* root, const ReadingOrder& order) : root_(root), order_(order) {}
@@ -73,13 +118,28 @@ class Namer {
     void walk(QWidget* container) {
         for (QWidget* w : order_(container)) {
             if (auto* l = qobject_cast<QLabel*>(w)) {
-                // A blank label stands between, naming nothing.
-                pending_ = spoken(l);
+                // A blank label stands between, naming nothing; a label that named the control
+                // beside it names nothing more.
+                pending_ = used_.count(l) ? QString() : spoken(l);
                 label_ = l;
             } else if (namedByLabel(w)) {
-                if (w->accessibleName().isEmpty() && !pending_.isEmpty() &&
-                    (!label_ || standsFor(label_, w, root_)))
+                if (!w->accessibleName().isEmpty()) {
+                    // A name the window gave after a label's caption: that label is its buddy.
+                    for (QLabel* l : w->parentWidget()->findChildren<QLabel*>(
+                             QString(), Qt::FindDirectChildrenOnly))
+                        if (!l->buddy() && spoken(l) == w->accessibleName().simplified())
+                            makeBuddy(l, w);
+                } else if (QLabel* beside = labelBeside(w); beside && !used_.count(beside)) {
+                    w->setAccessibleName(spoken(beside));
+                    used_.insert(beside);
+                    makeBuddy(beside, w);
+                } else if (!pending_.isEmpty() && (!label_ || standsFor(label_, w, root_))) {
                     w->setAccessibleName(pending_);
+                    if (label_) {
+                        used_.insert(label_);
+                        makeBuddy(label_, w);
+                    }
+                }
                 pending_.clear();
             } else if (compound(w) || qobject_cast<QAbstractButton*>(w) ||
                        !w->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -101,13 +161,22 @@ class Namer {
     QWidget* root_;
     const ReadingOrder& order_;
     QString pending_;               // the caption that names the next control, if it shows none
-    const QLabel* label_ = nullptr; // the label that shows it (none for a frame's title)
+    QLabel* label_ = nullptr;       // the label that shows it (none for a frame's title)
+    std::set<const QLabel*> used_;  // the labels that name a control already
 };
 
 } // namespace
 
 void nameControlsByLabels(QWidget* root, const ReadingOrder& order) {
     Namer(root, order).walk(root);
+}
+
+void nameByUnshownLabel(QWidget* control, const QString& caption) {
+    control->setAccessibleName(caption);
+    auto* label = new QLabel(caption, control->parentWidget());
+    label->setTextFormat(Qt::PlainText);
+    label->setVisible(false);
+    label->setBuddy(control);
 }
 
 } // namespace forms

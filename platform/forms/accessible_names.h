@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+class QString;
 class QWidget;
 
 namespace forms {
@@ -16,8 +17,16 @@ using ReadingOrder = std::function<std::vector<QWidget*>(QWidget*)>;
 // Walks the controls under root in reading order, a frame in its place among the controls around
 // it and its own controls together. A label's caption names the next control if that control
 // shows no caption of its own and nothing else stands between them; a frame's title names its
-// first control when no label inside the frame comes first. A control that has a name already
-// (set by its window) keeps it. Run on a window's first show, once its captions are set.
+// first control when no label inside the frame comes first. A label on the control's own row to
+// its left comes before any other. A control that has a name already (set by its window) keeps
+// it. A label that names a control beside it in the same container becomes its buddy, which is
+// where screen readers look for a combo box's label. Run on a window's first show, once its
+// captions are set.
 void nameControlsByLabels(QWidget* root, const ReadingOrder& order);
+
+// Names a control by a caption no label on screen shows (a column's heading and the row's
+// number): the name, and a label out of sight beside it as its buddy, since screen readers hear a
+// combo box by the labels whose buddy it is and not by its name.
+void nameByUnshownLabel(QWidget* control, const QString& caption);
 
 } // namespace forms

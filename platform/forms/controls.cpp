@@ -5,8 +5,10 @@
 #include "runtime/convert.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace forms {
 
@@ -86,11 +88,49 @@ double captionValue(const QLabel* l) {
     return rt::leadingValue(l->text().toStdString());
 }
 
+namespace {
+
+// The options chosen one at a time together with this one (this one included: its exclusive
+// button group, else the exclusive options beside it in its frame), top to bottom and left to
+// right.
+std::vector<QAbstractButton*> optionGroup(QAbstractButton* option) {
+    std::vector<QAbstractButton*> group;
+    if (const QButtonGroup* g = option->group(); g && g->exclusive()) {
+        const auto buttons = g->buttons();
+        group.assign(buttons.begin(), buttons.end());
+    } else if (option->autoExclusive() && option->parentWidget()) {
+        for (QObject* o : option->parentWidget()->children())
+            if (auto* b = qobject_cast<QAbstractButton*>(o);
+                b && b->autoExclusive() && b->isCheckable() && !b->group())
+                group.push_back(b);
+    } else {
+        group.push_back(option);
+    }
+    std::stable_sort(group.begin(), group.end(), [](const QWidget* a, const QWidget* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    return group;
+}
+
+} // namespace
+
+void setGroupTabStop(QAbstractButton* option) {
+    const std::vector<QAbstractButton*> group = optionGroup(option);
+    const auto chosen = std::find_if(group.begin(), group.end(),
+                                     [](const QAbstractButton* b) { return b->isChecked(); });
+    const QAbstractButton* stop = chosen != group.end() ? *chosen : group.front();
+    for (QAbstractButton* b : group)
+        b->setFocusPolicy(Qt::FocusPolicy(b == stop ? b->focusPolicy() | Qt::TabFocus
+                                                    : b->focusPolicy() & ~Qt::TabFocus));
+}
+
 OptionButton::OptionButton(const QString& caption, QWidget* parent)
     : QRadioButton(caption, parent) {
     connect(this, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            emit Click();
+        if (!on)
+            return;
+        setGroupTabStop(this);
+        emit Click();
     });
 }
 
@@ -106,6 +146,35 @@ void OptionButton::clear() {
     setAutoExclusive(false);
     setChecked(false);
     setAutoExclusive(excl);
+    setGroupTabStop(this);
+}
+
+// As on the desktop the suite's users know: an arrow key moves to the next option of the group
+// (the previous with Up and Left, round from the last to the first) and chooses it, as a click
+// would. The toolkit's own arrows choose only when the option they leave was chosen, so with
+// none chosen they wandered through the options choosing nothing.
+void OptionButton::keyPressEvent(QKeyEvent* e) {
+    const int key = e->key();
+    const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+    const bool arrow = forward || key == Qt::Key_Up || key == Qt::Key_Left;
+    if (!arrow || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QRadioButton::keyPressEvent(e);
+        return;
+    }
+    std::vector<QAbstractButton*> group = optionGroup(this);
+    std::erase_if(group, [this](const QAbstractButton* b) {
+        return b != this && !(b->isVisibleTo(window()) && b->isEnabled());
+    });
+    const auto at = std::find(group.begin(), group.end(), this);
+    const size_t n = group.size(), i = static_cast<size_t>(at - group.begin());
+    if (n > 1 && at != group.end()) {
+        QAbstractButton* to = group[forward ? (i + 1) % n : (i + n - 1) % n];
+        to->setFocus(Qt::OtherFocusReason);
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        if (!to->isChecked())
+            to->click();
+    }
+    e->accept();
 }
 
 CheckBox::CheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {

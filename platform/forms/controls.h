@@ -55,7 +55,12 @@ private:
 std::optional<std::int16_t> captionInt16(const QLabel* l);
 double captionValue(const QLabel* l);
 
-// Option button: Click when it becomes chosen, and when code chooses it again.
+// Tab stops at the chosen option of the option's group (its exclusive button group, else the
+// exclusive options beside it in its frame), or at its first while none is chosen.
+void setGroupTabStop(QAbstractButton* option);
+
+// Option button: Click when it becomes chosen, and when code chooses it again. Tab stops at
+// the chosen option of its group; the arrow keys move through the group, choosing.
 class OptionButton : public QRadioButton {
     Q_OBJECT
   public:
@@ -65,6 +70,9 @@ class OptionButton : public QRadioButton {
     void clear();
   signals:
     void Click();
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 // Check box: Click on every change of its value, by the user or by code.

@@ -4,6 +4,7 @@
 #include "forms/dialogs_detail.h"
 #include "forms/folderlist.h"
 #include "forms/grid.h"
+#include "forms/listchoice.h"
 #include "forms/picturebox.h"
 #include "forms/placement.h"
 #include "forms/printer.h"
@@ -30,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -159,6 +161,17 @@ public:
 };
 } // namespace
 
+namespace {
+// A window as the programs open theirs: shown, made active, and deleted once it closes.
+FormWindow* shownProgramWindow() {
+    auto* w = new FormWindow;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    w->activateWindow();
+    return w;
+}
+} // namespace
+
 TEST(Windows, OneInstancePerClassAndLoadRunsOnce) {
     Probe::loads = 0;
     WindowRegistry reg;
@@ -243,6 +256,80 @@ TEST(Windows, AWindowClosedUnderItsLoadStepsMessageFinishesTheStepAndGoes) {
         EXPECT_EQ(reg.find<TellingLoad>(), nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(made.isNull());
+    }
+}
+
+// A window closed while a message is up stays, hidden, until the message returns, so that the
+// code that asked finishes on it; meanwhile it does nothing of its own. Its timers ran on (a 20 ms
+// timer ten times) and its queued calls were delivered: the export window wrote its file from a
+// timer, the map window imported a boundary file, after the user had closed them.
+TEST(Windows, AWindowClosedUnderAMessageDoesNothingOfItsOwn) {
+    forms::testing::ScriptedDialogs d;
+    auto* w = shownProgramWindow();
+    const QPointer<FormWindow> alive(w);
+    auto* control = w->place(new QPushButton("Go"), "Command1", 120, 120, 1000, 375);
+    auto* timer = new QTimer(w);
+    timer->setInterval(5);
+    int ran = 0;
+    QObject::connect(timer, &QTimer::timeout, w, [&] { ++ran; });
+    QObject::connect(control, &QPushButton::clicked, w, [&] { ++ran; }, Qt::QueuedConnection);
+    timer->start();
+    d.whileNextShown([&] {
+        w->close();
+        ran = 0;
+        // What a handler still running on it may set going.
+        timer->start();
+        QMetaObject::invokeMethod(w, [&] { ++ran; }, Qt::QueuedConnection);
+        QTimer::singleShot(0, control, [&] { ++ran; });
+        control->click();
+        QTest::qWait(60); // the message stays up a while
+    });
+    d.msgBox("Writing the file ...", Buttons::OK, "x");
+    EXPECT_EQ(ran, 0);
+    ASSERT_FALSE(alive.isNull());
+    QTest::qWait(20);
+    EXPECT_EQ(ran, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+namespace {
+// A window whose unload step asks before it lets the window close.
+struct Asking : FormWindow {
+    int asked = 0;
+    bool formUnload() override {
+        ++asked;
+        return false;
+    }
+};
+} // namespace
+
+// A window closed while a message of its load step is up, before it was ever shown, has closed,
+// though it stays until the message returns: closed again meanwhile (its opener closing), it
+// neither asks again nor tells its closing again, which would close its children twice.
+TEST(Windows, AWindowKeptForItsMessageHasClosedAlready) {
+    const std::pair<const char*, std::function<void(FormWindow*)>> again[] = {
+        {"closed again", [](FormWindow* w) { w->close(); }},
+        {"closed by its opener", [](FormWindow* w) { w->closeWithoutAsking(); }},
+    };
+    for (const auto& [how, closeAgain] : again) {
+        SCOPED_TRACE(how);
+        forms::testing::ScriptedDialogs d;
+        auto* w = new Asking;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        const QPointer<Asking> alive(w);
+        int told = 0;
+        QObject::connect(w, &FormWindow::unloaded, [&] { ++told; });
+        d.whileNextShown([&] {
+            w->close();
+            closeAgain(w);
+        });
+        d.msgBox("Saved.", Buttons::OK, "x");
+        ASSERT_FALSE(alive.isNull());
+        EXPECT_EQ(alive->asked, 1);
+        EXPECT_EQ(told, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
     }
 }
 
@@ -462,7 +549,7 @@ TEST(Windows, APlacedWindowStaysAboveItsOpener) {
 
 // Openers near each edge of the laptop and desktop screens users have (a taskbar below):
 // the opened window keeps its offset where there is room and otherwise stops at the edge,
-// frame included; one larger than the screen opens at its top-left corner.
+// frame included; one larger than the screen fills it.
 TEST(Windows, PlacedWindowsOpenWhollyOnTheScreen) {
     struct Case {
         const char* name;
@@ -490,10 +577,6 @@ TEST(Windows, PlacedWindowsOpenWhollyOnTheScreen) {
             w.setClientSizeTwips(c.width, c.height); // sized after placing: kept at show
             w.show();
             const QRect frame = w.frameGeometry();
-            if (frame.width() > area.width() || frame.height() > area.height()) {
-                EXPECT_EQ(frame.topLeft(), area.topLeft());
-                continue;
-            }
             EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " "
                                               << frame.width() << "x" << frame.height();
             // Moved no further than needed.
@@ -504,6 +587,38 @@ TEST(Windows, PlacedWindowsOpenWhollyOnTheScreen) {
                         frame.bottom() == area.bottom());
         }
     }
+}
+
+// On a screen too small for a window (a laptop's at a large scale factor) the window fits the
+// screen and its client scrolls, following the focus; a window with room stays as designed. The
+// main windows stood past the screen's edges, their close buttons out of reach.
+TEST(Windows, AWindowLargerThanTheScreenFitsItAndScrolls) {
+    const QRect area(0, 0, 640, 400);
+    ScreenArea screen(area);
+    const std::pair<const char*, std::function<void(FormWindow&)>> kinds[] = {
+        {"sizeable", [](FormWindow&) {}},
+        {"of a fixed size", [](FormWindow& w) { w.setFixedSize(w.size()); }},
+    };
+    for (const auto& [what, make] : kinds) {
+        SCOPED_TRACE(what);
+        FormWindow w;
+        w.addMenu("mnuFile", "File");
+        w.setClientSizeTwips(11520, 7680);
+        auto* first = w.place(new QPushButton("First"), "Command1", 120, 120, 1000, 375);
+        auto* last = w.place(new QPushButton("Last"), "Command2", 10200, 7200, 1000, 375);
+        make(w);
+        w.show();
+        EXPECT_TRUE(area.contains(w.frameGeometry()));
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Tab);
+        ASSERT_EQ(w.focusWidget(), last);
+        EXPECT_FALSE(last->visibleRegion().isEmpty()) << "scrolled to the focus";
+    }
+    FormWindow fits;
+    fits.setClientSizeTwips(6000, 4000);
+    fits.show();
+    EXPECT_EQ(fits.size(), QSize(400, 267));
+    EXPECT_EQ(fits.findChild<QScrollArea*>(), nullptr);
 }
 
 // On X11 a window is framed only once shown: one placed before then at the screen's top would
@@ -558,11 +673,45 @@ TEST(Windows, TabGoesThroughAllControlsInReadingOrder) {
                                                "Check1", "Text4", "Text3", "CHelp", "cmdOK"}));
 }
 
+// A list's first focus puts its cursor on the first entry and chooses nothing (a project window
+// chose its first project on opening, before the user pressed a key); the user's click, arrow
+// key or Space chooses, the chosen entry current.
+TEST(Windows, AListChoosesOnlyWhatTheUserChooses) {
+    const std::pair<const char*, std::function<void(QListWidget&)>> ways[] = {
+        {"Space", [](QListWidget& l) { QTest::keyClick(&l, Qt::Key_Space); }},
+        {"Down", [](QListWidget& l) { QTest::keyClick(&l, Qt::Key_Down); }},
+        {"a click",
+         [](QListWidget& l) {
+             QTest::mouseClick(l.viewport(), Qt::LeftButton, {},
+                               l.visualItemRect(l.item(1)).center());
+         }},
+    };
+    const char* expected[] = {"alpha", "beta", "beta"};
+    for (std::size_t i = 0; i < std::size(ways); ++i) {
+        SCOPED_TRACE(ways[i].first);
+        FormWindow w;
+        w.setClientSizeTwips(4000, 3000);
+        auto* list = w.place(new QListWidget, "List1", 120, 120, 3000, 2000);
+        list->addItems({"alpha", "beta", "gamma"});
+        std::vector<QString> chosen;
+        forms::onChoice(list, [&] { chosen.push_back(list->currentItem()->text()); });
+        w.show();
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(list, &in);
+        ASSERT_EQ(list->currentRow(), 0) << "the cursor stands on the first entry";
+        EXPECT_TRUE(chosen.empty());
+        ways[i].second(*list);
+        EXPECT_EQ(chosen, std::vector<QString>{expected[i]});
+    }
+}
+
 // A screen reader names a control that shows no caption of its own by the label before it in
 // reading order, beside it or above it, in a frame as outside one; a frame's title names the
 // frame's first control when no label comes first. A label names only the control right after
 // it and beside or above it, never one past a button, out of its frame or in another column, and
-// a name the window gives stays.
+// a name the window gives stays. The label on a control's row comes first, though the box stands
+// a little higher than it and a help sentence above both. A label beside its control becomes its
+// buddy: screen readers take a combo box's label from there, not from its name.
 TEST(Windows, ControlsAreNamedByTheLabelsBeforeThem) {
     FormWindow w;
     w.setClientSizeTwips(9000, 6000);
@@ -590,6 +739,10 @@ TEST(Windows, ControlsAreNamedByTheLabelsBeforeThem) {
     w.place(new QLabel("Variable"), "Label8", 120, 4800, 2000, 255);
     w.place(new QLabel("Row #"), "Label9", 2400, 4800, 1000, 255);
     auto* variable = w.place(new ComboBox, "Combo2", 120, 5100, 2000, 315);
+    w.place(new QLabel("Tons of salt are estimated with a factor."), "Label10", 5400, 2000, 3500,
+            255);
+    auto* factor = w.place(new TextBox, "Text7", 6300, 2400, 1000, 285);
+    auto* factorLabel = w.place(new QLabel("Factor:"), "Label11", 5400, 2520, 800, 255);
     w.show();
     EXPECT_EQ(path->accessibleName(), "Path / Filename:");
     EXPECT_EQ(units->accessibleName(), "Units:");
@@ -603,10 +756,16 @@ TEST(Windows, ControlsAreNamedByTheLabelsBeforeThem) {
     EXPECT_EQ(pastButton->accessibleName(), "");
     EXPECT_EQ(captioned->accessibleName(), "");
     EXPECT_EQ(variable->accessibleName(), ""); // the heading of the next column is not its label
+    EXPECT_EQ(factor->accessibleName(), "Factor:");
+    EXPECT_EQ(factorLabel->buddy(), factor);
+    auto* unitsLabel = w.findChild<QLabel*>("Label2");
+    EXPECT_EQ(unitsLabel->buddy(), units);
+    EXPECT_EQ(forms::testing::announcedBy(units, forms::testing::toldOffscreen(units)), "Units:");
 }
 
 // What the walk over every window reports: a box that only its frame would name (its label is a
-// button's caption), a slider Tab
+// button's caption), a combo box whose label stands outside its container (it cannot be the
+// combo's buddy, and a screen reader hears the combo by its value), a slider Tab
 // never reaches, a box behind a multi-line box that keeps Tab for itself, and the entries of a
 // hidden list, which a screen reader would take for entries on screen.
 TEST(Windows, AccessProblemsNameWindowAndControl) {
@@ -620,6 +779,9 @@ TEST(Windows, AccessProblemsNameWindowAndControl) {
     w.place(new TextBox, "Text2", 1200, 700, 1500, 315, frame);
     auto* bar = w.place(new QScrollBar(Qt::Horizontal), "HScroll1", 120, 1800, 2000, 255);
     bar->setAccessibleName("Kernel size");
+    w.place(new QLabel("Palette:"), "Label2", 3300, 1800, 1000, 255);
+    auto* box = w.place(new QWidget, "Group1", 4400, 1800, 2000, 400);
+    w.place(new ComboBox, "Combo1", 0, 0, 1500, 315, box)->addItem("Greys");
     auto* notes = w.place(new QPlainTextEdit, "Text3", 120, 2200, 3000, 900);
     notes->setAccessibleName("Notes");
     auto* after = w.place(new TextBox, "Text4", 120, 3300, 1500, 315);
@@ -632,6 +794,7 @@ TEST(Windows, AccessProblemsNameWindowAndControl) {
     EXPECT_EQ(forms::testing::accessProblems(&w),
               (std::vector<std::string>{
                   "frmTest/Text1: has no accessible name (only its frame \"Levels\" would name it)",
+                  "frmTest/Combo1: is announced by no name",
                   "frmTest/HScroll1: takes no focus: Tab never reaches it",
                   "frmTest/Text4: Tab from the first control does not reach it",
                   "frmTest/Command1: Tab from the first control does not reach it",
@@ -674,6 +837,57 @@ TEST(Controls, ScrollBarsTakeTabAndMoveTheWayTheKeysPoint) {
         EXPECT_EQ(changes, 3);
         from = bar;
     }
+}
+
+// Options as on the desktop the users know: a group is one Tab stop, at its chosen option (its
+// first while none is chosen), and the arrow keys move through the group choosing, each choice a
+// click, round from the last option to the first and past one that is disabled. Tab stopped at a
+// group's first option whichever was chosen, and the arrows moved without choosing, so that what
+// a choice enables (a Browse button) stayed grey.
+TEST(Controls, ArrowKeysChooseOptionsAndTabStopsAtTheChosenOne) {
+    FormWindow w;
+    w.setClientSizeTwips(6000, 4000);
+    auto* before = w.place(new QPushButton("Before"), "Command1", 120, 120, 1000, 375);
+    auto* none = w.place(new QGroupBox("None chosen"), "Frame1", 120, 600, 2500, 1500);
+    auto* chosen = w.place(new QGroupBox("One chosen"), "Frame2", 3000, 600, 2500, 1500);
+    std::vector<OptionButton*> a, b;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = std::to_string(i);
+        a.push_back(w.place(new OptionButton(QString::fromStdString("a" + name)),
+                            ("a" + name).c_str(), 120, 240 + 360 * i, 2000, 285, none));
+        b.push_back(w.place(new OptionButton(QString::fromStdString("b" + name)),
+                            ("b" + name).c_str(), 120, 240 + 360 * i, 2000, 285, chosen));
+    }
+    a[1]->setEnabled(false);
+    b[1]->select();
+    auto* after = w.place(new QPushButton("After"), "Command2", 120, 3300, 1000, 375);
+    std::vector<std::string> clicks;
+    for (OptionButton* o : {a[0], a[1], a[2], b[0], b[1], b[2]})
+        QObject::connect(o, &OptionButton::Click,
+                         [&clicks, o] { clicks.push_back(o->objectName().toStdString()); });
+    w.show();
+
+    before->setFocus();
+    const std::vector<QWidget*> stops = {a[0], b[1], after};
+    for (QWidget* stop : stops) {
+        QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(w.focusWidget(), stop);
+    }
+    EXPECT_TRUE(clicks.empty()) << "Tab chooses nothing";
+
+    a[0]->setFocus();
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left})
+        QTest::keyClick(w.focusWidget(), k);
+    b[1]->setFocus();
+    QTest::keyClick(b[1], Qt::Key_Down);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"a2", "a0", "a2", "a0", "b2"}));
+    EXPECT_TRUE(a[0]->isChecked());
+    EXPECT_TRUE(b[2]->isChecked());
+    EXPECT_EQ(w.focusWidget(), b[2]);
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(w.focusWidget(), b[2]) << "the stop moved with the choice";
 }
 
 // A grid shows a table the keyboard reads with the arrow keys; Tab goes on to the next control.
@@ -963,53 +1177,72 @@ TEST(Dialogs, MessageBoxIsCentredOverTheWindowThatAsks) {
         << box.center().x() << "," << box.center().y();
 }
 
-namespace {
-// A window as the programs open theirs: shown, made active, and deleted once it closes.
-FormWindow* shownProgramWindow() {
-    auto* w = new FormWindow;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
-    w->activateWindow();
-    return w;
-}
-} // namespace
-
 // Every program window deletes itself on close. Closed while a dialog of its own is up (a screen
 // reader's Cancel, a timer, closing code), it must not be deleted in the middle of the dialog's
 // own loop, which would free a message box on the stack or a file dialog twice and leave the code
 // that asked running on a window that is gone: the dialog goes with its window and counts as
-// cancelled, and the window, hidden and unloaded, stays until the dialog has returned.
+// cancelled, and the window, hidden and unloaded, stays until the dialog has returned. The
+// scripted dialogs do as the real ones, and leave the answer scripted for a dialog that went
+// with its window to the next.
 TEST(Dialogs, AWindowClosedUnderItsOwnDialogLeavesTheProgramRunning) {
     tavotest::TempDir dir;
-    QtDialogs d;
+    QtDialogs real;
+    forms::testing::ScriptedDialogs scripted;
     FileDialogOptions opts;
     opts.folder = dir.path();
     opts.filter = "all files (*.*)|*.*";
-    const std::pair<const char*, std::function<bool()>> cases[] = {
-        {"question", [&] { return d.msgBox("Save?", Buttons::YesNo, "x") == Answer::No; }},
-        {"message", [&] { return d.msgBox("Saved.", Buttons::OK, "x") == Answer::OK; }},
-        {"open dialog", [&] { return !d.openFile(opts); }},
-        {"save dialog", [&] { return !d.saveFile(opts); }},
-        {"input box", [&] { return d.inputBox("Name?", "x", "abc").empty(); }},
-        {"colour dialog", [&] { return d.colourDialog(Qt::red) == QColor(Qt::red); }},
+    using Scripted = forms::testing::ScriptedDialogs;
+    const struct {
+        const char* what;
+        std::function<void(Scripted&)> script; // the scripted answer, for a dialog that takes one
+        std::function<bool(Dialogs&)> cancelled;
+    } kinds[] = {
+        {"question", [](Scripted& s) { s.answer(Answer::Yes); },
+         [](Dialogs& d) { return d.msgBox("Save?", Buttons::YesNo, "x") == Answer::No; }},
+        {"message", nullptr,
+         [](Dialogs& d) { return d.msgBox("Saved.", Buttons::OK, "x") == Answer::OK; }},
+        {"open dialog", [](Scripted& s) { s.answerFile(rt::Path("a.txt")); },
+         [&](Dialogs& d) { return !d.openFile(opts); }},
+        {"save dialog", [](Scripted& s) { s.answerFile(rt::Path("b.txt")); },
+         [&](Dialogs& d) { return !d.saveFile(opts); }},
+        {"input box", [](Scripted& s) { s.answerText("north"); },
+         [](Dialogs& d) { return d.inputBox("Name?", "x", "abc").empty(); }},
+        {"colour dialog", [](Scripted& s) { s.answerColour(Qt::blue); },
+         [](Dialogs& d) { return d.colourDialog(Qt::red) == QColor(Qt::red); }},
     };
-    for (const auto& [what, ask] : cases) {
-        SCOPED_TRACE(what);
-        auto* owner = shownProgramWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(owner));
-        const QPointer<FormWindow> alive(owner);
-        QPointer<QWidget> dialog;
-        whenModal([&dialog, owner](QWidget* w) {
-            dialog = w;
-            owner->close();
-        });
-        EXPECT_TRUE(ask()) << "answered as cancelled";
-        EXPECT_TRUE(dialog.isNull()) << "gone with its window";
-        ASSERT_FALSE(alive.isNull()) << "kept for the code that asked";
-        EXPECT_TRUE(alive->isUnloaded());
-        EXPECT_FALSE(alive->isVisible());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(alive.isNull());
+    for (Dialogs* dialogs : std::initializer_list<Dialogs*>{&real, &scripted}) {
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(std::string(dialogs == &real ? "real " : "scripted ") + k.what);
+            auto* owner = shownProgramWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(owner));
+            const QPointer<FormWindow> alive(owner);
+            QPointer<QWidget> dialog;
+            if (dialogs == &real) {
+                whenModal([&dialog, owner](QWidget* w) {
+                    dialog = w;
+                    owner->close();
+                });
+            } else {
+                if (k.script)
+                    k.script(scripted);
+                scripted.whileNextShown([owner] {
+                    owner->close();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                });
+            }
+            EXPECT_TRUE(k.cancelled(*dialogs)) << "answered as cancelled";
+            ASSERT_FALSE(alive.isNull()) << "kept for the code that asked";
+            EXPECT_TRUE(alive->isUnloaded());
+            EXPECT_FALSE(alive->isVisible());
+            if (dialogs == &real) {
+                EXPECT_TRUE(dialog.isNull()) << "gone with its window";
+            } else if (k.script) {
+                EXPECT_FALSE(k.cancelled(scripted)) << "the scripted answer waited for the next";
+                EXPECT_TRUE(scripted.scriptUsedUp());
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(alive.isNull());
+        }
     }
 }
 
@@ -1041,48 +1274,10 @@ TEST(Dialogs, AScriptedBoxGoesWithItsWindowAsTheRealOneDoes) {
     EXPECT_TRUE(d.scriptUsedUp());
 }
 
-// The scripted dialogs of every kind do as the real ones: one whose window closes while it is up
-// goes with it, answered as cancelled, and leaves its scripted answer for the next; the window
-// stays until the outermost dialog has returned, also when it closed under a dialog opened while
-// another was up.
-TEST(Dialogs, ScriptedDialogsGoWithTheirWindowWhichOutlivesThem) {
+// A window closed under a dialog opened while another was up stays until the outermost dialog
+// has returned.
+TEST(Dialogs, AWindowClosedUnderNestedDialogsStaysUntilTheOutermostReturns) {
     forms::testing::ScriptedDialogs d;
-    const FileDialogOptions opts;
-    const struct {
-        const char* what;
-        std::function<void()> script;
-        std::function<bool()> cancelled;
-    } cases[] = {
-        {"question", [&] { d.answer(Answer::Yes); },
-         [&] { return d.msgBox("Save?", Buttons::YesNo, "x") == Answer::No; }},
-        {"input box", [&] { d.answerText("north"); },
-         [&] { return d.inputBox("Name?", "x", "abc").empty(); }},
-        {"open dialog", [&] { d.answerFile(rt::Path("a.txt")); },
-         [&] { return !d.openFile(opts); }},
-        {"save dialog", [&] { d.answerFile(rt::Path("b.txt")); },
-         [&] { return !d.saveFile(opts); }},
-        {"colour dialog", [&] { d.answerColour(Qt::blue); },
-         [&] { return d.colourDialog(Qt::red) == QColor(Qt::red); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto* owner = shownProgramWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(owner));
-        const QPointer<FormWindow> alive(owner);
-        c.script();
-        d.whileNextShown([owner] {
-            owner->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        });
-        EXPECT_TRUE(c.cancelled());
-        ASSERT_FALSE(alive.isNull());
-        EXPECT_TRUE(alive->isUnloaded());
-        EXPECT_FALSE(c.cancelled()) << "the scripted answer waited for the next one";
-        EXPECT_TRUE(d.scriptUsedUp());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(alive.isNull());
-    }
-
     auto* owner = new FormWindow;
     owner->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<FormWindow> alive(owner);

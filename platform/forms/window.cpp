@@ -3,6 +3,9 @@
 
 #include "accessible_names.h"
 #include "captionfit.h"
+#include "listchoice.h"
+#include "controls.h"
+#include "coverage.h"
 #include "dialogs_detail.h"
 #include "opener_view.h"
 #include "placement.h"
@@ -12,11 +15,15 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -37,12 +44,24 @@ void FormWindow::setClientSizeTwips(int width, int height) {
         h += menuWidget()->sizeHint().height();
     resize(px(width), h);
     client_->setMinimumSize(px(width), px(height));
+    if (shownOnce_)
+        fitScreen();
 }
 
 void FormWindow::placeFrom(const QWidget* opener, int dxTwips, int dyTwips) {
     const QPoint o = opener ? opener->pos() : QPoint(0, 0);
     wanted_ = QPoint(o.x() + px(dxTwips), o.y() + px(dyTwips));
     opener_ = opener;
+    worksFor_ = opener;
+    // The toolkit tells the window manager of a transient parent (WM_TRANSIENT_FOR on X11) only
+    // for a dialog-type window; as one it keeps the frame and buttons of any other window.
+    if (isWindow() && windowType() != Qt::Dialog) {
+        const bool shown = isVisible();
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog |
+                       Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        if (shown)
+            show();
+    }
     keepOnScreen();
     stayAboveOpener();
 }
@@ -107,6 +126,44 @@ ScreenArea::ScreenArea(const QRect& area) : previous_(screenAreaOverride) {
 
 ScreenArea::~ScreenArea() { screenAreaOverride = previous_; }
 
+// Controls stand where the window's design puts them, at fixed places: on a screen too small for
+// the window (a laptop at a large scale factor) the client scrolls inside a window that fits.
+void FormWindow::fitScreen() {
+    const QRect area = availableScreenArea(this);
+    if (area.isEmpty() || !isWindow())
+        return;
+    const QSize room = area.size().shrunkBy(frameMargins(this)).expandedTo(QSize(1, 1));
+    QSize fitted = size().boundedTo(room);
+    if (fitted == size())
+        return;
+    // Where there is room, the window widens (or heightens) by the scroll bar that its other
+    // side needs, so that the client does not scroll both ways for want of it.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (fitted.height() < size().height() && fitted.width() == size().width())
+        fitted.setWidth(std::min(room.width(), fitted.width() + bar));
+    else if (fitted.width() < size().width() && fitted.height() == size().height())
+        fitted.setHeight(std::min(room.height(), fitted.height() + bar));
+    if (!scroll_) {
+        const QSize before = size();
+        scroll_ = new QScrollArea;
+        scroll_->setObjectName("clientScroll");
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setFocusPolicy(Qt::NoFocus);
+        scroll_->setWidgetResizable(true);
+        scroll_->setWidget(takeCentralWidget());
+        setCentralWidget(scroll_);
+        // Taken out of the window and put back while it shows.
+        client_->show();
+        scroll_->show();
+        resize(before);
+    }
+    if (minimumSize() == maximumSize())
+        setFixedSize(fitted);
+    else
+        setMinimumSize(minimumSize().boundedTo(fitted));
+    resize(fitted);
+}
+
 void FormWindow::keepOnScreen() {
     // A window not yet shown has no frame yet: the opener's shows how large it will be.
     QMargins m = frameMargins(this);
@@ -165,6 +222,41 @@ void FormWindow::closeWithoutAsking() {
     close();
 }
 
+namespace {
+
+int closedWindows = 0; // windows closed and not yet deleted
+
+// A closed window does nothing more of its own accord, also while it is kept for the dialogs
+// that run: a timer of its own or a call queued to it or to one of its controls (a repaint, a
+// queued signal) is dropped. What a handler still running on it does is that handler's.
+class ClosedWindowsRest : public QObject {
+  public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (closedWindows == 0 || (e->type() != QEvent::Timer && e->type() != QEvent::MetaCall))
+            return false;
+        for (QObject* p = o; p; p = p->parent())
+            if (auto* f = qobject_cast<FormWindow*>(p))
+                return f->isUnloaded();
+        return false;
+    }
+};
+
+void restWhenClosed() {
+    static QPointer<ClosedWindowsRest> rest;
+    if (!rest && qApp) {
+        rest = new ClosedWindowsRest;
+        rest->setParent(qApp);
+        qApp->installEventFilter(rest);
+    }
+}
+
+} // namespace
+
+FormWindow::~FormWindow() {
+    if (unloaded_)
+        --closedWindows;
+}
+
 void FormWindow::closeEvent(QCloseEvent* e) {
     // Closed before, and kept only until the dialogs running have returned: its unload step
     // has run and its closing has been told.
@@ -177,19 +269,48 @@ void FormWindow::closeEvent(QCloseEvent* e) {
         return;
     }
     unloaded_ = true;
+    ++closedWindows;
+    restWhenClosed();
     e->accept();
+    // What its timers were doing ends as a cancel would end it: nothing more is written or
+    // asked from a window the user has closed.
+    for (QTimer* t : findChildren<QTimer*>())
+        t->stop();
     keepUntilDialogsReturn(this);
     // Its own boxes and dialogs go with it, answered as cancelled, so that the code that asked
     // goes on (on this window, still there) at once.
     for (QDialog* d : findChildren<QDialog*>())
         if (d->isVisible())
             d->reject();
+    handFocusBack();
     emit unloaded();
+}
+
+// The window it worked for takes the focus back, as on any desktop, rather than whichever window
+// the window manager falls back to; the control that had the focus there shows it.
+void FormWindow::handFocusBack() {
+    QWidget* to = worksFor_ ? worksFor_->window() : nullptr;
+    if (!to || to == this || QApplication::activeWindow() != this || !to->isVisible() ||
+        to->isMinimized() || !isOpenWindow(to))
+        return;
+    to->raise();
+    to->activateWindow();
+    if (QWidget* f = to->focusWidget(); !f || !f->isVisible() || !f->isEnabled()) {
+        for (QWidget* w = to->nextInFocusChain(); w && w != to; w = w->nextInFocusChain())
+            if (to->isAncestorOf(w) && w->isVisibleTo(to) && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
+    }
+    to->setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void FormWindow::heldDataChanged(unsigned) { closeWithoutAsking(); }
 
 void FormWindow::closeWith(QWidget* opener) {
+    if (!worksFor_)
+        worksFor_ = opener;
     if (!isOpenWindow(opener)) {
         closeWithoutAsking();
         return;
@@ -215,9 +336,11 @@ void FormWindow::setEscapeButton(QAbstractButton* b) {
 
 void FormWindow::showEvent(QShowEvent* e) {
     stayAboveOpener();
+    followCoverage(this);
     if (!shownOnce_) {
         shownOnce_ = true;
         fitCaptions(client_);
+        fitScreen();
         // The size may have changed since the window was placed (unless moved since).
         if (wanted_ && pos() == placedAt_)
             keepOnScreen();
@@ -270,6 +393,7 @@ void FormWindow::frameArrived() {
     if (m.isNull())
         return;
     frameKnown_ = true;
+    fitScreen();
     const QPoint to = placedOnceFramed(geometry(), m, placedAt_, wanted_,
                                        availableScreenArea(this));
     if (to != pos())
@@ -349,8 +473,8 @@ std::vector<QWidget*> readingOrder(QWidget* container) {
     return out;
 }
 
-// An option of a group takes Tab only while it is the chosen one (the toolkit moves the stop
-// when an option gains focus), yet keeps its place for when it is chosen.
+// A group of options is one Tab stop, at its chosen option (setGroupTabStop): each option keeps
+// its place in the order for when it is the stop.
 bool isGroupedOption(const QWidget* w) {
     auto* o = qobject_cast<const QRadioButton*>(w);
     return o && o->autoExclusive();
@@ -368,11 +492,72 @@ void collectFocusable(QWidget* container, std::vector<QWidget*>& out) {
 
 } // namespace
 
+void onChoice(QListWidget* list, const std::function<void()>& chosen) {
+    // A user's choice selects the entry, made current first (an arrow key, a click) or current
+    // already (Space); the first focus makes an entry current without selecting it.
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [list, chosen] {
+        if (QListWidgetItem* it = list->currentItem(); it && it->isSelected())
+            chosen();
+    });
+}
+
 void setReadingTabOrder(QWidget* root) {
     std::vector<QWidget*> chain;
     collectFocusable(root, chain);
     for (size_t i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
+    for (QWidget* w : chain)
+        if (isGroupedOption(w))
+            setGroupTabStop(static_cast<QRadioButton*>(w));
+}
+
+namespace {
+
+bool isShownWindow(const QWidget* w) {
+    const Qt::WindowType t = w->windowType();
+    return w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen) && t != Qt::Popup &&
+           t != Qt::ToolTip && t != Qt::Desktop;
+}
+
+// Hears every window that hides; once the step that hid it has finished and no window is shown,
+// the program ends.
+class LastWindowWatch : public QObject {
+  public:
+    explicit LastWindowWatch(std::function<void()> end) : end_(std::move(end)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Hide && !pending_ && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->isWindow()) {
+            pending_ = true;
+            QMetaObject::invokeMethod(this, &LastWindowWatch::check, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+  private:
+    void check() {
+        pending_ = false;
+        const QWidgetList all = QApplication::topLevelWidgets();
+        if (std::none_of(all.begin(), all.end(), isShownWindow))
+            end_();
+    }
+    std::function<void()> end_;
+    bool pending_ = false;
+};
+
+} // namespace
+
+// The toolkit's own rule counts only windows without a transient parent, so that closing the main
+// window ended the program under every child it had placed.
+LastWindowRule::LastWindowRule(std::function<void()> end)
+    : watch_(new LastWindowWatch(std::move(end))),
+      qtRule_(QGuiApplication::quitOnLastWindowClosed()) {
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    qApp->installEventFilter(watch_);
+}
+
+LastWindowRule::~LastWindowRule() {
+    delete watch_;
+    QGuiApplication::setQuitOnLastWindowClosed(qtRule_);
 }
 
 void WindowRegistry::closeAll() {

@@ -14,6 +14,7 @@ class QMenu;
 class QMenuBar;
 class QAction;
 class QAbstractButton;
+class QScrollArea;
 
 namespace forms {
 
@@ -25,6 +26,7 @@ class FormWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit FormWindow(QWidget* parent = nullptr);
+    ~FormWindow() override;
 
     // The area that holds the controls, placed in twips.
     QWidget* client() const { return client_; }
@@ -32,8 +34,9 @@ public:
     // Left and top at the opener's left and top plus the offsets (which may be negative),
     // then moved as little as needed to lie wholly on the opener's screen, frame included. The
     // window keeps to the screen again when first shown, once its size is final. It works for
-    // its opener and stays above the opener's window (its transient parent), while remaining a
-    // window of its own that closes, moves and goes by itself.
+    // its opener and stays above the opener's window (its transient parent, which the window
+    // manager is told of), while remaining a window of its own that closes, moves, minimises
+    // and goes by itself; when it closes, the opener takes the focus back.
     void placeFrom(const QWidget* opener, int dxTwips, int dyTwips);
     void centreOnScreen();
     void setBackColour(const QColor& c);
@@ -71,7 +74,8 @@ public:
     void closeWithoutAsking();
     // True once the window has closed (its deletion may still be pending: a window closed while
     // a dialog runs is deleted once the outermost dialog has returned, so that the handler that
-    // asked finishes on it).
+    // asked finishes on it). A closed window acts no more of its own accord: its timers stop,
+    // and neither a timer nor a queued call reaches it or its controls.
     bool isUnloaded() const { return unloaded_; }
 
     // What of the program's data the window was opened on, as bits of the program's own kinds
@@ -105,9 +109,13 @@ protected:
     void keepOnScreen();
     void frameArrived();
     void stayAboveOpener();
+    void fitScreen();
+    void handFocusBack();
 
     QWidget* client_;
     QPointer<const QWidget> opener_;
+    QPointer<const QWidget> worksFor_; // the window it was placed from or closes with
+    QScrollArea* scroll_ = nullptr; // around the client while the screen is too small for it
     std::optional<QPoint> wanted_; // where placeFrom puts the frame when there is room
     QPoint placedAt_;
     QPointer<QAbstractButton> escape_;
@@ -139,9 +147,27 @@ private:
 };
 
 // Tab goes through every control that takes focus in reading order: row by row, left to right,
-// a frame in its place among the controls around it and its own controls together. Run on a
-// window's first show.
+// a frame in its place among the controls around it and its own controls together. A group of
+// options is one stop, at its chosen option (its first while none is chosen). Run on a window's
+// first show.
 void setReadingTabOrder(QWidget* root);
+
+// The program ends when its last window has closed, whichever windows opened which: a window
+// that works for another (a transient one) counts as any other, so closing the main window
+// leaves the program running for as long as one of its children is open. While it lives,
+// `end` runs once no window of the program is shown (after the step that closed the last one
+// has finished, so that a step may close one window and open another).
+class LastWindowRule {
+  public:
+    explicit LastWindowRule(std::function<void()> end);
+    ~LastWindowRule();
+    LastWindowRule(const LastWindowRule&) = delete;
+    LastWindowRule& operator=(const LastWindowRule&) = delete;
+
+  private:
+    QObject* watch_;
+    bool qtRule_;
+};
 
 // One instance per window class and program: showing an open window raises it without its
 // load step; showing a closed one builds it, runs its load step and shows it. A window that

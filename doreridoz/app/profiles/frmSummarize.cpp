@@ -82,6 +82,8 @@ frmSummarize::frmSummarize(CalState& state, MainView& main) : st_(state), main_(
                            375, 195, frameTofS);
         txt_TSw[k] = place(new forms::TextBox, "txt_TSw", 780 + 780 * k, 1580, 615, 285, frameTofS);
         txt_TSw[k]->setText("1.0");
+        // A weight is named by its row and its column: "SAF:" stands by the first alone.
+        txt_TSw[k]->setAccessibleName(Label7->text() + " " + lbl_TSd[k]->text());
     }
     frameTofS->setVisible(false);
 
@@ -227,6 +229,8 @@ void frmSummarize::SetTSMethodControls(int mode) {
     const int depths = st_.profileInfo.depths;
     for (int k = 0; k < 6; ++k) {
         txt_TSw[k]->setText("1.0");
+        // A weight is named by its row and its column: "SAF:" stands by the first alone.
+        txt_TSw[k]->setAccessibleName(Label7->text() + " " + lbl_TSd[k]->text());
         txt_TSw[k]->setVisible(k < depths);
         lbl_TSd[k]->setVisible(k < depths);
     }

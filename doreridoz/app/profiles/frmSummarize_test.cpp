@@ -5,6 +5,7 @@
 #include "doreridoz/data/profile_files.h"
 #include "doreridoz/data/profile_validation.h"
 #include "forms/controls.h"
+#include "forms/testing/accessibility.h"
 #include "doreridoz/app/profiles/proimport_fixture.h"
 #include "runtime/files.h"
 
@@ -65,6 +66,18 @@ struct Summary : doreridoz::testing::ProfileImport {
     }
     static bool shown(const QWidget* c, const QWidget* w) { return c->isVisibleTo(w); }
 };
+
+// A screen reader hears the tons-of-salt boxes by their captions: the factor box took the help
+// sentence above it for its name, and the weights past the first their frame's title.
+TEST_F(Summary, TheTonsOfSaltBoxesAreNamedByTheirCaptions) {
+    frmSummarize* w = openWith(cleanVuze(), ProfileType::Vuze, 1, 2);
+    ASSERT_NE(w, nullptr);
+    w->chkTonsSalt->click();
+    ASSERT_TRUE(shown(w->frameTofS, w));
+    EXPECT_EQ(w->txtTSF->accessibleName(), "Factor:");
+    EXPECT_EQ(w->txt_TSw[1]->accessibleName(), "SAF: D2");
+    EXPECT_EQ(forms::testing::nameProblems(w), std::vector<std::string>{});
+}
 
 TEST_F(Summary, BoundaryErrorsAreReportedAndNothingIsConvertedOrSaveable) {
     ProfileData d = cleanVuze();

@@ -15,6 +15,7 @@
 #include <QMetaEnum>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <set>
 
@@ -39,14 +40,19 @@ bool namedFromOutside(const QWidget* w) {
            qobject_cast<const QTextEdit*>(w);
 }
 
-// A part of a compound control (a list's scroll bar, a combo's own box) is that control's.
+// A part of a compound control (a list's scroll bar, a combo's own box) is that control's. What a
+// scroll area holds (a window's controls, scrolling on a small screen) is not the area's.
 bool partOfAnother(const QWidget* w, const QWidget* window) {
     if (w->objectName().startsWith("qt_"))
         return true;
-    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (auto* s = qobject_cast<const QScrollArea*>(p);
+            s && s->widget() && (s->widget() == w || s->widget()->isAncestorOf(w)))
+            continue;
         if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QComboBox*>(p) ||
             qobject_cast<const QAbstractSpinBox*>(p))
             return true;
+    }
     return false;
 }
 
@@ -74,16 +80,24 @@ bool hasBuddyLabel(const QWidget* w) {
     return false;
 }
 
-std::string nameProblem(QWidget* w) {
+std::string nameProblem(QWidget* w, const Telling& tell) {
     if (namedFromOutside(w)) {
         // Its name must be given to it: what the toolkit falls back on (a frame's title, a
         // combo's current text) does not say what the control is for.
-        if (!w->accessibleName().trimmed().isEmpty() || hasBuddyLabel(w))
-            return {};
-        const QString frame = frameTitle(w).trimmed();
-        return frame.isEmpty() ? "has no accessible name"
-                               : "has no accessible name (only its frame \"" + frame.toStdString() +
-                                     "\" would name it)";
+        const QString given = w->accessibleName().simplified();
+        if (given.isEmpty() && !hasBuddyLabel(w)) {
+            const QString frame = frameTitle(w).trimmed();
+            return frame.isEmpty() ? "has no accessible name"
+                                   : "has no accessible name (only its frame \"" +
+                                         frame.toStdString() + "\" would name it)";
+        }
+        const QString heard = announcedBy(w, tell(w));
+        if (heard.isEmpty())
+            return "is announced by no name";
+        if (!given.isEmpty() && heard != given)
+            return "is announced as \"" + heard.toStdString() + "\", not as \"" +
+                   given.toStdString() + "\"";
+        return {};
     }
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
     if (!iface || iface->text(QAccessible::Name).trimmed().isEmpty())
@@ -182,15 +196,41 @@ void checkItems(QWidget* window, QAccessibleInterface* iface, bool parentOnScree
 
 } // namespace
 
-std::vector<std::string> accessProblems(QWidget* window) {
+QString announcedBy(const QWidget* w, const Told& told) {
+    if (told.labelledByLabel || qobject_cast<const QComboBox*>(w))
+        return told.labelledBy.simplified();
+    return told.name.simplified();
+}
+
+Told toldOffscreen(QWidget* w) {
+    Told t;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    if (!iface)
+        return t;
+    t.name = iface->text(QAccessible::Name);
+    // What the accessibility bus offers as the labelled-by relation.
+    const auto labels = iface->relations(QAccessible::Label);
+    if (!labels.isEmpty() && labels.front().first) {
+        t.labelledBy = labels.front().first->text(QAccessible::Name);
+        t.labelledByLabel = labels.front().first->role() == QAccessible::StaticText;
+    }
+    return t;
+}
+
+std::vector<std::string> nameProblems(QWidget* window, const Telling& tell) {
     std::vector<std::string> out;
+    for (QWidget* w : controlsInView(window))
+        if (std::string p = nameProblem(w, tell); !p.empty())
+            out.push_back(where(window, w) + p);
+    return out;
+}
+
+std::vector<std::string> accessProblems(QWidget* window) {
     window->show();
     QApplication::processEvents();
+    std::vector<std::string> out = nameProblems(window);
 
     const std::vector<QWidget*> controls = controlsInView(window);
-    for (QWidget* w : controls)
-        if (std::string p = nameProblem(w); !p.empty())
-            out.push_back(where(window, w) + p);
 
     const std::set<QWidget*> stops = tabStops(window);
     for (QWidget* w : controls) {

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Windows as a real desktop runs them: an X server, the openbox window manager and the
+// accessibility bus (the test's desktop.x11 run, scripts/x11-session.sh). What the window
+// manager does with the program's windows cannot be seen offscreen: these tests skip there.
+#include "forms/testing/x11.h"
+#include "forms/window.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace forms;
+namespace x11 = forms::testing::x11;
+
+namespace {
+
+#define NEEDS_X11()                                                                                \
+    if (!x11::running())                                                                           \
+    GTEST_SKIP() << "runs on an X server: scripts/x11-session.sh"
+
+// A main window at the screen's top-left.
+struct MainWindow : FormWindow {
+    QPushButton* button;
+    MainWindow() {
+        setWindowTitle("main");
+        setClientSizeTwips(9000, 6000);
+        button = place(new QPushButton("Open"), "Command1", 120, 120, 1500, 375);
+        move(20, 20);
+    }
+};
+
+// A window as the programs open theirs: placed from its opener and deleted once it closes.
+FormWindow* openFrom(QWidget* opener, const char* title) {
+    auto* w = new FormWindow;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowTitle(title);
+    w->setClientSizeTwips(4000, 2500);
+    auto* close = w->place(new QPushButton("Close"), "Command1", 120, 120, 1500, 375);
+    QObject::connect(close, &QPushButton::clicked, w, &QWidget::close);
+    if (opener)
+        w->placeFrom(opener, 1500, 1200);
+    else
+        w->move(700, 300);
+    w->show();
+    return w;
+}
+
+bool becomesActive(const QWidget* w) {
+    return x11::waitFor([w] { return x11::isActive(w) && QApplication::activeWindow() == w; });
+}
+
+} // namespace
+
+// A child window stays above the window it was opened from, however the user brings that window
+// forward: a click on it, or the taskbar and Alt+Tab (which activate it). It minimises as a
+// window of its own does and comes back above its opener.
+TEST(Desktop, AChildStaysAboveItsOpener) {
+    NEEDS_X11();
+    const std::pair<const char*, std::function<void(QWidget&)>> ways[] = {
+        {"a click on the opener",
+         [](QWidget& o) { x11::click(o.mapToGlobal(QPoint(o.width() - 20, o.height() - 20))); }},
+        {"the taskbar or Alt+Tab", [](QWidget& o) { x11::activate(&o); }},
+    };
+    for (const auto& [how, bringForward] : ways) {
+        SCOPED_TRACE(how);
+        MainWindow opener;
+        opener.show();
+        ASSERT_TRUE(becomesActive(&opener));
+        const QPointer<FormWindow> child = openFrom(&opener, "child");
+        ASSERT_TRUE(becomesActive(child));
+        EXPECT_EQ(x11::transientFor(child), x11::id(&opener));
+        bringForward(opener);
+        ASSERT_TRUE(becomesActive(&opener));
+        EXPECT_TRUE(x11::waitFor([&] { return x11::stackedAbove(child, &opener); }, 2000));
+
+        x11::minimise(child);
+        EXPECT_TRUE(x11::waitFor([&] { return child->isMinimized(); }));
+        x11::activate(child);
+        EXPECT_TRUE(becomesActive(child));
+        EXPECT_TRUE(x11::stackedAbove(child, &opener));
+        child->close();
+    }
+}
+
+// Closing a window gives the focus back to the window it was opened from, whichever window the
+// user was in before, and the control there shows it has it: the window manager gave it to the
+// window used last, and a window given the focus back drew no focus on its control.
+TEST(Desktop, AClosedWindowHandsTheFocusBackToItsOpener) {
+    NEEDS_X11();
+    const std::pair<const char*, std::function<void(FormWindow*)>> closings[] = {
+        {"its close box", [](FormWindow* w) { x11::closeBox(w); }},
+        {"Alt+F4", [](FormWindow*) { x11::keys({x11::AltKey, x11::F4Key}); }},
+        {"a button of its own", [](FormWindow*) { x11::keys({x11::SpaceKey}); }},
+    };
+    for (const auto& [how, close] : closings) {
+        SCOPED_TRACE(how);
+        MainWindow main;
+        main.show();
+        ASSERT_TRUE(becomesActive(&main));
+        const QPointer<FormWindow> opener = openFrom(&main, "opener");
+        ASSERT_TRUE(becomesActive(opener));
+        auto* focused = opener->findChild<QPushButton*>("Command1");
+        focused->setFocus();
+        const QPointer<FormWindow> opened = openFrom(opener, "opened");
+        ASSERT_TRUE(becomesActive(opened));
+        // The user looks at the main window meanwhile, then comes back.
+        x11::activate(&main);
+        ASSERT_TRUE(becomesActive(&main));
+        x11::activate(opened);
+        ASSERT_TRUE(becomesActive(opened));
+        opened->findChild<QPushButton*>("Command1")->setFocus();
+
+        close(opened);
+        EXPECT_TRUE(x11::waitFor([&] { return opened.isNull(); }));
+        EXPECT_TRUE(becomesActive(opener));
+        EXPECT_TRUE(focused->hasFocus());
+        EXPECT_TRUE(opener->testAttribute(Qt::WA_KeyboardFocusChange)) << "its focus is drawn";
+        delete opener.data();
+    }
+}
+
+// Closing the main window leaves the other windows open, whether placed from it (transient for it)
+// or not, and the program runs on until the last of them has closed, through the close boxes
+// of the window manager and the program's own event loop. The toolkit's own rule counted no
+// transient window, so that the program ended with the main window under a child placed from it.
+TEST(Desktop, TheProgramEndsWithItsLastWindowWhicheverItIs) {
+    NEEDS_X11();
+    const LastWindowRule rule([] { QCoreApplication::exit(0); });
+    MainWindow main;
+    main.show();
+    ASSERT_TRUE(becomesActive(&main));
+    QWidget* placed = openFrom(&main, "placed");
+    const std::vector<QPointer<QWidget>> windows = {openFrom(nullptr, "not placed"), &main,
+                                                    placed};
+    ASSERT_TRUE(x11::waitFor([&] { return x11::stacking().size() == 3; }));
+
+    // One window closed at a time through its close box, each once the one before has gone.
+    size_t closed = 0;
+    std::vector<int> shownWhenClosing;
+    QTimer step;
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        if (closed == windows.size() || (closed > 0 && windows[closed - 1] &&
+                                         windows[closed - 1]->isVisible()))
+            return;
+        shownWhenClosing.push_back(static_cast<int>(
+            std::count_if(windows.begin(), windows.end(),
+                          [](const QPointer<QWidget>& w) { return w && w->isVisible(); })));
+        x11::closeBox(windows[closed++]);
+    });
+    step.start(10);
+    QTimer bound; // only a bound: the program ends well before
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    bound.start(30000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(closed, windows.size()) << "ended before its last window had closed";
+    EXPECT_EQ(shownWhenClosing, (std::vector<int>{3, 2, 1}));
+}
+
+// A screen reader hears when a window goes out of sight, covered wholly by a window it does not
+// work for (another program's) or minimised, and when it comes back: it was told the window was
+// showing while it stood hidden.
+TEST(Desktop, AScreenReaderKnowsWhenAWindowIsOutOfSight) {
+    NEEDS_X11();
+    namespace atspi = forms::testing::atspi;
+    MainWindow main;
+    main.show();
+    ASSERT_TRUE(becomesActive(&main));
+    const QPointer<FormWindow> child = openFrom(&main, "child");
+    ASSERT_TRUE(becomesActive(child));
+    EXPECT_TRUE(atspi::has(child, atspi::Showing));
+
+    FormWindow other;
+    other.setWindowTitle("another program");
+    other.setClientSizeTwips(15000, 9000);
+    other.move(0, 0);
+    other.show();
+    ASSERT_TRUE(becomesActive(&other));
+    EXPECT_TRUE(x11::waitFor([&] { return !atspi::has(child, atspi::Showing); }));
+    x11::activate(child);
+    ASSERT_TRUE(becomesActive(child));
+    EXPECT_TRUE(x11::waitFor([&] { return atspi::has(child, atspi::Showing); }));
+
+    x11::minimise(child);
+    EXPECT_TRUE(x11::waitFor([&] { return !atspi::has(child, atspi::Showing); }));
+    child->close();
+}
