@@ -43,12 +43,6 @@ constexpr std::size_t SuffixLength = 6;
 constexpr std::size_t MaxJournalBytes = std::size_t{1} << 20; // far beyond a group of a few files
 constexpr std::uint64_t MaxMembers = 10000;
 
-std::string hex(std::uint64_t v) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
-    return text;
-}
-
 bool isSuffix(std::string_view s) {
     return s.size() == SuffixLength && std::all_of(s.begin(), s.end(), [](char c) {
                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -113,12 +107,6 @@ Stands look(const Dir& d, const std::string& name, const Member& m, bool madeEmp
     return Stands::Other;
 }
 
-// What the user is told is there is there.
-bool surelyThere(const Dir& d, const std::string& name) {
-    struct stat st {};
-    return ::fstatat(d.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
 bool isThere(const Dir& d, const std::string& name) {
     struct stat st {};
     return ::fstatat(d.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ||
@@ -168,7 +156,7 @@ std::string journalBody(FileId folder, const std::vector<Member>& ms) {
     std::string s(JournalHeader);
     s += "folder " + idText(folder) + "\n" + std::to_string(ms.size()) + "\n";
     for (const Member& m : ms)
-        s += m.suffix + (m.hadOld ? " 1 " : " 0 ") + std::to_string(m.size) + " " + hex(m.sum) +
+        s += m.suffix + (m.hadOld ? " 1 " : " 0 ") + std::to_string(m.size) + " " + detail::hex16(m.sum) +
              " " + idText(m.made) + " " + idText(m.old) + " " + std::to_string(m.oldOwner) + " " +
              idText(m.dirId) + " " + std::to_string(m.name.size()) + " " + m.name + " " +
              std::to_string(m.file.size()) + " " + m.file + "\n";
@@ -176,7 +164,7 @@ std::string journalBody(FileId folder, const std::vector<Member>& ms) {
 }
 
 std::string sealLine(std::string_view body) {
-    return std::string(CheckLine) + hex(detail::seal(body)) + "\n";
+    return std::string(CheckLine) + detail::hex16(detail::seal(body)) + "\n";
 }
 
 // Reads a journal strictly: anything but the text journalBody writes is no journal.
@@ -221,17 +209,7 @@ class JournalReader {
         return v && literal(" ") ? v : std::nullopt;
     }
     std::optional<std::uint64_t> hexNumber() {
-        const std::string_view digits = take(16);
-        if (digits.size() != 16)
-            return std::nullopt;
-        std::uint64_t v = 0;
-        for (const char c : digits) {
-            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-            if (d < 0)
-                return std::nullopt;
-            v = v * 16 + static_cast<std::uint64_t>(d);
-        }
-        return v;
+        return detail::fromHex16(take(16));
     }
     std::string_view take(std::uint64_t n) {
         if (n > s_.size() - at_)

@@ -533,7 +533,8 @@ TEST_F(FileGroup, AnUnpackedOrCopiedJournalRemovesNothing) {
     EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
     EXPECT_EQ(in(copy), cutOff);
     EXPECT_EQ(contents(copy / "north.var"), "new var");
-    EXPECT_EQ(group(true, true), "old") << "the original is put right";
+    EXPECT_EQ(group(true, true), "old")
+        << "the project the save was cut off in gets its old files back";
     EXPECT_EQ(cut_off::notices.size(), 2u);
 }
 

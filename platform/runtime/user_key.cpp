@@ -63,22 +63,13 @@ constexpr std::size_t KeyTextBytes = 2 * KeyBytes + 1; // hex digits and a line 
 std::optional<UserKey> fromText(std::string_view text) {
     if (text.size() != KeyTextBytes || text.back() != '\n')
         return std::nullopt;
-    std::uint64_t half[2] = {0, 0};
-    for (std::size_t i = 0; i < 2 * KeyBytes; ++i) {
-        const char c = text[i];
-        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (d < 0)
-            return std::nullopt;
-        half[i / 16] = (half[i / 16] << 4) | static_cast<std::uint64_t>(d);
-    }
-    return UserKey{half[0], half[1]};
+    const std::optional<std::uint64_t> k0 = fromHex16(text.substr(0, 16));
+    const std::optional<std::uint64_t> k1 = fromHex16(text.substr(16, 16));
+    return k0 && k1 ? std::optional<UserKey>(UserKey{*k0, *k1}) : std::nullopt;
 }
 
 std::string toText(const UserKey& k) {
-    char text[KeyTextBytes + 1];
-    std::snprintf(text, sizeof text, "%016llx%016llx\n", static_cast<unsigned long long>(k.k0),
-                  static_cast<unsigned long long>(k.k1));
-    return text;
+    return hex16(k.k0) + hex16(k.k1) + "\n";
 }
 
 std::optional<UserKey> randomKey() {
@@ -185,6 +176,25 @@ std::optional<UserKey> storedKey(uid_t user, const std::string& base) {
 }
 
 } // namespace
+
+std::string hex16(std::uint64_t v) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+std::optional<std::uint64_t> fromHex16(std::string_view digits) {
+    if (digits.size() != 16)
+        return std::nullopt;
+    std::uint64_t v = 0;
+    for (const char c : digits) {
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (d < 0)
+            return std::nullopt;
+        v = v * 16 + static_cast<std::uint64_t>(d);
+    }
+    return v;
+}
 
 std::uint64_t sipHash(const UserKey& key, std::string_view bytes) {
     SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,

@@ -5,6 +5,8 @@
 // taken for one of this user's programs.
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace rt::detail {
@@ -23,6 +25,11 @@ std::uint64_t sipHash(const UserKey& key, std::string_view bytes);
 // serves: its records are this run's to put right, and any later run tells of them instead.
 // Asked again after the process changed its user or its settings folder, it answers for them.
 UserKey userKey();
+
+// A 64-bit number as the records write it, 16 lower-case hex digits, and read back: nothing else
+// is taken for one.
+std::string hex16(std::uint64_t v);
+std::optional<std::uint64_t> fromHex16(std::string_view digits);
 
 // The seal of a record under the running user's key.
 inline std::uint64_t seal(std::string_view bytes) {
