@@ -120,6 +120,11 @@ std::vector<rt::Path> Session::files() const {
             it.disable_recursion_pending();
             continue;
         }
+        // A user's file dialog shows no hidden file (a save's lock file, say): nor is one picked.
+        if (it->path().filename().string().starts_with(".")) {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (it->is_regular_file(ec) && it->path() != folder / LogName)
             out.push_back(it->path());
     }
