@@ -26,9 +26,11 @@ int runProgram(int argc, char** argv, const char* title, const char* helpCaption
     State state(desktop.platform);
     state.title = title;
     state.helpCaption = helpCaption;
-    // Before anything reads a project folder; a group that cannot be put right is told of.
+    // Before anything reads a project folder; what could not be put right is told once the
+    // recovery has returned, and so is what an earlier run did not live to show.
     forms::FileNotices notices(state.dialogs(), title);
     (void)rt::recoverProjectGroups(rt::currentDir());
+    notices.showPending();
     MainWindow main(state);
     state.mainWindow = &main;
     main.Form_Load();

@@ -6,6 +6,7 @@
 #include "design_files.h"
 #include "frmParse.h"
 #include "forms/controls.h"
+#include "forms/file_waits.h"
 #include "forms/picturebox.h"
 #include "main_view.h"
 #include "runtime/convert.h"
@@ -553,7 +554,7 @@ bool frmSRS::SaveSamInfo(int k, int n) {
         {folder / files.coordinatesName, files.coordinates},
         {folder / files.waypointsName, files.waypoints}};
     std::size_t failed = 0;
-    if (const rt::SysError e = rt::replaceFiles(out, &failed); e != rt::SysError::None) {
+    if (const rt::SysError e = forms::saveFiles(out, &failed); e != rt::SysError::None) {
         st_.dialogs().beep();
         st_.dialogs().msgBox("Error!  The design file could not be written:\n" +
                                  out[failed].first.string() + "\n" + rt::sysErrorText(e) +

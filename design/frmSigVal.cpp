@@ -3,6 +3,7 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
+#include "forms/file_waits.h"
 #include "frmSigDecorr.h"
 #include "infofile.h"
 #include "main_view.h"
@@ -212,7 +213,7 @@ void frmSigVal::acceptData() {
     const std::string infoName = st_.header.fieldId + "info.txt";
     files.emplace_back(folder / infoName, MakeInfoFile(s, folder / infoName, run));
     std::size_t failed = 0;
-    if (const rt::SysError e = rt::replaceFiles(files, &failed); e != rt::SysError::None) {
+    if (const rt::SysError e = forms::saveFiles(files, &failed); e != rt::SysError::None) {
         const bool info = failed + 1 == files.size();
         d.beep();
         d.msgBox(std::string(info ? "Error!  The survey information file could not be written:\n"

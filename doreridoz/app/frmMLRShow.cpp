@@ -7,6 +7,7 @@
 #include "doreridoz/regression/survey_prediction.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
+#include "forms/file_waits.h"
 #include "forms/processes.h"
 
 #include <QGroupBox>
@@ -234,7 +235,7 @@ void frmMLRShow::Command2_Click() {
         std::optional<std::string> prdBytes =
             varBytes ? rt::readOwnFile(source, common::MaxPrdFileBytes, &e) : std::nullopt;
         if (prdBytes)
-            e = rt::replaceFiles(
+            e = forms::saveFiles(
                 {{varName, std::move(*varBytes)}, {OutFileName, std::move(*prdBytes)}});
         if (e != rt::SysError::None) {
             warnFileHandling(e);

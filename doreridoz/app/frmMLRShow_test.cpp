@@ -3,6 +3,7 @@
 #include "doreridoz/app/mlr_fixture.h"
 #include "doreridoz/regression/survey_prediction.h"
 #include "forms/controls.h"
+#include "forms/file_waits.h"
 #include "runtime/files.h"
 #include "testing/own_file.h"
 
@@ -399,7 +400,7 @@ TEST_F(Viewer, SavesThePassFilesUnchanged) {
     s.levels = {1};
     s.bulk = true;
     s.N = 3;
-    ASSERT_EQ(surveySitePass(t, svy, s, hub.out).error, "");
+    ASSERT_EQ(surveySitePass(t, svy, s, hub.out, forms::saveFiles).error, "");
 
     frmMLRShow* w = openFromHub("sum");
     tp.dialogs.answerFile(dir.path() / "north.prd");

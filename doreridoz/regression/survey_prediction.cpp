@@ -306,7 +306,7 @@ void adoptSurveyPass(RegressionTables& t, SurveyPassData& d) {
 
 SurveyPassResult surveySitePass(RegressionTables& t, const DataRows& svy,
                                 const SurveyPassSettings& s, const rt::Path& outDir,
-                                const PassProgress& progress) {
+                                const SaveFiles& save, const PassProgress& progress) {
     SurveyPassData data = computeSurveyPass(t, svy, s, progress);
     if (!data.result.error.empty())
         return std::move(data.result);
@@ -316,7 +316,7 @@ SurveyPassResult surveySitePass(RegressionTables& t, const DataRows& svy,
         return std::move(data.result);
     }
     std::size_t failed = 0;
-    const rt::SysError e = rt::replaceFiles(pass.files, &failed);
+    const rt::SysError e = save(pass.files, &failed);
     if (e != rt::SysError::None) {
         data.result.error = passWriteError(pass.files[failed].first, e);
         return std::move(data.result);

@@ -118,12 +118,17 @@ std::string passWriteError(const rt::Path& file, rt::SysError e);
 // Takes the pass's (X'X)^-1 and field means into the tables, once its files are in place.
 void adoptSurveyPass(RegressionTables& t, SurveyPassData& d);
 
+// How the caller saves a group of files as one (the windows' save waits outside the save for a
+// folder another program holds); *failed, the file that could not be written.
+using SaveFiles = std::function<rt::SysError(
+    const std::vector<std::pair<rt::Path, std::string>>& files, std::size_t* failed)>;
+
 // The survey-site pass with its field means: recomputes (X'X)^-1 into t.fit.XtXInvMat,
-// predicts every site, writes regprd.tmp and regvar.tmp into outDir as one group and fills
-// t.FieldMeanTab. Checks everything first (a response name the files cannot hold included): on
-// failure neither the files nor the tables change.
+// predicts every site, writes regprd.tmp and regvar.tmp into outDir as one group through save
+// and fills t.FieldMeanTab. Checks everything first (a response name the files cannot hold
+// included): on failure neither the files nor the tables change.
 SurveyPassResult surveySitePass(RegressionTables& t, const DataRows& svy,
                                 const SurveyPassSettings& s, const rt::Path& outDir,
-                                const PassProgress& progress = {});
+                                const SaveFiles& save, const PassProgress& progress = {});
 
 } // namespace doreridoz::regression

@@ -17,6 +17,12 @@ namespace {
 
 using namespace doreridoz::regression;
 
+// The pass saves its files as one group, as the windows do.
+rt::SysError saveGroup(const std::vector<std::pair<rt::Path, std::string>>& files,
+                       std::size_t* failed) {
+    return rt::replaceFiles(files, failed);
+}
+
 // Grid survey with one signal: columns ID, status, X, Y, (unused), z1.
 RegressionTables gridTables(std::array<int, 9> terms) {
     RegressionTables t;
@@ -78,8 +84,8 @@ TEST(SurveyPrediction, RangeProbabilities) {
 TEST(SurveyPrediction, ConfidenceFactor) {
     const struct {
         double df, factor;
-    } cases[] = {{0, 0},       {0.4, 0},        {1, 12.706},     {10, 2.228},    {11, 2.20086},
-                 {20, 2.08584}, {30, 2.04191}, {60, 1.99973}, {61, 2.0}, {1e6, 2.0}};
+    } cases[] = {{0, 0},        {0.4, 0},      {1, 12.706},   {10, 2.228}, {11, 2.20086},
+                 {20, 2.08584}, {30, 2.04191}, {60, 1.99973}, {61, 2.0},   {1e6, 2.0}};
     for (const auto& c : cases)
         EXPECT_NEAR(CIFactor(c.df), c.factor, 5e-6) << c.df;
 }
@@ -91,15 +97,23 @@ TEST(SurveyPrediction, LimitsOfEachSoilVariable) {
         double v, result;
         int slot; // 0: not counted
     } cases[] = {
-        {SoilSalinity, false, -0.3, 0, 1},     {SoilSalinity, true, -0.3, -0.3, 0},
-        {SoilSalinity, false, 0, 0, 0},        {SoilTonsSalt, false, -1, 0, 2},
-        {SoilSaturationPct, false, 130, 125, 5}, {SoilSaturationPct, false, 125, 125, 0},
-        {SoilSaturationPct, false, 15, 15, 0}, {SoilSaturationPct, false, 14.9, 15, 4},
-        {SoilSaturationPct, true, 130, 130, 0}, {SoilClay, false, -2, 0, 6},
-        {SoilClay, false, 101, 100, 7},        {SoilOther, false, -50, -50, 0},
+        {SoilSalinity, false, -0.3, 0, 1},
+        {SoilSalinity, true, -0.3, -0.3, 0},
+        {SoilSalinity, false, 0, 0, 0},
+        {SoilTonsSalt, false, -1, 0, 2},
+        {SoilSaturationPct, false, 130, 125, 5},
+        {SoilSaturationPct, false, 125, 125, 0},
+        {SoilSaturationPct, false, 15, 15, 0},
+        {SoilSaturationPct, false, 14.9, 15, 4},
+        {SoilSaturationPct, true, 130, 130, 0},
+        {SoilClay, false, -2, 0, 6},
+        {SoilClay, false, 101, 100, 7},
+        {SoilOther, false, -50, -50, 0},
         // Leaching fraction K / salinity with K = 2: below K it is 1 and counted.
-        {SoilLeachingFraction, false, 1.5, 1, 3}, {SoilLeachingFraction, false, 2, 1, 0},
-        {SoilLeachingFraction, false, 8, 0.25, 0}, {SoilLeachingFraction, true, std::log(8), 0.25, 0},
+        {SoilLeachingFraction, false, 1.5, 1, 3},
+        {SoilLeachingFraction, false, 2, 1, 0},
+        {SoilLeachingFraction, false, 8, 0.25, 0},
+        {SoilLeachingFraction, true, std::log(8), 0.25, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.logged << " " << c.v);
@@ -142,7 +156,8 @@ struct SixSites {
             t.MLRXMat(i, 1) = 1;
             t.MLRXMat(i, 2) = Z1[static_cast<std::size_t>(i - 1)];
             Y(i, 1) = Y(i, 2) = Y1[static_cast<std::size_t>(i - 1)];
-            svy.push_back({11.0 + i, 0, 10.0 + 5 * i, 20.0 + i, 0, Z1[static_cast<std::size_t>(i - 1)]});
+            svy.push_back(
+                {11.0 + i, 0, 10.0 + 5 * i, 20.0 + i, 0, Z1[static_cast<std::size_t>(i - 1)]});
         }
         const double depth[] = {30};
         EXPECT_EQ(EstMLRModel(t.fit, Y, t.MLRXMat, 1, true, depth, {}), FitStatus::Ok);
@@ -155,13 +170,15 @@ struct SixSites {
         dir = mkdtemp(tmpl.data());
     }
     ~SixSites() { std::filesystem::remove_all(dir); }
-    std::string read(const char* name) const { return rt::readFile(dir / name, tavotest::AnyTestFile).value_or("<none>"); }
+    std::string read(const char* name) const {
+        return rt::readFile(dir / name, tavotest::AnyTestFile).value_or("<none>");
+    }
 };
 
 TEST(SurveyPass, SixSiteModelFieldMeanAndFiles) {
     SixSites f;
     std::vector<std::string> shown;
-    const SurveyPassResult r = surveySitePass(f.t, f.svy, f.s, f.dir,
+    const SurveyPassResult r = surveySitePass(f.t, f.svy, f.s, f.dir, saveGroup,
                                               [&](const std::string& s) { shown.push_back(s); });
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(shown, std::vector<std::string>{"Finished processing all 6 survey sites..."});
@@ -217,7 +234,7 @@ TEST(SurveyPass, LeachingFractionOfALoggedResponse) {
     // Every back-transformed prediction, exp(2.1)..exp(5.9), lies below K = 1000.
     f.s.LFNumerator = 1000;
     f.s.levels = {0.1, 0.5};
-    const SurveyPassResult r = surveySitePass(f.t, f.svy, f.s, f.dir);
+    const SurveyPassResult r = surveySitePass(f.t, f.svy, f.s, f.dir, saveGroup);
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.ResetCount[3], 12);
     const std::string prd = f.read(PredictionFileName);
@@ -231,7 +248,7 @@ TEST(SurveyPass, LeachingFractionOfALoggedResponse) {
     // The log tag and its labels for other soil variables of a logged response.
     SixSites g;
     g.t.MLRTerms[0] = 1;
-    ASSERT_EQ(surveySitePass(g.t, g.svy, g.s, g.dir).error, "");
+    ASSERT_EQ(surveySitePass(g.t, g.svy, g.s, g.dir, saveGroup).error, "");
     const std::string gp = g.read(PredictionFileName);
     EXPECT_EQ(gp.substr(0, gp.find("\r\n   12 ")),
               "6,2,\"G\",\"ECe\",\"log\"\r\n\"ln(ECe(30))\",\"ln(ECe(ave))\"");
@@ -243,7 +260,7 @@ TEST(SurveyPass, ProgressEveryTwentyFiveSites) {
         f.svy.resize(static_cast<std::size_t>(n), f.svy[0]);
         f.s.N = n;
         std::vector<std::string> shown;
-        ASSERT_EQ(surveySitePass(f.t, f.svy, f.s, f.dir,
+        ASSERT_EQ(surveySitePass(f.t, f.svy, f.s, f.dir, saveGroup,
                                  [&](const std::string& s) { shown.push_back(s); })
                       .error,
                   "");
@@ -265,7 +282,7 @@ TEST(SurveyPass, TransectRecordsCarryTheSurveysIdAndRow) {
     f.svy[1][0] = 12.5;
     f.svy[1][1] = 3.5;
     f.s.typeLetter = "T";
-    ASSERT_EQ(surveySitePass(f.t, f.svy, f.s, f.dir).error, "");
+    ASSERT_EQ(surveySitePass(f.t, f.svy, f.s, f.dir, saveGroup).error, "");
     const std::string prd = f.read(PredictionFileName);
     EXPECT_NE(prd.find("\r\n   12    3    15    21   2.1480  2.1480  \r\n"
                        "   12.5    3.5    20    22   4.0047  4.0047  \r\n"),
@@ -316,13 +333,13 @@ TEST(SurveyPass, FailuresChangeNothing) {
         SCOPED_TRACE(c.what);
         SixSites f;
         ASSERT_EQ(rt::replaceFiles({{f.dir / PredictionFileName, "old prd"},
-                                   {f.dir / VarianceFileName, "old var"}}),
+                                    {f.dir / VarianceFileName, "old var"}}),
                   rt::SysError::None);
         f.t.FieldMeanTab[0] = {9, 8};
         const Matrix inverse = Matrix::fromRows({{5}});
         f.t.fit.XtXInvMat = inverse;
         c.spoil(f);
-        const SurveyPassResult r = surveySitePass(f.t, f.svy, f.s, f.dir);
+        const SurveyPassResult r = surveySitePass(f.t, f.svy, f.s, f.dir, saveGroup);
         EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << r.error;
         EXPECT_EQ(f.read(PredictionFileName), "old prd");
         EXPECT_EQ(f.read(VarianceFileName), "old var");

@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
+#include <utility>
 #include <vector>
 
 namespace forms {
@@ -128,18 +129,31 @@ Answer QtDialogs::msgBox(const std::string& text, Buttons buttons, const std::st
                                                 : Answer::No;
 }
 
+namespace {
+FileNotices* installedNotices = nullptr;
+} // namespace
+
 FileNotices::FileNotices(Dialogs& dialogs, std::string title)
     : dialogs_(dialogs), title_(std::move(title)),
-      previous_(rt::setFileNoticeSink({&FileNotices::show, this})) {}
+      previous_(std::exchange(installedNotices, this)) {}
 
 FileNotices::~FileNotices() {
-    rt::setFileNoticeSink(previous_);
+    installedNotices = previous_;
 }
 
-void FileNotices::show(void* self, const std::string& text) {
-    auto* n = static_cast<FileNotices*>(self);
-    n->dialogs_.beep();
-    n->dialogs_.msgBox(text, Buttons::OK, n->title_);
+void FileNotices::showPending() {
+    // A box runs the program's events: a notice queued meanwhile is shown too.
+    for (std::vector<rt::FileNotice> ns; !(ns = rt::takeFileNotices()).empty();)
+        for (const rt::FileNotice& n : ns) {
+            dialogs_.beep();
+            dialogs_.msgBox(n.text, Buttons::OK, title_);
+            rt::fileNoticeShown(n);
+        }
+}
+
+void FileNotices::showInstalled() {
+    if (installedNotices)
+        installedNotices->showPending();
 }
 
 std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title,

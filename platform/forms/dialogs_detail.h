@@ -5,7 +5,7 @@
 // the programs' windows ask through dialogs.h.
 #pragma once
 #include "dialogs.h"
-#include "file_waits.h"
+#include "runtime/files.h"
 
 #include <QPointer>
 #include <QString>
@@ -44,22 +44,26 @@ template <class D> class OwnedDialog {
     QPointer<D> d_;
 };
 
-// While it lives, the user hears through these dialogs where the files of a group stand when
-// they could not all be put back (rt::replaceFiles on a disk that refuses the renames back), and
-// a save waiting for another program's lock keeps the program answering.
+// While it lives, what the file operations have to tell the user (a save of a group that could
+// not be finished, another user's cut-off save, a disk without locks) is shown through these
+// dialogs once the save or the start's recovery has returned, never inside it; each notice is
+// said to be shown only after its box, so that one the program did not live to show is shown at
+// the next start.
 class FileNotices {
   public:
     FileNotices(Dialogs& dialogs, std::string title);
     FileNotices(const FileNotices&) = delete;
     FileNotices& operator=(const FileNotices&) = delete;
     ~FileNotices();
+    // Shows every notice waiting, one box each, oldest first.
+    void showPending();
+    // The showPending of the one that lives (the latest made); nothing where none does.
+    static void showInstalled();
 
   private:
-    static void show(void* self, const std::string& text);
     Dialogs& dialogs_;
     std::string title_;
-    rt::FileNoticeSink previous_;
-    FileWaits waits_;
+    FileNotices* previous_;
 };
 
 // The real file dialog as it will be shown, not yet shown (what it lists can be checked).

@@ -3,41 +3,42 @@
 
 #include "controls.h"
 #include "dialogs.h"
+#include "dialogs_detail.h"
 
 #include <QEventLoop>
 #include <QTimer>
+#include <chrono>
+#include <memory>
 
 namespace forms {
 
-FileWaits::FileWaits() : previous_(rt::setLockWaitSink({&FileWaits::step, this})) {}
-
-FileWaits::~FileWaits() {
-    rt::setLockWaitSink(previous_);
-}
-
-void FileWaits::step(void* self, rt::LockWait step) {
-    auto* w = static_cast<FileWaits*>(self);
-    switch (step) {
-    case rt::LockWait::Starts:
-        if (w->depth_++ == 0) {
-            w->running_ = std::make_unique<DialogRun>();
-            w->cursor_ = std::make_unique<WaitCursor>();
+rt::SysError saveFiles(const std::vector<std::pair<rt::Path, std::string>>& files,
+                       std::size_t* failed) {
+    rt::SysError e = rt::SysError::FolderBusyHere;
+    {
+        const rt::SaveMark mark(files);
+        if (!mark.held()) {
+            if (failed)
+                *failed = 0;
+            return e;
         }
-        break;
-    case rt::LockWait::Goes: {
-        // The time between two tries, spent answering the window system.
-        QEventLoop pause;
-        QTimer::singleShot(20, &pause, &QEventLoop::quit);
-        pause.exec(QEventLoop::ExcludeUserInputEvents);
-        break;
-    }
-    case rt::LockWait::Ends:
-        if (--w->depth_ == 0) {
-            w->cursor_.reset();
-            w->running_.reset();
+        e = rt::replaceFiles(files, failed, &mark);
+        if (e == rt::SysError::FolderBusy) {
+            const auto until = std::chrono::steady_clock::now() +
+                               std::chrono::milliseconds(rt::busyWaitMilliseconds());
+            const DialogRun running;
+            const WaitCursor cursor;
+            while (e == rt::SysError::FolderBusy && std::chrono::steady_clock::now() < until) {
+                // The time between two tries, spent answering the window system.
+                QEventLoop pause;
+                QTimer::singleShot(20, &pause, &QEventLoop::quit);
+                pause.exec(QEventLoop::ExcludeUserInputEvents);
+                e = rt::replaceFiles(files, failed, &mark);
+            }
         }
-        break;
     }
+    FileNotices::showInstalled();
+    return e;
 }
 
 } // namespace forms

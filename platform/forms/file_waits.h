@@ -1,33 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A save kept waiting for another program's lock on a folder keeps the program answering.
+// A save of a group of files that keeps the program answering while another program holds up
+// its folder: the wait happens here, outside the save, never inside it.
 #pragma once
 #include "runtime/files.h"
 
-#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace forms {
 
-class DialogRun;
-class WaitCursor;
-
-// While it lives, a save that waits (up to ten seconds) for another program at work in its
-// folder shows the wait cursor and lets the program repaint, run its timers and queued calls
-// between two tries, user input held back until the wait is over. The wait counts as a dialog
-// running: a window closed meanwhile is kept until it is over.
-class FileWaits {
-  public:
-    FileWaits();
-    FileWaits(const FileWaits&) = delete;
-    FileWaits& operator=(const FileWaits&) = delete;
-    ~FileWaits();
-
-  private:
-    static void step(void* self, rt::LockWait step);
-    rt::LockWaitSink previous_;
-    // One wait may run inside another (a timer's save waits too): each keeps its own.
-    int depth_ = 0;
-    std::unique_ptr<WaitCursor> cursor_;
-    std::unique_ptr<DialogRun> running_;
-};
+// Saves a group as rt::replaceFiles does. While another program holds the folder's lock, the
+// save is tried again every 20 ms for up to 10 s (rt::busyWaitMilliseconds), then fails with
+// FolderBusy; between two tries the program repaints and runs its timers and queued calls under
+// the wait cursor, what the user types waiting until the wait is over, and the wait counts as a
+// dialog running (a window closed meanwhile is kept until it is over). All that time the folder
+// is this program's pending save: another save of the program there (one from a timer, say) is
+// refused with FolderBusyHere rather than overwritten by this one's older bytes. Once the save
+// has returned, the file operations' notices are shown (FileNotices).
+rt::SysError saveFiles(const std::vector<std::pair<rt::Path, std::string>>& files,
+                       std::size_t* failed = nullptr);
 
 } // namespace forms

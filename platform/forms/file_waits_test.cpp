@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/file_waits.h"
+
 #include "forms/dialogs_detail.h"
 #include "forms/testing/scripted.h"
 #include "runtime/files_testing.h"
@@ -7,6 +9,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QTimer>
+#include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -14,17 +17,31 @@
 
 namespace {
 
+// Another program at work in a folder: it holds the folder's lock file.
+struct OtherProgram {
+    explicit OtherProgram(const tavotest::TempDir& dir)
+        : fd(::open((dir / ".filegroup.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+    }
+    ~OtherProgram() { done(); }
+    void done() {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    int fd;
+};
+
 // A save kept waiting for another program's lock froze its window: no timer ran, no repaint, no
-// wait cursor, for the ten seconds it waited. While the program's dialogs are installed, the
-// wait answers the window system between two tries, under the wait cursor, and what the user
-// types waits for it.
+// wait cursor, for the ten seconds it waited. The wait happens outside the save: between two
+// tries the program answers the window system under the wait cursor, and what the user types
+// waits for it.
 TEST(FileWaits, AWaitingSaveKeepsTheProgramAnswering) {
     tavotest::TempDir dir;
     dir.write("north.prd", "old");
     forms::testing::ScriptedDialogs d;
     const forms::FileNotices notices(d, "TAVO-VEDI");
-    const int held = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0); // another program at work in the folder
+    const OtherProgram other(dir);
     const long long wait = rt::testing::setLockWait(300);
     int ticks = 0, underWaitCursor = 0;
     QTimer timer;
@@ -34,15 +51,80 @@ TEST(FileWaits, AWaitingSaveKeepsTheProgramAnswering) {
         underWaitCursor += c && c->shape() == Qt::WaitCursor;
     });
     timer.start(10);
-    EXPECT_EQ(rt::replaceFiles({{dir / "north.prd", "new"}}), rt::SysError::FolderBusy);
+    std::size_t failed = 9;
+    EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}, &failed), rt::SysError::FolderBusy);
     timer.stop();
     rt::testing::setLockWait(wait);
-    ::close(held);
+    EXPECT_EQ(failed, 0u);
     EXPECT_GT(ticks, 3);
     EXPECT_EQ(underWaitCursor, ticks);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(dir.read("north.prd"), "old");
     EXPECT_TRUE(d.messages().empty());
+}
+
+// While a save waited for another program's lock, a second save of the same folder from a
+// timer waited in a loop of its own, took the lock first and wrote; then the first wrote its
+// older bytes over it, both reporting success. The second is refused at once, group or single
+// file, and the first's bytes are what stands.
+TEST(FileWaits, ASaveAskedDuringAnothersWaitIsRefused) {
+    tavotest::TempDir dir;
+    dir.write("north.prd", "old prd");
+    dir.write("north.var", "old var");
+    OtherProgram other(dir);
+    rt::SysError second = rt::SysError::None, single = rt::SysError::None;
+    int tries = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++tries == 1) {
+            second = forms::saveFiles(
+                {{dir / "north.prd", "timer's prd"}, {dir / "north.var", "timer's var"}});
+            single = rt::replaceFile(dir / "north.var", "timer's var");
+        } else if (tries == 2) {
+            other.done(); // the other program finishes
+        }
+    });
+    timer.start(5);
+    EXPECT_EQ(
+        forms::saveFiles({{dir / "north.prd", "first prd"}, {dir / "north.var", "first var"}}),
+        rt::SysError::None);
+    timer.stop();
+    EXPECT_GE(tries, 2);
+    EXPECT_EQ(second, rt::SysError::FolderBusyHere);
+    EXPECT_EQ(single, rt::SysError::FolderBusyHere);
+    EXPECT_EQ(rt::sysErrorText(second), "This program is still saving files in this folder");
+    EXPECT_EQ(dir.read("north.prd"), "first prd");
+    EXPECT_EQ(dir.read("north.var"), "first var");
+    // Once it is done, the folder is the program's to save again.
+    EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "later prd"}}), rt::SysError::None);
+    EXPECT_EQ(rt::replaceFile(dir / "north.var", "later var"), rt::SysError::None);
+}
+
+// A notice of the file operations is shown through the program's own dialogs once the save has
+// returned, with a beep and the program's title, and no longer once the program ends.
+TEST(FileWaits, NoticesAreShownAfterTheSave) {
+    tavotest::TempDir dir;
+    forms::testing::ScriptedDialogs d;
+    const rt::testing::LockFunction flock = rt::testing::setLock([](int, int) {
+        errno = ENOLCK; // a disk without locks: told once
+        return -1;
+    });
+    {
+        const forms::FileNotices notices(d, "TAVO-VEDI");
+        EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::None);
+        ASSERT_EQ(d.messages().size(), 1u);
+        EXPECT_EQ(d.last().title, "TAVO-VEDI");
+        EXPECT_TRUE(d.last().beepBefore);
+        EXPECT_EQ(
+            d.last().text.rfind("The disk of " + dir.path().string() + " cannot lock files", 0),
+            0u);
+    }
+    EXPECT_EQ(forms::saveFiles({{dir / "other" / "north.prd", "new"}}), rt::SysError::PathNotFound);
+    std::filesystem::create_directory(dir / "other");
+    EXPECT_EQ(forms::saveFiles({{dir / "other" / "north.prd", "new"}}), rt::SysError::None);
+    rt::testing::setLock(flock);
+    EXPECT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(rt::takeFileNotices().size(), 1u) << "left for a program that shows it";
 }
 
 } // namespace

@@ -1294,28 +1294,6 @@ TEST(Dialogs, AWindowClosedUnderNestedDialogsStaysUntilTheOutermostReturns) {
     EXPECT_TRUE(alive.isNull());
 }
 
-// A group of files that could not be put back is told through the program's own dialogs while
-// they are installed, and no longer once the program ends.
-TEST(Dialogs, FileNoticesGoToTheProgramsDialogs) {
-    forms::testing::ScriptedDialogs d;
-    const rt::FileNoticeSink before = rt::setFileNoticeSink({});
-    rt::setFileNoticeSink(before);
-    {
-        FileNotices notices(d, "TAVO-VEDI");
-        const rt::FileNoticeSink sink = rt::setFileNoticeSink({});
-        rt::setFileNoticeSink(sink);
-        ASSERT_NE(sink.show, nullptr);
-        sink.show(sink.context, "north.var holds its new contents");
-    }
-    ASSERT_EQ(d.messages().size(), 1u);
-    EXPECT_EQ(d.last().text, "north.var holds its new contents");
-    EXPECT_EQ(d.last().title, "TAVO-VEDI");
-    EXPECT_TRUE(d.last().beepBefore);
-    const rt::FileNoticeSink after = rt::setFileNoticeSink(before);
-    EXPECT_EQ(after.show, before.show);
-    EXPECT_EQ(after.context, before.context);
-}
-
 TEST(Processes, AViewerThatEndsWithAnErrorIsReported) {
     tavotest::TempDir dir;
     dir.write("log.txt", "x");

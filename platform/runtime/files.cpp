@@ -280,9 +280,9 @@ namespace {
 std::atomic<int> writesBeforeFailure{-1};
 std::atomic<SysError> injectedFailure{SysError::None};
 
-} // namespace
-
-Path detail::followLinks(Path p) {
+// The file a name finally stands for, links followed: what this program remembers of its own
+// writes is known by it, whichever name led there.
+Path followLinks(Path p) {
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
         if (!fs::is_symlink(fs::symlink_status(p, ec)))
@@ -294,9 +294,6 @@ Path detail::followLinks(Path p) {
     }
     return p;
 }
-
-namespace {
-using detail::followLinks;
 
 int systemUnlink(int dir, const char* name) {
     return ::unlinkat(dir, name, 0);
@@ -310,12 +307,11 @@ std::atomic<testing::LockFunction> lockFunction{&::flock};
 constexpr long long UsualLockWait = 10000;
 std::atomic<long long> lockWait{UsualLockWait};
 std::atomic<testing::StepFunction> stepFunction{nullptr};
-LockWaitSink lockWaitSink;
 std::atomic<int> stepsTaken{0};
 } // namespace
 
-LockWaitSink setLockWaitSink(LockWaitSink sink) {
-    return std::exchange(lockWaitSink, sink);
+long long busyWaitMilliseconds() {
+    return lockWait.load();
 }
 
 void failWriteAfter(int successfulWrites, SysError error) {
@@ -372,33 +368,37 @@ SysError writeAll(int fd, std::string_view bytes) {
     return SysError::None;
 }
 
-SysError checkTarget(const Path& target, Target& t) {
-    const Path p = followLinks(target);
-    const Path dir = p.parent_path().empty() ? Path(".") : p.parent_path();
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec))
-        return SysError::PathNotFound;
-    if (fs::is_directory(p, ec))
-        return SysError::BadFileName;
+SysError checkTarget(const Dir& dir, const std::string& file, Target& t) {
     // A file the user marked read-only is kept as it is, even by an owner the system would let
     // replace it; an existing file's rights carry over to its new contents.
-    struct stat old {};
-    t.replacing = ::stat(p.c_str(), &old) == 0;
-    if (t.replacing && (old.st_mode & 0222) == 0)
+    t.replacing = ::fstatat(dir.fd(), file.c_str(), &t.was, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!t.replacing && errno != ENOENT)
+        return errnoError();
+    if (t.replacing && S_ISDIR(t.was.st_mode))
+        return SysError::BadFileName;
+    if (t.replacing && (t.was.st_mode & 0222) == 0)
         return SysError::PermissionDenied;
     if (t.replacing) {
-        t.mode = old.st_mode & 07777;
+        // In a folder whose sticky bit keeps users from replacing each other's files, the
+        // system refuses the rename onto another user's file: known before anything is written,
+        // so that a group never stops part way on it.
+        struct stat folder {};
+        const uid_t me = ::geteuid();
+        if (t.was.st_uid != me && me != 0 && ::fstat(dir.fd(), &folder) == 0 &&
+            (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != me)
+            return SysError::PermissionDenied;
+        t.mode = t.was.st_mode & 07777;
     } else {
         // A temporary file is made private to its owner; a new data file gets ordinary rights.
         const mode_t mask = ::umask(0);
         ::umask(mask);
         t.mode = 0666 & ~mask;
     }
-    t.final = p;
     return SysError::None;
 }
 
-SysError fillTemporary(int fd, const std::function<SysError(int fd)>& fill, const Target& t) {
+SysError fillTemporary(int fd, const std::function<SysError(int fd)>& fill, const Target& t,
+                       struct stat* made, FileId* id) {
     SysError e = injectedWriteFailure();
     if (e == SysError::None)
         e = fill(fd);
@@ -407,6 +407,16 @@ SysError fillTemporary(int fd, const std::function<SysError(int fd)>& fill, cons
         e = errnoError();
     if (e == SysError::None && ::fsync(fd) != 0)
         e = errnoError();
+    if (e == SysError::None && (made || id)) {
+        struct stat st {};
+        const FileId i = identify(fd, "", &st);
+        if (!i.known())
+            e = errnoError();
+        if (made)
+            *made = st;
+        if (id)
+            *id = i;
+    }
     // The descriptor is closed whatever failed before, or each failure leaks one.
     if (::close(fd) != 0 && e == SysError::None)
         e = errnoError();
@@ -418,12 +428,82 @@ Dir::~Dir() {
         ::close(fd_);
 }
 
-SysError Dir::openIn(const Dir& base, const Path& name) {
+SysError Dir::openIn(const Dir& base, const std::string& name) {
     if (fd_ >= 0)
         ::close(fd_);
-    path_ = name.is_absolute() ? name : (base.path() / name).lexically_normal();
-    fd_ = ::openat(base.fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return fd_ >= 0 ? SysError::None : errno == ENOENT ? SysError::PathNotFound : errnoError();
+    path_ = name == "/" ? Path("/") : (base.path() / name).lexically_normal();
+    fd_ = ::openat(base.fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    return fd_ >= 0                              ? SysError::None
+           : errno == ENOENT || errno == ENOTDIR ? SysError::PathNotFound
+           : errno == ELOOP                      ? SysError::BadFileName
+                                                 : errnoError();
+}
+
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+SysError reachName(const std::shared_ptr<Dir>& folder, const std::string& name, Reached& out) {
+    std::shared_ptr<Dir> at = folder;
+    std::vector<std::string> parts{name}; // the steps still to take, the next one last
+    const uid_t me = ::geteuid();
+    for (int hops = 0; !parts.empty();) {
+        const std::string part = std::move(parts.back());
+        parts.pop_back();
+        if (part.empty() || part == ".")
+            continue;
+        struct stat st {};
+        const bool there = ::fstatat(at->fd(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!there && errno != ENOENT)
+            return errnoError();
+        if (there && S_ISLNK(st.st_mode)) {
+            struct stat holder {};
+            if (::fstat(at->fd(), &holder) != 0)
+                return errnoError();
+            if (st.st_uid != me && st.st_uid != holder.st_uid)
+                return SysError::LinkNotFollowed;
+            if (++hops > 40)
+                return SysError::BadFileName; // a loop of links
+            std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1,
+                               '\0');
+            const ssize_t got = ::readlinkat(at->fd(), part.c_str(), target.data(), target.size());
+            if (got <= 0 || static_cast<std::size_t>(got) >= target.size())
+                return got < 0 ? errnoError() : SysError::BadFileName;
+            target.resize(static_cast<std::size_t>(got));
+            if (target[0] == '/') {
+                auto root = std::make_shared<Dir>();
+                if (SysError e = root->openIn(*at, "/"); e != SysError::None)
+                    return e;
+                at = std::move(root);
+            }
+            // The target's steps go first, in their order; what followed the link stays after.
+            std::vector<std::string> steps;
+            for (std::size_t from = 0; from <= target.size();) {
+                const std::size_t slash = std::min(target.find('/', from), target.size());
+                steps.push_back(target.substr(from, slash - from));
+                from = slash + 1;
+            }
+            // A link to a folder ("data/" or "..") names no file: the last step must be one.
+            if (parts.empty() &&
+                (steps.back().empty() || steps.back() == "." || steps.back() == ".."))
+                return SysError::BadFileName;
+            parts.insert(parts.end(), steps.rbegin(), steps.rend());
+            continue;
+        }
+        if (parts.empty()) {
+            out.dir = at;
+            out.file = part;
+            return SysError::None;
+        }
+        if (!there)
+            return SysError::PathNotFound;
+        auto next = std::make_shared<Dir>();
+        if (SysError e = next->openIn(*at, part); e != SysError::None)
+            return e;
+        at = std::move(next);
+    }
+    return SysError::BadFileName; // the name of a folder, not a file
 }
 
 FileId identify(int dirFd, const char* name, struct stat* st) {
@@ -479,10 +559,13 @@ std::string randomSuffix() {
 }
 
 std::string hiddenName(const std::string& name, const std::string& suffix) {
-    // "." before, "." and the suffix after, ".old" for the old copy.
-    if (name.size() + suffix.size() + 6 <= NAME_MAX)
+    // "." before, "." and the suffix after.
+    if (name.size() + suffix.size() + 2 <= NAME_MAX)
         return "." + name + "." + suffix;
-    return ".tavo." + suffix;
+    // One suffix serves every file of a group: the checksum tells two long names apart.
+    char sum[17];
+    std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(checksum(name)));
+    return ".tavo." + std::string(sum) + "." + suffix;
 }
 
 SysError renameIn(const Dir& from, const std::string& fromName, const Dir& to,
@@ -503,20 +586,8 @@ SysError syncDir(const Dir& folder) {
     return SysError::None;
 }
 
-bool lockWaitStep(LockWait step) {
-    const LockWaitSink sink = lockWaitSink;
-    if (!sink.step)
-        return false;
-    sink.step(sink.context, step);
-    return true;
-}
-
 int lockDescriptor(int fd, int operation) {
     return lockFunction.load()(fd, operation);
-}
-
-long long lockWaitMilliseconds() {
-    return lockWait.load();
 }
 
 void groupStep() {
@@ -603,17 +674,28 @@ SysError judgeOwn(int fd, const OwnWrites::Written& own,
 // rename, so that a failure never leaves half a file. The fill tallies what it writes, so that
 // the program knows the file for its own afterwards.
 SysError replaceWith(const Path& target, const std::function<SysError(int fd, Tally&)>& fill) {
+    const std::string name = target.filename().string();
+    if (!detail::isPlainName(name))
+        return SysError::BadFileName;
+    auto folder = std::make_shared<detail::Dir>();
+    if (SysError e = folder->open(target.parent_path()); e != SysError::None)
+        return e;
+    detail::Reached at;
+    if (SysError e = detail::reachName(folder, name, at); e != SysError::None)
+        return e;
+    const detail::Dir& dir = *at.dir;
+    // Not while a save of this program waits to write the same folder: it would write its
+    // older bytes over these.
+    if (detail::markedByOther(*folder, nullptr) ||
+        (at.dir != folder && detail::markedByOther(dir, nullptr)))
+        return SysError::FolderBusyHere;
     detail::Target t;
-    if (SysError e = detail::checkTarget(target, t); e != SysError::None)
+    if (SysError e = detail::checkTarget(dir, at.file, t); e != SysError::None)
         return e;
-    detail::Dir dir;
-    if (SysError e = dir.open(t.final.parent_path()); e != SysError::None)
-        return e;
-    const std::string name = t.final.filename().string();
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = detail::hiddenName(name, detail::randomSuffix());
+        temporary = detail::hiddenName(at.file, detail::randomSuffix());
         fd = ::openat(dir.fd(), temporary.c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0 && errno != EEXIST)
@@ -621,20 +703,16 @@ SysError replaceWith(const Path& target, const std::function<SysError(int fd, Ta
     }
     if (fd < 0)
         return errnoError();
-    const detail::FileId made = detail::identify(fd, "");
-    SysError e = made.known() ? SysError::None : errnoError();
     Tally tally;
+    detail::FileId made;
+    SysError e = detail::fillTemporary(
+        fd, [&](int out) { return fill(out, tally); }, t, nullptr, &made);
     if (e == SysError::None)
-        e = detail::fillTemporary(
-            fd, [&](int out) { return fill(out, tally); }, t);
-    else
-        ::close(fd);
-    if (e == SysError::None)
-        e = detail::renameIn(dir, temporary, dir, name);
+        e = detail::renameIn(dir, temporary, dir, at.file);
     if (e != SysError::None)
         (void)::unlinkat(dir.fd(), temporary.c_str(), 0);
     else
-        detail::rememberWrite(t.final, tally.size, tally.sum, made);
+        detail::rememberWrite(target, tally.size, tally.sum, made);
     return e;
 }
 
@@ -659,9 +737,9 @@ SysError copyWith(const Path& from, const Path& to, const std::optional<OwnWrite
 }
 } // namespace
 
-void detail::rememberWrite(const Path& final, std::uint64_t size, std::uint64_t sum, FileId id) {
+void detail::rememberWrite(const Path& given, std::uint64_t size, std::uint64_t sum, FileId id) {
     OwnWrites& w = ownWrites();
-    std::string key = ownKey(final);
+    std::string key = ownKey(given);
     const std::lock_guard<std::mutex> hold(w.lock);
     w.files[std::move(key)] = {size, sum, id, false};
 }

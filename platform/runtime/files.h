@@ -49,91 +49,98 @@ std::optional<std::string> readLeadingLines(const Path& p, std::size_t maxBytes,
 // Replaces (or creates) a file through a temporary file in the same folder and a rename,
 // so a failure never leaves half a file; any name and path the system takes can be saved. None
 // on success. The new contents keep the old file's rights; a file without any write right is
-// refused (PermissionDenied) and left alone; a symbolic link is written through to its target.
+// refused (PermissionDenied) and left alone. A symbolic link is written through to its target
+// when the saving user or the owner of the folder it lies in made it (each link on the way);
+// one another user put in a shared folder is refused (LinkNotFollowed). While a group save of
+// this program waits for the folder (SaveMark), FolderBusyHere at once.
 SysError replaceFile(const Path& p, std::string_view bytes);
+class SaveMark;
 // Replaces several files as one. The names given lie in one folder (else BadFileName); a name
-// may be a link to a file elsewhere. Each file is written to a hidden temporary file beside it
-// (".run.prd.Ab3xY9", or ".tavo.Ab3xY9" where the file's own name is too long for that), and
-// only once all are complete are they renamed into place, each old file kept under a hidden
-// name (".run.prd.Ab3xY9.old") until the last new one is in place, and the folders synced: the
-// save is done when its names are on the disk. A journal of the group (".filegroup.Qm7cT2" in
-// the folder of the names, readable and writable by this user alone, synced to the disk) names
-// the files and which files they are: the folder it lies in, each file's folder, the hidden
-// file made for its new contents and the old file it replaces, by device and inode. It is
-// sealed with this user's own key (kept outside every project folder), so that no one else,
-// and no archive, can write one this user's programs obey. It goes once the group is whole.
-// - A failure (full disk, read-only file, a rename or a folder sync the system refuses) puts
-//   every old file back, leaves no new file where there was none and no hidden file, and returns
-//   the error; *failed is the index of the file that could not be written or put in place.
-// - Where the disk refuses to put them back as well, the user is told which file holds what and
-//   where the old contents are (setFileNoticeSink), and the journal stays for the next time.
-// - A crash, a kill or a power cut part way leaves the journal and the hidden files, and at most
-//   some new files in place beside old ones.
-// - The save is done only when, at its end, its journal still stands as it left it and every
-//   name holds the file it made; otherwise (another program saved the same files meanwhile,
-//   where the disk keeps no lock) it fails with ChangedWhileSaved and, while its journal is its
-//   own, its old files go back.
-// What a journal left behind is put right before the next replaceFiles in its folder goes on, and
-// when a program starts (recoverProjectGroups): a group whose names all stand for the files its
-// save made loses only its old copies; any other gets its old files back, loses the files its
-// save made where there were none, and loses its hidden files. Either way the group is whole,
-// old or new. Which file stands under a name decides, never what it holds: a file another
-// program or user put there since (the same bytes or not) is left as it is.
-// A group that cannot be put right is told once (its journal is then marked ".told") and tried
-// again before each later save in its folder, which it does not fail once its files stand whole
-// (a hidden file that still cannot go is told again, by name); starts leave it alone, so that it
-// costs them nothing. Where its folder cannot be written to, the mark cannot be made: the user
-// hears at each start that the folder cannot be written to, and what to do. Where a folder of
-// its files cannot be opened (a link's folder gone), the user hears which files may not belong
-// together, and it is tried again at each start until the folder is back.
-//
-// A project folder is shared ground: other programs of the suite, other users and unpacked
-// archives write there too.
-// - What a journal may touch: the names it gives, each a plain name of the journal's own folder
-//   (or the file a link there leads to, in the folder the save found it in), named once, and
-//   their hidden files; and of these only the ones that are the files its save made or kept.
-//   A journal that names anything else (a name with a "/", a file twice, two names of one
-//   file), that is damaged or larger than any group's, is left alone and nothing is done on its
-//   word.
-// - Whose journals are obeyed: this user's own, sealed with the user's key, in the folder they
-//   were written in (a copied or unpacked one is not), that no one else may write. Of any other
-//   (another user's cut-off save, readable or not, or one others could have changed or this
-//   user's programs did not write there) the user is told once a run which files may not belong
-//   together, in one notice for a folder; nothing is done on its word, and another user's files
-//   (their journals being written, their hidden files) are left alone.
-// - Two programs (or users) on one folder: a save holds the folder's lock (flock on the folder)
-//   from before it puts right what was cut off until its journal is gone, so saves of a folder's
-//   groups take turns; a save kept waiting more than 10 seconds fails with FolderBusy and changes
-//   nothing (FolderBusyHere where the lock is this program's own); a start leaves a folder alone
-//   while another program is at work there. Nothing is told while a lock is held: notices wait
-//   until the folder is free, so that no one waits for the user to read them. While a save
-//   waits, whoever waits with the user (setLockWaitSink) keeps the program answering.
-// - A file system without locks (a network mount without a lock service): saves go on without
-//   that guard, and the user is told so once a run for each such folder.
+// may be a link (as replaceFile follows one) to a file elsewhere.
+// - The save holds the folder's lock (a hidden ".filegroup.lock" kept in the folder, locked
+//   opened for writing, so that only users who may write the folder can hold it up). It never
+//   waits: another program holding it fails the save at once with FolderBusy (forms::saveFiles
+//   waits outside the save and tries again); another save of this program holding it, or one
+//   pending under another SaveMark than `mark`, fails it with FolderBusyHere. Nothing of the
+//   program is called while the lock is held, and no notice is shown: notices are queued for
+//   the program to show once the save has returned (takeFileNotices).
+// - Under the lock it first puts right this user's saves cut off in that folder (below), then
+//   writes a record ".filegroup.Qm7cT2" (readable by all, writable by this user alone) naming
+//   each file and what it was when the save began (none, or its size and modification time);
+//   writes each file's new contents to a hidden file beside it (".run.prd.Qm7cT2", one suffix
+//   for the whole save) with the old file's rights, synced to the disk; then commits: appends
+//   to the record what each hidden file is and a checksum line, and syncs the record and the
+//   folder. Only then are the hidden files renamed onto their files, the folders synced and
+//   the record removed. No old copy is kept and nothing is ever undone.
+// - A failure before the commit (full disk, read-only file, another user's file in a sticky
+//   folder) leaves every file as it was and no hidden file, and returns the error; *failed is
+//   the index of the file that could not be written. A rename refused after the commit leaves
+//   the record: the user is told which file holds what, and the next save in the folder or the
+//   next start finishes the group.
+// - A crash, a kill or a power cut part way leaves the record and hidden files, and after the
+//   commit at most some new files in place beside old ones, until the next save there or the
+//   next start (recoverProjectGroups) finishes it.
+// - Where the file system keeps no locks, saves go on unguarded and the user is told so once a
+//   run for each such folder; a file another program saved over meanwhile fails the save with
+//   ChangedWhileSaved.
+// Putting right a cut-off save: only this user's records are obeyed (the user's own plain file
+// of one name that no one else may write; a copy, restore or unpacked archive of one too, for it
+// can do no more than the copy did). A record that never committed loses the hidden files it
+// names (this user's plain files of one name, and only those) and then goes; no file a user can
+// see is touched. A committed one is finished only when each of its files either is as it was
+// when the save began with the save's hidden file beside it, or already holds what the save
+// made (hidden file gone): the hidden files are renamed onto their files, in the record's own
+// folder and never through a link, and the record goes. Any other is left as it stands and the
+// user is told once which files changed since the save began and where the save's new contents
+// lie (a file behind a link into another folder included, which recovery never follows); once
+// the notice has been shown, the record is renamed ".told" and never acted on again. Sizes and
+// times are compared to the nanosecond, or to the second where either side keeps no finer time.
+// A record of this user's that cannot be read as one (damaged, an earlier release's) is told
+// the same way, its files known by the hidden files beside them; one whose commit is torn or
+// damaged is a save that never committed, unless a file changed while its hidden file is gone
+// (the save may have gone further than it can say): then its hidden files are kept, and told.
+// Other users' records are never obeyed: the user hears of one once a run when it cannot be read
+// or its save would still change files, in one notice for the folder of at most a screenful of
+// groups; and of a record of this user's that others could change, the same.
 SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files,
-                      std::size_t* failed = nullptr);
-// Puts right, as replaceFiles does before it writes, every group cut off in a program folder's
-// data/<project>/ folders, where the programs write their groups (one the user saved elsewhere
-// waits for its next save); None, or the first failure, its group left as it stands and told.
-// A folder whose lock another program holds is left to it.
+                      std::size_t* failed = nullptr, const SaveMark* mark = nullptr);
+// Puts right, as replaceFiles does before it writes, every save of this user's cut off in a
+// program folder's data/<project>/ folders, where the programs save their groups (one the user
+// saved elsewhere waits for its next save there); None, or the first failure, told. Only a
+// folder where such a record lies is locked, without waiting: one another program is at work in
+// is left to it, and the user is told so when a committed save of theirs lies there.
 SysError recoverProjectGroups(const Path& programFolder);
-// Who tells the user where a group's files stand when they could not be put back: the programs
-// show it in a message box; without one, it goes to the standard error stream. Returns the one
-// it replaces.
-struct FileNoticeSink {
-    void (*show)(void* context, const std::string& text) = nullptr;
-    void* context = nullptr;
+// What the file operations have to tell the user, queued while they work (a save, a start's
+// recovery) and taken by the program once they have returned, oldest first.
+struct FileNotice {
+    std::string text;
+    std::uint64_t id = 0;
 };
-FileNoticeSink setFileNoticeSink(FileNoticeSink sink);
-// Who waits with the user while a save waits for another program's lock: told when the wait
-// starts, between tries (where it may keep the program answering for a while), and when it
-// ends. Returns the one it replaces.
-enum class LockWait { Starts, Goes, Ends };
-struct LockWaitSink {
-    void (*step)(void* context, LockWait step) = nullptr;
-    void* context = nullptr;
+std::vector<FileNotice> takeFileNotices();
+// The program showed the notice to the user: the records it told of are marked told. One taken
+// and never shown (the program ended first) is told again at the next start.
+void fileNoticeShown(const FileNotice& notice);
+// Marks the folders of a group (and those its links lead to) as holding a save of this program
+// that is pending (it waits for another program's lock) for its life: any other save of this
+// program into them, replaceFile and copyFile too, is refused with FolderBusyHere rather than
+// written before the older save's bytes go over it.
+class SaveMark {
+  public:
+    explicit SaveMark(const std::vector<std::pair<Path, std::string>>& files);
+    SaveMark(const SaveMark&) = delete;
+    SaveMark& operator=(const SaveMark&) = delete;
+    ~SaveMark();
+    // False where another pending save of this program holds one of the folders: this one must
+    // not go on.
+    bool held() const { return held_; }
+
+  private:
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> folders_;
+    bool held_ = false;
 };
-LockWaitSink setLockWaitSink(LockWaitSink sink);
+// How long a program keeps trying a save that another program holds up before it fails with
+// FolderBusy: 10 s, long enough for another program's save of a large group on a slow disk.
+long long busyWaitMilliseconds();
 // For tests: the next successfulWrites files written (replaceFile, replaceFiles) are written as
 // usual, the one after fails with error once its temporary file exists, as a full disk would.
 void failWriteAfter(int successfulWrites, SysError error);
@@ -157,7 +164,7 @@ class AppendFile {
     long long size_ = 0; // bytes of whole pieces
 };
 // Copies a file byte for byte over the target, through the same temporary-and-rename step,
-// a piece at a time whatever its size.
+// a piece at a time whatever its size; links and marked folders as replaceFile.
 SysError copyFile(const Path& from, const Path& to);
 // What this program wrote. A project folder is shared: another program of the suite open on
 // the same project, or another user, may write a file of the same fixed name (regprd.tmp,

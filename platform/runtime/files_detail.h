@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Inside the file operations only: the steps that replacing one file and replacing a group of
-// files share.
+// Inside the file operations only: what replacing one file and replacing a group of files share.
 #pragma once
 #include "files.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -14,7 +14,7 @@ namespace rt::detail {
 
 constexpr std::uint64_t ChecksumStart = 14695981039346656037ull;
 // FNV-1a, continued from h: enough to tell the bytes a program wrote from any others, and a
-// journal damaged.
+// record damaged.
 inline std::uint64_t checksum(std::string_view bytes, std::uint64_t h = ChecksumStart) {
     for (const unsigned char c : bytes) {
         h ^= c;
@@ -24,9 +24,8 @@ inline std::uint64_t checksum(std::string_view bytes, std::uint64_t h = Checksum
 }
 
 // Which file a name stands for: its device, its inode and when it was made (where the file
-// system keeps that; an inode freed by a removal is soon given to another file). What a file
-// holds can be known to anyone and written again by anyone; which file it is, only the one who
-// made it knows.
+// system keeps that). Only this program's memory of its own writes goes by it; nothing on the
+// disk is judged by it.
 struct FileId {
     dev_t dev = 0;
     ino_t ino = 0;
@@ -43,7 +42,7 @@ FileId identify(int dirFd, const char* name, struct stat* st = nullptr);
 
 // Remembers that this program wrote bytes of that size and checksum as the file id, under the
 // name a path stands for (links followed), for the readers of its own files.
-void rememberWrite(const Path& final, std::uint64_t size, std::uint64_t sum, FileId id);
+void rememberWrite(const Path& given, std::uint64_t size, std::uint64_t sum, FileId id);
 
 // The error errno holds, in the suite's terms.
 SysError errnoError();
@@ -58,8 +57,8 @@ SysError writeAll(int fd, std::string_view bytes);
 SysError injectedWriteFailure();
 
 // A folder held open. Every step on the files of a save goes through it by the files' own
-// names, so that a file whose path comes near the system's limit is handled as any other: the
-// hidden names beside it are longer than its own.
+// names, so that a file whose path comes near the system's limit is handled as any other, and a
+// folder swapped for a link meanwhile is not gone through by its path.
 class Dir {
   public:
     Dir() = default;
@@ -67,9 +66,9 @@ class Dir {
     Dir& operator=(const Dir&) = delete;
     ~Dir();
     SysError open(const Path& folder);
-    // A folder named relative to another held open (or by an absolute name), so that a folder
-    // swapped for a link on the way is not followed by its path.
-    SysError openIn(const Dir& base, const Path& name);
+    // A folder of another held open by its own name (never through a link of that name), or
+    // "/" for an absolute link's target.
+    SysError openIn(const Dir& base, const std::string& name);
     int fd() const { return fd_; }
     const Path& path() const { return path_; }
     Path operator/(const std::string& name) const { return path_ / name; }
@@ -79,27 +78,38 @@ class Dir {
     Path path_;
 };
 
-// The file a name finally stands for: a link is followed to its target, so saving through a link
-// the user made updates the file it points at instead of replacing the link by a plain file.
-Path followLinks(Path p);
+// A plain name of a folder: no "/", not "." or "..".
+bool isPlainName(std::string_view name);
+
+// Where a name of a folder leads: the folder its file lies in and the file's own name there. A
+// link is followed, hop by hop (the folders of its target too), only where the user who made it
+// is the saving user or the owner of the folder it lies in, as the system's protected_symlinks
+// does for shared folders; otherwise LinkNotFollowed. The file itself need not exist.
+struct Reached {
+    std::shared_ptr<Dir> dir;
+    std::string file;
+};
+SysError reachName(const std::shared_ptr<Dir>& folder, const std::string& name, Reached& out);
 
 // A file about to be replaced or created, as judged before anything is written.
 struct Target {
-    Path final;             // the file the name stands for, links followed
     bool replacing = false; // a file of that name exists
     mode_t mode = 0;        // the rights its new contents get
+    struct stat was {};     // the file replaced, where replacing
 };
-// Refuses what cannot be replaced (a missing folder, a folder, a file without any write right)
-// and otherwise says where the new contents go and with which rights.
-SysError checkTarget(const Path& target, Target& t);
+// Refuses what cannot be replaced (a folder, a file without any write right, another user's file
+// in a shared folder whose sticky bit keeps this user from replacing it) and otherwise says with
+// which rights the new contents go.
+SysError checkTarget(const Dir& dir, const std::string& file, Target& t);
 // Writes what fill puts into fd, a new temporary file, gives it t's rights, syncs it to the disk
-// and closes it; the caller removes the file on failure.
-SysError fillTemporary(int fd, const std::function<SysError(int fd)>& fill, const Target& t);
+// and closes it; the caller removes the file on failure. *made: the file as written.
+SysError fillTemporary(int fd, const std::function<SysError(int fd)>& fill, const Target& t,
+                       struct stat* made = nullptr, FileId* id = nullptr);
 
 // Six letters or digits, not the same twice in a row.
 std::string randomSuffix();
 // The hidden name of a file's new contents while they are written: ".run.prd.Ab3xY9", or, where
-// that and ".old" after it would pass the system's limit on a name, ".tavo.Ab3xY9".
+// that would pass the system's limit on a name, ".tavo.", a checksum of the name and the suffix.
 std::string hiddenName(const std::string& name, const std::string& suffix);
 // Opens a regular file of a folder for reading as openRegularFile does.
 int openRegularIn(int dirFd, const char* name, SysError* error, std::uintmax_t* size = nullptr);
@@ -113,12 +123,11 @@ SysError removeIn(const Dir& folder, const std::string& name);
 SysError syncDir(const Dir& folder);
 // flock(2) on a descriptor, through the test hook.
 int lockDescriptor(int fd, int operation);
-// How long a save waits for another program to finish its work on the same folder.
-long long lockWaitMilliseconds();
-// Tells whoever waits with the user (setLockWaitSink) that a save starts or stops waiting for
-// another program's lock, and between two tries; false where no one does (the caller sleeps).
-bool lockWaitStep(LockWait step);
-// The test hook's stop between two steps of a group's renames.
+// The test hook's stop before each step that changes a name in a group's save or recovery.
 void groupStep();
+
+// Whether a save of this program into the folder must wait for another of its saves there that
+// is pending (marked by a SaveMark other than `mine`).
+bool markedByOther(const Dir& folder, const SaveMark* mine);
 
 } // namespace rt::detail

@@ -2,11 +2,9 @@
 // For tests of the file operations only: the rename, the removal, the folder sync and the lock
 // that every replacement goes through, so that a test can make one fail as the system does for
 // a file it may not replace, on a disk that turned read-only or on a file system without locks;
-// and a stop at each step of a group's renames, where a test can end the process as a crash or
-// a power cut would.
+// and a stop at each step of a group's save or recovery, where a test can end the process as a
+// crash or a power cut would.
 #pragma once
-#include <string>
-#include <string_view>
 
 namespace rt::testing {
 
@@ -24,21 +22,18 @@ using SyncFunction = int (*)(int fd);
 SyncFunction setFolderSync(SyncFunction f);
 
 using LockFunction = int (*)(int fd, int operation);
-// Sets the lock of a folder (nullptr: the system's flock) and returns the one it replaces.
+// Sets the lock of a folder's lock file (nullptr: the system's flock) and returns the one it
+// replaces.
 LockFunction setLock(LockFunction f);
-// Sets how long a save waits for another program at work in its folder (-1: the usual wait)
-// and returns the one it replaces.
+// Sets how long a program keeps trying a save another program holds up (-1: the usual 10 s) and
+// returns the one it replaces.
 long long setLockWait(long long milliseconds);
 
-// Called with 0, 1, 2, ... before each step that changes a name while a group of files is
-// replaced or put right (the journal made valid, each old file kept aside, each new file put in
-// place, each hidden file and the journal removed) and before each new file is written.
+// Called with 0, 1, 2, ... before each step that changes a name while a group of files is saved
+// or put right: a save's record made, each hidden file made, the commit, each rename and the
+// record removed; a recovery's each rename or removal and its record removed.
 using StepFunction = void (*)(int step);
 // Sets the stop (nullptr: none), counts from 0 again and returns the one it replaces.
 StepFunction setGroupSteps(StepFunction f);
-
-// The seal line ("check ...\n") that this user's programs put under a journal's body, for tests
-// that lay out a journal as a program of this user would.
-std::string journalSeal(std::string_view body);
 
 } // namespace rt::testing

@@ -30,11 +30,12 @@ std::string sysErrorText(SysError e) {
     case SysError::FolderBusy:
         return "Another program is saving files in this folder: try again in a moment";
     case SysError::FolderBusyHere:
-        return "This program is still saving files in this folder: try again when that save has "
-               "finished";
+        return "This program is still saving files in this folder";
     case SysError::ChangedWhileSaved:
         return "Another program changed these files while this program saved them, so they may "
                "not belong together: save them again";
+    case SysError::LinkNotFollowed:
+        return "The name is a link that another user made: it is not followed";
     case SysError::NotThisRun:
         return "The file was written by another program since this program wrote it: run this "
                "step again";

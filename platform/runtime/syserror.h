@@ -24,12 +24,15 @@ enum class [[nodiscard]] SysError{
     NotThisRun = 1001,
     // Another program kept the folder's files to itself for longer than a save waits.
     FolderBusy = 1002,
-    // A save asked of a folder while this program's own save there has not finished (one run
-    // from a timer or a queued call while the first waits or works).
+    // A save asked of a folder while this program's own save there has not finished (one asked
+    // from a timer or a queued call while the first waits for another program).
     FolderBusyHere = 1003,
-    // Another program changed a file of the group, or took its journal, while the group was
-    // saved: its files may not belong together, and the save is not done.
+    // Where the disk keeps no lock: another program changed a file of the group while the group
+    // was saved, so its files may not belong together.
     ChangedWhileSaved = 1004,
+    // The name to be saved is a link that neither the saving user nor the folder's owner made
+    // (one another user put in a shared folder): it is not followed, and nothing is written.
+    LinkNotFollowed = 1005,
 };
 
 // "File not found", "Input past end of file", ...

@@ -7,6 +7,7 @@
 #include "doreridoz/app/report_copy.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
+#include "forms/file_waits.h"
 #include "forms/processes.h"
 #include "runtime/clock.h"
 #include "runtime/convert.h"
@@ -359,7 +360,7 @@ bool frmWHC::WriteWHCStats(const applications::WHCStats& stats, const std::strin
         {hub_.OutDir / "whcprd.tmp", sites},
         {hub_.OutDir / "whcstats.tmp", applications::WHCStatsText(in, stats)}};
     std::size_t failed = 0;
-    const rt::SysError e = rt::replaceFiles(files, &failed);
+    const rt::SysError e = forms::saveFiles(files, &failed);
     if (e != rt::SysError::None) {
         hideProgress();
         st_.dialogs().beep();

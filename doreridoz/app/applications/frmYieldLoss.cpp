@@ -8,6 +8,7 @@
 #include "doreridoz/app/report_copy.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
+#include "forms/file_waits.h"
 #include "forms/processes.h"
 
 #include <QGroupBox>
@@ -235,7 +236,7 @@ void frmYieldLoss::cmdCalculate_Click() {
     const std::string stats = applications::YieldStatsText(
         hub_.reportHeader(), std::to_string(st_.calibration.surveySites), run, r.avgYL);
     std::size_t failed = 0;
-    if (const rt::SysError e = rt::replaceFiles(
+    if (const rt::SysError e = forms::saveFiles(
             {{hub_.OutDir / "yldprd.tmp", r.sites}, {hub_.OutDir / "ylstats.tmp", stats}}, &failed);
         e != rt::SysError::None) {
         message(failed == 0 ? "Data processing error encountered! Calculations aborted!"

@@ -9,6 +9,7 @@
 #include "doreridoz/regression/survey_prediction.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
+#include "forms/file_waits.h"
 #include "forms/processes.h"
 #include "runtime/convert.h"
 #include "runtime/syserror.h"
@@ -433,7 +434,7 @@ void frmMLRFSS::Command2_Click() {
     std::vector<std::pair<rt::Path, std::string>>& files = passFiles.files;
     files.emplace_back(hub_.OutDir / "sumstats.tmp", regression::SumStatsText(t, in));
     std::size_t failed = 0;
-    if (const rt::SysError e = rt::replaceFiles(files, &failed); e != rt::SysError::None) {
+    if (const rt::SysError e = forms::saveFiles(files, &failed); e != rt::SysError::None) {
         // View and Save would serve an earlier run's report: the window stays ready for
         // another try.
         LblCS->setVisible(false);

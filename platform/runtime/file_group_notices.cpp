@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "file_group_notices.h"
+
+#include "file_group_record.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace rt {
+namespace detail {
+namespace {
+
+constexpr std::size_t ScreenGroups = 12;
+constexpr std::size_t ScreenLines = 30;
+
+// The notices waiting to be shown, and those taken but not yet said to be shown, with the
+// records each marks. One queue for the process: a save and a start run on one thread each.
+struct Queue {
+    std::mutex lock;
+    std::uint64_t next = 1;
+    std::vector<std::pair<std::uint64_t, HeldNotices::Pending>> waiting;
+    std::map<std::uint64_t, std::vector<ToldMark>> taken;
+    std::set<std::string> told; // what is told once a run
+};
+Queue& queue() {
+    static Queue q;
+    return q;
+}
+
+thread_local std::vector<HeldNotices::Pending>* heldHere = nullptr;
+
+// Renamed with ".told" after its name, where it is still the record the notice was of. A name
+// taken meanwhile is not replaced.
+void markTold(const ToldMark& m) {
+    const int fd = ::open(m.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    const std::string told = m.name + std::string(ToldEnding);
+    if (::fstatat(fd, m.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == m.dev &&
+        st.st_ino == m.ino && st.st_uid == ::geteuid()) {
+        if (::renameat2(fd, m.name.c_str(), fd, told.c_str(), RENAME_NOREPLACE) != 0 &&
+            errno == EINVAL && ::fstatat(fd, told.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            (void)::renameat(fd, m.name.c_str(), fd, told.c_str()); // a disk without the flag
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+std::string shown(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return text;
+}
+
+void Notice::add(std::vector<std::string> lines, std::vector<ToldMark> marks) {
+    groups_.push_back({std::move(lines), std::move(marks)});
+}
+
+void Notice::queue() {
+    if (groups_.empty())
+        return;
+    std::string text = groups_.size() > 1 && !many_.empty() ? many_ : header_;
+    std::vector<ToldMark> marks;
+    std::size_t listed = 0, lines = 0;
+    for (const Group& g : groups_) {
+        if (listed > 0 && (listed == ScreenGroups || lines + g.lines.size() > ScreenLines))
+            break;
+        for (const std::string& line : g.lines)
+            text += "\n" + line;
+        lines += g.lines.size();
+        marks.insert(marks.end(), g.marks.begin(), g.marks.end());
+        ++listed;
+    }
+    if (listed < groups_.size())
+        text += "\nand " + std::to_string(groups_.size() - listed) + " more" + more_ + ".";
+    if (!footer_.empty())
+        text += "\n" + footer_;
+    queueNotice(std::move(text), std::move(marks));
+}
+
+void queueNotice(std::string text, std::vector<ToldMark> marks) {
+    HeldNotices::Pending p{std::move(text), std::move(marks)};
+    if (heldHere) {
+        heldHere->push_back(std::move(p));
+        return;
+    }
+    Queue& q = queue();
+    const std::lock_guard<std::mutex> hold(q.lock);
+    q.waiting.emplace_back(q.next++, std::move(p));
+}
+
+HeldNotices::HeldNotices() : outer_(std::exchange(heldHere, &held_)) {}
+
+HeldNotices::~HeldNotices() {
+    heldHere = outer_;
+    for (Pending& p : held_)
+        queueNotice(std::move(p.text), std::move(p.marks));
+}
+
+bool firstTelling(const std::string& key) {
+    Queue& q = queue();
+    const std::lock_guard<std::mutex> hold(q.lock);
+    return q.told.insert(key).second;
+}
+
+} // namespace detail
+
+std::vector<FileNotice> takeFileNotices() {
+    detail::Queue& q = detail::queue();
+    const std::lock_guard<std::mutex> hold(q.lock);
+    std::vector<FileNotice> out;
+    for (auto& [id, p] : q.waiting) {
+        out.push_back({std::move(p.text), id});
+        if (!p.marks.empty())
+            q.taken[id] = std::move(p.marks);
+    }
+    q.waiting.clear();
+    return out;
+}
+
+void fileNoticeShown(const FileNotice& notice) {
+    std::vector<detail::ToldMark> marks;
+    {
+        detail::Queue& q = detail::queue();
+        const std::lock_guard<std::mutex> hold(q.lock);
+        if (const auto it = q.taken.find(notice.id); it != q.taken.end()) {
+            marks = std::move(it->second);
+            q.taken.erase(it);
+        }
+    }
+    for (const detail::ToldMark& m : marks)
+        detail::markTold(m);
+}
+
+} // namespace rt

@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "file_group_record.h"
+
+#include "files_detail.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+namespace rt::detail {
+namespace {
+
+constexpr std::string_view Header = "file group 3\n";
+constexpr std::string_view MadeWord = "made ";
+constexpr std::string_view CheckWord = "check ";
+constexpr std::string_view NoneWord = "none";
+constexpr std::uint64_t MaxMembers = 10000;
+
+std::string hex16(std::uint64_t v) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+std::string stampText(const Stamp& s) {
+    return std::to_string(s.size) + " " + std::to_string(s.sec) + " " + std::to_string(s.nsec);
+}
+
+// Reads a record's text strictly, piece by piece.
+class Reader {
+  public:
+    explicit Reader(std::string_view s) : s_(s) {}
+    bool literal(std::string_view w) {
+        if (s_.substr(at_, w.size()) != w)
+            return false;
+        at_ += w.size();
+        return true;
+    }
+    std::optional<std::uint64_t> number() {
+        std::uint64_t v = 0;
+        const std::size_t from = at_;
+        while (at_ < s_.size() && s_[at_] >= '0' && s_[at_] <= '9') {
+            const auto d = static_cast<std::uint64_t>(s_[at_++] - '0');
+            if (v > (UINT64_MAX - d) / 10 || (at_ - from > 1 && s_[from] == '0'))
+                return std::nullopt;
+            v = v * 10 + d;
+        }
+        return at_ > from ? std::optional(v) : std::nullopt;
+    }
+    std::optional<Stamp> stamp() {
+        Stamp s;
+        const std::optional<std::uint64_t> size = number();
+        if (!size || !literal(" "))
+            return std::nullopt;
+        const bool negative = literal("-");
+        const std::optional<std::uint64_t> sec = number();
+        if (!sec || *sec > static_cast<std::uint64_t>(INT64_MAX) || !literal(" "))
+            return std::nullopt;
+        const std::optional<std::uint64_t> nsec = number();
+        if (!nsec || *nsec > 999'999'999)
+            return std::nullopt;
+        s.size = *size;
+        s.sec = negative ? -static_cast<std::int64_t>(*sec) : static_cast<std::int64_t>(*sec);
+        s.nsec = static_cast<long>(*nsec);
+        return s;
+    }
+    // A length, a blank and that many bytes.
+    std::optional<std::string_view> counted() {
+        const std::optional<std::uint64_t> n = number();
+        if (!n || !literal(" ") || *n > s_.size() - at_)
+            return std::nullopt;
+        const std::string_view out = s_.substr(at_, static_cast<std::size_t>(*n));
+        at_ += out.size();
+        return out;
+    }
+    std::size_t at() const { return at_; }
+    bool atEnd() const { return at_ == s_.size(); }
+
+  private:
+    std::string_view s_;
+    std::size_t at_ = 0;
+};
+
+// Where a link's file lies: a plain name of the record's folder, or an absolute path whose last
+// part is a plain name.
+bool isFileText(std::string_view file) {
+    if (file.empty() || file[0] != '/')
+        return isPlainName(file);
+    const std::size_t slash = file.rfind('/');
+    return file.find('\0') == std::string_view::npos && isPlainName(file.substr(slash + 1));
+}
+
+} // namespace
+
+Stamp stampOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
+            st.st_mtim.tv_nsec};
+}
+
+bool sameStamp(const Stamp& a, const Stamp& b) {
+    return a.size == b.size && a.sec == b.sec && (a.nsec == b.nsec || a.nsec == 0 || b.nsec == 0);
+}
+
+std::string recordName(const std::string& suffix) {
+    return std::string(RecordPrefix) + suffix;
+}
+
+std::optional<RecordName> parseRecordName(std::string_view name) {
+    if (!name.starts_with(RecordPrefix))
+        return std::nullopt;
+    name.remove_prefix(RecordPrefix.size());
+    const std::string_view suffix = name.substr(0, SuffixLength);
+    const std::string_view ending = name.substr(suffix.size());
+    const bool letters = std::all_of(suffix.begin(), suffix.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+    if (suffix.size() != SuffixLength || !letters || (!ending.empty() && ending != ToldEnding))
+        return std::nullopt;
+    return RecordName{std::string(suffix), !ending.empty()};
+}
+
+std::string begunText(const GroupRecord& r) {
+    std::string s(Header);
+    s += std::to_string(r.members.size()) + "\n";
+    for (const RecordMember& m : r.members)
+        s += std::to_string(m.name.size()) + " " + m.name + " " + std::to_string(m.file.size()) +
+             " " + m.file + " " + (m.was ? stampText(*m.was) : std::string(NoneWord)) + "\n";
+    return s;
+}
+
+std::string commitText(std::string_view begun, const GroupRecord& r) {
+    std::string s;
+    for (const RecordMember& m : r.members)
+        s += std::string(MadeWord) + stampText(m.made) + "\n";
+    const std::uint64_t sum = checksum(s, checksum(begun));
+    return s + std::string(CheckWord) + hex16(sum) + "\n";
+}
+
+std::optional<GroupRecord> parseRecord(std::string_view text) {
+    if (text.size() > MaxRecordBytes)
+        return std::nullopt;
+    Reader r(text);
+    const std::optional<std::uint64_t> count = r.literal(Header) ? r.number() : std::nullopt;
+    if (!count || *count == 0 || *count > MaxMembers || !r.literal("\n"))
+        return std::nullopt;
+    GroupRecord out;
+    std::set<std::string_view> names, targets;
+    for (std::uint64_t i = 0; i < *count; ++i) {
+        RecordMember m;
+        const std::optional<std::string_view> name = r.counted();
+        const std::optional<std::string_view> file =
+            name && r.literal(" ") ? r.counted() : std::nullopt;
+        if (!file || !isPlainName(*name) || (!file->empty() && !isFileText(*file)) ||
+            !r.literal(" "))
+            return std::nullopt;
+        if (!r.literal(NoneWord)) {
+            m.was = r.stamp();
+            if (!m.was)
+                return std::nullopt;
+        }
+        m.name = std::string(*name);
+        m.file = std::string(*file);
+        // Each name and each file once: a record of two names for one file is no save's.
+        if (!r.literal("\n") || !names.insert(*name).second ||
+            !targets.insert(file->empty() ? *name : *file).second)
+            return std::nullopt;
+        out.members.push_back(std::move(m));
+    }
+    const std::size_t begun = r.at();
+    // Anything short of a whole commit part is a save that never committed.
+    const auto uncommitted = [&out, &text, begun] {
+        for (RecordMember& m : out.members)
+            m.made = {};
+        out.torn = text.size() > begun;
+        return out;
+    };
+    for (RecordMember& m : out.members) {
+        const std::optional<Stamp> made = r.literal(MadeWord) ? r.stamp() : std::nullopt;
+        if (!made || !r.literal("\n"))
+            return uncommitted();
+        m.made = *made;
+    }
+    const std::size_t check = r.at();
+    const std::string_view digits = r.literal(CheckWord) ? text.substr(r.at()) : std::string_view();
+    const std::uint64_t sum =
+        checksum(text.substr(begun, check - begun), checksum(text.substr(0, begun)));
+    if (digits != hex16(sum) + "\n")
+        return uncommitted();
+    out.committed = true;
+    return out;
+}
+
+} // namespace rt::detail

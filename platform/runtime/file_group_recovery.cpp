@@ -1,0 +1,516 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "file_group_recovery.h"
+
+#include "file_group_lock.h"
+#include "file_group_notices.h"
+#include "file_group_record.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <pwd.h>
+#include <set>
+#include <unistd.h>
+
+namespace rt {
+namespace detail {
+namespace {
+
+// The names a folder holds, read through its handle (not its path, which may lead elsewhere by
+// now).
+std::vector<std::string> namesIn(const Dir& folder) {
+    std::vector<std::string> out;
+    const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!d) {
+        if (fd >= 0)
+            ::close(fd);
+        return out;
+    }
+    while (const dirent* e = ::readdir(d))
+        out.emplace_back(e->d_name);
+    ::closedir(d);
+    return out;
+}
+
+// A record this user's programs obey: the user's own, a plain file of one name that no one
+// else may write. A copy, a restore or an unpacked archive of one is obeyed too: it can do no
+// more than the copy itself did.
+bool obeyed(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
+           (st.st_mode & 022) == 0;
+}
+
+// A hidden file of a save: a plain file of its user's with one name, holding what the save
+// made.
+bool savesOwn(const struct stat& st, uid_t user, const Stamp& made) {
+    return S_ISREG(st.st_mode) && st.st_uid == user && st.st_nlink == 1 &&
+           sameStamp(stampOf(st), made);
+}
+
+std::string userName(uid_t uid) {
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_name)
+        return shown(found->pw_name);
+    return std::to_string(uid);
+}
+
+// A record's text, read through the folder, where it is still the file listed.
+std::optional<std::string> readRecord(const Dir& folder, const ListedRecord& r) {
+    const int fd =
+        ::openat(folder.fd(), r.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    std::optional<std::string> text;
+    if (::fstat(fd, &st) == 0 && st.st_dev == r.st.st_dev && st.st_ino == r.st.st_ino &&
+        S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) <= MaxRecordBytes) {
+        std::string t;
+        if (readPieces(fd, 4096, [&t](std::string_view piece) {
+                t += piece;
+                return t.size() > MaxRecordBytes ? SysError::OutOfMemory : SysError::None;
+            }) == SysError::None)
+            text = std::move(t);
+    }
+    ::close(fd);
+    return text;
+}
+
+// The files a save's hidden files lie beside (".north.prd.Ab3xY9" is north.prd's), for a
+// record that cannot be read.
+std::vector<std::string> filesBySuffix(const Dir& folder, const std::vector<std::string>& names,
+                                       const std::string& suffix) {
+    std::set<std::string> files;
+    bool longName = false;
+    const std::string ending = "." + suffix;
+    for (const std::string& name : names) {
+        if (name.size() <= ending.size() + 1 || name[0] != '.' || !name.ends_with(ending) ||
+            name.starts_with(RecordPrefix))
+            continue;
+        const std::string file = name.substr(1, name.size() - ending.size() - 1);
+        if (file.starts_with("tavo.") && file.size() == 5 + 16)
+            longName = true;
+        else
+            files.insert(shown((folder / file).string()));
+    }
+    std::vector<std::string> out(files.begin(), files.end());
+    if (longName)
+        out.push_back("(and a file whose name is too long to be told from its hidden file)");
+    return out;
+}
+
+// Where a member of a committed save stands.
+enum class State {
+    Pending,   // its hidden file holds the new contents, its file is as it was: to be renamed
+    Done,      // its hidden file is gone and its file holds what the save made
+    Changed,   // its file changed since the save began; the new contents are in its hidden file
+    Link,      // its file is a link now, never followed; the new contents are in its hidden file
+    Elsewhere, // its file lies behind a link in another folder, where its hidden file is
+    Lost,      // the new contents are gone (its hidden file is missing or not the save's)
+};
+struct Judged {
+    State state = State::Lost;
+    bool asWas = false;       // its file is as it was when the save began
+    bool hiddenThere = false; // something lies under its hidden file's name
+    Path file;                // as the user reads it
+    Path hidden;              // the save's hidden file
+};
+
+Judged judge(const Dir& folder, const std::string& suffix, const RecordMember& m, uid_t user) {
+    Judged j;
+    struct stat target {};
+    struct stat hidden {};
+    if (m.elsewhere()) {
+        // Looked at through its path, links and all: nothing there is acted on.
+        const Path file(m.file);
+        j.file = file;
+        j.hidden = file.parent_path() / hiddenName(file.filename().string(), suffix);
+        const bool hiddenThere = j.hiddenThere = ::lstat(j.hidden.c_str(), &hidden) == 0;
+        const bool made = ::stat(file.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
+                          sameStamp(stampOf(target), m.made);
+        j.state = !hiddenThere && made                            ? State::Done
+                  : hiddenThere && savesOwn(hidden, user, m.made) ? State::Elsewhere
+                                                                  : State::Lost;
+        return j;
+    }
+    const std::string& file = m.target();
+    const std::string temporary = hiddenName(file, suffix);
+    j.file = folder / file;
+    j.hidden = folder / temporary;
+    const bool there = ::fstatat(folder.fd(), file.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool absent = !there && errno == ENOENT;
+    const bool hiddenThere = j.hiddenThere =
+        ::fstatat(folder.fd(), temporary.c_str(), &hidden, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool regular = there && S_ISREG(target.st_mode);
+    j.asWas = m.was ? regular && sameStamp(stampOf(target), *m.was) : absent;
+    const bool kept = hiddenThere && savesOwn(hidden, user, m.made);
+    if (kept && j.asWas)
+        j.state = State::Pending;
+    else if (!hiddenThere && regular && sameStamp(stampOf(target), m.made))
+        j.state = State::Done;
+    else if (kept && there && S_ISLNK(target.st_mode))
+        j.state = State::Link;
+    else if (kept)
+        j.state = State::Changed;
+    return j;
+}
+
+std::string lineOf(const RecordMember& m, const Judged& j) {
+    const std::string file = shown(j.file.string());
+    const std::string hidden = shown(j.hidden.string());
+    switch (j.state) {
+    case State::Pending:
+        return file + " is as it was; the save's new contents are in " + hidden;
+    case State::Done:
+        return file + " holds the save's new contents";
+    case State::Changed:
+        return file + " changed since the save began; the save's new contents are in " + hidden;
+    case State::Link:
+        return file + " is a link now, which is not followed; the save's new contents are in " +
+               hidden;
+    case State::Elsewhere:
+        return shown(m.name) + " leads to " + file +
+               " in another folder; the save's new contents are in " + hidden;
+    case State::Lost:
+        break;
+    }
+    return file + (j.asWas ? " is as it was" : " changed since the save began") +
+           "; the save's new contents are gone";
+}
+
+// Tells the cut-off saves of this user's that are left as they stand, one notice a folder.
+class Unfinished {
+  public:
+    explicit Unfinished(const Dir& folder)
+        : folder_(folder),
+          notice_("A save cut off in " + shown(folder.path().string()) +
+                      " was not finished, and its files are left as they stand:",
+                  "To keep a save's new contents, rename its hidden files over the files they "
+                  "belong to. Nothing more is done on the word of these records.",
+                  ", told when files are next saved there or when the program next starts",
+                  "Saves cut off in " + shown(folder.path().string()) +
+                      " were not finished, and their files are left as they stand:") {}
+    Unfinished(const Unfinished&) = delete;
+    Unfinished& operator=(const Unfinished&) = delete;
+    ~Unfinished() { notice_.queue(); }
+
+    // Told once a run; marked told once the user has seen it.
+    void add(const ListedRecord& r, std::vector<std::string> lines) {
+        if (!firstTelling(key(folder_, r)))
+            return;
+        lines.insert(lines.begin(), "The save recorded in " + shown(folder_ / r.name) + ":");
+        notice_.add(std::move(lines), {ToldMark{folder_.path(), r.name, r.st.st_dev, r.st.st_ino}});
+    }
+
+    // A record by its folder, file and name: a record removed may leave its inode to another.
+    static std::string key(const Dir& folder, const ListedRecord& r) {
+        return folder.path().string() + "\n" + r.name + " " + std::to_string(r.st.st_dev) + " " +
+               std::to_string(r.st.st_ino);
+    }
+
+  private:
+    const Dir& folder_;
+    Notice notice_;
+};
+
+// A save that never committed: its hidden files go and its record with them; its files were
+// never touched. Where the record may not say all the save did, its hidden files are kept, and
+// told: a record whose commit is there but torn or damaged (no kill tears it, and a power cut
+// only before any rename), a hidden file of the save lies there that it does not name, or a
+// file changed while its hidden file is gone though a later one's is there (a save makes its
+// hidden files in order, and renames none before it commits).
+SysError dropUncommitted(const Dir& folder, const ListedRecord& r, const GroupRecord& g,
+                         const std::vector<std::string>& names, Unfinished& unfinished) {
+    const uid_t me = ::geteuid();
+    std::vector<std::string> drop, named;
+    bool further = g.torn, changedWithout = false;
+    std::vector<std::string> lines;
+    for (const RecordMember& m : g.members) {
+        if (m.elsewhere())
+            continue; // behind a link: recovery follows none
+        const std::string temporary = hiddenName(m.target(), r.suffix);
+        named.push_back(temporary);
+        struct stat hidden {};
+        struct stat target {};
+        const bool kept =
+            ::fstatat(folder.fd(), temporary.c_str(), &hidden, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(hidden.st_mode) && hidden.st_uid == me && hidden.st_nlink == 1;
+        const bool there =
+            ::fstatat(folder.fd(), m.target().c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0;
+        const bool asWas =
+            m.was ? there && S_ISREG(target.st_mode) && sameStamp(stampOf(target), *m.was) : !there;
+        if (kept)
+            drop.push_back(temporary);
+        further = further || (kept && changedWithout);
+        changedWithout = changedWithout || (!kept && !asWas);
+        lines.push_back(
+            shown((folder / m.target()).string()) +
+            (asWas ? " is as it was" : " changed since the save began") +
+            (kept ? "; a hidden file of the save is " + shown(folder / temporary) : ""));
+    }
+    const std::string ending = "." + r.suffix;
+    for (const std::string& name : names)
+        if (name.size() > ending.size() + 1 && name[0] == '.' && name.ends_with(ending) &&
+            !name.starts_with(RecordPrefix) &&
+            std::find(named.begin(), named.end(), name) == named.end()) {
+            further = true;
+            lines.push_back("a hidden file of the save it does not name is " +
+                            shown(folder / name));
+        }
+    if (further) {
+        lines.insert(lines.begin(), "Its record is damaged, so how far it went is not known:");
+        unfinished.add(r, std::move(lines));
+        return SysError::None;
+    }
+    SysError first = SysError::None;
+    for (const std::string& name : drop) {
+        groupStep();
+        if (SysError e = removeIn(folder, name); first == SysError::None && e != SysError::None)
+            first = e;
+    }
+    if (first != SysError::None)
+        return first; // tried again next time
+    groupStep();
+    return removeIn(folder, r.name);
+}
+
+// A committed save: finished where every file is either still as it was with the new contents
+// beside it, or already holds them; otherwise left as it stands and told.
+SysError finishCommitted(const Dir& folder, const ListedRecord& r, const GroupRecord& g,
+                         Unfinished& unfinished) {
+    std::vector<Judged> judged;
+    bool finishable = true;
+    for (const RecordMember& m : g.members) {
+        judged.push_back(judge(folder, r.suffix, m, ::geteuid()));
+        finishable = finishable &&
+                     (judged.back().state == State::Pending || judged.back().state == State::Done);
+    }
+    // Every file holds what the save made or what a later save put there, and nothing of the save
+    // is left to put in place: it finished, and others saved over it since.
+    const bool superseded = std::all_of(judged.begin(), judged.end(), [](const Judged& j) {
+        return j.state == State::Done || (j.state == State::Lost && !j.asWas && !j.hiddenThere);
+    });
+    if (superseded) {
+        groupStep();
+        return removeIn(folder, r.name);
+    }
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < g.members.size(); ++i)
+        lines.push_back(lineOf(g.members[i], judged[i]));
+    if (!finishable) {
+        unfinished.add(r, std::move(lines));
+        return SysError::None;
+    }
+    SysError e = SysError::None;
+    bool renamed = false;
+    for (std::size_t i = 0; i < g.members.size() && e == SysError::None; ++i) {
+        if (judged[i].state != State::Pending)
+            continue;
+        const std::string& file = g.members[i].target();
+        // Never onto a link put there since it was judged: the rename would replace the link,
+        // but a link is no file this save began with.
+        struct stat now {};
+        if (::fstatat(folder.fd(), file.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(now.st_mode)) {
+            e = SysError::LinkNotFollowed;
+            break;
+        }
+        groupStep();
+        e = renameIn(folder, hiddenName(file, r.suffix), folder, file);
+        renamed = renamed || e == SysError::None;
+    }
+    if (e == SysError::None && renamed)
+        e = syncDir(folder); // the group is whole on the disk before its record goes
+    if (e == SysError::None) {
+        groupStep();
+        return removeIn(folder, r.name);
+    }
+    if (firstTelling("unfinished " + Unfinished::key(folder, r))) {
+        Notice n("A save cut off in " + shown(folder.path().string()) + " could not be finished (" +
+                     sysErrorText(e) + "):",
+                 "It is tried again when files are next saved there or when the program next "
+                 "starts.");
+        n.add(std::move(lines));
+        n.queue();
+    }
+    return e;
+}
+
+// Other users' cut-off saves, and records others could have changed: told once a run, one
+// notice a folder, where their saves would still change files or their records cannot be
+// read; nothing is done on their word.
+class Foreign {
+  public:
+    Foreign(const Dir& folder, const std::vector<std::string>& names)
+        : folder_(folder), names_(names),
+          notice_("In " + shown(folder.path().string()) +
+                  ", saves cut off part way are left as they stand: they are not this user's "
+                  "program's to put right. Until they are, these files may not belong "
+                  "together:") {}
+    Foreign(const Foreign&) = delete;
+    Foreign& operator=(const Foreign&) = delete;
+    ~Foreign() { notice_.queue(); }
+
+    void add(const ListedRecord& r) {
+        if (!firstTelling("other " + Unfinished::key(folder_, r) + " " +
+                          std::to_string(r.st.st_mtim.tv_sec) + " " +
+                          std::to_string(r.st.st_mtim.tv_nsec)))
+            return;
+        const std::optional<std::string> text = readRecord(folder_, r);
+        const std::optional<GroupRecord> g = text ? parseRecord(*text) : std::nullopt;
+        std::vector<std::string> lines{whose(r.st)};
+        if (!text) {
+            // Its files are known by the hidden files its save left beside them.
+            for (const std::string& f : filesBySuffix(folder_, names_, r.suffix))
+                lines.push_back(f);
+            if (lines.size() == 1)
+                lines.push_back("(which files, only that user's record says: no hidden file of "
+                                "the save is left beside them)");
+        } else if (!g || !g->committed || !pending(r, *g)) {
+            return; // nothing its save would still change
+        } else {
+            for (const RecordMember& m : g->members)
+                lines.push_back(shown((folder_ / m.name).string()));
+        }
+        notice_.add(std::move(lines));
+    }
+
+  private:
+    bool pending(const ListedRecord& r, const GroupRecord& g) const {
+        return std::any_of(g.members.begin(), g.members.end(), [&](const RecordMember& m) {
+            const State s = judge(folder_, r.suffix, m, r.st.st_uid).state;
+            return s == State::Pending || s == State::Elsewhere;
+        });
+    }
+    static std::string whose(const struct stat& st) {
+        if (st.st_uid != ::geteuid())
+            return "A save of user " + userName(st.st_uid) +
+                   ", which only that user's program puts right:";
+        return "A record of a save that other users can change, so nothing is done on its "
+               "word:";
+    }
+    const Dir& folder_;
+    const std::vector<std::string>& names_;
+    Notice notice_;
+};
+
+} // namespace
+
+FolderRecords listRecords(const Dir& folder) {
+    FolderRecords out;
+    out.names = namesIn(folder);
+    for (const std::string& name : out.names) {
+        const std::optional<RecordName> n = parseRecordName(name);
+        if (!n || n->told)
+            continue;
+        ListedRecord r{name, n->suffix, {}};
+        if (::fstatat(folder.fd(), name.c_str(), &r.st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        (obeyed(r.st) ? out.ours : out.others).push_back(std::move(r));
+    }
+    const auto byName = [](const ListedRecord& a, const ListedRecord& b) {
+        return a.name < b.name;
+    };
+    std::sort(out.ours.begin(), out.ours.end(), byName);
+    std::sort(out.others.begin(), out.others.end(), byName);
+    return out;
+}
+
+bool committedRecord(const Dir& folder, const ListedRecord& r) {
+    const std::optional<std::string> text = readRecord(folder, r);
+    const std::optional<GroupRecord> g = text ? parseRecord(*text) : std::nullopt;
+    return g && g->committed;
+}
+
+SysError recoverRecords(const std::shared_ptr<Dir>& folder, const FolderRecords& records) {
+    {
+        Foreign foreign(*folder, records.names);
+        for (const ListedRecord& r : records.others)
+            foreign.add(r);
+    }
+    Unfinished unfinished(*folder);
+    SysError first = SysError::None;
+    for (const ListedRecord& r : records.ours) {
+        const std::optional<std::string> text = readRecord(*folder, r);
+        // Damaged past reading as a record (or one of an earlier release's): nothing is done on
+        // its word, and its files are known by its hidden files.
+        const std::optional<GroupRecord> g = text ? parseRecord(*text) : std::nullopt;
+        if (!g && text) {
+            std::vector<std::string> lines = filesBySuffix(*folder, records.names, r.suffix);
+            lines.insert(lines.begin(),
+                         "Its record cannot be read, so nothing is done on its word. "
+                         "These files may not belong together:");
+            if (lines.size() == 1)
+                lines.push_back("(which files, only the record said: no hidden file of the save "
+                                "is left beside them)");
+            unfinished.add(r, std::move(lines));
+        }
+        if (!g)
+            continue;
+        const SysError e = g->committed
+                               ? finishCommitted(*folder, r, *g, unfinished)
+                               : dropUncommitted(*folder, r, *g, records.names, unfinished);
+        if (first == SysError::None)
+            first = e;
+    }
+    return first;
+}
+
+} // namespace detail
+
+SysError recoverProjectGroups(const Path& programFolder) {
+    const Path data = programFolder / "data";
+    SysError first = SysError::None;
+    for (const std::string& project : subFolders(data)) {
+        auto folder = std::make_shared<detail::Dir>();
+        if (folder->open(data / project) != SysError::None)
+            continue;
+        const detail::HeldNotices notices;
+        detail::FolderRecords records = detail::listRecords(*folder);
+        if (records.ours.empty()) {
+            // Nothing of this user's to put right: the folder is not locked.
+            if (SysError e = detail::recoverRecords(folder, records); first == SysError::None)
+                first = e;
+            continue;
+        }
+        detail::FolderLock lock;
+        switch (lock.take(*folder)) {
+        case detail::Guard::Held:
+        case detail::Guard::Unsupported:
+            if (SysError e = detail::recoverRecords(folder, detail::listRecords(*folder));
+                first == SysError::None)
+                first = e;
+            break;
+        case detail::Guard::Busy:
+        case detail::Guard::Here:
+        case detail::Guard::Refused: {
+            // Left to the program at work there, or to a time the folder can be written to.
+            const bool cutOff = std::any_of(
+                records.ours.begin(), records.ours.end(),
+                [&](const detail::ListedRecord& r) { return detail::committedRecord(*folder, r); });
+            if (!cutOff || !detail::firstTelling("left " + folder->path().string()))
+                break;
+            const std::string folderText = detail::shown(folder->path().string());
+            detail::queueNotice(
+                lock.refusal() != SysError::None
+                    ? "A save cut off in " + folderText +
+                          " is left as it stands: the folder cannot be written to (" +
+                          sysErrorText(lock.refusal()) +
+                          "). It is put right when the program next starts once it can."
+                    : "A save cut off in " + folderText +
+                          " is left as it stands for now: another program is at work in that "
+                          "folder. It is put right when files are next saved there or when the "
+                          "program next starts.");
+            break;
+        }
+        }
+    }
+    return first;
+}
+
+} // namespace rt

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Putting right what a save of a group left when it was cut off: a save that committed is
+// finished by renaming its own hidden files onto files that have not changed since it began;
+// one that never committed loses its hidden files. Nothing else is ever removed or renamed, and
+// what cannot be done is told.
+#pragma once
+#include "files_detail.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rt::detail {
+
+// A record as the folder lists it.
+struct ListedRecord {
+    std::string name;
+    std::string suffix;
+    struct stat st {};
+};
+// The records of a folder, listed through its handle: this user's that may be obeyed (marked
+// told ones left out), and the rest.
+struct FolderRecords {
+    std::vector<ListedRecord> ours;
+    std::vector<ListedRecord> others; // other users', or this user's that others could change
+    std::vector<std::string> names;   // every name the folder holds
+};
+FolderRecords listRecords(const Dir& folder);
+
+// Puts right the cut-off saves among `ours`, in a folder whose lock this process holds (or whose
+// disk keeps none), and tells of the others once a run. The first failure, told.
+SysError recoverRecords(const std::shared_ptr<Dir>& folder, const FolderRecords& records);
+
+// Whether this user's record is of a save that committed: a start that cannot take a folder's
+// lock tells of such a one.
+bool committedRecord(const Dir& folder, const ListedRecord& r);
+
+} // namespace rt::detail
