@@ -7,6 +7,7 @@
 #include "common/heap_settings.h"
 #include "forms/dialogs_detail.h"
 #include "forms/platform.h"
+#include "forms/lifetime.h"
 #include "forms/window.h"
 
 #include <QApplication>

@@ -23,7 +23,7 @@ frmMask::frmMask(VediState& state, MainView& main) : st_(state), main_(main) {
     Text1->setMaxLength(5);
     Text1->setToolTip(" enter survey site number here ");
     Text1->setAccessibleName(Label1->text());
-    Text1->makeCountBox(&st_.dialogs());
+    Text1->makeCountBox([this] { st_.dialogs().beep(); });
     Command1 = place(new QPushButton("Select Site"), "Command1", 240, 720, 2400, 375);
     Command1->setToolTip(" add site to design ");
     Command2 = place(new QPushButton("Unselect Site"), "Command2", 2880, 720, 2400, 375);

@@ -76,8 +76,8 @@ frmProject::frmProject(VediState& state, MainView& main) : st_(state), main_(mai
                          (QWidget*)Command4, (QWidget*)Command1})
         wdg->setVisible(false);
 
-    Text1->setKeyFilter(
-        [this](QChar c) { return Text1_KeyPress(c); }, &st_.dialogs());
+    Text1->setKeyFilter([this](QChar c) { return Text1_KeyPress(c); },
+                        [this] { st_.dialogs().beep(); });
     Text3->setKeyPress([this](QChar c) { return Text3_KeyPress(c); });
 
     // The arrow keys choose a project as a click does; opening the window chooses none.

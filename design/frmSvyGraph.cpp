@@ -186,7 +186,7 @@ void frmSvyGraph::buildControls() {
     Command2 = place(new QPushButton("<<"), "Command2", 120, 300, 495, 315, Frame1);
     Text1 = place(new forms::TextBox, "Text1", 120, 660, 975, 315, Frame1);
     Text1->setText("1");
-    Text1->makeCountBox(&st_.dialogs());
+    Text1->makeCountBox([this] { st_.dialogs().beep(); });
     Text1->setAccessibleName("Line number");
     Text1->setToolTip(" enter the line number to plot here, or use the arrow buttons to change the "
                       "current line number ");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TAVO235: the suite's launcher.
 #include "TAVO211splash.h"
+#include "forms/lifetime.h"
 #include "forms/window.h"
 
 #include <QApplication>

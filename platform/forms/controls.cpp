@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls.h"
 
-#include "dialogs.h"
 #include "runtime/convert.h"
 
 #include <QApplication>
@@ -196,15 +195,15 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, [this] { emit Change(); });
 }
 
-void TextBox::setKeyFilter(std::function<bool(QChar)> accept, Dialogs* dialogs) {
+void TextBox::setKeyFilter(std::function<bool(QChar)> accept, std::function<void()> refused) {
     accept_ = std::move(accept);
-    dialogs_ = dialogs;
+    refused_ = std::move(refused);
     // The context menu's paste would pass the filter by.
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
-void TextBox::makeCountBox(Dialogs* dialogs) {
-    setKeyFilter([](QChar c) { return c >= '0' && c <= '9'; }, dialogs);
+void TextBox::makeCountBox(std::function<void()> refused) {
+    setKeyFilter([](QChar c) { return c >= '0' && c <= '9'; }, std::move(refused));
 }
 
 void TextBox::setKeyPress(std::function<bool(QChar)> handler) {
@@ -249,8 +248,8 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
     }
     for (QChar c : t) {
         if (!accept_(c)) {
-            if (dialogs_)
-                dialogs_->beep();
+            if (refused_)
+                refused_();
             return;
         }
     }
@@ -267,8 +266,8 @@ void TextBox::insertFromPaste() {
         else
             refused = true;
     }
-    if (refused && dialogs_)
-        dialogs_->beep();
+    if (refused && refused_)
+        refused_();
     if (!kept.isEmpty())
         insert(kept);
 }

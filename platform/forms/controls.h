@@ -15,7 +15,6 @@
 
 namespace forms {
 
-class Dialogs;
 
 // The 16 colours of the classic palette, 0 black ... 9 light blue ... 15 white.
 QColor qbColor(int n);
@@ -95,14 +94,15 @@ class ComboBox : public QComboBox {
 };
 
 // Text box: Change on every change of its text, also from code. An optional key filter
-// drops refused keys with a beep; pasted text passes the same test, character by character.
+// drops refused keys and tells `refused` (the program beeps); pasted text passes the same test,
+// character by character.
 class TextBox : public QLineEdit {
     Q_OBJECT
   public:
     explicit TextBox(QWidget* parent = nullptr);
-    void setKeyFilter(std::function<bool(QChar)> accept, Dialogs* dialogs);
+    void setKeyFilter(std::function<bool(QChar)> accept, std::function<void()> refused);
     // Digits "0" to "9" only (backspace always works).
-    void makeCountBox(Dialogs* dialogs);
+    void makeCountBox(std::function<void()> refused);
     void setLocked(bool locked) { setReadOnly(locked); }
     // A handler that sees every typed key first (backspace as '\b'); false drops the key.
     void setKeyPress(std::function<bool(QChar)> handler);
@@ -116,7 +116,7 @@ class TextBox : public QLineEdit {
   private:
     std::function<bool(QChar)> accept_;
     std::function<bool(QChar)> keyPress_;
-    Dialogs* dialogs_ = nullptr;
+    std::function<void()> refused_;
     bool filtering_ = false;
 };
 

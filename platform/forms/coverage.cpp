@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "coverage.h"
 
-#include "window.h"
-
 #include <QAbstractNativeEventFilter>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QWidget>
 #include <cstdlib>
 #include <memory>
@@ -37,8 +36,9 @@ class WindowAccessible : public QAccessibleWidget {
     }
 };
 
+// Every program window is a main window of the toolkit's (dialogs keep their own view).
 QAccessibleInterface* windowAccessible(const QString&, QObject* o) {
-    if (auto* w = qobject_cast<FormWindow*>(o))
+    if (auto* w = qobject_cast<QMainWindow*>(o))
         return new WindowAccessible(w);
     return nullptr;
 }

@@ -3,6 +3,7 @@
 // accessibility bus (the test's desktop.x11 run, scripts/x11-session.sh). What the window
 // manager does with the program's windows cannot be seen offscreen: these tests skip there.
 #include "forms/testing/x11.h"
+#include "forms/lifetime.h"
 #include "forms/window.h"
 
 #include <QApplication>

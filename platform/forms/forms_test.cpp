@@ -116,7 +116,7 @@ TEST(Controls, CodeSetValuesFireTheirHandlers) {
 TEST(Controls, CountBoxTakesDigitsOnlyAndBeepsOnOthers) {
     forms::testing::ScriptedDialogs d;
     TextBox box;
-    box.makeCountBox(&d);
+    box.makeCountBox([&d] { d.beep(); });
     for (const char* key : {"1", "x", "2", "-", "."}) {
         QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(key));
         QApplication::sendEvent(&box, &e);
@@ -263,6 +263,18 @@ TEST(Windows, AWindowClosedUnderItsLoadStepsMessageFinishesTheStepAndGoes) {
 // code that asked finishes on it; meanwhile it does nothing of its own. Its timers ran on (a 20 ms
 // timer ten times) and its queued calls were delivered: the export window wrote its file from a
 // timer, the map window imported a boundary file, after the user had closed them.
+// Runs the event loop until a 5 ms timer started now has fired `ticks` times: by then every timer
+// of that interval or less started before it has come due as often, however loaded the machine.
+void afterLaterTimer(int ticks) {
+    QTimer later;
+    later.setInterval(5);
+    int fired = 0;
+    QObject::connect(&later, &QTimer::timeout, [&fired] { ++fired; });
+    later.start();
+    while (fired < ticks)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 TEST(Windows, AWindowClosedUnderAMessageDoesNothingOfItsOwn) {
     forms::testing::ScriptedDialogs d;
     auto* w = shownProgramWindow();
@@ -282,12 +294,12 @@ TEST(Windows, AWindowClosedUnderAMessageDoesNothingOfItsOwn) {
         QMetaObject::invokeMethod(w, [&] { ++ran; }, Qt::QueuedConnection);
         QTimer::singleShot(0, control, [&] { ++ran; });
         control->click();
-        QTest::qWait(60); // the message stays up a while
+        afterLaterTimer(3); // the message stays up while the window's timer comes due
     });
     d.msgBox("Writing the file ...", Buttons::OK, "x");
     EXPECT_EQ(ran, 0);
     ASSERT_FALSE(alive.isNull());
-    QTest::qWait(20);
+    afterLaterTimer(3);
     EXPECT_EQ(ran, 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
@@ -919,7 +931,7 @@ TEST(Windows, EscAnswersAsCancelAndEnterAsTheDefaultButton) {
     // (a beep) and a typed one, Esc would never reach the window's Cancel.
     forms::testing::ScriptedDialogs d;
     auto* count = w.place(new TextBox, "Text2", 2300, 120, 1000, 315);
-    count->makeCountBox(&d);
+    count->makeCountBox([&d] { d.beep(); });
     std::vector<QChar> handled;
     auto* keyed = w.place(new TextBox, "Text3", 3500, 120, 1000, 315);
     keyed->setKeyPress([&](QChar c) {

@@ -3,27 +3,23 @@
 
 #include "accessible_names.h"
 #include "captionfit.h"
-#include "listchoice.h"
 #include "controls.h"
 #include "coverage.h"
 #include "dialogs_detail.h"
 #include "opener_view.h"
 #include "placement.h"
+#include "taborder.h"
 
-#include <QAbstractScrollArea>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -78,7 +74,6 @@ void FormWindow::stayAboveOpener() {
 namespace {
 
 std::optional<QRect> screenAreaOverride;
-std::vector<QWidget*> readingOrder(QWidget* container);
 
 // Calls back on each exposure of the window it watches, for as long as that window lives.
 class ExposeWatch : public QObject {
@@ -272,10 +267,9 @@ void FormWindow::closeEvent(QCloseEvent* e) {
     ++closedWindows;
     restWhenClosed();
     e->accept();
-    // What its timers were doing ends as a cancel would end it: nothing more is written or
-    // asked from a window the user has closed.
-    for (QTimer* t : findChildren<QTimer*>())
-        t->stop();
+    // From here on no timer of its own reaches it (ClosedWindowsRest): what its timers were doing
+    // ends as a cancel would end it, and nothing more is written or asked from a window the user
+    // has closed.
     keepUntilDialogsReturn(this);
     // Its own boxes and dialogs go with it, answered as cancelled, so that the code that asked
     // goes on (on this window, still there) at once.
@@ -443,121 +437,6 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
         }
     }
     QMainWindow::keyPressEvent(e);
-}
-
-namespace {
-
-// The direct children of a container in reading order: rows top to bottom, each row left to
-// right. A child shares the row of the row's first child when its top lies less than half the
-// shorter one's height below that child's top, so that a tall list or frame beside a column of
-// boxes does not swallow their rows.
-std::vector<QWidget*> readingOrder(QWidget* container) {
-    std::vector<QWidget*> kids;
-    for (QObject* o : container->children())
-        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
-            kids.push_back(w);
-    std::stable_sort(kids.begin(), kids.end(),
-                     [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
-    std::vector<QWidget*> out;
-    for (size_t i = 0; i < kids.size();) {
-        const QWidget* first = kids[i];
-        size_t j = i + 1;
-        while (j < kids.size() &&
-               kids[j]->y() - first->y() < std::max(1, std::min(first->height(), kids[j]->height()) / 2))
-            ++j;
-        std::stable_sort(kids.begin() + i, kids.begin() + j,
-                         [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
-        out.insert(out.end(), kids.begin() + i, kids.begin() + j);
-        i = j;
-    }
-    return out;
-}
-
-// A group of options is one Tab stop, at its chosen option (setGroupTabStop): each option keeps
-// its place in the order for when it is the stop.
-bool isGroupedOption(const QWidget* w) {
-    auto* o = qobject_cast<const QRadioButton*>(w);
-    return o && o->autoExclusive();
-}
-
-// A frame takes its place in the order by its position and holds its controls together.
-void collectFocusable(QWidget* container, std::vector<QWidget*>& out) {
-    for (QWidget* w : readingOrder(container)) {
-        if ((w->focusPolicy() & Qt::TabFocus) || isGroupedOption(w))
-            out.push_back(w); // its own parts (a list's viewport, a combo's box) stay its own
-        else if (!qobject_cast<QAbstractScrollArea*>(w))
-            collectFocusable(w, out);
-    }
-}
-
-} // namespace
-
-void onChoice(QListWidget* list, const std::function<void()>& chosen) {
-    // A user's choice selects the entry, made current first (an arrow key, a click) or current
-    // already (Space); the first focus makes an entry current without selecting it.
-    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [list, chosen] {
-        if (QListWidgetItem* it = list->currentItem(); it && it->isSelected())
-            chosen();
-    });
-}
-
-void setReadingTabOrder(QWidget* root) {
-    std::vector<QWidget*> chain;
-    collectFocusable(root, chain);
-    for (size_t i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
-    for (QWidget* w : chain)
-        if (isGroupedOption(w))
-            setGroupTabStop(static_cast<QRadioButton*>(w));
-}
-
-namespace {
-
-bool isShownWindow(const QWidget* w) {
-    const Qt::WindowType t = w->windowType();
-    return w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen) && t != Qt::Popup &&
-           t != Qt::ToolTip && t != Qt::Desktop;
-}
-
-// Hears every window that hides; once the step that hid it has finished and no window is shown,
-// the program ends.
-class LastWindowWatch : public QObject {
-  public:
-    explicit LastWindowWatch(std::function<void()> end) : end_(std::move(end)) {}
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Hide && !pending_ && o->isWidgetType() &&
-            static_cast<QWidget*>(o)->isWindow()) {
-            pending_ = true;
-            QMetaObject::invokeMethod(this, &LastWindowWatch::check, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-  private:
-    void check() {
-        pending_ = false;
-        const QWidgetList all = QApplication::topLevelWidgets();
-        if (std::none_of(all.begin(), all.end(), isShownWindow))
-            end_();
-    }
-    std::function<void()> end_;
-    bool pending_ = false;
-};
-
-} // namespace
-
-// The toolkit's own rule counts only windows without a transient parent, so that closing the main
-// window ended the program under every child it had placed.
-LastWindowRule::LastWindowRule(std::function<void()> end)
-    : watch_(new LastWindowWatch(std::move(end))),
-      qtRule_(QGuiApplication::quitOnLastWindowClosed()) {
-    QGuiApplication::setQuitOnLastWindowClosed(false);
-    qApp->installEventFilter(watch_);
-}
-
-LastWindowRule::~LastWindowRule() {
-    delete watch_;
-    QGuiApplication::setQuitOnLastWindowClosed(qtRule_);
 }
 
 void WindowRegistry::closeAll() {

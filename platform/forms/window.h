@@ -146,29 +146,6 @@ private:
     std::optional<QRect> previous_;
 };
 
-// Tab goes through every control that takes focus in reading order: row by row, left to right,
-// a frame in its place among the controls around it and its own controls together. A group of
-// options is one stop, at its chosen option (its first while none is chosen). Run on a window's
-// first show.
-void setReadingTabOrder(QWidget* root);
-
-// The program ends when its last window has closed, whichever windows opened which: a window
-// that works for another (a transient one) counts as any other, so closing the main window
-// leaves the program running for as long as one of its children is open. While it lives,
-// `end` runs once no window of the program is shown (after the step that closed the last one
-// has finished, so that a step may close one window and open another).
-class LastWindowRule {
-  public:
-    explicit LastWindowRule(std::function<void()> end);
-    ~LastWindowRule();
-    LastWindowRule(const LastWindowRule&) = delete;
-    LastWindowRule& operator=(const LastWindowRule&) = delete;
-
-  private:
-    QObject* watch_;
-    bool qtRule_;
-};
-
 // One instance per window class and program: showing an open window raises it without its
 // load step; showing a closed one builds it, runs its load step and shows it. A window that
 // closed while it was built (a child whose opener had closed) or while it loaded (also under a

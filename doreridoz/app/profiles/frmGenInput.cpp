@@ -22,7 +22,7 @@ frmGenInput::frmGenInput(CalState& state, MainView& main, frmProCompFile& import
     lbl("Number of sample sites", 120, 330, 4560, FrameFile);
     Text1 = place(new forms::TextBox, "Text1", 4800, 300, 900, 315, FrameFile);
     Text1->setMaxLength(3);
-    Text1->makeCountBox(&st_.dialogs());
+    Text1->makeCountBox([this] { st_.dialogs().beep(); });
     Text1->setToolTip("enter the number of sample sites here");
     lbl("Number of sampling depths per site (1-6)", 120, 690, 4560, FrameFile);
     Combo1 = place(new forms::ComboBox, "Combo1", 4800, 660, 900, 315, FrameFile);

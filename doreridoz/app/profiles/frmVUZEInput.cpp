@@ -36,7 +36,7 @@ frmVUZEInput::frmVUZEInput(CalState& state, MainView& main, frmProCompFile& impo
     FrameFile = place(new QGroupBox("File Info"), "FrameFile", 120, 120, 7320, 1380);
     lbl("Number of sample sites", 120, 330, 5280, FrameFile);
     Text1 = box("Text1", 5520, 300, 900, FrameFile, 3);
-    Text1->makeCountBox(&st_.dialogs());
+    Text1->makeCountBox([this] { st_.dialogs().beep(); });
     Text1->setToolTip("enter the number of sample sites here");
     lbl("Number of sampling depths per site (1-6)", 120, 690, 5280, FrameFile);
     Combo1 = place(new forms::ComboBox, "Combo1", 5520, 660, 900, 315, FrameFile);

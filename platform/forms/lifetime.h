@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How long a program runs: until its last window has closed.
+#pragma once
+#include <functional>
+
+class QObject;
+
+namespace forms {
+
+// The program ends when its last window has closed, whichever windows opened which: a window
+// that works for another (a transient one) counts as any other, so closing the main window
+// leaves the program running for as long as one of its children is open. While it lives,
+// `end` runs once no window of the program is shown (after the step that closed the last one
+// has finished, so that a step may close one window and open another).
+class LastWindowRule {
+  public:
+    explicit LastWindowRule(std::function<void()> end);
+    ~LastWindowRule();
+    LastWindowRule(const LastWindowRule&) = delete;
+    LastWindowRule& operator=(const LastWindowRule&) = delete;
+
+  private:
+    QObject* watch_;
+    bool qtRule_;
+};
+
+} // namespace forms

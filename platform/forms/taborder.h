@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The order Tab goes through a window's controls: the order a reader reads them in.
+#pragma once
+#include <vector>
+
+class QWidget;
+
+namespace forms {
+
+// The direct children of a container in reading order: rows top to bottom, each row left to
+// right.
+std::vector<QWidget*> readingOrder(QWidget* container);
+
+// Tab goes through every control that takes focus in reading order: row by row, left to right,
+// a frame in its place among the controls around it and its own controls together. A group of
+// options is one stop, at its chosen option (its first while none is chosen). Run on a window's
+// first show.
+void setReadingTabOrder(QWidget* root);
+
+} // namespace forms
