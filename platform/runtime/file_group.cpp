@@ -138,26 +138,26 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
     }
     const std::string begun = begunText(record);
     std::string name, suffix;
-    Open journal;
+    Open written;
     // The record first, then the hidden files it names: a crash between two steps leaves
     // nothing the record does not account for. A name taken already (left by a crash, copied
     // in) gives another suffix.
-    for (int attempt = 0; journal.fd < 0; ++attempt) {
+    for (int attempt = 0; written.fd < 0; ++attempt) {
         at = 0;
         if (attempt == 10)
             return SysError::BadFileName;
         suffix = randomSuffix();
         name = recordName(suffix);
         groupStep();
-        journal.fd = ::openat(folder->fd(), name.c_str(),
+        written.fd = ::openat(folder->fd(), name.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (journal.fd < 0 && errno == EEXIST)
+        if (written.fd < 0 && errno == EEXIST)
             continue;
-        if (journal.fd < 0)
+        if (written.fd < 0)
             return errnoError();
         // Until it commits, the record need not wait for the disk: a power cut before then
         // leaves at most hidden files beside files never touched.
-        SysError e = writeAll(journal.fd, begun);
+        SysError e = writeAll(written.fd, begun);
         std::size_t i = 0;
         bool taken = false;
         for (; i < ms.size() && e == SysError::None; ++i) {
@@ -185,7 +185,7 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
         for (Member& m : ms)
             if (std::exchange(m.made, false))
                 (void)removeIn(*m.dir, m.temporary);
-        ::close(std::exchange(journal.fd, -1));
+        ::close(std::exchange(written.fd, -1));
         (void)removeIn(*folder, name);
         if (!taken)
             return e;
@@ -196,10 +196,10 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
     // save is finished by whoever comes next, should this one stop.
     at = 0;
     groupStep();
-    SysError e = writeAll(journal.fd, commitText(begun, record));
-    if (e == SysError::None && ::fsync(journal.fd) != 0)
+    SysError e = writeAll(written.fd, commitText(begun, record));
+    if (e == SysError::None && ::fsync(written.fd) != 0)
         e = errnoError();
-    if (::close(std::exchange(journal.fd, -1)) != 0 && e == SysError::None)
+    if (::close(std::exchange(written.fd, -1)) != 0 && e == SysError::None)
         e = errnoError();
     if (e == SysError::None)
         e = syncFolders(*folder, ms);
