@@ -2,13 +2,17 @@
 #include "forms/file_waits.h"
 
 #include "forms/dialogs_detail.h"
+#include "forms/testing/modal.h"
 #include "forms/testing/scripted.h"
+#include "runtime/file_group_notices.h"
 #include "runtime/files_testing.h"
 #include "testing/tempdir.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QTimer>
+#include <QWidget>
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -125,6 +129,39 @@ TEST(FileWaits, NoticesAreShownAfterTheSave) {
     rt::testing::setLock(flock);
     EXPECT_EQ(d.messages().size(), 1u);
     EXPECT_EQ(rt::takeFileNotices().size(), 1u) << "left for a program that shows it";
+}
+
+// 200 cut-off saves made one notice of 601 lines, a box 8,500 pixels tall with its OK button off
+// the screen. The longest notice, each of its lines a long path that wraps, is a box that fits a
+// 1280x800 screen.
+TEST(FileWaits, TheLongestNoticeFitsTheScreen) {
+    const std::string folder = "/home/a-surveyor/TAVO-VEDI/data/" + std::string(40, 'n');
+    rt::detail::Notice notice(
+        "Saves cut off in " + folder +
+            " were not finished, and their files are left as they stand:",
+        "To keep a save's new contents, rename its hidden files over the files they belong to. "
+        "Nothing more is done on the word of these records.",
+        ", told when files are next saved there or when the program next starts");
+    for (int i = 0; i < 200; ++i) {
+        const std::string file = folder + "/north" + std::to_string(i);
+        notice.add({"The save recorded in " + folder + "/.filegroup.Ab3xY9:",
+                    file + ".var changed since the save began; the save's new contents are in " +
+                        folder + "/.north.var.Ab3xY9",
+                    file + ".prd is as it was; the save's new contents are in " + folder +
+                        "/.north.prd.Ab3xY9"});
+    }
+    notice.queue();
+    forms::QtDialogs dialogs;
+    forms::FileNotices notices(dialogs, "TAVO-VEDI");
+    QRect box;
+    forms::testing::whenModal([&box](QWidget* w) {
+        box = w->frameGeometry();
+        static_cast<QDialog*>(w)->accept();
+    });
+    notices.showPending();
+    ASSERT_TRUE(box.isValid());
+    EXPECT_LE(box.width(), 1280);
+    EXPECT_LE(box.height(), 800);
 }
 
 } // namespace

@@ -19,7 +19,20 @@ namespace detail {
 namespace {
 
 constexpr std::size_t ScreenGroups = 12;
-constexpr std::size_t ScreenLines = 30;
+// A box wraps a line at about this many characters where it is narrowest, and has room for
+// this many rows on a screen 800 pixels tall, header and footer included.
+constexpr std::size_t RowCharacters = 50;
+constexpr std::size_t ScreenRows = 36;
+
+std::size_t rows(const std::string& line) {
+    return std::max<std::size_t>(1, (line.size() + RowCharacters - 1) / RowCharacters);
+}
+std::size_t rows(const std::vector<std::string>& lines) {
+    std::size_t n = 0;
+    for (const std::string& line : lines)
+        n += rows(line);
+    return n;
+}
 
 // The notices waiting to be shown, and those taken but not yet said to be shown, with the
 // records each marks. One queue for the process: a save and a start run on one thread each.
@@ -71,14 +84,17 @@ void Notice::queue() {
     if (groups_.empty())
         return;
     std::string text = groups_.size() > 1 && !many_.empty() ? many_ : header_;
+    const std::string moreLine = "and " + std::to_string(groups_.size()) + " more" + more_ + ".";
     std::vector<ToldMark> marks;
-    std::size_t listed = 0, lines = 0;
+    std::size_t listed = 0;
+    std::size_t used = rows(text) + (footer_.empty() ? 0 : rows(footer_)) +
+                       (groups_.size() > 1 ? rows(moreLine) : 0);
     for (const Group& g : groups_) {
-        if (listed > 0 && (listed == ScreenGroups || lines + g.lines.size() > ScreenLines))
+        if (listed > 0 && (listed == ScreenGroups || used + rows(g.lines) > ScreenRows))
             break;
         for (const std::string& line : g.lines)
             text += "\n" + line;
-        lines += g.lines.size();
+        used += rows(g.lines);
         marks.insert(marks.end(), g.marks.begin(), g.marks.end());
         ++listed;
     }

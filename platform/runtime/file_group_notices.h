@@ -26,8 +26,9 @@ struct ToldMark {
 };
 
 // A notice of groups: a header, the groups it lists, what follows them. At most a screenful of
-// groups is listed (12 groups, 30 lines), then how many more there are and `more` (when they
-// are told). Only the records of the groups listed are marked told.
+// groups is listed (12 groups, and no more rows than a box shows on a screen 800 pixels tall,
+// long lines wrapped), then how many more there are and `more` (when they are told). Only the
+// records of the groups listed are marked told.
 class Notice {
   public:
     // `many`: the header where it lists more than one group.

@@ -728,8 +728,12 @@ TEST_F(FileGroup, OtherUsersRecordsAreToldAndNeverObeyed) {
     ASSERT_EQ(many.told.size(), 1u);
     const std::string& notice = many.told[0];
     EXPECT_EQ(notice.rfind(header, 0), 0u);
-    EXPECT_LE(std::count(notice.begin(), notice.end(), '\n'), 32);
-    EXPECT_TRUE(notice.ends_with("\nand 188 more.")) << notice;
+    std::size_t listed = 0;
+    for (std::size_t at = 0; (at = notice.find(ofB, at)) != std::string::npos; at += ofB.size())
+        ++listed;
+    EXPECT_GE(listed, 3u);
+    EXPECT_LE(listed, 12u);
+    EXPECT_TRUE(notice.ends_with("\nand " + std::to_string(200 - listed) + " more.")) << notice;
 }
 
 // Any user who could read a folder could take its lock and hold up every save there, and a
