@@ -470,18 +470,30 @@ TEST_F(FileGroup, AGroupCutOffAtAnyStepIsFoundWholeAtTheNextStartOrSave) {
     }
 }
 
-// A folder copied file by file over another: as `cp -a` does (times to the nanosecond), or as
-// `tar` does (times to the second).
-void copyOver(const fs::path& from, const fs::path& to, bool wholeSeconds) {
+// How a backup is copied back: `cp -a` writes over each file in place, times to the
+// nanosecond; `rsync -a` puts a new file under each name, times to the nanosecond; `tar` a new
+// file, times to the second.
+struct Restore {
+    const char* tool;
+    bool newFiles;
+    bool wholeSeconds;
+};
+constexpr Restore Restores[] = {
+    {"cp -a", false, false}, {"rsync -a", true, false}, {"tar", true, true}};
+
+// A folder copied file by file over another.
+void copyOver(const fs::path& from, const fs::path& to, const Restore& how) {
     for (const auto& e : fs::directory_iterator(from)) {
         struct stat st {};
         ASSERT_EQ(::lstat(e.path().c_str(), &st), 0);
         const fs::path target = to / e.path().filename();
+        if (how.newFiles)
+            fs::remove(target);
         std::ifstream in(e.path(), std::ios::binary);
         std::ofstream(target, std::ios::binary | std::ios::trunc) << in.rdbuf();
         ASSERT_EQ(::chmod(target.c_str(), st.st_mode & 07777), 0);
         timespec times[2] = {st.st_atim, st.st_mtim};
-        if (wholeSeconds)
+        if (how.wholeSeconds)
             times[1].tv_nsec = 0;
         ASSERT_EQ(::utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
     }
@@ -494,16 +506,16 @@ void copyOver(const fs::path& from, const fs::path& to, bool wholeSeconds) {
 TEST_F(FileGroup, ARestoredBackupFinishesTheSaveItHeldAndRemovesNothing) {
     const fs::path backup = dir / "backup";
     for (const int step : {2, CommitStep, FirstRename, FirstRename + 1, RecordRemoval})
-        for (const bool tar : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "killed at " << step << (tar ? ", tar" : ", cp -a"));
+        for (const Restore& how : Restores) {
+            SCOPED_TRACE(testing::Message() << "killed at " << step << ", " << how.tool);
             reset(true, true);
             ASSERT_TRUE(child::killedAt(step, newGroup()));
             fs::remove_all(backup);
             fs::create_directories(backup);
-            copyOver(project, backup, tar);
+            copyOver(project, backup, how);
             EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
             ASSERT_EQ(rt::replaceFiles({{var, "fourth var"}, {prd, "fourth prd"}}), SysError::None);
-            copyOver(backup, project, tar);
+            copyOver(backup, project, how);
             EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
             EXPECT_EQ(group(), step > CommitStep ? "new" : "old");
             EXPECT_EQ(inProject(), names());
