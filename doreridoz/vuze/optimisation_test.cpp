@@ -217,6 +217,20 @@ TEST(Optimisation, FewerThanFiveSitesPrintTheFinalFTestAsNa) {
     }
 }
 
+// CECa without spread, equal to the last bit or but for rounding, gives no slope: the line is
+// level at the mean of z1 and its MSE the spread of z1 about it (4 + 0 + 4 over n - 2 = 1),
+// not a number divided by rounding.
+TEST(Optimisation, ALineOnValuesWithoutSpreadIsLevel) {
+    const std::vector<double> z1{2, 4, 6};
+    for (const std::vector<double>& x : {std::vector<double>{4, 4, 4},
+                                         {0.25, 0.25000000000000006, 0.24999999999999997}}) {
+        const SRFit f = FitSRModel(x, z1);
+        EXPECT_EQ(f.b1, 0) << x[1];
+        EXPECT_EQ(f.b0, 4) << x[1];
+        EXPECT_DOUBLE_EQ(f.mse, 8) << x[1];
+    }
+}
+
 TEST(Optimisation, RefusesDataItCanNotFit) {
     EXPECT_EQ(OptInputError(sites(z1Noisy), true), "");
     const auto with = [](int k, double v) {
