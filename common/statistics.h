@@ -32,8 +32,8 @@ MinMax VectorMinMax(std::span<const double> x);
 // logarithm, a quotient), carry at most about count roundings of u = DBL_EPSILON / 2 each,
 // so two of them differ by at most 2 * count * DBL_EPSILON * scale; the factor SpreadRoundings
 // doubles that for the step that follows (a difference, a logarithm of a mean). Readings
-// with a real spread lie many orders above it: a spread in the fifteenth digit of 30,000
-// readings is still 1E-11 of their size, while readings typed to six digits differ by 1E-6.
+// with a real spread lie orders of magnitude above it: even 30,000 readings are judged at
+// 3E-11 of their size, while readings typed to six digits differ by 1E-6 of theirs.
 inline constexpr double SpreadRoundings = 4;
 // The most by which values made as above can differ through rounding alone:
 // SpreadRoundings * count * DBL_EPSILON * scale.
