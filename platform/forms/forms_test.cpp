@@ -1075,6 +1075,34 @@ TEST(PictureBox, DotsAreSolidAndTheirWidthAcross) {
     }
 }
 
+// A point with no place, a NaN or an infinity from a map without extent or one far beyond any
+// int, draws nothing: its dot's corner once overflowed the int it was converted to.
+TEST(PictureBox, PointsWithoutAPlaceDrawNothing) {
+    PictureBox box;
+    box.resize(100, 100);
+    box.show();
+    box.setScale(0, 0, 1, 1);
+    box.setForeColour(Qt::black);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (int width : {1, 2, 4}) {
+        box.setDrawWidth(width);
+        box.cls();
+        const QImage blank = box.image();
+        for (double v : {nan, inf, -inf, 1e300}) {
+            box.pset(v, 0.5);
+            box.pset(0.5, v);
+            box.line(0.5, 0.5, v, 0.2);
+            box.box(v, 0.1, 0.3, 0.3, true);
+            box.box(0.1, 0.1, 0.3, v, false);
+            box.circle(v, 0.5, 0.1);
+            box.setCurrent(v, v);
+            box.printText("x");
+        }
+        EXPECT_EQ(box.image(), blank) << width;
+    }
+}
+
 TEST(Dialogs, FiltersBecomeQtFilters) {
     EXPECT_EQ(toQtFilter("all TAVO output text files (.txt)|*.txt|all files (*.*)|*.*"),
               "all TAVO output text files [.txt] (*.txt);;all files [*.*] (*)");
