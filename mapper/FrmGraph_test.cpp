@@ -231,7 +231,12 @@ TEST_F(Raster, BadBoundaryFilesChangeNothing) {
     const QPointer<FrmGraph> closed(g);
     tp.dialogs.whileNextShown([&] {
         g->mnuReturn_Click();
-        EXPECT_FALSE(closed->Timer1->isActive());
+        const std::size_t told = tp.dialogs.shown.size();
+        for (int t = 0; t < 5; ++t) { // ticks the timer had queued before the close
+            QTimerEvent tick(closed->Timer1->timerId());
+            QCoreApplication::sendEvent(closed->Timer1, &tick);
+        }
+        EXPECT_EQ(tp.dialogs.shown.size(), told); // the bad file is never read
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     });
     tp.dialogs.msgBox("Another window's message", forms::Buttons::OK, "x");
