@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGroupBox>
@@ -1195,6 +1196,34 @@ TEST(Dialogs, AProgramDialogListsExecutableFilesOnly) {
         listed << shown->index(r, 0, folder).data().toString();
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"editor", "env", "tools"}));
+}
+
+// On a laptop's screen at a large scale factor the file and colour dialogs were taller than the
+// screen, their file-type row and Cancel below its edge: each fits the area, all of it in reach.
+TEST(Dialogs, DialogsFitASmallScreen) {
+    const QRect area(0, 0, 640, 400);
+    ScreenArea screen(area);
+    tavotest::TempDir dir;
+    FileDialogOptions opts;
+    opts.filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+    opts.folder = dir.path();
+    auto fits = [&](const char* what, QDialog& dlg) {
+        SCOPED_TRACE(what);
+        dlg.resize(1248 / 2, 824 / 2); // as large as one opened at scale 2 on 1280 x 800
+        dlg.show();
+        EXPECT_TRUE(area.contains(dlg.frameGeometry()))
+            << dlg.frameGeometry().width() << "x" << dlg.frameGeometry().height();
+        for (auto* b : dlg.findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(&dlg))
+                EXPECT_TRUE(dlg.rect().contains(QRect(b->mapTo(&dlg, QPoint()), b->size())))
+                    << b->text().toStdString();
+        dlg.hide();
+    };
+    fits("open", *makeFileDialog(opts, false).get());
+    fits("save", *makeFileDialog(opts, true).get());
+    QColorDialog colour;
+    fitWhenShown(colour);
+    fits("colour", colour);
 }
 
 TEST(Dialogs, MessageBoxIsCentredOverTheWindowThatAsks) {
