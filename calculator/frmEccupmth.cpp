@@ -35,7 +35,7 @@ std::optional<double> number(const QLineEdit* box) {
 
 } // namespace
 
-frmEccupmth::frmEccupmth(CalcState& state) : st_(state) {
+frmEccupmth::frmEccupmth(CalcState& state) : forms::FormWindow(forms::programWindow), st_(state) {
     setObjectName("frmEccupmth");
     setWindowTitle("Norvik:  Estimation of Soil Salinity (ECe) from Insertion 4-Probe (ECa) Data");
     buildMenus();
@@ -539,7 +539,7 @@ void frmEccupmth::mnuAdjust_Click() {
 }
 
 void frmEccupmth::mnuAbout_Click() {
-    st_.windows.show<frmAboutVUZE>([this] { return new frmAboutVUZE(st_); });
+    st_.windows.show<frmAboutVUZE>([this] { return new frmAboutVUZE(st_, *this); });
 }
 
 void frmEccupmth::mnuDirections_Click() {
@@ -554,7 +554,8 @@ void frmEccupmth::mnuDirections_Click() {
             path.string());
         return;
     }
-    if (auto* help = st_.windows.show<common::frmHelp>([this] { return new common::frmHelp(st_); }))
+    if (auto* help =
+            st_.windows.show<common::frmHelp>([this] { return new common::frmHelp(st_, *this); }))
         help->showDocument(rtf);
 }
 

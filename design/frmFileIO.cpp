@@ -15,7 +15,7 @@
 
 namespace design {
 
-frmFileIO::frmFileIO(VediState& state) : st_(state) {
+frmFileIO::frmFileIO(VediState& state, QWidget& opener) : forms::FormWindow(opener), st_(state) {
     setObjectName("frmFileIO");
     setWindowTitle("Default Text Editor & File Input Path Specifications");
     Label1 = place(new QLabel("Default text editor used by TAVO:"), "Label1", 240, 180, 6000, 255);

@@ -57,7 +57,8 @@ class CountReadout {
 
 } // namespace
 
-frmStructure::frmStructure(VediState& state, MainView& main) : st_(state), main_(main) {
+frmStructure::frmStructure(VediState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmStructure");
     setWindowTitle("File Structure and Import");
     auto label = [this](const char* name, const QString& text, int l, int t, int w, int h = 255) {

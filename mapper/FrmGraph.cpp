@@ -44,7 +44,8 @@ RasterMapWindow* outputWindow(MapState& st, RasterView& raster, int window, bool
 
 } // namespace
 
-FrmGraph::FrmGraph(MapState& state, MainView& main) : st_(state), main_(main) {
+FrmGraph::FrmGraph(MapState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("FrmGraph");
     setWindowTitle("Raster Map Initialization");
     buildControls();

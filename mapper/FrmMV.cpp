@@ -34,7 +34,7 @@ QColor overlayDefault(int palette) {
 } // namespace
 
 FrmMV::FrmMV(MapState& state, MainView& main, RasterView& raster)
-    : st_(state), main_(main), raster_(raster) {
+    : forms::FormWindow(*raster.openerWidget()), st_(state), main_(main), raster_(raster) {
     setObjectName("FrmMV");
     setWindowTitle("Map Variable Specification");
     for (auto& palette : SwatchColour)
@@ -341,6 +341,12 @@ bool FrmMV::eventFilter(QObject* watched, QEvent* event) {
             }
     }
     return FormWindow::eventFilter(watched, event);
+}
+
+// A window left open for the next raster window works for that one.
+void FrmMV::setRaster(RasterView& raster) {
+    raster_.set(raster);
+    worksFor(*raster.openerWidget());
 }
 
 } // namespace mapper

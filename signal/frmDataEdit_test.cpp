@@ -4,8 +4,11 @@
 #include "window_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <algorithm>
 
 using namespace quendle;
 using quendle::testing::allData;

@@ -22,8 +22,9 @@ constexpr const char* Title = "TAVO-Doreridoz";
 constexpr const char* HandlingError = "Warning: Unknown file handling error encountered.";
 } // namespace
 
-frmMLRShow::frmMLRShow(CalState& state, MainView& main, Kind kind, RegressionReports* hub)
-    : st_(state), main_(main), kind_(kind), hub_(hub) {
+frmMLRShow::frmMLRShow(CalState& state, MainView& main, Kind kind, QWidget& opener,
+                       RegressionReports* hub)
+    : forms::FormWindow(opener), st_(state), main_(main), kind_(kind), hub_(hub) {
     setObjectName("frmMLRShow");
     setWindowTitle("View / Print / Save Output");
 
@@ -65,7 +66,7 @@ frmMLRShow* frmMLRShow::showKind(CalState& state, MainView& main, Kind kind) {
     if (frmMLRShow* open = state.windows.find<frmMLRShow>(); open && open->kind() != kind)
         open->close();
     return state.windows.show<frmMLRShow>(
-        [&state, &main, kind] { return new frmMLRShow(state, main, kind); });
+        [&state, &main, kind] { return new frmMLRShow(state, main, kind, *main.openerWidget()); });
 }
 
 rt::Path frmMLRShow::projectFolder() const {

@@ -65,7 +65,7 @@ struct Viewer : doreridoz::testing::Program {
     frmMLRShow* openViewerOnly() { return frmMLRShow::showKind(st, *main, Kind::ProfileStats); }
     frmMLRShow* openKind(Kind kind) {
         return st.windows.show<frmMLRShow>(
-            [this, kind] { return new frmMLRShow(st, *main, kind, &hub); });
+            [this, kind] { return new frmMLRShow(st, *main, kind, *main, &hub); });
     }
     // The hub's three entries open these kinds.
     frmMLRShow* openFromHub(const std::string& mode) {

@@ -30,7 +30,7 @@ bool namedAfterFieldId(const std::string& path) {
 } // namespace
 
 frmSvyFile::frmSvyFile(CalState& state, MainView& main, Job job)
-    : st_(state), main_(main), job_(job) {
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main), job_(job) {
     setObjectName("frmSvyFile");
 
     Frame1 = place(new QGroupBox("Set Current Project Directory"), "Frame1", 120, 120, 3120, 2460);

@@ -18,7 +18,8 @@ constexpr const char* Title = "TAVO-Lorvane";
 
 } // namespace
 
-frmOutput::frmOutput(MapState& state, MainView& main) : st_(state), main_(main) {
+frmOutput::frmOutput(MapState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmOutput");
     setWindowTitle("ASCII File Output");
     setClientSizeTwips(7320, 5940);

@@ -26,7 +26,8 @@ QString qs(const std::string& s) {
 
 } // namespace
 
-frmConvertMain::frmConvertMain(CalState& state, MainView& main) : st_(state), main_(main) {
+frmConvertMain::frmConvertMain(CalState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmConvertMain");
     // The estimates and their columns describe the survey as loaded when it opened; it reads
     // the signal values when it converts.

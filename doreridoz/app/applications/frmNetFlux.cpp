@@ -26,7 +26,7 @@ constexpr const char* Title = "TAVO-Doreridoz";
 } // namespace
 
 frmNetFlux::frmNetFlux(CalState& state, MainView& main, RegressionHub& hub)
-    : st_(state), main_(main), hub_(hub) {
+    : forms::FormWindow(*hub.openerWidget()), st_(state), main_(main), hub_(hub) {
     setObjectName("frmNetFlux");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);

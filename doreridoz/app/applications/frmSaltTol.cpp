@@ -37,9 +37,8 @@ void showValue(forms::TextBox* t, const QString& text, int colour, bool locked) 
 
 } // namespace
 
-frmSaltTol::frmSaltTol(CalState& state, MainView& main, RegressionHub& hub,
-                       frmYieldLoss& yieldLoss)
-    : st_(state), main_(main), hub_(hub), yl_(yieldLoss) {
+frmSaltTol::frmSaltTol(CalState& state, MainView& main, RegressionHub& hub, frmYieldLoss& yieldLoss)
+    : forms::FormWindow(yieldLoss), st_(state), main_(main), hub_(hub), yl_(yieldLoss) {
     setObjectName("frmSaltTol");
     // It hands its crop to the yield loss window, and closes with it. A window being deleted
     // is not told that this one closed.

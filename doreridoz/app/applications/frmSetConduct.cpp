@@ -31,7 +31,7 @@ std::optional<double> number(const forms::TextBox* t) {
 } // namespace
 
 frmSetConduct::frmSetConduct(CalState& state, MainView& main, frmConvertMain& conv)
-    : st_(state), main_(main), conv_(conv) {
+    : forms::FormWindow(conv), st_(state), main_(main), conv_(conv) {
     setObjectName("frmSetConduct");
     // It writes its parameters into the conversion window.
     closeWith(&conv);

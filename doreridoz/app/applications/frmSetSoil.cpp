@@ -23,7 +23,7 @@ QString qs(const std::string& s) {
 } // namespace
 
 frmSetSoil::frmSetSoil(CalState& state, MainView& main, frmConvertMain& conv)
-    : st_(state), main_(main), conv_(conv) {
+    : forms::FormWindow(conv), st_(state), main_(main), conv_(conv) {
     setObjectName("frmSetSoil");
     // It writes its parameters into the conversion window.
     closeWith(&conv);

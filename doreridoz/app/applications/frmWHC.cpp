@@ -37,7 +37,7 @@ QByteArray indexed(const char* name, int i) {
 } // namespace
 
 frmWHC::frmWHC(CalState& state, MainView& main, RegressionHub& hub)
-    : st_(state), main_(main), hub_(hub) {
+    : forms::FormWindow(*hub.openerWidget()), st_(state), main_(main), hub_(hub) {
     setObjectName("frmWHC");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);

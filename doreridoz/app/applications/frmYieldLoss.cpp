@@ -29,7 +29,7 @@ QByteArray indexed(const char* name, int i) {
 } // namespace
 
 frmYieldLoss::frmYieldLoss(CalState& state, MainView& main, RegressionHub& hub)
-    : st_(state), main_(main), hub_(hub) {
+    : forms::FormWindow(*hub.openerWidget()), st_(state), main_(main), hub_(hub) {
     setObjectName("frmYieldLoss");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);

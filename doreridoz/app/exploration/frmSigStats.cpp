@@ -56,7 +56,8 @@ void viewReport(CalState& st, const rt::Path& report) {
     forms::startEditorOnOwnFile(st.platform.processes, st.dialogs(), st.textEditor, report, Title);
 }
 
-frmSigStats::frmSigStats(CalState& state, MainView& main) : st_(state), main_(main) {
+frmSigStats::frmSigStats(CalState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmSigStats");
     setWindowTitle("Basic Signal Data Statistics");
 

@@ -322,7 +322,7 @@ TEST_F(CompressPro, ACompressionClosesTheRemovalAndEditingWindows) {
     open(6, 3);
     main->mnuProDelete_Click();
     ASSERT_NE(st.windows.find<frmRemoveSite>(), nullptr);
-    st.windows.show<frmDataEdit>([this] { return new frmDataEdit(st, *main); });
+    st.windows.show<frmDataEdit>([this] { return new frmDataEdit(st, *main, *main); });
     ASSERT_NE(st.windows.find<frmDataEdit>(), nullptr);
     compress();
     EXPECT_EQ(st.windows.find<frmRemoveSite>(), nullptr);

@@ -20,7 +20,8 @@ namespace {
 constexpr const char* Title = "TAVO-Doreridoz";
 } // namespace
 
-frmProCompFile::frmProCompFile(CalState& state, MainView& main) : st_(state), main_(main) {
+frmProCompFile::frmProCompFile(CalState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmProCompFile");
     setWindowTitle("Profile Data File Import Window");
 

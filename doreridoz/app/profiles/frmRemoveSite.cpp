@@ -54,7 +54,8 @@ bool saveProfileAs(CalState& st, MainView& main, const rt::Path& path) {
     return true;
 }
 
-frmRemoveSite::frmRemoveSite(CalState& state, MainView& main) : st_(state), main_(main) {
+frmRemoveSite::frmRemoveSite(CalState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmRemoveSite");
     // It lists the sites of the profile it opened on, by its depth count, and removes them.
     holdData(Profile);

@@ -279,7 +279,7 @@ TEST_F(RemoveSite, ACancelledDialogHidesSaveAndForgetsTheEarlierName) {
 // end of the smaller data. The removal closes it.
 TEST_F(RemoveSite, ARemovalClosesAnOpenEditingWindowButNotTheCompressionWindow) {
     open(7, 2);
-    auto* edit = st.windows.show<frmDataEdit>([this] { return new frmDataEdit(st, *main); });
+    auto* edit = st.windows.show<frmDataEdit>([this] { return new frmDataEdit(st, *main, *main); });
     ASSERT_NE(edit, nullptr);
     main->mnuProCompress_Click();
     ASSERT_NE(st.windows.find<frmCompressPro>(), nullptr);

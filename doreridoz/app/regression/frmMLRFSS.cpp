@@ -41,7 +41,7 @@ std::string text(const QLineEdit* t) {
 } // namespace
 
 frmMLRFSS::frmMLRFSS(CalState& state, MainView& main, RegressionHub& hub)
-    : st_(state), main_(main), hub_(hub) {
+    : forms::FormWindow(*hub.openerWidget()), st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLRFSS");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);

@@ -32,7 +32,7 @@ template <class W> W* tipped(W* w, const char* tip) {
 } // namespace
 
 frmMLRMerge::frmMLRMerge(CalState& state, MainView& main, RegressionHub& hub)
-    : st_(state), main_(main), hub_(hub) {
+    : forms::FormWindow(*hub.openerWidget()), st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLRMerge");
     // It merges the survey and profile as loaded, for the hub that opened it.
     holdData(Survey | Profile);

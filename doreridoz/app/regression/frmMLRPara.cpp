@@ -36,7 +36,7 @@ template <std::size_t N> void repaintGroup(forms::OptionButton* const (&group)[N
 } // namespace
 
 frmMLRPara::frmMLRPara(CalState& state, MainView& main, RegressionHub& hub)
-    : st_(state), main_(main), hub_(hub) {
+    : forms::FormWindow(*hub.openerWidget()), st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLRPara");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);

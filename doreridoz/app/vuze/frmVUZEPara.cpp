@@ -13,7 +13,7 @@
 namespace doreridoz {
 
 frmVUZEPara::frmVUZEPara(CalState& state, frmVUZEAnalysis& analysis)
-    : st_(state), analysis_(analysis) {
+    : forms::FormWindow(analysis), st_(state), analysis_(analysis) {
     setObjectName("frmVUZEPara");
     // It works on the analysis' model choice.
     closeWith(&analysis);
