@@ -428,7 +428,8 @@ void FrmGraph::Command5_Click() {
     Label1->setText("2%");
     Label2->setText("2%");
     for (QWidget* w : std::initializer_list<QWidget*>{HScroll1, HScroll2, Label1, Label2})
-        w->setVisible(true);
+        w->setVisible(true); // The kernel is set on the bars now shown.
+    forms::focusNextStep(HScroll1);
 }
 
 void FrmGraph::HScroll_Change(bool first) {

@@ -151,6 +151,7 @@ void FrmMV::buildControls() {
     txtSSC->installEventFilter(this);
 
     Command1 = place(new QPushButton("OK"), "Command1", 5400, 6780, 1200, 375);
+    Command1->setDefault(true); // Enter accepts what the window shows
     Command1->setToolTip(" initialize the raster mapping algorithm ");
     Command2 = place(new QPushButton("Cancel"), "Command2", 6720, 6780, 1200, 375);
     Command2->setToolTip(" exit without initializing the algorithm ");

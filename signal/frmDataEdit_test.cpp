@@ -311,6 +311,22 @@ TEST_F(RowEditWindow, TwoHundredFiftyRowsPassAndTheNextLeavesOnlyDistances) {
     w = open();
     EXPECT_FALSE(w->Option1->isEnabled());
     EXPECT_FALSE(w->Option2->isEnabled());
+    // Tab reaches the options that can still mend the rows, at the first of them: with none
+    // chosen and the first disabled, the group had no stop at all.
+    w->show();
+    w->activateWindow();
+    w->Command1->setFocus();
+    std::vector<QWidget*> pressed;
+    for (int tabs = 0; tabs < 20; ++tabs) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == w->Command1)
+            break;
+        pressed.push_back(QApplication::focusWidget());
+    }
+    EXPECT_NE(std::find(pressed.begin(), pressed.end(), w->Option3), pressed.end());
+    for (QWidget* later : {static_cast<QWidget*>(w->Option4), static_cast<QWidget*>(w->Option5)})
+        EXPECT_EQ(std::find(pressed.begin(), pressed.end(), later), pressed.end())
+            << "one stop for the group";
     // A larger distance mends it.
     w->Option3->select();
     w->Text1->setText("150");

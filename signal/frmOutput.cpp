@@ -98,6 +98,8 @@ void frmOutput::Command1_Click() {
     OutputFile = chosen ? chosen->string() : std::string();
     Command2->setEnabled(true);
     Text2->setText(QString::fromStdString(OutputFile));
+    if (!OutputFile.empty())
+        forms::focusNextStep(Command2);
 }
 
 std::optional<int> frmOutput::firstRow() {

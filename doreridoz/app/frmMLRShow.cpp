@@ -168,6 +168,8 @@ void frmMLRShow::Command1_Click() {
     const std::optional<rt::Path> chosen = st_.dialogs().saveFile(opts);
     OutFileName = chosen ? *chosen : rt::Path{};
     Command2->setVisible(true);
+    if (chosen)
+        forms::focusNextStep(Command2);
 }
 
 void frmMLRShow::warnFileHandling(rt::SysError cause) {

@@ -190,6 +190,7 @@ TEST_F(Viewer, TheStatisticsEntryKeepsAnOpenViewerAndItsChosenName) {
     w->Option2->setChecked(true);
     tp.dialogs.answerFile(dir.path() / "stats.txt");
     w->Command1_Click();
+    EXPECT_EQ(w->focusWidget(), w->Command2) << "a name chosen, saving is the next step";
     fs::remove(project() / "basics.tmp");
     EXPECT_EQ(openStatistics(), w);
     EXPECT_TRUE(w->Option2->isChecked());

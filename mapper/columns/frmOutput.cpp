@@ -151,6 +151,7 @@ void frmOutput::Command1_Click() {
         return;
     OutputPath = *chosen;
     Command2->setVisible(true);
+    forms::focusNextStep(Command2);
 }
 
 void frmOutput::Command2_Click() {

@@ -269,6 +269,7 @@ void frmConvertMain::Command1_Click() {
     }
     PrdFileName = *chosen;
     Command2->setVisible(true);
+    forms::focusNextStep(Command2);
 }
 
 void frmConvertMain::Command2_Click() {

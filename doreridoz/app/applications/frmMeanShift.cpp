@@ -254,6 +254,8 @@ void frmMeanShift::cmdSpecify_Click() {
     const auto chosen = pickCopyName(st_, hub_.OutDir, "ASCII text files (*.txt)|*.txt");
     SaveName = chosen.value_or(rt::Path{});
     cmdSave->setVisible(chosen.has_value());
+    if (chosen)
+        forms::focusNextStep(cmdSave);
 }
 
 void frmMeanShift::cmdSave_Click() {

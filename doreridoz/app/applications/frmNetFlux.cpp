@@ -378,6 +378,8 @@ void frmNetFlux::Command7_Click() {
     OutFileName =
         pickCopyName(st_, hub_.OutDir, "ASCII text files (*.txt)|*.txt").value_or(rt::Path{});
     Command8->setVisible(!OutFileName.empty());
+    if (!OutFileName.empty())
+        forms::focusNextStep(Command8);
 }
 
 void frmNetFlux::Command8_Click() {

@@ -90,6 +90,7 @@ frmSaltTol::frmSaltTol(CalState& state, MainView& main, RegressionHub& hub, frmY
     }
 
     Command2 = place(new QPushButton("OK"), "Command2", 120, 5400, 1800, 420);
+    Command2->setDefault(true); // Enter accepts what the window shows
     Command2->setToolTip(" invoke the above specified salt tolerance options ");
     Command1 = place(new QPushButton("Cancel"), "Command1", 2100, 5400, 1800, 420);
     Command1->setToolTip(" exit without invoking any salt tolerance options ");

@@ -411,11 +411,15 @@ void frmWHC::cmdSpec1_Click() {
     const auto chosen = pickCopyName(st_, hub_.OutDir, "ASCII text files (*.txt)|*.txt");
     StatsOutFile = chosen.value_or(rt::Path{});
     cmdSave1->setVisible(chosen.has_value());
+    if (chosen)
+        forms::focusNextStep(cmdSave1);
 }
 void frmWHC::cmdSpec2_Click() {
     const auto chosen = pickCopyName(st_, hub_.OutDir, "TAVO-Lorvane prd file (*.prd)|*.prd");
     PrdOutFile = chosen.value_or(rt::Path{});
     cmdSave2->setVisible(chosen.has_value());
+    if (chosen)
+        forms::focusNextStep(cmdSave2);
 }
 
 void frmWHC::cmdSave1_Click() {

@@ -302,6 +302,8 @@ void frmYieldLoss::chooseSaveName(const char* filter, rt::Path& name, QPushButto
     // A cancelled dialog leaves no name, so Save File cannot copy to an earlier or empty one.
     name = pickCopyName(st_, hub_.OutDir, filter, name.filename().string()).value_or(rt::Path{});
     save->setVisible(!name.empty());
+    if (!name.empty())
+        forms::focusNextStep(save);
 }
 
 void frmYieldLoss::cmdSpec1_Click() {

@@ -207,6 +207,8 @@ void frmCoordStats::cmdFName_Click() {
     OutFileName = pickReportCopy(
         st_, rt::joinPath(st_.appDir, "\\data\\" + st_.surveyInfo.project));
     cmdFSave->setEnabled(!OutFileName.empty());
+    if (!OutFileName.empty())
+        forms::focusNextStep(cmdFSave);
 }
 
 void frmCoordStats::cmdFSave_Click() {

@@ -241,6 +241,8 @@ void frmSigStats::cmdFName_Click() {
     OutFileName =
         pickReportCopy(st_, rt::joinPath(st_.appDir, "\\data\\" + st_.surveyInfo.project));
     cmdFSave->setEnabled(!OutFileName.empty());
+    if (!OutFileName.empty())
+        forms::focusNextStep(cmdFSave);
 }
 
 void frmSigStats::cmdFSave_Click() {

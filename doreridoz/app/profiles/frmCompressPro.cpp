@@ -287,6 +287,8 @@ void frmCompressPro::cmdSpecName_Click() {
     const std::optional<rt::Path> chosen = pickProfileOutput(st_);
     OutPath = chosen.value_or(rt::Path{});
     cmdFSave->setVisible(chosen.has_value());
+    if (chosen)
+        forms::focusNextStep(cmdFSave);
 }
 
 void frmCompressPro::cmdFSave_Click() {

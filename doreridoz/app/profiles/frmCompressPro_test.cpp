@@ -282,6 +282,7 @@ TEST_F(CompressPro, SavingWritesTheCompressedDataAndAFailureChangesNothing) {
     EXPECT_EQ(tp.dialogs.shown.back().kind, "save");
     EXPECT_EQ(tp.dialogs.shown.back().file.folder, project());
     EXPECT_TRUE(shown(w->cmdFSave));
+    EXPECT_EQ(w->focusWidget(), w->cmdFSave) << "a name chosen, saving is the next step";
     tp.dialogs.clear();
     w->cmdFSave_Click();
     ASSERT_EQ(tp.dialogs.messages().size(), 1u);

@@ -160,6 +160,8 @@ void frmRemoveSite::cmdSpecName_Click() {
     const std::optional<rt::Path> chosen = pickProfileOutput(st_);
     OutPath = chosen.value_or(rt::Path{});
     cmdFSave->setVisible(chosen.has_value());
+    if (chosen)
+        forms::focusNextStep(cmdFSave);
 }
 
 void frmRemoveSite::cmdFSave_Click() {

@@ -417,6 +417,8 @@ void frmSummarize::Command4_Click() {
     const std::optional<rt::Path> chosen = st_.dialogs().saveFile(opts);
     ProOutName = chosen ? *chosen : rt::Path{};
     Command6->setVisible(chosen.has_value());
+    if (chosen)
+        forms::focusNextStep(Command6);
 }
 
 void frmSummarize::Command6_Click() {

@@ -504,6 +504,8 @@ void frmMLRFSS::Command4_Click() {
                                   OutputFileName.filename().string())
                          .value_or(rt::Path{});
     Command5->setVisible(!OutputFileName.empty());
+    if (!OutputFileName.empty())
+        forms::focusNextStep(Command5);
 }
 
 void frmMLRFSS::Command5_Click() {

@@ -346,6 +346,7 @@ void frmVUZEAnalysis::Command6_Click() {
     }
     q_file_save = *chosen;
     Command7->setVisible(true);
+    forms::focusNextStep(Command7);
 }
 
 void frmVUZEAnalysis::Command7_Click() {
