@@ -117,6 +117,11 @@ struct Walk {
     }
 };
 
+// An opener not visited itself has its native window, as one shown before it opens others has.
+void standing(QWidget& opener) {
+    opener.winId();
+}
+
 // A program as it starts: its state on a test platform and its main window standing, with a
 // walk that has not yet visited the main window, which some programs fill first.
 template <class State, class MainWindow> struct Program {
@@ -275,13 +280,16 @@ void everyLorvaneWindow(const Visit& visit) {
     walk.check(new mapper::frmSmoothEM(st, main), main);
     walk.check(new mapper::frmSiteMap(st, main), main);
     mapper::FrmGraph raster(st, main);
+    standing(raster);
     walk.check(new mapper::FrmMV(st, main, raster), raster);
     walk.check(new mapper::FrmPictMap(st, raster), raster);
     walk.check(new mapper::frmPictMap2(st, raster), raster);
     walk.check(new mapper::frm2dMain(st, main), main);
     mapper::frm2dMain plot(st, main);
+    standing(plot);
     walk.check(new mapper::frm2dLine(st, plot), plot);
     mapper::frmSiteMap finder(st, main);
+    standing(finder);
     walk.check(new mapper::frmDDSettings(st, finder), finder);
 }
 

@@ -4,7 +4,6 @@
 #include "window_fixture.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -317,11 +316,12 @@ TEST_F(RowEditWindow, TwoHundredFiftyRowsPassAndTheNextLeavesOnlyDistances) {
     w->activateWindow();
     w->Command1->setFocus();
     std::vector<QWidget*> pressed;
-    for (int tabs = 0; tabs < 20; ++tabs) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        if (QApplication::focusWidget() == w->Command1)
+    for (QWidget* at = w->Command1; at && pressed.size() < 20;) {
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = w->focusWidget();
+        if (at == w->Command1)
             break;
-        pressed.push_back(QApplication::focusWidget());
+        pressed.push_back(at);
     }
     EXPECT_NE(std::find(pressed.begin(), pressed.end(), w->Option3), pressed.end());
     for (QWidget* later : {static_cast<QWidget*>(w->Option4), static_cast<QWidget*>(w->Option5)})

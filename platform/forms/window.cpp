@@ -57,6 +57,11 @@ class OpenerWatch : public QObject {
 class MenuKeys : public QObject {
   public:
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::ApplicationDeactivate)
+            altAlone_ = false;
+        // A key reaches the native window before its widgets: heard at the widget, once.
+        if (!o->isWidgetType())
+            return false;
         switch (e->type()) {
         case QEvent::KeyPress: {
             const auto* k = static_cast<const QKeyEvent*>(e);
@@ -77,7 +82,6 @@ class MenuKeys : public QObject {
             return openMenuBar(o);
         }
         case QEvent::MouseButtonPress:
-        case QEvent::ApplicationDeactivate:
             altAlone_ = false;
             return false;
         default:
