@@ -4,14 +4,11 @@
 // window class is left out of the walk that checks it.
 #include "every_window.h"
 
-#include <QDirIterator>
-#include <QRegularExpression>
-#include <QTextStream>
 #include <QWidget>
 #include <QWindow>
 #include <cxxabi.h>
+#include <fstream>
 #include <gtest/gtest.h>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,51 +24,15 @@ std::string typeName(const QWidget* w) {
     return status == 0 && name ? name.get() : mangled;
 }
 
-// Every window class of the programs' sources, by its namespace and name, with the window class it
-// derives from: every class deriving from the base window, or from one that does.
-std::map<std::string, std::string> windowClassesInTheSources() {
-    // A namespace opened on a line of its own (not a forward declaration inside one).
-    const QRegularExpression space(R"(^namespace\s+([\w:]+)\s*\{\s*$)",
-                                   QRegularExpression::MultilineOption);
-    const QRegularExpression derived(R"(^class\s+(\w+)\s*(?:final\s*)?:\s*public\s+([\w:]+))",
-                                     QRegularExpression::MultilineOption);
-    std::map<std::string, std::string> base; // class -> the class it derives from
-    for (const char* folder :
-         {"common", "design", "doreridoz", "signal", "mapper", "calculator", "launcher"}) {
-        QDirIterator it(QStringLiteral(TAVO_SOURCE_DIR "/") + folder, {"*.h"}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            // Test fixtures hold windows of their own, which no program opens.
-            if (path.contains("fixture") || path.contains("_test"))
-                continue;
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QString text = QTextStream(&file).readAll();
-            for (auto m = derived.globalMatch(text); m.hasNext();) {
-                const auto c = m.next();
-                QString prefix;
-                for (auto n = space.globalMatch(text); n.hasNext();)
-                    if (const auto ns = n.next(); ns.capturedStart() < c.capturedStart())
-                        prefix = ns.captured(1) + "::";
-                QString of = c.captured(2);
-                if (!of.contains("::"))
-                    of = prefix + of;
-                base[(prefix + c.captured(1)).toStdString()] = of.toStdString();
-            }
-        }
-    }
-    std::map<std::string, std::string> windows;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const auto& [cls, of] : base)
-            if (!windows.count(cls) && (of == "forms::FormWindow" || windows.count(of))) {
-                windows[cls] = of;
-                grew = true;
-            }
-    }
-    return windows;
+// Every window class of the programs' sources, as the build lists them from the headers for the
+// exploration ("design::frmSRS").
+std::set<std::string> windowClassesInTheSources() {
+    std::set<std::string> classes;
+    std::ifstream list(TAVO_WINDOW_CLASSES);
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty())
+            classes.insert(line);
+    return classes;
 }
 
 } // namespace
@@ -88,7 +49,9 @@ TEST(EveryWindow, StaysAboveTheWindowItWasOpenedFrom) {
     for (const every_window::ProgramWalk& program : every_window::EveryProgram) {
         program.walk([&](QWidget* w) {
             const std::string name = typeName(w);
-            walked.insert(name);
+            // A class that others derive from counts as walked when one of them is.
+            for (const QMetaObject* m = w->metaObject(); m; m = m->superClass())
+                walked.insert(m->className());
             QWidget* opener = every_window::openerOfVisited();
             w->show();
             const QWindow* above = w->windowHandle()->transientParent();
@@ -101,15 +64,11 @@ TEST(EveryWindow, StaysAboveTheWindowItWasOpenedFrom) {
     }
     EXPECT_TRUE(problems.empty()) << problems;
 
-    const std::map<std::string, std::string> classes = windowClassesInTheSources();
-    ASSERT_GT(classes.size(), 90u) << "the sources were not found at " TAVO_SOURCE_DIR;
-    std::set<std::string> covered = walked;
-    for (const std::string& w : walked)
-        for (auto it = classes.find(w); it != classes.end(); it = classes.find(it->second))
-            covered.insert(it->second);
+    const std::set<std::string> classes = windowClassesInTheSources();
+    ASSERT_GT(classes.size(), 90u) << "no list of window classes at " TAVO_WINDOW_CLASSES;
     std::string missing;
-    for (const auto& [cls, of] : classes)
-        if (!covered.count(cls))
+    for (const std::string& cls : classes)
+        if (!walked.count(cls))
             missing += cls + "\n";
     EXPECT_TRUE(missing.empty()) << "window classes the walk leaves out:\n" << missing;
 }
