@@ -33,7 +33,8 @@ HistogramBars DetermineHGD(std::span<const double> v, const HistStats& s) {
     r.message = Overflow;
     std::array<double, HistClasses>& bins = r.tops;
     const double range = s.max - s.min;
-    if (v.empty() || !(range != 0) || !std::isfinite(range))
+    // Values equal within their rounding would spread over the classes by rounding alone.
+    if (!HasSpread(v) || !std::isfinite(range))
         return r;
     for (double x : v) {
         const std::optional<int> c = roundClass(HistClasses * ((x - s.min) / range));

@@ -50,9 +50,14 @@ TEST(Histogram, EmptyRangeIsAnOverflow) {
     const HistogramBars constant = DetermineHGD(same, s);
     const HistogramClass mean = MeanClass(s);
     const HistogramBars none = DetermineHGD({}, CalcStats({}));
+    // One value a unit in the last place off, as sums in another order leave it: its classes
+    // would be drawn from rounding alone.
+    const std::vector<double> rounded{0.25, 0.25000000000000006, 0.24999999999999997};
+    const HistogramBars withinRounding = DetermineHGD(rounded, CalcStats(rounded));
     for (const rt::Outcome* r : {static_cast<const rt::Outcome*>(&constant),
                                  static_cast<const rt::Outcome*>(&mean),
-                                 static_cast<const rt::Outcome*>(&none)}) {
+                                 static_cast<const rt::Outcome*>(&none),
+                                 static_cast<const rt::Outcome*>(&withinRounding)}) {
         EXPECT_FALSE(r->ok) << "a constant or empty column has no classes";
         EXPECT_EQ(r->message, "Overflow");
     }

@@ -2,6 +2,7 @@
 #include "statistics.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace common {
@@ -18,12 +19,36 @@ MinMax VectorMinMax(std::span<const double> x) {
     return r;
 }
 
-bool HasSpread(std::span<const double> x) {
-    // Stops at the first value that differs, the second one in any real survey.
-    for (std::size_t i = 1; i < x.size(); ++i)
-        if (x[i] != x[0])
+double RoundingBound(double count, double scale) {
+    return SpreadRoundings * count * DBL_EPSILON * scale;
+}
+
+bool Differ(double a, double b, double count) {
+    if (a == b)
+        return false;
+    const double size = std::max(std::fabs(a), std::fabs(b));
+    // A non-number or an infinity is no rounding of anything.
+    if (!std::isfinite(size) || std::isnan(a - b))
+        return true;
+    return std::fabs(a - b) > RoundingBound(count, size);
+}
+
+bool HasSpread(std::span<const double> x, double scale) {
+    if (x.size() < 2)
+        return false;
+    double lo = x[0], hi = x[0];
+    for (double v : x) {
+        if (std::isnan(v))
             return true;
-    return false;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    if (lo == hi)
+        return false;
+    const double size = std::max({std::fabs(lo), std::fabs(hi), scale});
+    if (!std::isfinite(size))
+        return true;
+    return hi - lo > RoundingBound(static_cast<double>(x.size()), size);
 }
 
 bool HasSpread(const MeanSD& ms) {
@@ -35,7 +60,8 @@ MeanSD VectorMeanSD(std::span<const double> x) {
     r.count = static_cast<double>(x.size());
     if (x.empty())
         return r;
-    if (!HasSpread(x)) {
+    const bool spread = HasSpread(x);
+    if (!spread && std::all_of(x.begin(), x.end(), [&](double v) { return v == x[0]; })) {
         // Adding 0 turns a negative zero into the zero the sum would have given.
         r.mean = x[0] + 0.0;
         return r;
@@ -44,6 +70,8 @@ MeanSD VectorMeanSD(std::span<const double> x) {
     for (double v : x)
         sum += v;
     r.mean = sum / r.count;
+    if (!spread)
+        return r;
     // Deviations from the mean rather than a sum of squares: the survey signals sit far
     // from zero and the one-pass formula would lose their spread to cancellation.
     double ss = 0;
@@ -56,12 +84,13 @@ MeanSD VectorMeanSD(std::span<const double> x) {
 namespace {
 
 // The correlation from the cross-product sum. The sums of squares are rebuilt from the
-// standard deviations so that every program judges "constant" against the same figures it
-// shows for the SD.
+// standard deviations, so that every program judges "no spread" by the figures it shows for
+// the SD: VectorMeanSD sets it to exactly 0 for values equal within rounding. A square too
+// small to be held is no spread either.
 double correlationFrom(double sxy, const MeanSD& msx, const MeanSD& msy) {
     const double ssx = msx.sd * msx.sd * (msx.count - 1);
     const double ssy = msy.sd * msy.sd * (msy.count - 1);
-    if (std::fabs(ssx) < 1e-8 || std::fabs(ssy) < 1e-8)
+    if (ssx == 0 || ssy == 0)
         return 0;
     return sxy / std::sqrt(ssx * ssy);
 }
@@ -75,7 +104,7 @@ double VectorCorrelation(std::span<const double> x, std::span<const double> y) {
     const std::size_t n = std::min(x.size(), y.size());
     x = x.first(n);
     y = y.first(n);
-    if (n < 2 || !HasSpread(x) || !HasSpread(y))
+    if (!HasSpread(x) || !HasSpread(y))
         return 0;
     double sumX = 0, sumY = 0;
     for (std::size_t i = 0; i < n; ++i) {

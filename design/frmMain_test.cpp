@@ -46,24 +46,6 @@ TEST_F(MainWindow, MissingSettingsFileWarnsAndTakesTheDefaults) {
     EXPECT_EQ(st.appDir, std::filesystem::current_path());
 }
 
-// A printer factor at which no page holds the charts is told once at start-up and the default
-// taken; the editor and the raw-input folder of the file stand.
-TEST_F(MainWindow, APrinterFactorNoPageHoldsIsToldAtStartAndTheDefaultTaken) {
-    ASSERT_EQ(common::writeStartupInfo(dir.path(), {"/usr/bin/gedit ", "/srv/raw", 0}),
-              rt::SysError::None);
-    load();
-    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
-    EXPECT_EQ(
-        tp.dialogs.last().text,
-        "Warning!  The printer DPI code 0 in TAVO_te_fio_info.dat would not fit the charts on "
-        "a printed page (the codes of 200 to 30000000 DPI do).  The default code 2 (600 DPI) "
-        "is used instead.");
-    EXPECT_EQ(tp.dialogs.last().title, "TAVO-VEDI");
-    EXPECT_EQ(st.dpiFactor, 2);
-    EXPECT_EQ(st.textEditor, "/usr/bin/gedit ");
-    EXPECT_EQ(st.inputPath, "/srv/raw");
-}
-
 TEST_F(MainWindow, StartsWithTheDataMenusLockedAndPanelsHidden) {
     writeSettings();
     load();

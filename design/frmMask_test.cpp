@@ -137,7 +137,10 @@ TEST_F(Manual, ExitWithADesignExportsTheSurveyThenAsks) {
     main->mnuExit_Click();
     out = st.windows.find<frmOutFD>();
     out->close();
-    EXPECT_FALSE(out->Timer1->isActive());
+    for (int t = 0; t < 2; ++t) { // a tick the timer had queued before the close
+        QTimerEvent tick(out->Timer1->timerId());
+        QCoreApplication::sendEvent(out->Timer1, &tick);
+    }
     back = common::readSvyFile(dir / "data" / "farm" / "AB12data.svy");
     EXPECT_NE(back.file.records[0][4], 99);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

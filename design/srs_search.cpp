@@ -355,7 +355,9 @@ std::optional<double> targetSepDist(const SurveyData& s, int n) {
     const common::MinMax x = common::VectorMinMax(std::span(s.XCoord.data(), count));
     const common::MinMax y = common::VectorMinMax(std::span(s.YCoord.data(), count));
     const double rx = x.max - x.min, ry = y.max - y.min;
-    if (!(rx + ry > 0))
+    // Sites at one position, up to the rounding of their coordinates, have no extent.
+    if (!common::HasSpread(std::span(s.XCoord.data(), count)) &&
+        !common::HasSpread(std::span(s.YCoord.data(), count)))
         return std::nullopt;
     const double longer = std::max(rx, ry);
     const double f = longer / (rx + ry);

@@ -257,6 +257,8 @@ TEST(SeparationTarget, FromTheBoundingBox) {
 
 TEST(SeparationTarget, UndefinedWithoutExtent) {
     EXPECT_FALSE(targetSepDist(survey({{.x = 5, .y = 5}, {.x = 5, .y = 5}}), 10));
+    EXPECT_FALSE(
+        targetSepDist(survey({{.x = 5, .y = 5}, {.x = std::nextafter(5.0, 6.0), .y = 5}}), 10));
     EXPECT_FALSE(targetSepDist(survey({{.x = 5, .y = 5}}), 10));
     EXPECT_FALSE(targetSepDist(survey({}), 10));
 }

@@ -241,13 +241,11 @@ void FrmGraph::Command1_Click() {
 bool FrmGraph::frameSites() {
     GetXYRange(st_.data.DataMat, DataRows, XRange, YRange);
     SquareXYRange(XRange, YRange);
-    if (DataRows > 0 && XRange.span() > 0 && YRange.span() > 0)
+    if (!SitesAtOnePosition(st_.data.DataMat, DataRows))
         return true;
     // Every site at one position leaves no window to map into; nothing is drawn or binned.
     st_.dialogs().beep();
-    st_.dialogs().msgBox("All survey sites lie at one and the same position, so no map window "
-                         "can be set around them.\nA raster map needs sites spread over the field.",
-                         forms::Buttons::OK, Title);
+    st_.dialogs().msgBox(OnePositionMessage("A raster map"), forms::Buttons::OK, Title);
     return false;
 }
 

@@ -232,7 +232,12 @@ TEST_F(Raster, BadBoundaryFilesChangeNothing) {
     const QPointer<FrmGraph> closed(g);
     tp.dialogs.whileNextShown([&] {
         g->mnuReturn_Click();
-        EXPECT_FALSE(closed->Timer1->isActive());
+        const std::size_t told = tp.dialogs.shown.size();
+        for (int t = 0; t < 5; ++t) { // ticks the timer had queued before the close
+            QTimerEvent tick(closed->Timer1->timerId());
+            QCoreApplication::sendEvent(closed->Timer1, &tick);
+        }
+        EXPECT_EQ(tp.dialogs.shown.size(), told); // the bad file is never read
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     });
     tp.dialogs.msgBox("Another window's message", forms::Buttons::OK, "x");
@@ -266,16 +271,30 @@ TEST_F(Raster, RejectedGridStartsOver) {
     EXPECT_EQ(tp.dialogs.last().title, "TAVO-Lorvane");
 }
 
+// Two sites at one position, to the last bit or a unit in the last place apart (5 and
+// 5.000000000000001): no map window, and nothing drawn or binned.
 TEST_F(Raster, SitesAtOnePositionAreRefused) {
-    import(projectFile("one.svy", "2,2,\"G\",\"none\"\n\"EM\",\"PC\"\n1 0 5 5 1 1\n2 0 5 5 2 2\n"));
-    main->mnu3D_Click();
-    g = st.windows.find<FrmGraph>();
-    ASSERT_NE(g, nullptr);
-    g->Command1_Click();
-    g->Command3_Click();
-    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Lorvane");
-    EXPECT_TRUE(g->Command3->isEnabled());
-    EXPECT_FALSE(g->Command5->isEnabled());
+    for (const char* second : {"5", "5.000000000000001"}) {
+        SCOPED_TRACE(second);
+        import(projectFile("one.svy",
+                           std::string("2,2,\"G\",\"none\"\n\"EM\",\"PC\"\n1 0 5 5 1 1\n2 0 ") +
+                               second + " 5 2 2\n"));
+        main->mnu3D_Click();
+        g = st.windows.find<FrmGraph>();
+        ASSERT_NE(g, nullptr);
+        g->Command1_Click();
+        tp.dialogs.clear();
+        g->Command3_Click();
+        ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+        EXPECT_EQ(tp.dialogs.last().text,
+                  "All survey sites lie at one and the same position, so no map window can be set "
+                  "around them.\nA raster map needs sites spread over the field.");
+        EXPECT_EQ(tp.dialogs.last().title, "TAVO-Lorvane");
+        EXPECT_TRUE(tp.dialogs.last().beepBefore);
+        EXPECT_TRUE(g->Command3->isEnabled());
+        EXPECT_FALSE(g->Command5->isEnabled());
+        g->close();
+    }
 }
 
 } // namespace

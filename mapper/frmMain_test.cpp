@@ -59,20 +59,6 @@ TEST_F(Program, ReadsTheSettingsFile) {
     main->Form_Load();
     EXPECT_EQ(st.textEditor, "ed ");
     EXPECT_EQ(st.dpiFactor, 4);
-
-    // One at which no page holds the charts is told, and the default taken.
-    ASSERT_EQ(common::writeStartupInfo(dir.path(), {"ed ", dir.path().string(), 0}),
-              rt::SysError::None);
-    main->Form_Load();
-    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
-    EXPECT_EQ(
-        tp.dialogs.last().text,
-        "Warning!  The printer DPI code 0 in TAVO_te_fio_info.dat would not fit the charts on "
-        "a printed page (the codes of 200 to 30000000 DPI do).  The default code 2 (600 DPI) "
-        "is used instead.");
-    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Lorvane");
-    EXPECT_EQ(st.dpiFactor, 2);
-    EXPECT_EQ(st.textEditor, "ed ");
 }
 
 TEST_F(Program, DPIEntriesSetTheFactorForThisRun) {

@@ -8,6 +8,7 @@
 #include "forms/printer.h"
 #include "forms/processes.h"
 #include "frmDDSettings.h"
+#include "mapper/data/ranges.h"
 #include "mapper/main_view.h"
 #include "mapper/tiles/drawdown.h"
 #include "mapper/tiles/tlreport.h"
@@ -258,6 +259,13 @@ void frmSiteMap::ShowCursorControls(bool show) {
 }
 
 void frmSiteMap::mnusubGrid_Click() {
+    // Every site at one position leaves no window to map into: nothing is drawn, and the
+    // threading that starts from the map stays closed.
+    if (SitesAtOnePosition(st_.data.DataMat, st_.data.RowCount)) {
+        st_.dialogs().beep();
+        st_.dialogs().msgBox(OnePositionMessage("A tile line map"), forms::Buttons::OK, Title);
+        return;
+    }
     MGrid->cls();
     DrawSurveyGrid();
     lblSMT->setText("Apparent Negative Draw Down Points");

@@ -310,6 +310,28 @@ TEST_F(Finder, NoDrawDownPoints) {
     EXPECT_EQ(w->lblSMT->text(), "Apparent Negative Draw Down Points");
 }
 
+// Every site at one position, to the last bit or a unit in the last place apart: no map window
+// can be set, and the finder says so as the raster window does, drawing nothing. It once
+// divided 0 by 0 and handed the picture a NaN.
+TEST_F(Finder, SitesAtOnePositionAreRefusedAsTheRasterWindowRefusesThem) {
+    for (double second : {7.0, std::nextafter(7.0, 8.0)}) {
+        SCOPED_TRACE(second);
+        open({{7, 3, 0, -1}, {second, 3, 0, -2}, {7, 3, 2, 1}});
+        const QImage before = w->MGrid->image();
+        tp.dialogs.clear();
+        w->mnusubGrid_Click();
+        EXPECT_EQ(messageTexts(),
+                  std::vector<std::string>{
+                      "All survey sites lie at one and the same position, so no map window can "
+                      "be set around them.\nA tile line map needs sites spread over the field."});
+        EXPECT_TRUE(tp.dialogs.last().beepBefore);
+        EXPECT_EQ(w->MGrid->image(), before);
+        EXPECT_FALSE(w->frameThread->isVisibleTo(w));
+        EXPECT_TRUE(w->mnusubGrid->isEnabled());
+        w->close();
+    }
+}
+
 TEST_F(Finder, HelpDocuments) {
     open(threadSites());
     tp.dialogs.clear();

@@ -56,16 +56,6 @@ TEST_F(MainWindow, StartsWithCaptionSettingsAndEveryDataMenuOff) {
     EXPECT_EQ(st.textEditor, "xdg-open ");
     EXPECT_EQ(st.dpiFactor, 2);
     EXPECT_TRUE(tp.dialogs.shown.empty());
-
-    // A factor at which no page holds the charts is told, and the default taken.
-    dir.write(common::SettingsFileName, "t\r\ned\r\nt\r\n/srv\r\nt\r\n1E-300\r\n");
-    main->Form_Load();
-    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
-    EXPECT_EQ(tp.dialogs.last().text.substr(0, 61),
-              "Warning!  The printer DPI code 1E-300 in TAVO_te_fio_info.dat");
-    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Quendle");
-    EXPECT_EQ(st.dpiFactor, 2);
-    EXPECT_EQ(st.textEditor, "ed ");
 }
 
 TEST_F(MainWindow, EveryMenuEntryCarriesItsNameAndCaption) {

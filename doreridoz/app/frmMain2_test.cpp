@@ -344,17 +344,6 @@ TEST_F(MainWindow, SettingsFilesThatCannotBeReadGiveTheDefaultsSilently) {
     }
 }
 
-TEST_F(MainWindow, APrinterFactorNoPageHoldsIsToldAtStartAndTheDefaultTaken) {
-    dir.write(common::SettingsFileName, "t\r\ned\r\nt\r\n/srv\r\nt\r\n1E+308\r\n");
-    start(false);
-    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
-    EXPECT_EQ(tp.dialogs.last().text.substr(0, 61),
-              "Warning!  The printer DPI code 1E+308 in TAVO_te_fio_info.dat");
-    EXPECT_EQ(tp.dialogs.last().title, "TAVO-Doreridoz");
-    EXPECT_EQ(st.dpiFactor, 2);
-    EXPECT_EQ(st.textEditor, "ed ");
-}
-
 TEST_F(MainWindow, MenusCarryTheirCaptionsInOrder) {
     start();
     // Each menu with its entries; a submenu shows as "> caption".

@@ -40,13 +40,20 @@ NetFluxStats CalcSimpleNetFlux(const std::vector<double>& x, const std::vector<d
     c[2] = my.mean;
     c[3] = md.mean;
     const int df2 = static_cast<int>(std::lround(dfE));
+    // The differences are rounded at the size of the values they were taken from, and logs
+    // carry the relative rounding of what was logged as an absolute one: a change typed alike
+    // at every site (+0.30, or +20 % logged) leaves differences that disagree in their last
+    // bits only, which are no spread.
+    double scale = logged ? 1 : 0;
+    for (std::size_t i = 0; i < m; ++i)
+        scale = std::max({scale, std::fabs(x[i]), std::fabs(y[i])});
+    const bool spread = common::HasSpread(d, scale);
     // With one site the spread of the differences has no value, and with equal differences
-    // (whatever rounding their mean took) or a zero error mean square the ratios have none;
-    // those statistics stay empty.
+    // or a zero error mean square the ratios have none; those statistics stay empty.
     if (m > 1) {
-        const double var = md.sd * md.sd;
+        const double var = spread ? md.sd * md.sd : 0;
         c[4] = var / static_cast<double>(m);
-        if (common::HasSpread(md) && *c[4] > 0) {
+        if (*c[4] > 0) {
             c[5] = md.mean / std::sqrt(*c[4]);
             const double t = *c[5];
             const common::FProbResult p = common::FProb(1, df2, t * t);

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace doreridoz::applications {
@@ -79,6 +82,88 @@ TEST(NetFluxStatsTest, EqualDifferencesHaveNoTWhateverTheirValueAndCount) {
             }
 }
 
+// A change typed alike at every site and depth, read as the program reads it: the monitoring
+// file through readMonitoringText (with its depth average), the calibration values as typed
+// with theirs, both logged when the response is. One column of x and y per test.
+struct TypedChangeTests {
+    std::vector<std::vector<double>> x, y;
+};
+TypedChangeTests typedChange(int m, int s, bool logged, int oddCents) {
+    std::string file;
+    std::vector<std::vector<double>> cali;
+    const auto text = [](int units, int decimals) {
+        const int scale = decimals == 2 ? 100 : 1000;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%d.%0*d", units / scale, decimals, units % scale);
+        return std::string(buf);
+    };
+    for (int i = 0; i < m; ++i) {
+        file += std::to_string(i + 1);
+        std::vector<double> row;
+        double sum = 0;
+        for (int j = 0; j < s; ++j) {
+            const int cents = 50 + (i * 7 + j * 3) % 50 * 37 + i;
+            row.push_back(std::strtod(text(cents, 2).c_str(), nullptr));
+            sum += row.back();
+            // +0.30, or +20 % (cents * 12 thousandths), and oddCents more at the first site.
+            const int extra = i == 0 ? oddCents : 0;
+            file += "," + (logged ? text(cents * 12 + 10 * extra, 3) : text(cents + 30 + extra, 2));
+        }
+        row.push_back(sum / s);
+        cali.push_back(row);
+        file += "\r\n";
+    }
+    MonitoringRead mon = readMonitoringText(file, m, s, true);
+    EXPECT_EQ(mon.status, MonitoringRead::Ok);
+    if (logged) {
+        EXPECT_TRUE(logTransformMonitoring(mon.values));
+        EXPECT_TRUE(logTransformMonitoring(cali));
+    }
+    TypedChangeTests t;
+    for (int k = 0; k <= s; ++k) {
+        t.x.emplace_back();
+        t.y.emplace_back();
+        for (int i = 0; i < m; ++i) {
+            t.x.back().push_back(
+                mon.values[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)]);
+            t.y.back().push_back(cali[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)]);
+        }
+    }
+    return t;
+}
+
+// The same change typed at every site leaves differences that disagree in their last bits
+// only: no spread, so t and Prob>|t| stay empty and the variance is 0, as for differences
+// equal to the last bit. These once printed t of 5E+14 to 5E+15 with Prob>|t| 0 in 39 of 40
+// sets. A cent more at one site is a spread, and is tested.
+TEST(NetFluxStatsTest, AChangeTypedAlikeAtEverySiteHasNoT) {
+    for (bool logged : {false, true})
+        for (int m : {3, 12, 40})
+            for (int odd : {0, 1}) {
+                SCOPED_TRACE(::testing::Message() << m << " sites" << (logged ? ", logged" : "")
+                                                  << (odd ? ", one site a cent more" : ""));
+                const TypedChangeTests t = typedChange(m, 3, logged, odd);
+                for (std::size_t k = 0; k < t.x.size(); ++k) {
+                    SCOPED_TRACE(k == 3 ? "depth average" : "a depth");
+                    const NetFluxStats s = CalcSimpleNetFlux(t.x[k], t.y[k], 0.05, 20, logged);
+                    if (odd) {
+                        EXPECT_GT(*s.col[4], 0);
+                        EXPECT_TRUE(s.col[5].has_value());
+                        EXPECT_TRUE(s.col[6].has_value());
+                        continue;
+                    }
+                    EXPECT_EQ(*s.col[4], 0.0);
+                    EXPECT_FALSE(s.col[5].has_value());
+                    EXPECT_FALSE(s.col[6].has_value());
+                    EXPECT_FALSE(s.tWarning);
+                    EXPECT_EQ(*s.col[7], 0.0);
+                    EXPECT_EQ(*s.col[9], 1.0);
+                    // The mean change stays as computed: 0.30, or 20 % logged.
+                    EXPECT_NEAR(*s.col[3], logged ? 20 : 0.3, 1e-9);
+                }
+            }
+}
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::size_t p = 0;
@@ -120,6 +205,35 @@ TEST(NetFluxReportTest, SiteListAndFluxLines) {
     EXPECT_EQ(L[29], "II.  Tests for Proportional Shift in Global Median Level over Time");
     EXPECT_EQ(L[34], "     0.15        2.990       2.718      10.0          1.651        0.1298");
     EXPECT_EQ(L.back(), "4. Net Flux:       % change in calculated median level over time");
+}
+
+// The report of a change typed alike at every site prints no t score and no probability,
+// in every test, as for differences equal to the last bit.
+TEST(NetFluxReportTest, AChangeTypedAlikeAtEverySitePrintsNoT) {
+    for (bool logged : {false, true}) {
+        const TypedChangeTests t = typedChange(12, 3, logged, 0);
+        NetFluxReport r;
+        r.logged = logged;
+        for (int i = 1; i <= 12; ++i)
+            r.siteIds.push_back(i);
+        r.labels = {"0.15", "0.45", "0.75", "average"};
+        for (std::size_t k = 0; k < t.x.size(); ++k)
+            r.tests.push_back(CalcSimpleNetFlux(t.x[k], t.y[k], 0.05, 20, logged));
+        const auto L = lines(NetFluxText(r));
+        const auto section = std::find_if(
+            L.begin(), L.end(), [](const std::string& s) { return s.rfind("II.", 0) == 0; });
+        ASSERT_NE(section, L.end());
+        int rows = 0;
+        for (auto row = section; row != L.end(); ++row)
+            for (const std::string& label : r.labels)
+                if (row->rfind("     " + label + " ", 0) == 0) {
+                    ++rows;
+                    // t-score in column 56, Prob >|t| ending the row.
+                    EXPECT_EQ(row->find("n/a"), 55u) << *row;
+                    EXPECT_EQ(row->rfind("n/a"), row->size() - 3) << *row;
+                }
+        EXPECT_EQ(rows, 4) << logged;
+    }
 }
 
 TEST(NetFluxReportTest, UndefinedStatisticsPrintNa) {

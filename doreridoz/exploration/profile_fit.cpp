@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "profile_fit.h"
 
+#include "common/statistics.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace doreridoz::exploration {
 
 namespace {
-
-// Values within this fraction of the data's magnitude count as equal: means or deviations
-// that differ only by rounding must not pass for a slope or a spread.
-constexpr double Negligible = 1e-12;
 
 double largestMagnitude(const std::vector<double>& v) {
     double m = 0;
@@ -36,7 +34,8 @@ void FitLine(const std::vector<double>& y, const std::vector<double>& x, std::ve
     const double nd = n;
     const double den = nd * sxx - sx * sx;
     double a = 0, b = 0;
-    if (den > 0) {
+    // A determinant within the rounding of its sums is no spread in x either.
+    if (den > 0 && common::Differ(nd * sxx, sx * sx, nd)) {
         a = (sxx * sy - sx * sxy) / den;
         b = (nd * sxy - sx * sy) / den;
     } else if (n > 0) {
@@ -57,8 +56,9 @@ double ProfileCorrelation(const std::vector<double>& a, const std::vector<double
     }
     const double nd = n;
     const double va = nd * saa - sa * sa, vb = nd * sbb - sb * sb;
-    // Rounding can leave a spread of none slightly negative.
-    if (!(va > 0) || !(vb > 0))
+    // Rounding can leave a spread of none slightly negative, or slightly positive.
+    if (!(va > 0) || !(vb > 0) || !common::Differ(nd * saa, sa * sa, nd) ||
+        !common::Differ(nd * sbb, sb * sb, nd))
         return 0;
     return (nd * sab - sb * sa) / (std::sqrt(va) * std::sqrt(vb));
 }
@@ -93,8 +93,11 @@ std::int16_t FitProfile(const std::vector<double>& values, std::vector<double>& 
         }
         m[i] = sum / static_cast<double>(d);
     }
-    const auto [lo, hi] = std::minmax_element(m.begin(), m.end());
-    if (*hi - *lo <= Negligible * largestMagnitude(m))
+    // Means and deviations that differ by the rounding of the values they were made from
+    // only must not pass for a slope or a spread; logs carry the relative rounding of what
+    // was logged as an absolute one.
+    const double scale = logFlag != 0 ? std::max(1.0, magnitude) : magnitude;
+    if (!common::HasSpread(m, scale))
         return FitEqualMeans;
 
     std::vector<double> e(S * D), y(S), f(S);
@@ -114,7 +117,7 @@ std::int16_t FitProfile(const std::vector<double>& values, std::vector<double>& 
         for (std::size_t j = 0; j < D; ++j)
             fd[i * D + j] = w[i][j];
     // Flat profiles leave deviations of rounding size only: they carry no shape to correlate.
-    const double floor = Negligible * magnitude;
+    const double floor = common::RoundingBound(static_cast<double>(S * D), scale);
     if (largestMagnitude(e) <= floor || largestMagnitude(fd) <= floor)
         r = 0;
     else

@@ -154,9 +154,13 @@ TEST(FitLine, WritesTheLeastSquaresLine) {
     FitLine({2, 3, 5}, {1, 2, 3}, fit, 3);
     EXPECT_NEAR(fit[0], 11.0 / 6, 1e-14);
     EXPECT_NEAR(fit[2], 29.0 / 6, 1e-14);
-    // One x for all: level at the mean of y.
-    FitLine({1, 2, 6}, {4, 4, 4}, fit, 3);
-    EXPECT_EQ(fit, (std::vector<double>{3, 3, 3}));
+    // One x for all, to the last bit or but for the order of a sum: level at the mean of y.
+    for (const std::vector<double>& x : {std::vector<double>{4, 4, 4},
+                                         {0.25, 0.25000000000000006, 0.24999999999999997},
+                                         {1e6 / 3, 1e6 / 3, 1e6 / 3 + 1.0 / 16777216}}) {
+        FitLine({1, 2, 6}, x, fit, 3);
+        EXPECT_EQ(fit, (std::vector<double>{3, 3, 3})) << x[1];
+    }
 }
 
 TEST(ProfileCorrelation, PearsonAndZeroWithoutSpread) {
@@ -164,6 +168,8 @@ TEST(ProfileCorrelation, PearsonAndZeroWithoutSpread) {
     EXPECT_NEAR(ProfileCorrelation({1, 2, 3}, {3, 2, 1}, 3), -1, 1e-14);
     EXPECT_EQ(ProfileCorrelation({1, 2, 3}, {5, 5, 5}, 3), 0);
     EXPECT_EQ(ProfileCorrelation({0.1, 0.1, 0.1}, {1, 2, 3}, 3), 0);
+    EXPECT_EQ(ProfileCorrelation({0.25, 0.25000000000000006, 0.24999999999999997}, {1, 2, 3}, 3),
+              0);
 }
 
 TEST(ScanRange, FivePerCentMarginsWithMaximaFromZero) {

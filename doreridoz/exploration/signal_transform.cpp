@@ -80,10 +80,9 @@ SignalLine RegressS2onS1(const SignalSet& s) {
     const double nn = static_cast<double>(n);
     const double d = nn * sxx - sx * sx;
     SignalLine line;
-    // All s1 equal leave no line. The sums are of readings scaled by 1/100 and taken in one
-    // pass: a determinant this small relative to them is a spread lost to cancellation.
-    if (!common::HasSpread(std::span(s.s1.data(), n)) ||
-        !(std::fabs(d) > 1e-12 * std::max(1.0, nn * sxx)))
+    // All s1 equal leave no line. The sums are taken in one pass: a determinant within their
+    // rounding is a spread lost to cancellation.
+    if (!common::HasSpread(std::span(s.s1.data(), n)) || !common::Differ(nn * sxx, sx * sx, nn))
         return line;
     line.defined = true;
     line.b0 = 100 * (sy * sxx - sx * sxy) / d;

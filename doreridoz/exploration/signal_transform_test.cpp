@@ -178,8 +178,11 @@ TEST(SignalTransform, DegenerateDataChangeNothing) {
         EXPECT_EQ(s.s1, copy.s1);
         EXPECT_EQ(s.logged, copy.logged);
     }
-    // A constant s1 has no regression line.
+    // A constant s1 has no regression line, nor one whose spread the one-pass sums lose.
     EXPECT_FALSE(RegressS2onS1(loadSignals(grid({7, 7, 7}, {1, 2, 3}), 3, 2, "Grid", "")).defined);
+    EXPECT_FALSE(RegressS2onS1(loadSignals(grid({500, 500.00000005, 499.99999995}, {1, 2, 3}), 3, 2,
+                                           "Grid", ""))
+                     .defined);
 }
 
 } // namespace

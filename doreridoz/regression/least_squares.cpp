@@ -149,9 +149,12 @@ void InitMLRArrays(MLRTables& t, int n, int p, int D) {
 double CalcSS(const Matrix& y, int mode) {
     const int n = y.rows();
     if (mode == 2) {
-        // A constant response has a corrected total of exactly 0 (no R-square), not the
-        // rounding left by a mean one unit in the last place off.
-        if (!common::HasSpread(y.values()))
+        // A response without spread has a corrected total of exactly 0 (no R-square), not
+        // the rounding left by a mean a unit in the last place off or by site averages summed
+        // in different orders. Its rounding is measured against 1 at least: a logged
+        // response carries the relative rounding of what was logged as an absolute one, and
+        // the fit's products, rounded to six decimals, resolve no response spread that small.
+        if (!common::HasSpread(y.values(), 1))
             return 0;
         double sum = 0;
         for (int i = 1; i <= n; ++i)

@@ -117,8 +117,9 @@ using Progress = std::function<void(const std::string&)>;
 // Zero-filled tables for n sites, p parameters and D depths plus the bulk column.
 void InitMLRArrays(MLRTables& t, int n, int p, int D);
 
-// Mode 2: the sum of squared deviations from the mean, in two passes; any other mode the
-// plain sum of squares. y is a column vector.
+// Mode 2: the sum of squared deviations from the mean, in two passes, and exactly 0 for a
+// response without spread (common::HasSpread, its rounding measured against 1 at least); any
+// other mode the plain sum of squares. y is a column vector.
 double CalcSS(const Matrix& y, int mode);
 
 // XI = (X'X)^-1 with the rounded cross-product.

@@ -90,6 +90,15 @@ bool XYScale(RegressionTables& t, const std::string& surveyType, const DataRows&
     return true;
 }
 
+double CoordinateScale(const RegressionTables& t, int N) {
+    const std::array<double, 14>& i = t.MLRInfo;
+    if (!common::Differ(i[4], i[5], N) && !common::Differ(i[6], i[7], N))
+        return 0;
+    const double xRange = i[5] - i[4];
+    const double yRange = i[7] - i[6];
+    return xRange > yRange ? xRange : yRange;
+}
+
 MergeOutcome MergeSigPro(RegressionTables& t, const MergeInput& in) {
     MergeOutcome out;
     const SurveyColumns c = surveyColumns(in.surveyType, in.signalCount);
@@ -113,9 +122,7 @@ MergeOutcome MergeSigPro(RegressionTables& t, const MergeInput& in) {
     t.MLRInfo[2] = in.d;
     t.MLRInfo[3] = in.respCol;
 
-    const double xRange = t.MLRInfo[5] - t.MLRInfo[4];
-    const double yRange = t.MLRInfo[7] - t.MLRInfo[6];
-    const double R = xRange > yRange ? xRange : yRange;
+    const double R = CoordinateScale(t, in.N);
     // With every survey site at one point (or no survey site at all) the coordinates have
     // no scale: dividing by it would put non-numbers into the regressors.
     if (!(R > 0)) {

@@ -45,6 +45,10 @@ struct MergeOutcome {
 // Smallest and largest survey X and Y into MLRInfo[4..7]; false (layout code 0, nothing
 // else set) for a survey type other than Grid or Transect.
 bool XYScale(RegressionTables& t, const std::string& surveyType, const DataRows& svy, int N);
+// The scale of the coordinates XYScale found among N survey sites: the larger of the X and Y
+// ranges, or 0 when neither exceeds the rounding of the coordinates (common::Differ of its
+// ends), every site at one position.
+double CoordinateScale(const RegressionTables& t, int N);
 
 // Allocates the tables for n sites and d depths, scales the coordinates and matches every
 // profile site: fills MLRSiteTab, MLRCandMat, MLRYMat columns 1..d, MLRInfo 0..3 and the

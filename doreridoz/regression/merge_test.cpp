@@ -221,16 +221,19 @@ TEST(Merge, RefusesWhatItCannotScale) {
     EXPECT_EQ(merge(t, gridSurvey(), profile(), "Spiral").status, MergeStatus::UnknownSurveyType);
     EXPECT_FALSE(t.usable());
 
-    // Every survey site at one point: no scale for the coordinates, no NaN in the table.
-    DataRows svy = gridSurvey();
-    for (auto& r : svy) {
-        r[2] = 7;
-        r[3] = 7;
+    // Every survey site at one point, to the last bit or but for the rounding of a
+    // coordinate computed in two ways: no scale for the coordinates, no NaN in the table.
+    for (double second : {7.0, std::nextafter(7.0, 8.0)}) {
+        DataRows svy = gridSurvey();
+        for (std::size_t i = 0; i < svy.size(); ++i) {
+            svy[i][2] = i == 1 ? second : 7;
+            svy[i][3] = 7;
+        }
+        EXPECT_EQ(merge(t, svy, profile()).status, MergeStatus::NoSpread) << second;
+        EXPECT_FALSE(t.usable());
+        for (double v : t.MLRCandMat.values())
+            EXPECT_FALSE(std::isnan(v));
     }
-    EXPECT_EQ(merge(t, svy, profile()).status, MergeStatus::NoSpread);
-    EXPECT_FALSE(t.usable());
-    for (double v : t.MLRCandMat.values())
-        EXPECT_FALSE(std::isnan(v));
 
     // Counts beyond the data: nothing read past the end.
     const DataRows pro = profile();

@@ -87,7 +87,10 @@ FitStats fitStats(const MLRTables& f, int k) {
     const double mse = a(2, 3, k);
     s.rootMse = std::sqrt(std::max(mse, 0.0));
     s.cv = 100 * std::sqrt(std::max(std::exp(mse) - 1, 0.0));
-    s.f = ratio(a(1, 3, k), mse);
+    // A response without spread (a corrected total of 0) leaves the model nothing to
+    // explain: no R-square, and no F of the rounding the fit's products left as its error.
+    if (s.rSquare)
+        s.f = ratio(a(1, 3, k), mse);
     if (s.f) {
         const common::FProbResult p =
             common::FProb(static_cast<int>(std::lround(a(1, 1, k))),

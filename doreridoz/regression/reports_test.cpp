@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/regression/reports.h"
 
+#include "doreridoz/regression/least_squares.h"
+#include "doreridoz/regression/merge.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -162,6 +166,92 @@ TEST(RegReport, GoldenWithTheAverageBlockAndUndefinedRatiosAsNa) {
         "Note: all trend surface parameters shown above (if any) have been estimated\r\n"
         "using centered and scaled location coordinate data...\r\n";
     EXPECT_EQ(RegReportText(tables(false), 2, true, Head), expected);
+}
+
+// Six sites whose four depth values are the same four numbers in different orders, so that
+// their depth averages, summed in those orders, differ in the last bits only; logged or not.
+RegressionTables sameDepthValuesInOtherOrders(std::vector<double> values, bool logged) {
+    RegressionTables t;
+    const int n = 6, d = 4;
+    t.MLRInfo[1] = n;
+    t.MLRInfo[2] = d;
+    for (int k = 0; k < d; ++k)
+        t.MLRInfo[static_cast<std::size_t>(8 + k)] = 15 + 30 * k;
+    t.MLRTerms[0] = logged ? 1 : 0;
+    t.MLRTerms[1] = 1; // z1
+    t.MLRTerms[5] = 1; // y
+    t.MLRSiteTab = Matrix(n, 2);
+    t.MLRYMat = Matrix(n, d + 1);
+    t.MLRXMat = Matrix(n, 3);
+    const double z1[] = {1, 2, 1.5, 3, 2.2, 1.1}, y[] = {0.1, 0.5, 0.3, 0.9, 0.7, 0.2};
+    // The 24 orders by the average they sum to; the sites take both ends and the middle.
+    std::vector<std::vector<double>> orders;
+    std::sort(values.begin(), values.end());
+    do
+        orders.push_back(values);
+    while (std::next_permutation(values.begin(), values.end()));
+    const auto average = [](const std::vector<double>& v) {
+        double sum = 0;
+        for (double x : v)
+            sum += x;
+        return sum / static_cast<double>(v.size());
+    };
+    std::stable_sort(orders.begin(), orders.end(),
+                     [&](const auto& a, const auto& b) { return average(a) < average(b); });
+    const std::size_t pick[] = {0, 23, 12, 1, 22, 11};
+    for (int i = 1; i <= n; ++i) {
+        t.MLRSiteTab(i, 1) = 100 + i;
+        for (int j = 1; j <= d; ++j)
+            t.MLRYMat(i, j) = orders[pick[i - 1]][static_cast<std::size_t>(j - 1)];
+        t.MLRXMat(i, 1) = 1;
+        t.MLRXMat(i, 2) = z1[i - 1];
+        t.MLRXMat(i, 3) = y[i - 1];
+    }
+    CalcAveVal(t, n, d);
+    if (logged) {
+        EXPECT_TRUE(logTransformResponse(t));
+    }
+    return t;
+}
+
+// A response equal at every site but for the order its depth average was summed in (0.25,
+// 0.25000000000000006 and 0.24999999999999997 from 0.1 to 0.4; averages near 1, logged to
+// near 0) has no spread: the fit leaves a corrected total of 0, the estimation's summary has no
+// row for it, and the report prints "n/a" for its R-square and F as for a response equal to
+// the last bit. It once printed "R-square = -420143354136167000000000.0000" and "F -6.25".
+TEST(RegReport, AResponseEqualAtEverySiteButForRoundingHasNoRSquareOrF) {
+    const struct {
+        std::vector<double> depthValues;
+        bool logged;
+    } cases[] = {{{0.1, 0.2, 0.3, 0.4}, false}, {{0.7, 0.9, 1.1, 1.3}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged ? "logged, near ln 1" : "0.1 to 0.4");
+        RegressionTables t = sameDepthValuesInOtherOrders(c.depthValues, c.logged);
+        bool bitEqual = true;
+        for (int i = 2; i <= 6; ++i)
+            bitEqual = bitEqual && t.MLRYMat(i, 5) == t.MLRYMat(1, 5);
+        ASSERT_FALSE(bitEqual) << "the averages should differ in their last bits";
+        const double depths[] = {15, 45, 75, 105};
+        ASSERT_EQ(EstMLRModel(t.fit, t.MLRYMat, t.MLRXMat, 4, true, depths, {}), FitStatus::Ok);
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_TRUE(depthSummary(t.fit, k, c.logged)) << k;
+        EXPECT_EQ(t.fit.MLRAovTab(3, 2, 5), 0);
+        EXPECT_FALSE(depthSummary(t.fit, 5, c.logged));
+
+        const std::string report = RegReportText(t, 4, true, Head);
+        EXPECT_EQ(report.find("E+"), std::string::npos);
+        EXPECT_EQ(report.find("-6."), std::string::npos);
+        const std::string bulk = L({{6, "bulk"}, {18, "n/a"}});
+        EXPECT_NE(report.find(bulk.substr(0, bulk.size() - 2)), std::string::npos);
+        const std::size_t block = report.find("AOV Table and Parameter Estimates for bulk");
+        ASSERT_NE(block, std::string::npos);
+        const std::size_t model = report.find("  Model", block);
+        const std::size_t lineEnd = report.find("\r\n", model);
+        const std::string modelLine = report.substr(model, lineEnd - model);
+        EXPECT_EQ(modelLine.substr(modelLine.size() - 11), "n/a     n/a") << modelLine;
+        EXPECT_NE(report.find(L({{3, "model R-square = "}, {28, "n/a"}}), block),
+                  std::string::npos);
+    }
 }
 
 TEST(RegReport, LoggedResponseShowsTheCvAndNoAverageBlockWithoutBulk) {

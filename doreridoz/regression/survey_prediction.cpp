@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/regression/survey_prediction.h"
+#include "doreridoz/regression/merge.h"
 #include "doreridoz/regression/model_form.h"
 
 #include "common/fprob.h"
@@ -148,7 +149,7 @@ SurveyPassData computeSurveyPass(const RegressionTables& t, const DataRows& svy,
     const int d = static_cast<int>(t.MLRInfo[2]);
     const int numValues = d + (s.bulk ? 1 : 0);
     const int N = s.N;
-    const double R = std::max(t.MLRInfo[5] - t.MLRInfo[4], t.MLRInfo[7] - t.MLRInfo[6]);
+    const double R = CoordinateScale(t, N);
     const bool logged = t.MLRTerms[0] != 0;
     const bool lf = s.soilVarType == SoilLeachingFraction;
 

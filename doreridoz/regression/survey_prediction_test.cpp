@@ -288,6 +288,12 @@ TEST(SurveyPass, FailuresChangeNothing) {
     } cases[] = {
         {"no coordinate spread", [](SixSites& f) { f.t.MLRInfo[5] = 10, f.t.MLRInfo[7] = 20; },
          "Error!  The survey coordinates have no spread"},
+        {"a coordinate spread of rounding",
+         [](SixSites& f) {
+             f.t.MLRInfo[5] = std::nextafter(10.0, 11.0);
+             f.t.MLRInfo[7] = 20;
+         },
+         "Error!  The survey coordinates have no spread"},
         {"no survey sites", [](SixSites& f) { f.s.N = 0; }, "Error!  There are no survey sites"},
         {"zero error mean square", [](SixSites& f) { f.t.fit.MLRAovTab(2, 3, 2) = 0; },
          "Error!  The error mean square of the bulk average is not above 0"},

@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <span>
+#include <string_view>
 
 namespace doreridoz {
 
@@ -105,7 +107,8 @@ SRFit FitSRModel(const std::vector<double>& x, const std::vector<double>& y) {
         sxy += (x[i] - mx) * y[i];
     }
     SRFit f;
-    f.b1 = sxy / sxx;
+    // x without spread has no slope to give: the best line is level at the mean of y.
+    f.b1 = common::HasSpread(std::span(x.data(), n)) ? sxy / sxx : 0;
     f.b0 = my - f.b1 * mx;
     double sse = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -202,12 +205,16 @@ OptFTest OptFTestOf(int n, double EqMSE, double OptMSE) {
     OptFTest t;
     t.initSSE = (n - 2) * EqMSE;
     t.initDf = n - 2;
+    // Two fitted partition parameters leave n - 4 degrees of freedom: below five sites none,
+    // and the final SSE, its degrees of freedom and F have no value.
+    if (n < OptFTestSites)
+        return t;
     // OptMSE carries the divisor n - 2 of the regression; the final SSE rescales it to the
     // n - 4 degrees of freedom left after the two fitted partition parameters.
     t.finalSSE = (n - 4) * OptMSE;
     t.finalDf = n - 4;
-    t.F = ((t.initSSE - t.finalSSE) / 2) / OptMSE;
-    const common::FProbResult p = common::FProb(2, n - 4, t.F);
+    t.F = ((t.initSSE - *t.finalSSE) / 2) / OptMSE;
+    const common::FProbResult p = common::FProb(2, n - 4, *t.F);
     if (p.err != 0)
         return t;
     t.hasP = true;
@@ -297,11 +304,14 @@ std::string PrintOptResults(const OptInput& in, const OptRun& run, const OptRepo
     }
     r.blank();
     const OptFTest t = OptFTestOf(in.n(), run.EqMSE, run.OptMSE);
+    const auto shown = [](std::optional<double> v, std::string_view pattern) {
+        return v && std::isfinite(*v) ? rt::format(*v, pattern) : std::string("n/a");
+    };
     const std::pair<const char*, std::string> rows[] = {
-        {"Initial SSE: ", rt::format(t.initSSE, "0.0000")},
+        {"Initial SSE: ", shown(t.initSSE, "0.0000")},
         {"Initial dfs: ", rt::format(t.initDf, "0")},
-        {"Final SSE: ", rt::format(t.finalSSE, "0.0000")},
-        {"Final dfs: ", rt::format(t.finalDf, "0")}};
+        {"Final SSE: ", shown(t.finalSSE, "0.0000")},
+        {"Final dfs: ", t.finalDf ? rt::format(*t.finalDf, "0") : std::string("n/a")}};
     for (const auto& [label, value] : rows) {
         r.at(7, label);
         r.at(51, value);
@@ -309,7 +319,7 @@ std::string PrintOptResults(const OptInput& in, const OptRun& run, const OptRepo
     }
     r.blank();
     r.at(7, "F-test Statistic: ");
-    r.at(51, rt::format(t.F, "0.000"));
+    r.at(51, shown(t.F, "0.000"));
     r.end();
     if (t.hasP) {
         r.at(7, "Prob > F: ");

@@ -5,6 +5,7 @@
 // report results.txt. Qt-free; the window holds the state and writes the file.
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ void CalcCecaVec(const OptInput& in, double b0, double b1, bool logFlag, int MT,
 // Pearson correlation; NaN when either vector has no variance.
 double CalcCorr(const std::vector<double>& a, const std::vector<double>& b);
 
+// The least-squares line y = b0 + b1 x; level at the mean of y when x has no spread.
 struct SRFit {
     double b0 = 0;
     double b1 = 0;
@@ -74,12 +76,17 @@ std::array<double, 5> CalcModelCorrStats(const OptInput& in, double b0, double b
 // The soil variables' own correlations with z1 (ECe logged when LogCeca).
 std::array<double, 4> CalcObsCorrStats(const OptInput& in, bool LogCeca);
 
+// The fewest profile sites that leave the F-test a final degree of freedom.
+inline constexpr int OptFTestSites = 5;
+
+// The F-test of the gain over the ordinary model. Below OptFTestSites sites the final SSE,
+// its degrees of freedom and F are empty (the report prints "n/a"), and there is no P.
 struct OptFTest {
     double initSSE = 0;
     int initDf = 0;
-    double finalSSE = 0;
-    int finalDf = 0;
-    double F = 0;
+    std::optional<double> finalSSE;
+    std::optional<int> finalDf;
+    std::optional<double> F;
     bool hasP = false; // the F probability could be computed
     double P = 0;      // Prob > F
     std::string note;  // the significance note, when hasP

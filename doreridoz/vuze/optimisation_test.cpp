@@ -163,8 +163,9 @@ TEST(Optimisation, FTestDegreesOfFreedomAndNotes) {
     // n = 5 leaves one final degree of freedom; n = 3, 4 none, and no probability.
     const OptFTest five = OptFTestOf(5, 2.0, 0.5);
     EXPECT_DOUBLE_EQ(five.initSSE, 6.0);
-    EXPECT_DOUBLE_EQ(five.finalSSE, 0.5);
-    EXPECT_DOUBLE_EQ(five.F, 5.5);
+    EXPECT_DOUBLE_EQ(*five.finalSSE, 0.5);
+    EXPECT_EQ(five.finalDf, 1);
+    EXPECT_DOUBLE_EQ(*five.F, 5.5);
     ASSERT_TRUE(five.hasP);
     // scipy.stats.f.sf(5.5, 2, 1)
     EXPECT_NEAR(five.P, 0.28867513459481287, 1e-7);
@@ -172,7 +173,8 @@ TEST(Optimisation, FTestDegreesOfFreedomAndNotes) {
     for (int n : {3, 4}) {
         const OptFTest t = OptFTestOf(n, 2.0, 0.5);
         EXPECT_FALSE(t.hasP) << n;
-        EXPECT_EQ(t.finalDf, n - 4);
+        EXPECT_EQ(t.initDf, n - 2);
+        EXPECT_FALSE(t.finalSSE || t.finalDf || t.F) << n;
     }
     // F(2, 10) upper-tail points: 0.1 at 2.9245, 0.05 at 4.1028, 0.01 at 7.5594.
     const struct {
@@ -185,8 +187,47 @@ TEST(Optimisation, FTestDegreesOfFreedomAndNotes) {
     for (const auto& c : notes) {
         // With n = 14 and OptMSE 1: F = (12 EqMSE - 10) / 2.
         const OptFTest t = OptFTestOf(14, (2 * c.F + 10) / 12, 1.0);
-        EXPECT_NEAR(t.F, c.F, 1e-12);
+        EXPECT_NEAR(*t.F, c.F, 1e-12);
         EXPECT_EQ(t.note, c.note) << c.F;
+    }
+}
+
+// Three or four profile sites leave the F-test no final degree of freedom: the report prints
+// the final SSE, its degrees of freedom and F as "n/a" and no probability. They once read
+// "Final SSE: -0.0781", "Final dfs: -1" and an F. Five sites give them values.
+TEST(Optimisation, FewerThanFiveSitesPrintTheFinalFTestAsNa) {
+    for (int n : {3, 4, 5}) {
+        SCOPED_TRACE(n);
+        OptInput in = sites(z1LogPivot26);
+        in.ObsZ1.resize(static_cast<std::size_t>(n));
+        for (std::vector<double>& row : in.BulkSoilMat)
+            row.resize(static_cast<std::size_t>(n));
+        ASSERT_EQ(OptInputError(in, true), "");
+        const OptRun run = RunOptimisation(in, true, 1);
+        ASSERT_TRUE(run.improved);
+        const std::string text = PrintOptResults(in, run, {"p", "s", "d"});
+        const std::string initialDfs = line({{7, "Initial dfs: "}, {51, std::to_string(n - 2)}});
+        EXPECT_NE(text.find(initialDfs), std::string::npos);
+        const std::string missing = line({{7, "Final SSE: "}, {51, "n/a"}}) +
+                                    line({{7, "Final dfs: "}, {51, "n/a"}}) + blanks(1) +
+                                    line({{7, "F-test Statistic: "}, {51, "n/a"}}) + blanks(1);
+        EXPECT_EQ(text.find(missing) != std::string::npos, n < 5);
+        EXPECT_EQ(text.find(line({{7, "Final dfs: "}, {51, "1"}})) != std::string::npos, n == 5);
+        EXPECT_EQ(text.find("Prob > F") == std::string::npos, n < 5);
+    }
+}
+
+// CECa without spread, equal to the last bit or but for rounding, gives no slope: the line is
+// level at the mean of z1 and its MSE the spread of z1 about it (4 + 0 + 4 over n - 2 = 1),
+// not a number divided by rounding.
+TEST(Optimisation, ALineOnValuesWithoutSpreadIsLevel) {
+    const std::vector<double> z1{2, 4, 6};
+    for (const std::vector<double>& x : {std::vector<double>{4, 4, 4},
+                                         {0.25, 0.25000000000000006, 0.24999999999999997}}) {
+        const SRFit f = FitSRModel(x, z1);
+        EXPECT_EQ(f.b1, 0) << x[1];
+        EXPECT_EQ(f.b0, 4) << x[1];
+        EXPECT_DOUBLE_EQ(f.mse, 8) << x[1];
     }
 }
 

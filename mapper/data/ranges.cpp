@@ -21,6 +21,21 @@ void GetXYRange(const DataMatrix& data, int n, Range& x, Range& y) {
     }
 }
 
+bool SitesAtOnePosition(const DataMatrix& data, int n) {
+    std::vector<double> x, y;
+    for (int i = 0; i < n; ++i) {
+        x.push_back(data(i, 0));
+        y.push_back(data(i, 1));
+    }
+    return !common::HasSpread(x) && !common::HasSpread(y);
+}
+
+std::string OnePositionMessage(std::string_view map) {
+    return "All survey sites lie at one and the same position, so no map window can be set "
+           "around them.\n" +
+           std::string(map) + " needs sites spread over the field.";
+}
+
 void SquareXYRange(Range& x, Range& y) {
     const double cx = x.span() * 0.5 + x.lo;
     const double cy = y.span() * 0.5 + y.lo;

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace mapper {
@@ -19,6 +21,13 @@ struct Range {
 // Smallest and largest X (column 0) and Y (column 1) of rows 0..n-1; with no rows the
 // ranges keep their start values.
 void GetXYRange(const DataMatrix& data, int n, Range& x, Range& y);
+
+// Whether rows 0..n-1 (none or one included) lie at one position, up to the rounding of
+// their coordinates (common::HasSpread of X and of Y): no map window can be set around them.
+bool SitesAtOnePosition(const DataMatrix& data, int n);
+// What a map window says when they do; map names the map that needs them spread out
+// ("A raster map").
+std::string OnePositionMessage(std::string_view map);
 
 // One square window around the centre of both ranges, 1.02 times the larger span.
 void SquareXYRange(Range& x, Range& y);

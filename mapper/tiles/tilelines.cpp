@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapper/tiles/tilelines.h"
 
+#include "common/statistics.h"
 #include "mapper/data/ranges.h"
 #include "runtime/index.h"
 
@@ -164,9 +165,11 @@ bool OptRegModel(const std::vector<double>& a, const std::vector<double>& b, int
         Suu += u * u;
     }
     const double N = static_cast<double>(n);
-    const double D = N * Suu - Su * Su;
-    if (D == 0)
+    // Points at one independent value leave the determinant as the rounding of its two
+    // n-term sums, not 0: it is no spread to divide by.
+    if (!common::Differ(N * Suu, Su * Su, N))
         return false;
+    const double D = N * Suu - Su * Su;
     b0 = (Sv * Suu - Su * Suv) / D;
     b1 = (N * Suv - Su * Sv) / D;
     return true;

@@ -150,6 +150,29 @@ TEST(Fit, ShiftedLeastSquares) {
     EXPECT_EQ(b1, 8);
 }
 
+// Points that share one X, shifted by the corner of a squared map window: N Suu - Su Su is the
+// rounding of its sums rather than 0, and 59 of 120 such lines were once fitted, with
+// intercepts like 64 and slopes of 0, 1/8 or 1. They are refused as lines at one X to the
+// last bit are; with one point a centimetre aside they fit.
+TEST(Fit, PointsAtOneIndependentValueAreRefusedWhateverTheRounding) {
+    for (int k = 0; k < 24; ++k) {
+        SCOPED_TRACE(k);
+        const int n = 3 + k % 8;
+        const double X = std::round((100 + 37.31 * (k % 13) + 0.07 * k) * 100) / 100;
+        MapBox box{12.3, 612.7 + k, 40.1, 400.9 + 2 * k};
+        SquareMapBox(box);
+        std::vector<double> Y, Xs(static_cast<std::size_t>(n), X);
+        for (int i = 0; i < n; ++i)
+            Y.push_back(50 + 3.7 * i);
+        double b0 = 7, b1 = 8;
+        EXPECT_FALSE(OptRegModel(Y, Xs, 1, 2, box.xmin, box.ymin, b0, b1));
+        EXPECT_EQ(b0, 7);
+        EXPECT_EQ(b1, 8);
+        Xs.back() = X + 0.01;
+        EXPECT_TRUE(OptRegModel(Y, Xs, 1, 2, box.xmin, box.ymin, b0, b1));
+    }
+}
+
 TEST(Fit, ParallelSlopesAndOrdering) {
     // Line 1: 10 points on Y = 60 + 0.5 X; line 2: 30 points on Y = 20 + 0.7 X (threaded
     // later, smaller intercept). The common slope is (10 * 0.5 + 30 * 0.7) / 40 = 0.65.

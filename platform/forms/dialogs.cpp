@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs_detail.h"
+#include "screen_area.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -205,6 +206,7 @@ OwnedDialog<QFileDialog> makeFileDialog(const FileDialogOptions& opts, bool save
     }
     if (!opts.proposedName.empty())
         dlg.selectFile(q(opts.proposedName));
+    fitWhenShown(dlg);
     return made;
 }
 
@@ -233,6 +235,7 @@ std::optional<rt::Path> QtDialogs::saveFile(const FileDialogOptions& opts) {
 QColor QtDialogs::colourDialog(const QColor& initial) {
     const DialogRun running;
     const OwnedDialog<QColorDialog> dlg(new QColorDialog(initial, dialogOwner()));
+    fitWhenShown(*dlg.get());
     // A dialog gone with its window was cancelled.
     if (dlg->exec() != QDialog::Accepted || !dlg)
         return initial;

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGroupBox>
@@ -1235,6 +1236,34 @@ TEST(PictureBox, DotsAreSolidAndTheirWidthAcross) {
     }
 }
 
+// A point with no place, a NaN or an infinity from a map without extent or one far beyond any
+// int, draws nothing: its dot's corner once overflowed the int it was converted to.
+TEST(PictureBox, PointsWithoutAPlaceDrawNothing) {
+    PictureBox box;
+    box.resize(100, 100);
+    box.show();
+    box.setScale(0, 0, 1, 1);
+    box.setForeColour(Qt::black);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (int width : {1, 2, 4}) {
+        box.setDrawWidth(width);
+        box.cls();
+        const QImage blank = box.image();
+        for (double v : {nan, inf, -inf, 1e300}) {
+            box.pset(v, 0.5);
+            box.pset(0.5, v);
+            box.line(0.5, 0.5, v, 0.2);
+            box.box(v, 0.1, 0.3, 0.3, true);
+            box.box(0.1, 0.1, 0.3, v, false);
+            box.circle(v, 0.5, 0.1);
+            box.setCurrent(v, v);
+            box.printText("x");
+        }
+        EXPECT_EQ(box.image(), blank) << width;
+    }
+}
+
 TEST(Dialogs, FiltersBecomeQtFilters) {
     EXPECT_EQ(toQtFilter("all TAVO output text files (.txt)|*.txt|all files (*.*)|*.*"),
               "all TAVO output text files [.txt] (*.txt);;all files [*.*] (*)");
@@ -1327,6 +1356,34 @@ TEST(Dialogs, AProgramDialogListsExecutableFilesOnly) {
         listed << shown->index(r, 0, folder).data().toString();
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"editor", "env", "tools"}));
+}
+
+// On a laptop's screen at a large scale factor the file and colour dialogs were taller than the
+// screen, their file-type row and Cancel below its edge: each fits the area, all of it in reach.
+TEST(Dialogs, DialogsFitASmallScreen) {
+    const QRect area(0, 0, 640, 400);
+    ScreenArea screen(area);
+    tavotest::TempDir dir;
+    FileDialogOptions opts;
+    opts.filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+    opts.folder = dir.path();
+    auto fits = [&](const char* what, QDialog& dlg) {
+        SCOPED_TRACE(what);
+        dlg.resize(1248 / 2, 824 / 2); // as large as one opened at scale 2 on 1280 x 800
+        dlg.show();
+        EXPECT_TRUE(area.contains(dlg.frameGeometry()))
+            << dlg.frameGeometry().width() << "x" << dlg.frameGeometry().height();
+        for (auto* b : dlg.findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(&dlg))
+                EXPECT_TRUE(dlg.rect().contains(QRect(b->mapTo(&dlg, QPoint()), b->size())))
+                    << b->text().toStdString();
+        dlg.hide();
+    };
+    fits("open", *makeFileDialog(opts, false).get());
+    fits("save", *makeFileDialog(opts, true).get());
+    QColorDialog colour;
+    fitWhenShown(colour);
+    fits("colour", colour);
 }
 
 TEST(Dialogs, MessageBoxIsCentredOverTheWindowThatAsks) {

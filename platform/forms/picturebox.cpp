@@ -45,6 +45,14 @@ const DotMask& dotMask(int width) {
     return m;
 }
 
+// Whether a point in pixels can be drawn: a NaN or an infinity (a map window without extent
+// divides by zero) has no place, and a dot's corner must fit the int it is converted to.
+// What cannot be placed is not drawn.
+bool placeable(const QPointF& p) {
+    constexpr double limit = 1e9;
+    return std::fabs(p.x()) < limit && std::fabs(p.y()) < limit;
+}
+
 } // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
@@ -95,6 +103,8 @@ double PictureBox::dotScale() const {
 void PictureBox::pset(double x, double y) {
     fitImage();
     const QPointF c = toPixel(x, y);
+    if (!placeable(c))
+        return;
     const int across = static_cast<int>(std::lround(drawWidth_ * dotScale()));
     if (across <= 1) {
         QPainter p(&image_);
@@ -137,14 +147,19 @@ void PictureBox::line(double x1, double y1, double x2, double y2) {
     fitImage();
     QPainter p(&image_);
     p.setPen(QPen(fore_, drawWidth_));
-    p.drawLine(toPixel(x1, y1), toPixel(x2, y2));
+    const QPointF a = toPixel(x1, y1), b = toPixel(x2, y2);
+    if (placeable(a) && placeable(b))
+        p.drawLine(a, b);
     curX_ = x2, curY_ = y2;
 }
 
 void PictureBox::box(double x1, double y1, double x2, double y2, bool filled) {
     fitImage();
+    const QPointF a = toPixel(x1, y1), b = toPixel(x2, y2);
+    if (!placeable(a) || !placeable(b))
+        return;
     QPainter p(&image_);
-    QRectF r = QRectF(toPixel(x1, y1), toPixel(x2, y2)).normalized();
+    QRectF r = QRectF(a, b).normalized();
     if (filled) {
         // A filled box covers its outline too, so zero-width bars still show.
         p.fillRect(r.adjusted(0, 0, 1, 1), fore_);
@@ -161,13 +176,16 @@ void PictureBox::circle(double x, double y, double radius) {
     p.setPen(QPen(fore_, drawWidth_));
     const QPointF c = toPixel(x, y);
     const double rx = std::abs(radius / width_ * image_.width());
-    p.drawEllipse(c, rx, rx);
+    if (placeable(c) && placeable(QPointF(rx, rx)))
+        p.drawEllipse(c, rx, rx);
 }
 
 void PictureBox::paintPicture(const QImage& picture, double x, double y, double w, double h) {
     QPainter p(&image_);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(toPixel(x, y), toPixel(x + w, y + h)).normalized(), picture);
+    const QPointF a = toPixel(x, y), b = toPixel(x + w, y + h);
+    if (placeable(a) && placeable(b))
+        p.drawImage(QRectF(a, b).normalized(), picture);
 }
 
 void PictureBox::printText(const QString& text) {
@@ -177,7 +195,8 @@ void PictureBox::printText(const QString& text) {
     p.setPen(fore_);
     const QPointF at = toPixel(curX_, curY_);
     const QFontMetricsF fm(font_);
-    p.drawText(QPointF(at.x(), at.y() + fm.ascent()), text);
+    if (placeable(at))
+        p.drawText(QPointF(at.x(), at.y() + fm.ascent()), text);
     const QPointF down = toUser(QPointF(at.x(), at.y() + fm.height()));
     curX_ = left_;
     curY_ = down.y();

@@ -189,8 +189,6 @@ bool FormWindow::event(QEvent* e) {
 
 namespace {
 
-std::optional<QRect> screenAreaOverride;
-
 // Calls back on each exposure of the window it watches, for as long as that window lives.
 class ExposeWatch : public QObject {
   public:
@@ -254,27 +252,6 @@ std::optional<QMargins> windowManagerFrame(const QWidget* w) {
 }
 
 } // namespace
-
-QPoint keptInside(const QRect& frame, const QRect& area) {
-    auto along = [](int at, int size, int low, int room) {
-        return size >= room ? low : std::clamp(at, low, low + room - size);
-    };
-    return {along(frame.x(), frame.width(), area.x(), area.width()),
-            along(frame.y(), frame.height(), area.y(), area.height())};
-}
-
-QRect availableScreenArea(const QWidget* w) {
-    if (screenAreaOverride)
-        return *screenAreaOverride;
-    QScreen* s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect();
-}
-
-ScreenArea::ScreenArea(const QRect& area) : previous_(screenAreaOverride) {
-    screenAreaOverride = area;
-}
-
-ScreenArea::~ScreenArea() { screenAreaOverride = previous_; }
 
 // Controls stand where the window's design puts them, at fixed places: on a screen too small for
 // the window (a laptop at a large scale factor) the client scrolls inside a window that fits.

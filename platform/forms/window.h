@@ -2,6 +2,8 @@
 // The base of every window: twips geometry, placement from the opener, back colour,
 // load and unload steps, and one instance per window class.
 #pragma once
+#include "screen_area.h"
+
 #include <QMainWindow>
 #include <QMargins>
 #include <QPointer>
@@ -155,24 +157,6 @@ protected:
     bool unloadDuringLoad_ = false;
     bool unloaded_ = false;
     unsigned held_ = 0;
-};
-
-// Where a window's frame of the given size goes so as to lie inside the area, moved as little as
-// possible from `frame`; along a side where it is larger than the area, its left or top edge.
-QPoint keptInside(const QRect& frame, const QRect& area);
-
-// The screen area windows keep to: the available area of the widget's screen, or while a
-// ScreenArea lives, the area it names (placement tests at the screen sizes of the users).
-QRect availableScreenArea(const QWidget* w);
-class ScreenArea {
-public:
-    explicit ScreenArea(const QRect& area);
-    ~ScreenArea();
-    ScreenArea(const ScreenArea&) = delete;
-    ScreenArea& operator=(const ScreenArea&) = delete;
-
-private:
-    std::optional<QRect> previous_;
 };
 
 // One instance per window class and program: showing an open window raises it without its

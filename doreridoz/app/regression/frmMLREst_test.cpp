@@ -352,6 +352,43 @@ TEST_F(Est, TooFewSitesForACustomModelEndInTheFailureMessages) {
     EXPECT_FALSE(shown(hub->Frame3, hub));
 }
 
+// A response equal at every site is refused whether its depth averages are equal to the last
+// bit or differ in it by the order they were summed in (0.1 to 0.4 averaged to 0.25,
+// 0.25000000000000006 or 0.24999999999999997): the estimation ends in its secondary error,
+// shows no summary row and keeps no fit. The second once showed an R-square made of rounding.
+TEST_F(Est, AResponseEqualAtEverySiteButForRoundingIsRefusedAsOneEqualToTheLastBit) {
+    openMerged(8, 4);
+    identify(3);
+    const double orders[5][4] = {{0.1, 0.2, 0.3, 0.4},
+                                 {0.2, 0.4, 0.3, 0.1},
+                                 {0.3, 0.4, 0.2, 0.1},
+                                 {0.4, 0.2, 0.3, 0.1},
+                                 {0.4, 0.3, 0.2, 0.1}};
+    frmMLREst* w = open();
+    ASSERT_NE(w, nullptr);
+    for (bool rounding : {false, true}) {
+        SCOPED_TRACE(rounding ? "averages a rounding apart" : "averages equal to the last bit");
+        regression::RegressionTables& t = st.regression;
+        for (int i = 1; i <= 8; ++i)
+            for (int j = 1; j <= 4; ++j)
+                t.MLRYMat(i, j) = orders[rounding ? i % 5 : 0][j - 1];
+        regression::CalcAveVal(t, 8, 4);
+        EXPECT_EQ(rounding, t.MLRYMat(2, 5) != t.MLRYMat(3, 5));
+        w->Check1->setChecked(true);
+        w->Command2_Click();
+        // A t of exactly 0 on the way may add the probability routine's warning before it.
+        const std::vector<std::string> said = texts();
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said.back(), SecondaryError);
+        for (const std::string& text : said)
+            EXPECT_TRUE(text == SecondaryError || text == regression::FProbWarning) << text;
+        EXPECT_NE(st.windows.find<frmMLREst>(), nullptr);
+        EXPECT_FALSE(shown(hub->Frame3, hub));
+        EXPECT_EQ(fitMenus(), "0000");
+        tp.dialogs.clear();
+    }
+}
+
 TEST_F(Est, MoranOnSitesThatShareCoordinatesTakesTheSecondaryPath) {
     openMerged(8, 2);
     identify(3);
