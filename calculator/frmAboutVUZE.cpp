@@ -43,7 +43,8 @@ QPixmap probePicture(int size) {
 
 } // namespace
 
-frmAboutVUZE::frmAboutVUZE(CalcState& state) : st_(state) {
+frmAboutVUZE::frmAboutVUZE(CalcState& state, QWidget& opener)
+    : forms::FormWindow(opener), st_(state) {
     setObjectName("frmAboutVUZE");
     setWindowTitle("Norvik Software:   Version  1.00 (for TAVO Ver 2.35)");
 

@@ -13,7 +13,7 @@ namespace calculator {
 class frmAboutVUZE : public forms::FormWindow {
     Q_OBJECT
   public:
-    explicit frmAboutVUZE(CalcState& state);
+    frmAboutVUZE(CalcState& state, QWidget& opener);
     void formLoad() override;
     void Command1_Click();
 

@@ -35,7 +35,7 @@ std::optional<double> number(const QLineEdit* box) {
 
 } // namespace
 
-frmEccupmth::frmEccupmth(CalcState& state) : st_(state) {
+frmEccupmth::frmEccupmth(CalcState& state) : forms::FormWindow(forms::programWindow), st_(state) {
     setObjectName("frmEccupmth");
     setWindowTitle("Norvik:  Estimation of Soil Salinity (ECe) from Insertion 4-Probe (ECa) Data");
     buildMenus();
@@ -301,71 +301,73 @@ void frmEccupmth::cmdDone_Click() {
 
 bool frmEccupmth::ValidateInputInfo() {
     // Each check in turn: a box that must hold a number, then the range that number must lie in.
-    auto refuse = [this](const char* text) {
+    // A refused box takes the focus, its text chosen, for the user to put right.
+    auto refuse = [this](QLineEdit* box, const char* text) {
         say(text);
+        forms::focusNextStep(box);
         return false;
     };
     if (chkID->isChecked()) {
         // A site ID is kept as a whole number; one beyond the 32-bit range cannot be.
         auto id = number(txtID);
         if (!id || !rt::toInt32(*id))
-            return refuse("Error! Invalid Site ID.");
+            return refuse(txtID, "Error! Invalid Site ID.");
     }
     if (chkDpth->isChecked() && !number(txtDpth))
-        return refuse("Error! Invalid sample depth.");
+        return refuse(txtDpth, "Error! Invalid sample depth.");
     auto eca = number(txtECa);
     if (!eca)
-        return refuse("Error!  Invalid ECa data.");
+        return refuse(txtECa, "Error!  Invalid ECa data.");
     if (!(*eca > 0))
-        return refuse("Error! ECa value must be > 0.");
+        return refuse(txtECa, "Error! ECa value must be > 0.");
     if (chkTemp->isChecked()) {
         auto t = number(txtTemp);
         if (!t)
-            return refuse("Error! Invalid soil temperature.");
+            return refuse(txtTemp, "Error! Invalid soil temperature.");
         if (*t < 5 || *t > 45)
-            return refuse("Error! Input temperature is out of range.");
+            return refuse(txtTemp, "Error! Input temperature is out of range.");
     }
     if (optWCFC->isChecked()) {
         auto fc = number(txtWCFC);
         if (!fc)
-            return refuse("Error! Invalid water content.");
+            return refuse(txtWCFC, "Error! Invalid water content.");
         if (*fc < 25 || *fc > 150)
-            return refuse("Error! H2o|FC level is out of range.");
+            return refuse(txtWCFC, "Error! H2o|FC level is out of range.");
     }
     if (optGWC->isChecked()) {
         auto g = number(txtGWC);
         if (!g)
-            return refuse("Error! Invalid water content.");
+            return refuse(txtGWC, "Error! Invalid water content.");
         if (!(*g > 0))
-            return refuse("Error! Water content value must be > 0.");
+            return refuse(txtGWC, "Error! Water content value must be > 0.");
     }
     if (optVol->isChecked()) {
         auto v = number(txtVol);
         if (!v)
-            return refuse("Error! Invalid water content.");
+            return refuse(txtVol, "Error! Invalid water content.");
         if (!(*v > 0))
-            return refuse("Error! Water content value must be > 0.");
+            return refuse(txtVol, "Error! Water content value must be > 0.");
     }
     if (optSP->isChecked()) {
         auto sp = number(txtSP);
         if (!sp)
-            return refuse("Error! Invalid SP.");
+            return refuse(txtSP, "Error! Invalid SP.");
         if (*sp < 15 || *sp > 115)
-            return refuse("Error! Input SP is out of range.");
+            return refuse(txtSP, "Error! Input SP is out of range.");
     }
     if (optClay->isChecked()) {
         auto clay = number(txtClay);
         if (!clay)
-            return refuse("Error! Invalid % Clay.");
+            return refuse(txtClay, "Error! Invalid % Clay.");
         if (*clay < 0 || *clay > 100)
-            return refuse("Error! Input % Clay is out of range.");
+            return refuse(txtClay, "Error! Input % Clay is out of range.");
     }
     if (!chkBD->isChecked()) {
         auto bd = number(txtBD);
         if (!bd)
-            return refuse("Error! Invalid Bulk Density.");
+            return refuse(txtBD, "Error! Invalid Bulk Density.");
         if (*bd < 0.8 || *bd > 1.9)
-            return refuse("Error! Input Bulk Density is out of range.");
+            return refuse(txtBD, "Error! Input Bulk Density is out of range.");
     }
     return true;
 }
@@ -396,6 +398,7 @@ void frmEccupmth::cmdCalculate_Click() {
         if (fc < 25 || fc > 150) {
             say("Error! The input gravimetric (%) is resulting in a calculated H2o|FC that is "
                 "out of range.");
+            forms::focusNextStep(txtGWC);
             return;
         }
         theta = VolFromGrav(grav, bd);
@@ -405,6 +408,7 @@ void frmEccupmth::cmdCalculate_Click() {
         if (!(fc >= 25 && fc <= 150)) {
             say("Error! The input volumetric (Tw) is resulting in a calculated H2o|FC that is "
                 "out of range.");
+            forms::focusNextStep(txtVol);
             return;
         }
     }
@@ -539,7 +543,7 @@ void frmEccupmth::mnuAdjust_Click() {
 }
 
 void frmEccupmth::mnuAbout_Click() {
-    st_.windows.show<frmAboutVUZE>([this] { return new frmAboutVUZE(st_); });
+    st_.windows.show<frmAboutVUZE>([this] { return new frmAboutVUZE(st_, *this); });
 }
 
 void frmEccupmth::mnuDirections_Click() {
@@ -554,7 +558,8 @@ void frmEccupmth::mnuDirections_Click() {
             path.string());
         return;
     }
-    if (auto* help = st_.windows.show<common::frmHelp>([this] { return new common::frmHelp(st_); }))
+    if (auto* help =
+            st_.windows.show<common::frmHelp>([this] { return new common::frmHelp(st_, *this); }))
         help->showDocument(rtf);
 }
 

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -158,6 +159,19 @@ TEST_F(Calculator, TabGoesThroughTheControlsInReadingOrder) {
     main->cmdCalculate_Click();
     EXPECT_EQ(main->RecordCount, 1);
     EXPECT_TRUE(tp.dialogs.messages().empty());
+
+    // The results, shown only now, are reached by Tab in their place: the chain built at the
+    // first show passed them by, and a keyboard user never heard the ECe.
+    std::vector<std::string> pressed;
+    main->txtWCFC->setFocus();
+    for (int tabs = 0; tabs < 30; ++tabs) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == main->txtWCFC)
+            break;
+        pressed.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    for (const char* result : {"txtOut1", "txtOut2", "txtOut3", "txtOut4", "txtOut5", "txtOut6"})
+        EXPECT_NE(std::find(pressed.begin(), pressed.end(), result), pressed.end()) << result;
 }
 
 TEST_F(Calculator, ValidationBoundariesAndMessages) {
@@ -260,6 +274,27 @@ TEST_F(Calculator, ValidationBoundariesAndMessages) {
          },
          nullptr},
     };
+    // The box a message speaks of, which takes the focus, its text chosen, for the user to put
+    // right: the focus stayed on Calculate.
+    const std::pair<const char*, forms::TextBox * frmEccupmth::*> speaksOf[] = {
+        {"temperature", &frmEccupmth::txtTemp},
+        {"H2o|FC", &frmEccupmth::txtWCFC},
+        {"SP", &frmEccupmth::txtSP},
+        {"Clay", &frmEccupmth::txtClay},
+        {"Bulk Density", &frmEccupmth::txtBD},
+        {"ECa", &frmEccupmth::txtECa},
+        {"Site ID", &frmEccupmth::txtID},
+        {"depth", &frmEccupmth::txtDpth}};
+    auto atFault = [&](const std::string& m) -> QWidget* {
+        if (m.find("ater content") != std::string::npos)
+            return main->optGWC->isChecked()   ? main->txtGWC
+                   : main->optVol->isChecked() ? main->txtVol
+                                               : main->txtWCFC;
+        for (auto [word, box] : speaksOf)
+            if (m.find(word) != std::string::npos)
+                return (*main).*box;
+        return nullptr;
+    };
     for (const Row& r : rows) {
         main->mnuInteractive_Field_Click();
         main->txtID->setText("12");
@@ -287,6 +322,7 @@ TEST_F(Calculator, ValidationBoundariesAndMessages) {
         EXPECT_EQ(main->RecordCount, 0) << r.name;
         EXPECT_EQ(main->txtOut4->text(), "old") << r.name;
         EXPECT_TRUE(main->frameOut->isHidden()) << r.name;
+        EXPECT_EQ(main->focusWidget(), atFault(r.message)) << r.name;
     }
 }
 
@@ -368,6 +404,7 @@ TEST_F(Calculator, DerivedWaterContentOutOfRangeStopsWithoutCounting) {
                                        "calculated H2o|FC that is out of range."});
     EXPECT_EQ(main->RecordCount, 0);
     EXPECT_TRUE(main->frameOut->isHidden());
+    EXPECT_EQ(main->focusWidget(), main->txtGWC) << "the box at fault takes the focus";
 
     tp.dialogs.clear();
     main->txtSP->setText("40");
@@ -378,6 +415,7 @@ TEST_F(Calculator, DerivedWaterContentOutOfRangeStopsWithoutCounting) {
               std::vector<std::string>{"Error! The input volumetric (Tw) is resulting in a "
                                        "calculated H2o|FC that is out of range."});
     EXPECT_EQ(main->RecordCount, 0);
+    EXPECT_EQ(main->focusWidget(), main->txtVol);
 
     // In range, the volumetric content is used as typed.
     tp.dialogs.clear();

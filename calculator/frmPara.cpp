@@ -11,7 +11,8 @@
 
 namespace calculator {
 
-frmPara::frmPara(CalcState& state, frmEccupmth& main) : st_(state), main_(main) {
+frmPara::frmPara(CalcState& state, frmEccupmth& main)
+    : forms::FormWindow(main), st_(state), main_(main) {
     setObjectName("frmPara");
     setWindowTitle("Adjustable VUZE Model Parameters");
 

@@ -57,7 +57,9 @@ TEST_P(ScreenReader, HearsEachControlByItsName) {
 
 INSTANTIATE_TEST_SUITE_P(, ScreenReader, ::testing::ValuesIn(every_window::EveryProgram));
 
-TEST_P(OnALaptopScreen, EveryWindowFitsTheScreen) {
+// Each window lies on the screen, and the window manager was told which window it works for (its
+// WM_TRANSIENT_FOR), so that it keeps the window above that one.
+TEST_P(OnALaptopScreen, EveryWindowFitsTheScreenAboveItsOpener) {
     if (!x11::running())
         GTEST_SKIP() << "runs on an X server: scripts/x11-session.sh";
     tavotest::TempDir dir;
@@ -65,6 +67,12 @@ TEST_P(OnALaptopScreen, EveryWindowFitsTheScreen) {
     GetParam().walk([&](QWidget* w) {
         const QRect area = w->screen()->availableGeometry();
         w->show();
+        const QWidget* opener = every_window::openerOfVisited();
+        if (opener &&
+            !x11::waitFor([&] { return x11::transientFor(w) == x11::id(opener->window()); }))
+            problems += w->objectName().toStdString() +
+                        ": the window manager was not told it works for " +
+                        opener->window()->objectName().toStdString() + "\n";
         // Framed by the window manager, then fitted and placed again.
         const bool fits = x11::waitFor([&] {
             return w->frameGeometry() != w->geometry() && area.contains(w->frameGeometry());

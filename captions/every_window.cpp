@@ -19,6 +19,7 @@
 #include "design/frmSRS.h"
 #include "design/frmSigDecorr.h"
 #include "design/frmSigVal.h"
+#include "design/frmSiteMap.h"
 #include "design/frmStructure.h"
 #include "design/frmSvyGraph.h"
 #include "doreridoz/app/applications/frmConvertMain.h"
@@ -98,17 +99,28 @@ namespace every_window {
 
 namespace {
 
-// Hands each window to the visitor while it stands, then deletes it unless later windows need
-// it as their opener.
+QWidget* visitedOpener = nullptr;
+
+// Hands each window to the visitor while it stands, with the window it was built to work for,
+// then deletes it unless later windows need it as their opener.
 struct Walk {
     const Visit& visit;
-    template <class W> W* check(W* w) {
+    template <class W> W* check(W* w, QWidget& opener) {
         std::unique_ptr<W> owned(w);
-        checkKept(w);
+        checkKept(w, &opener);
         return nullptr;
     }
-    void checkKept(QWidget* w) { visit(w); }
+    void checkKept(QWidget* w, QWidget* opener) {
+        visitedOpener = opener;
+        visit(w);
+        visitedOpener = nullptr;
+    }
 };
+
+// An opener not visited itself has its native window, as one shown before it opens others has.
+void standing(QWidget& opener) {
+    opener.winId();
+}
 
 // A program as it starts: its state on a test platform and its main window standing, with a
 // walk that has not yet visited the main window, which some programs fill first.
@@ -134,98 +146,108 @@ void everyVediWindow(const Visit& visit) {
     main.LblIF->setText("/home/soils/tavo/examples/raw surveys/transect_survey.txt");
     main.LblFT->setText("Transect");
     main.LblSS->setText("2918");
-    walk.checkKept(&main);
-    walk.check(new design::frmFileIO(st));
-    walk.check(new design::frmProject(st, main));
-    walk.check(new design::frmStructure(st, main));
-    walk.check(new design::frmBasicStats(st, main));
-    walk.check(new design::frmSigDecorr(st, main));
-    walk.check(new design::frmList(st, &main));
-    walk.check(new design::frmSigVal(st, main));
-    walk.check(new design::frmMask(st, main));
-    walk.check(new design::frmOutFD(st, main));
+    walk.checkKept(&main, nullptr);
+    walk.check(new design::frmFileIO(st, main), main);
+    walk.check(new design::frmProject(st, main), main);
+    walk.check(new design::frmStructure(st, main), main);
+    walk.check(new design::frmBasicStats(st, main), main);
+    walk.check(new design::frmSigDecorr(st, main), main);
+    walk.check(new design::frmList(st, &main), main);
+    walk.check(new design::frmSigVal(st, main), main);
+    walk.check(new design::frmMask(st, main), main);
+    walk.check(new design::frmOutFD(st, main), main);
     auto srs = std::make_unique<design::frmSRS>(st, main);
-    walk.checkKept(srs.get());
-    walk.check(new design::frmParse(st, *srs));
-    walk.check(new design::frmDList(st, *srs));
-    walk.check(new design::frmSRSOpt(st, &main, design::AutoGrid{}, 4, false));
-    walk.check(new common::frmAbout(st, About));
-    walk.check(new common::frmHelp(st));
-    walk.check(new common::frmSiteMap(st, common::SiteMapSites{}, false));
+    walk.checkKept(srs.get(), &main);
+    walk.check(new design::frmParse(st, *srs), *srs);
+    walk.check(new design::frmDList(st, *srs), *srs);
+    walk.check(new design::frmSRSOpt(st, srs.get(), design::AutoGrid{}, 4, false), *srs);
+    walk.check(new common::frmAbout(st, About, main), main);
+    walk.check(new common::frmHelp(st, main), main);
+    walk.check(new common::frmSiteMap(st, common::SiteMapSites{}, false, main), main);
+    walk.check(new design::frmSiteMap(st, main), main);
     srs.reset();
     auto graph = std::make_unique<design::frmSvyGraph>(st, main);
-    walk.checkKept(graph.get());
-    walk.check(new design::frmPCT(st, *graph, main));
-    walk.check(new design::frmIGC(st, *graph, main));
+    walk.checkKept(graph.get(), &main);
+    walk.check(new design::frmPCT(st, *graph, main), *graph);
+    walk.check(new design::frmIGC(st, *graph, main), *graph);
     graph->Command8Tag = "TA";
-    walk.check(new design::frmLegend(st, *graph));
+    walk.check(new design::frmLegend(st, *graph), *graph);
     graph.reset();
 }
 
 void everyDoreridozWindow(const Visit& visit) {
     Program<doreridoz::CalState, doreridoz::frmMain2> program(visit);
     auto& [tp, st, main, walk] = program;
-    walk.checkKept(&main);
-    walk.check(new doreridoz::frmSvyFile(st, main, doreridoz::frmSvyFile::Job::ImportSurvey));
-    walk.check(new doreridoz::frmAboutCal(st));
+    walk.checkKept(&main, nullptr);
+    walk.check(new doreridoz::frmSvyFile(st, main, doreridoz::frmSvyFile::Job::ImportSurvey), main);
+    walk.check(new doreridoz::frmAboutCal(st, main), main);
     auto importer = std::make_unique<doreridoz::frmProCompFile>(st, main);
-    walk.checkKept(importer.get());
-    walk.check(new doreridoz::frmVUZEInput(st, main, *importer));
-    walk.check(new doreridoz::frmGenInput(st, main, *importer));
-    walk.check(new doreridoz::frmColFormat(st, main, "m-pro"));
-    walk.check(new doreridoz::frmMLRShow(st, main, doreridoz::frmMLRShow::Kind::ProfileStats));
-    walk.check(new doreridoz::frmSummarize(st, main));
-    walk.check(new doreridoz::frmDataEdit(st, main));
-    walk.check(new doreridoz::frmRemoveSite(st, main));
-    walk.check(new doreridoz::frmCompressPro(st, main));
+    walk.checkKept(importer.get(), &main);
+    walk.check(new doreridoz::frmVUZEInput(st, main, *importer), *importer);
+    walk.check(new doreridoz::frmGenInput(st, main, *importer), *importer);
+    walk.check(new doreridoz::frmColFormat(st, main, main, "m-pro"), main);
+    walk.check(new doreridoz::frmMLRShow(st, main, doreridoz::frmMLRShow::Kind::ProfileStats, main),
+               main);
+    auto summarize = std::make_unique<doreridoz::frmSummarize>(st, main);
+    walk.checkKept(summarize.get(), &main);
+    walk.check(new doreridoz::frmDataEdit(st, main, *summarize), *summarize);
+    summarize.reset();
+    walk.check(new doreridoz::frmRemoveSite(st, main), main);
+    walk.check(new doreridoz::frmCompressPro(st, main), main);
     auto hub = std::make_unique<doreridoz::frmMLR1>(st, main);
-    walk.checkKept(hub.get());
+    walk.checkKept(hub.get(), &main);
     auto merge = std::make_unique<doreridoz::frmMLRMerge>(st, main, *hub);
-    walk.checkKept(merge.get());
-    walk.check(new doreridoz::frmMLRMergeSubD(st, main, *merge));
-    walk.check(new doreridoz::frmRegYPlot(st, main, *merge));
+    walk.checkKept(merge.get(), hub.get());
+    walk.check(new doreridoz::frmMLRMergeSubD(st, main, *merge), *merge);
+    walk.check(new doreridoz::frmRegYPlot(st, main, *merge), *merge);
     merge.reset();
-    walk.check(new doreridoz::frmMLRPara(st, main, *hub));
-    walk.check(new doreridoz::frmMLREst(st, main, *hub));
-    walk.check(new doreridoz::frmMLRFSS(st, main, *hub));
-    walk.check(new doreridoz::frmNetFlux(st, main, *hub));
+    walk.check(new doreridoz::frmMLRPara(st, main, *hub), *hub);
+    walk.check(new doreridoz::frmMLREst(st, main, *hub), *hub);
+    walk.check(new doreridoz::frmMLRFSS(st, main, *hub), *hub);
+    walk.check(new doreridoz::frmNetFlux(st, main, *hub), *hub);
     auto yieldLoss = std::make_unique<doreridoz::frmYieldLoss>(st, main, *hub);
-    walk.checkKept(yieldLoss.get());
-    walk.check(new doreridoz::frmSaltTol(st, main, *hub, *yieldLoss));
+    walk.checkKept(yieldLoss.get(), hub.get());
+    walk.check(new doreridoz::frmSaltTol(st, main, *hub, *yieldLoss), *yieldLoss);
     yieldLoss.reset();
-    walk.check(new doreridoz::frmWHC(st, main, *hub));
-    walk.check(new doreridoz::frmMeanShift(st, main, *hub));
+    walk.check(new doreridoz::frmWHC(st, main, *hub), *hub);
+    walk.check(new doreridoz::frmMeanShift(st, main, *hub), *hub);
+    walk.check(new doreridoz::frmResPlot(st, main, *hub, {}), *hub);
+    auto scatter =
+        std::make_unique<doreridoz::frmScatterMain>(st, main, *hub, doreridoz::ScatterFeed{});
+    walk.checkKept(scatter.get(), hub.get());
+    walk.check(new doreridoz::frm2dScatter(st, main, *scatter), *scatter);
+    scatter.reset();
+    walk.check(new doreridoz::frmMLRShow(st, main, doreridoz::frmMLRShow::Kind::Regression, *hub,
+                                         hub.get()),
+               *hub);
     hub.reset();
     auto plot = std::make_unique<doreridoz::frm1dMain>(st, main);
-    walk.checkKept(plot.get());
-    walk.check(new doreridoz::frm1dPro(st, main, *plot));
+    walk.checkKept(plot.get(), &main);
+    walk.check(new doreridoz::frm1dPro(st, main, *plot), *plot);
     plot.reset();
-    walk.check(new doreridoz::frmResPlot(st, main, {}));
-    auto scatter = std::make_unique<doreridoz::frmScatterMain>(st, main, doreridoz::ScatterFeed{});
-    walk.checkKept(scatter.get());
-    walk.check(new doreridoz::frm2dScatter(st, main, *scatter));
-    scatter.reset();
-    walk.check(new doreridoz::frmReCalc(st, main));
-    walk.check(new common::frmHistForm(st, doreridoz::surveyHistogramSetup(st)));
-    walk.check(new doreridoz::frmCalSigCorrStruct(st));
-    walk.check(new doreridoz::frmSigStats(st, main));
-    walk.check(new doreridoz::frmCoordStats(st, main));
-    walk.check(new doreridoz::frmSCA(st, main));
+    walk.check(new doreridoz::frmReCalc(st, main), main);
+    walk.check(new common::frmHistForm(st, doreridoz::surveyHistogramSetup(st), main), main);
+    walk.check(new doreridoz::frmCalSigCorrStruct(st, main), main);
+    walk.check(new doreridoz::frmSigStats(st, main), main);
+    walk.check(new doreridoz::frmCoordStats(st, main), main);
+    walk.check(new doreridoz::frmSCA(st, main), main);
     auto vuze = std::make_unique<doreridoz::frmVUZEAnalysis>(st, main);
-    walk.checkKept(vuze.get());
-    walk.check(new doreridoz::frmVUZELog(st, main, *vuze));
-    walk.check(new doreridoz::frmDPPCGOpts(st, main, *vuze));
+    walk.checkKept(vuze.get(), &main);
+    walk.check(new doreridoz::frmVUZELog(st, main, *vuze), *vuze);
+    auto options = std::make_unique<doreridoz::frmDPPCGOpts>(st, main, *vuze);
+    walk.checkKept(options.get(), vuze.get());
+    walk.check(new doreridoz::frmVUZEGraphs(st, main, *options), *options);
+    options.reset();
     auto opt = std::make_unique<doreridoz::frmVUZE>(st, main, *vuze);
-    walk.checkKept(opt.get());
-    walk.check(new doreridoz::frmVUZEOptGraph(st, main, *opt));
-    walk.check(new doreridoz::frmVUZEPara(st, *vuze));
-    walk.check(new doreridoz::frmVUZEGraphs(st, main));
+    walk.checkKept(opt.get(), vuze.get());
+    walk.check(new doreridoz::frmVUZEOptGraph(st, main, *opt), *opt);
+    walk.check(new doreridoz::frmVUZEPara(st, *vuze), *vuze);
     opt.reset();
     vuze.reset();
     auto conversion = std::make_unique<doreridoz::frmConvertMain>(st, main);
-    walk.checkKept(conversion.get());
-    walk.check(new doreridoz::frmSetConduct(st, main, *conversion));
-    walk.check(new doreridoz::frmSetSoil(st, main, *conversion));
+    walk.checkKept(conversion.get(), &main);
+    walk.check(new doreridoz::frmSetConduct(st, main, *conversion), *conversion);
+    walk.check(new doreridoz::frmSetSoil(st, main, *conversion), *conversion);
     conversion.reset();
     importer.reset();
 }
@@ -233,55 +255,62 @@ void everyDoreridozWindow(const Visit& visit) {
 void everyQuendleWindow(const Visit& visit) {
     Program<quendle::QuendleState, quendle::frmMain> program(visit);
     auto& [tp, st, main, walk] = program;
-    walk.checkKept(&main);
-    walk.check(new quendle::frmDataControl(st, main));
-    walk.check(new quendle::frmIniDisplay(st, main));
-    walk.check(new quendle::frmOutput(st, main));
-    walk.check(new quendle::frmGeneric(st, main));
-    walk.check(new quendle::frmAdjustData(st, main));
-    walk.check(new quendle::frmStat(st, main));
-    walk.check(new quendle::frmDataEdit(st, main));
-    walk.check(new quendle::frmClip(st, main));
+    walk.checkKept(&main, nullptr);
+    walk.check(new quendle::frmDataControl(st, main), main);
+    walk.check(new quendle::frmIniDisplay(st, main), main);
+    walk.check(new quendle::frmOutput(st, main), main);
+    walk.check(new quendle::frmGeneric(st, main), main);
+    walk.check(new quendle::frmAdjustData(st, main), main);
+    walk.check(new quendle::frmStat(st, main), main);
+    walk.check(new quendle::frmDataEdit(st, main), main);
+    walk.check(new quendle::frmClip(st, main), main);
 }
 
 void everyLorvaneWindow(const Visit& visit) {
     Program<mapper::MapState, mapper::frmMain> program(visit);
     auto& [tp, st, main, walk] = program;
-    walk.checkKept(&main);
-    walk.check(new mapper::frmProject(st, main));
-    walk.check(new mapper::FrmGraph(st, main));
-    walk.check(new mapper::frmLabel(st, main));
-    walk.check(new mapper::frmShowStat(st));
-    walk.check(new mapper::frmCreateColumn(st, main));
-    walk.check(new mapper::frmAdjXY(st, main));
-    walk.check(new mapper::frmOutput(st, main));
-    walk.check(new mapper::frmSmoothEM(st, main));
-    walk.check(new mapper::frmSiteMap(st, main));
+    walk.checkKept(&main, nullptr);
+    walk.check(new mapper::frmProject(st, main), main);
+    walk.check(new mapper::FrmGraph(st, main), main);
+    walk.check(new mapper::frmLabel(st, main), main);
+    walk.check(new mapper::frmShowStat(st, main), main);
+    walk.check(new mapper::frmCreateColumn(st, main), main);
+    walk.check(new mapper::frmAdjXY(st, main), main);
+    walk.check(new mapper::frmOutput(st, main), main);
+    walk.check(new mapper::frmSmoothEM(st, main), main);
+    walk.check(new mapper::frmSiteMap(st, main), main);
     mapper::FrmGraph raster(st, main);
-    walk.check(new mapper::FrmMV(st, main, raster));
-    walk.check(new mapper::FrmPictMap(st, raster));
-    walk.check(new mapper::frmPictMap2(st, raster));
-    walk.check(new mapper::frm2dMain(st));
-    mapper::frm2dMain plot(st);
-    walk.check(new mapper::frm2dLine(st, plot));
+    standing(raster);
+    walk.check(new mapper::FrmMV(st, main, raster), raster);
+    walk.check(new mapper::FrmPictMap(st, raster), raster);
+    walk.check(new mapper::frmPictMap2(st, raster), raster);
+    walk.check(new mapper::frm2dMain(st, main), main);
+    mapper::frm2dMain plot(st, main);
+    standing(plot);
+    walk.check(new mapper::frm2dLine(st, plot), plot);
     mapper::frmSiteMap finder(st, main);
-    walk.check(new mapper::frmDDSettings(st, finder));
+    standing(finder);
+    walk.check(new mapper::frmDDSettings(st, finder), finder);
 }
 
 void everyNorvikAndLauncherWindow(const Visit& visit) {
     Program<calculator::CalcState, calculator::frmEccupmth> program(visit);
     auto& [tp, st, main, walk] = program;
     main.mnuInteractive_Field_Click();
-    walk.checkKept(&main);
-    walk.check(new calculator::frmPara(st, main));
-    walk.check(new calculator::frmAboutVUZE(st));
+    walk.checkKept(&main, nullptr);
+    walk.check(new calculator::frmPara(st, main), main);
+    walk.check(new calculator::frmAboutVUZE(st, main), main);
 
     common::ProgramContext ctx{tp.platform};
     launcher::TAVO211splash splash(ctx);
     ctx.mainWindow = &splash;
-    walk.checkKept(&splash);
-    walk.check(new launcher::frm211Help);
-    walk.check(new launcher::frm211About);
+    walk.checkKept(&splash, nullptr);
+    walk.check(new launcher::frm211Help(splash), splash);
+    walk.check(new launcher::frm211About(splash), splash);
+}
+
+QWidget* openerOfVisited() {
+    return visitedOpener;
 }
 
 } // namespace every_window

@@ -12,6 +12,9 @@ namespace every_window {
 // Called with each window while it stands; the window is deleted after (unless later windows
 // need it as their opener).
 using Visit = std::function<void(QWidget*)>;
+// During a visit: the window the visited one was built to work for, as the walk built it; null for
+// a program's own first window (its main window, the launcher's splash).
+QWidget* openerOfVisited();
 
 void everyVediWindow(const Visit& visit);
 void everyDoreridozWindow(const Visit& visit);

@@ -10,7 +10,8 @@
 
 namespace common {
 
-frmAbout::frmAbout(ProgramContext& ctx, const AboutText& text) : ctx_(ctx) {
+frmAbout::frmAbout(ProgramContext& ctx, const AboutText& text, QWidget& opener)
+    : forms::FormWindow(opener), ctx_(ctx) {
     setObjectName("frmAbout");
     setWindowTitle(text.caption);
     QFont big("serif");

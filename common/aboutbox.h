@@ -21,7 +21,7 @@ struct AboutText {
 class frmAbout : public forms::FormWindow {
     Q_OBJECT
 public:
-    frmAbout(ProgramContext& ctx, const AboutText& text);
+    frmAbout(ProgramContext& ctx, const AboutText& text, QWidget& opener);
     void formLoad() override;
     void Command1_Click();
 

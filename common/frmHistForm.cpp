@@ -24,8 +24,8 @@ QString twoDecimals(double v) {
 
 } // namespace
 
-frmHistForm::frmHistForm(ProgramContext& ctx, HistFormSetup setup)
-    : ctx_(ctx), setup_(std::move(setup)) {
+frmHistForm::frmHistForm(ProgramContext& ctx, HistFormSetup setup, QWidget& opener)
+    : forms::FormWindow(opener), ctx_(ctx), setup_(std::move(setup)) {
     setObjectName("frmHistForm");
     setWindowTitle("Signal Histogram Plot(s)");
 

@@ -46,7 +46,7 @@ struct HistFormSetup {
 class frmHistForm : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmHistForm(ProgramContext& ctx, HistFormSetup setup);
+    frmHistForm(ProgramContext& ctx, HistFormSetup setup, QWidget& opener);
     void formLoad() override;
 
     void mnuPlot_Click();

@@ -15,8 +15,8 @@ void AddTenthMargins(CorrelationPoints& p) {
     p.ymin -= dy, p.ymax += dy;
 }
 
-frmSigCorrStruct::frmSigCorrStruct(ProgramContext& ctx, SigCorrSetup setup)
-    : ctx_(ctx), setup_(std::move(setup)) {
+frmSigCorrStruct::frmSigCorrStruct(ProgramContext& ctx, SigCorrSetup setup, QWidget& opener)
+    : forms::FormWindow(opener), ctx_(ctx), setup_(std::move(setup)) {
     setObjectName("frmSigCorrStruct");
     setWindowTitle("Signal Data Correlation Graph");
     Chart2D1 = place(new forms::Chart, "Chart2D1", 480, 600, 8295, 5055);

@@ -40,7 +40,7 @@ void AddTenthMargins(CorrelationPoints& p);
 class frmSigCorrStruct : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmSigCorrStruct(ProgramContext& ctx, SigCorrSetup setup);
+    frmSigCorrStruct(ProgramContext& ctx, SigCorrSetup setup, QWidget& opener);
     void formLoad() override;
 
     void mnuPlot1_Click();

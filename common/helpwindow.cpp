@@ -10,7 +10,7 @@
 
 namespace common {
 
-frmHelp::frmHelp(ProgramContext& ctx) : ctx_(ctx) {
+frmHelp::frmHelp(ProgramContext& ctx, QWidget& opener) : forms::FormWindow(opener), ctx_(ctx) {
     setObjectName("frmHelp");
     setWindowTitle(ctx.helpCaption);
     RTB1 = place(new QTextBrowser, "RTB1", 120, 120, 10230, 3840);
@@ -79,7 +79,10 @@ void ShowHelpDoc(ProgramContext& ctx, const std::string& nn) {
     auto doc = readHelpDocument(ctx, helpDocPath(ctx.appDir, nn), ctx.title);
     if (!doc)
         return;
-    if (frmHelp* w = ctx.windows.show<frmHelp>([&] { return new frmHelp(ctx); }))
+    forms::FormWindow* main = ctx.mainWindow;
+    if (!main) // nothing of a program asks for help before its main window stands
+        return;
+    if (frmHelp* w = ctx.windows.show<frmHelp>([&] { return new frmHelp(ctx, *main); }))
         w->showDocument(*doc);
 }
 

@@ -16,7 +16,7 @@ namespace common {
 class frmHelp : public forms::FormWindow {
     Q_OBJECT
   public:
-    explicit frmHelp(ProgramContext& ctx);
+    frmHelp(ProgramContext& ctx, QWidget& opener);
     void formLoad() override;
     // Shows a document already read; the bytes are kept for printing.
     void showDocument(const QByteArray& rtf);
@@ -46,7 +46,8 @@ inline constexpr std::size_t MaxHelpDocumentBytes = std::size_t{16} << 20;
 std::optional<QByteArray> readHelpDocument(ProgramContext& ctx, const rt::Path& path,
                                            const std::string& title);
 
-// Opens help document NN in the program's help window. A missing or unreadable document
+// Opens help document NN in the program's help window, which works for the program's main window
+// whichever window asked (one help window serves them all). A missing or unreadable document
 // beeps and names the full path; the help window is then left as it was.
 void ShowHelpDoc(ProgramContext& ctx, const std::string& nn);
 

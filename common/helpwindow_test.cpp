@@ -18,7 +18,9 @@ struct Help : ::testing::Test {
     tavotest::TempDir dir;
     forms::testing::TestPlatform tp;
     ProgramContext ctx{tp.platform};
+    forms::FormWindow main{forms::programWindow};
     Help() {
+        ctx.mainWindow = &main;
         ctx.appDir = dir.path();
         ctx.title = "TAVO-VEDI";
         ctx.textEditor = "xdg-open ";

@@ -15,7 +15,8 @@ enum : unsigned { Survey = 1 };
 class AsksAsItGoes : public forms::FormWindow {
     Q_OBJECT
   public:
-    explicit AsksAsItGoes(forms::WindowRegistry& windows) : windows_(windows) {}
+    explicit AsksAsItGoes(forms::WindowRegistry& windows)
+        : forms::FormWindow(forms::programWindow), windows_(windows) {}
     ~AsksAsItGoes() override { holdersSeen = windows_.countHolding(Survey); }
     static inline int holdersSeen = -1;
 
@@ -32,7 +33,7 @@ class AsksAsItGoes : public forms::FormWindow {
 TEST(ProgramContext, TheRegistryWatchesTheMainWindowItselfUntilItGoes) {
     forms::testing::TestPlatform tp;
     auto ctx = std::make_unique<common::ProgramContext>(tp.platform);
-    auto* main = new forms::FormWindow;
+    auto* main = new forms::FormWindow(forms::programWindow);
     main->holdData(Survey);
     ctx->mainWindow = main;
     EXPECT_EQ(static_cast<forms::FormWindow*>(ctx->mainWindow), main);

@@ -12,8 +12,9 @@
 
 namespace common {
 
-frmSiteMap::frmSiteMap(ProgramContext& ctx, SiteMapSites sites, bool placeFromMain)
-    : ctx_(ctx), sites_(std::move(sites)), placeFromMain_(placeFromMain) {
+frmSiteMap::frmSiteMap(ProgramContext& ctx, SiteMapSites sites, bool placeFromMain, QWidget& opener)
+    : forms::FormWindow(opener), ctx_(ctx), sites_(std::move(sites)),
+      placeFromMain_(placeFromMain) {
     setObjectName("frmSiteMap");
     setWindowTitle(" Sample Site Map Display");
     mnusubD = addMenu("mnusubD", "Display");

@@ -27,7 +27,7 @@ class frmSiteMap : public forms::FormWindow {
     Q_OBJECT
 public:
     // placeFromMain: the calibration program opens the map beside its main window.
-    frmSiteMap(ProgramContext& ctx, SiteMapSites sites, bool placeFromMain);
+    frmSiteMap(ProgramContext& ctx, SiteMapSites sites, bool placeFromMain, QWidget& opener);
     void formLoad() override;
 
     // Draws design k (1 to 5, or 6 for the user generated design) with its title.

@@ -35,6 +35,7 @@ struct SiteMap : ::testing::Test {
     tavotest::TempDir dir;
     forms::testing::TestPlatform tp;
     ProgramContext ctx{tp.platform};
+    forms::FormWindow opener{forms::programWindow};
     SiteMap() {
         ctx.appDir = dir.path();
         ctx.title = "TAVO-VEDI";
@@ -54,7 +55,8 @@ struct SiteMap : ::testing::Test {
 } // namespace
 
 TEST_F(SiteMap, MenusOfferTheSavedDesignsAndTheTitleNamesTheChoice) {
-    auto* w = ctx.windows.show<frmSiteMap>([&] { return new frmSiteMap(ctx, sites(), false); });
+    auto* w =
+        ctx.windows.show<frmSiteMap>([&] { return new frmSiteMap(ctx, sites(), false, opener); });
     EXPECT_EQ(w->windowTitle(), " Sample Site Map Display");
     EXPECT_TRUE(w->lblSMT->text().isEmpty());
     EXPECT_TRUE(w->mnusubRS[1]->isEnabled());
@@ -70,7 +72,8 @@ TEST_F(SiteMap, MenusOfferTheSavedDesignsAndTheTitleNamesTheChoice) {
 }
 
 TEST_F(SiteMap, PrintAndSaveAsBitmap) {
-    auto* w = ctx.windows.show<frmSiteMap>([&] { return new frmSiteMap(ctx, sites(), false); });
+    auto* w =
+        ctx.windows.show<frmSiteMap>([&] { return new frmSiteMap(ctx, sites(), false, opener); });
     w->mnusubRS[0]->trigger();
     w->mnusubPrintD_Click();
     ASSERT_EQ(tp.printer.pages.size(), 1u);
@@ -99,7 +102,8 @@ TEST_F(SiteMap, PrintAndSaveAsBitmap) {
 }
 
 TEST_F(SiteMap, AFailedBitmapSaveKeepsTheOldPictureAndNamesTheCause) {
-    auto* w = ctx.windows.show<frmSiteMap>([&] { return new frmSiteMap(ctx, sites(), false); });
+    auto* w =
+        ctx.windows.show<frmSiteMap>([&] { return new frmSiteMap(ctx, sites(), false, opener); });
     w->mnusubRS[0]->trigger();
     const std::string old = "an earlier picture the user keeps";
     dir.write("bitmap/map.bmp", old);

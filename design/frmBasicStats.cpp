@@ -13,7 +13,8 @@
 
 namespace design {
 
-frmBasicStats::frmBasicStats(VediState& state, MainView& main) : st_(state), main_(main) {
+frmBasicStats::frmBasicStats(VediState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmBasicStats");
     setWindowTitle("Signal Transformation / Scaling Options");
     Frame1 = place(new QGroupBox("Signal Transformation Options"), "Frame1", 120, 120, 4800, 2040);

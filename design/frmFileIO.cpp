@@ -15,7 +15,7 @@
 
 namespace design {
 
-frmFileIO::frmFileIO(VediState& state) : st_(state) {
+frmFileIO::frmFileIO(VediState& state, QWidget& opener) : forms::FormWindow(opener), st_(state) {
     setObjectName("frmFileIO");
     setWindowTitle("Default Text Editor & File Input Path Specifications");
     Label1 = place(new QLabel("Default text editor used by TAVO:"), "Label1", 240, 180, 6000, 255);
@@ -49,6 +49,7 @@ frmFileIO::frmFileIO(VediState& state) : st_(state) {
     opt1200 = place(new forms::OptionButton("1200 DPI"), "opt1200", 240, 1620, 1800, 300, dpi);
 
     cmdOK = place(new QPushButton("OK"), "cmdOK", 4380, 3960, 1100, 400);
+    cmdOK->setDefault(true); // Enter accepts what the window shows
     cmdCancel = place(new QPushButton("Cancel"), "cmdCancel", 5660, 3960, 1100, 400);
     cmdHelp = place(new QPushButton("H"), "cmdHelp", 6290, 4730, 470, 400);
     cmdHelp->setToolTip(" OnLine Help... ");

@@ -20,7 +20,7 @@ namespace design {
 class frmFileIO : public forms::FormWindow {
     Q_OBJECT
 public:
-    explicit frmFileIO(VediState& state);
+    frmFileIO(VediState& state, QWidget& opener);
     void formLoad() override;
 
     void txtEditor_Change();

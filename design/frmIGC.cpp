@@ -13,7 +13,7 @@
 namespace design {
 
 frmIGC::frmIGC(VediState& state, SurveyGraphView& graph, MainView& main)
-    : st_(state), graph_(graph), main_(main) {
+    : forms::FormWindow(*graph.openerWidget()), st_(state), graph_(graph), main_(main) {
     setObjectName("frmIGC");
     setWindowTitle("Graphics Initialization");
     QFont small = client()->font();

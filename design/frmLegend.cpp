@@ -11,7 +11,8 @@ namespace {
 constexpr int AreaWidth = 3480, AreaHeight = 1785;
 }
 
-frmLegend::frmLegend(VediState&, forms::FormWindow& graph) : graph_(graph) {
+frmLegend::frmLegend(VediState&, forms::FormWindow& graph)
+    : forms::FormWindow(graph), graph_(graph) {
     setObjectName("frmLegend");
     setWindowTitle("ColorScale Legend");
     // The longest class text fits beside its dot at the small control font.

@@ -55,7 +55,7 @@ QGroupBox* frame(forms::FormWindow* w, const char* name, const QString& caption,
 
 } // namespace
 
-frmMain::frmMain(VediState& state) : st_(state) {
+frmMain::frmMain(VediState& state) : forms::FormWindow(forms::programWindow), st_(state) {
     setObjectName("frmMain");
     setWindowTitle("TAVO-VEDI Software:   Version  2.35R");
     buildMenus();
@@ -421,26 +421,28 @@ void frmMain::mnuMask_Click() {
     st_.windows.show<frmMask>([this] { return new frmMask(st_, *this); });
 }
 void frmMain::mnuSHowMap_Click() {
-    st_.windows.show<frmSiteMap>([this] { return new frmSiteMap(st_); });
+    st_.windows.show<frmSiteMap>([this] { return new frmSiteMap(st_, *this); });
 }
 
 void frmMain::mnuAbout_Click() {
     st_.windows.show<common::frmAbout>([this] {
         return new common::frmAbout(
-            st_, {"About TAVO-VEDI", "TAVO-VEDI", "Release Version 2.35R",
-                  "TAVO-VEDI is the survey validation and sample design program of the TAVO "
-                  "Software Suite.\n\n"
-                  "It checks electromagnetic-induction conductivity surveys, decorrelates the "
-                  "survey signals and selects response-surface sample sites for soil coring, "
-                  "so that a small number of soil samples can calibrate a salinity map of the "
-                  "whole field.\n\n"
-                  "The TAVO Software Suite is free software under the GNU General Public "
-                  "License, version 3 or later."});
+            st_,
+            {"About TAVO-VEDI", "TAVO-VEDI", "Release Version 2.35R",
+             "TAVO-VEDI is the survey validation and sample design program of the TAVO "
+             "Software Suite.\n\n"
+             "It checks electromagnetic-induction conductivity surveys, decorrelates the "
+             "survey signals and selects response-surface sample sites for soil coring, "
+             "so that a small number of soil samples can calibrate a salinity map of the "
+             "whole field.\n\n"
+             "The TAVO Software Suite is free software under the GNU General Public "
+             "License, version 3 or later."},
+            *this);
     });
 }
 
 void frmMain::mnuEIC_Click() {
-    st_.windows.show<frmFileIO>([this] { return new frmFileIO(st_); });
+    st_.windows.show<frmFileIO>([this] { return new frmFileIO(st_, *this); });
 }
 
 void frmMain::mnuMH1_Click() { common::ShowHelpDoc(st_, "14"); }

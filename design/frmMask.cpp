@@ -15,7 +15,8 @@
 
 namespace design {
 
-frmMask::frmMask(VediState& state, MainView& main) : st_(state), main_(main) {
+frmMask::frmMask(VediState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmMask");
     setWindowTitle("Manual Sample Site Selection");
     Label1 = place(new QLabel("Please Enter Survey Site #"), "Label1", 240, 240, 2520, 255);

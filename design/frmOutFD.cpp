@@ -13,7 +13,8 @@
 
 namespace design {
 
-frmOutFD::frmOutFD(VediState& state, MainView& main) : st_(state), main_(main) {
+frmOutFD::frmOutFD(VediState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmOutFD");
     setWindowTitle("Data File Export");
     Label2 = place(new QLabel("Creating output data file, one moment please..."), "Label2", 240, 240, 5400, 255);

@@ -14,7 +14,7 @@
 namespace design {
 
 frmPCT::frmPCT(VediState& state, SurveyGraphView& graph, MainView& main)
-    : st_(state), graph_(graph), main_(main) {
+    : forms::FormWindow(*graph.openerWidget()), st_(state), graph_(graph), main_(main) {
     setObjectName("frmPCT");
     setWindowTitle("Coordinate Translation Options");
     // The option captions fit between their neighbours at the small control font.

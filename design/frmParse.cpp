@@ -14,7 +14,8 @@
 
 namespace design {
 
-frmParse::frmParse(VediState& state, SrsView& srs) : st_(state), srs_(srs) {
+frmParse::frmParse(VediState& state, SrsView& srs)
+    : forms::FormWindow(*srs.openerWidget()), st_(state), srs_(srs) {
     setObjectName("frmParse");
     setWindowTitle("Data Parsing / Stratification Details");
     Label1 = place(new QLabel("Based on your EM survey data file sample size, TAVO has determined that "
@@ -72,8 +73,10 @@ void frmParse::Command2_Click() {
 
 void frmParse::Command3_Click() { common::ShowHelpDoc(st_, "02"); }
 
-frmSRSOpt::frmSRSOpt(VediState& state, QWidget* opener, const AutoGrid& grid, int strata, bool limited)
-    : st_(state), opener_(opener), grid_(grid), strata_(strata), limited_(limited) {
+frmSRSOpt::frmSRSOpt(VediState& state, QWidget* opener, const AutoGrid& grid, int strata,
+                     bool limited)
+    : forms::FormWindow(*opener), st_(state), opener_(opener), grid_(grid), strata_(strata),
+      limited_(limited) {
     setObjectName("frmSRSOpt");
     setWindowTitle("Sample Design Optimization Results");
     mnuP = addMenu("mnuP", "Print");

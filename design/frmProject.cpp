@@ -21,7 +21,8 @@ bool isAsciiLetterOrDigit(QChar c) {
 }
 } // namespace
 
-frmProject::frmProject(VediState& state, MainView& main) : st_(state), main_(main) {
+frmProject::frmProject(VediState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmProject");
     setWindowTitle("Create / Set Project and Define Field ID Code");
 

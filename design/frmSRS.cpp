@@ -24,7 +24,8 @@ namespace {
 QString display(double v) { return QString::fromStdString(rt::displayNumber(v)); }
 } // namespace
 
-frmSRS::frmSRS(VediState& state, MainView& main) : st_(state), main_(main) {
+frmSRS::frmSRS(VediState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmSRS");
     setWindowTitle("SRS Sample Site Selection");
 
@@ -606,7 +607,7 @@ void frmSRS::UpdateSSDInfo(int k, int n) {
     main_.ShowDesignInfo();
 }
 
-frmDList::frmDList(VediState& state, frmSRS& srs) : st_(state), srs_(srs) {
+frmDList::frmDList(VediState& state, frmSRS& srs) : forms::FormWindow(srs), st_(state), srs_(srs) {
     setObjectName("frmDList");
     setWindowTitle("Design Level Information");
     mnuP = addMenu("mnuP", "Print");

@@ -20,7 +20,8 @@ namespace {
 QString num(double v, const char* pattern) { return QString::fromStdString(rt::format(v, pattern)); }
 } // namespace
 
-frmSigDecorr::frmSigDecorr(VediState& state, MainView& main) : st_(state), main_(main) {
+frmSigDecorr::frmSigDecorr(VediState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmSigDecorr");
     setWindowTitle("Signal Decorrelation ");
     Frame1 = place(new QGroupBox("Options"), "Frame1", 120, 120, 6600, 1800);
@@ -157,7 +158,8 @@ void frmSigDecorr::RetrieveCounts(int& masked, int& outliers) const {
     outliers = outliers_;
 }
 
-frmList::frmList(VediState& state, QWidget* opener) : st_(state), opener_(opener) {
+frmList::frmList(VediState& state, QWidget* opener)
+    : forms::FormWindow(*opener), st_(state), opener_(opener) {
     setObjectName("frmList");
     setWindowTitle("Listing of all Outlier Sites");
     mnuP = addMenu("mnuP", "Print");

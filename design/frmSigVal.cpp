@@ -18,7 +18,8 @@
 
 namespace design {
 
-frmSigVal::frmSigVal(VediState& state, MainView& main) : st_(state), main_(main) {
+frmSigVal::frmSigVal(VediState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmSigVal");
     setWindowTitle("Signal Validation");
     Frame1 = place(new QGroupBox("Validation Options"), "Frame1", 120, 120, 6945, 1080);

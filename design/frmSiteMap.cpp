@@ -15,8 +15,8 @@ common::SiteMapSites mapSites(const VediState& st) {
     return sites;
 }
 
-frmSiteMap::frmSiteMap(VediState& state)
-    : common::frmSiteMap(state, mapSites(state), false), st_(state) {
+frmSiteMap::frmSiteMap(VediState& state, QWidget& opener)
+    : common::frmSiteMap(state, mapSites(state), false, opener), st_(state) {
     holdData(kind::Survey | kind::Sites | kind::Statuses | kind::Coordinates);
 }
 

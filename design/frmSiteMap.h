@@ -14,7 +14,7 @@ common::SiteMapSites mapSites(const VediState& st);
 class frmSiteMap : public common::frmSiteMap {
     Q_OBJECT
   public:
-    explicit frmSiteMap(VediState& state);
+    frmSiteMap(VediState& state, QWidget& opener);
     void heldDataChanged(unsigned kinds) override;
 
   private:

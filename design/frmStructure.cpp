@@ -57,7 +57,8 @@ class CountReadout {
 
 } // namespace
 
-frmStructure::frmStructure(VediState& state, MainView& main) : st_(state), main_(main) {
+frmStructure::frmStructure(VediState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmStructure");
     setWindowTitle("File Structure and Import");
     auto label = [this](const char* name, const QString& text, int l, int t, int w, int h = 255) {
@@ -130,6 +131,7 @@ frmStructure::frmStructure(VediState& state, MainView& main) : st_(state), main_
         l->setVisible(false);
 
     Command1 = place(new QPushButton("OK"), "Command1", 2760, 5880, 1200, 420);
+    Command1->setDefault(true); // Enter accepts what the window shows
     Command1->setToolTip(" open file and import the data columns specified above ");
     Command2 = place(new QPushButton("Cancel"), "Command2", 4200, 5880, 1200, 420);
     Command2->setToolTip(" exit without importing any data ");

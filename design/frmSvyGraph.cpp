@@ -7,6 +7,7 @@
 #include "frmIGC.h"
 #include "frmLegend.h"
 #include "frmPCT.h"
+#include "main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 #include "validation.h"
@@ -31,7 +32,8 @@ QString q(const std::string& s) {
 
 } // namespace
 
-frmSvyGraph::frmSvyGraph(VediState& state, MainView& main) : st_(state), main_(main) {
+frmSvyGraph::frmSvyGraph(VediState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmSvyGraph");
     setWindowTitle("Interactive Survey Graphics Mode");
     buildMenus();

@@ -22,7 +22,7 @@ const char* PackageTitle = "TAVO Software Package";
 const char* SuiteTitle = "TAVO Software Suite";
 } // namespace
 
-frm211Help::frm211Help() {
+frm211Help::frm211Help(QWidget& opener) : forms::FormWindow(opener) {
     setObjectName("frm211Help");
     setWindowTitle("TAVO Software OnLine Help Documentation:  General Program Information");
     RTB1 = place(new QTextBrowser, "RTB1", 120, 120, 10230, 3840);
@@ -40,7 +40,7 @@ void frm211Help::showDocument(const QByteArray& rtf) {
 
 void frm211Help::Command2_Click() { close(); }
 
-frm211About::frm211About() {
+frm211About::frm211About(QWidget& opener) : forms::FormWindow(opener) {
     setObjectName("frm211About");
     setWindowTitle("TAVO Software Suite:   Version  2.35R");
     auto* logo1 = place(new QLabel, "Image1", 240, 240, 1200, 1200);
@@ -76,7 +76,8 @@ frm211About::frm211About() {
     setEscapeCloses();
 }
 
-TAVO211splash::TAVO211splash(common::ProgramContext& ctx) : ctx_(ctx) {
+TAVO211splash::TAVO211splash(common::ProgramContext& ctx)
+    : forms::FormWindow(forms::programWindow), ctx_(ctx) {
     setObjectName("TAVO211splash");
     setWindowTitle(SuiteCaption);
 
@@ -237,14 +238,14 @@ void TAVO211splash::mnuInstallHF_Click() {
 }
 
 void TAVO211splash::mnuAbout_Click() {
-    ctx_.windows.show<frm211About>([] { return new frm211About; });
+    ctx_.windows.show<frm211About>([this] { return new frm211About(*this); });
 }
 
 void TAVO211splash::showOverview(const char* document) {
     auto doc = common::readHelpDocument(ctx_, rt::joinPath(ctx_.appDir, document), SuiteTitle);
     if (!doc)
         return;
-    if (frm211Help* w = ctx_.windows.show<frm211Help>([] { return new frm211Help; }))
+    if (frm211Help* w = ctx_.windows.show<frm211Help>([this] { return new frm211Help(*this); }))
         w->showDocument(*doc);
 }
 

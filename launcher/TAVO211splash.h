@@ -20,7 +20,7 @@ namespace launcher {
 class frm211Help : public forms::FormWindow {
     Q_OBJECT
 public:
-    frm211Help();
+    explicit frm211Help(QWidget& opener);
     void showDocument(const QByteArray& rtf);
     void Command2_Click();
     QTextBrowser* RTB1;
@@ -30,7 +30,7 @@ public:
 class frm211About : public forms::FormWindow {
     Q_OBJECT
 public:
-    frm211About();
+    explicit frm211About(QWidget& opener);
     QLabel* LblHeading;
 };
 

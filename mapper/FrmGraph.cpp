@@ -44,7 +44,8 @@ RasterMapWindow* outputWindow(MapState& st, RasterView& raster, int window, bool
 
 } // namespace
 
-FrmGraph::FrmGraph(MapState& state, MainView& main) : st_(state), main_(main) {
+FrmGraph::FrmGraph(MapState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("FrmGraph");
     setWindowTitle("Raster Map Initialization");
     buildControls();
@@ -425,7 +426,8 @@ void FrmGraph::Command5_Click() {
     Label1->setText("2%");
     Label2->setText("2%");
     for (QWidget* w : std::initializer_list<QWidget*>{HScroll1, HScroll2, Label1, Label2})
-        w->setVisible(true);
+        w->setVisible(true); // The kernel is set on the bars now shown.
+    forms::focusNextStep(HScroll1);
 }
 
 void FrmGraph::HScroll_Change(bool first) {

@@ -92,10 +92,11 @@ TEST_F(Raster, StepsOneToSix) {
     EXPECT_EQ(g->Raster.at(1, 1), 0); // EM at (0, 0)
 }
 
-// The kernel size is set by keyboard alone: Tab from "Set Kernal Size" stops on each bar and the
-// arrow and End keys move it as a drag does. The bars took no focus: a keyboard user was held
-// at 2 %. Each step done leaves the focus on the next one's control, through to accepting the
-// grid: the focus fell back on "Initialize Raster Window", and Space started over.
+// The kernel size is set by keyboard alone: "Set Kernal Size" leaves the focus on the first bar,
+// Tab goes on to the next, and the arrow and End keys move them as a drag does. The bars took no
+// focus: a keyboard user was held at 2 %. Each step done leaves the focus on the next one's
+// control, through to accepting the grid: the focus fell back on "Initialize Raster Window", and
+// Space started over.
 TEST_F(Raster, TheStepsFromTheKernelOnGoByKeyboard) {
     loadSurvey();
     g->Command1_Click();
@@ -103,7 +104,7 @@ TEST_F(Raster, TheStepsFromTheKernelOnGoByKeyboard) {
     g->Command5->setFocus();
     QTest::keyClick(g->Command5, Qt::Key_Space);
     ASSERT_TRUE(g->HScroll1->isVisible());
-    QTest::keyClick(g->Command5, Qt::Key_Tab);
+    // The kernel is set on the bars just shown: the focus stayed on the button just used.
     ASSERT_EQ(g->focusWidget(), g->HScroll1);
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(g->HScroll1, Qt::Key_Right);

@@ -34,7 +34,7 @@ QColor overlayDefault(int palette) {
 } // namespace
 
 FrmMV::FrmMV(MapState& state, MainView& main, RasterView& raster)
-    : st_(state), main_(main), raster_(raster) {
+    : forms::FormWindow(*raster.openerWidget()), st_(state), main_(main), raster_(raster) {
     setObjectName("FrmMV");
     setWindowTitle("Map Variable Specification");
     for (auto& palette : SwatchColour)
@@ -151,6 +151,7 @@ void FrmMV::buildControls() {
     txtSSC->installEventFilter(this);
 
     Command1 = place(new QPushButton("OK"), "Command1", 5400, 6780, 1200, 375);
+    Command1->setDefault(true); // Enter accepts what the window shows
     Command1->setToolTip(" initialize the raster mapping algorithm ");
     Command2 = place(new QPushButton("Cancel"), "Command2", 6720, 6780, 1200, 375);
     Command2->setToolTip(" exit without initializing the algorithm ");
@@ -341,6 +342,12 @@ bool FrmMV::eventFilter(QObject* watched, QEvent* event) {
             }
     }
     return FormWindow::eventFilter(watched, event);
+}
+
+// A window left open for the next raster window works for that one.
+void FrmMV::setRaster(RasterView& raster) {
+    raster_.set(raster);
+    worksFor(*raster.openerWidget());
 }
 
 } // namespace mapper

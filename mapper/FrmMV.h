@@ -35,7 +35,7 @@ class FrmMV : public forms::FormWindow {
     void formLoad() override;
     // The raster window the map chosen goes to: the one that opened this window, or the one
     // opened next once that has closed.
-    void setRaster(RasterView& raster) { raster_.set(raster); }
+    void setRaster(RasterView& raster);
 
     void Combo1_Click();
     void Command1_Click(); // OK

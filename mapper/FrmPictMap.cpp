@@ -11,7 +11,7 @@
 namespace mapper {
 
 RasterMapWindow::RasterMapWindow(MapState& state, int window, RasterView& raster)
-    : Window(window), st_(state), raster_(raster) {
+    : forms::FormWindow(*raster.openerWidget()), Window(window), st_(state), raster_(raster) {
     const bool one = window == 1;
     setObjectName(one ? "FrmPictMap" : "frmPictMap2");
     setWindowTitle(one ? "Raster Map Output Window 1" : "Raster Map Output Window 2");
@@ -64,6 +64,12 @@ void RasterMapWindow::mnuExit_Click() {
     if (RasterView* g = raster_.get())
         g->outputReturned(Window);
     hide();
+}
+
+// A window left open for the next raster window works for that one.
+void RasterMapWindow::setRaster(RasterView& raster) {
+    raster_.set(raster);
+    worksFor(*raster.openerWidget());
 }
 
 } // namespace mapper

@@ -25,7 +25,7 @@ class RasterMapWindow : public forms::FormWindow {
     RasterMapWindow(MapState& state, int window, RasterView& raster);
     void formLoad() override;
     // The raster window told when the user returns from this one.
-    void setRaster(RasterView& raster) { raster_.set(raster); }
+    void setRaster(RasterView& raster);
 
     void mnuPrint_Click();
     void mnuSaveB_Click();

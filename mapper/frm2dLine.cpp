@@ -15,7 +15,8 @@
 
 namespace mapper {
 
-frm2dLine::frm2dLine(MapState& state, TransectPlotView& plot) : st_(state), plot_(plot) {
+frm2dLine::frm2dLine(MapState& state, TransectPlotView& plot)
+    : forms::FormWindow(*plot.openerWidget()), st_(state), plot_(plot) {
     setObjectName("frm2dLine");
     setWindowTitle("1D Line Plot Initialization");
     buildControls();
@@ -301,6 +302,12 @@ void frm2dLine::Option_Click(int n) {
         s.SameSymbol = n == 10;
         break;
     }
+}
+
+// A window left open for the next plot window works for that one.
+void frm2dLine::setPlot(TransectPlotView& plot) {
+    plot_.set(plot);
+    worksFor(*plot.openerWidget());
 }
 
 } // namespace mapper

@@ -29,7 +29,7 @@ class frm2dLine : public forms::FormWindow {
     frm2dLine(MapState& state, TransectPlotView& plot);
     void formLoad() override;
     // The plot window told how the set-up ended.
-    void setPlot(TransectPlotView& plot) { plot_.set(plot); }
+    void setPlot(TransectPlotView& plot);
 
     void Combo1_Click(int index);
     // Row index's "<<" (0) or ">>" (1).

@@ -19,7 +19,7 @@
 
 namespace mapper {
 
-frm2dMain::frm2dMain(MapState& state) : st_(state) {
+frm2dMain::frm2dMain(MapState& state, QWidget& opener) : forms::FormWindow(opener), st_(state) {
     setObjectName("frm2dMain");
     setWindowTitle("1D Line Plot Display");
     buildControls();

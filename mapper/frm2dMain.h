@@ -28,7 +28,7 @@ class frm2dMain : public forms::FormWindow, public TransectPlotView {
     Q_OBJECT
   public:
     QWidget* openerWidget() override { return this; }
-    explicit frm2dMain(MapState& state);
+    frm2dMain(MapState& state, QWidget& opener);
     void formLoad() override;
 
     void Calculate_NumPoints();

@@ -25,7 +25,7 @@ int rowTop(int k) {
 } // namespace
 
 frmDDSettings::frmDDSettings(MapState& state, TileFinderView& finder)
-    : st_(state), finder_(finder) {
+    : forms::FormWindow(*finder.openerWidget()), st_(state), finder_(finder) {
     setObjectName("frmDDSettings");
     setWindowTitle("Visual Control Settings:  Draw-down Map");
     Label1 = place(new QLabel("PD = Percent Draw-down"), "Label1", 240, 120, 3720, 255);

@@ -36,7 +36,7 @@ QLabel* label(forms::FormWindow* w, QWidget* parent, const char* name, const QSt
 
 } // namespace
 
-frmMain::frmMain(MapState& state) : st_(state) {
+frmMain::frmMain(MapState& state) : forms::FormWindow(forms::programWindow), st_(state) {
     setObjectName("frmMain");
     setWindowTitle("TAVO-Lorvane Software:   Version  2.35R");
     buildMenus();
@@ -228,7 +228,7 @@ void frmMain::mnuAdjustXY_Click() {
     st_.windows.show<frmAdjXY>([this] { return new frmAdjXY(st_, *this); });
 }
 void frmMain::mnuShowStat_Click() {
-    st_.windows.show<frmShowStat>([this] { return new frmShowStat(st_); });
+    st_.windows.show<frmShowStat>([this] { return new frmShowStat(st_, *this); });
 }
 void frmMain::mnuOutput_Click() {
     st_.windows.show<frmOutput>([this] { return new frmOutput(st_, *this); });
@@ -239,7 +239,7 @@ void frmMain::mnuExit_Click() {
 }
 
 void frmMain::mnu2DLine_Click() {
-    st_.windows.show<frm2dMain>([this] { return new frm2dMain(st_); });
+    st_.windows.show<frm2dMain>([this] { return new frm2dMain(st_, *this); });
 }
 
 void frmMain::mnu3D_Click() {
@@ -253,14 +253,16 @@ void frmMain::mnuTile_Click() {
 void frmMain::mnuAbout_Click() {
     st_.windows.show<common::frmAbout>([this] {
         return new common::frmAbout(
-            st_, {"About TAVO-Lorvane", "TAVO-Lorvane", "Release Version 2.35R",
-                  "TAVO-Lorvane is the map program of the TAVO Software Suite.\n\n"
-                  "It imports the survey data file or the prediction file of a project, "
-                  "interpolates any data column onto a raster map of four colour classes, "
-                  "plots transects, and finds drainage tile lines from the draw-down of the "
-                  "conductivity signal along the transects.\n\n"
-                  "The TAVO Software Suite is free software under the GNU General Public "
-                  "License, version 3 or later."});
+            st_,
+            {"About TAVO-Lorvane", "TAVO-Lorvane", "Release Version 2.35R",
+             "TAVO-Lorvane is the map program of the TAVO Software Suite.\n\n"
+             "It imports the survey data file or the prediction file of a project, "
+             "interpolates any data column onto a raster map of four colour classes, "
+             "plots transects, and finds drainage tile lines from the draw-down of the "
+             "conductivity signal along the transects.\n\n"
+             "The TAVO Software Suite is free software under the GNU General Public "
+             "License, version 3 or later."},
+            *this);
     });
 }
 

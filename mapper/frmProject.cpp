@@ -24,7 +24,8 @@ constexpr const char* InvalidFile =
 
 } // namespace
 
-frmProject::frmProject(MapState& state, MainView& main) : st_(state), main_(main) {
+frmProject::frmProject(MapState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmProject");
     setWindowTitle("Set Project / Specify Input File ");
     setClientSizeTwips(7110, 6480);

@@ -38,7 +38,7 @@ constexpr int RowsPerRefresh = 250;
 } // namespace
 
 frmSiteMap::frmSiteMap(MapState& state, MainView& main)
-    : st_(state), main_(main), f_(state.finder) {
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main), f_(state.finder) {
     setObjectName("frmSiteMap");
     setWindowTitle(" Tile Line Finder");
     buildControls();

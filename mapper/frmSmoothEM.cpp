@@ -23,7 +23,8 @@ QString label(const MapData& d, int k) {
 
 } // namespace
 
-frmSmoothEM::frmSmoothEM(MapState& state, MainView& main) : st_(state), main_(main) {
+frmSmoothEM::frmSmoothEM(MapState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmSmoothEM");
     setWindowTitle("Filter a raw Conductivity Data Column");
     Frame1 = place(new QGroupBox("EM Column to Filter"), "Frame1", 240, 120, 5160, 735);

@@ -26,7 +26,8 @@ QString number(double v, const char* pattern) {
 
 } // namespace
 
-frmAdjustData::frmAdjustData(QuendleState& state, MainView& main) : st_(state), main_(main) {
+frmAdjustData::frmAdjustData(QuendleState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmAdjustData");
     setWindowTitle("EM-38 Data Adjustment Window");
 

@@ -24,7 +24,8 @@ constexpr const char* Title = "TAVO-Quendle";
 
 } // namespace
 
-frmClip::frmClip(QuendleState& state, MainView& main) : st_(state), main_(main) {
+frmClip::frmClip(QuendleState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmClip");
     setWindowTitle("Full Survey Grid Data Removal Window");
     buildMenus();

@@ -12,7 +12,8 @@
 
 namespace quendle {
 
-frmDataControl::frmDataControl(QuendleState& state, MainView& main) : st_(state), main_(main) {
+frmDataControl::frmDataControl(QuendleState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmDataControl");
     setWindowTitle("Import a Trimble Sensor File");
     auto label = [this](const char* name, const QString& text, int l, int t, int w) {

@@ -26,7 +26,8 @@ bool numeric(const forms::TextBox* box) {
 
 } // namespace
 
-frmDataEdit::frmDataEdit(QuendleState& state, MainView& main) : st_(state), main_(main) {
+frmDataEdit::frmDataEdit(QuendleState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmDataEdit");
     setWindowTitle("Row Editing / Re-numbering");
 

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <algorithm>
 
 using namespace quendle;
 using quendle::testing::allData;
@@ -308,6 +310,23 @@ TEST_F(RowEditWindow, TwoHundredFiftyRowsPassAndTheNextLeavesOnlyDistances) {
     w = open();
     EXPECT_FALSE(w->Option1->isEnabled());
     EXPECT_FALSE(w->Option2->isEnabled());
+    // Tab reaches the options that can still mend the rows, at the first of them: with none
+    // chosen and the first disabled, the group had no stop at all.
+    w->show();
+    w->activateWindow();
+    w->Command1->setFocus();
+    std::vector<QWidget*> pressed;
+    for (QWidget* at = w->Command1; at && pressed.size() < 20;) {
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = w->focusWidget();
+        if (at == w->Command1)
+            break;
+        pressed.push_back(at);
+    }
+    EXPECT_NE(std::find(pressed.begin(), pressed.end(), w->Option3), pressed.end());
+    for (QWidget* later : {static_cast<QWidget*>(w->Option4), static_cast<QWidget*>(w->Option5)})
+        EXPECT_EQ(std::find(pressed.begin(), pressed.end(), later), pressed.end())
+            << "one stop for the group";
     // A larger distance mends it.
     w->Option3->select();
     w->Text1->setText("150");

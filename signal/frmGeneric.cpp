@@ -32,7 +32,8 @@ constexpr const char* LayoutCaptions[GenericLayoutCount] = {
 
 } // namespace
 
-frmGeneric::frmGeneric(QuendleState& state, MainView& main) : st_(state), main_(main) {
+frmGeneric::frmGeneric(QuendleState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmGeneric");
     setWindowTitle("Import a Generic Sensor File");
 

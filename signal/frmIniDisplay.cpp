@@ -57,7 +57,8 @@ void PreviewArea::paintEvent(QPaintEvent*) {
     }
 }
 
-frmIniDisplay::frmIniDisplay(QuendleState& state, MainView& main) : st_(state), main_(main) {
+frmIniDisplay::frmIniDisplay(QuendleState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmIniDisplay");
     setWindowTitle("Input Signal Record Information");
     Preview = place(new PreviewArea, "Preview", PreviewLeft, PreviewTop, PreviewRight - PreviewLeft,

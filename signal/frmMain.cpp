@@ -43,7 +43,7 @@ QString frmMain::bannerText() {
     return "The TAVO Project  -  TAVO Software Suite for Soil Salinity";
 }
 
-frmMain::frmMain(QuendleState& state) : st_(state) {
+frmMain::frmMain(QuendleState& state) : forms::FormWindow(forms::programWindow), st_(state) {
     setObjectName("frmMain");
     setWindowTitle("TAVO-Quendle  (Survey Signal Preparation)   Version 2.35R");
     buildMenus();
@@ -355,7 +355,7 @@ void frmMain::mnuSigCorr_Click() {
     st_.windows.show<common::frmSigCorrStruct>([&] {
         // Its chart and print are of the readings it plotted, and its entry needs a second
         // signal: other sites or readings close it.
-        auto* w = new common::frmSigCorrStruct(st_, std::move(setup));
+        auto* w = new common::frmSigCorrStruct(st_, std::move(setup), *this);
         w->holdData(kind::Sites | kind::Readings);
         return w;
     });
@@ -388,7 +388,7 @@ void frmMain::mnuHist_Click() {
     };
     st_.windows.show<common::frmHistForm>([&] {
         // Its bars, statistics and print are of the readings it plotted.
-        auto* w = new common::frmHistForm(st_, std::move(setup));
+        auto* w = new common::frmHistForm(st_, std::move(setup), *this);
         w->holdData(kind::Sites | kind::Readings);
         return w;
     });
@@ -407,15 +407,17 @@ void frmMain::mnuClear_Click() {
 void frmMain::mnuHelpAbout_Click() {
     st_.windows.show<common::frmAbout>([this] {
         return new common::frmAbout(
-            st_, {"About TAVO-Quendle", "TAVO-Quendle", "Release Version 2.35R",
-                  "TAVO-Quendle is the survey signal preparation program of the TAVO Software "
-                  "Suite.\n\n"
-                  "It reads the raw files of a conductivity sensor logger, rejects bad records "
-                  "into a reject log, splits the survey sites into transect rows by the distance "
-                  "between consecutive sites, and exports a clean survey text file for the "
-                  "sample design program.\n\n"
-                  "The TAVO Software Suite is free software under the GNU General Public "
-                  "License, version 3 or later."});
+            st_,
+            {"About TAVO-Quendle", "TAVO-Quendle", "Release Version 2.35R",
+             "TAVO-Quendle is the survey signal preparation program of the TAVO Software "
+             "Suite.\n\n"
+             "It reads the raw files of a conductivity sensor logger, rejects bad records "
+             "into a reject log, splits the survey sites into transect rows by the distance "
+             "between consecutive sites, and exports a clean survey text file for the "
+             "sample design program.\n\n"
+             "The TAVO Software Suite is free software under the GNU General Public "
+             "License, version 3 or later."},
+            *this);
     });
 }
 

@@ -16,7 +16,8 @@ namespace {
 constexpr const char* Title = "TAVO-Quendle";
 }
 
-frmOutput::frmOutput(QuendleState& state, MainView& main) : st_(state), main_(main) {
+frmOutput::frmOutput(QuendleState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmOutput");
     setWindowTitle("Output an TAVO-95 Transect Data File");
     auto label = [this](const char* name, const QString& text, int l, int t, int w) {
@@ -97,6 +98,8 @@ void frmOutput::Command1_Click() {
     OutputFile = chosen ? chosen->string() : std::string();
     Command2->setEnabled(true);
     Text2->setText(QString::fromStdString(OutputFile));
+    if (!OutputFile.empty())
+        forms::focusNextStep(Command2);
 }
 
 std::optional<int> frmOutput::firstRow() {

@@ -61,6 +61,7 @@ TEST_F(ExportWindow, OpensWithTheTransectFormatAndNoWayToSaveYet) {
     EXPECT_EQ(dlg.file.filter,
               "Text Files (*.txt)|*.TXT|Data Files (*.dat)|*.DAT|All Files (*.*)|*");
     EXPECT_TRUE(w->Command2->isEnabled());
+    EXPECT_EQ(w->focusWidget(), w->Command2) << "a name chosen, saving is the next step";
     EXPECT_EQ(w->Text2->text().toStdString(), (dir / "out.txt").string());
     EXPECT_EQ(w->OutputFile, (dir / "out.txt").string());
 }

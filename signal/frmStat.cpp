@@ -21,7 +21,8 @@ QString number(double v) {
 
 } // namespace
 
-frmStat::frmStat(QuendleState& state, MainView& main) : st_(state), main_(main) {
+frmStat::frmStat(QuendleState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmStat");
     setWindowTitle("Row Statistics");
     mnuStatD = addMenu("mnuStatD", "Done");

@@ -57,7 +57,9 @@ inline std::map<std::string, bool> menuStates(const frmMain& w) {
 class ChangeCounter : public forms::FormWindow {
     Q_OBJECT
   public:
-    explicit ChangeCounter(int& count) : count_(count) { holdData(kind::All); }
+    explicit ChangeCounter(int& count) : forms::FormWindow(forms::programWindow), count_(count) {
+        holdData(kind::All);
+    }
     void heldDataChanged(unsigned) override { ++count_; }
 
   private:

@@ -56,7 +56,8 @@ QPixmap corePicture(int size) {
 
 } // namespace
 
-frmAboutCal::frmAboutCal(common::ProgramContext& ctx) : ctx_(ctx) {
+frmAboutCal::frmAboutCal(common::ProgramContext& ctx, QWidget& opener)
+    : forms::FormWindow(opener), ctx_(ctx) {
     setObjectName("frmAboutCal");
     setWindowTitle("TAVO-Doreridoz Software:   Version  2.35R");
 

@@ -14,7 +14,7 @@ namespace doreridoz {
 class frmAboutCal : public forms::FormWindow {
     Q_OBJECT
 public:
-    explicit frmAboutCal(common::ProgramContext& ctx);
+    frmAboutCal(common::ProgramContext& ctx, QWidget& opener);
     void formLoad() override;
     void Command1_Click();
 

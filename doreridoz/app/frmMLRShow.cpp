@@ -23,8 +23,9 @@ constexpr const char* Title = "TAVO-Doreridoz";
 constexpr const char* HandlingError = "Warning: Unknown file handling error encountered.";
 } // namespace
 
-frmMLRShow::frmMLRShow(CalState& state, MainView& main, Kind kind, RegressionReports* hub)
-    : st_(state), main_(main), kind_(kind), hub_(hub) {
+frmMLRShow::frmMLRShow(CalState& state, MainView& main, Kind kind, QWidget& opener,
+                       RegressionReports* hub)
+    : forms::FormWindow(opener), st_(state), main_(main), kind_(kind), hub_(hub) {
     setObjectName("frmMLRShow");
     setWindowTitle("View / Print / Save Output");
 
@@ -66,7 +67,7 @@ frmMLRShow* frmMLRShow::showKind(CalState& state, MainView& main, Kind kind) {
     if (frmMLRShow* open = state.windows.find<frmMLRShow>(); open && open->kind() != kind)
         open->close();
     return state.windows.show<frmMLRShow>(
-        [&state, &main, kind] { return new frmMLRShow(state, main, kind); });
+        [&state, &main, kind] { return new frmMLRShow(state, main, kind, *main.openerWidget()); });
 }
 
 rt::Path frmMLRShow::projectFolder() const {
@@ -168,6 +169,8 @@ void frmMLRShow::Command1_Click() {
     const std::optional<rt::Path> chosen = st_.dialogs().saveFile(opts);
     OutFileName = chosen ? *chosen : rt::Path{};
     Command2->setVisible(true);
+    if (chosen)
+        forms::focusNextStep(Command2);
 }
 
 void frmMLRShow::warnFileHandling(rt::SysError cause) {

@@ -26,7 +26,8 @@ class frmMLRShow : public forms::FormWindow {
   public:
     using Kind = ReportKind;
     // The regression kinds need the hub whose reports they are.
-    frmMLRShow(CalState& state, MainView& main, Kind kind, RegressionReports* hub = nullptr);
+    frmMLRShow(CalState& state, MainView& main, Kind kind, QWidget& opener,
+               RegressionReports* hub = nullptr);
     void formLoad() override;
     Kind kind() const { return kind_; }
 

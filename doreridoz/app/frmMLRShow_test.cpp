@@ -66,7 +66,7 @@ struct Viewer : doreridoz::testing::Program {
     frmMLRShow* openViewerOnly() { return frmMLRShow::showKind(st, *main, Kind::ProfileStats); }
     frmMLRShow* openKind(Kind kind) {
         return st.windows.show<frmMLRShow>(
-            [this, kind] { return new frmMLRShow(st, *main, kind, &hub); });
+            [this, kind] { return new frmMLRShow(st, *main, kind, *main, &hub); });
     }
     // The hub's three entries open these kinds.
     frmMLRShow* openFromHub(const std::string& mode) {
@@ -191,6 +191,7 @@ TEST_F(Viewer, TheStatisticsEntryKeepsAnOpenViewerAndItsChosenName) {
     w->Option2->setChecked(true);
     tp.dialogs.answerFile(dir.path() / "stats.txt");
     w->Command1_Click();
+    EXPECT_EQ(w->focusWidget(), w->Command2) << "a name chosen, saving is the next step";
     fs::remove(project() / "basics.tmp");
     EXPECT_EQ(openStatistics(), w);
     EXPECT_TRUE(w->Option2->isChecked());

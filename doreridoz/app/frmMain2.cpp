@@ -107,7 +107,7 @@ bool ElidingLabel::event(QEvent* e) {
     return QLabel::event(e);
 }
 
-frmMain2::frmMain2(CalState& state) : st_(state) {
+frmMain2::frmMain2(CalState& state) : forms::FormWindow(forms::programWindow), st_(state) {
     setObjectName("frmMain2");
     setWindowTitle("TAVO-Doreridoz Software:   Version  2.35R");
     buildMenus();
@@ -405,7 +405,7 @@ void frmMain2::mnuCSDCorr_Click() {
                "be created.");
         return;
     }
-    showSurveyWindow<frmCalSigCorrStruct>([this] { return new frmCalSigCorrStruct(st_); });
+    showSurveyWindow<frmCalSigCorrStruct>([this] { return new frmCalSigCorrStruct(st_, *this); });
 }
 
 void frmMain2::mnuSLCStats_Click() {
@@ -462,7 +462,7 @@ void frmMain2::mnuSigMapShow_Click() {
         (type == "Grid" || type == "Transect"))
         return;
     st_.windows.show<common::frmSiteMap>([&] {
-        auto* map = new common::frmSiteMap(st_, std::move(sites), true);
+        auto* map = new common::frmSiteMap(st_, std::move(sites), true, *this);
         map->holdData(SurveySites);
         return map;
     });
@@ -472,7 +472,7 @@ void frmMain2::mnusigHistShow_Click() {
     if (!surveyLoaded(NoSurvey))
         return;
     showSurveyWindow<common::frmHistForm>(
-        [this] { return new common::frmHistForm(st_, surveyHistogramSetup(st_)); });
+        [this] { return new common::frmHistForm(st_, surveyHistogramSetup(st_), *this); });
 }
 
 void frmMain2::mnuChangeSDScale_Click() {
@@ -627,7 +627,7 @@ void frmMain2::mnuGuess_Click() {
 }
 
 void frmMain2::mnuAbout_Click() {
-    st_.windows.show<frmAboutCal>([this] { return new frmAboutCal(st_); });
+    st_.windows.show<frmAboutCal>([this] { return new frmAboutCal(st_, *this); });
 }
 
 void frmMain2::mnusetDTE_Click() {
@@ -655,7 +655,7 @@ void frmMain2::mnuH3_Click() {
 }
 
 void frmMain2::Command1_Click() {
-    frmColFormat::showFor(st_, *this, "m-pro");
+    frmColFormat::showFor(st_, *this, *this, "m-pro");
 }
 
 } // namespace doreridoz

@@ -30,7 +30,7 @@ bool namedAfterFieldId(const std::string& path) {
 } // namespace
 
 frmSvyFile::frmSvyFile(CalState& state, MainView& main, Job job)
-    : st_(state), main_(main), job_(job) {
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main), job_(job) {
     setObjectName("frmSvyFile");
 
     Frame1 = place(new QGroupBox("Set Current Project Directory"), "Frame1", 120, 120, 3120, 2460);
@@ -60,6 +60,7 @@ frmSvyFile::frmSvyFile(CalState& state, MainView& main, Job job)
     Command1->setToolTip(" open the file browser window ");
     Command1->setEnabled(false);
     Command2 = place(new QPushButton("OK"), "Command2", 1800, 3600, 1380, 420);
+    Command2->setDefault(true); // Enter accepts what the window shows
     Command2->setToolTip(" open and import the data file specified above ");
     Command3 = place(new QPushButton("Cancel"), "Command3", 3540, 3600, 1380, 420);
     Command3->setToolTip(" exit without importing any data ");

@@ -28,7 +28,8 @@ QLabel* readOut(forms::FormWindow* w, QWidget* frame, const char* name, int left
 
 } // namespace
 
-frmAdjXY::frmAdjXY(MapState& state, MainView& main) : st_(state), main_(main) {
+frmAdjXY::frmAdjXY(MapState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmAdjXY");
     setWindowTitle("Adjust (center and/or scale) X,Y Coordinates");
     setClientSizeTwips(7680, 5880);

@@ -22,7 +22,8 @@ constexpr int MaxColumns = 10;
 
 } // namespace
 
-frmCreateColumn::frmCreateColumn(MapState& state, MainView& main) : st_(state), main_(main) {
+frmCreateColumn::frmCreateColumn(MapState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmCreateColumn");
     setWindowTitle("Create a New Data Column");
     setClientSizeTwips(7200, 6900);

@@ -11,7 +11,8 @@
 
 namespace mapper {
 
-frmLabel::frmLabel(MapState& state, MainView& main) : st_(state), main_(main) {
+frmLabel::frmLabel(MapState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmLabel");
     setWindowTitle("Rename Columns");
     setClientSizeTwips(4200, 4980);

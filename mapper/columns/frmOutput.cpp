@@ -18,7 +18,8 @@ constexpr const char* Title = "TAVO-Lorvane";
 
 } // namespace
 
-frmOutput::frmOutput(MapState& state, MainView& main) : st_(state), main_(main) {
+frmOutput::frmOutput(MapState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmOutput");
     setWindowTitle("ASCII File Output");
     setClientSizeTwips(7320, 5940);
@@ -150,6 +151,7 @@ void frmOutput::Command1_Click() {
         return;
     OutputPath = *chosen;
     Command2->setVisible(true);
+    forms::focusNextStep(Command2);
 }
 
 void frmOutput::Command2_Click() {

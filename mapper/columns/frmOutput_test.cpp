@@ -89,6 +89,7 @@ TEST_F(Output, FailuresKeepTheWindowAndLeaveNoPartialFile) {
     // A folder that does not exist.
     tp.dialogs.answerFile(dir.path() / "missing" / "out.txt");
     w->Command1_Click();
+    EXPECT_EQ(w->focusWidget(), w->Command2) << "a name chosen, saving is the next step";
     w->Command2_Click();
     EXPECT_EQ(tp.dialogs.last().text, "Output ASCII file " +
                                           (dir.path() / "missing" / "out.txt").string() +

@@ -35,7 +35,7 @@ class StatTable : public QWidget {
 
 } // namespace
 
-frmShowStat::frmShowStat(MapState& state) : st_(state) {
+frmShowStat::frmShowStat(MapState& state, QWidget& opener) : forms::FormWindow(opener), st_(state) {
     setObjectName("frmShowStat");
     setWindowTitle("Univariate Column Statistics");
     mnuPS = addMenu("mnuPS", "Print");

@@ -14,7 +14,7 @@ namespace mapper {
 class frmShowStat : public forms::FormWindow {
     Q_OBJECT
   public:
-    explicit frmShowStat(MapState& state);
+    frmShowStat(MapState& state, QWidget& opener);
     void formLoad() override;
     // The table stays as computed at opening; it is no longer the current data's.
     void heldDataChanged(unsigned) override { stale_ = true; }

@@ -48,6 +48,11 @@ void repaintNow(QWidget* w) {
     w->repaint();
 }
 
+void focusNextStep(QWidget* control) {
+    control->setFocus(Qt::TabFocusReason);
+    control->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 WaitCursor::WaitCursor() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
@@ -87,23 +92,27 @@ double captionValue(const QLabel* l) {
     return rt::leadingValue(l->text().toStdString());
 }
 
-namespace {
+bool isOption(const QWidget* w) {
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    if (!b || !b->isCheckable())
+        return false;
+    if (const QButtonGroup* g = b->group())
+        return g->exclusive();
+    return b->autoExclusive();
+}
 
-// The options chosen one at a time together with this one (this one included: its exclusive
-// button group, else the exclusive options beside it in its frame), top to bottom and left to
-// right.
 std::vector<QAbstractButton*> optionGroup(QAbstractButton* option) {
     std::vector<QAbstractButton*> group;
-    if (const QButtonGroup* g = option->group(); g && g->exclusive()) {
+    if (!isOption(option)) {
+        group.push_back(option);
+    } else if (const QButtonGroup* g = option->group()) {
         const auto buttons = g->buttons();
         group.assign(buttons.begin(), buttons.end());
-    } else if (option->autoExclusive() && option->parentWidget()) {
-        for (QObject* o : option->parentWidget()->children())
-            if (auto* b = qobject_cast<QAbstractButton*>(o);
-                b && b->autoExclusive() && b->isCheckable() && !b->group())
-                group.push_back(b);
     } else {
-        group.push_back(option);
+        for (QObject* o :
+             option->parentWidget() ? option->parentWidget()->children() : QObjectList{option})
+            if (auto* b = qobject_cast<QAbstractButton*>(o); b && !b->group() && isOption(b))
+                group.push_back(b);
     }
     std::stable_sort(group.begin(), group.end(), [](const QWidget* a, const QWidget* b) {
         return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
@@ -111,16 +120,20 @@ std::vector<QAbstractButton*> optionGroup(QAbstractButton* option) {
     return group;
 }
 
-} // namespace
-
 void setGroupTabStop(QAbstractButton* option) {
     const std::vector<QAbstractButton*> group = optionGroup(option);
-    const auto chosen = std::find_if(group.begin(), group.end(),
-                                     [](const QAbstractButton* b) { return b->isChecked(); });
-    const QAbstractButton* stop = chosen != group.end() ? *chosen : group.front();
+    auto reachable = [](const QAbstractButton* b) {
+        return b->isEnabled() && b->isVisibleTo(b->window());
+    };
+    auto stop = std::find_if(group.begin(), group.end(), [&](const QAbstractButton* b) {
+        return b->isChecked() && reachable(b);
+    });
+    if (stop == group.end())
+        stop = std::find_if(group.begin(), group.end(), reachable);
+    const QAbstractButton* chosen = stop != group.end() ? *stop : group.front();
     for (QAbstractButton* b : group)
-        b->setFocusPolicy(Qt::FocusPolicy(b == stop ? b->focusPolicy() | Qt::TabFocus
-                                                    : b->focusPolicy() & ~Qt::TabFocus));
+        b->setFocusPolicy(Qt::FocusPolicy(b == chosen ? b->focusPolicy() | Qt::TabFocus
+                                                      : b->focusPolicy() & ~Qt::TabFocus));
 }
 
 OptionButton::OptionButton(const QString& caption, QWidget* parent)

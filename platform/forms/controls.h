@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace forms {
 
@@ -29,6 +30,10 @@ void setBackColour(QWidget* w, const QColor& c);
 void markChosen(QWidget* w, bool chosen);
 // Paints a control at once without handling input (progress labels during long handlers).
 void repaintNow(QWidget* w);
+// A step done, the control of the next step takes the focus, shown as a keyboard user's focus is:
+// the focus left on the button just used (or on nothing, the button gone) sends a keyboard user
+// back through the window to find where the work goes on.
+void focusNextStep(QWidget* control);
 
 // The hourglass while a handler computes, draws or prints at length: over the whole program,
 // or over one window only. The pointer from before comes back on every path (a window gets
@@ -54,8 +59,14 @@ private:
 std::optional<std::int16_t> captionInt16(const QLabel* l);
 double captionValue(const QLabel* l);
 
-// Tab stops at the chosen option of the option's group (its exclusive button group, else the
-// exclusive options beside it in its frame), or at its first while none is chosen.
+// An option: a button chosen one at a time with others, those of its exclusive button group, else
+// the exclusive ones beside it in its frame (its option group).
+bool isOption(const QWidget* w);
+// The option group of an option (the option alone for any other button), top to bottom and left
+// to right.
+std::vector<QAbstractButton*> optionGroup(QAbstractButton* option);
+// Tab stops at one option of the option's group: the chosen one, else (none chosen, or the chosen
+// one out of reach) the first that can take the focus.
 void setGroupTabStop(QAbstractButton* option);
 
 // Option button: Click when it becomes chosen, and when code chooses it again. Tab stops at

@@ -7,8 +7,11 @@
 #include "forms/window.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -25,7 +28,7 @@ namespace {
 // A main window at the screen's top-left.
 struct MainWindow : FormWindow {
     QPushButton* button;
-    MainWindow() {
+    MainWindow() : FormWindow(programWindow) {
         setWindowTitle("main");
         setClientSizeTwips(9000, 6000);
         button = place(new QPushButton("Open"), "Command1", 120, 120, 1500, 375);
@@ -33,9 +36,10 @@ struct MainWindow : FormWindow {
     }
 };
 
-// A window as the programs open theirs: placed from its opener and deleted once it closes.
+// A window as the programs open theirs: working for its opener, placed from it and deleted once
+// it closes; or a program's own window when there is no opener.
 FormWindow* openFrom(QWidget* opener, const char* title) {
-    auto* w = new FormWindow;
+    auto* w = opener ? new FormWindow(*opener) : new FormWindow(programWindow);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setWindowTitle(title);
     w->setClientSizeTwips(4000, 2500);
@@ -174,7 +178,7 @@ TEST(Desktop, AScreenReaderKnowsWhenAWindowIsOutOfSight) {
     ASSERT_TRUE(becomesActive(child));
     EXPECT_TRUE(atspi::has(child, atspi::Showing));
 
-    FormWindow other;
+    FormWindow other{programWindow};
     other.setWindowTitle("another program");
     other.setClientSizeTwips(15000, 9000);
     other.move(0, 0);
@@ -188,4 +192,66 @@ TEST(Desktop, AScreenReaderKnowsWhenAWindowIsOutOfSight) {
     x11::minimise(child);
     EXPECT_TRUE(x11::waitFor([&] { return !atspi::has(child, atspi::Showing); }));
     child->close();
+}
+
+// F10, and Alt pressed and released alone, through the X server's input, open the menu bar of the
+// active window at its first menu, and the arrow keys go through the menus.
+TEST(Desktop, TheMenuBarOpensFromTheKeyboard) {
+    // X key symbols.
+    constexpr std::uint32_t F10Key = 0xffc7, DownKey = 0xff54, RightKey = 0xff53;
+    NEEDS_X11();
+    const std::pair<const char*, std::uint32_t> ways[] = {{"F10", F10Key},
+                                                          {"Alt alone", x11::AltKey}};
+    MainWindow main;
+    QMenu* file = main.addMenu("mnuFile", "File");
+    QAction* open = main.addItem(file, "mnuOpen", "Open");
+    QMenu* help = main.addMenu("mnuHelp", "Help");
+    main.addItem(help, "mnuAbout", "About");
+    main.show();
+    ASSERT_TRUE(becomesActive(&main));
+    for (const auto& [how, key] : ways) {
+        SCOPED_TRACE(how);
+        x11::keys({key});
+        ASSERT_TRUE(x11::waitFor(
+            [&] { return QApplication::activePopupWidget() == file && file->isVisible(); }));
+        x11::keys({DownKey});
+        EXPECT_TRUE(x11::waitFor([&] { return file->activeAction() == open; }));
+        x11::keys({RightKey});
+        EXPECT_TRUE(x11::waitFor([&] { return QApplication::activePopupWidget() == help; }));
+        x11::keys({x11::EscapeKey});
+        x11::keys({x11::EscapeKey});
+        EXPECT_TRUE(x11::waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    }
+}
+
+// A window fits the screen, title bar included, once the window manager has framed it: placed
+// from its opener, centred, or left to the window manager, opened again and again. A window
+// taller than the screen fitted the screen by its client before its frame was known, and then
+// stood past the screen's bottom by its title bar (one opening in six).
+TEST(Desktop, AWindowFitsTheScreenOnceItsFrameIsKnown) {
+    NEEDS_X11();
+    MainWindow opener;
+    opener.show();
+    ASSERT_TRUE(becomesActive(&opener));
+    const QRect area = opener.screen()->availableGeometry();
+    const std::pair<const char*, std::function<void(FormWindow&)>> placements[] = {
+        {"placed from its opener", [&](FormWindow& w) { w.placeFrom(&opener, 750, 250); }},
+        {"centred", [](FormWindow& w) { w.centreOnScreen(); }},
+        {"left to the window manager", [](FormWindow&) {}},
+    };
+    for (const auto& [how, place] : placements) {
+        for (int i = 0; i < 10; ++i) {
+            SCOPED_TRACE(std::string(how) + ", opening " + std::to_string(i + 1));
+            FormWindow w{opener};
+            w.setClientSizeTwips(area.width() * 12, area.height() * 17); // taller than the screen
+            place(w);
+            w.show();
+            const bool framed = x11::waitFor([&] {
+                const QRect f = w.frameGeometry(), g = w.geometry();
+                return f.top() < g.top() && f.contains(g) && area.contains(f);
+            });
+            const QRect f = w.frameGeometry();
+            EXPECT_TRUE(framed) << f.x() << "," << f.y() << " " << f.width() << "x" << f.height();
+        }
+    }
 }

@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -149,7 +151,8 @@ TEST(Labels, CaptionsReadBackAsCounts) {
 namespace {
 struct Probe : FormWindow {
     Q_OBJECT
-public:
+  public:
+    Probe() : FormWindow(programWindow) {}
     static inline int loads = 0;
     bool refuse = false;
     bool cancelClose = false;
@@ -165,7 +168,7 @@ public:
 namespace {
 // A window as the programs open theirs: shown, made active, and deleted once it closes.
 FormWindow* shownProgramWindow() {
-    auto* w = new FormWindow;
+    auto* w = new FormWindow(programWindow);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
     w->activateWindow();
@@ -210,7 +213,8 @@ namespace {
 struct TellingLoad : FormWindow {
     Q_OBJECT
   public:
-    TellingLoad(Dialogs& d, int& finished) : dialogs_(d), finished_(finished) {}
+    TellingLoad(Dialogs& d, int& finished)
+        : FormWindow(programWindow), dialogs_(d), finished_(finished) {}
     void formLoad() override {
         dialogs_.msgBox("Warning: the data folder is missing.", Buttons::OK, "x");
         setWindowTitle("loaded without data");
@@ -309,6 +313,7 @@ TEST(Windows, AWindowClosedUnderAMessageDoesNothingOfItsOwn) {
 namespace {
 // A window whose unload step asks before it lets the window close.
 struct Asking : FormWindow {
+    Asking() : FormWindow(programWindow) {}
     int asked = 0;
     bool formUnload() override {
         ++asked;
@@ -349,7 +354,8 @@ TEST(Windows, AWindowKeptForItsMessageHasClosedAlready) {
 namespace {
 struct Holder : FormWindow {
     Q_OBJECT
-public:
+  public:
+    Holder() : FormWindow(programWindow) {}
     int refreshed = 0;
     bool refreshes = false;
     void heldDataChanged(unsigned kinds) override {
@@ -362,10 +368,13 @@ public:
 };
 struct OtherHolder : FormWindow {
     Q_OBJECT
+  public:
+    OtherHolder() : FormWindow(programWindow) {}
 };
 struct Child : FormWindow {
     Q_OBJECT
   public:
+    Child() : FormWindow(programWindow) {}
     static inline int loads = 0;
     void formLoad() override { ++loads; }
 };
@@ -471,7 +480,7 @@ TEST(Windows, AChildClosesWithItsOpenerAndBeforeItIsDeleted) {
     EXPECT_EQ(reg.find<Child>(), nullptr);
 
     // Deleted without a close event (its owner went first): the child closes too.
-    auto* op2 = new FormWindow;
+    auto* op2 = new FormWindow(programWindow);
     Child* c2 = new Child;
     c2->setAttribute(Qt::WA_DeleteOnClose, false);
     c2->closeWith(op2);
@@ -480,7 +489,7 @@ TEST(Windows, AChildClosesWithItsOpenerAndBeforeItIsDeleted) {
     delete c2;
 
     // An opener already gone: the child never opens on it.
-    FormWindow gone;
+    FormWindow gone{programWindow};
     gone.close();
     Child c3;
     c3.closeWith(&gone);
@@ -507,7 +516,7 @@ TEST(Windows, AChildBuiltForAClosedOpenerIsNeitherShownNorKept) {
             return w;
         };
     };
-    FormWindow gone;
+    FormWindow gone{programWindow};
     gone.close();
     Child::loads = 0;
     EXPECT_EQ(reg.show<Child>(make(&gone)), nullptr);
@@ -517,7 +526,7 @@ TEST(Windows, AChildBuiltForAClosedOpenerIsNeitherShownNorKept) {
     EXPECT_EQ(reg.find<Child>(), nullptr);
     EXPECT_EQ(Child::loads, 0) << "its load step would reach the opener that is gone";
 
-    FormWindow open;
+    FormWindow open{programWindow};
     Child* child = reg.show<Child>(make(&open));
     ASSERT_NE(child, nullptr);
     EXPECT_TRUE(child->isVisible());
@@ -526,7 +535,8 @@ TEST(Windows, AChildBuiltForAClosedOpenerIsNeitherShownNorKept) {
 }
 
 TEST(Windows, PlacedAtAnOffsetFromTheOpener) {
-    FormWindow opener, w;
+    FormWindow opener{programWindow};
+    FormWindow w{opener};
     w.resize(200, 100);
     opener.move(300, 200);
     w.placeFrom(&opener, 750, -150);
@@ -536,28 +546,58 @@ TEST(Windows, PlacedAtAnOffsetFromTheOpener) {
     EXPECT_EQ(w.backColour(), QColor(10, 20, 30));
 }
 
-// A window placed from its opener stays above it: a click on the opener must not hide it behind.
-// It remains a window of its own, which closes by itself and outlives its opener's closing.
-TEST(Windows, APlacedWindowStaysAboveItsOpener) {
-    FormWindow opener, other;
-    opener.show();
-    other.show();
-    auto* w = new FormWindow;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    const QPointer<FormWindow> alive(w);
-    w->placeFrom(&opener, 750, 250); // before its own native window exists
-    w->show();
-    ASSERT_NE(w->windowHandle(), nullptr);
-    EXPECT_EQ(w->windowHandle()->transientParent(), opener.windowHandle());
-    EXPECT_TRUE(w->isWindow());
-    EXPECT_EQ(w->parentWidget(), nullptr);
-    w->placeFrom(other.client(), 0, 0); // placed again, from a control of another window
-    EXPECT_EQ(w->windowHandle()->transientParent(), other.windowHandle());
-    other.close();
-    EXPECT_TRUE(w->isVisible());
-    w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(alive.isNull());
+// A window works for the window it was built for and stays above it (its transient parent),
+// whichever native window comes first, so that a click on the opener never hides it behind; where
+// it is placed has nothing to do with it. It remains a window of its own, which closes by itself
+// and outlives its opener. Only windows placed from their opener were above it: an about box or a
+// graphics window fell behind.
+TEST(Windows, AWindowStaysAboveTheWindowItWorksFor) {
+    const std::pair<const char*, std::function<void(FormWindow&, FormWindow&)>> orders[] = {
+        {"the opener shown first",
+         [](FormWindow& opener, FormWindow& w) {
+             opener.show();
+             w.show();
+         }},
+        {"the window shown first, its opener after",
+         [](FormWindow& opener, FormWindow& w) {
+             w.show();
+             opener.show();
+         }},
+        {"the window's native window made before the opener's",
+         [](FormWindow& opener, FormWindow& w) {
+             w.winId();
+             opener.show();
+             w.show();
+         }},
+    };
+    for (const auto& [how, show] : orders) {
+        SCOPED_TRACE(how);
+        FormWindow opener{programWindow}, other{programWindow};
+        auto* w = new FormWindow(*opener.client()); // a control stands for its window
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        const QPointer<FormWindow> alive(w);
+        EXPECT_EQ(w->opener(), &opener);
+        show(opener, *w);
+        ASSERT_NE(w->windowHandle(), nullptr);
+        EXPECT_EQ(w->windowHandle()->transientParent(), opener.windowHandle());
+        EXPECT_EQ(w->windowType(), Qt::Dialog) << "the window manager is told only of a dialog's";
+        EXPECT_TRUE(w->isWindow());
+        EXPECT_EQ(w->parentWidget(), nullptr);
+        other.show();
+        w->placeFrom(&other, 0, 0);
+        EXPECT_EQ(w->windowHandle()->transientParent(), opener.windowHandle());
+        w->worksFor(other); // left open for the next opener
+        EXPECT_EQ(w->windowHandle()->transientParent(), other.windowHandle());
+        other.close();
+        EXPECT_TRUE(w->isVisible());
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
+    }
+    FormWindow main{programWindow};
+    main.show();
+    EXPECT_EQ(main.opener(), nullptr);
+    EXPECT_EQ(main.windowHandle()->transientParent(), nullptr);
 }
 
 // Openers near each edge of the laptop and desktop screens users have (a taskbar below):
@@ -580,12 +620,12 @@ TEST(Windows, PlacedWindowsOpenWhollyOnTheScreen) {
         ScreenArea screen(area);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(area.width()));
-            FormWindow opener;
+            FormWindow opener{programWindow};
             opener.resize(400, 300);
             opener.move(c.opener.x() < 0 ? area.right() + c.opener.x() : c.opener.x(),
                         c.opener.y() < 0 ? area.bottom() + c.opener.y() : c.opener.y());
             opener.show();
-            FormWindow w;
+            FormWindow w{opener};
             w.placeFrom(&opener, c.dx, c.dy);
             w.setClientSizeTwips(c.width, c.height); // sized after placing: kept at show
             w.show();
@@ -614,7 +654,7 @@ TEST(Windows, AWindowLargerThanTheScreenFitsItAndScrolls) {
     };
     for (const auto& [what, make] : kinds) {
         SCOPED_TRACE(what);
-        FormWindow w;
+        FormWindow w{programWindow};
         w.addMenu("mnuFile", "File");
         w.setClientSizeTwips(11520, 7680);
         auto* first = w.place(new QPushButton("First"), "Command1", 120, 120, 1000, 375);
@@ -627,7 +667,7 @@ TEST(Windows, AWindowLargerThanTheScreenFitsItAndScrolls) {
         ASSERT_EQ(w.focusWidget(), last);
         EXPECT_FALSE(last->visibleRegion().isEmpty()) << "scrolled to the focus";
     }
-    FormWindow fits;
+    FormWindow fits{programWindow};
     fits.setClientSizeTwips(6000, 4000);
     fits.show();
     EXPECT_EQ(fits.size(), QSize(400, 267));
@@ -668,7 +708,7 @@ TEST(Windows, AWindowFramedAfterShowingIsPlacedAgainWhollyOnTheScreen) {
 // Tab follows reading order through every control, combo boxes among the entry boxes: a
 // tall list does not swallow the rows beside it, and a frame keeps its controls together.
 TEST(Windows, TabGoesThroughAllControlsInReadingOrder) {
-    FormWindow w;
+    FormWindow w{programWindow};
     w.setClientSizeTwips(9000, 6000);
     w.place(new QListWidget, "List1", 120, 120, 2000, 3000);
     w.place(new TextBox, "Text1", 2400, 150, 1500, 315);
@@ -684,6 +724,77 @@ TEST(Windows, TabGoesThroughAllControlsInReadingOrder) {
     w.show();
     EXPECT_EQ(forms::testing::tabWalk(&w), (std::vector<std::string>{"List1", "Text1", "Combo1", "Combo2", "Text2",
                                                "Check1", "Text4", "Text3", "CHelp", "cmdOK"}));
+}
+
+// Tab goes through the controls as they stand when it is pressed, not as they stood at the first
+// show: a control placed or moved since takes its place in reading order, and a group of options
+// is entered at its chosen option, else at its first that can take the focus. A control placed
+// later came last, and a group whose first option (or chosen one) was disabled had no stop at
+// all: the options that could still mend a row editor's rows were out of reach.
+TEST(Windows, TabFollowsTheControlsAsTheyStandWhenPressed) {
+    struct Change {
+        const char* name;
+        std::function<void(FormWindow&)> change;
+        std::vector<std::string> stops;
+    };
+    auto option = [](FormWindow& w, const char* frame, int i) {
+        return w.findChild<QGroupBox*>(frame)->findChildren<OptionButton*>()[i];
+    };
+    const Change changes[] = {
+        {"a frame shown since",
+         [](FormWindow& w) { w.findChild<QGroupBox*>("Frame3")->show(); },
+         {"Command1", "Command2", "a1", "b1", "Text1", "Command3"}},
+        {"a control placed since",
+         [](FormWindow& w) { w.place(new TextBox, "Text2", 120, 600, 1500, 315)->show(); },
+         {"Command1", "Command2", "Text2", "a1", "b1", "Command3"}},
+        {"a button moved ahead of another",
+         [](FormWindow& w) { w.findChild<QPushButton*>("Command1")->move(px(3000), px(120)); },
+         {"Command2", "Command1", "a1", "b1", "Command3"}},
+        {"the chosen option disabled since",
+         [option](FormWindow& w) { option(w, "Frame2", 1)->setEnabled(false); },
+         {"Command1", "Command2", "a1", "b0", "Command3"}},
+        {"an option chosen since",
+         [option](FormWindow& w) { option(w, "Frame1", 2)->select(); },
+         {"Command1", "Command2", "a2", "b1", "Command3"}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        FormWindow w{programWindow};
+        w.setClientSizeTwips(9000, 6000);
+        w.place(new QPushButton("One"), "Command1", 120, 120, 1000, 375);
+        w.place(new QPushButton("Two"), "Command2", 1500, 120, 1000, 375);
+        // Options with none chosen, the first disabled; options with the second chosen.
+        auto* none = w.place(new QGroupBox("None chosen"), "Frame1", 120, 1200, 2500, 1500);
+        auto* chosen = w.place(new QGroupBox("One chosen"), "Frame2", 3000, 1200, 2500, 1500);
+        for (int i = 0; i < 3; ++i) {
+            const std::string a = "a" + std::to_string(i), b = "b" + std::to_string(i);
+            w.place(new OptionButton(QString::fromStdString(a)), a.c_str(), 120, 240 + 360 * i,
+                    2000, 285, none);
+            auto* o = w.place(new OptionButton(QString::fromStdString(b)), b.c_str(), 120,
+                              240 + 360 * i, 2000, 285, chosen);
+            if (i == 1)
+                o->select();
+        }
+        option(w, "Frame1", 0)->setEnabled(false);
+        auto* later = w.place(new QGroupBox("Shown later"), "Frame3", 120, 3000, 5000, 900);
+        w.place(new TextBox, "Text1", 120, 300, 1500, 315, later);
+        later->hide();
+        w.place(new QPushButton("Three"), "Command3", 120, 4500, 1000, 375);
+        w.show();
+        c.change(w);
+
+        std::vector<std::string> stops;
+        w.findChild<QPushButton*>(c.stops.front().c_str())->setFocus();
+        for (QWidget* at = w.focusWidget(); at && stops.size() < 12;) {
+            stops.push_back(at->objectName().toStdString());
+            QTest::keyClick(at, Qt::Key_Tab);
+            if (w.focusWidget() == at ||
+                w.focusWidget()->objectName().toStdString() == c.stops.front())
+                break;
+            at = w.focusWidget();
+        }
+        EXPECT_EQ(stops, c.stops);
+    }
 }
 
 // A list's first focus puts its cursor on the first entry and chooses nothing (a project window
@@ -702,7 +813,7 @@ TEST(Windows, AListChoosesOnlyWhatTheUserChooses) {
     const char* expected[] = {"alpha", "beta", "beta"};
     for (std::size_t i = 0; i < std::size(ways); ++i) {
         SCOPED_TRACE(ways[i].first);
-        FormWindow w;
+        FormWindow w{programWindow};
         w.setClientSizeTwips(4000, 3000);
         auto* list = w.place(new QListWidget, "List1", 120, 120, 3000, 2000);
         list->addItems({"alpha", "beta", "gamma"});
@@ -726,7 +837,7 @@ TEST(Windows, AListChoosesOnlyWhatTheUserChooses) {
 // a little higher than it and a help sentence above both. A label beside its control becomes its
 // buddy: screen readers take a combo box's label from there, not from its name.
 TEST(Windows, ControlsAreNamedByTheLabelsBeforeThem) {
-    FormWindow w;
+    FormWindow w{programWindow};
     w.setClientSizeTwips(9000, 6000);
     w.place(new QLabel("Path / Filename:"), "Label1", 120, 120, 2400, 255);
     auto* path = w.place(new TextBox, "Text1", 120, 420, 4000, 315);
@@ -782,7 +893,7 @@ TEST(Windows, ControlsAreNamedByTheLabelsBeforeThem) {
 // never reaches, a box behind a multi-line box that keeps Tab for itself, and the entries of a
 // hidden list, which a screen reader would take for entries on screen.
 TEST(Windows, AccessProblemsNameWindowAndControl) {
-    FormWindow w;
+    FormWindow w{programWindow};
     w.setObjectName("frmTest");
     w.setClientSizeTwips(9000, 6000);
     auto* frame = w.place(new QGroupBox("Levels"), "Frame1", 120, 120, 5000, 1500);
@@ -818,7 +929,7 @@ TEST(Windows, AccessProblemsNameWindowAndControl) {
 // point (Right to a larger value on a horizontal bar, Down on a vertical one), each step firing
 // Change as a drag does.
 TEST(Controls, ScrollBarsTakeTabAndMoveTheWayTheKeysPoint) {
-    FormWindow w;
+    FormWindow w{programWindow};
     w.setClientSizeTwips(6000, 3000);
     auto* box = w.place(new TextBox, "Text1", 120, 120, 1500, 315);
     auto* across = w.place(new ScrollBar(Qt::Horizontal), "HScroll1", 120, 600, 3000, 255);
@@ -858,7 +969,7 @@ TEST(Controls, ScrollBarsTakeTabAndMoveTheWayTheKeysPoint) {
 // group's first option whichever was chosen, and the arrows moved without choosing, so that what
 // a choice enables (a Browse button) stayed grey.
 TEST(Controls, ArrowKeysChooseOptionsAndTabStopsAtTheChosenOne) {
-    FormWindow w;
+    FormWindow w{programWindow};
     w.setClientSizeTwips(6000, 4000);
     auto* before = w.place(new QPushButton("Before"), "Command1", 120, 120, 1000, 375);
     auto* none = w.place(new QGroupBox("None chosen"), "Frame1", 120, 600, 2500, 1500);
@@ -906,7 +1017,7 @@ TEST(Controls, ArrowKeysChooseOptionsAndTabStopsAtTheChosenOne) {
 // A grid shows a table the keyboard reads with the arrow keys; Tab goes on to the next control.
 // Tab went round the grid's cells for ever: no control after a filled grid could be reached.
 TEST(Grid, TabPassesAFilledGridOnToTheNextControl) {
-    FormWindow w;
+    FormWindow w{programWindow};
     w.setClientSizeTwips(6000, 4000);
     w.place(new QPushButton("Print"), "Command1", 120, 120, 1000, 375);
     auto* grid = w.place(new FlexGrid, "Grid1", 120, 600, 4000, 2000);
@@ -926,7 +1037,7 @@ TEST(Grid, TabPassesAFilledGridOnToTheNextControl) {
 }
 
 TEST(Windows, EscAnswersAsCancelAndEnterAsTheDefaultButton) {
-    FormWindow w;
+    FormWindow w{programWindow};
     auto* box = w.place(new TextBox, "Text1", 120, 120, 2000, 315);
     // Boxes with a key filter or a key handler pass Esc and Enter on: taken as a refused character
     // (a beep) and a typed one, Esc would never reach the window's Cancel.
@@ -968,6 +1079,55 @@ TEST(Windows, EscAnswersAsCancelAndEnterAsTheDefaultButton) {
     QTest::keyClick(cancel, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(oks, 0);
+    // The work done, its Cancel says Finished: Esc finishes as it cancelled. It did nothing.
+    cancel->setText("Finished");
+    cancels = 0;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+}
+
+// F10, and Alt pressed and released alone, open the menu bar at its first menu wherever the focus
+// is, from where the arrow keys go through the menus and their entries; Alt held for another key
+// opens nothing. The captions stay as the window gives them, without shortcut letters. No key
+// opened a menu: a keyboard user could start no step.
+TEST(Windows, F10AndALoneAltOpenTheMenuBar) {
+    FormWindow w{programWindow};
+    QMenu* file = w.addMenu("mnuFile", "File");
+    QAction* open = w.addItem(file, "mnuOpen", "Open");
+    w.addItem(file, "mnuExit", "Exit");
+    QMenu* help = w.addMenu("mnuHelp", "Help");
+    w.setClientSizeTwips(6000, 3000);
+    auto* box = w.place(new TextBox, "Text1", 120, 120, 2000, 315);
+    w.show();
+    w.activateWindow();
+    box->setFocus();
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"F10", [box] { QTest::keyClick(box, Qt::Key_F10); }},
+        {"Alt alone",
+         [box] {
+             QTest::keyPress(box, Qt::Key_Alt, Qt::AltModifier);
+             QTest::keyRelease(box, Qt::Key_Alt);
+         }},
+    };
+    for (const auto& [how, press] : ways) {
+        SCOPED_TRACE(how);
+        press();
+        ASSERT_EQ(QApplication::activePopupWidget(), file);
+        QTest::keyClick(file, Qt::Key_Down);
+        EXPECT_EQ(file->activeAction(), open);
+        QTest::keyClick(file, Qt::Key_Right);
+        EXPECT_EQ(QApplication::activePopupWidget(), help);
+        QTest::keyClick(help, Qt::Key_Escape);
+        QTest::keyClick(w.menuBar(), Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        box->setFocus();
+    }
+    QTest::keyPress(box, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(box, Qt::Key_X, Qt::AltModifier);
+    QTest::keyRelease(box, Qt::Key_Alt);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Alt was held for another key";
+    EXPECT_EQ(w.menuBar()->actions().front()->text(), "File");
 }
 
 TEST(Captions, ElidedInTheMiddleKeepingTheFileName) {
@@ -988,7 +1148,7 @@ TEST(Captions, ElidedInTheMiddleKeepingTheFileName) {
 // A caption grows its control into free room beside it; a boxed or hemmed-in label elides
 // and shows its whole text as a tooltip, also for texts set after the first show.
 TEST(Captions, ControlsGrowIntoFreeRoomElseLabelsElideWithATooltip) {
-    FormWindow w;
+    FormWindow w{programWindow};
     w.setClientSizeTwips(6000, 2000);
     auto* free =
         w.place(new QPushButton("Compute Summary Statistics"), "Command1", 120, 120, 900, 375);
@@ -1018,7 +1178,7 @@ TEST(Captions, ControlsGrowIntoFreeRoomElseLabelsElideWithATooltip) {
 // caption too wide for the size it is placed at, show their whole caption once the window is
 // shown. A button added after the fit, too narrow for its caption, is found cut from its pixels.
 TEST(Captions, TheFitIsSeenInThePixels) {
-    FormWindow w;
+    FormWindow w{programWindow};
     w.setClientSizeTwips(6000, 3000);
     w.place(new QPushButton("Compute Summary Statistics"), "Command1", 120, 120, 900, 375);
     auto* title =
@@ -1227,7 +1387,7 @@ TEST(Dialogs, DialogsFitASmallScreen) {
 }
 
 TEST(Dialogs, MessageBoxIsCentredOverTheWindowThatAsks) {
-    FormWindow owner;
+    FormWindow owner{programWindow};
     owner.setGeometry(10, 30, 300, 200);
     owner.show();
     owner.activateWindow();
@@ -1332,7 +1492,7 @@ TEST(Dialogs, AScriptedBoxGoesWithItsWindowAsTheRealOneDoes) {
     EXPECT_EQ(d.msgBox("Again?", Buttons::YesNo, "x"), Answer::Yes);
 
     // The window a test closes behind its own message is that message's window.
-    auto* asking = new FormWindow;
+    auto* asking = new FormWindow(programWindow);
     asking->setAttribute(Qt::WA_DeleteOnClose);
     d.answer(Answer::Yes);
     d.pressWhileShown(QPointer<FormWindow>(asking), &FormWindow::closeWithoutAsking);
@@ -1347,7 +1507,7 @@ TEST(Dialogs, AScriptedBoxGoesWithItsWindowAsTheRealOneDoes) {
 // has returned.
 TEST(Dialogs, AWindowClosedUnderNestedDialogsStaysUntilTheOutermostReturns) {
     forms::testing::ScriptedDialogs d;
-    auto* owner = new FormWindow;
+    auto* owner = new FormWindow(programWindow);
     owner->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<FormWindow> alive(owner);
     d.whileNextShown([&] {
@@ -1476,7 +1636,7 @@ TEST(Processes, AMissingProgramReportsFileNotFound) {
 TEST(FolderList, AHiddenListKeepsItsFolderButListsNoEntries) {
     tavotest::TempDir dir;
     std::filesystem::create_directories(dir / "data" / "proj");
-    FormWindow w;
+    FormWindow w{programWindow};
     w.setObjectName("frmProject");
     w.setClientSizeTwips(5000, 3000);
     auto* projects = w.place(new QListWidget, "List1", 120, 120, 3600, 2040);

@@ -3,8 +3,8 @@
 
 #include "controls.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
-#include <QRadioButton>
 #include <algorithm>
 
 namespace forms {
@@ -37,17 +37,12 @@ std::vector<QWidget*> readingOrder(QWidget* container) {
 
 namespace {
 
-// A group of options is one Tab stop, at its chosen option (setGroupTabStop): each option keeps
-// its place in the order for when it is the stop.
-bool isGroupedOption(const QWidget* w) {
-    auto* o = qobject_cast<const QRadioButton*>(w);
-    return o && o->autoExclusive();
-}
-
 // A frame takes its place in the order by its position and holds its controls together.
 void collectFocusable(QWidget* container, std::vector<QWidget*>& out) {
     for (QWidget* w : readingOrder(container)) {
-        if ((w->focusPolicy() & Qt::TabFocus) || isGroupedOption(w))
+        // A group of options is one stop (setGroupTabStop): each option keeps its place in the
+        // order for when it is the stop.
+        if ((w->focusPolicy() & Qt::TabFocus) || isOption(w))
             out.push_back(w); // its own parts (a list's viewport, a combo's box) stay its own
         else if (!qobject_cast<QAbstractScrollArea*>(w))
             collectFocusable(w, out);
@@ -62,8 +57,8 @@ void setReadingTabOrder(QWidget* root) {
     for (size_t i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
     for (QWidget* w : chain)
-        if (isGroupedOption(w))
-            setGroupTabStop(static_cast<QRadioButton*>(w));
+        if (isOption(w))
+            setGroupTabStop(static_cast<QAbstractButton*>(w));
 }
 
 } // namespace forms

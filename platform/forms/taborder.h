@@ -13,8 +13,8 @@ std::vector<QWidget*> readingOrder(QWidget* container);
 
 // Tab goes through every control that takes focus in reading order: row by row, left to right,
 // a frame in its place among the controls around it and its own controls together. A group of
-// options is one stop, at its chosen option (its first while none is chosen). Run on a window's
-// first show.
+// options is one stop (setGroupTabStop). Run on a window's first show and at every Tab, so that
+// the order follows controls shown, enabled or chosen since.
 void setReadingTabOrder(QWidget* root);
 
 } // namespace forms

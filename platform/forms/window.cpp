@@ -23,15 +23,125 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <xcb/xcb.h>
 
 namespace forms {
 
 int px(int twips) { return static_cast<int>(std::nearbyint(twips / double(TwipsPerPixel))); }
 
-FormWindow::FormWindow(QWidget* parent) : QMainWindow(parent), client_(new QWidget(this)) {
+namespace {
+
+// Hears the opener's window get its native window (which it may get after the window working
+// for it), and whatever else the window working for it must hear of.
+class OpenerWatch : public QObject {
+  public:
+    OpenerWatch(QObject* owner, std::function<void()> created)
+        : QObject(owner), created_(std::move(created)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::WinIdChange)
+            created_();
+        return false;
+    }
+
+  private:
+    std::function<void()> created_;
+};
+
+// F10, and Alt pressed and released with no other key between, open the menu bar of the window
+// they were pressed in at its first menu, from where the arrow keys go through the menus: every
+// step of the programs starts in a menu, and the captions carry no shortcut letters to reach one
+// by. Keys reach the focused control first and go up to its window only when it leaves them; a
+// filter over the whole program hears them wherever the focus is.
+class MenuKeys : public QObject {
+  public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::ApplicationDeactivate)
+            altAlone_ = false;
+        // A key reaches the native window before its widgets: heard at the widget, once.
+        if (!o->isWidgetType())
+            return false;
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            const auto* k = static_cast<const QKeyEvent*>(e);
+            const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+            // The toolkit may count Alt among the modifiers of its own press, or not yet.
+            if (k->key() == Qt::Key_Alt) {
+                altAlone_ = altAlone_ || (!k->isAutoRepeat() && !(mods & ~Qt::AltModifier));
+                return false;
+            }
+            altAlone_ = false;
+            return k->key() == Qt::Key_F10 && mods == Qt::NoModifier && openMenuBar(o);
+        }
+        case QEvent::KeyRelease: {
+            const auto* k = static_cast<const QKeyEvent*>(e);
+            if (k->key() != Qt::Key_Alt || k->isAutoRepeat() || !altAlone_)
+                return false;
+            altAlone_ = false;
+            return openMenuBar(o);
+        }
+        case QEvent::MouseButtonPress:
+            altAlone_ = false;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+  private:
+    static bool openMenuBar(QObject* o) {
+        auto* w = qobject_cast<QWidget*>(o);
+        auto* f = w ? qobject_cast<FormWindow*>(w->window()) : nullptr;
+        auto* bar = f ? qobject_cast<QMenuBar*>(f->menuWidget()) : nullptr;
+        if (!bar || !bar->isVisible() || QApplication::activePopupWidget())
+            return false;
+        for (QAction* a : bar->actions())
+            if (a->isVisible() && a->isEnabled() && !a->isSeparator() && a->menu()) {
+                bar->setActiveAction(a);
+                return true;
+            }
+        return false;
+    }
+    bool altAlone_ = false;
+};
+
+void watchMenuKeys() {
+    static QPointer<MenuKeys> keys;
+    if (!keys && qApp) {
+        keys = new MenuKeys;
+        keys->setParent(qApp);
+        qApp->installEventFilter(keys);
+    }
+}
+
+} // namespace
+
+FormWindow::FormWindow(ProgramWindow) : client_(new QWidget(this)) {
     client_->setObjectName("client");
     client_->setAutoFillBackground(true);
     setCentralWidget(client_);
+    watchMenuKeys();
+}
+
+FormWindow::FormWindow(QWidget& opener) : FormWindow(programWindow) {
+    // The toolkit tells the window manager of a transient parent (WM_TRANSIENT_FOR on X11) only
+    // for a dialog-type window; as one it keeps the frame and buttons of any other window.
+    setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    worksFor(opener);
+}
+
+void FormWindow::worksFor(QWidget& opener) {
+    QWidget* of = opener.window();
+    if (of == this || of == worksFor_)
+        return;
+    if (worksFor_ && openerWatch_)
+        worksFor_->removeEventFilter(openerWatch_);
+    worksFor_ = of;
+    if (!openerWatch_)
+        openerWatch_ = new OpenerWatch(this, [this] { stayAboveOpener(); });
+    of->installEventFilter(openerWatch_);
+    stayAboveOpener();
 }
 
 void FormWindow::setClientSizeTwips(int width, int height) {
@@ -44,31 +154,37 @@ void FormWindow::setClientSizeTwips(int width, int height) {
         fitScreen();
 }
 
-void FormWindow::placeFrom(const QWidget* opener, int dxTwips, int dyTwips) {
-    const QPoint o = opener ? opener->pos() : QPoint(0, 0);
+void FormWindow::placeFrom(const QWidget* from, int dxTwips, int dyTwips) {
+    const QPoint o = from ? from->pos() : QPoint(0, 0);
     wanted_ = QPoint(o.x() + px(dxTwips), o.y() + px(dyTwips));
-    opener_ = opener;
-    worksFor_ = opener;
-    // The toolkit tells the window manager of a transient parent (WM_TRANSIENT_FOR on X11) only
-    // for a dialog-type window; as one it keeps the frame and buttons of any other window.
-    if (isWindow() && windowType() != Qt::Dialog) {
-        const bool shown = isVisible();
-        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog |
-                       Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-        if (shown)
-            show();
-    }
+    centred_ = false;
+    placedFrom_ = from;
     keepOnScreen();
-    stayAboveOpener();
 }
 
-// A click on the opener would otherwise hide the window behind it. The native window may not
-// exist yet: it does by the time the window is shown.
+void FormWindow::centreOnScreen() {
+    wanted_.reset();
+    centred_ = true;
+    keepOnScreen();
+}
+
+// As soon as both native windows exist, whichever comes first: a click on the opener would
+// otherwise hide the window behind it. An opener is shown before the windows it opens; one not
+// yet shown is left to make its native window when it is (a native window made early would
+// stand where the opener's frame was meant to).
 void FormWindow::stayAboveOpener() {
-    const QWidget* of = opener_ ? opener_->window() : nullptr;
-    QWindow* above = of && of != this ? of->windowHandle() : nullptr;
-    if (QWindow* own = windowHandle(); own && above && own->transientParent() != above)
+    QWindow* own = windowHandle();
+    QWidget* of = worksFor_.data();
+    if (!own || !of)
+        return;
+    if (QWindow* above = of->windowHandle(); above && own->transientParent() != above)
         own->setTransientParent(above);
+}
+
+bool FormWindow::event(QEvent* e) {
+    if (e->type() == QEvent::WinIdChange)
+        stayAboveOpener();
+    return QMainWindow::event(e);
 }
 
 namespace {
@@ -90,6 +206,51 @@ class ExposeWatch : public QObject {
     std::function<void()> exposed_;
 };
 
+xcb_connection_t* x11Connection() {
+    auto* x = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x ? x->connection() : nullptr;
+}
+
+// The frame the window manager has put around a window, once it has said so. On X11 it says so in
+// the window's _NET_FRAME_EXTENTS as it frames it; until then the toolkit works the frame out
+// from the window's place in the server's tree of windows, which while the window is being framed
+// gives nonsense (frames of negative width), and a window fitted to that stood past the screen's
+// bottom by its title bar once the true frame came. Elsewhere the toolkit's own frame, once it
+// has one.
+std::optional<QMargins> windowManagerFrame(const QWidget* w) {
+    QWindow* window = w->windowHandle();
+    if (!window || !window->handle())
+        return std::nullopt;
+    xcb_connection_t* c = x11Connection();
+    if (!c) {
+        const QRect f = w->frameGeometry(), g = w->geometry();
+        const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                         f.bottom() - g.bottom());
+        return m.isNull() ? std::nullopt : std::optional(m);
+    }
+    static const xcb_atom_t extents = [c] {
+        constexpr std::string_view name = "_NET_FRAME_EXTENTS";
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, name.size(), name.data()), nullptr),
+            &std::free);
+        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }();
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 0, static_cast<xcb_window_t>(w->winId()),
+                                                extents, XCB_ATOM_CARDINAL, 0, 4),
+                               nullptr),
+        &std::free);
+    if (!r || r->type != XCB_ATOM_CARDINAL || r->format != 32 ||
+        xcb_get_property_value_length(r.get()) != 16)
+        return std::nullopt;
+    // Left, right, top, bottom, in the screen's own pixels.
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
+    const qreal scale = window->devicePixelRatio();
+    auto logical = [scale](std::uint32_t n) { return qRound(n / scale); };
+    return QMargins(logical(v[0]), logical(v[2]), logical(v[1]), logical(v[3]));
+}
+
 } // namespace
 
 // Controls stand where the window's design puts them, at fixed places: on a screen too small for
@@ -98,7 +259,7 @@ void FormWindow::fitScreen() {
     const QRect area = availableScreenArea(this);
     if (area.isEmpty() || !isWindow())
         return;
-    const QSize room = area.size().shrunkBy(frameMargins(this)).expandedTo(QSize(1, 1));
+    const QSize room = area.size().shrunkBy(frameOrGuess()).expandedTo(QSize(1, 1));
     QSize fitted = size().boundedTo(room);
     if (fitted == size())
         return;
@@ -130,24 +291,38 @@ void FormWindow::fitScreen() {
     resize(fitted);
 }
 
-void FormWindow::keepOnScreen() {
-    // A window not yet shown has no frame yet: the opener's shows how large it will be.
-    QMargins m = frameMargins(this);
-    if (m.isNull() && opener_)
-        m = frameMargins(opener_->window());
-    const QRect area = availableScreenArea(opener_ ? opener_.data() : this);
-    move(area.isEmpty() ? *wanted_ : keptInside(QRect(*wanted_, size().grownBy(m)), area));
-    placedAt_ = pos();
+// A window not yet framed has no frame yet: on X11 the window it was placed from shows how large
+// its frame will be.
+QMargins FormWindow::frameOrGuess() const {
+    if (frame_)
+        return *frame_;
+    const QWidget* from = placedFrom_ ? placedFrom_->window() : worksFor_.data();
+    if (auto* f = qobject_cast<const FormWindow*>(from); f && f->frame_ && x11Connection())
+        return *f->frame_;
+    return QMargins();
 }
 
-void FormWindow::centreOnScreen() {
-    const QRect r = availableScreenArea(this);
-    if (r.isEmpty())
+// Where the frame goes, of the size given: at the place wanted or centred, kept on the screen.
+std::optional<QPoint> FormWindow::wantedFrameAt(const QSize& framed) const {
+    const QRect area = availableScreenArea(placedFrom_ ? placedFrom_.data() : this);
+    if (centred_) {
+        if (area.isEmpty())
+            return std::nullopt;
+        const QPoint centre(area.x() + (area.width() - framed.width()) / 2,
+                            area.y() + (area.height() - framed.height()) / 2);
+        return keptInside(QRect(centre, framed), area);
+    }
+    if (!wanted_)
+        return std::nullopt;
+    return area.isEmpty() ? *wanted_ : keptInside(QRect(*wanted_, framed), area);
+}
+
+void FormWindow::keepOnScreen() {
+    const std::optional<QPoint> at = wantedFrameAt(size().grownBy(frameOrGuess()));
+    if (!at)
         return;
-    const QSize sz = frameGeometry().size();
-    const QRect centred(r.x() + (r.width() - sz.width()) / 2,
-                        r.y() + (r.height() - sz.height()) / 2, sz.width(), sz.height());
-    move(keptInside(centred, r));
+    move(*at);
+    placedAt_ = pos();
 }
 
 void FormWindow::setBackColour(const QColor& c) {
@@ -274,8 +449,6 @@ void FormWindow::handFocusBack() {
 void FormWindow::heldDataChanged(unsigned) { closeWithoutAsking(); }
 
 void FormWindow::closeWith(QWidget* opener) {
-    if (!worksFor_)
-        worksFor_ = opener;
     if (!isOpenWindow(opener)) {
         closeWithoutAsking();
         return;
@@ -305,17 +478,17 @@ void FormWindow::showEvent(QShowEvent* e) {
     if (!shownOnce_) {
         shownOnce_ = true;
         fitCaptions(client_);
+        frame_ = windowManagerFrame(this);
         fitScreen();
         // The size may have changed since the window was placed (unless moved since).
-        if (wanted_ && pos() == placedAt_)
+        if (pos() == placedAt_)
             keepOnScreen();
-        frameKnown_ = !frameMargins(this).isNull();
         // A window framed around a client that stays put sends no move: its first exposure
         // is the first moment its frame is sure to be known.
-        if (!frameKnown_ && windowHandle()) {
+        if (!frame_ && windowHandle()) {
             QPointer<FormWindow> self(this);
             new ExposeWatch(windowHandle(), [self] {
-                if (self && !self->frameKnown_)
+                if (self && !self->frame_)
                     self->frameArrived();
             });
         }
@@ -327,13 +500,13 @@ void FormWindow::showEvent(QShowEvent* e) {
 
 void FormWindow::moveEvent(QMoveEvent* e) {
     QMainWindow::moveEvent(e);
-    if (shownOnce_ && !frameKnown_)
+    if (shownOnce_ && !frame_)
         frameArrived();
 }
 
 void FormWindow::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
-    if (shownOnce_ && !frameKnown_)
+    if (shownOnce_ && !frame_)
         frameArrived();
 }
 
@@ -350,17 +523,17 @@ QPoint placedOnceFramed(const QRect& client, const QMargins& frame, const QPoint
 }
 
 // On X11 the window manager frames a window only once it is shown, and a window placed before
-// then may stand with its client where its frame was meant to (the title bar above the
-// screen's top): placed again once the frame is known, frame included. Before then no one
-// can have dragged the window.
+// then may stand with its client where its frame was meant to (the title bar above the screen's
+// top): fitted and placed again once the window manager has said what the frame is, frame
+// included. Before then no one can have dragged the window.
 void FormWindow::frameArrived() {
-    const QMargins m = frameMargins(this);
-    if (m.isNull())
+    frame_ = windowManagerFrame(this);
+    if (!frame_)
         return;
-    frameKnown_ = true;
     fitScreen();
-    const QPoint to = placedOnceFramed(geometry(), m, placedAt_, wanted_,
-                                       availableScreenArea(this));
+    const std::optional<QPoint> wanted = wantedFrameAt(size().grownBy(*frame_));
+    const QPoint to =
+        placedOnceFramed(geometry(), *frame_, placedAt_, wanted, availableScreenArea(this));
     if (to != pos())
         move(to);
 }
@@ -369,12 +542,16 @@ static bool usable(const QWidget* w) {
     return w && w->isVisible() && w->isEnabled();
 }
 
-// The first Cancel the user can press now: a window may show a Cancel of its own only for a
-// step under way (creating a project), before its own Cancel.
+// The button Esc answers as when none was set: the first Cancel the user can press now (a window
+// may show a Cancel of its own only for a step under way, creating a project, before its own
+// Cancel), else the first Finished (a window whose work is done, its Cancel become Finished).
 static QPushButton* usableCancel(const QWidget* client) {
-    for (QPushButton* b : client->findChildren<QPushButton*>())
-        if (usable(b) && b->text().remove('&').trimmed().compare("Cancel", Qt::CaseInsensitive) == 0)
-            return b;
+    const QList<QPushButton*> buttons = client->findChildren<QPushButton*>();
+    for (const char* caption : {"Cancel", "Finished"})
+        for (QPushButton* b : buttons)
+            if (usable(b) &&
+                b->text().remove('&').trimmed().compare(caption, Qt::CaseInsensitive) == 0)
+                return b;
     return nullptr;
 }
 
@@ -408,6 +585,13 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
         }
     }
     QMainWindow::keyPressEvent(e);
+}
+
+// The chain follows the controls as they stand when Tab is pressed: a frame shown after the first
+// show (a result), a control enabled since, an option chosen since or none chosen.
+bool FormWindow::focusNextPrevChild(bool next) {
+    setReadingTabOrder(client_);
+    return QMainWindow::focusNextPrevChild(next);
 }
 
 void WindowRegistry::closeAll() {

@@ -5,7 +5,9 @@
 #include "screen_area.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
+#include <concepts>
 #include <functional>
 #include <map>
 #include <optional>
@@ -24,22 +26,42 @@ constexpr int TwipsPerPixel = 15;
 // Twips to logical pixels, halves to even.
 int px(int twips);
 
+// How a program's own first window is built (its main window, the launcher's splash): it works
+// for no other window.
+struct ProgramWindow {
+    explicit ProgramWindow() = default;
+};
+inline constexpr ProgramWindow programWindow{};
+
 class FormWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit FormWindow(QWidget* parent = nullptr);
+    // A window that works for another, its opener (the window of the widget given): the window
+    // manager is told so (its transient parent, WM_TRANSIENT_FOR on X11) from the moment its
+    // native window exists, and keeps it above the opener. What minimising one of them does is
+    // the window manager's to decide (openbox minimises the opener with every window that works
+    // for it). When it closes, the opener takes the focus back.
+    explicit FormWindow(QWidget& opener);
+    // An opener of a window class (not taken for a copy of it).
+    template <std::derived_from<QWidget> W>
+    explicit FormWindow(W& opener) : FormWindow(static_cast<QWidget&>(opener)) {}
+    explicit FormWindow(ProgramWindow);
     ~FormWindow() override;
+
+    // The window it works for: null for a program's own first window, and once that window has
+    // gone.
+    QWidget* opener() const { return worksFor_.data(); }
+    // A window left open by one opener for the next (see opener_link.h) works for that one from
+    // now on; the window manager hears of it when the window is next shown.
+    void worksFor(QWidget& opener);
 
     // The area that holds the controls, placed in twips.
     QWidget* client() const { return client_; }
     void setClientSizeTwips(int width, int height);
-    // Left and top at the opener's left and top plus the offsets (which may be negative),
-    // then moved as little as needed to lie wholly on the opener's screen, frame included. The
-    // window keeps to the screen again when first shown, once its size is final. It works for
-    // its opener and stays above the opener's window (its transient parent, which the window
-    // manager is told of), while remaining a window of its own that closes, moves, minimises
-    // and goes by itself; when it closes, the opener takes the focus back.
-    void placeFrom(const QWidget* opener, int dxTwips, int dyTwips);
+    // Left and top at the given window's left and top plus the offsets (which may be negative),
+    // then moved as little as needed to lie wholly on that window's screen, frame included. The
+    // window keeps to the screen again once its size is final and its frame known.
+    void placeFrom(const QWidget* from, int dxTwips, int dyTwips);
     void centreOnScreen();
     void setBackColour(const QColor& c);
     QColor backColour() const;
@@ -68,7 +90,7 @@ public:
     void unloadDuringLoad() { unloadDuringLoad_ = true; }
     bool unloadedDuringLoad() const { return unloadDuringLoad_; }
     // Esc clicks this button (an about box's OK, a dialog's Cancel). Without one, a button
-    // captioned "Cancel" answers Esc.
+    // captioned "Cancel" answers Esc, else one captioned "Finished".
     void setEscapeButton(QAbstractButton* b);
     // Esc closes a window that has no button for it.
     void setEscapeCloses() { escapeCloses_ = true; }
@@ -106,23 +128,30 @@ protected:
     // Esc answers as the escape button would; Enter clicks the focused button, else the
     // window's default button.
     void keyPressEvent(QKeyEvent* e) override;
+    // Tab goes through the controls as they stand when it is pressed (see taborder.h).
+    bool focusNextPrevChild(bool next) override;
+    bool event(QEvent* e) override;
 
   private:
     void keepOnScreen();
+    std::optional<QPoint> wantedFrameAt(const QSize& framed) const;
+    QMargins frameOrGuess() const;
     void frameArrived();
     void stayAboveOpener();
     void fitScreen();
     void handFocusBack();
 
     QWidget* client_;
-    QPointer<const QWidget> opener_;
-    QPointer<const QWidget> worksFor_; // the window it was placed from or closes with
-    QScrollArea* scroll_ = nullptr; // around the client while the screen is too small for it
-    std::optional<QPoint> wanted_; // where placeFrom puts the frame when there is room
-    QPoint placedAt_;
+    QPointer<const QWidget> placedFrom_;
+    QPointer<QWidget> worksFor_;     // the opener's window
+    QObject* openerWatch_ = nullptr; // hears the opener's window get its native window
+    QScrollArea* scroll_ = nullptr;  // around the client while the screen is too small for it
+    std::optional<QPoint> wanted_;   // where placeFrom puts the frame when there is room
+    bool centred_ = false;
+    QPoint placedAt_;               // where the last placement put the window
+    std::optional<QMargins> frame_; // the window manager's frame, once it has said
     QPointer<QAbstractButton> escape_;
     bool shownOnce_ = false;
-    bool frameKnown_ = false; // the frame was known once the window was shown
     bool escapeCloses_ = false;
     bool force_ = false;
     bool unloadDuringLoad_ = false;

@@ -26,7 +26,8 @@ QString qs(const std::string& s) {
 
 } // namespace
 
-frmConvertMain::frmConvertMain(CalState& state, MainView& main) : st_(state), main_(main) {
+frmConvertMain::frmConvertMain(CalState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmConvertMain");
     // The estimates and their columns describe the survey as loaded when it opened; it reads
     // the signal values when it converts.
@@ -268,6 +269,7 @@ void frmConvertMain::Command1_Click() {
     }
     PrdFileName = *chosen;
     Command2->setVisible(true);
+    forms::focusNextStep(Command2);
 }
 
 void frmConvertMain::Command2_Click() {

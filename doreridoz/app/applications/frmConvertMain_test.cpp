@@ -385,6 +385,7 @@ TEST_F(Convert, SavingThePredictionFile) {
     tp.dialogs.answerFile(bad);
     w->Command1_Click();
     EXPECT_TRUE(w->Command2->isVisibleTo(w));
+    EXPECT_EQ(w->focusWidget(), w->Command2) << "a name chosen, saving is the next step";
     tp.dialogs.clear();
     w->Command2_Click();
     ASSERT_EQ(tp.dialogs.messages().size(), 1u);

@@ -34,7 +34,7 @@ constexpr int BoxTop[8] = {660, 1050, 1440, 1830, 2430, 2820, 3210, 3600};
 } // namespace
 
 frmMeanShift::frmMeanShift(CalState& state, MainView& main, RegressionHub& hub)
-    : st_(state), main_(main), hub_(hub) {
+    : forms::FormWindow(*hub.openerWidget()), st_(state), main_(main), hub_(hub) {
     setObjectName("frmMeanShift");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);
@@ -254,6 +254,8 @@ void frmMeanShift::cmdSpecify_Click() {
     const auto chosen = pickCopyName(st_, hub_.OutDir, "ASCII text files (*.txt)|*.txt");
     SaveName = chosen.value_or(rt::Path{});
     cmdSave->setVisible(chosen.has_value());
+    if (chosen)
+        forms::focusNextStep(cmdSave);
 }
 
 void frmMeanShift::cmdSave_Click() {

@@ -200,6 +200,7 @@ TEST_F(Shift, CalculateWritesTheReportAndSavesACopy) {
     tp.dialogs.answerFile(dir.path() / "missing" / "tests.txt");
     w->cmdSpecify_Click();
     ASSERT_TRUE(shown(w->cmdSave, w));
+    EXPECT_EQ(w->focusWidget(), w->cmdSave) << "a name chosen, saving is the next step";
     tp.dialogs.clear();
     w->cmdSave_Click();
     EXPECT_EQ(texts(), std::vector<std::string>{"Path not found"});

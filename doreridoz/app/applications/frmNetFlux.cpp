@@ -26,7 +26,7 @@ constexpr const char* Title = "TAVO-Doreridoz";
 } // namespace
 
 frmNetFlux::frmNetFlux(CalState& state, MainView& main, RegressionHub& hub)
-    : st_(state), main_(main), hub_(hub) {
+    : forms::FormWindow(*hub.openerWidget()), st_(state), main_(main), hub_(hub) {
     setObjectName("frmNetFlux");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);
@@ -378,6 +378,8 @@ void frmNetFlux::Command7_Click() {
     OutFileName =
         pickCopyName(st_, hub_.OutDir, "ASCII text files (*.txt)|*.txt").value_or(rt::Path{});
     Command8->setVisible(!OutFileName.empty());
+    if (!OutFileName.empty())
+        forms::focusNextStep(Command8);
 }
 
 void frmNetFlux::Command8_Click() {

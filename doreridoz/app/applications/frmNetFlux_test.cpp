@@ -326,6 +326,7 @@ TEST_F(NF, CalculationReportsSavesAndMarksTheHub) {
     tp.dialogs.answerFile(dir.path() / "missing" / "flux.txt");
     w->Command7_Click();
     ASSERT_TRUE(shown(w->Command8, w));
+    EXPECT_EQ(w->focusWidget(), w->Command8) << "a name chosen, saving is the next step";
     // "no" hides the name button but keeps Save File.
     w->Option1->select();
     EXPECT_FALSE(shown(w->Command7, w));

@@ -37,9 +37,8 @@ void showValue(forms::TextBox* t, const QString& text, int colour, bool locked) 
 
 } // namespace
 
-frmSaltTol::frmSaltTol(CalState& state, MainView& main, RegressionHub& hub,
-                       frmYieldLoss& yieldLoss)
-    : st_(state), main_(main), hub_(hub), yl_(yieldLoss) {
+frmSaltTol::frmSaltTol(CalState& state, MainView& main, RegressionHub& hub, frmYieldLoss& yieldLoss)
+    : forms::FormWindow(yieldLoss), st_(state), main_(main), hub_(hub), yl_(yieldLoss) {
     setObjectName("frmSaltTol");
     // It hands its crop to the yield loss window, and closes with it. A window being deleted
     // is not told that this one closed.
@@ -91,6 +90,7 @@ frmSaltTol::frmSaltTol(CalState& state, MainView& main, RegressionHub& hub,
     }
 
     Command2 = place(new QPushButton("OK"), "Command2", 120, 5400, 1800, 420);
+    Command2->setDefault(true); // Enter accepts what the window shows
     Command2->setToolTip(" invoke the above specified salt tolerance options ");
     Command1 = place(new QPushButton("Cancel"), "Command1", 2100, 5400, 1800, 420);
     Command1->setToolTip(" exit without invoking any salt tolerance options ");

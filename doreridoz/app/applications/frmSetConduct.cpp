@@ -31,7 +31,7 @@ std::optional<double> number(const forms::TextBox* t) {
 } // namespace
 
 frmSetConduct::frmSetConduct(CalState& state, MainView& main, frmConvertMain& conv)
-    : st_(state), main_(main), conv_(conv) {
+    : forms::FormWindow(conv), st_(state), main_(main), conv_(conv) {
     setObjectName("frmSetConduct");
     // It writes its parameters into the conversion window.
     closeWith(&conv);
@@ -108,6 +108,7 @@ frmSetConduct::frmSetConduct(CalState& state, MainView& main, frmConvertMain& co
                      Frame5);
 
     Command1 = place(new QPushButton("OK"), "Command1", 120, 5820, 1320, 435);
+    Command1->setDefault(true); // Enter accepts what the window shows
     Command1->setToolTip(" invoke the above specified conductivity factors ");
     Command2 = place(new QPushButton("Cancel"), "Command2", 1560, 5820, 1320, 435);
     Command2->setToolTip(" exit without invoking any conductivity factors ");

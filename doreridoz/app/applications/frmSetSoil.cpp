@@ -23,7 +23,7 @@ QString qs(const std::string& s) {
 } // namespace
 
 frmSetSoil::frmSetSoil(CalState& state, MainView& main, frmConvertMain& conv)
-    : st_(state), main_(main), conv_(conv) {
+    : forms::FormWindow(conv), st_(state), main_(main), conv_(conv) {
     setObjectName("frmSetSoil");
     // It writes its parameters into the conversion window.
     closeWith(&conv);
@@ -79,6 +79,7 @@ frmSetSoil::frmSetSoil(CalState& state, MainView& main, frmConvertMain& conv)
     Label1 = place(new QLabel("% H2o | FC"), "Label1", 5040, 450, 1020, 255, Frame3);
 
     Command1 = place(new QPushButton("OK"), "Command1", 120, 4320, 1320, 435);
+    Command1->setDefault(true); // Enter accepts what the window shows
     Command1->setToolTip(" invoke the above specified soil factors ");
     Command2 = place(new QPushButton("Cancel"), "Command2", 1560, 4320, 1320, 435);
     Command2->setToolTip(" exit without invoking any soil factors ");

@@ -38,7 +38,7 @@ QByteArray indexed(const char* name, int i) {
 } // namespace
 
 frmWHC::frmWHC(CalState& state, MainView& main, RegressionHub& hub)
-    : st_(state), main_(main), hub_(hub) {
+    : forms::FormWindow(*hub.openerWidget()), st_(state), main_(main), hub_(hub) {
     setObjectName("frmWHC");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);
@@ -412,11 +412,15 @@ void frmWHC::cmdSpec1_Click() {
     const auto chosen = pickCopyName(st_, hub_.OutDir, "ASCII text files (*.txt)|*.txt");
     StatsOutFile = chosen.value_or(rt::Path{});
     cmdSave1->setVisible(chosen.has_value());
+    if (chosen)
+        forms::focusNextStep(cmdSave1);
 }
 void frmWHC::cmdSpec2_Click() {
     const auto chosen = pickCopyName(st_, hub_.OutDir, "TAVO-Lorvane prd file (*.prd)|*.prd");
     PrdOutFile = chosen.value_or(rt::Path{});
     cmdSave2->setVisible(chosen.has_value());
+    if (chosen)
+        forms::focusNextStep(cmdSave2);
 }
 
 void frmWHC::cmdSave1_Click() {

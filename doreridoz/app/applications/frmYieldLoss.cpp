@@ -30,7 +30,7 @@ QByteArray indexed(const char* name, int i) {
 } // namespace
 
 frmYieldLoss::frmYieldLoss(CalState& state, MainView& main, RegressionHub& hub)
-    : st_(state), main_(main), hub_(hub) {
+    : forms::FormWindow(*hub.openerWidget()), st_(state), main_(main), hub_(hub) {
     setObjectName("frmYieldLoss");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);
@@ -303,6 +303,8 @@ void frmYieldLoss::chooseSaveName(const char* filter, rt::Path& name, QPushButto
     // A cancelled dialog leaves no name, so Save File cannot copy to an earlier or empty one.
     name = pickCopyName(st_, hub_.OutDir, filter, name.filename().string()).value_or(rt::Path{});
     save->setVisible(!name.empty());
+    if (!name.empty())
+        forms::focusNextStep(save);
 }
 
 void frmYieldLoss::cmdSpec1_Click() {

@@ -397,6 +397,7 @@ TEST_F(YL, SavedCopiesOnlyAfterASuccessfulCopy) {
     tp.dialogs.answerFile(dir.path() / "missing" / "yl.prd");
     w->cmdSpec2_Click();
     EXPECT_TRUE(shown(w->cmdSave2, w));
+    EXPECT_EQ(w->focusWidget(), w->cmdSave2) << "a name chosen, saving is the next step";
     tp.dialogs.clear();
     w->cmdSave2_Click();
     ASSERT_EQ(tp.dialogs.messages().size(), 1u);

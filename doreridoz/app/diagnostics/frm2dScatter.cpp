@@ -13,7 +13,7 @@
 namespace doreridoz {
 
 frm2dScatter::frm2dScatter(CalState& state, MainView& main, frmScatterMain& display)
-    : st_(state), main_(main), display_(display) {
+    : forms::FormWindow(display), st_(state), main_(main), display_(display) {
     setObjectName("frm2dScatter");
     // It hands its choices to the display window.
     closeWith(&display);

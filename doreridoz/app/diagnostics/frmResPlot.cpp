@@ -30,8 +30,8 @@ constexpr const char* NoPoint = "No Point Selected";
 
 } // namespace
 
-frmResPlot::frmResPlot(CalState& state, MainView& main, ResPlotFeed feed)
-    : st_(state), main_(main), feed_(std::move(feed)) {
+frmResPlot::frmResPlot(CalState& state, MainView& main, QWidget& opener, ResPlotFeed feed)
+    : forms::FormWindow(opener), st_(state), main_(main), feed_(std::move(feed)) {
     setObjectName("frmResPlot");
     // The feed copies the calibration as it was fitted.
     holdData(Calibration);

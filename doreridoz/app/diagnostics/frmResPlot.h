@@ -40,7 +40,7 @@ struct ResPlotFeed {
 class frmResPlot : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmResPlot(CalState& state, MainView& main, ResPlotFeed feed);
+    frmResPlot(CalState& state, MainView& main, QWidget& opener, ResPlotFeed feed);
     void formLoad() override;
 
     // A fresh feed from the hub: the site list is refilled and the depth kept within it; the

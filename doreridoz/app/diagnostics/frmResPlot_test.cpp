@@ -52,7 +52,8 @@ struct ResPlot : doreridoz::testing::Program {
     frmResPlot* w = nullptr;
     void SetUp() override { start(); }
     void open(ResPlotFeed f = feed()) {
-        w = st.windows.show<frmResPlot>([&] { return new frmResPlot(st, *main, std::move(f)); });
+        w = st.windows.show<frmResPlot>(
+            [&] { return new frmResPlot(st, *main, *main, std::move(f)); });
         ASSERT_NE(w, nullptr);
     }
     bool shown(const QWidget* c) const { return c->isVisibleTo(w); }

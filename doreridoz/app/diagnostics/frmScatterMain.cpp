@@ -21,8 +21,8 @@ namespace doreridoz {
 using diagnostics::Strat;
 using forms::ChartAxis;
 
-frmScatterMain::frmScatterMain(CalState& state, MainView& main, ScatterFeed feed)
-    : st_(state), main_(main), feed_(std::move(feed)) {
+frmScatterMain::frmScatterMain(CalState& state, MainView& main, QWidget& opener, ScatterFeed feed)
+    : forms::FormWindow(opener), st_(state), main_(main), feed_(std::move(feed)) {
     setObjectName("frmScatterMain");
     // The feed is a copy of the fit as it was.
     holdData(Calibration);

@@ -41,7 +41,7 @@ struct ScatterFeed {
 class frmScatterMain : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmScatterMain(CalState& state, MainView& main, ScatterFeed feed);
+    frmScatterMain(CalState& state, MainView& main, QWidget& opener, ScatterFeed feed);
     void formLoad() override;
 
     // A fresh feed from the hub: the counts go with it, so no plot is drawn from counts that

@@ -44,7 +44,7 @@ struct Scatter : doreridoz::testing::MergedHub {
 
     void open(ScatterFeed f) {
         w = st.windows.show<frmScatterMain>(
-            [&] { return new frmScatterMain(st, *main, std::move(f)); });
+            [&] { return new frmScatterMain(st, *main, *main, std::move(f)); });
         ASSERT_NE(w, nullptr);
     }
     frm2dScatter* specify() {

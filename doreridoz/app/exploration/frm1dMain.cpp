@@ -82,7 +82,7 @@ void label(forms::Chart& c, const std::string& header, const exploration::Profil
 } // namespace
 
 frm1dMain::frm1dMain(CalState& state, MainView& main)
-    : st_(state), main_(main), plot_(state.profilePlot) {
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main), plot_(state.profilePlot) {
     setObjectName("frm1dMain");
     // The plot counts and vectors describe the profile data as loaded when it opened.
     holdData(Profile);

@@ -27,7 +27,7 @@ std::string columnText(const std::vector<std::string>& texts, int column) {
 } // namespace
 
 frm1dPro::frm1dPro(CalState& state, MainView& main, frm1dMain& plot)
-    : st_(state), main_(main), window_(plot) {
+    : forms::FormWindow(plot), st_(state), main_(main), window_(plot) {
     setObjectName("frm1dPro");
     // It writes its choices into the plot window.
     closeWith(&plot);

@@ -22,7 +22,8 @@ constexpr const char* Patterns[5] = {"0.0", "0.00", "0.000", "0.0000", "0.00000"
 constexpr const char* OptNames[5] = {"opt1", "opt2", "opt3", "opt4", "opt5"};
 } // namespace
 
-frmCoordStats::frmCoordStats(CalState& state, MainView& main) : st_(state), main_(main) {
+frmCoordStats::frmCoordStats(CalState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmCoordStats");
     setWindowTitle("X,Y Field Coordinate Statistics");
 
@@ -206,6 +207,8 @@ void frmCoordStats::cmdFName_Click() {
     OutFileName = pickReportCopy(
         st_, rt::joinPath(st_.appDir, "\\data\\" + st_.surveyInfo.project));
     cmdFSave->setEnabled(!OutFileName.empty());
+    if (!OutFileName.empty())
+        forms::focusNextStep(cmdFSave);
 }
 
 void frmCoordStats::cmdFSave_Click() {

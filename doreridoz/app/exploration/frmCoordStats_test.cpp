@@ -119,6 +119,7 @@ TEST_F(CoordStats, GridHasSectionOneOnlyAndSavingReportsFailures) {
     const rt::Path bad = dir.path() / "absent" / "out.txt";
     tp.dialogs.answerFile(bad);
     w->cmdFName_Click();
+    EXPECT_EQ(w->focusWidget(), w->cmdFSave) << "a name chosen, saving is the next step";
     tp.dialogs.clear();
     w->cmdFSave_Click();
     ASSERT_EQ(tp.dialogs.messages().size(), 1u);

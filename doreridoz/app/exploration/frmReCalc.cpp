@@ -28,7 +28,8 @@ QString threeDecimals(double v) {
 
 } // namespace
 
-frmReCalc::frmReCalc(CalState& state, MainView& main) : st_(state), main_(main) {
+frmReCalc::frmReCalc(CalState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmReCalc");
     setWindowTitle("Signal Transformation / PC Recalculation");
 

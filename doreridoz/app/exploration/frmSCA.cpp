@@ -35,7 +35,8 @@ QString num(double v) {
 
 } // namespace
 
-frmSCA::frmSCA(CalState& state, MainView& main) : st_(state), main_(main) {
+frmSCA::frmSCA(CalState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmSCA");
     // The window holds its own copy of the profile's counts and values.
     holdData(Profile);

@@ -56,7 +56,8 @@ void viewReport(CalState& st, const rt::Path& report) {
     forms::startEditorOnOwnFile(st.platform.processes, st.dialogs(), st.textEditor, report, Title);
 }
 
-frmSigStats::frmSigStats(CalState& state, MainView& main) : st_(state), main_(main) {
+frmSigStats::frmSigStats(CalState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmSigStats");
     setWindowTitle("Basic Signal Data Statistics");
 
@@ -240,6 +241,8 @@ void frmSigStats::cmdFName_Click() {
     OutFileName =
         pickReportCopy(st_, rt::joinPath(st_.appDir, "\\data\\" + st_.surveyInfo.project));
     cmdFSave->setEnabled(!OutFileName.empty());
+    if (!OutFileName.empty())
+        forms::focusNextStep(cmdFSave);
 }
 
 void frmSigStats::cmdFSave_Click() {

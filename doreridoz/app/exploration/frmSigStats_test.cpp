@@ -155,6 +155,7 @@ TEST_F(SigStats, CalculateWritesTheReportThenViewAndSave) {
     tp.dialogs.answerFile(bad);
     w->cmdFName_Click();
     EXPECT_TRUE(w->cmdFSave->isEnabled());
+    EXPECT_EQ(w->focusWidget(), w->cmdFSave) << "a name chosen, saving is the next step";
     tp.dialogs.clear();
     w->cmdFSave_Click();
     const auto msgs = tp.dialogs.messages();

@@ -36,8 +36,8 @@ common::HistFormSetup surveyHistogramSetup(CalState& st) {
     return s;
 }
 
-frmCalSigCorrStruct::frmCalSigCorrStruct(CalState& st)
-    : common::frmSigCorrStruct(st, {700, 500, true, "85", {}}), st_(st) {
+frmCalSigCorrStruct::frmCalSigCorrStruct(CalState& st, QWidget& opener)
+    : common::frmSigCorrStruct(st, {700, 500, true, "85", {}}, opener), st_(st) {
     setup_.points = [this]() -> std::optional<common::CorrelationPoints> {
         if (cols_.s2 == 0)
             return std::nullopt;

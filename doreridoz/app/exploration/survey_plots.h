@@ -16,7 +16,7 @@ common::HistFormSetup surveyHistogramSetup(CalState& st);
 class frmCalSigCorrStruct : public common::frmSigCorrStruct {
     Q_OBJECT
   public:
-    explicit frmCalSigCorrStruct(CalState& st);
+    frmCalSigCorrStruct(CalState& st, QWidget& opener);
     void formLoad() override;
 
   private:

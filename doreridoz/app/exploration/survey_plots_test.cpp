@@ -165,7 +165,7 @@ TEST_F(SurveyPlots, OneSignalCorrelationWarnsOnceAndNeverDraws) {
     auto* w = st.windows.show<frmCalSigCorrStruct>([&] {
         st.surveyInfo.signalCount = 1;
         main->ShowSurveyInfo();
-        return new frmCalSigCorrStruct(st);
+        return new frmCalSigCorrStruct(st, *main);
     });
     ASSERT_NE(w, nullptr);
     expectOnlyMessage("Error!  Only 1 signal column detected!  Plotting routine aborted!", false);

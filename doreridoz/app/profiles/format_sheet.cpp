@@ -12,7 +12,8 @@ namespace doreridoz {
 
 FormatSheet::FormatSheet(CalState& state, MainView& main, frmProCompFile& importer,
                          const char* caller, const char* helpTopic)
-    : st_(state), main_(main), importer_(importer), caller_(caller), helpTopic_(helpTopic) {
+    : forms::FormWindow(importer), st_(state), main_(main), importer_(importer), caller_(caller),
+      helpTopic_(helpTopic) {
     closeWith(&importer);
 }
 
@@ -73,7 +74,7 @@ void FormatSheet::Command2_Click() {
 
 void FormatSheet::Command3_Click() {
     AssignLabelsUnits();
-    frmColFormat::showFor(st_, main_, caller_);
+    frmColFormat::showFor(st_, main_, *this, caller_);
 }
 
 void FormatSheet::CHelp_Click() {

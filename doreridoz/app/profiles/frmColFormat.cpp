@@ -68,8 +68,8 @@ std::vector<PageLine> columnFormatPage(const ColumnLayout& l) {
     return page;
 }
 
-frmColFormat::frmColFormat(CalState& state, MainView& main, std::string caller)
-    : st_(state), main_(main), caller_(std::move(caller)) {
+frmColFormat::frmColFormat(CalState& state, MainView& main, QWidget& opener, std::string caller)
+    : forms::FormWindow(opener), st_(state), main_(main), caller_(std::move(caller)) {
     setObjectName("frmColFormat");
     Page = place(new forms::PictureBox, "Page", 0, 0, 5295, 6015);
     Command1 = place(new QPushButton("OK"), "Command1", 1920, 5400, 1455, 375);
@@ -77,11 +77,12 @@ frmColFormat::frmColFormat(CalState& state, MainView& main, std::string caller)
     connect(Command1, &QPushButton::clicked, this, &frmColFormat::Command1_Click);
 }
 
-frmColFormat* frmColFormat::showFor(CalState& state, MainView& main, const std::string& caller) {
+frmColFormat* frmColFormat::showFor(CalState& state, MainView& main, QWidget& opener,
+                                    const std::string& caller) {
     if (frmColFormat* open = state.windows.find<frmColFormat>(); open && open->caller() != caller)
         open->close();
     return state.windows.show<frmColFormat>(
-        [&state, &main, &caller] { return new frmColFormat(state, main, caller); });
+        [&] { return new frmColFormat(state, main, opener, caller); });
 }
 
 bool frmColFormat::layoutFor(const std::string& caller, ColumnLayout& l) const {

@@ -55,10 +55,11 @@ class frmColFormat : public forms::FormWindow {
   public:
     // caller names the layout: "vuze" or "generic", the pending layout of that format sheet;
     // "m-pro", the loaded profile's.
-    frmColFormat(CalState& state, MainView& main, std::string caller);
+    frmColFormat(CalState& state, MainView& main, QWidget& opener, std::string caller);
     // Shows the page of this caller's layout: one already open on it comes forward as it was
     // drawn, one open on another layout closes first.
-    static frmColFormat* showFor(CalState& state, MainView& main, const std::string& caller);
+    static frmColFormat* showFor(CalState& state, MainView& main, QWidget& opener,
+                                 const std::string& caller);
     void formLoad() override;
     const std::string& caller() const { return caller_; }
     void Command1_Click();

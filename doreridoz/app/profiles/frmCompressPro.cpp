@@ -27,7 +27,8 @@ std::vector<std::string> texts(const std::array<forms::TextBox*, 6>& boxes, int 
 }
 } // namespace
 
-frmCompressPro::frmCompressPro(CalState& state, MainView& main) : st_(state), main_(main) {
+frmCompressPro::frmCompressPro(CalState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmCompressPro");
     // It lays out its weights for the depth count it opened on; the sites and values it reads
     // when it compresses.
@@ -286,6 +287,8 @@ void frmCompressPro::cmdSpecName_Click() {
     const std::optional<rt::Path> chosen = pickProfileOutput(st_);
     OutPath = chosen.value_or(rt::Path{});
     cmdFSave->setVisible(chosen.has_value());
+    if (chosen)
+        forms::focusNextStep(cmdFSave);
 }
 
 void frmCompressPro::cmdFSave_Click() {

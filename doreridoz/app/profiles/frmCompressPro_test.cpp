@@ -282,6 +282,7 @@ TEST_F(CompressPro, SavingWritesTheCompressedDataAndAFailureChangesNothing) {
     EXPECT_EQ(tp.dialogs.shown.back().kind, "save");
     EXPECT_EQ(tp.dialogs.shown.back().file.folder, project());
     EXPECT_TRUE(shown(w->cmdFSave));
+    EXPECT_EQ(w->focusWidget(), w->cmdFSave) << "a name chosen, saving is the next step";
     tp.dialogs.clear();
     w->cmdFSave_Click();
     ASSERT_EQ(tp.dialogs.messages().size(), 1u);
@@ -322,7 +323,7 @@ TEST_F(CompressPro, ACompressionClosesTheRemovalAndEditingWindows) {
     open(6, 3);
     main->mnuProDelete_Click();
     ASSERT_NE(st.windows.find<frmRemoveSite>(), nullptr);
-    st.windows.show<frmDataEdit>([this] { return new frmDataEdit(st, *main); });
+    st.windows.show<frmDataEdit>([this] { return new frmDataEdit(st, *main, *main); });
     ASSERT_NE(st.windows.find<frmDataEdit>(), nullptr);
     compress();
     EXPECT_EQ(st.windows.find<frmRemoveSite>(), nullptr);

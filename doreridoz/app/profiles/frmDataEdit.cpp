@@ -25,7 +25,8 @@ constexpr const char* CancelTip = " exit without editing any data ";
 constexpr const char* FinishedTip = " return to the Summarize / Edit / Save Profile Data window ";
 } // namespace
 
-frmDataEdit::frmDataEdit(CalState& state, MainView& main) : st_(state), main_(main) {
+frmDataEdit::frmDataEdit(CalState& state, MainView& main, QWidget& opener)
+    : forms::FormWindow(opener), st_(state), main_(main) {
     setObjectName("frmDataEdit");
     // It pages by the row and column counts of the profile it opened on and shows its values.
     holdData(Profile);

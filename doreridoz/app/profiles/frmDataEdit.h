@@ -25,7 +25,7 @@ class MainView;
 class frmDataEdit : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmDataEdit(CalState& state, MainView& main);
+    frmDataEdit(CalState& state, MainView& main, QWidget& opener);
     void formLoad() override;
 
     void Edit1();

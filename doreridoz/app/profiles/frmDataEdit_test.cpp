@@ -38,7 +38,7 @@ struct DataEdit : doreridoz::testing::Program {
     }
     void open(int sites, int depths) {
         load(profile(sites, depths), sites, depths);
-        w = st.windows.show<frmDataEdit>([this] { return new frmDataEdit(st, *main); });
+        w = st.windows.show<frmDataEdit>([this] { return new frmDataEdit(st, *main, *main); });
         ASSERT_NE(w, nullptr);
     }
     bool shown(const QWidget* c) const { return c->isVisibleTo(w); }
@@ -330,7 +330,7 @@ TEST_F(DataEdit, CountsBeyondTheDataAreNeverPagedTo) {
     load(profile(2, 2), 3, 2);
     st.profileInfo.columns = 4;
     main->ShowProfileInfo();
-    w = st.windows.show<frmDataEdit>([this] { return new frmDataEdit(st, *main); });
+    w = st.windows.show<frmDataEdit>([this] { return new frmDataEdit(st, *main, *main); });
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->rowCount(), 4);
     w->Check1->setChecked(true);

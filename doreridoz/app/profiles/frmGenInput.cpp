@@ -61,6 +61,7 @@ frmGenInput::frmGenInput(CalState& state, MainView& main, frmProCompFile& import
     }
 
     Command1 = place(new QPushButton("OK"), "Command1", 840, 6840, 1380, 420);
+    Command1->setDefault(true); // Enter accepts what the window shows
     Command1->setToolTip("accept the currently specified format info");
     Command2 = place(new QPushButton("Cancel"), "Command2", 2400, 6840, 1380, 420);
     Command2->setToolTip("exit without defining any file format info");

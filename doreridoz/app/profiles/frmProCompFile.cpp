@@ -20,7 +20,8 @@ namespace {
 constexpr const char* Title = "TAVO-Doreridoz";
 } // namespace
 
-frmProCompFile::frmProCompFile(CalState& state, MainView& main) : st_(state), main_(main) {
+frmProCompFile::frmProCompFile(CalState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmProCompFile");
     setWindowTitle("Profile Data File Import Window");
 
@@ -80,6 +81,7 @@ frmProCompFile::frmProCompFile(CalState& state, MainView& main) : st_(state), ma
     ComBrowse = place(new QPushButton("Browse"), "ComBrowse", 7920, 4890, 1200, 375);
     ComBrowse->setToolTip(" open up the file browser window ");
     Command6 = place(new QPushButton("OK"), "Command6", 2640, 5370, 1380, 420);
+    Command6->setDefault(true); // Enter accepts what the window shows
     Command6->setToolTip(" open and import the specified data file ");
     Command7 = place(new QPushButton("Cancel"), "Command7", 4200, 5370, 1380, 420);
     Command7->setToolTip(" exit without importing any data ");

@@ -41,7 +41,7 @@ struct ImportWindow : doreridoz::testing::ProfileImport {
         loadProfile(big, 8, 3, ProfileType::Generic);
         main->mnuProDelete_Click();
         main->mnuProCompress_Click();
-        st.windows.show<frmDataEdit>([this] { return new frmDataEdit(st, *main); });
+        st.windows.show<frmDataEdit>([this] { return new frmDataEdit(st, *main, *main); });
         ASSERT_NE(st.windows.find<frmDataEdit>(), nullptr);
         ASSERT_NE(st.windows.find<frmRemoveSite>(), nullptr);
         ASSERT_NE(st.windows.find<frmCompressPro>(), nullptr);

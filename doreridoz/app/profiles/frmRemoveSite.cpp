@@ -54,7 +54,8 @@ bool saveProfileAs(CalState& st, MainView& main, const rt::Path& path) {
     return true;
 }
 
-frmRemoveSite::frmRemoveSite(CalState& state, MainView& main) : st_(state), main_(main) {
+frmRemoveSite::frmRemoveSite(CalState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmRemoveSite");
     // It lists the sites of the profile it opened on, by its depth count, and removes them.
     holdData(Profile);
@@ -159,6 +160,8 @@ void frmRemoveSite::cmdSpecName_Click() {
     const std::optional<rt::Path> chosen = pickProfileOutput(st_);
     OutPath = chosen.value_or(rt::Path{});
     cmdFSave->setVisible(chosen.has_value());
+    if (chosen)
+        forms::focusNextStep(cmdFSave);
 }
 
 void frmRemoveSite::cmdFSave_Click() {

@@ -185,6 +185,7 @@ TEST_F(RemoveSite, SavedFileMatchesTheHandMadeOne) {
     tp.dialogs.clear();
     tp.dialogs.answerFile(out);
     w->cmdSpecName_Click();
+    EXPECT_EQ(w->focusWidget(), w->cmdFSave) << "a name chosen, saving is the next step";
     ASSERT_EQ(tp.dialogs.shown.size(), 1u);
     EXPECT_EQ(tp.dialogs.shown[0].kind, "save"); // asks before replacing a file
     EXPECT_EQ(tp.dialogs.shown[0].file.filter, "Profile Files (*.pro)|*.pro");
@@ -279,7 +280,7 @@ TEST_F(RemoveSite, ACancelledDialogHidesSaveAndForgetsTheEarlierName) {
 // end of the smaller data. The removal closes it.
 TEST_F(RemoveSite, ARemovalClosesAnOpenEditingWindowButNotTheCompressionWindow) {
     open(7, 2);
-    auto* edit = st.windows.show<frmDataEdit>([this] { return new frmDataEdit(st, *main); });
+    auto* edit = st.windows.show<frmDataEdit>([this] { return new frmDataEdit(st, *main, *main); });
     ASSERT_NE(edit, nullptr);
     main->mnuProCompress_Click();
     ASSERT_NE(st.windows.find<frmCompressPro>(), nullptr);

@@ -29,7 +29,8 @@ QString fixed(double v, int decimals) {
 }
 } // namespace
 
-frmSummarize::frmSummarize(CalState& state, MainView& main) : st_(state), main_(main) {
+frmSummarize::frmSummarize(CalState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmSummarize");
     // It offers the conversions of the profile it opened on, for its depth count; it reads the
     // values when it computes, so the edits made from it leave it open (heldDataChanged).
@@ -403,7 +404,7 @@ void frmSummarize::Command3_Click() {
     st_.ProValidated = false;
     st_.ProSummarized = false;
     st_.SumSource = "pro";
-    st_.windows.show<frmDataEdit>([this] { return new frmDataEdit(st_, main_); });
+    st_.windows.show<frmDataEdit>([this] { return new frmDataEdit(st_, main_, *this); });
 }
 
 void frmSummarize::Command4_Click() {
@@ -416,6 +417,8 @@ void frmSummarize::Command4_Click() {
     const std::optional<rt::Path> chosen = st_.dialogs().saveFile(opts);
     ProOutName = chosen ? *chosen : rt::Path{};
     Command6->setVisible(chosen.has_value());
+    if (chosen)
+        forms::focusNextStep(Command6);
 }
 
 void frmSummarize::Command6_Click() {

@@ -140,6 +140,7 @@ TEST_F(Summary, CleanValidationConvertsWritesTheReportAndSavesThroughTheDialog) 
     const rt::Path out = project() / "cores.pro";
     tp.dialogs.answerFile(out);
     w->Command4_Click();
+    EXPECT_EQ(w->focusWidget(), w->Command6) << "a name chosen, saving is the next step";
     ASSERT_FALSE(tp.dialogs.shown.empty());
     const forms::FileDialogOptions& opts = tp.dialogs.shown.back().file;
     EXPECT_EQ(tp.dialogs.shown.back().kind, "save");

@@ -133,6 +133,7 @@ frmVUZEInput::frmVUZEInput(CalState& state, MainView& main, frmProCompFile& impo
         RowCaption[c] = nullptr;
 
     Command1 = place(new QPushButton("OK"), "Command1", 1200, 7890, 1380, 420);
+    Command1->setDefault(true); // Enter accepts what the window shows
     Command1->setToolTip("accept the currently specified format info");
     Command2 = place(new QPushButton("Cancel"), "Command2", 2760, 7890, 1380, 420);
     Command2->setToolTip("exit without defining any file format info");

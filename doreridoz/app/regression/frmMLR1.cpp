@@ -49,7 +49,8 @@ void setStatus(QLabel* l, bool yes) {
 
 } // namespace
 
-frmMLR1::frmMLR1(CalState& state, MainView& main) : st_(state), main_(main) {
+frmMLR1::frmMLR1(CalState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmMLR1");
     // Its merge and everything built on it come from the survey and the profile.
     holdData(Survey | Profile);
@@ -385,8 +386,9 @@ void frmMLR1::mnusubResPlots_Click() {
         tie(mnusubResPlots, open);
         return;
     }
-    openFrom<frmResPlot>(mnusubResPlots,
-                         [this, &feed] { return new frmResPlot(st_, main_, std::move(feed)); });
+    openFrom<frmResPlot>(mnusubResPlots, [this, &feed] {
+        return new frmResPlot(st_, main_, *this, std::move(feed));
+    });
 }
 
 void frmMLR1::mnusubPrdPlots_Click() {
@@ -408,8 +410,9 @@ void frmMLR1::mnusubPrdPlots_Click() {
         tie(mnusubPrdPlots, open);
         return;
     }
-    openFrom<frmScatterMain>(
-        mnusubPrdPlots, [this, &feed] { return new frmScatterMain(st_, main_, std::move(feed)); });
+    openFrom<frmScatterMain>(mnusubPrdPlots, [this, &feed] {
+        return new frmScatterMain(st_, main_, *this, std::move(feed));
+    });
 }
 void frmMLR1::mnusubCalcDR_Click() {
     openFrom<frmMLRFSS>(mnusubCalcDR, [this] { return new frmMLRFSS(st_, main_, *this); });
@@ -434,7 +437,7 @@ void frmMLR1::showViewer(QAction* entry, ReportKind kind) {
     if (auto* old = st_.windows.find<frmMLRShow>())
         old->close();
     openFrom<frmMLRShow>(entry, [this, kind] {
-        auto* v = new frmMLRShow(st_, main_, kind, this);
+        auto* v = new frmMLRShow(st_, main_, kind, *this, this);
         // It writes and marks the reports of this hub.
         v->closeWith(this);
         return v;

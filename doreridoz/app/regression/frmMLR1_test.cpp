@@ -273,6 +273,7 @@ TEST_F(Hub, MergeAndAcceptFillTheHub) {
                        static_cast<QWidget*>(m->Command6)})
         EXPECT_TRUE(shown(w, m)) << w->objectName().toStdString();
     EXPECT_FALSE(m->Check1->isEnabled());
+    EXPECT_EQ(m->focusWidget(), m->Command4) << "the merge shown, accepting it is the next step";
     EXPECT_EQ(m->Command2->text(), "Reject Results");
     EXPECT_EQ(m->Command2->toolTip(), " reject the combined survey / profile data file ");
     EXPECT_NE(log().find("     12            matches RSD Design #  3\r\n"), std::string::npos);

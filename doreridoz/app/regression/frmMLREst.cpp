@@ -33,7 +33,7 @@ constexpr const char* SecondaryError =
 } // namespace
 
 frmMLREst::frmMLREst(CalState& state, MainView& main, RegressionHub& hub)
-    : st_(state), main_(main), hub_(hub) {
+    : forms::FormWindow(*hub.openerWidget()), st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLREst");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);

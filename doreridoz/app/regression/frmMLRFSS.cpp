@@ -42,7 +42,7 @@ std::string text(const QLineEdit* t) {
 } // namespace
 
 frmMLRFSS::frmMLRFSS(CalState& state, MainView& main, RegressionHub& hub)
-    : st_(state), main_(main), hub_(hub) {
+    : forms::FormWindow(*hub.openerWidget()), st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLRFSS");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);
@@ -505,6 +505,8 @@ void frmMLRFSS::Command4_Click() {
                                   OutputFileName.filename().string())
                          .value_or(rt::Path{});
     Command5->setVisible(!OutputFileName.empty());
+    if (!OutputFileName.empty())
+        forms::focusNextStep(Command5);
 }
 
 void frmMLRFSS::Command5_Click() {

@@ -200,6 +200,7 @@ TEST_F(FSS, RunWritesTheReportAndSavesACopy) {
     tp.dialogs.answerFile(dir.path() / "missing" / "stats.txt");
     w->Command4_Click();
     EXPECT_TRUE(shown(w->Command5, w));
+    EXPECT_EQ(w->focusWidget(), w->Command5) << "a name chosen, saving is the next step";
     tp.dialogs.clear();
     w->Command5_Click();
     EXPECT_EQ(texts(), std::vector<std::string>{"Error!  The output file " +

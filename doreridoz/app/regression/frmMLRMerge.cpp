@@ -32,7 +32,7 @@ template <class W> W* tipped(W* w, const char* tip) {
 } // namespace
 
 frmMLRMerge::frmMLRMerge(CalState& state, MainView& main, RegressionHub& hub)
-    : st_(state), main_(main), hub_(hub) {
+    : forms::FormWindow(*hub.openerWidget()), st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLRMerge");
     // It merges the survey and profile as loaded, for the hub that opened it.
     holdData(Survey | Profile);
@@ -248,6 +248,7 @@ void frmMLRMerge::Command1_Click() {
                 "Please view Log File!",
                 true);
         Command4->setVisible(false);
+        forms::focusNextStep(Command3);
         return;
     }
     if (!transformed) {
@@ -268,6 +269,8 @@ void frmMLRMerge::Command1_Click() {
                 true);
     Command2->setText("Reject Results");
     Command2->setToolTip(" reject the combined survey / profile data file ");
+    // The merge is shown: accepting it is the next step.
+    forms::focusNextStep(Command4);
 }
 
 rt::Path frmMLRMerge::logFile() const {

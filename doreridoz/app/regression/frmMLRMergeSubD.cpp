@@ -19,7 +19,7 @@ constexpr const char* Title = "TAVO-Doreridoz";
 } // namespace
 
 frmMLRMergeSubD::frmMLRMergeSubD(CalState& state, MainView& main, frmMLRMerge& merge)
-    : st_(state), main_(main), merge_(merge) {
+    : forms::FormWindow(merge), st_(state), main_(main), merge_(merge) {
     setObjectName("frmMLRMergeSubD");
     // It deletes sites of the merge window's pending merge.
     closeWith(&merge);

@@ -36,7 +36,7 @@ template <std::size_t N> void repaintGroup(forms::OptionButton* const (&group)[N
 } // namespace
 
 frmMLRPara::frmMLRPara(CalState& state, MainView& main, RegressionHub& hub)
-    : st_(state), main_(main), hub_(hub) {
+    : forms::FormWindow(*hub.openerWidget()), st_(state), main_(main), hub_(hub) {
     setObjectName("frmMLRPara");
     // A stage of the hub's calibration: it works on the one it opened on.
     holdData(Calibration);
@@ -122,6 +122,7 @@ frmMLRPara::frmMLRPara(CalState& state, MainView& main, RegressionHub& hub)
         b->setToolTip(" do you wish to accept the auto-selected model? ");
 
     Command3 = place(new QPushButton("OK"), "Command3", 120, 5580, 1800, 495);
+    Command3->setDefault(true); // Enter accepts what the window shows
     Command3->setToolTip(" initialize the currently selected model ");
     Command2 = place(new QPushButton("Cancel"), "Command2", 2040, 5580, 1800, 495);
     CHelp = place(new QPushButton(" OnLine Help... "), "CHelp", 6240, 5580, 1860, 495);

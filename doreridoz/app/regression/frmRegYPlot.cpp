@@ -24,7 +24,7 @@ namespace doreridoz {
 using forms::ChartAxis;
 
 frmRegYPlot::frmRegYPlot(CalState& state, MainView& main, frmMLRMerge& merge)
-    : st_(state), main_(main), tables_(merge.pending()) {
+    : forms::FormWindow(merge), st_(state), main_(main), tables_(merge.pending()) {
     setObjectName("frmRegYPlot");
     // It draws the merge window's pending merge.
     closeWith(&merge);

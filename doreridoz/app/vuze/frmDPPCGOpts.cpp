@@ -24,7 +24,7 @@ const char* const Ordinal[4] = {"1st", "2nd", "3rd", "4th"};
 } // namespace
 
 frmDPPCGOpts::frmDPPCGOpts(CalState& state, MainView& main, frmVUZEAnalysis& analysis)
-    : st_(state), main_(main), analysis_(analysis) {
+    : forms::FormWindow(analysis), st_(state), main_(main), analysis_(analysis) {
     setObjectName("frmDPPCGOpts");
     // It works on the analysis' data and counts.
     closeWith(&analysis);
@@ -251,7 +251,7 @@ void frmDPPCGOpts::Command1_Click() {
     }
     // An open graphics window is only brought forward: it draws the new panel data at its
     // next depth step.
-    st_.windows.show<frmVUZEGraphs>([this] { return new frmVUZEGraphs(st_, main_); });
+    st_.windows.show<frmVUZEGraphs>([this] { return new frmVUZEGraphs(st_, main_, *this); });
 }
 
 void frmDPPCGOpts::Command2_Click() {

@@ -24,7 +24,7 @@ constexpr const char* Title = "TAVO-Doreridoz";
 }
 
 frmVUZE::frmVUZE(CalState& state, MainView& main, frmVUZEAnalysis& analysis)
-    : st_(state), main_(main), analysis_(analysis) {
+    : forms::FormWindow(analysis), st_(state), main_(main), analysis_(analysis) {
     setObjectName("frmVUZE");
     // It works on the analysis' data and counts.
     closeWith(&analysis);

@@ -39,7 +39,8 @@ template <class W> W* tipped(W* w, const char* tip) {
 
 } // namespace
 
-frmVUZEAnalysis::frmVUZEAnalysis(CalState& state, MainView& main) : st_(state), main_(main) {
+frmVUZEAnalysis::frmVUZEAnalysis(CalState& state, MainView& main)
+    : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmVUZEAnalysis");
     // Its matrix and counts are built from the profile and the survey when it opens.
     holdData(Survey | Profile);
@@ -345,6 +346,7 @@ void frmVUZEAnalysis::Command6_Click() {
     }
     q_file_save = *chosen;
     Command7->setVisible(true);
+    forms::focusNextStep(Command7);
 }
 
 void frmVUZEAnalysis::Command7_Click() {

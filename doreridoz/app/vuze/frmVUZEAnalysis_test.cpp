@@ -230,6 +230,7 @@ TEST_F(Vuze, PerformWritesTheReportInTheProjectAndOffersViewPlotAndSave) {
     const rt::Path out = project() / "vuze.txt";
     tp.dialogs.answerFile(out);
     w->Command6_Click();
+    EXPECT_EQ(w->focusWidget(), w->Command7) << "a name chosen, saving is the next step";
     EXPECT_EQ(tp.dialogs.last().file.folder, project());
     EXPECT_EQ(tp.dialogs.last().file.filter, "ASCII text files (*.txt)|*.txt");
     EXPECT_TRUE(shown(w->Command7));

@@ -56,7 +56,8 @@ void countUp(std::int16_t& n) {
 
 } // namespace
 
-frmVUZEGraphs::frmVUZEGraphs(CalState& state, MainView& main) : st_(state), main_(main) {
+frmVUZEGraphs::frmVUZEGraphs(CalState& state, MainView& main, QWidget& opener)
+    : forms::FormWindow(opener), st_(state), main_(main) {
     setObjectName("frmVUZEGraphs");
     // The panels draw from the VUZE data and the options' panel data as they stand at every
     // event: it closes once those are rebuilt, rather than read past their new end.

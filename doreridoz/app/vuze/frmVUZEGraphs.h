@@ -31,7 +31,7 @@ class MainView;
 class frmVUZEGraphs : public forms::FormWindow {
     Q_OBJECT
   public:
-    frmVUZEGraphs(CalState& state, MainView& main);
+    frmVUZEGraphs(CalState& state, MainView& main, QWidget& opener);
     void formLoad() override;
 
     void Plot1();

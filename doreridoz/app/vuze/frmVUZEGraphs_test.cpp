@@ -62,7 +62,7 @@ struct Graphs : doreridoz::testing::Program {
         main->ShowProfileInfo();
     }
     void open() {
-        w = st.windows.show<frmVUZEGraphs>([&] { return new frmVUZEGraphs(st, *main); });
+        w = st.windows.show<frmVUZEGraphs>([&] { return new frmVUZEGraphs(st, *main, *main); });
         ASSERT_NE(w, nullptr);
     }
     void reopen() {

@@ -12,7 +12,7 @@
 namespace doreridoz {
 
 frmVUZELog::frmVUZELog(CalState& state, MainView& main, frmVUZEAnalysis& analysis)
-    : st_(state), main_(main), analysis_(analysis) {
+    : forms::FormWindow(analysis), st_(state), main_(main), analysis_(analysis) {
     setObjectName("frmVUZELog");
     // It works on the analysis' data and counts.
     closeWith(&analysis);

@@ -32,7 +32,7 @@ std::pair<double, double> widened(double lo, double hi) {
 } // namespace
 
 frmVUZEOptGraph::frmVUZEOptGraph(CalState& state, MainView& main, frmVUZE& opt)
-    : st_(state), main_(main), opt_(opt) {
+    : forms::FormWindow(opt), st_(state), main_(main), opt_(opt) {
     setObjectName("frmVUZEOptGraph");
     // A copy of the sites as the optimisation window had them, closed with it.
     holdData(VuzeAnalysis);

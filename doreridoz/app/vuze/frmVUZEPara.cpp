@@ -13,7 +13,7 @@
 namespace doreridoz {
 
 frmVUZEPara::frmVUZEPara(CalState& state, frmVUZEAnalysis& analysis)
-    : st_(state), analysis_(analysis) {
+    : forms::FormWindow(analysis), st_(state), analysis_(analysis) {
     setObjectName("frmVUZEPara");
     // It works on the analysis' model choice.
     closeWith(&analysis);
@@ -49,6 +49,7 @@ frmVUZEPara::frmVUZEPara(CalState& state, frmVUZEAnalysis& analysis)
     chkSecIII = place(new forms::CheckBox("include VUZE section III output in report"), "chkSecIII",
                       240, 330, 5520, 285, Frame2);
     cmdOK = place(new QPushButton("OK"), "cmdOK", 120, 4920, 1800, 375);
+    cmdOK->setDefault(true); // Enter accepts what the window shows
     cmdCancel = place(new QPushButton("Cancel"), "cmdCancel", 2100, 4920, 1800, 375);
     cmdHelp = place(new QPushButton("H"), "cmdHelp", 5640, 4920, 480, 375);
     setClientSizeTwips(6240, 5400);

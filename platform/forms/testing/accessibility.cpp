@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "accessibility.h"
 
+#include "forms/controls.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -139,10 +141,9 @@ bool reachedByTab(QWidget* w, const std::set<QWidget*>& stops) {
         if (w->isAncestorOf(s))
             return true;
     // Arrow keys move among the options of a group; Tab enters it at one of them.
-    if (auto* o = qobject_cast<QRadioButton*>(w); o && o->autoExclusive())
-        for (QWidget* s : stops)
-            if (auto* so = qobject_cast<QRadioButton*>(s);
-                so && so->autoExclusive() && so->parentWidget() == o->parentWidget())
+    if (isOption(w))
+        for (QAbstractButton* o : optionGroup(static_cast<QAbstractButton*>(w)))
+            if (stops.count(o))
                 return true;
     return false;
 }
