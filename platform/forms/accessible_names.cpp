@@ -4,17 +4,17 @@
 #include "screen_reader.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
-#include <QEvent>
-#include <QRadioButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <map>
@@ -232,7 +232,8 @@ class Namer {
                 else
                     row_.clear();
                 pending_.clear(); // a captioned button names itself
-            } else if (compound(w) || !w->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            } else if (compound(w) ||
+                       !w->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
                 pending_.clear(); // a picture names nothing
                 row_.clear();
             } else {
@@ -259,24 +260,26 @@ class Namer {
     }
 
     // The label that stands before the first option of a group, beside it or above it with
-    // nothing between, asks what the group answers: each of its options is heard with it.
+    // nothing between, asks what the group answers when it asks ("?") or leads in (":"): each of
+    // its options is heard with it.
     void askedBy(QAbstractButton* option) {
         const QObject* group = groupOf(option);
-        if (!questions_.count(group))
+        if (!questions_.count(group)) {
+            const bool asks = pending_.endsWith('?') || pending_.endsWith(':');
             questions_[group] =
-                label_ && !pending_.isEmpty() && standsFor(label_, option, root_) ? label_
-                                                                                    : nullptr;
+                label_ && asks && standsFor(label_, option, root_) ? label_ : nullptr;
+        }
         if (QLabel* q = questions_[group])
             setQuestion(option, q);
     }
 
     QWidget* root_;
     const ReadingOrder& order_;
-    QString pending_;               // the caption that names the next control, if it shows none
-    QLabel* label_ = nullptr;       // the label that shows it (none for a frame's title)
-    QGroupBox* frame_ = nullptr;    // the frame whose title it is, if so
-    std::vector<QLabel*> row_;      // the labels of the row read last, before its check boxes
-    std::set<const QLabel*> used_;  // the labels that name a control already
+    QString pending_;              // the caption that names the next control, if it shows none
+    QLabel* label_ = nullptr;      // the label that shows it (none for a frame's title)
+    QGroupBox* frame_ = nullptr;   // the frame whose title it is, if so
+    std::vector<QLabel*> row_;     // the labels of the row read last, before its check boxes
+    std::set<const QLabel*> used_; // the labels that name a control already
     std::map<const QObject*, QLabel*> questions_; // each option group's question, if any
 };
 

@@ -153,11 +153,13 @@ class ComboAccessible : public QAccessibleWidget, public ShownValue {
     }
 };
 
-class BarAccessible : public QAccessibleWidget, public ShownValue, public QAccessibleValueInterface {
+class BarAccessible : public QAccessibleWidget,
+                      public ShownValue,
+                      public QAccessibleValueInterface {
   public:
     explicit BarAccessible(QAbstractSlider* b)
         : QAccessibleWidget(b, qobject_cast<QScrollBar*>(b) ? QAccessible::ScrollBar
-                                                             : QAccessible::Slider),
+                                                            : QAccessible::Slider),
           ShownValue(b) {}
     QAbstractSlider* bar() const { return static_cast<QAbstractSlider*>(widget()); }
     QWidget* readOut() const { return linked<QWidget>(bar(), ReadOutProperty); }
