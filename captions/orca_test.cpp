@@ -31,6 +31,8 @@ constexpr int KeyBound = 60000;
 struct Step {
     std::uint32_t key;
     const char* focusOn;
+    // What shows the key was taken where neither the focus nor the value moves.
+    bool (*taken)(QWidget* window) = nullptr;
     // What Orca must say for it, in order; "{value}" stands for the text the focused control
     // shows as its value.
     std::vector<std::string> heard;
@@ -42,6 +44,7 @@ struct Case {
     const char* window;
     const char* from; // the control the focus is put on first
     bool load;        // run the window's load step first, as its program shows it
+    void (*prepare)(QWidget* window);
     std::vector<Step> steps;
 };
 
@@ -88,6 +91,8 @@ class Orca : public ::testing::TestWithParam<Case> {
         ASSERT_EQ(reader->error().toStdString(), "");
         if (c.load)
             static_cast<forms::FormWindow*>(window)->formLoad();
+        if (c.prepare)
+            c.prepare(window);
         window->show();
         x11::activate(window);
         ASSERT_TRUE(x11::waitFor([&] { return QApplication::activeWindow() == window; }))
@@ -106,7 +111,7 @@ class Orca : public ::testing::TestWithParam<Case> {
                 [&] {
                     QWidget* now = QApplication::focusWidget();
                     return now && now->objectName() == step.focusOn &&
-                           (now != before || valueOf(now) != was);
+                           (step.taken ? step.taken(window) : now != before || valueOf(now) != was);
                 },
                 KeyBound))
                 << "the key did not reach " << step.focusOn << " (at "
@@ -134,40 +139,98 @@ class Orca : public ::testing::TestWithParam<Case> {
     std::unique_ptr<ScreenReader> reader;
 };
 
+// Norvik's inputs for one calculation, typed in after the interactive mode is chosen.
+void norvikInputs(QWidget* window) {
+    auto* w = static_cast<calculator::frmEccupmth*>(window);
+    w->mnuInteractive_Field->trigger();
+    w->optSP->select();
+    const std::pair<forms::TextBox*, const char*> typed[] = {{w->txtID, "1"},  {w->txtDpth, "30"},
+                                                             {w->txtECa, "2"}, {w->txtTemp, "25"},
+                                                             {w->txtSP, "40"}, {w->txtWCFC, "100"}};
+    for (auto [box, text] : typed)
+        box->setText(text);
+}
+
 const Case Cases[] = {
     {"ComboByLabelAndValue",
      every_window::everyDoreridozWindow,
      "frmVUZEInput",
      "Text1",
      true,
-     {{x11::TabKey, "Combo1", {"Number of sampling depths per site (1-6)", "combo box", "{value}"}},
-      {x11::DownKey, "Combo1", {"{value}"}},
-      {x11::DownKey, "Combo1", {"{value}"}}}},
+     nullptr,
+     {{x11::TabKey,
+       "Combo1",
+       nullptr,
+       {"Number of sampling depths per site (1-6)", "combo box", "{value}"}},
+      {x11::DownKey, "Combo1", nullptr, {"{value}"}},
+      {x11::DownKey, "Combo1", nullptr, {"{value}"}}}},
     {"CheckBoxWithItsRow",
      every_window::everyDoreridozWindow,
      "frmVUZEInput",
      "Check4",
      true,
-     {{x11::TabKey, "Check5", {"Bulk Density (g/cm3) present check box"}}}},
+     nullptr,
+     {{x11::TabKey, "Check5", nullptr, {"Column 6: Bulk Density (g/cm3) present check box"}}}},
     {"ComboInAFrame",
      every_window::everyDoreridozWindow,
      "frmMLRMerge",
      "Option2",
      true,
-     {{x11::TabKey, "Combo1", {"Select Response Variable", "combo box"}}}},
+     nullptr,
+     {{x11::TabKey, "Combo1", nullptr, {"Select Response Variable", "combo box"}}}},
     {"BarByItsReadOut",
      every_window::everyVediWindow,
      "frmSigDecorr",
      "Text1",
      false,
-     {{x11::TabKey, "HScroll1", {"Masking STD Level: 3.50 scroll bar"}},
-      {x11::RightKey, "HScroll1", {"3.55"}}}},
+     nullptr,
+     {{x11::TabKey, "HScroll1", nullptr, {"Masking STD Level: 3.50 scroll bar"}},
+      {x11::RightKey, "HScroll1", nullptr, {"3.55"}}}},
     {"OptionWithItsQuestion",
      every_window::everyVediWindow,
      "frmStructure",
      "Check4",
      false,
-     {{x11::TabKey, "Option2", {"Perform natural log transform on input signal data?"}}}},
+     nullptr,
+     {{x11::TabKey,
+       "Option1",
+       nullptr,
+       {"Perform natural log transform on input signal data?", "Yes"}},
+      {x11::RightKey, "Option2", nullptr, {"No"}}}},
+    {"OptionsAfterALeadIn",
+     every_window::everyQuendleWindow,
+     "frmDataControl",
+     "Text2",
+     false,
+     nullptr,
+     {{x11::TabKey,
+       "Option1",
+       nullptr,
+       {"Calculate distance between survey sites using:", "True Distance"}}}},
+    {"OptionsInAFrameWithAQuestion",
+     every_window::everyDoreridozWindow,
+     "frmMLRFSS",
+     "txtCLiw",
+     false,
+     nullptr,
+     {{x11::TabKey, "Option1", nullptr, {"Please specify the # of cut-off levels:"}}}},
+    {"OptionsInATitledFrame",
+     every_window::everyNorvikAndLauncherWindow,
+     "frmEccupmth",
+     "chkTemp",
+     false,
+     nullptr,
+     {{x11::TabKey, "optClay", nullptr, {"Texture / Bd Info:", "% Clay"}}}},
+    {"ResultsAnnounced",
+     every_window::everyNorvikAndLauncherWindow,
+     "frmEccupmth",
+     "cmdCalculate",
+     false,
+     norvikInputs,
+     {{x11::SpaceKey,
+       "cmdCalculate",
+       [](QWidget* w) { return w->findChild<QWidget*>("frameOut")->isVisible(); },
+       {"ECe (dS/m):", "SP (%): 40.0", "Tw (ratio):"}}}},
 };
 
 } // namespace

@@ -240,6 +240,11 @@ class Namer {
                 // A frame's title names what comes first in it; nothing inside names what
                 // follows the frame.
                 if (auto* g = qobject_cast<QGroupBox*>(w); g && !g->title().isEmpty()) {
+                    // The toolkit names a frame in a titled frame by the outer title, its own
+                    // unheard.
+                    if (g->accessibleName().isEmpty() &&
+                        qobject_cast<QGroupBox*>(g->parentWidget()))
+                        new CaptionCopy(g, g);
                     pending_ = spoken(g);
                     label_ = nullptr;
                     frame_ = g;

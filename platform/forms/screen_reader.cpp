@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <algorithm>
 
 namespace forms {
 
@@ -293,16 +294,25 @@ Q_COREAPP_STARTUP_FUNCTION(installControlAccessibles)
 namespace forms {
 
 void announce(QWidget* window, const QString& text) {
-    constexpr const char* Name = "tavoAnnouncement";
+    // A screen reader asks for a notification's text when it comes to the notification, which
+    // may be after the next announcement: each of a few in a row is a notification of its own,
+    // the oldest taken again.
+    constexpr const char* Order = "tavoAnnouncement";
+    constexpr int Kept = 4;
     QObject* a = nullptr;
+    int count = 0, last = 0;
     for (QObject* o : window->children())
-        if (o->property(Name).toBool())
-            a = o;
-    if (!a) {
+        if (const int n = o->property(Order).toInt(); n > 0) {
+            ++count;
+            last = std::max(last, n);
+            if (!a || n < a->property(Order).toInt())
+                a = o;
+        }
+    if (count < Kept) {
         a = new QObject(window);
-        a->setProperty(Name, true);
         QAccessible::registerAccessibleInterface(new Announcement(a));
     }
+    a->setProperty(Order, last + 1);
     a->setObjectName(text.simplified());
     QAccessibleEvent shownNow(a, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shownNow);

@@ -423,7 +423,11 @@ ScreenReader::ScreenReader() : dir_(std::make_unique<QTemporaryDir>()) {
     orca_.setProcessChannelMode(QProcess::MergedChannels);
     // It ends with this program, however this program ends.
     orca_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    orca_.start("orca", {"--user-prefs", prefs});
+    QStringList args{"--user-prefs", prefs};
+    // Orca's own account of each event and why it spoke or kept silent, for a case that fails.
+    if (const QString debug = qEnvironmentVariable("TAVO_ORCA_DEBUG_FILE"); !debug.isEmpty())
+        args << "--debug-file=" + debug;
+    orca_.start("orca", args);
     const bool on = x11::waitFor(
         [this] {
             return orca_.state() == QProcess::NotRunning || lines().contains("Screen reader on.");
@@ -455,6 +459,10 @@ QStringList ScreenReader::lines() const {
 QStringList ScreenReader::said(QWidget* window) {
     if (!error_.isEmpty())
         return {};
+    // What the program posted in answer to the last input (a value told once its read-out shows
+    // it), and what that posted in turn, goes to Orca before the mark.
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents();
     const QString mark = QString("tavo mark %1").arg(++marks_);
     const QRegularExpression heardMark("\\b" + mark + "\\b");
     forms::announce(window, mark);
