@@ -62,11 +62,13 @@ finish() {
   local status=$?
   # A second signal does not cut the cleaning short.
   trap '' INT TERM
+  # This script cleans up itself: the watchdog goes first, before it sees the pipe close.
+  stop "$watchdog"
   exec {alive}>&-
   [ -z "$command" ] || stop "$command"
   local pids
   mapfile -t pids <"$dir/pids"
-  stop "$watchdog" ${pids[@]+"${pids[@]}"}
+  [ ${#pids[@]} -eq 0 ] || stop "${pids[@]}"
   wait 2>/dev/null || true
   if [ "$status" -ne 0 ] && [ -s "$dir/session.log" ]; then
     echo "--- the session's own output:" >&2
@@ -81,17 +83,20 @@ trap 'exit 143' TERM
 
 # Waits for the line a server writes to its pipe once it is ready, while the server runs, for
 # at most a minute, which only a broken installation reaches: ready NAME PID PIPE VARIABLE.
-# The pipe is opened for reading and writing, which never waits for a writer.
+# The pipe is opened for reading and writing, which never waits for a writer; the line is read
+# once some of it is there, whole (a read that timed out would lose what it had read).
 ready() {
   local fd line tries
   exec {fd}<>"$3"
   for ((tries = 0; tries < 600; tries++)); do
-    if read -r -t 0.1 line <&"$fd"; then
+    if read -r -t 0 <&"$fd"; then
+      read -r line <&"$fd"
       exec {fd}<&-
       printf -v "$4" %s "$line"
       return 0
     fi
     kill -0 "$2" 2>/dev/null || break
+    sleep 0.1
   done
   echo "$1 did not start" >&2
   exit 1
