@@ -103,6 +103,40 @@ xcb_keycode_t keycodeOf(std::uint32_t keysym) {
     return 0;
 }
 
+// The X server's time now, as the user's input that asks for a change carries it. The window
+// manager hands the focus on with the time it was asked at, and the toolkit sets it with that
+// time when it takes it: asked with no time, a toolkit's late answer to an earlier activation
+// would take the focus back from a window activated since (and a key meant for that window go
+// elsewhere), as no real taskbar's request lets it.
+xcb_timestamp_t serverTime() {
+    // A connection and a window of its own, which no other event waits on: the time comes with
+    // the notice of a change to one of the window's properties.
+    static xcb_connection_t* own = nullptr;
+    static xcb_window_t clock = 0;
+    if (!own) {
+        own = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(own))
+            return XCB_CURRENT_TIME;
+        clock = xcb_generate_id(own);
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(own, XCB_COPY_FROM_PARENT, clock,
+                          xcb_setup_roots_iterator(xcb_get_setup(own)).data->root, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &events);
+    }
+    xcb_change_property(own, XCB_PROP_MODE_APPEND, clock, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                        nullptr);
+    xcb_flush(own);
+    while (xcb_generic_event_t* e = xcb_wait_for_event(own)) {
+        const bool notice = (e->response_type & ~0x80) == XCB_PROPERTY_NOTIFY;
+        const xcb_timestamp_t t = reinterpret_cast<xcb_property_notify_event_t*>(e)->time;
+        std::free(e);
+        if (notice)
+            return t;
+    }
+    return XCB_CURRENT_TIME;
+}
+
 void fake(std::uint8_t type, std::uint8_t detail, std::int16_t x = 0, std::int16_t y = 0) {
     xcb_test_fake_input(connection(), type, detail, XCB_CURRENT_TIME,
                         type == XCB_MOTION_NOTIFY ? root() : XCB_NONE, x, y, 0);
@@ -161,7 +195,7 @@ void keys(const std::vector<std::uint32_t>& keysyms) {
 }
 
 void activate(const QWidget* w) {
-    tellWindowManager(w, "_NET_ACTIVE_WINDOW", 2, XCB_CURRENT_TIME);
+    tellWindowManager(w, "_NET_ACTIVE_WINDOW", 2, serverTime());
 }
 
 void closeBox(const QWidget* w) {
@@ -386,8 +420,10 @@ const char* Settings =
 // looks for with pgrep: each test's desktop is a session of its own.
 const char* NoOtherOrca = "#!/bin/sh\nexit 1\n";
 
-// Bounds a broken setup reaches, never a working one on a loaded machine.
-constexpr int StartBound = 120000, SpeechBound = 60000, EndBound = 30000;
+// Bounds a broken setup reaches, never a working one on a loaded machine: Orca reads a window
+// through once it comes up, which, asked of a program built with the sanitizers on a machine
+// busy on every core, has taken over a minute.
+constexpr int StartBound = 120000, SpeechBound = 180000, EndBound = 30000;
 
 bool write(const QString& path, const char* text, bool executable = false) {
     QFile f(path);
