@@ -124,8 +124,10 @@ class Orca : public ::testing::TestWithParam<Case> {
             ASSERT_EQ(reader->error().toStdString(), "");
             std::string expected;
             for (std::string h : step.heard) {
-                if (const auto v = h.find("{value}"); v != std::string::npos)
+                if (const auto v = h.find("{value}"); v != std::string::npos) {
+                    ASSERT_NE(shownValueOf(at), "") << step.focusOn << " shows no value to hear";
                     h.replace(v, 7, shownValueOf(at));
+                }
                 expected += "\"" + h + "\" ";
                 EXPECT_NE(joined(said).find(h), std::string::npos)
                     << "on " << step.focusOn << " Orca said: " << joined(said) << "\nnot "
@@ -138,6 +140,12 @@ class Orca : public ::testing::TestWithParam<Case> {
 
     std::unique_ptr<ScreenReader> reader;
 };
+
+// The number of depths chosen before, as a user comes back to it.
+void fourDepths(QWidget* window) {
+    auto* depths = window->findChild<QComboBox*>("Combo1");
+    depths->setCurrentIndex(depths->findText("4"));
+}
 
 // Norvik's inputs for one calculation, typed in after the interactive mode is chosen.
 void norvikInputs(QWidget* window) {
@@ -157,7 +165,7 @@ const Case Cases[] = {
      "frmVUZEInput",
      "Text1",
      true,
-     nullptr,
+     fourDepths,
      {{x11::TabKey,
        "Combo1",
        nullptr,
