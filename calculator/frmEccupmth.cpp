@@ -5,6 +5,7 @@
 #include "calculator/frmPara.h"
 #include "common/helpwindow.h"
 #include "common/settings.h"
+#include "forms/screen_reader.h"
 #include "runtime/convert.h"
 #include "runtime/files.h"
 #include "runtime/numtext.h"
@@ -452,6 +453,11 @@ void frmEccupmth::cmdCalculate_Click() {
             say("Error! The results log could not be written: " + LogFileName);
     }
     frameOut->show();
+    // The results appear while the focus stays on Calculate: a screen reader is told them.
+    forms::announce(this, QStringList{Label9->text() + " " + txtOut4->text(),
+                                      Label10->text() + " " + txtOut5->text(),
+                                      Label11->text() + " " + txtOut6->text()}
+                              .join(", "));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "forms/testing/x11.h"
 #include "testing/tempdir.h"
 
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -29,18 +30,27 @@ forms::testing::Told toldOverTheBus(QWidget* w) {
     namespace atspi = forms::testing::atspi;
     forms::testing::Told t;
     t.name = atspi::name(atspi::path(w));
-    if (const QStringList labels = atspi::labelledBy(w); !labels.isEmpty()) {
-        t.labelledBy = atspi::name(labels.front());
-        t.labelledByLabel = atspi::role(labels.front()) == atspi::LabelRole;
+    QStringList holders;
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        holders << atspi::path(p);
+    for (const QString& label : atspi::labelledBy(w)) {
+        const QString caption = atspi::name(label).simplified();
+        if (t.group.isEmpty())
+            t.group = caption;
+        if (!holders.contains(label))
+            t.labels << caption;
     }
+    t.value = (qobject_cast<QLineEdit*>(w) ? QString() : atspi::text(w)).simplified();
+    if (t.value.isEmpty())
+        t.value = atspi::value(w);
     return t;
 }
 
 } // namespace
 
-// Each control of each window is announced by its label or the name its window gave it, as a
-// screen reader reads it over the bus: a combo box is announced by its value unless a label is
-// its buddy.
+// Each control of each window is announced as a sighted user reads it, as a screen reader reads it
+// over the bus: by its label or the name its window gave it, a combo box and a bar with the value
+// they show, an option with its question, a check box with its row.
 TEST_P(ScreenReader, HearsEachControlByItsName) {
     if (!x11::running())
         GTEST_SKIP() << "runs on an X server: scripts/x11-session.sh";

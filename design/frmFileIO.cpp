@@ -32,7 +32,7 @@ frmFileIO::frmFileIO(VediState& state, QWidget& opener) : forms::FormWindow(open
     txtIOpath->setAccessibleName(Label2->text());
 
     Label3 = place(new QLabel("Select Drive:"), "Label3", 240, 1740, 3000, 255);
-    Drive1 = place(new QComboBox, "Drive1", 240, 2010, 3000, 315);
+    Drive1 = place(new forms::ComboBox, "Drive1", 240, 2010, 3000, 315);
     Drive1->addItem("/");
     Drive1->setAccessibleName(Label3->text());
     Label4 = place(new QLabel("Select sub-directory path:"), "Label4", 240, 2460, 3000, 255);

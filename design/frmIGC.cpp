@@ -3,6 +3,7 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
+#include "forms/screen_reader.h"
 #include "main_view.h"
 #include "survey_graph_view.h"
 
@@ -97,6 +98,7 @@ frmIGC::frmIGC(VediState& state, SurveyGraphView& graph, MainView& main)
     Text1->setLocked(true);
     Text1->setAccessibleName("Plotting size");
     Text1->setToolTip(" please use horizontal scroll bar to adjust plotting size ");
+    forms::setReadOut(HScroll1, Text1);
     auto size = [this] {
         Text1->setText(QString::number(HScroll1->value()));
         NewDotSize = HScroll1->value();

@@ -7,6 +7,7 @@
 #include "frmParse.h"
 #include "forms/controls.h"
 #include "forms/file_waits.h"
+#include "forms/screen_reader.h"
 #include "forms/picturebox.h"
 #include "main_view.h"
 #include "runtime/convert.h"
@@ -85,6 +86,7 @@ frmSRS::frmSRS(VediState& state, MainView& main)
     HScroll1->setValue(100);
     HScroll1->setSingleStep(1);
     HScroll1->setPageStep(5);
+    forms::setReadOut(HScroll1, Text1);
     for (QWidget* wdg : {(QWidget*)Label1, (QWidget*)Text1, (QWidget*)HScroll1})
         wdg->setVisible(false);
 

@@ -5,6 +5,7 @@
 #include "decorrelation.h"
 #include "forms/controls.h"
 #include "forms/grid.h"
+#include "forms/screen_reader.h"
 #include "main_view.h"
 #include "runtime/numtext.h"
 
@@ -42,6 +43,8 @@ frmSigDecorr::frmSigDecorr(VediState& state, MainView& main)
     // Each bar sets the level its read-out shows.
     HScroll1->setAccessibleName(Label1->text());
     HScroll2->setAccessibleName(Label2->text());
+    forms::setReadOut(HScroll1, Text1);
+    forms::setReadOut(HScroll2, Text2);
     for (auto [bar, v] : {std::pair{HScroll1, 350}, std::pair{HScroll2, 450}}) {
         bar->setRange(300, 600);
         bar->setSingleStep(5);

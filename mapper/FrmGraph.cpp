@@ -7,6 +7,7 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
+#include "forms/screen_reader.h"
 #include "mapper/main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
@@ -89,6 +90,8 @@ void FrmGraph::buildControls() {
     // No caption names the bars: the percentages beside them are their values.
     HScroll1->setAccessibleName("Kernel half-width along X");
     HScroll2->setAccessibleName("Kernel half-width along Y");
+    forms::setReadOut(HScroll1, Label1);
+    forms::setReadOut(HScroll2, Label2);
     for (forms::ScrollBar* s : {HScroll1, HScroll2}) {
         s->setRange(0, raster::MaxHalfWidth);
         s->setSingleStep(1);

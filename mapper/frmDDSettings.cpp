@@ -3,6 +3,7 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
+#include "forms/screen_reader.h"
 #include "forms/picturebox.h"
 #include "mapper/tile_finder_view.h"
 #include "runtime/convert.h"
@@ -62,6 +63,7 @@ frmDDSettings::frmDDSettings(MapState& state, TileFinderView& finder)
     txtDDF = place(new forms::TextBox, "txtDDF", 3180, 2940, 780, 315);
     txtDDF->setText("-7.5");
     txtDDF->setAccessibleName(Label5->text());
+    forms::setReadOut(HScroll1, txtDDF);
     chkTLOnly = place(new forms::CheckBox("Show tile line locations only"), "chkTLOnly", 240, 3420,
                       3720, 300);
     cmdOK = place(new QPushButton("OK"), "cmdOK", 240, 3900, 2760, 375);

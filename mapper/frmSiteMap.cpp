@@ -4,6 +4,7 @@
 #include "common/chartoutput.h"
 #include "common/helpwindow.h"
 #include "forms/controls.h"
+#include "forms/screen_reader.h"
 #include "forms/picturebox.h"
 #include "forms/printer.h"
 #include "forms/processes.h"
@@ -83,6 +84,7 @@ void frmSiteMap::buildControls() {
     HSP->setSingleStep(1);
     HSP->setValue(15);
     HSP->setAccessibleName(Label5->text());
+    forms::setReadOut(HSP, txtP);
 
     frameReDisplay =
         place(new QGroupBox("Pattern Re-display Options"), "frameReDisplay", fx, 3120, 3480, 2400);
@@ -106,6 +108,7 @@ void frmSiteMap::buildControls() {
     // The bar and its read-out share the caption over them.
     VSD->setAccessibleName(Label2->text() + " " + Label3->text());
     txtSSD->setAccessibleName(VSD->accessibleName());
+    forms::setReadOut(VSD, txtSSD);
     Label4 = place(new QLabel("0 to 100% msd"), "Label4", 1980, 2070, 1440, 255, frameReDisplay);
 
     lblCursor = place(new QLabel("Cursor Location:"), "lblCursor", fx, 5700, 1680, 255);

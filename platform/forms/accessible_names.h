@@ -20,13 +20,16 @@ using ReadingOrder = std::function<std::vector<QWidget*>(QWidget*)>;
 // first control when no label inside the frame comes first. A label on the control's own row to
 // its left comes before any other. A control that has a name already (set by its window) keeps
 // it. A label that names a control beside it in the same container becomes its buddy, which is
-// where screen readers look for a combo box's label. Run on a window's first show, once its
-// captions are set.
+// where screen readers look for a control's label and where the toolkit takes its name from when
+// asked, so the name follows the caption; a control the toolkit cannot name so (a list, a grid, one
+// whose label stands in another container) gets a copy that follows the caption. The label that
+// stands before a group of options asks its question, and the labels before a row of check boxes
+// say what the row is about: screen readers hear both with the options and boxes. Run on a
+// window's first show, once its captions are set.
 void nameControlsByLabels(QWidget* root, const ReadingOrder& order);
 
 // Names a control by a caption no label on screen shows (a column's heading and the row's
-// number): the name, and a label out of sight beside it as its buddy, since screen readers hear a
-// combo box by the labels whose buddy it is and not by its name.
+// number): a label out of sight beside it as its buddy, which screen readers hear it by.
 void nameByUnshownLabel(QWidget* control, const QString& caption);
 
 } // namespace forms

@@ -17,6 +17,7 @@
 #include "forms/window.h"
 #include "testing/tempdir.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -868,30 +869,35 @@ TEST(Windows, ControlsAreNamedByTheLabelsBeforeThem) {
     auto* factor = w.place(new TextBox, "Text7", 6300, 2400, 1000, 285);
     auto* factorLabel = w.place(new QLabel("Factor:"), "Label11", 5400, 2520, 800, 255);
     w.show();
-    EXPECT_EQ(path->accessibleName(), "Path / Filename:");
-    EXPECT_EQ(units->accessibleName(), "Units:");
+    // Named through the toolkit, by the caption itself (its buddy label, its frame's title), or
+    // by the name the window gave; the others are given none.
+    const auto heard = [](QWidget* c) {
+        return QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(heard(path), "Path / Filename:");
+    EXPECT_EQ(heard(units), "Units:");
     EXPECT_EQ(nextToUnits->accessibleName(), "");
-    EXPECT_EQ(sites->accessibleName(), "Survey sites:");
-    EXPECT_EQ(own->accessibleName(), "Map title");
-    EXPECT_EQ(kernel->accessibleName(), "Kernel Size");
+    EXPECT_EQ(heard(sites), "Survey sites:");
+    EXPECT_EQ(heard(own), "Map title");
+    EXPECT_EQ(heard(kernel), "Kernel Size");
     EXPECT_EQ(besideKernel->accessibleName(), "");
-    EXPECT_EQ(weight->accessibleName(), "Weight:");
+    EXPECT_EQ(heard(weight), "Weight:");
     EXPECT_EQ(belowFrame->accessibleName(), "");
     EXPECT_EQ(pastButton->accessibleName(), "");
     EXPECT_EQ(captioned->accessibleName(), "");
     EXPECT_EQ(variable->accessibleName(), ""); // the heading of the next column is not its label
-    EXPECT_EQ(factor->accessibleName(), "Factor:");
+    EXPECT_EQ(heard(factor), "Factor:");
     EXPECT_EQ(factorLabel->buddy(), factor);
     auto* unitsLabel = w.findChild<QLabel*>("Label2");
     EXPECT_EQ(unitsLabel->buddy(), units);
     EXPECT_EQ(forms::testing::announcedBy(units, forms::testing::toldOffscreen(units)), "Units:");
 }
 
-// What the walk over every window reports: a box that only its frame would name (its label is a
-// button's caption), a combo box whose label stands outside its container (it cannot be the
-// combo's buddy, and a screen reader hears the combo by its value), a slider Tab
-// never reaches, a box behind a multi-line box that keeps Tab for itself, and the entries of a
-// hidden list, which a screen reader would take for entries on screen.
+// What the walk over every window reports: a slider Tab never reaches, a box behind a
+// multi-line box that keeps Tab for itself, and the entries of a hidden list, which a screen
+// reader would take for entries on screen. A box after a button in a frame is heard by the
+// frame's title, and a combo box whose label stands outside its container by that label's
+// caption: neither is reported.
 TEST(Windows, AccessProblemsNameWindowAndControl) {
     FormWindow w{programWindow};
     w.setObjectName("frmTest");
@@ -917,8 +923,6 @@ TEST(Windows, AccessProblemsNameWindowAndControl) {
     w.place(new QPushButton("OK"), "Command1", 120, 4900, 1000, 375);
     EXPECT_EQ(forms::testing::accessProblems(&w),
               (std::vector<std::string>{
-                  "frmTest/Text1: has no accessible name (only its frame \"Levels\" would name it)",
-                  "frmTest/Combo1: is announced by no name",
                   "frmTest/HScroll1: takes no focus: Tab never reaches it",
                   "frmTest/Text4: Tab from the first control does not reach it",
                   "frmTest/Command1: Tab from the first control does not reach it",

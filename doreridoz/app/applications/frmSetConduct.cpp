@@ -4,6 +4,7 @@
 #include "common/helpwindow.h"
 #include "common/soil_relations.h"
 #include "forms/controls.h"
+#include "forms/screen_reader.h"
 #include "forms/dialogs.h"
 #include "doreridoz/app/applications/frmConvertMain.h"
 #include "doreridoz/app/main_view.h"
@@ -47,6 +48,7 @@ frmSetConduct::frmSetConduct(CalState& state, MainView& main, frmConvertMain& co
     Text1 = place(new forms::TextBox, "Text1", 6720, 300, 1080, 315, Frame1);
     Text1->setLocked(true);
     Text1->setAccessibleName(Label1->text());
+    forms::setReadOut(HScroll1, Text1);
 
     Frame2 = place(new QGroupBox("Signal Factors"), "Frame2", 120, 960, 3600, 2040);
     Frame2->setToolTip(" specify the appropriate signal correction factors here ");

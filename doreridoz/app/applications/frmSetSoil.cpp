@@ -4,6 +4,7 @@
 #include "common/helpwindow.h"
 #include "common/soil_relations.h"
 #include "forms/controls.h"
+#include "forms/screen_reader.h"
 #include "doreridoz/app/applications/frmConvertMain.h"
 #include "doreridoz/app/main_view.h"
 #include "runtime/numtext.h"
@@ -76,6 +77,9 @@ frmSetSoil::frmSetSoil(CalState& state, MainView& main, frmConvertMain& conv)
     Text4 = box("Text4", 3960, 420, Frame3);
     HScroll4->setAccessibleName("% Water Content | Relative to FC");
     Text4->setAccessibleName("% Water Content | Relative to FC");
+    for (auto [bar, box] : {std::pair{HScroll1, Text1}, std::pair{HScroll2, Text2},
+                            std::pair{HScroll3, Text3}, std::pair{HScroll4, Text4}})
+        forms::setReadOut(bar, box);
     Label1 = place(new QLabel("% H2o | FC"), "Label1", 5040, 450, 1020, 255, Frame3);
 
     Command1 = place(new QPushButton("OK"), "Command1", 120, 4320, 1320, 435);

@@ -8,6 +8,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
+#include "forms/screen_reader.h"
 #include "doreridoz/app/regression/regression_hub.h"
 #include "doreridoz/app/main_view.h"
 #include "doreridoz/app/report_copy.h"
@@ -57,7 +58,6 @@ frmMLRMerge::frmMLRMerge(CalState& state, MainView& main, RegressionHub& hub)
     Frame2 = place(new QGroupBox("Select Response Variable"), "Frame2", 120, 1320, 7020, 795);
     Combo1 = tipped(place(new forms::ComboBox, "Combo1", 120, 330, 3840, 315, Frame2),
                     " select the response variable from this list ");
-    Combo1->setAccessibleName(Frame2->title());
     Check1 =
         tipped(place(new forms::CheckBox("log transform"), "Check1", 4500, 330, 2400, 315, Frame2),
                " log transform the response variable ");
@@ -242,6 +242,12 @@ void frmMLRMerge::Command1_Click() {
         counts[i]->setText(QString::number(DesignCounts[static_cast<std::size_t>(i)]));
     Frame4->setVisible(true);
     Command3->setVisible(true);
+    // The counts appear while the focus stays on Merge Data: a screen reader is told them.
+    QLabel* heads[8] = {Label5, Label6, Label7, Label8, Label9, Label10, Label22, Label11};
+    QStringList told;
+    for (int i = 0; i < 8; ++i)
+        told << heads[i]->text() + " " + counts[i]->text();
+    forms::announce(this, Frame4->title() + ": " + Label13->text() + " " + told.join(", "));
 
     if (!merged) {
         message("FileMerge Error!  1 or more INVALID Profile site ID numbers were detected!  "

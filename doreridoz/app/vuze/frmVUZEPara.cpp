@@ -3,6 +3,7 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
+#include "forms/screen_reader.h"
 #include "doreridoz/app/vuze/frmVUZEAnalysis.h"
 #include "runtime/numtext.h"
 
@@ -45,6 +46,8 @@ frmVUZEPara::frmVUZEPara(CalState& state, frmVUZEAnalysis& analysis)
     // Each bar sets the value of the box its caption names.
     HScrollSlope->setAccessibleName(Label2->text());
     HScrollPivot->setAccessibleName(Label1->text());
+    forms::setReadOut(HScrollSlope, TextA1);
+    forms::setReadOut(HScrollPivot, TextA0);
     Frame2 = place(new QGroupBox("VUZE output options"), "Frame2", 120, 4020, 6000, 720);
     chkSecIII = place(new forms::CheckBox("include VUZE section III output in report"), "chkSecIII",
                       240, 330, 5520, 285, Frame2);

@@ -2,6 +2,8 @@
 #include "accessibility.h"
 
 #include "forms/controls.h"
+#include "forms/screen_reader.h"
+#include "forms/taborder.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -9,6 +11,8 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -18,7 +22,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <algorithm>
 #include <set>
 
 namespace forms::testing {
@@ -82,28 +88,148 @@ bool hasBuddyLabel(const QWidget* w) {
     return false;
 }
 
-std::string nameProblem(QWidget* w, const Telling& tell) {
+// What a sighted user reads of a caption or a read-out.
+QString shown(const QWidget* w) {
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        return QTextDocumentFragment::fromHtml(l->text()).toPlainText().simplified();
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->text().simplified();
+    return {};
+}
+
+// The window's controls and labels in reading order, the controls of frames and panels in their
+// place.
+void flatten(QWidget* container, std::vector<QWidget*>& out) {
+    for (QWidget* w : forms::readingOrder(container)) {
+        const bool holder = !qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) &&
+                            !namedFromOutside(w) && !qobject_cast<QAbstractScrollArea*>(w) &&
+                            w->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        if (holder)
+            flatten(w, out);
+        else if (!w->isHidden())
+            out.push_back(w);
+    }
+}
+
+QRect placeOf(const QWidget* w) {
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+bool onRowBefore(const QWidget* label, const QWidget* control) {
+    const QRect l = placeOf(label), c = placeOf(control);
+    return l.center().y() >= c.top() && l.center().y() <= c.bottom() && l.right() < c.left();
+}
+
+bool above(const QWidget* label, const QWidget* control) {
+    const QRect l = placeOf(label), c = placeOf(control);
+    return l.bottom() <= c.top() + c.height() / 2 && l.left() < c.right() && c.left() < l.right();
+}
+
+bool exclusiveOption(const QWidget* w) {
+    auto* o = qobject_cast<const QRadioButton*>(w);
+    return o && (o->autoExclusive() || (o->group() && o->group()->exclusive()));
+}
+
+const QObject* groupOf(const QAbstractButton* o) {
+    return o->group() ? static_cast<const QObject*>(o->group()) : o->parentWidget();
+}
+
+// The label that asks an option group's question: the caption just before the group's first
+// option in reading order, beside it or above it, that asks (ends in "?") or leads in (":").
+QString questionOf(QAbstractButton* option, const std::vector<QWidget*>& order) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        auto* o = qobject_cast<QAbstractButton*>(order[i]);
+        if (!o || !exclusiveOption(o) || groupOf(o) != groupOf(option))
+            continue;
+        auto* l = i > 0 ? qobject_cast<QLabel*>(order[i - 1]) : nullptr;
+        const QString q = l ? shown(l) : QString();
+        return (q.endsWith('?') || q.endsWith(':')) && (onRowBefore(l, o) || above(l, o))
+                   ? q
+                   : QString();
+    }
+    return {};
+}
+
+// The labels before a check box on its row, other boxes of the row aside.
+QString rowOf(QWidget* box, const std::vector<QWidget*>& order) {
+    const auto at = std::find(order.begin(), order.end(), box);
+    QStringList labels;
+    for (auto i = at; i != order.begin();) {
+        --i;
+        if (qobject_cast<QCheckBox*>(*i) && onRowBefore(*i, box))
+            continue;
+        auto* l = qobject_cast<QLabel*>(*i);
+        if (!l || !onRowBefore(l, box))
+            break;
+        if (!shown(l).isEmpty())
+            labels.prepend(shown(l));
+    }
+    return labels.join(' ');
+}
+
+// The label or box that shows a bar's value: the one whose text follows the bar, found by
+// moving the bar a step and back.
+QWidget* readOutOf(QAbstractSlider* bar) {
+    std::vector<std::pair<QWidget*, QString>> before;
+    for (QWidget* w : bar->window()->findChildren<QWidget*>())
+        if ((qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w)) && w->isVisible())
+            before.emplace_back(w, shown(w));
+    const int was = bar->value();
+    const int step = was < bar->maximum() ? bar->singleStep() : -bar->singleStep();
+    bar->setValue(was + step);
+    QWidget* found = nullptr;
+    for (const auto& [w, text] : before)
+        if (!found && shown(w) != text)
+            found = w;
+    bar->setValue(was);
+    return found;
+}
+
+std::string quoted(const QString& s) {
+    return "\"" + s.toStdString() + "\"";
+}
+
+std::string nameProblem(QWidget* w, const Telling& tell, const std::vector<QWidget*>& order) {
     if (namedFromOutside(w)) {
         // Its name must be given to it: what the toolkit falls back on (a frame's title, a
         // combo's current text) does not say what the control is for.
         const QString given = w->accessibleName().simplified();
-        if (given.isEmpty() && !hasBuddyLabel(w)) {
-            const QString frame = frameTitle(w).trimmed();
-            return frame.isEmpty() ? "has no accessible name"
-                                   : "has no accessible name (only its frame \"" +
-                                         frame.toStdString() + "\" would name it)";
-        }
-        const QString heard = announcedBy(w, tell(w));
+        if (given.isEmpty() && !hasBuddyLabel(w) && frameTitle(w).trimmed().isEmpty())
+            return "has no accessible name";
+        // A bar's read-out, found by moving the bar, may show its value only from then on.
+        QWidget* readOut = qobject_cast<QAbstractSlider*>(w)
+                               ? readOutOf(qobject_cast<QAbstractSlider*>(w))
+                               : nullptr;
+        const Told told = tell(w);
+        const QString heard = announcedBy(w, told);
         if (heard.isEmpty())
             return "is announced by no name";
-        if (!given.isEmpty() && heard != given)
-            return "is announced as \"" + heard.toStdString() + "\", not as \"" +
-                   given.toStdString() + "\"";
+        if (!given.isEmpty() && heard != given &&
+            !(qobject_cast<QAbstractSlider*>(w) && heard.startsWith(given)))
+            return "is announced as " + quoted(heard) + ", not as " + quoted(given);
+        if (auto* c = qobject_cast<QComboBox*>(w)) {
+            if (!c->currentText().isEmpty() && heard == c->currentText().simplified())
+                return "is heard by its value alone";
+            if (told.value != c->currentText().simplified())
+                return "is heard with the value " + quoted(told.value) + ", not " +
+                       quoted(c->currentText().simplified());
+        }
+        if (readOut && !(heard + ' ' + told.value).contains(shown(readOut)))
+            return "shows its value as " + quoted(shown(readOut)) + " but is heard as " +
+                   quoted((heard + ' ' + told.value).trimmed());
         return {};
     }
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
     if (!iface || iface->text(QAccessible::Name).trimmed().isEmpty())
         return "has no accessible name";
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    if (b && exclusiveOption(b))
+        if (const QString q = questionOf(b, order); !q.isEmpty() && tell(w).group != q)
+            return "is heard without its group's question " + quoted(q);
+    if (qobject_cast<QCheckBox*>(w) && !b->text().isEmpty())
+        if (const QString row = rowOf(w, order);
+            !row.isEmpty() && !announcedBy(w, tell(w)).contains(row))
+            return "is heard without its row " + quoted(row);
     return {};
 }
 
@@ -197,10 +323,8 @@ void checkItems(QWidget* window, QAccessibleInterface* iface, bool parentOnScree
 
 } // namespace
 
-QString announcedBy(const QWidget* w, const Told& told) {
-    if (told.labelledByLabel || qobject_cast<const QComboBox*>(w))
-        return told.labelledBy.simplified();
-    return told.name.simplified();
+QString announcedBy(const QWidget*, const Told& told) {
+    return (told.labels.isEmpty() ? told.name : told.labels.join(' ')).simplified();
 }
 
 Told toldOffscreen(QWidget* w) {
@@ -209,19 +333,26 @@ Told toldOffscreen(QWidget* w) {
     if (!iface)
         return t;
     t.name = iface->text(QAccessible::Name);
-    // What the accessibility bus offers as the labelled-by relation.
+    t.value = forms::spokenValue(w);
     const auto labels = iface->relations(QAccessible::Label);
-    if (!labels.isEmpty() && labels.front().first) {
-        t.labelledBy = labels.front().first->text(QAccessible::Name);
-        t.labelledByLabel = labels.front().first->role() == QAccessible::StaticText;
+    for (const auto& [label, relation] : labels) {
+        if (!label)
+            continue;
+        if (t.group.isEmpty() && label == labels.front().first)
+            t.group = label->text(QAccessible::Name).simplified();
+        auto* holder = qobject_cast<QWidget*>(label->object());
+        if (!holder || !holder->isAncestorOf(w))
+            t.labels << label->text(QAccessible::Name).simplified();
     }
     return t;
 }
 
 std::vector<std::string> nameProblems(QWidget* window, const Telling& tell) {
     std::vector<std::string> out;
+    std::vector<QWidget*> order;
+    flatten(window, order);
     for (QWidget* w : controlsInView(window))
-        if (std::string p = nameProblem(w, tell); !p.empty())
+        if (std::string p = nameProblem(w, tell, order); !p.empty())
             out.push_back(where(window, w) + p);
     return out;
 }

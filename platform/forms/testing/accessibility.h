@@ -10,25 +10,30 @@ class QWidget;
 
 namespace forms::testing {
 
-// What a screen reader is told of a control, from which it announces the control by: the first
-// object its labelled-by relation points at (whether that is a label, and its name), and the
-// control's own name.
+// What a screen reader is told of a control, from which Orca announces it: the captions of the
+// objects its labelled-by relation points at that do not hold the control (Orca passes over a
+// frame around it), the caption of the first of them whatever it is (what Orca speaks before an
+// option as its group's question), the control's own name, and its value as the screen reader
+// reads it (a combo's or a bar's text, else a bar's position).
 struct Told {
-    bool labelledByLabel = false;
-    QString labelledBy;
+    QStringList labels;
+    QString group;
     QString name;
+    QString value;
 };
-// What the control is announced by: its label when one labels it; a combo box otherwise by what
-// else labels it (its frame), never by its name, which is its current value; else its name.
+// What Orca announces the control by: its labels when it has any, else its name.
 QString announcedBy(const QWidget* w, const Told& told);
 // What the toolkit tells a screen reader of a control, from the program's side.
 Told toldOffscreen(QWidget* w);
 using Telling = std::function<Told(QWidget*)>;
 
 // Lists, as "window/control: problem", each control in view of a shown window that a screen
-// reader cannot announce by the name the window gave it or its label gave it (a text box,
-// combo box, list or slider, or a control that takes focus by Tab), with what it tells the
-// screen reader as `tell` reads it.
+// reader, told what `tell` reads, does not announce as a sighted user reads it: by the name the
+// window gave it or its label gave it (a text box, combo box, list or slider, or a control that
+// takes focus by Tab); a combo box by a caption and its value; a bar by the value its read-out
+// shows (the label or box whose text follows the bar); an option with the label that asks its
+// group's question (the caption just before the group, beside or above it); a check box with
+// the labels before it on its row.
 std::vector<std::string> nameProblems(QWidget* window, const Telling& tell = toldOffscreen);
 
 // Shows the window offscreen and lists, as "window/control: problem":

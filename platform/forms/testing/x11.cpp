@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "x11.h"
 
+#include "forms/screen_reader.h"
+
 #include <QAccessible>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -8,19 +10,26 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
-#include <QEventLoop>
 #include <QDBusReply>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -82,8 +91,8 @@ xcb_keycode_t keycodeOf(std::uint32_t keysym) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     const int count = setup->max_keycode - setup->min_keycode + 1;
     const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> r(
-        xcb_get_keyboard_mapping_reply(
-            c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr),
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, count),
+                                       nullptr),
         &std::free);
     if (!r)
         return 0;
@@ -92,6 +101,40 @@ xcb_keycode_t keycodeOf(std::uint32_t keysym) {
         if (syms[k * r->keysyms_per_keycode] == keysym)
             return static_cast<xcb_keycode_t>(setup->min_keycode + k);
     return 0;
+}
+
+// The X server's time now, as the user's input that asks for a change carries it. The window
+// manager hands the focus on with the time it was asked at, and the toolkit sets it with that
+// time when it takes it: asked with no time, a toolkit's late answer to an earlier activation
+// would take the focus back from a window activated since (and a key meant for that window go
+// elsewhere), as no real taskbar's request lets it.
+xcb_timestamp_t serverTime() {
+    // A connection and a window of its own, which no other event waits on: the time comes with
+    // the notice of a change to one of the window's properties.
+    static xcb_connection_t* own = nullptr;
+    static xcb_window_t clock = 0;
+    if (!own) {
+        own = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(own))
+            return XCB_CURRENT_TIME;
+        clock = xcb_generate_id(own);
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(own, XCB_COPY_FROM_PARENT, clock,
+                          xcb_setup_roots_iterator(xcb_get_setup(own)).data->root, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &events);
+    }
+    xcb_change_property(own, XCB_PROP_MODE_APPEND, clock, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                        nullptr);
+    xcb_flush(own);
+    while (xcb_generic_event_t* e = xcb_wait_for_event(own)) {
+        const bool notice = (e->response_type & ~0x80) == XCB_PROPERTY_NOTIFY;
+        const xcb_timestamp_t t = reinterpret_cast<xcb_property_notify_event_t*>(e)->time;
+        std::free(e);
+        if (notice)
+            return t;
+    }
+    return XCB_CURRENT_TIME;
 }
 
 void fake(std::uint8_t type, std::uint8_t detail, std::int16_t x = 0, std::int16_t y = 0) {
@@ -152,7 +195,7 @@ void keys(const std::vector<std::uint32_t>& keysyms) {
 }
 
 void activate(const QWidget* w) {
-    tellWindowManager(w, "_NET_ACTIVE_WINDOW", 2, XCB_CURRENT_TIME);
+    tellWindowManager(w, "_NET_ACTIVE_WINDOW", 2, serverTime());
 }
 
 void closeBox(const QWidget* w) {
@@ -204,7 +247,8 @@ QString application() {
 
 QString path(QObject* o) {
     QAccessibleInterface* i = QAccessible::queryAccessibleInterface(o);
-    return i ? "/org/a11y/atspi/accessible/" + QString::number(QAccessible::uniqueId(i)) : QString();
+    return i ? "/org/a11y/atspi/accessible/" + QString::number(QAccessible::uniqueId(i))
+             : QString();
 }
 
 namespace {
@@ -274,6 +318,18 @@ QStringList labelledBy(QObject* o) {
     return out;
 }
 
+QString text(QObject* o) {
+    const QList<QVariant> r = call(o, "Text", "GetText", {0, -1});
+    return r.isEmpty() ? QString() : r.front().toString();
+}
+
+QString value(QObject* o) {
+    const QList<QVariant> r = callAt(path(o), "org.freedesktop.DBus.Properties", "Get",
+                                     {"org.a11y.atspi.Value", "CurrentValue"});
+    return r.isEmpty() ? QString()
+                       : QString::number(r.front().value<QDBusVariant>().variant().toDouble());
+}
+
 std::uint64_t states(QObject* o) {
     const QList<QVariant> r = call(o, "Accessible", "GetState");
     if (r.isEmpty())
@@ -291,3 +347,180 @@ bool has(QObject* o, int state) {
 }
 
 } // namespace forms::testing::atspi
+
+namespace forms::testing::orca {
+
+namespace {
+
+// Orca's speech server: Orca takes the module its settings name from its settings folder. Python
+// handles Orca's signal to end only when it runs, which a server waiting on no device of its own
+// must let it do now and then.
+const char* SpeechServer = R"(import os
+from gi.repository import GLib
+from orca import speechserver
+
+_log = os.path.join(os.path.dirname(os.path.abspath(__file__)), "speech.log")
+
+
+def _say(text):
+    with open(_log, "a", encoding="utf-8") as f:
+        f.write(" ".join(str(text).split()) + "\n")
+
+
+class SpeechServer(speechserver.SpeechServer):
+    _server = None
+
+    @staticmethod
+    def getFactoryName():
+        return "speech log"
+
+    @staticmethod
+    def getSpeechServers():
+        return [SpeechServer.getSpeechServer()]
+
+    @staticmethod
+    def getSpeechServer(info=None):
+        if not SpeechServer._server:
+            SpeechServer._server = SpeechServer()
+        return SpeechServer._server
+
+    @staticmethod
+    def shutdownActiveServers():
+        pass
+
+    def getInfo(self):
+        return ["speech log", "speech log"]
+
+    def getVoiceFamilies(self):
+        return []
+
+    def speak(self, text=None, acss=None, interrupt=True):
+        if text:
+            _say(text)
+
+    def speakCharacter(self, character, acss=None):
+        _say(character)
+
+    def sayAll(self, utteranceIterator, progressCallback):
+        for context, acss in utteranceIterator:
+            _say(context.utterance)
+
+
+GLib.timeout_add(100, lambda: True)
+)";
+
+const char* Settings =
+    R"({"general": {"speechServerFactory": "tavo_speech_log", "speechServerInfo": null,
+  "enableSpeech": true, "enableKeyEcho": false, "enableBraille": false, "enableSound": false,
+  "profile": ["Default", "default"]},
+ "profiles": {"default": {"profile": ["Default", "default"]}}, "pronunciations": {}, "keybindings": {}}
+)";
+
+// Orca refuses to start beside another Orca of the same user anywhere on the machine, which it
+// looks for with pgrep: each test's desktop is a session of its own.
+const char* NoOtherOrca = "#!/bin/sh\nexit 1\n";
+
+// Bounds a broken setup reaches, never a working one on a loaded machine: Orca reads a window
+// through once it comes up, which, asked of a program built with the sanitizers on a machine
+// busy on every core, has taken over a minute.
+constexpr int StartBound = 120000, SpeechBound = 180000, EndBound = 30000;
+
+bool write(const QString& path, const char* text, bool executable = false) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) < 0)
+        return false;
+    f.close();
+    return !executable || f.setPermissions(f.permissions() | QFile::ExeOwner);
+}
+
+} // namespace
+
+bool installed() {
+    return !QStandardPaths::findExecutable("orca").isEmpty();
+}
+
+ScreenReader::ScreenReader() : dir_(std::make_unique<QTemporaryDir>()) {
+    const QString home = dir_->path(), prefs = home + "/orca", bin = home + "/bin";
+    if (!QDir().mkpath(prefs) || !QDir().mkpath(bin) ||
+        !write(prefs + "/tavo_speech_log.py", SpeechServer) ||
+        !write(prefs + "/user-settings.conf", Settings) ||
+        !write(bin + "/pgrep", NoOtherOrca, true)) {
+        error_ = "cannot write Orca's settings in " + home;
+        return;
+    }
+    // Everything it keeps stays in the folder, which goes with it.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_CACHE_HOME", home + "/cache");
+    env.insert("PATH", bin + ":" + env.value("PATH"));
+    orca_.setProcessEnvironment(env);
+    orca_.setProcessChannelMode(QProcess::MergedChannels);
+    // It ends with this program, however this program ends.
+    orca_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    QStringList args{"--user-prefs", prefs};
+    // Orca's own account of each event and why it spoke or kept silent, for a case that fails.
+    if (const QString debug = qEnvironmentVariable("TAVO_ORCA_DEBUG_FILE"); !debug.isEmpty())
+        args << "--debug-file=" + debug;
+    orca_.start("orca", args);
+    const bool on = x11::waitFor(
+        [this] {
+            return orca_.state() == QProcess::NotRunning || lines().contains("Screen reader on.");
+        },
+        StartBound);
+    if (!on || orca_.state() == QProcess::NotRunning)
+        error_ = "Orca did not start: " + QString::fromLocal8Bit(orca_.readAll());
+    heard_ = lines().size();
+}
+
+ScreenReader::~ScreenReader() {
+    if (orca_.state() == QProcess::NotRunning)
+        return;
+    orca_.terminate();
+    if (!x11::waitFor([this] { return orca_.state() == QProcess::NotRunning; }, EndBound))
+        orca_.kill();
+    orca_.waitForFinished(EndBound);
+}
+
+QStringList ScreenReader::lines() const {
+    QFile f(dir_->path() + "/orca/speech.log");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList out = QString::fromUtf8(f.readAll()).split('\n');
+    out.removeLast(); // a line still being written, or the empty rest after the last
+    return out;
+}
+
+QStringList ScreenReader::said(QWidget* window) {
+    if (!error_.isEmpty())
+        return {};
+    // What the program posted in answer to the last input (a value told once its read-out shows
+    // it), and what that posted in turn, goes to Orca before the mark.
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents();
+    const QString mark = QString("tavo mark %1").arg(++marks_);
+    const QRegularExpression heardMark("\\b" + mark + "\\b");
+    forms::announce(window, mark);
+    QStringList all;
+    qsizetype at = -1;
+    x11::waitFor(
+        [&] {
+            all = lines();
+            for (qsizetype i = heard_; i < all.size(); ++i)
+                if (heardMark.match(all[i]).hasMatch())
+                    return (at = i), true;
+            return orca_.state() == QProcess::NotRunning;
+        },
+        SpeechBound);
+    if (at < 0) {
+        error_ = orca_.state() == QProcess::NotRunning ? "Orca ended"
+                                                       : "Orca did not speak \"" + mark + "\"";
+        return {};
+    }
+    const QStringList out = all.mid(heard_, at - heard_);
+    heard_ = at + 1;
+    return out;
+}
+
+} // namespace forms::testing::orca

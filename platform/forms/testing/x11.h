@@ -5,13 +5,16 @@
 #pragma once
 #include <QList>
 #include <QPoint>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class QTemporaryDir;
 class QWidget;
 
 namespace forms::testing::x11 {
@@ -37,7 +40,9 @@ void click(QPoint global);
 // before then leave it cycling; activate() is what its Alt+Tab ends in.
 void keys(const std::vector<std::uint32_t>& keysyms);
 // X key symbols.
-constexpr std::uint32_t AltKey = 0xffe9, F4Key = 0xffc1, EscapeKey = 0xff1b, SpaceKey = 0x20;
+constexpr std::uint32_t AltKey = 0xffe9, F4Key = 0xffc1, EscapeKey = 0xff1b, SpaceKey = 0x20,
+                        TabKey = 0xff09, LeftKey = 0xff51, UpKey = 0xff52, RightKey = 0xff53,
+                        DownKey = 0xff54, ReturnKey = 0xff0d;
 // As a taskbar or Alt+Tab does: asks the window manager to activate (and raise) the window.
 void activate(const QWidget* w);
 // As the close box does: asks the window manager to close the window.
@@ -73,5 +78,40 @@ int role(const QString& path);
 constexpr int LabelRole = 29;
 // The objects its labelled-by relation points at, in the order given.
 QStringList labelledBy(QObject* o);
+// Its text (Text interface) and value (Value interface), empty where it has none.
+QString text(QObject* o);
+QString value(QObject* o);
 
 } // namespace forms::testing::atspi
+
+// Orca, the screen reader users of the suite run, run beside this program on its desktop with
+// settings of its own (speech on; key echo, braille and sound off) and its speech written to a
+// file, an utterance a line, in place of a sound device.
+namespace forms::testing::orca {
+
+// True when Orca is installed.
+bool installed();
+
+class ScreenReader {
+  public:
+    // Starts Orca and waits until it says it is on.
+    ScreenReader();
+    ~ScreenReader();
+    ScreenReader(const ScreenReader&) = delete;
+    ScreenReader& operator=(const ScreenReader&) = delete;
+    // Empty while Orca runs; else what went wrong, with what it wrote.
+    QString error() const { return error_; }
+    // What Orca said since the last call, up to an announcement made now in `window`: Orca
+    // speaks it after everything the program told it before.
+    QStringList said(QWidget* window);
+
+  private:
+    QStringList lines() const;
+    std::unique_ptr<QTemporaryDir> dir_;
+    QProcess orca_;
+    QString error_;
+    qsizetype heard_ = 0; // the lines taken by said() so far
+    int marks_ = 0;
+};
+
+} // namespace forms::testing::orca

@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What Orca, the screen reader, speaks as a user moves through the suite's windows with the
+// keyboard, read from its speech (the test's captions.x11 run, where Orca is installed): each
+// control as a sighted user reads it, a combo box and a bar by their caption and the value
+// shown, each change of a value as it comes, an option with its group's question, a check box
+// with its row, and a result as it appears.
+#include "calculator/frmEccupmth.h"
+#include "every_window.h"
+#include "forms/testing/x11.h"
+#include "forms/window.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace x11 = forms::testing::x11;
+using forms::testing::orca::ScreenReader;
+
+// A bound only a broken setup reaches.
+constexpr int KeyBound = 60000;
+
+// A key pressed through the X server, and the control the focus is on once the program has
+// taken it (its value changed when the focus stays).
+struct Step {
+    std::uint32_t key;
+    const char* focusOn;
+    // What shows the key was taken where neither the focus nor the value moves.
+    bool (*taken)(QWidget* window) = nullptr;
+    // What Orca must say for it, in order; "{value}" stands for the text the focused control
+    // shows as its value.
+    std::vector<std::string> heard;
+};
+
+struct Case {
+    const char* name;
+    void (*walk)(const every_window::Visit&);
+    const char* window;
+    const char* from; // the control the focus is put on first
+    bool load;        // run the window's load step first, as its program shows it
+    void (*prepare)(QWidget* window);
+    std::vector<Step> steps;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// What the control shows as its value: a combo's current text, the text a bar's read-out shows,
+// whether a box is ticked.
+std::string valueOf(QWidget* w) {
+    if (!w)
+        return {};
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText().toStdString();
+    if (auto* s = qobject_cast<QAbstractSlider*>(w))
+        return std::to_string(s->value());
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->isChecked() ? "checked" : "not checked";
+    return {};
+}
+
+std::string shownValueOf(QWidget* w) {
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText().toStdString();
+    return {};
+}
+
+class Orca : public ::testing::TestWithParam<Case> {
+  protected:
+    void SetUp() override {
+        if (!x11::running())
+            GTEST_SKIP() << "runs on an X server: scripts/x11-session.sh";
+        if (!forms::testing::orca::installed())
+            GTEST_SKIP() << "Orca is not installed";
+    }
+
+    // Joins what Orca said, for a message.
+    static std::string joined(const QStringList& lines) { return lines.join(" | ").toStdString(); }
+
+    // Orca starts once the window stands: building and deleting every other window of the
+    // program under its ears would keep it busy for minutes.
+    void run(QWidget* window, const Case& c) {
+        reader = std::make_unique<ScreenReader>();
+        ASSERT_EQ(reader->error().toStdString(), "");
+        if (c.load)
+            static_cast<forms::FormWindow*>(window)->formLoad();
+        if (c.prepare)
+            c.prepare(window);
+        window->show();
+        x11::activate(window);
+        ASSERT_TRUE(x11::waitFor([&] { return QApplication::activeWindow() == window; }))
+            << "the window did not become active";
+        auto* from = window->findChild<QWidget*>(c.from);
+        ASSERT_NE(from, nullptr) << c.from;
+        from->setFocus();
+        ASSERT_TRUE(x11::waitFor([&] { return from->hasFocus(); }));
+        reader->said(window);
+        for (const Step& step : c.steps) {
+            QWidget* before = QApplication::focusWidget();
+            const std::string was = valueOf(before);
+            x11::keys({step.key});
+            // The toolkit holds each key until the screen reader has seen it.
+            ASSERT_TRUE(x11::waitFor(
+                [&] {
+                    QWidget* now = QApplication::focusWidget();
+                    return now && now->objectName() == step.focusOn &&
+                           (step.taken ? step.taken(window) : now != before || valueOf(now) != was);
+                },
+                KeyBound))
+                << "the key did not reach " << step.focusOn << " (at "
+                << (QApplication::focusWidget()
+                        ? QApplication::focusWidget()->objectName().toStdString()
+                        : std::string("nothing"))
+                << ", " << valueOf(QApplication::focusWidget()) << ")";
+            QWidget* at = QApplication::focusWidget();
+            const QStringList said = reader->said(window);
+            ASSERT_EQ(reader->error().toStdString(), "");
+            std::string expected;
+            for (std::string h : step.heard) {
+                if (const auto v = h.find("{value}"); v != std::string::npos) {
+                    ASSERT_NE(shownValueOf(at), "") << step.focusOn << " shows no value to hear";
+                    h.replace(v, 7, shownValueOf(at));
+                }
+                expected += "\"" + h + "\" ";
+                EXPECT_NE(joined(said).find(h), std::string::npos)
+                    << "on " << step.focusOn << " Orca said: " << joined(said) << "\nnot "
+                    << expected;
+            }
+        }
+        window->hide();
+        reader.reset();
+    }
+
+    std::unique_ptr<ScreenReader> reader;
+};
+
+// The number of depths chosen before, as a user comes back to it.
+void fourDepths(QWidget* window) {
+    auto* depths = window->findChild<QComboBox*>("Combo1");
+    depths->setCurrentIndex(depths->findText("4"));
+}
+
+// Norvik's inputs for one calculation, typed in after the interactive mode is chosen.
+void norvikInputs(QWidget* window) {
+    auto* w = static_cast<calculator::frmEccupmth*>(window);
+    w->mnuInteractive_Field->trigger();
+    w->optSP->select();
+    const std::pair<forms::TextBox*, const char*> typed[] = {{w->txtID, "1"},  {w->txtDpth, "30"},
+                                                             {w->txtECa, "2"}, {w->txtTemp, "25"},
+                                                             {w->txtSP, "40"}, {w->txtWCFC, "100"}};
+    for (auto [box, text] : typed)
+        box->setText(text);
+}
+
+const Case Cases[] = {
+    {"ComboByLabelAndValue",
+     every_window::everyDoreridozWindow,
+     "frmVUZEInput",
+     "Text1",
+     true,
+     fourDepths,
+     {{x11::TabKey,
+       "Combo1",
+       nullptr,
+       {"Number of sampling depths per site (1-6)", "combo box", "{value}"}},
+      {x11::DownKey, "Combo1", nullptr, {"{value}"}},
+      {x11::DownKey, "Combo1", nullptr, {"{value}"}}}},
+    {"CheckBoxWithItsRow",
+     every_window::everyDoreridozWindow,
+     "frmVUZEInput",
+     "Check4",
+     true,
+     nullptr,
+     {{x11::TabKey, "Check5", nullptr, {"Column 6: Bulk Density (g/cm3) present check box"}}}},
+    {"ComboInAFrame",
+     every_window::everyDoreridozWindow,
+     "frmMLRMerge",
+     "Option2",
+     true,
+     nullptr,
+     {{x11::TabKey, "Combo1", nullptr, {"Select Response Variable", "combo box"}}}},
+    {"BarByItsReadOut",
+     every_window::everyVediWindow,
+     "frmSigDecorr",
+     "Text1",
+     false,
+     nullptr,
+     {{x11::TabKey, "HScroll1", nullptr, {"Masking STD Level: 3.50 scroll bar"}},
+      {x11::RightKey, "HScroll1", nullptr, {"3.55"}}}},
+    {"OptionWithItsQuestion",
+     every_window::everyVediWindow,
+     "frmStructure",
+     "Check4",
+     false,
+     nullptr,
+     {{x11::TabKey,
+       "Option1",
+       nullptr,
+       {"Perform natural log transform on input signal data?", "Yes"}},
+      {x11::RightKey, "Option2", nullptr, {"No"}}}},
+    {"OptionsAfterALeadIn",
+     every_window::everyQuendleWindow,
+     "frmDataControl",
+     "Text2",
+     false,
+     nullptr,
+     {{x11::TabKey,
+       "Option1",
+       nullptr,
+       {"Calculate distance between survey sites using:", "True Distance"}}}},
+    {"OptionsInAFrameWithAQuestion",
+     every_window::everyDoreridozWindow,
+     "frmMLRFSS",
+     "txtCLiw",
+     false,
+     nullptr,
+     {{x11::TabKey, "Option1", nullptr, {"Please specify the # of cut-off levels:"}}}},
+    {"OptionsInATitledFrame",
+     every_window::everyNorvikAndLauncherWindow,
+     "frmEccupmth",
+     "chkTemp",
+     false,
+     nullptr,
+     {{x11::TabKey, "optClay", nullptr, {"Texture / Bd Info:", "% Clay"}}}},
+    {"ResultsAnnounced",
+     every_window::everyNorvikAndLauncherWindow,
+     "frmEccupmth",
+     "cmdCalculate",
+     false,
+     norvikInputs,
+     {{x11::SpaceKey,
+       "cmdCalculate",
+       [](QWidget* w) { return w->findChild<QWidget*>("frameOut")->isVisible(); },
+       {"ECe (dS/m):", "SP (%): 40.0", "Tw (ratio):"}}}},
+};
+
+} // namespace
+
+TEST_P(Orca, SpeaksEachControlAsASightedUserReadsIt) {
+    const Case& c = GetParam();
+    bool found = false;
+    c.walk([&](QWidget* w) {
+        if (w->objectName() != c.window || found)
+            return;
+        found = true;
+        run(w, c);
+    });
+    EXPECT_TRUE(found) << c.window;
+}
+
+INSTANTIATE_TEST_SUITE_P(, Orca, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
