@@ -6,36 +6,61 @@
 #pragma once
 #include "common/heap_settings.h"
 #include "forms/dialogs_detail.h"
-#include "forms/platform.h"
 #include "forms/lifetime.h"
+#include "forms/platform.h"
 #include "forms/window.h"
 
 #include <QApplication>
 #include <clocale>
+#include <functional>
+#include <optional>
 
 namespace common {
+
+// What a program's start sets up on the desktop services it is given, kept for as long as the
+// program runs: the last-window rule (`end` runs once no window of the program is shown), the
+// run state, the file notices and the main window, loaded and shown. The application object
+// and the event loop are the caller's: a program's main, or the exploration, which starts
+// programs as their main does. Taken down main window first, then the notices, the state and
+// the rule.
+template <class State, class MainWindow> class StartedProgram {
+  public:
+    StartedProgram(forms::Platform& platform, const char* title, const char* helpCaption,
+                   std::function<void()> end)
+        : lastWindow_(std::move(end)), state_(platform) {
+        QApplication::setApplicationDisplayName(title);
+        std::setlocale(LC_NUMERIC, "C");
+        state_.title = title;
+        state_.helpCaption = helpCaption;
+        // Before anything reads a project folder; what could not be put right is told once the
+        // recovery has returned, and so is what an earlier run did not live to show.
+        notices_.emplace(state_.dialogs(), title);
+        (void)rt::recoverProjectGroups(rt::currentDir());
+        notices_->showPending();
+        main_.emplace(state_);
+        state_.mainWindow = &*main_;
+        main_->Form_Load();
+        main_->show();
+    }
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+    State& state() { return state_; }
+
+  private:
+    // Closing the main window leaves open whatever else the user has open.
+    const forms::LastWindowRule lastWindow_;
+    State state_;
+    std::optional<forms::FileNotices> notices_;
+    std::optional<MainWindow> main_;
+};
 
 template <class State, class MainWindow>
 int runProgram(int argc, char** argv, const char* title, const char* helpCaption) {
     keepFreedMemory();
     QApplication app(argc, argv);
-    // Closing the main window leaves open whatever else the user has open.
-    const forms::LastWindowRule lastWindow([] { QCoreApplication::exit(0); });
-    QApplication::setApplicationDisplayName(title);
-    std::setlocale(LC_NUMERIC, "C");
     forms::DesktopServices desktop;
-    State state(desktop.platform);
-    state.title = title;
-    state.helpCaption = helpCaption;
-    // Before anything reads a project folder; what could not be put right is told once the
-    // recovery has returned, and so is what an earlier run did not live to show.
-    forms::FileNotices notices(state.dialogs(), title);
-    (void)rt::recoverProjectGroups(rt::currentDir());
-    notices.showPending();
-    MainWindow main(state);
-    state.mainWindow = &main;
-    main.Form_Load();
-    main.show();
+    const StartedProgram<State, MainWindow> program(desktop.platform, title, helpCaption,
+                                                    [] { QCoreApplication::exit(0); });
     return app.exec();
 }
 

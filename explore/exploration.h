@@ -6,6 +6,7 @@
 #pragma once
 #include "answers.h"
 #include "explorer.h"
+#include "other_program.h"
 #include "session.h"
 #include "targets.h"
 
@@ -46,6 +47,7 @@ class Explorer {
     std::string underDialog_;
     std::map<std::string, int> takenCount_; // how often each control has been taken in the run
     forms::Platform platform_{dialogs_, processes_, clock_, printer_, [this] { endNow(); }};
+    OtherProgram other_;
     std::unique_ptr<Running> running_;
 
     void start();
@@ -58,6 +60,12 @@ class Explorer {
     static void pump();
     static constexpr int StepMs = 200, SliceMs = 10;
     static void settle();
+    // Fires the program's timers due at the run's time `ms` (a step's slice or a wait's).
+    static void tickAt(int ms);
+    int waitMs_ = 0; // the run's time of the saves' waits
+    // The run's time between two tries of a save waiting for another program: the program's
+    // timers run, and now and then the program's own doing takes windows from under the save.
+    void betweenTries();
 
     void begin(int step, QWidget* window, const std::string& what);
     void taking(const std::string& window, int ordinal, const std::string& target);

@@ -25,7 +25,13 @@ namespace explore {
 
 Explorer::Explorer(const RunOptions& o, const rt::Path& folder)
     : options_(o), session_(o.seed, folder), dialogs_(session_), processes_(session_),
-      printer_(session_) {
+      printer_(session_),
+      other_(
+          o.seed, {folder, folder / "data" / "north"},
+          [this](const std::string& line) { session_.note(line); }, [this] { betweenTries(); }) {
+    servedInRunTime = [this](QObject* receiver, QEvent* e) {
+        return other_.waitRetry(receiver, e);
+    };
     dialogs_.actionWhileUp = [this](const std::string& dialog) {
         return actionWhileDialogUp(dialog);
     };
@@ -44,6 +50,7 @@ void Explorer::run() {
             step(n, [&] { takeStep(n); });
     }
     stop();
+    servedInRunTime = nullptr;
 }
 
 // A step, watched by the watchdog from its start to its end.
@@ -56,6 +63,7 @@ template <class Take> void Explorer::step(int n, Take take) {
     timed([&] {
         take();
         settle();
+        other_.afterStep(n);
         if (ended_ || openWindows().empty()) {
             session_.note("the program has ended; it is started again");
             stop();
@@ -76,7 +84,7 @@ template <class Work> void Explorer::timed(Work work) {
 
 void Explorer::start() {
     ended_ = false;
-    running_ = options_.program->start(platform_);
+    running_ = options_.program->start(platform_, [this] { ended_ = true; });
     settle();
     open();
 }
@@ -175,20 +183,33 @@ void Explorer::pump() {
 void Explorer::settle() {
     pump();
     for (int slice = 1; slice * SliceMs <= StepMs; ++slice)
-        for (const auto& t : programTimers()) {
-            // An earlier tick may have deleted or stopped it.
-            if (!t || !t->isActive())
-                continue;
-            // A slower timer than a step fires once a step.
-            const int every = std::clamp(t->interval(), SliceMs, StepMs);
-            if ((slice * SliceMs) % every != 0)
-                continue;
-            QTimerEvent tick(t->timerId());
-            virtualTick = &tick;
-            QCoreApplication::sendEvent(t, &tick);
-            virtualTick = nullptr;
-        }
+        tickAt(slice * SliceMs);
     pump();
+}
+
+void Explorer::tickAt(int ms) {
+    for (const auto& t : programTimers()) {
+        // An earlier tick may have deleted or stopped it.
+        if (!t || !t->isActive())
+            continue;
+        // A slower timer than a step fires once a step.
+        const int every = std::clamp(t->interval(), SliceMs, StepMs);
+        if (ms % every != 0)
+            continue;
+        QTimerEvent tick(t->timerId());
+        virtualTick = &tick;
+        QCoreApplication::sendEvent(t, &tick);
+        virtualTick = nullptr;
+    }
+}
+
+void Explorer::betweenTries() {
+    for (int slice = 0; slice < 2; ++slice) {
+        waitMs_ = (waitMs_ + SliceMs) % (StepMs * 100);
+        tickAt(waitMs_);
+    }
+    if (const auto action = actionWhileDialogUp("save's wait"))
+        action();
 }
 
 void Explorer::begin(int step, QWidget* window, const std::string& what) {

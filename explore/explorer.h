@@ -16,8 +16,8 @@
 
 namespace explore {
 
-// A running program: its state and main window, made as the program's main makes them and
-// taken down as its end leaves them.
+// A running program: what its main's start makes (common::StartedProgram), taken down as its
+// end leaves it.
 class Running {
   public:
     virtual ~Running() = default;
@@ -43,7 +43,8 @@ struct OpeningStep {
 struct Program {
     std::string key;  // the name on the command line and in the test names
     std::string name; // the program's own name
-    std::function<std::unique_ptr<Running>(forms::Platform&)> start;
+    // Starts the program as its main does; `end` is what its end does (its last window closed).
+    std::function<std::unique_ptr<Running>(forms::Platform&, std::function<void()> end)> start;
     // The ways a user starts working in the program; a seed takes one of them (the seed's
     // remainder by their count), so that some seeds start deeper in than others.
     std::vector<std::vector<OpeningStep>> openings;

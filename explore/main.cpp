@@ -11,9 +11,10 @@
 #include "explorer.h"
 
 #include "calculator/frmEccupmth.h"
+#include "common/program_main.h"
 #include "design/frmMain.h"
 #include "doreridoz/app/frmMain2.h"
-#include "launcher/TAVO211splash.h"
+#include "launcher/launcher_start.h"
 #include "mapper/frmMain.h"
 #include "signal/frmMain.h"
 
@@ -25,60 +26,45 @@
 
 namespace {
 
-// A program as its main starts it (common::runProgram): the run state, its title, the main
-// window loaded and shown; taken down main window first, then the state.
+// A program started as its main starts it (common::StartedProgram), ending when its last window
+// has closed.
 template <class State, class Main> class RunningProgram : public explore::Running {
   public:
-    RunningProgram(forms::Platform& p, const char* title, const char* helpCaption) : state_(p) {
-        QApplication::setApplicationDisplayName(title);
-        state_.title = title;
-        state_.helpCaption = helpCaption;
-        main_ = std::make_unique<Main>(state_);
-        state_.mainWindow = main_.get();
-        main_->Form_Load();
-        main_->show();
-    }
-    ~RunningProgram() override { main_.reset(); }
+    RunningProgram(forms::Platform& p, const char* title, const char* helpCaption,
+                   std::function<void()> end)
+        : program_(p, title, helpCaption, std::move(end)) {}
     void dataChanged(unsigned kinds) override {
-        if constexpr (requires { state_.dataChanged(kinds); })
-            state_.dataChanged(kinds);
+        State& state = program_.state();
+        if constexpr (requires { state.dataChanged(kinds); })
+            state.dataChanged(kinds);
         else
-            state_.windows.dataChanged(kinds);
+            state.windows.dataChanged(kinds);
     }
 
   private:
-    State state_;
-    std::unique_ptr<Main> main_;
+    common::StartedProgram<State, Main> program_;
 };
 
-// The launcher's own main: no run state beyond the program context, the splash centred.
+// The launcher, as its main starts it.
 class RunningLauncher : public explore::Running {
   public:
-    explicit RunningLauncher(forms::Platform& p) : ctx_(p) {
-        QApplication::setApplicationDisplayName("TAVO235");
-        ctx_.title = "TAVO Software Suite";
-        splash_ = std::make_unique<launcher::TAVO211splash>(ctx_);
-        ctx_.mainWindow = splash_.get();
-        splash_->Form_Load();
-        splash_->show();
-        splash_->centreOnScreen();
-    }
-    ~RunningLauncher() override { splash_.reset(); }
-    void dataChanged(unsigned kinds) override { ctx_.windows.dataChanged(kinds); }
+    RunningLauncher(forms::Platform& p, std::function<void()> end) : launcher_(p, std::move(end)) {}
+    void dataChanged(unsigned kinds) override { launcher_.context().windows.dataChanged(kinds); }
 
   private:
-    common::ProgramContext ctx_;
-    std::unique_ptr<launcher::TAVO211splash> splash_;
+    launcher::StartedLauncher launcher_;
 };
 
 template <class State, class Main>
 explore::Program program(const char* key, const char* title, const char* helpCaption,
                          std::vector<std::vector<explore::OpeningStep>> openings = {}) {
-    return {key, title,
-            [=](forms::Platform& p) -> std::unique_ptr<explore::Running> {
-                return std::make_unique<RunningProgram<State, Main>>(p, title, helpCaption);
-            },
-            std::move(openings)};
+    return {
+        key, title,
+        [=](forms::Platform& p, std::function<void()> end) -> std::unique_ptr<explore::Running> {
+            return std::make_unique<RunningProgram<State, Main>>(p, title, helpCaption,
+                                                                 std::move(end));
+        },
+        std::move(openings)};
 }
 
 using Opening = std::vector<explore::OpeningStep>;
@@ -293,8 +279,8 @@ const std::vector<explore::Program>& programs() {
     static const std::vector<explore::Program> all = {
         {"tavo235",
          "TAVO235",
-         [](forms::Platform& p) -> std::unique_ptr<explore::Running> {
-             return std::make_unique<RunningLauncher>(p);
+         [](forms::Platform& p, std::function<void()> end) -> std::unique_ptr<explore::Running> {
+             return std::make_unique<RunningLauncher>(p, std::move(end));
          },
          {}},
         program<quendle::QuendleState, quendle::frmMain>("quendle", "TAVO-Quendle",

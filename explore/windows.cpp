@@ -15,6 +15,7 @@
 namespace explore {
 
 const QEvent* virtualTick = nullptr;
+std::function<bool(QObject*, QEvent*)> servedInRunTime;
 
 std::string className(const QObject* o) {
     return o->metaObject()->className();
@@ -34,7 +35,7 @@ bool firedByTheClock(QObject* receiver, QEvent* e) {
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         for (const auto& t : dispatcher->registeredTimers(receiver))
             if (t.timerId == id)
-                return t.interval > 0;
+                return t.interval > 0 && !(servedInRunTime && servedInRunTime(receiver, e));
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,16 @@ namespace explore {
 
 // The explorer's own tick of a program's timer (see Explorer::settle()).
 extern const QEvent* virtualTick;
+// Whether a timer that fired by the clock fires all the same, the run's time having been served
+// first: a save's retry while it waits for another program (OtherProgram::waitRetry).
+extern std::function<bool(QObject*, QEvent*)> servedInRunTime;
 
 // Catches what leaves a handler by an exception, and numbers windows as they are first shown.
 // A timer with an interval never fires by the clock: the program's timers fire as the explorer
 // ticks them, once a step stands for a fixed time, and Qt's own (a blinking cursor, an item
 // view's delayed scroll, a single shot of the programs' or Qt's) not at all. A timer without
-// one fires as the event loop next runs, whatever the time.
+// one fires as the event loop next runs, whatever the time. A save's retry while it waits for
+// another program fires once the run's time between two tries has passed.
 class ExploreApplication : public QApplication {
   public:
     using QApplication::QApplication;

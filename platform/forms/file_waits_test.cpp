@@ -4,6 +4,8 @@
 #include "forms/dialogs_detail.h"
 #include "forms/testing/modal.h"
 #include "forms/testing/scripted.h"
+#include "forms/testing/x11.h"
+#include "forms/window.h"
 #include "runtime/file_group_notices.h"
 #include "runtime/files_testing.h"
 #include "testing/tempdir.h"
@@ -11,6 +13,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <cerrno>
@@ -102,6 +106,80 @@ TEST(FileWaits, ASaveAskedDuringAnothersWaitIsRefused) {
     // Once it is done, the folder is the program's to save again.
     EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "later prd"}}), rt::SysError::None);
     EXPECT_EQ(rt::replaceFile(dir / "north.var", "later var"), rt::SysError::None);
+}
+
+// A window closed while a save waited for another program (by a timer, by the program's end)
+// was deleted in the wait's own event loop, under the code that saves from it and goes on in it
+// once the save returns. It is kept, hidden, until the wait is over, and deleted after.
+TEST(FileWaits, AWindowClosedDuringTheWaitIsKeptUntilItIsOver) {
+    tavotest::TempDir dir;
+    OtherProgram other(dir);
+    auto* closing = new forms::FormWindow;
+    closing->setAttribute(Qt::WA_DeleteOnClose);
+    closing->show();
+    const QPointer<QWidget> window(closing);
+    int tries = 0;
+    bool keptThrough = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++tries == 1) {
+            closing->closeWithoutAsking();
+        } else if (tries == 3) {
+            keptThrough = window && window->isHidden();
+            other.done();
+        }
+    });
+    timer.start(5);
+    EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::None);
+    timer.stop();
+    ASSERT_GE(tries, 3);
+    EXPECT_TRUE(keptThrough);
+    EXPECT_TRUE(window) << "kept until the save has returned to its caller";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+}
+
+// On the desktop: a click the user gave while a save waited for another program reached its
+// button inside the wait, running the program's code in the middle of its save. It comes in the
+// window system's queue, as a user's does, and reaches the button once the wait is over. The
+// click is known to be queued once the window manager's activation of another window, which
+// the X server sends after it, has reached the program.
+TEST(FileWaitsDesktop, AClickDuringTheWaitReachesItsButtonOnceTheWaitIsOver) {
+    namespace x11 = forms::testing::x11;
+    if (!x11::running())
+        GTEST_SKIP() << "needs an X server";
+    tavotest::TempDir dir;
+    OtherProgram other(dir);
+    QWidget saving, elsewhere;
+    QPushButton button("Save", &saving);
+    saving.resize(200, 100);
+    button.setGeometry(0, 0, 200, 100);
+    elsewhere.setGeometry(400, 200, 150, 100);
+    saving.show();
+    elsewhere.show();
+    x11::activate(&saving);
+    ASSERT_TRUE(x11::waitFor([&] { return QApplication::activeWindow() == &saving; }));
+    int clicks = 0, clicksInTheWait = -1;
+    bool clicked = false;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!clicked) {
+            clicked = true;
+            x11::click(button.mapToGlobal(button.rect().center()));
+            x11::activate(&elsewhere);
+        } else if (clicksInTheWait < 0 && QApplication::activeWindow() == &elsewhere) {
+            clicksInTheWait = clicks;
+            other.done();
+        }
+    });
+    timer.start(10);
+    const long long wait = rt::testing::setLockWait(60000);
+    EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::None);
+    rt::testing::setLockWait(wait);
+    timer.stop();
+    EXPECT_EQ(clicksInTheWait, 0);
+    EXPECT_TRUE(x11::waitFor([&] { return clicks == 1; }));
 }
 
 // A notice of the file operations is shown through the program's own dialogs once the save has

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "other_program.h"
+
+#include "runtime/files_testing.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QTimerEvent>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace explore {
+
+namespace {
+
+OtherProgram* current = nullptr;
+
+std::uint64_t mix(std::uint64_t z) {
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// Longer than any run takes: how long a save waits is counted in its tries, never by the clock.
+constexpr long long NoClockWait = 24LL * 3600 * 1000;
+
+} // namespace
+
+OtherProgram::OtherProgram(std::uint64_t seed, std::vector<rt::Path> folders,
+                           std::function<void(const std::string&)> note,
+                           std::function<void()> whileWaiting)
+    : seed_(seed), folders_(std::move(folders)), note_(std::move(note)),
+      whileWaiting_(std::move(whileWaiting)) {
+    current = this;
+    usualWait_ = rt::testing::setLockWait(NoClockWait);
+    rt::testing::setLock(&lockInRun);
+}
+
+OtherProgram::~OtherProgram() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    rt::testing::setLock(nullptr);
+    rt::testing::setLockWait(usualWait_);
+    current = nullptr;
+}
+
+void OtherProgram::afterStep(int step) {
+    if (fd_ >= 0) {
+        if (step >= until_)
+            release("is done");
+        return;
+    }
+    const std::uint64_t draw = mix(seed_ * 0x100000001B3ull ^ static_cast<std::uint64_t>(step));
+    if (draw % 6 != 0)
+        return;
+    // Mostly the project folder, where the programs save their groups.
+    const rt::Path& folder = folders_[(draw >> 8) % 4 == 0 ? 0 : folders_.size() - 1];
+    const int fd = ::open((folder / ".filegroup.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+    until_ = step + 1 + static_cast<int>((draw >> 16) % 10);
+    tries_ = 0;
+    // One save in four outlasts any wait: the program's saves fail at once, as they fail once
+    // the wait is over. Otherwise it is done after some tries of a waiting save, or at its step.
+    const bool outlasting = (draw >> 24) % 4 == 0;
+    releaseAt_ = outlasting ? 0 : 1 + static_cast<int>((draw >> 32) % 20);
+    rt::testing::setLockWait(outlasting ? 0 : NoClockWait);
+    note_("another program saves in " + folder.filename().string() + " until step " +
+          std::to_string(until_) +
+          (outlasting ? ", outlasting any wait"
+                      : ", done after " + std::to_string(releaseAt_) + " tries of a wait"));
+}
+
+void OtherProgram::release(const std::string& why) {
+    ::close(fd_);
+    fd_ = -1;
+    waiting_ = false;
+    rt::testing::setLockWait(NoClockWait);
+    note_("the other program's save " + why + " (" + std::to_string(tries_) +
+          " tries of this program's saves held up)");
+}
+
+bool OtherProgram::heldBy(int fd) const {
+    struct stat a {
+    }, b{};
+    return fd_ >= 0 && ::fstat(fd, &a) == 0 && ::fstat(fd_, &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+int OtherProgram::lockInRun(int fd, int operation) {
+    for (;;) {
+        const int r = ::flock(fd, operation);
+        if (r == 0 || errno != EWOULDBLOCK || !current || !current->heldBy(fd))
+            return r;
+        OtherProgram& o = *current;
+        ++o.tries_;
+        if (o.releaseAt_ == 0 || o.tries_ < o.releaseAt_) {
+            // The save waits for it (one that outlasts the wait fails at once: no wait).
+            o.waiting_ = o.releaseAt_ != 0;
+            errno = EWOULDBLOCK;
+            return -1;
+        }
+        o.release("is done while this program's save waits");
+    }
+}
+
+bool OtherProgram::waitRetry(QObject* receiver, QEvent* e) {
+    if (!waiting_ || e->type() != QEvent::Timer ||
+        std::string(receiver->metaObject()->className()) != "QSingleShotTimer")
+        return false;
+    const QCursor* c = QApplication::overrideCursor();
+    if (!c || c->shape() != Qt::WaitCursor)
+        return false;
+    whileWaiting_();
+    return true;
+}
+
+} // namespace explore
