@@ -256,8 +256,9 @@ int PointsItem::thinned(const QPointF* p, int n, double ratio, double dx,
     QPointF* const first = out.data();
     QPointF* o = first;
     int i = 0;
-    // The device x of point i, worked out as the point before it left its column.
-    double v = n > 0 ? ratio * p[0].x() + dx : 0;
+    // The device x of point i, worked out as the point before it left its column. A run drawn
+    // has two points at least (drawLines).
+    double v = ratio * p[0].x() + dx;
     while (i < n) {
         const double col = std::floor(v);
         int last = i, lo = i, hi = i;

@@ -177,9 +177,10 @@ void OptionButton::keyPressEvent(QKeyEvent* e) {
     std::erase_if(group, [this](const QAbstractButton* b) {
         return b != this && !(b->isVisibleTo(window()) && b->isEnabled());
     });
+    // An option is always of its own group, and kept in it above.
     const auto at = std::find(group.begin(), group.end(), this);
     const size_t n = group.size(), i = static_cast<size_t>(at - group.begin());
-    if (n > 1 && at != group.end()) {
+    if (n > 1) {
         QAbstractButton* to = group[forward ? (i + 1) % n : (i + n - 1) % n];
         to->setFocus(Qt::OtherFocusReason);
         window()->setAttribute(Qt::WA_KeyboardFocusChange);

@@ -673,6 +673,10 @@ TEST(Windows, AWindowLargerThanTheScreenFitsItAndScrolls) {
     fits.show();
     EXPECT_EQ(fits.size(), QSize(400, 267));
     EXPECT_EQ(fits.findChild<QScrollArea*>(), nullptr);
+    // Grown past the screen once shown, it fits as well.
+    fits.setClientSizeTwips(11520, 7680);
+    EXPECT_LE(fits.frameGeometry().width(), area.width());
+    EXPECT_LE(fits.frameGeometry().height(), area.height());
 }
 
 // On X11 a window is framed only once shown: one placed before then at the screen's top would
@@ -965,6 +969,33 @@ TEST(Controls, ScrollBarsTakeTabAndMoveTheWayTheKeysPoint) {
         EXPECT_EQ(changes, 3);
         from = bar;
     }
+}
+
+// Only a bare arrow chooses: with Shift or Ctrl it is the toolkit's, which moves without choosing
+// from an option not chosen. An option not yet placed in a window (no frame holds its group) takes
+// a choice as well.
+TEST(Controls, OnlyABareArrowChoosesAndAnOptionChoosesBeforeItIsPlaced) {
+    OptionButton alone("Alone");
+    alone.setChecked(true);
+    EXPECT_TRUE(alone.isChecked());
+
+    FormWindow w{programWindow};
+    w.setClientSizeTwips(4000, 2000);
+    std::vector<OptionButton*> o;
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = "Option" + std::to_string(i);
+        o.push_back(w.place(new OptionButton(QString::fromStdString(name)), name.c_str(), 120,
+                            120 + 360 * i, 2000, 285));
+    }
+    int clicks = 0;
+    QObject::connect(o[1], &OptionButton::Click, [&clicks] { ++clicks; });
+    w.show();
+    for (Qt::KeyboardModifier m : {Qt::ShiftModifier, Qt::ControlModifier}) {
+        o[0]->setFocus();
+        QTest::keyClick(o[0], Qt::Key_Down, m);
+    }
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(o[1]->isChecked());
 }
 
 // Options as on the desktop the users know: a group is one Tab stop, at its chosen option (its
@@ -1738,6 +1769,8 @@ TEST(Printer, APageWithNothingOnThePaperIsNeitherPrintedNorSaved) {
          [&](PrintPage& p) { p.image(image, QRectF(-5000, 0, 4000, 4000)); }, false},
         {"empty picture", [&](PrintPage& p) { p.image(QImage(), QRectF(0, 0, 4000, 4000)); },
          false},
+        {"picture of no finite size", [&](PrintPage& p) { p.image(image, QRectF(0, 0, inf, inf)); },
+         false},
         {"empty text", [](PrintPage& p) { p.text(500, 500, ""); }, false},
         {"a corner of a chart",
          [&](PrintPage& p) { p.drawing(box, QRectF(-1990, -1990, 2000, 2000)); }, true},
@@ -1765,6 +1798,7 @@ TEST(Printer, APageWithNothingOnThePaperIsNeitherPrintedNorSaved) {
     }
     tavotest::TempDir dir;
     EXPECT_EQ(printer.printImage(QImage(), 0, 0, dir / "print", "map"), refused);
+    EXPECT_EQ(printer.printTitledImage("", QImage(), dir / "print", "map"), refused);
     EXPECT_EQ(printer.printImage(image, 2000000, 0, dir / "print", "map"), refused);
     EXPECT_FALSE(std::filesystem::exists(dir / "print" / "map.pdf"));
 }

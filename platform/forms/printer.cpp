@@ -138,7 +138,8 @@ std::string QtPrinter::printImage(const QImage& image, int leftTwips, int topTwi
         const QRectF target(leftTwips * dots, topTwips * dots, image.width() * 15 * dots,
                             image.height() * 15 * dots);
         p.drawImage(target, image);
-        return !image.isNull() && shows(target, pageOf(device));
+        // An empty picture has no size: its target covers no pixel.
+        return shows(target, pageOf(device));
     });
 }
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -346,10 +347,33 @@ TEST_F(NF, CalculationReportsSavesAndMarksTheHub) {
                                                 " output netflux file saved."});
     EXPECT_EQ(hub->LblSumS[4]->text(), "YES");
     EXPECT_FALSE(shown(w->Frame4, w));
-    EXPECT_EQ(rt::readFile(dir.path() / "flux.txt", tavotest::AnyTestFile), rt::readFile(out("netflux.tmp"), tavotest::AnyTestFile));
+    EXPECT_EQ(rt::readFile(dir.path() / "flux.txt", tavotest::AnyTestFile),
+              rt::readFile(out("netflux.tmp"), tavotest::AnyTestFile));
 
     w->Command6_Click();
     EXPECT_EQ(st.windows.find<frmNetFlux>(), nullptr);
+}
+
+// The report the user changed in the editor is the user's: a No to the question saves nothing,
+// marks nothing saved and keeps the frame for another try.
+TEST_F(NF, AReportChangedInTheEditorIsSavedOnlyWhenTheUserSaysSo) {
+    estimated(false);
+    ASSERT_EQ(import("1", {0}, "13,9\n").size(), 1u);
+    w->Command4_Click();
+    w->Command5_Click();
+    std::ofstream(out("netflux.tmp"), std::ios::binary | std::ios::app) << "a note\r\n";
+    const rt::Path copy = dir.path() / "flux.txt";
+    w->Option2->select();
+    tp.dialogs.answerFile(copy);
+    w->Command7_Click();
+    tp.dialogs.clear();
+    tp.dialogs.answer(forms::Answer::No);
+    w->Command8_Click();
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_NE(texts()[0].find("changed since this program wrote it"), std::string::npos);
+    EXPECT_FALSE(rt::fileExists(copy));
+    EXPECT_NE(hub->LblSumS[4]->text(), "YES");
+    EXPECT_TRUE(shown(w->Frame4, w));
 }
 
 TEST_F(NF, LogOptionOfALoggedResponse) {

@@ -2,16 +2,17 @@
 #include "doreridoz/app/exploration/frmSigStats.h"
 #include "testing/tempdir.h"
 
+#include "doreridoz/app/testfixture.h"
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
 #include "forms/testing/textfit.h"
 #include "runtime/files.h"
-#include "doreridoz/app/testfixture.h"
 
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <fstream>
 
 #include <cmath>
 
@@ -171,8 +172,29 @@ TEST_F(SigStats, CalculateWritesTheReportThenViewAndSave) {
     tp.dialogs.clear();
     w->cmdFSave_Click();
     expectOnlyMessage(out.string() + " signal statistics file saved.", false);
-    EXPECT_EQ(rt::readFile(out, tavotest::AnyTestFile), rt::readFile(project() / "emstats.tmp", tavotest::AnyTestFile));
+    EXPECT_EQ(rt::readFile(out, tavotest::AnyTestFile),
+              rt::readFile(project() / "emstats.tmp", tavotest::AnyTestFile));
     EXPECT_FALSE(shown(w->frameFS, w));
+}
+
+// The report the user changed in the editor is the user's: a No to the question saves nothing and
+// says nothing was saved, and the frame stays for another try.
+TEST_F(SigStats, AReportChangedInTheEditorIsSavedOnlyWhenTheUserSaysSo) {
+    open({10, 20, 30, 40, 50});
+    w->cmdCalculate_Click();
+    w->cmdView_Click();
+    std::ofstream(project() / "emstats.tmp", std::ios::binary | std::ios::app) << "a note\r\n";
+    const rt::Path out = project() / "stats.txt";
+    tp.dialogs.answerFile(out);
+    w->cmdFName_Click();
+    tp.dialogs.clear();
+    tp.dialogs.answer(forms::Answer::No);
+    w->cmdFSave_Click();
+    const auto msgs = tp.dialogs.messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_NE(msgs[0].text.find("changed since this program wrote it"), std::string::npos);
+    EXPECT_FALSE(rt::fileExists(out));
+    EXPECT_TRUE(shown(w->frameFS, w));
 }
 
 TEST_F(SigStats, LogSurveyIsCountedInMeasuredScale) {

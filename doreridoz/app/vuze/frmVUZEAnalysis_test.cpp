@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 using namespace doreridoz;
 using forms::Answer;
@@ -265,8 +266,31 @@ TEST_F(Vuze, SaveFileReportsSuccessOnlyAfterTheCopy) {
     tp.dialogs.clear();
     w->Command7_Click();
     expectOnlyMessage(out.string() + " output correlation file saved.", false);
-    EXPECT_EQ(rt::readFile(out, tavotest::AnyTestFile), rt::readFile(project() / "corrtemp.tmp", tavotest::AnyTestFile));
+    EXPECT_EQ(rt::readFile(out, tavotest::AnyTestFile),
+              rt::readFile(project() / "corrtemp.tmp", tavotest::AnyTestFile));
     EXPECT_FALSE(shown(w->Frame3));
+}
+
+// The report the user changed in the editor is the user's: a No to the question saves nothing and
+// keeps the save frame for another try.
+TEST_F(Vuze, AReportChangedInTheEditorIsSavedOnlyWhenTheUserSaysSo) {
+    loadExample(false);
+    open();
+    w->Command1_Click();
+    w->Command2_Click();
+    std::ofstream(project() / "corrtemp.tmp", std::ios::binary | std::ios::app) << "a note\r\n";
+    w->Option2->select();
+    const rt::Path out = project() / "vuze.txt";
+    tp.dialogs.answerFile(out);
+    w->Command6_Click();
+    tp.dialogs.clear();
+    tp.dialogs.answer(forms::Answer::No);
+    w->Command7_Click();
+    const auto msgs = tp.dialogs.messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_NE(msgs[0].text.find("changed since this program wrote it"), std::string::npos);
+    EXPECT_FALSE(rt::fileExists(out));
+    EXPECT_TRUE(shown(w->Frame3));
 }
 
 // A report that cannot be written leaves the VUZE data's correlation tables as they were, and
