@@ -114,7 +114,7 @@ TEST(FileWaits, ASaveAskedDuringAnothersWaitIsRefused) {
 TEST(FileWaits, AWindowClosedDuringTheWaitIsKeptUntilItIsOver) {
     tavotest::TempDir dir;
     OtherProgram other(dir);
-    auto* closing = new forms::FormWindow;
+    auto* closing = new forms::FormWindow(forms::programWindow);
     closing->setAttribute(Qt::WA_DeleteOnClose);
     closing->show();
     const QPointer<QWidget> window(closing);
