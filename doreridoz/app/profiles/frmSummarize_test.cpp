@@ -9,6 +9,7 @@
 #include "doreridoz/app/profiles/proimport_fixture.h"
 #include "runtime/files.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -74,8 +75,11 @@ TEST_F(Summary, TheTonsOfSaltBoxesAreNamedByTheirCaptions) {
     ASSERT_NE(w, nullptr);
     w->chkTonsSalt->click();
     ASSERT_TRUE(shown(w->frameTofS, w));
-    EXPECT_EQ(w->txtTSF->accessibleName(), "Factor:");
-    EXPECT_EQ(w->txt_TSw[1]->accessibleName(), "SAF: D2");
+    auto heard = [](QWidget* c) {
+        return QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(heard(w->txtTSF), "Factor:");
+    EXPECT_EQ(heard(w->txt_TSw[1]), "SAF: D2");
     EXPECT_EQ(forms::testing::nameProblems(w), std::vector<std::string>{});
 }
 
