@@ -67,3 +67,13 @@ function(tavo_window_classes output)
   file(COPY_FILE ${output}.new ${output} ONLY_IF_DIFFERENT)
   file(REMOVE ${output}.new)
 endfunction()
+
+# The window classes of every program of the suite, into <output>: one list of the folders the
+# programs' windows live in, for the exploration and the window walks alike.
+function(tavo_suite_window_classes output)
+  set(folders)
+  foreach(folder launcher signal design doreridoz mapper calculator common)
+    list(APPEND folders ${PROJECT_SOURCE_DIR}/${folder})
+  endforeach()
+  tavo_window_classes(${output} ${folders})
+endfunction()

@@ -33,6 +33,17 @@ int px(int twips) { return static_cast<int>(std::nearbyint(twips / double(TwipsP
 
 namespace {
 
+// One filter of the kind for the whole application, made with the first window after the
+// application object exists, and gone with it.
+template <class Filter> void filterApplicationOnce(QPointer<Filter>& filter) {
+    if (!filter && qApp) {
+        filter = new Filter;
+        filter->setParent(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+
 // Hears the opener's window get its native window (which it may get after the window working
 // for it), and whatever else the window working for it must hear of.
 class OpenerWatch : public QObject {
@@ -108,11 +119,7 @@ class MenuKeys : public QObject {
 
 void watchMenuKeys() {
     static QPointer<MenuKeys> keys;
-    if (!keys && qApp) {
-        keys = new MenuKeys;
-        keys->setParent(qApp);
-        qApp->installEventFilter(keys);
-    }
+    filterApplicationOnce(keys);
 }
 
 } // namespace
@@ -384,11 +391,7 @@ class ClosedWindowsRest : public QObject {
 
 void restWhenClosed() {
     static QPointer<ClosedWindowsRest> rest;
-    if (!rest && qApp) {
-        rest = new ClosedWindowsRest;
-        rest->setParent(qApp);
-        qApp->installEventFilter(rest);
-    }
+    filterApplicationOnce(rest);
 }
 
 } // namespace
