@@ -4,6 +4,8 @@
 #include "exploration.h"
 
 #include "forms/folderlist.h"
+#include "forms/testing/windowmouse.h"
+#include "input.h"
 #include "record.h"
 #include "windows.h"
 
@@ -11,7 +13,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -27,16 +28,7 @@ namespace explore {
 
 namespace {
 
-void sendKey(const QPointer<QWidget>& w, int key, Qt::KeyboardModifiers mods, const QString& text) {
-    if (!w)
-        return;
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QCoreApplication::sendEvent(w, &press);
-    if (!w)
-        return;
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QCoreApplication::sendEvent(w, &release);
-}
+using forms::testing::windowKey;
 
 int keyOf(QChar c) {
     if (c == '\t')
@@ -61,11 +53,8 @@ void Explorer::act(int step, const QPointer<QWidget>& window, const Target& targ
     case Kind::Menu: {
         QPointer<QAction> a = qobject_cast<QAction*>(o);
         begin(step, window, "menu " + name + " \"" + target.path + "\"");
-        for (const auto& m : target.menus)
-            if (m)
-                emit m->aboutToShow();
-        if (a && a->isEnabled())
-            a->trigger();
+        if (!chooseMenuEntry(window, a, target.menus))
+            session_.note("the menu entry was not there to choose");
         break;
     }
     case Kind::Button:
@@ -73,10 +62,7 @@ void Explorer::act(int step, const QPointer<QWidget>& window, const Target& targ
     case Kind::Option: {
         QPointer<QAbstractButton> b = qobject_cast<QAbstractButton*>(o);
         begin(step, window, name + " click");
-        if (b->focusPolicy() & Qt::ClickFocus)
-            b->setFocus(Qt::MouseFocusReason);
-        if (b)
-            b->click();
+        clickAt(window, b, buttonPlace(b));
         break;
     }
     case Kind::Text:
@@ -88,11 +74,8 @@ void Explorer::act(int step, const QPointer<QWidget>& window, const Target& targ
                                : static_cast<int>(rng.below(static_cast<std::size_t>(c->count())));
         begin(step, window,
               name + " pick " + std::to_string(i) + " " + shown(c->itemText(i).toStdString()));
-        c->setCurrentIndex(i);
-        if (c)
-            emit c->activated(i);
-        if (c)
-            emit c->textActivated(c->itemText(i));
+        if (!chooseComboEntry(window, c, i))
+            session_.note("the entry was not chosen");
         break;
     }
     case Kind::List: {
@@ -150,28 +133,27 @@ void Explorer::act(int step, const QPointer<QWidget>& window, const Target& targ
                           ? std::atoi(scripted->c_str())
                           : static_cast<int>(s->minimum() + static_cast<long long>(rng.below(
                                                                 static_cast<std::size_t>(span))));
-        switch (scripted ? 0 : rng.below(3)) {
-        case 0:
+        if (scripted) {
+            // The opening's value exactly: the handle dragged near it, then moved by its keys.
             begin(step, window, name + " set " + std::to_string(v));
-            s->setValue(v);
+            dragSlider(window, s, v);
+            for (int k = 0; s && s->value() != v && k < 100; ++k)
+                sliderKey(window, s, s->value() < v ? Qt::Key_Right : Qt::Key_Left);
             break;
+        }
+        switch (rng.below(3)) {
         case 1: {
-            static constexpr QAbstractSlider::SliderAction actions[] = {
-                QAbstractSlider::SliderSingleStepAdd, QAbstractSlider::SliderSingleStepSub,
-                QAbstractSlider::SliderPageStepAdd,   QAbstractSlider::SliderPageStepSub,
-                QAbstractSlider::SliderToMinimum,     QAbstractSlider::SliderToMaximum};
-            const auto a = actions[rng.below(6)];
-            begin(step, window, name + " scroll action " + std::to_string(a));
-            s->triggerAction(a);
+            static constexpr std::pair<int, const char*> keys[] = {
+                {Qt::Key_Right, "Right"},   {Qt::Key_Left, "Left"}, {Qt::Key_PageDown, "PageDown"},
+                {Qt::Key_PageUp, "PageUp"}, {Qt::Key_Home, "Home"}, {Qt::Key_End, "End"}};
+            const auto& [key, keyName] = keys[rng.below(6)];
+            begin(step, window, name + " key " + keyName);
+            sliderKey(window, s, key);
             break;
         }
         default:
             begin(step, window, name + " drag to " + std::to_string(v));
-            s->setSliderDown(true);
-            if (s)
-                s->setSliderPosition(v);
-            if (s)
-                s->setSliderDown(false);
+            dragSlider(window, s, v);
         }
         break;
     }
@@ -194,13 +176,12 @@ void Explorer::act(int step, const QPointer<QWidget>& window, const Target& targ
     }
     case Kind::Key: {
         const bool esc = rng.chance(50);
-        QPointer<QWidget> to = QApplication::focusWidget();
-        if (!to || to->window() != window)
-            to = window;
+        // The window system gives a key to the window's focus widget, else to the window.
+        QWidget* to = window->focusWidget() ? window->focusWidget() : window.data();
         begin(step, window,
               std::string(esc ? "key Esc" : "key Enter") + " to " +
                   (to->objectName().isEmpty() ? className(to) : to->objectName().toStdString()));
-        sendKey(to, esc ? Qt::Key_Escape : Qt::Key_Return, {}, esc ? "\x1b" : "\r");
+        windowKey(window, esc ? Qt::Key_Escape : Qt::Key_Return, {}, esc ? "\x1b" : "\r");
         break;
     }
     case Kind::Close:
@@ -218,7 +199,6 @@ void Explorer::act(int step, const QPointer<QWidget>& window, const Target& targ
 void Explorer::typeInto(int step, const QPointer<QWidget>& window, QWidget* box,
                         const std::string* scripted) {
     Rng& rng = session_.rng;
-    QPointer<QWidget> w = box;
     auto* le = qobject_cast<QLineEdit*>(box);
     const std::string current =
         le ? le->text().toStdString()
@@ -233,27 +213,21 @@ void Explorer::typeInto(int step, const QPointer<QWidget>& window, QWidget* box,
     begin(step, window,
           box->objectName().toStdString() + (paste ? " paste " : " type ") + shown(value) +
               (enter ? " then Enter" : ""));
-    w->setFocus(Qt::MouseFocusReason);
-    if (!w)
-        return;
-    if (le)
-        le->selectAll();
-    else if (auto* pe = qobject_cast<QPlainTextEdit*>(box))
-        pe->selectAll();
-    else
-        qobject_cast<QTextEdit*>(box)->selectAll();
+    // Clicked into, all its text chosen, then typed over.
+    clickAt(window, box, shownMiddle(box));
+    windowKey(window, Qt::Key_A, Qt::ControlModifier);
     const QString text = QString::fromStdString(value);
     if (paste) {
         QGuiApplication::clipboard()->setText(text);
-        sendKey(w, Qt::Key_V, Qt::ControlModifier, QString());
+        windowKey(window, Qt::Key_V, Qt::ControlModifier);
     } else if (text.isEmpty()) {
-        sendKey(w, Qt::Key_Backspace, {}, QString());
+        windowKey(window, Qt::Key_Backspace);
     } else {
         for (QChar c : text)
-            sendKey(w, keyOf(c), {}, QString(c));
+            windowKey(window, keyOf(c), {}, QString(c));
     }
     if (enter)
-        sendKey(w, Qt::Key_Return, {}, "\r");
+        windowKey(window, Qt::Key_Return, {}, "\r");
 }
 
 } // namespace explore

@@ -48,4 +48,15 @@ void WindowMouse::send(QEvent::Type type, Qt::MouseButton b, QPointF at) {
     qt_handleMouseEvent(w, at, w->mapToGlobal(at), held_, b, type, mods_, eventTime);
 }
 
+void windowKey(const QPointer<QWidget>& window, int key, Qt::KeyboardModifiers mods,
+               const QString& text) {
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        // The press may close the window, or delete it.
+        QWindow* w = window ? window->windowHandle() : nullptr;
+        if (!w)
+            return;
+        qt_handleKeyEvent(w, type, key, mods, text);
+    }
+}
+
 } // namespace forms::testing

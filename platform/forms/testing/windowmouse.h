@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A mouse that reaches a window through the window system's input path, as a user's does.
+// A mouse and keys that reach a window through the window system's input path, as a user's do.
 #pragma once
 #include <QEvent>
 #include <QPointF>
@@ -36,5 +36,11 @@ class WindowMouse {
     QPointF last_;
     bool soon_ = false;
 };
+
+// A key pressed and let go as the window system gives it to a window: through the shortcuts
+// first, then to an open popup, else to the window's focus widget (the window itself when none
+// has the focus). A window that has gone gets nothing.
+void windowKey(const QPointer<QWidget>& window, int key, Qt::KeyboardModifiers mods = {},
+               const QString& text = {});
 
 } // namespace forms::testing
