@@ -857,6 +857,37 @@ TEST_F(FileGroup, OnlyUsersWhoMayWriteAFolderHoldUpItsSaves) {
     EXPECT_EQ(group(), "old");
 }
 
+// A save cut off in a folder its user can no longer write (a backup put back read-only, without
+// the lock file): the start cannot take the folder and says so, changing nothing; the first
+// start once the folder can be written finishes the save.
+TEST_F(FileGroup, ACutOffSaveInAFolderThatCannotBeWrittenIsToldAndFinishedOnceItCan) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other users take the superuser to be";
+    reset(true, true);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((dir / "data").c_str(), 0755), 0);
+    ASSERT_EQ(::chown(project.c_str(), child::UserA, 0), 0);
+    ASSERT_EQ(::chmod(project.c_str(), 0755), 0);
+    ASSERT_TRUE(child::killedAt(FirstRename, newGroup(), child::UserA));
+    ASSERT_TRUE(fs::remove(project / ".filegroup.lock"));
+    ASSERT_EQ(::chmod(project.c_str(), 0555), 0);
+    const auto cutOff = inProject();
+    const std::vector<std::string> notice = child::start(dir, child::UserA).told;
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_EQ(notice[0], "A save cut off in " + project.string() +
+                             " is left as it stands: the folder cannot be written to (" +
+                             rt::sysErrorText(SysError::PermissionDenied) +
+                             "). It is put right when the program next starts once it can.");
+    // Nothing can be marked told in the folder: each start says it again while it lasts.
+    EXPECT_EQ(child::start(dir, child::UserA).told, notice);
+    EXPECT_EQ(inProject(), cutOff);
+    EXPECT_EQ(group(), "old");
+    ASSERT_EQ(::chmod(project.c_str(), 0755), 0);
+    EXPECT_EQ(child::start(dir, child::UserA).told, std::vector<std::string>{});
+    EXPECT_EQ(group(), "new");
+    EXPECT_EQ(inProject(), names());
+}
+
 // In a shared project folder another user put a link under a file's name, to a file of this
 // user's (~/.bashrc): the save wrote through it. A link is followed only where the saving user
 // or the folder's owner made it, each one on the way; otherwise nothing is written, and the save
