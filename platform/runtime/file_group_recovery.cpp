@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <pwd.h>
+#include <ranges>
 #include <set>
 #include <unistd.h>
 
@@ -222,13 +223,15 @@ class Unfinished {
 // never touched. Where the record may not say all the save did, its hidden files are kept, and
 // told: a record whose commit is there but torn or damaged (no kill tears it, and a power cut
 // only before any rename), a hidden file of the save lies there that it does not name, or a
-// file changed while its hidden file is gone though a later one's is there (a save makes its
-// hidden files in order, and renames none before it commits).
+// hidden file is gone though a later one's is there. A save makes its hidden files in order and
+// renames none before it commits, and they are dropped last first: a gap is a rename of a save
+// whose commit is lost, whether or not its file looks changed (a file of the same size written
+// in the same second looks as it was where times have no finer part).
 SysError dropUncommitted(const Dir& folder, const ListedRecord& r, const GroupRecord& g,
                          const std::vector<std::string>& names, Unfinished& unfinished) {
     const uid_t me = ::geteuid();
     std::vector<std::string> drop, named;
-    bool further = g.torn, changedWithout = false;
+    bool further = g.torn, goneBefore = false;
     std::vector<std::string> lines;
     for (const RecordMember& m : g.members) {
         if (m.elsewhere())
@@ -246,8 +249,8 @@ SysError dropUncommitted(const Dir& folder, const ListedRecord& r, const GroupRe
             m.was ? there && S_ISREG(target.st_mode) && sameStamp(stampOf(target), *m.was) : !there;
         if (kept)
             drop.push_back(temporary);
-        further = further || (kept && changedWithout);
-        changedWithout = changedWithout || (!kept && !asWas);
+        further = further || (kept && goneBefore);
+        goneBefore = goneBefore || !kept;
         lines.push_back(
             shown((folder / m.target()).string()) +
             (asWas ? " is as it was" : " changed since the save began") +
@@ -268,7 +271,7 @@ SysError dropUncommitted(const Dir& folder, const ListedRecord& r, const GroupRe
         return SysError::None;
     }
     SysError first = SysError::None;
-    for (const std::string& name : drop) {
+    for (const std::string& name : std::views::reverse(drop)) {
         groupStep();
         if (SysError e = removeIn(folder, name); first == SysError::None && e != SysError::None)
             first = e;

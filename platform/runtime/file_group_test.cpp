@@ -586,23 +586,39 @@ TEST_F(FileGroup, ASaveThatNeverCommittedLosesOnlyItsOwnHiddenFiles) {
     // are kept, and told.
     fs::remove(varHidden);
     fs::remove(prdHidden);
-    for (const bool torn : {true, false}) {
-        SCOPED_TRACE(torn ? "commit torn" : "commit gone");
+    // The renamed file may look as it was: of the same size, written in the same second where
+    // times have no finer part.
+    enum Damage { Torn, Gone, GoneLookingAsItWas };
+    for (const Damage damage : {Torn, Gone, GoneLookingAsItWas}) {
+        SCOPED_TRACE(damage);
+        const bool torn = damage == Torn;
         reset(true, true);
+        struct stat old {};
+        ASSERT_EQ(::stat(var.c_str(), &old), 0);
         ASSERT_TRUE(child::killedAt(FirstRename + 1, newGroup())); // north.var renamed
         const std::string name = record(), s = name.substr(name.size() - 6);
         std::string text = contents(project / name);
         text.resize(torn ? text.size() - 3 : text.find("made "));
         std::ofstream(project / name, std::ios::binary | std::ios::trunc) << text;
+        if (damage == GoneLookingAsItWas) {
+            const struct timespec times[2] = {old.st_atim, {old.st_mtim.tv_sec, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, var.c_str(), times, 0), 0);
+        }
         EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
         const std::vector<std::string> notice = told();
         ASSERT_EQ(notice.size(), 1u);
-        EXPECT_NE(notice[0].find("Its record is damaged, so how far it went is not known:\n" +
-                                 var.string() + " changed since the save began\n" + prd.string() +
-                                 " is as it was; a hidden file of the save is " +
-                                 (project / (".north.prd." + s)).string()),
-                  std::string::npos)
-            << notice[0];
+        // Where times have no finer part than the second, the renamed file may look as it was
+        // however the record was damaged.
+        std::vector<std::string> heard;
+        for (const char* var_is : {" changed since the save began\n", " is as it was\n"})
+            if (notice[0].find("Its record is damaged, so how far it went is not known:\n" +
+                               var.string() + var_is + prd.string() +
+                               " is as it was; a hidden file of the save is " +
+                               (project / (".north.prd." + s)).string()) != std::string::npos)
+                heard.push_back(var_is);
+        EXPECT_EQ(heard.size(), 1u) << notice[0];
+        if (damage == GoneLookingAsItWas)
+            EXPECT_EQ(heard, std::vector<std::string>{" is as it was\n"});
         EXPECT_EQ(group(), "new var | old prd");
         EXPECT_EQ(inProject(), (std::vector<std::string>{name + ".told", ".north.prd." + s,
                                                          "north.prd", "north.var"}));
