@@ -71,9 +71,9 @@ void PaintScratch::painted() {
         release();
 }
 
+// A scratch that holds nothing changes nothing by its release: what the others claim is what
+// the buffers were left holding.
 void PaintScratch::release() {
-    if (points_ == 0 && entries_ == 0)
-        return;
     points_ = entries_ = 0;
     SharedScratch& s = shared();
     s.claims.erase(std::remove(s.claims.begin(), s.claims.end(), this), s.claims.end());

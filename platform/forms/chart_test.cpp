@@ -1032,9 +1032,10 @@ TEST(Chart, NonFiniteLimitsFallBackToDrawableOnes) {
 }
 
 // The map of stamped pixels tells the series of this paint from those of earlier ones by a
-// 16-bit count that comes round after 65,535 series. 255 series move it by 255 a paint: past
-// the 257th screen paint the count has come round, and the 258th gives series 1 the count of
-// its first. Moved away and back meanwhile, its marker is drawn as a fresh chart draws it.
+// 16-bit count that comes round after 65,535 series (0 is no count). 255 series move it by 255
+// a paint: past the 257th screen paint the count has come round, and the 258th gives series 1
+// the count of its first (series 2 would have it, were 0 a count). Moved away and back
+// meanwhile, or moved to where the first stood, a marker is drawn as a fresh chart draws it.
 TEST(Chart, StampsStayRightWhenTheirCountComesRound) {
     const int series = 255, points = 8; // 2,040 points: a large chart
     const auto build = [&](Chart& chart) {
@@ -1061,26 +1062,35 @@ TEST(Chart, StampsStayRightWhenTheirCountComesRound) {
         chart.render(&img, at);
         return img;
     };
-    const auto place = [&](Chart& chart, double x, double y) {
+    const auto place = [&](Chart& chart, int s, double x, double y) {
         for (int i = 1; i <= points; ++i) {
-            chart.setX(1, 1, i, x);
-            chart.setY(1, 1, i, y);
+            chart.setX(1, s, i, x);
+            chart.setY(1, s, i, y);
         }
     };
-    // Shown, as a chart whose map outlives its paints.
-    Chart chart;
-    build(chart);
-    chart.show();
-    const QImage first = screen(chart);
-    place(chart, 7, 70);
-    for (int paint = 2; paint <= 257; ++paint)
-        (void)screen(chart, QPoint((paint + 1) % 2, 0));
-    place(chart, 2, 20);
-    Chart fresh;
-    build(fresh);
-    const QImage expected = screen(fresh);
-    EXPECT_EQ(first, expected);
-    EXPECT_EQ(screen(chart), expected);
+    for (const int there : {1, 2}) {
+        SCOPED_TRACE("series " + std::to_string(there) + " at the first's place");
+        // Shown, as a chart whose map outlives its paints.
+        Chart chart;
+        build(chart);
+        chart.show();
+        const QImage first = screen(chart);
+        place(chart, 1, 7, 70);
+        for (int paint = 2; paint <= 257; ++paint)
+            (void)screen(chart, QPoint((paint + 1) % 2, 0));
+        place(chart, there, 2, 20);
+        const QImage after = screen(chart); // the 258th paint: no other chart's paint between
+        Chart fresh;
+        build(fresh);
+        if (there != 1) {
+            place(fresh, 1, 7, 70);
+            place(fresh, there, 2, 20);
+        }
+        const QImage expected = screen(fresh);
+        if (there == 1)
+            EXPECT_EQ(first, expected);
+        EXPECT_EQ(after, expected);
+    }
 }
 
 namespace {
@@ -1460,9 +1470,10 @@ TEST(Chart, AShownChartRepaintsEveryPixelItCovers) {
     struct Shown {
         QWidget window;
         Chart* chart = new Chart(&window);
-        Shown(const std::string& header) {
+        Shown(const std::string& header, const QColor& fill = Qt::white) {
             window.resize(360, 260);
             chart->setGeometry(20, 20, 301, 201);
+            setFill(fill);
             chart->setHeader(header);
             chart->setSeriesCount(1, 1);
             chart->setStyle(1, 1, markers(Red, 3, symbol::Dot));
@@ -1473,6 +1484,12 @@ TEST(Chart, AShownChartRepaintsEveryPixelItCovers) {
             }
             window.show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        }
+        void setFill(const QColor& fill) {
+            QPalette palette = chart->palette();
+            palette.setColor(QPalette::Base, fill);
+            palette.setColor(QPalette::Window, fill);
+            chart->setPalette(palette);
         }
         // The window's device pixels.
         QImage& store() {
@@ -1500,4 +1517,11 @@ TEST(Chart, AShownChartRepaintsEveryPixelItCovers) {
     // The first paint after it, with the picture of the chart before the change kept until then.
     shown.chart->setHeader("ECa at 0.75 m");
     EXPECT_EQ(differing(shown.repainted(), expectedChanged), 0) << "a paint after a change";
+    // The view's own fill changed, which shows in the half pixels its chart leaves.
+    Shown yellow("ECa at 0.75 m", Qt::yellow);
+    const QImage expectedYellow = yellow.repainted();
+    (void)shown.repainted();
+    ASSERT_GT(keptPictureBytes(), 0) << "the picture is kept";
+    shown.setFill(Qt::yellow);
+    EXPECT_EQ(differing(shown.repainted(), expectedYellow), 0) << "a paint after a new fill";
 }

@@ -184,8 +184,8 @@ void OptionButton::keyPressEvent(QKeyEvent* e) {
         QAbstractButton* to = group[forward ? (i + 1) % n : (i + n - 1) % n];
         to->setFocus(Qt::OtherFocusReason);
         window()->setAttribute(Qt::WA_KeyboardFocusChange);
-        if (!to->isChecked())
-            to->click();
+        // The chosen option of a group stays chosen when clicked: nothing is chosen anew.
+        to->click();
     }
     e->accept();
 }

@@ -55,9 +55,8 @@ void setCovered(QWidget* w, bool covered) {
 // not at all; it is unmapped when minimised.
 class CoverageEvents : public QAbstractNativeEventFilter {
   public:
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t")
-            return false;
+    // Installed on the X server's connection only, whose events are all xcb_generic_event_t.
+    bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
         const auto* e = static_cast<const xcb_generic_event_t*>(message);
         switch (e->response_type & 0x7f) {
         case XCB_VISIBILITY_NOTIFY: {
@@ -97,12 +96,11 @@ void followCoverage(QWidget* window) {
     if (window->property(FollowedProperty).toULongLong() == id)
         return;
     static CoverageEvents events;
-    static bool installed = false;
-    if (!installed) {
-        installed = true;
+    [[maybe_unused]] static const bool installed = [] {
         qApp->installNativeEventFilter(&events);
         QAccessible::installFactory(windowAccessible);
-    }
+        return true;
+    }();
     window->setProperty(FollowedProperty, QVariant::fromValue<qulonglong>(id));
     // Added to the events the toolkit takes for the window, which it sets on its own.
     const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> a(

@@ -6,6 +6,7 @@
 #include "forms/lifetime.h"
 #include "forms/window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -127,6 +128,32 @@ TEST(Desktop, AClosedWindowHandsTheFocusBackToItsOpener) {
     }
 }
 
+// Closing a window gives the focus back to its opener as the user left it: an opener whose
+// control with the focus was hidden or disabled meanwhile gives it to one that takes it.
+TEST(Desktop, AClosingWindowLeavesItsOpenerAsTheUserLeftIt) {
+    NEEDS_X11();
+    const std::pair<const char*, std::function<void(QWidget*)>> meanwhile[] = {
+        {"hidden", [](QWidget* c) { c->hide(); }},
+        {"disabled", [](QWidget* c) { c->setEnabled(false); }},
+    };
+    for (const auto& [how, change] : meanwhile) {
+        SCOPED_TRACE(how);
+        MainWindow opener;
+        auto* second = opener.place(new QPushButton("Second"), "Command2", 120, 600, 1500, 375);
+        opener.show();
+        ASSERT_TRUE(becomesActive(&opener));
+        second->setFocus();
+        const QPointer<FormWindow> opened = openFrom(&opener, "opened");
+        ASSERT_TRUE(becomesActive(opened));
+        change(second);
+        opened->close();
+        EXPECT_TRUE(becomesActive(&opener));
+        EXPECT_EQ(opener.focusWidget(), opener.button);
+        EXPECT_TRUE(opener.button->hasFocus());
+        EXPECT_TRUE(opener.testAttribute(Qt::WA_KeyboardFocusChange)) << "its focus is drawn";
+    }
+}
+
 // Closing the main window leaves the other windows open, whether placed from it (transient for it)
 // or not, and the program runs on until the last of them has closed, through the close boxes
 // of the window manager and the program's own event loop. The toolkit's own rule counted no
@@ -192,6 +219,40 @@ TEST(Desktop, AScreenReaderKnowsWhenAWindowIsOutOfSight) {
     x11::minimise(child);
     EXPECT_TRUE(x11::waitFor([&] { return !atspi::has(child, atspi::Showing); }));
     child->close();
+}
+
+// A screen reader hears of a window going out of sight and coming back, and of nothing else: a
+// window partly covered stays in sight, and it hears nothing of it.
+TEST(Desktop, AScreenReaderHearsOnlyOfChangesInWhatIsInSight) {
+    NEEDS_X11();
+    MainWindow main;
+    main.show();
+    ASSERT_TRUE(becomesActive(&main));
+    static std::vector<QAccessible::Event> heard;
+    static const QObject* of = nullptr;
+    heard.clear();
+    of = &main;
+    const QAccessible::UpdateHandler before =
+        QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
+            if (e->object() == of &&
+                (e->type() == QAccessible::ObjectShow || e->type() == QAccessible::ObjectHide))
+                heard.push_back(e->type());
+        });
+    FormWindow part{programWindow}, whole{programWindow};
+    part.setWindowTitle("a corner");
+    part.setClientSizeTwips(3000, 2000);
+    part.move(300, 250);
+    part.show();
+    ASSERT_TRUE(becomesActive(&part));
+    whole.setWindowTitle("another program");
+    whole.setClientSizeTwips(15000, 9000);
+    whole.move(0, 0);
+    whole.show();
+    ASSERT_TRUE(becomesActive(&whole));
+    const bool hidden = x11::waitFor([] { return !heard.empty(); });
+    QAccessible::installUpdateHandler(before);
+    EXPECT_TRUE(hidden);
+    EXPECT_EQ(heard, std::vector<QAccessible::Event>{QAccessible::ObjectHide});
 }
 
 // F10, and Alt pressed and released alone, through the X server's input, open the menu bar of the

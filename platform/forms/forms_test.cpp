@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cerrno>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -601,6 +602,41 @@ TEST(Windows, AWindowStaysAboveTheWindowItWorksFor) {
     EXPECT_EQ(main.windowHandle()->transientParent(), nullptr);
 }
 
+// A closing window gives the focus back to its opener only when the user was in the closing
+// window: a window the program closes while the user works in another leaves the user there, and
+// an opener not yet shown keeps the control its load step gave the focus to.
+TEST(Windows, AClosingWindowHandsTheFocusBackOnlyFromWhereTheUserIs) {
+    {
+        FormWindow opener{programWindow}, elsewhere{programWindow};
+        opener.show();
+        auto* w = new FormWindow(opener);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        w->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &elsewhere);
+    }
+    {
+        FormWindow opener{programWindow};
+        opener.place(new QPushButton("First"), "Command1", 120, 120, 1000, 375);
+        auto* chosen = opener.place(new QPushButton("Second"), "Command2", 120, 600, 1000, 375);
+        chosen->setFocus(); // in its load step, before it shows
+        auto* w = new FormWindow(opener);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->close();
+        opener.show();
+        opener.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+        EXPECT_EQ(opener.focusWidget(), chosen);
+    }
+}
+
 // Openers near each edge of the laptop and desktop screens users have (a taskbar below):
 // the opened window keeps its offset where there is room and otherwise stops at the edge,
 // frame included; one larger than the screen fills it.
@@ -667,6 +703,19 @@ TEST(Windows, AWindowLargerThanTheScreenFitsItAndScrolls) {
         QTest::keyClick(first, Qt::Key_Tab);
         ASSERT_EQ(w.focusWidget(), last);
         EXPECT_FALSE(last->visibleRegion().isEmpty()) << "scrolled to the focus";
+        // Grown further once shown, its client scrolls in the one area it has.
+        w.setClientSizeTwips(12000, 8000);
+        EXPECT_TRUE(area.contains(w.frameGeometry()));
+        EXPECT_EQ(w.findChildren<QScrollArea*>().size(), 1);
+    }
+    {
+        // With no screen to be had (the last one unplugged), a window keeps its designed size.
+        ScreenArea none{QRect()};
+        FormWindow w{programWindow};
+        w.setClientSizeTwips(6000, 4000);
+        w.show();
+        EXPECT_EQ(w.size(), QSize(400, 267));
+        EXPECT_EQ(w.findChild<QScrollArea*>(), nullptr);
     }
     FormWindow fits{programWindow};
     fits.setClientSizeTwips(6000, 4000);
@@ -1632,6 +1681,25 @@ TEST(Processes, AViewerThatCannotStartSaysTheEditorFailedAndWhereToChooseAnother
     EXPECT_EQ(viewerFailedText("/opt/ed ", "/p/r.txt"),
               "The file /p/r.txt could not be shown: the text editor \"/opt/ed\" ended with an "
               "error" + choose);
+}
+
+// A report whose editor could not start is not in the user's hands: a change to it since is
+// another program's, reported as such, never asked about as an edit of the user's.
+TEST(Processes, AReportWhoseEditorDidNotStartStaysTheProgramsOwn) {
+    tavotest::TempDir dir;
+    const rt::Path report = dir / "r.txt";
+    ASSERT_EQ(rt::replaceFile(report, "report\r\n"), rt::SysError::None);
+    forms::testing::ScriptedDialogs d;
+    forms::testing::RecordingProcesses p;
+    p.requireExisting = true;
+    EXPECT_FALSE(startEditorOnOwnFile(p, d, "/nonexistent/editor ", report, "TAVO-Doreridoz"));
+    std::ofstream(report, std::ios::binary | std::ios::app) << "another program's\r\n";
+    d.clear();
+    const size_t started = p.started.size();
+    EXPECT_FALSE(startEditorOnOwnFile(p, d, "xdg-open ", report, "TAVO-Doreridoz"));
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].text, ownFileLostText(report));
+    EXPECT_EQ(p.started.size(), started);
 }
 
 TEST(Processes, CommandLinesSplitWithQuotes) {

@@ -264,7 +264,7 @@ std::optional<QMargins> windowManagerFrame(const QWidget* w) {
 // the window (a laptop at a large scale factor) the client scrolls inside a window that fits.
 void FormWindow::fitScreen() {
     const QRect area = availableScreenArea(this);
-    if (area.isEmpty() || !isWindow())
+    if (area.isEmpty())
         return;
     const QSize room = area.size().shrunkBy(frameOrGuess()).expandedTo(QSize(1, 1));
     QSize fitted = size().boundedTo(room);
@@ -433,19 +433,13 @@ void FormWindow::closeEvent(QCloseEvent* e) {
 // the window manager falls back to; the control that had the focus there shows it.
 void FormWindow::handFocusBack() {
     QWidget* to = worksFor_ ? worksFor_->window() : nullptr;
-    if (!to || to == this || QApplication::activeWindow() != this || !to->isVisible() ||
-        to->isMinimized() || !isOpenWindow(to))
+    if (!to || QApplication::activeWindow() != this || !to->isVisible() || to->isMinimized() ||
+        !isOpenWindow(to))
         return;
     to->raise();
+    // Its activation gives the focus to its control that had it or, where that one has been
+    // hidden or disabled meanwhile, to the first that takes it (the toolkit's own rule).
     to->activateWindow();
-    if (QWidget* f = to->focusWidget(); !f || !f->isVisible() || !f->isEnabled()) {
-        for (QWidget* w = to->nextInFocusChain(); w && w != to; w = w->nextInFocusChain())
-            if (to->isAncestorOf(w) && w->isVisibleTo(to) && w->isEnabled() &&
-                (w->focusPolicy() & Qt::TabFocus)) {
-                w->setFocus(Qt::TabFocusReason);
-                break;
-            }
-    }
     to->setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
