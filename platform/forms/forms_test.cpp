@@ -637,6 +637,27 @@ TEST(Windows, AClosingWindowHandsTheFocusBackOnlyFromWhereTheUserIs) {
     }
 }
 
+// A window the user is in closes with its opener, which the program closes: the focus goes to
+// the nearest window still open on the way back, not to the closing opener, which would leave
+// the user in no window at all.
+TEST(Windows, AWindowClosingWithItsOpenerHandsTheFocusToTheNearestOpenOne) {
+    FormWindow main{programWindow};
+    main.show();
+    auto* opener = new FormWindow(main);
+    opener->setAttribute(Qt::WA_DeleteOnClose);
+    opener->show();
+    auto* w = new FormWindow(*opener);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->closeWith(opener);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const QPointer<FormWindow> gone = w;
+    opener->closeWithoutAsking();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    EXPECT_FALSE(gone && gone->isVisible());
+}
+
 // Openers near each edge of the laptop and desktop screens users have (a taskbar below):
 // the opened window keeps its offset where there is room and otherwise stops at the edge,
 // frame included; one larger than the screen fills it.

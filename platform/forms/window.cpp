@@ -430,11 +430,15 @@ void FormWindow::closeEvent(QCloseEvent* e) {
 }
 
 // The window it worked for takes the focus back, as on any desktop, rather than whichever window
-// the window manager falls back to; the control that had the focus there shows it.
+// the window manager falls back to; the control that had the focus there shows it. Where that
+// window is closing too (this one closes with it), the nearest opener still open takes it.
 void FormWindow::handFocusBack() {
     QWidget* to = worksFor_ ? worksFor_->window() : nullptr;
-    if (!to || QApplication::activeWindow() != this || !to->isVisible() || to->isMinimized() ||
-        !isOpenWindow(to))
+    while (to && !isOpenWindow(to)) {
+        const QWidget* up = static_cast<FormWindow*>(to)->opener();
+        to = up ? up->window() : nullptr;
+    }
+    if (!to || QApplication::activeWindow() != this || !to->isVisible() || to->isMinimized())
         return;
     to->raise();
     // Its activation gives the focus to its control that had it or, where that one has been
