@@ -95,6 +95,10 @@ size_t paintScratchBytes() {
     return bytesOf(s.pixels) + bytesOf(s.thinRun) + bytesOf(s.map);
 }
 
+size_t paintScratchClaims() {
+    return shared().claims.size();
+}
+
 PointsItem::PointsItem(QChart* chart, MarkerCache& markers,
                        std::function<QTransform(int group)> toPixels, PaintScratch& scratch)
     : QGraphicsItem(chart), chart_(chart), markers_(markers), toPixels_(std::move(toPixels)),

@@ -70,8 +70,9 @@ class PaintScratch {
     size_t points_ = 0, entries_ = 0; // the claim
 };
 
-// The bytes of the buffers all charts' paints share.
+// The bytes of the buffers all charts' paints share, and how many charts' claims hold them.
 size_t paintScratchBytes();
+size_t paintScratchClaims();
 
 // A series' stamps on a screen, and the screen and pixel transform they were placed for.
 struct KeptStamps {

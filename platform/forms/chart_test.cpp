@@ -1433,6 +1433,10 @@ TEST(Chart, ChartsShareOnePaintScratchThatNoHiddenChartHolds) {
     EXPECT_EQ(differing(paint(*b), expectedB), 0) << "b after a";
     (void)paint(*c);
     EXPECT_EQ(paintScratchBytes(), one) << "three shown charts";
+    // One claim a chart, however often it paints.
+    for (int again = 0; again < 3; ++again)
+        (void)paint(*a);
+    EXPECT_EQ(paintScratchClaims(), 3u);
 
     a->hide();
     EXPECT_EQ(paintScratchBytes(), one) << "b still needs as much";
@@ -1449,6 +1453,7 @@ TEST(Chart, ChartsShareOnePaintScratchThatNoHiddenChartHolds) {
     EXPECT_EQ(paintScratchBytes(), small) << "b no longer large";
     window.hide();
     EXPECT_EQ(paintScratchBytes(), 0u) << "window hidden";
+    EXPECT_EQ(paintScratchClaims(), 0u);
     // A chart that is a window of its own, shown, and closed for good while shown.
     auto own = std::make_unique<Chart>();
     large(*own, {200, 150}, Red, many);
