@@ -658,6 +658,22 @@ TEST(Windows, AWindowClosingWithItsOpenerHandsTheFocusToTheNearestOpenOne) {
     EXPECT_FALSE(gone && gone->isVisible());
 }
 
+// The user minimised the window a closing one worked for: it stays minimised.
+TEST(Windows, AMinimisedOpenerStaysMinimisedWhenItsWindowCloses) {
+    FormWindow opener{programWindow};
+    opener.show();
+    auto* w = new FormWindow(opener);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    opener.showMinimized();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(opener.isMinimized());
+    EXPECT_NE(QApplication::activeWindow(), &opener);
+}
+
 // Openers near each edge of the laptop and desktop screens users have (a taskbar below):
 // the opened window keeps its offset where there is room and otherwise stops at the edge,
 // frame included; one larger than the screen fills it.
