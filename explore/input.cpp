@@ -31,13 +31,14 @@ QPoint shownMiddle(const QWidget* c) {
     return (best.isEmpty() ? c->rect() : best).center();
 }
 
-void clickAt(const QPointer<QWidget>& window, QWidget* control, QPoint at) {
+void clickAt(const QPointer<QWidget>& window, QWidget* control, QPoint at,
+             Qt::KeyboardModifiers mods, bool twice) {
     if (!window || !control)
         return;
     const QPointF p = control->mapTo(window, at);
-    WindowMouse mouse(window);
+    WindowMouse mouse(window, mods);
     mouse.move(p);
-    mouse.click(Qt::LeftButton, p);
+    mouse.click(Qt::LeftButton, p, twice);
 }
 
 QPoint buttonPlace(QAbstractButton* b) {

@@ -18,8 +18,10 @@ class QMenu;
 
 namespace explore {
 
-// A left click at a place of a control, in the control's pixels.
-void clickAt(const QPointer<QWidget>& window, QWidget* control, QPoint at);
+// A left click (or a double click) at a place of a control, in the control's pixels, the
+// pointer moved there first.
+void clickAt(const QPointer<QWidget>& window, QWidget* control, QPoint at,
+             Qt::KeyboardModifiers mods = {}, bool twice = false);
 
 // Where a user clicks a button: a check or an option box on its box, any other button in its
 // middle; either where it shows.

@@ -4,6 +4,7 @@
 #include "exploration.h"
 
 #include "forms/testing/windowmouse.h"
+#include "input.h"
 
 #include <cstdio>
 
@@ -14,10 +15,7 @@ namespace explore {
 void Explorer::clickOn(const QPointer<QWidget>& window, QWidget* control, const QRect& area,
                        Qt::KeyboardModifiers mods, bool twice) {
     const QRect on = area.intersected(control->rect());
-    const QPointF at = control->mapTo(window, (on.isEmpty() ? area : on).center());
-    forms::testing::WindowMouse mouse(window, mods);
-    mouse.move(at);
-    mouse.click(Qt::LeftButton, at, twice);
+    clickAt(window, control, (on.isEmpty() ? area : on).center(), mods, twice);
 }
 
 // A chart or a picture box under the mouse, at places on it: a click, a double click, a
@@ -38,9 +36,7 @@ void Explorer::mouseOn(int step, const QPointer<QWidget>& window, QWidget* contr
         const QPoint p(static_cast<int>(u * control->width()),
                        static_cast<int>(v * control->height()));
         begin(step, window, name + " left click at " + where(p));
-        forms::testing::WindowMouse mouse(window);
-        mouse.move(inWindow(p));
-        mouse.click(Qt::LeftButton, inWindow(p), false);
+        clickAt(window, control, p);
         return;
     }
     const auto at = [&] {

@@ -44,20 +44,22 @@ template <class Filter> void filterApplicationOnce(QPointer<Filter>& filter) {
 }
 
 
-// Hears the opener's window get its native window (which it may get after the window working
-// for it), and whatever else the window working for it must hear of.
-class OpenerWatch : public QObject {
+// Calls back whenever the objects it is installed on get an event of one type, for as long as
+// its owner lives: the opener's window getting its native window (which it may get after the
+// window working for it), a window's exposure.
+class EventCall : public QObject {
   public:
-    OpenerWatch(QObject* owner, std::function<void()> created)
-        : QObject(owner), created_(std::move(created)) {}
+    EventCall(QObject* owner, QEvent::Type type, std::function<void()> call)
+        : QObject(owner), type_(type), call_(std::move(call)) {}
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::WinIdChange)
-            created_();
+        if (e->type() == type_)
+            call_();
         return false;
     }
 
   private:
-    std::function<void()> created_;
+    QEvent::Type type_;
+    std::function<void()> call_;
 };
 
 // F10, and Alt pressed and released with no other key between, open the menu bar of the window
@@ -146,7 +148,7 @@ void FormWindow::worksFor(QWidget& opener) {
         worksFor_->removeEventFilter(openerWatch_);
     worksFor_ = of;
     if (!openerWatch_)
-        openerWatch_ = new OpenerWatch(this, [this] { stayAboveOpener(); });
+        openerWatch_ = new EventCall(this, QEvent::WinIdChange, [this] { stayAboveOpener(); });
     of->installEventFilter(openerWatch_);
     stayAboveOpener();
 }
@@ -195,23 +197,6 @@ bool FormWindow::event(QEvent* e) {
 }
 
 namespace {
-
-// Calls back on each exposure of the window it watches, for as long as that window lives.
-class ExposeWatch : public QObject {
-  public:
-    ExposeWatch(QWindow* window, std::function<void()> exposed)
-        : QObject(window), exposed_(std::move(exposed)) {
-        window->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Expose)
-            exposed_();
-        return false;
-    }
-
-  private:
-    std::function<void()> exposed_;
-};
 
 xcb_connection_t* x11Connection() {
     auto* x = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -488,10 +473,11 @@ void FormWindow::showEvent(QShowEvent* e) {
         // is the first moment its frame is sure to be known.
         if (!frame_ && windowHandle()) {
             QPointer<FormWindow> self(this);
-            new ExposeWatch(windowHandle(), [self] {
-                if (self && !self->frame_)
-                    self->frameArrived();
-            });
+            windowHandle()->installEventFilter(
+                new EventCall(windowHandle(), QEvent::Expose, [self] {
+                    if (self && !self->frame_)
+                        self->frameArrived();
+                }));
         }
         setReadingTabOrder(client_);
         nameControlsByLabels(client_, readingOrder);
