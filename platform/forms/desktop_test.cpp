@@ -154,6 +154,25 @@ TEST(Desktop, AClosingWindowLeavesItsOpenerAsTheUserLeftIt) {
     }
 }
 
+// The program closes a window whose own window the user is in, which closes with it: the window
+// manager would give the focus to no window; the nearest window still open on the way back
+// takes it, with its control.
+TEST(Desktop, AWindowClosingWithItsOpenerLeavesTheUserInTheWindowBelow) {
+    NEEDS_X11();
+    MainWindow main;
+    main.show();
+    ASSERT_TRUE(becomesActive(&main));
+    const QPointer<FormWindow> opener = openFrom(&main, "opener");
+    ASSERT_TRUE(becomesActive(opener));
+    const QPointer<FormWindow> child = openFrom(opener, "child");
+    child->closeWith(opener);
+    ASSERT_TRUE(becomesActive(child));
+    opener->closeWithoutAsking();
+    EXPECT_TRUE(becomesActive(&main));
+    EXPECT_TRUE(main.button->hasFocus());
+    EXPECT_TRUE(x11::waitFor([&] { return !opener && !child; }));
+}
+
 // Closing the main window leaves the other windows open, whether placed from it (transient for it)
 // or not, and the program runs on until the last of them has closed, through the close boxes
 // of the window manager and the program's own event loop. The toolkit's own rule counted no
