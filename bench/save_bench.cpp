@@ -2,13 +2,19 @@
 // Saving a run's files as one group: two files (a prediction and its variances) and three (with
 // the report), of a few kilobytes each, on the disk of the folder the bench runs in, as the
 // programs save them into a project folder. Each save syncs its files and folder: the figure is
-// the save's own work and system calls, the disk's wait beside it in the real time.
+// the save's own work and system calls, the disk's wait beside it in the real time. And a start
+// and a save in a folder where other users left many records of cut-off saves.
+#include "runtime/file_group_record.h"
 #include "runtime/files.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -40,5 +46,103 @@ void BM_SaveGroup(benchmark::State& state) {
     fs::remove_all(folder, ec);
 }
 BENCHMARK(BM_SaveGroup)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// What other users leave in a project folder, at its worst: 200 records of cut-off saves of
+// 10,000 files each that this user's programs do not obey (records others may change in a
+// sticky folder, looked at as another user's are), each beside a hidden file of its save, so
+// that each would still change a file. A start of a program looks at the folder, and so does the
+// first save there; neither is to cost more than a fraction of a second. Each round sees the
+// records anew (their times moved), as a new run of the program does.
+class OthersRecords {
+  public:
+    static constexpr int Records = 200, Names = 10000;
+    OthersRecords() {
+        std::string name = (fs::current_path() / "others_bench.XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr)
+            return;
+        program_ = name;
+        folder_ = program_ / "data" / "north";
+        fs::create_directories(folder_);
+        ::chmod(folder_.c_str(), 01777);
+        for (int i = 0; i < Records; ++i) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, "R%05d", i);
+            const fs::path hidden = folder_ / (".f00000.prd." + std::string(suffix));
+            std::ofstream(hidden) << "x";
+            struct stat st {};
+            ::stat(hidden.c_str(), &st);
+            rt::detail::GroupRecord g;
+            for (int n = 0; n < Names; ++n) {
+                char file[16];
+                std::snprintf(file, sizeof file, "f%05d.prd", n);
+                g.members.push_back({file, "", std::nullopt, rt::detail::stampOf(st)});
+            }
+            const std::string begun = rt::detail::begunText(g);
+            const fs::path record = folder_ / (".filegroup." + std::string(suffix));
+            std::ofstream(record) << begun + rt::detail::commitText(begun, g);
+            ::chmod(record.c_str(), 0666);
+            records_.push_back(record);
+        }
+    }
+    ~OthersRecords() {
+        std::error_code ec;
+        if (!program_.empty())
+            fs::remove_all(program_, ec);
+    }
+    bool made() const { return records_.size() == Records; }
+    const fs::path& program() const { return program_; }
+    const fs::path& folder() const { return folder_; }
+    // Moved in time: records not seen before in this run.
+    void renew() {
+        ++round_;
+        for (const fs::path& r : records_) {
+            const struct timespec t[2] = {{1700000000, round_}, {1700000000, round_}};
+            ::utimensat(AT_FDCWD, r.c_str(), t, 0);
+        }
+    }
+
+  private:
+    fs::path program_, folder_;
+    std::vector<fs::path> records_;
+    long round_ = 0;
+};
+
+void BM_StartAmongOthersRecords(benchmark::State& state) {
+    OthersRecords others;
+    if (!others.made()) {
+        state.SkipWithError("no folder for the records");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        others.renew();
+        state.ResumeTiming();
+        (void)rt::recoverProjectGroups(others.program());
+        benchmark::DoNotOptimize(rt::takeFileNotices());
+    }
+}
+BENCHMARK(BM_StartAmongOthersRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SaveAmongOthersRecords(benchmark::State& state) {
+    OthersRecords others;
+    if (!others.made()) {
+        state.SkipWithError("no folder for the records");
+        return;
+    }
+    const std::vector<std::pair<fs::path, std::string>> group = {
+        {others.folder() / "regprd.tmp", std::string(2400, 'p')},
+        {others.folder() / "regvar.tmp", std::string(2400, 'v')}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        others.renew();
+        state.ResumeTiming();
+        if (rt::replaceFiles(group) != rt::SysError::None) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+        benchmark::DoNotOptimize(rt::takeFileNotices());
+    }
+}
+BENCHMARK(BM_SaveAmongOthersRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

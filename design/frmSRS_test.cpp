@@ -456,13 +456,13 @@ TEST_F(Design, ADesignIsSavedWholeOrNotAtAll) {
                                               "\nDisk full\nThe design has not been saved.");
         for (const char* n : names)
             EXPECT_EQ(dir.read(std::string("data/farm/") + n), earlier(n));
-        // Nothing but the earlier files, and the lock file a group's save keeps in its folder.
+        // Nothing but the earlier files.
         std::vector<std::string> left;
         for (const auto& e : std::filesystem::directory_iterator(dir / "data" / "farm"))
             left.push_back(e.path().filename().string());
         std::sort(left.begin(), left.end());
-        EXPECT_EQ(left, (std::vector<std::string>{".filegroup.lock", "AB12gps1.txt", "AB12rsd1.txt",
-                                                  "AB12xrs1.asc"}));
+        EXPECT_EQ(left,
+                  (std::vector<std::string>{"AB12gps1.txt", "AB12rsd1.txt", "AB12xrs1.asc"}));
         EXPECT_EQ(st.NumDesigns, 0);
         EXPECT_EQ(countStatus(st.survey, 1), 0);
     }

@@ -61,7 +61,8 @@ void OtherProgram::afterStep(int step) {
         return;
     // Mostly the project folder, where the programs save their groups.
     const rt::Path& folder = folders_[(draw >> 8) % 4 == 0 ? 0 : folders_.size() - 1];
-    const int fd = ::open((folder / ".filegroup.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // As the programs lock a folder for a save: the folder itself.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs_detail.h"
+#include "lifetime.h"
 #include "screen_area.h"
 
 #include <QApplication>
@@ -143,6 +144,9 @@ FileNotices::~FileNotices() {
 }
 
 void FileNotices::showPending() {
+    // Once the program ends no box can be seen: its notices wait for the next start.
+    if (programEnding())
+        return;
     // A box runs the program's events: a notice queued meanwhile is shown too.
     for (std::vector<rt::FileNotice> ns; !(ns = rt::takeFileNotices()).empty();)
         for (const rt::FileNotice& n : ns) {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 namespace forms {
 
@@ -29,10 +30,13 @@ rt::SysError saveFiles(const std::vector<std::pair<rt::Path, std::string>>& file
             const DialogRun running;
             const WaitCursor cursor;
             while (e == rt::SysError::FolderBusy && std::chrono::steady_clock::now() < until) {
-                // The time between two tries, spent answering the window system.
+                // The time between two tries, spent answering the window system. Once the
+                // program's end has been asked, an event loop returns at once: the time is
+                // slept, not spun through.
                 QEventLoop pause;
                 QTimer::singleShot(20, &pause, &QEventLoop::quit);
-                pause.exec(QEventLoop::ExcludeUserInputEvents);
+                if (pause.exec(QEventLoop::ExcludeUserInputEvents) != 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 e = rt::replaceFiles(files, failed, &mark);
             }
         }

@@ -2,6 +2,7 @@
 #include "forms/file_waits.h"
 
 #include "forms/dialogs_detail.h"
+#include "forms/lifetime.h"
 #include "forms/testing/modal.h"
 #include "forms/testing/scripted.h"
 #include "forms/testing/x11.h"
@@ -25,10 +26,10 @@
 
 namespace {
 
-// Another program at work in a folder: it holds the folder's lock file.
+// Another program at work in a folder: it holds the folder's lock.
 struct OtherProgram {
     explicit OtherProgram(const tavotest::TempDir& dir)
-        : fd(::open((dir / ".filegroup.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        : fd(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         EXPECT_EQ(::flock(fd, LOCK_EX), 0);
     }
     ~OtherProgram() { done(); }
@@ -137,6 +138,44 @@ TEST(FileWaits, AWindowClosedDuringTheWaitIsKeptUntilItIsOver) {
     EXPECT_TRUE(window) << "kept until the save has returned to its caller";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window);
+}
+
+// The last window closed during a save's wait (from a timer) ended the program: from then on
+// every pause of the wait returned at once, and the wait tried the lock as fast as the machine
+// went for the rest of its time (1,557 tries in 400 ms), the window system unanswered. A notice
+// was then "shown" in a box that returned at once, and its record marked told: never told
+// again. The wait sleeps between its tries, and the notices are left for the next start.
+TEST(FileWaits, TheProgramsEndDuringAWaitNeitherSpinsNorLosesANotice) {
+    tavotest::TempDir dir;
+    forms::testing::ScriptedDialogs d;
+    const forms::FileNotices notices(d, "TAVO-VEDI");
+    const OtherProgram other(dir);
+    const long long wait = rt::testing::setLockWait(300);
+    static int tries;
+    tries = 0;
+    const rt::testing::LockFunction lock = rt::testing::setLock([](int fd, int operation) {
+        ++tries;
+        return ::flock(fd, operation);
+    });
+    {
+        const forms::LastWindowRule rule([] { QCoreApplication::exit(0); });
+        auto* last = new forms::FormWindow(forms::programWindow);
+        last->setAttribute(Qt::WA_DeleteOnClose);
+        last->show();
+        QTimer::singleShot(30, last, [last] { last->closeWithoutAsking(); });
+        rt::detail::queueNotice("A save cut off was not finished.");
+        EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::FolderBusy);
+        EXPECT_TRUE(forms::programEnding());
+    }
+    rt::testing::setLock(lock);
+    rt::testing::setLockWait(wait);
+    EXPECT_LE(tries, 300 / 20 + 2);
+    EXPECT_TRUE(d.messages().empty());
+    EXPECT_EQ(rt::takeFileNotices().size(), 1u) << "left for the next start";
+    // The toolkit's loops run again once the program's own loop has started anew.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // On the desktop: a click the user gave while a save waited for another program reached its

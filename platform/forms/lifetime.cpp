@@ -9,6 +9,8 @@ namespace forms {
 
 namespace {
 
+bool ending = false;
+
 bool isShownWindow(const QWidget* w) {
     const Qt::WindowType t = w->windowType();
     return w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen) && t != Qt::Popup &&
@@ -33,8 +35,10 @@ class LastWindowWatch : public QObject {
     void check() {
         pending_ = false;
         const QWidgetList all = QApplication::topLevelWidgets();
-        if (std::none_of(all.begin(), all.end(), isShownWindow))
+        if (std::none_of(all.begin(), all.end(), isShownWindow)) {
+            ending = true;
             end_();
+        }
     }
     std::function<void()> end_;
     bool pending_ = false;
@@ -54,6 +58,11 @@ LastWindowRule::LastWindowRule(std::function<void()> end)
 LastWindowRule::~LastWindowRule() {
     delete watch_;
     QGuiApplication::setQuitOnLastWindowClosed(qtRule_);
+    ending = false;
+}
+
+bool programEnding() {
+    return ending;
 }
 
 } // namespace forms

@@ -24,4 +24,8 @@ class LastWindowRule {
     bool qtRule_;
 };
 
+// Whether a last-window rule has ended the program: from then on the toolkit's event loops
+// return at once, so nothing can be shown to the user or waited for by them.
+bool programEnding();
+
 } // namespace forms

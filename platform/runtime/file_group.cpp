@@ -31,6 +31,15 @@ struct Member {
     FileId id;
 };
 
+// The hidden files a save has made, in the order it made them.
+std::vector<std::pair<const Dir*, std::string>> madeFiles(const std::vector<Member>& ms) {
+    std::vector<std::pair<const Dir*, std::string>> out;
+    for (const Member& m : ms)
+        if (m.made)
+            out.emplace_back(m.dir.get(), m.temporary);
+    return out;
+}
+
 // Whether two folders held open are one.
 bool sameFolder(const Dir& a, const Dir& b) {
     struct stat x {};
@@ -182,11 +191,10 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
             break;
         // Not begun after all: its hidden files and its record go (a crash meanwhile leaves
         // them to the next recovery, which does the same).
-        for (Member& m : ms)
-            if (std::exchange(m.made, false))
-                (void)removeIn(*m.dir, m.temporary);
         ::close(std::exchange(written.fd, -1));
-        (void)removeIn(*folder, name);
+        (void)dropSave(*folder, name, madeFiles(ms));
+        for (Member& m : ms)
+            m.made = false;
         if (!taken)
             return e;
     }
@@ -205,9 +213,7 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
         e = syncFolders(*folder, ms);
     if (e != SysError::None) {
         // Not known to be on the disk: not committed, and nothing has been renamed yet.
-        for (Member& m : ms)
-            (void)removeIn(*m.dir, m.temporary);
-        (void)removeIn(*folder, name);
+        (void)dropSave(*folder, name, madeFiles(ms));
         return e;
     }
     for (std::size_t i = 0; i < ms.size(); ++i) {

@@ -18,7 +18,7 @@ namespace {
 
 using FolderKey = std::pair<std::uint64_t, std::uint64_t>; // device, inode
 
-// The lock files this process holds locked: a second lock of one of them, on another thread,
+// The folders this process holds locked: a second lock of one of them, on another thread,
 // is this program's own save at work.
 std::mutex heldLock;
 std::vector<int> heldFiles;
@@ -46,12 +46,6 @@ std::optional<FolderKey> keyOf(int fd) {
     return FolderKey{st.st_dev, st.st_ino};
 }
 
-int openLockFile(const Dir& folder, bool create, mode_t mode) {
-    const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    return create ? ::openat(folder.fd(), LockName.data(), flags | O_CREAT | O_EXCL, mode)
-                  : ::openat(folder.fd(), LockName.data(), flags);
-}
-
 } // namespace
 
 FolderLock::~FolderLock() {
@@ -65,26 +59,11 @@ FolderLock::~FolderLock() {
 }
 
 Guard FolderLock::take(const Dir& folder) {
-    int fd = openLockFile(folder, false, 0);
-    for (int attempt = 0; fd < 0 && errno == ENOENT && attempt < 3; ++attempt) {
-        // Writable for exactly the users who may write the folder, whatever this user's umask.
-        struct stat dir {};
-        if (::fstat(folder.fd(), &dir) != 0)
-            break;
-        const mode_t writers = dir.st_mode & 0222;
-        const mode_t mode = writers | (writers << 1);
-        fd = openLockFile(folder, true, mode);
-        if (fd >= 0)
-            (void)::fchmod(fd, mode);
-        else if (errno == EEXIST)
-            fd = openLockFile(folder, false, 0); // made by another program meanwhile
-    }
+    // A description of its own: a lock is held by an open description, so a second save of this
+    // program, holding another, meets its lock as another program's would.
+    const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        const SysError why = errnoError();
-        // A lock file this user may not open in a folder this user may write is another's hold.
-        if (::faccessat(folder.fd(), ".", W_OK, AT_EACCESS) == 0)
-            return Guard::Busy;
-        refusal_ = why;
+        refusal_ = errnoError();
         return Guard::Refused;
     }
     for (;;) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lock of a folder's group saves: one save or recovery of a folder at a time, among the
-// programs of every user who may write the folder, and within this program.
+// programs of every user, and within this program.
 #pragma once
 #include "files_detail.h"
 
@@ -8,21 +8,19 @@
 
 namespace rt::detail {
 
-// The hidden file whose lock a save holds, kept in the folder for good: a lock file removed
-// while another program opens it would let two programs hold two locks at once.
-inline constexpr std::string_view LockName = ".filegroup.lock";
-
 enum class Guard {
     Held,        // this process holds the folder's lock
-    Busy,        // another program holds it, or it cannot be taken in a folder this user writes
+    Busy,        // another program holds it
     Here,        // this program holds it already (a save on another thread)
     Unsupported, // the file system keeps no locks: the work goes on unguarded
-    Refused,     // the folder cannot be written to (refusal() says why)
+    Refused,     // the folder cannot be opened for its lock (refusal() says why)
 };
 
-// A folder's lock, taken without waiting and held while it lives. It is a lock on a file opened
-// for writing, so that only a user who may write the folder can hold up its saves; the file is
-// made with write rights for exactly the users the folder gives them to.
+// A folder's lock, taken without waiting and held while it lives. It is a lock on the folder
+// itself, so that nothing a save leaves behind (a lock file with its owner, group and rights)
+// can refuse a later user who may write there; the system releases it when its holder ends. Any
+// user who may read the folder can hold it, but only while holding it, as a reader holds up a
+// database's writer.
 class FolderLock {
   public:
     FolderLock() = default;

@@ -76,32 +76,62 @@ std::string shown(std::string text) {
     return text;
 }
 
-void Notice::add(std::vector<std::string> lines, std::vector<ToldMark> marks) {
-    groups_.push_back({std::move(lines), std::move(marks)});
+void Notice::add(std::vector<std::string> lines, std::vector<ToldMark> marks, std::string key) {
+    groups_.push_back({std::move(lines), std::move(marks), std::move(key)});
+}
+
+bool Notice::full() const {
+    return groups_.size() >= ScreenGroups;
 }
 
 void Notice::queue() {
-    if (groups_.empty())
+    if (empty())
         return;
-    std::string text = groups_.size() > 1 && !many_.empty() ? many_ : header_;
-    const std::string moreLine = "and " + std::to_string(groups_.size()) + " more" + more_ + ".";
+    const std::size_t all = groups_.size() + unlisted_;
+    std::string text = all > 1 && !many_.empty() ? many_ : header_;
     std::vector<ToldMark> marks;
+    std::vector<std::string> keys;
     std::size_t listed = 0;
-    std::size_t used = rows(text) + (footer_.empty() ? 0 : rows(footer_)) +
-                       (groups_.size() > 1 ? rows(moreLine) : 0);
+    const auto moreLine = [this](std::size_t n) {
+        return "and " + std::to_string(n) + " more" + more_ + ".";
+    };
+    std::size_t used =
+        rows(text) + (footer_.empty() ? 0 : rows(footer_)) + (all > 1 ? rows(moreLine(all)) : 0);
     for (const Group& g : groups_) {
         if (listed > 0 && (listed == ScreenGroups || used + rows(g.lines) > ScreenRows))
             break;
-        for (const std::string& line : g.lines)
-            text += "\n" + line;
-        used += rows(g.lines);
+        // A group longer than the screen is cut where the screen ends.
+        std::size_t lines = g.lines.size();
+        if (used + rows(g.lines) > ScreenRows) {
+            const std::string cut = "and " + std::to_string(g.lines.size()) + " more of its files.";
+            std::size_t room = ScreenRows > used + rows(cut) ? ScreenRows - used - rows(cut) : 0;
+            lines = 0;
+            for (; lines < g.lines.size() && rows(g.lines[lines]) <= room; ++lines)
+                room -= rows(g.lines[lines]);
+            lines = std::max<std::size_t>(lines, 1);
+        }
+        for (std::size_t i = 0; i < lines; ++i) {
+            text += "\n" + g.lines[i];
+            used += rows(g.lines[i]);
+        }
+        if (lines < g.lines.size()) {
+            text += "\nand " + std::to_string(g.lines.size() - lines) + " more of its files.";
+            used = ScreenRows;
+        }
         marks.insert(marks.end(), g.marks.begin(), g.marks.end());
+        if (!g.key.empty())
+            keys.push_back(g.key);
         ++listed;
     }
-    if (listed < groups_.size())
-        text += "\nand " + std::to_string(groups_.size() - listed) + " more" + more_ + ".";
+    if (listed < all)
+        text += "\n" + moreLine(all - listed);
     if (!footer_.empty())
         text += "\n" + footer_;
+    {
+        Queue& q = detail::queue();
+        const std::lock_guard<std::mutex> hold(q.lock);
+        q.told.insert(keys.begin(), keys.end());
+    }
     queueNotice(std::move(text), std::move(marks));
 }
 
@@ -128,6 +158,12 @@ bool firstTelling(const std::string& key) {
     Queue& q = queue();
     const std::lock_guard<std::mutex> hold(q.lock);
     return q.told.insert(key).second;
+}
+
+bool toldThisRun(const std::string& key) {
+    Queue& q = queue();
+    const std::lock_guard<std::mutex> hold(q.lock);
+    return q.told.count(key) != 0;
 }
 
 } // namespace detail

@@ -25,10 +25,11 @@ struct ToldMark {
     ino_t ino = 0;
 };
 
-// A notice of groups: a header, the groups it lists, what follows them. At most a screenful of
-// groups is listed (12 groups, and no more rows than a box shows on a screen 800 pixels tall,
-// long lines wrapped), then how many more there are and `more` (when they are told). Only the
-// records of the groups listed are marked told.
+// A notice of groups: a header, the groups it lists, what follows them. At most a screenful is
+// listed (12 groups, and no more rows than a box shows on a screen 800 pixels tall, long lines
+// wrapped; a first group longer than that is cut with how many of its lines are left off), then
+// how many more groups there are and `more` (when they are told). Only the groups listed count
+// as told: their keys (what is told once a run) and their records (marked told once shown).
 class Notice {
   public:
     // `many`: the header where it lists more than one group.
@@ -36,8 +37,14 @@ class Notice {
                     std::string many = {})
         : header_(std::move(header)), footer_(std::move(footer)), more_(std::move(more)),
           many_(std::move(many)) {}
-    void add(std::vector<std::string> lines, std::vector<ToldMark> marks = {});
-    bool empty() const { return groups_.empty(); }
+    // `key`: told once a run, from the time the group is listed (see toldThisRun).
+    void add(std::vector<std::string> lines, std::vector<ToldMark> marks = {},
+             std::string key = {});
+    // Groups known to be there but not looked into: counted among those left off.
+    void addUnlisted(std::size_t count) { unlisted_ += count; }
+    // Whether as many groups as it can list are in.
+    bool full() const;
+    bool empty() const { return groups_.empty() && unlisted_ == 0; }
     // Queues it (nothing where it lists no group).
     void queue();
 
@@ -45,9 +52,11 @@ class Notice {
     struct Group {
         std::vector<std::string> lines;
         std::vector<ToldMark> marks;
+        std::string key;
     };
     std::string header_, footer_, more_, many_;
     std::vector<Group> groups_;
+    std::size_t unlisted_ = 0;
 };
 
 // Queues a notice; its records are marked told once the program says it was shown.
@@ -74,5 +83,8 @@ class HeldNotices {
 // True the first time a run asks of this key (a record's notice, a folder without locks): what
 // is told once a run.
 bool firstTelling(const std::string& key);
+// Whether a group of this key has been listed in a notice this run (a notice's own groups count
+// once it is queued).
+bool toldThisRun(const std::string& key);
 
 } // namespace rt::detail

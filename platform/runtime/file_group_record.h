@@ -2,6 +2,8 @@
 // The record a save of a group of files leaves in its folder while it works: its text, written
 // and read, and nothing else (no file is touched here).
 #pragma once
+#include "files_detail.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,7 +46,6 @@ struct GroupRecord {
 // files share), and ".told" after that once the user has heard it could not be finished.
 inline constexpr std::string_view RecordPrefix = ".filegroup.";
 inline constexpr std::string_view ToldEnding = ".told";
-inline constexpr std::size_t SuffixLength = 6;
 // Far beyond a group of a few files; a larger file is no record.
 inline constexpr std::size_t MaxRecordBytes = std::size_t{1} << 20;
 std::string recordName(const std::string& suffix);

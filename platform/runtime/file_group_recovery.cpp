@@ -14,6 +14,7 @@
 #include <ranges>
 #include <set>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace rt {
 namespace detail {
@@ -36,19 +37,42 @@ std::vector<std::string> namesIn(const Dir& folder) {
     return out;
 }
 
-// A record this user's programs obey: the user's own, a plain file of one name that no one
-// else may write. A copy, a restore or an unpacked archive of one is obeyed too: it can do no
-// more than the copy itself did.
-bool obeyed(const struct stat& st) {
-    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
-           (st.st_mode & 022) == 0;
+// A record this user's programs obey: the user's own, a plain file of one name, that no one may
+// change who could not change the folder's files anyway. A copy, a restore or an unpacked
+// archive of one is obeyed too: it can do no more than the copy itself did. On a disk without
+// the system's rights (FAT, exFAT, NTFS, many shares) every file and folder shows writable by
+// all, and the user's own record is obeyed there as anywhere.
+bool obeyed(const struct stat& st, const struct stat& folder) {
+    if (!plainOwnFile(st, ::geteuid()))
+        return false;
+    const mode_t writers = st.st_mode & (S_IWGRP | S_IWOTH);
+    if (writers == 0)
+        return true;
+    // Where no sticky bit guards the user's files, whoever may write the folder may rename or
+    // remove any of them: a record those users may change gives them nothing more.
+    if (folder.st_mode & S_ISVTX)
+        return false;
+    if (folder.st_mode & S_IWOTH)
+        return true;
+    return writers == S_IWGRP && (folder.st_mode & S_IWGRP) && folder.st_gid == st.st_gid;
 }
 
 // A hidden file of a save: a plain file of its user's with one name, holding what the save
 // made.
 bool savesOwn(const struct stat& st, uid_t user, const Stamp& made) {
-    return S_ISREG(st.st_mode) && st.st_uid == user && st.st_nlink == 1 &&
-           sameStamp(stampOf(st), made);
+    return plainOwnFile(st, user) && sameStamp(stampOf(st), made);
+}
+
+// A file that looks as it was when the save began. Where the disk keeps whole seconds only
+// (the record's stamps have no fraction), a file written in the second the save wrote its new
+// contents could have been written again since, at the same size, without a trace: such a file
+// is not taken to be as it was.
+bool unchangedSince(const struct stat& now, const RecordMember& m) {
+    if (!m.was)
+        return false;
+    const Stamp& was = *m.was;
+    const bool wholeSeconds = was.nsec == 0 && m.made.nsec == 0;
+    return sameStamp(stampOf(now), was) && !(wholeSeconds && was.sec >= m.made.sec);
 }
 
 std::string userName(uid_t uid) {
@@ -88,17 +112,13 @@ std::vector<std::string> filesBySuffix(const Dir& folder, const std::vector<std:
                                        const std::string& suffix) {
     std::set<std::string> files;
     bool longName = false;
-    const std::string ending = "." + suffix;
-    for (const std::string& name : names) {
-        if (name.size() <= ending.size() + 1 || name[0] != '.' || !name.ends_with(ending) ||
-            name.starts_with(RecordPrefix))
-            continue;
-        const std::string file = name.substr(1, name.size() - ending.size() - 1);
-        if (file.starts_with("tavo.") && file.size() == 5 + 16)
-            longName = true;
-        else
-            files.insert(shown((folder / file).string()));
-    }
+    for (const std::string& name : names)
+        if (const std::optional<HiddenParts> h = hiddenParts(name); h && h->suffix == suffix) {
+            if (h->file.empty())
+                longName = true;
+            else
+                files.insert(shown((folder / h->file).string()));
+        }
     std::vector<std::string> out(files.begin(), files.end());
     if (longName)
         out.push_back("(and a file whose name is too long to be told from its hidden file)");
@@ -117,6 +137,7 @@ enum class State {
 struct Judged {
     State state = State::Lost;
     bool asWas = false;       // its file is as it was when the save began
+    bool unsure = false;      // it looks so, but a disk of whole seconds cannot tell
     bool hiddenThere = false; // something lies under its hidden file's name
     Path file;                // as the user reads it
     Path hidden;              // the save's hidden file
@@ -148,7 +169,8 @@ Judged judge(const Dir& folder, const std::string& suffix, const RecordMember& m
     const bool hiddenThere = j.hiddenThere =
         ::fstatat(folder.fd(), temporary.c_str(), &hidden, AT_SYMLINK_NOFOLLOW) == 0;
     const bool regular = there && S_ISREG(target.st_mode);
-    j.asWas = m.was ? regular && sameStamp(stampOf(target), *m.was) : absent;
+    j.asWas = m.was ? regular && unchangedSince(target, m) : absent;
+    j.unsure = m.was && regular && !j.asWas && sameStamp(stampOf(target), *m.was);
     const bool kept = hiddenThere && savesOwn(hidden, user, m.made);
     if (kept && j.asWas)
         j.state = State::Pending;
@@ -170,7 +192,11 @@ std::string lineOf(const RecordMember& m, const Judged& j) {
     case State::Done:
         return file + " holds the save's new contents";
     case State::Changed:
-        return file + " changed since the save began; the save's new contents are in " + hidden;
+        return file +
+               (j.unsure ? " may have changed since the save began (it was written in the second "
+                           "the save wrote its new contents, and its disk keeps whole seconds)"
+                         : " changed since the save began") +
+               "; the save's new contents are in " + hidden;
     case State::Link:
         return file + " is a link now, which is not followed; the save's new contents are in " +
                hidden;
@@ -180,57 +206,82 @@ std::string lineOf(const RecordMember& m, const Judged& j) {
     case State::Lost:
         break;
     }
-    return file + (j.asWas ? " is as it was" : " changed since the save began") +
+    return file +
+           (j.asWas    ? " is as it was"
+            : j.unsure ? " may have changed since the save began"
+                       : " changed since the save began") +
            "; the save's new contents are gone";
 }
 
-// Tells the cut-off saves of this user's that are left as they stand, one notice a folder.
+// A record by its folder, file and name: a record removed may leave its inode to another.
+std::string keyOf(const Dir& folder, const ListedRecord& r) {
+    return folder.path().string() + "\n" + r.name + " " + std::to_string(r.st.st_dev) + " " +
+           std::to_string(r.st.st_ino);
+}
+
+// Tells the cut-off saves of this user's that are left as they stand, one notice a folder, made
+// only once there is one to tell.
 class Unfinished {
   public:
-    explicit Unfinished(const Dir& folder)
-        : folder_(folder),
-          notice_("A save cut off in " + shown(folder.path().string()) +
-                      " was not finished, and its files are left as they stand:",
-                  "To keep a save's new contents, rename its hidden files over the files they "
-                  "belong to. Nothing more is done on the word of these records.",
-                  ", told when files are next saved there or when the program next starts",
-                  "Saves cut off in " + shown(folder.path().string()) +
-                      " were not finished, and their files are left as they stand:") {}
+    explicit Unfinished(const Dir& folder) : folder_(folder) {}
     Unfinished(const Unfinished&) = delete;
     Unfinished& operator=(const Unfinished&) = delete;
-    ~Unfinished() { notice_.queue(); }
-
-    // Told once a run; marked told once the user has seen it.
-    void add(const ListedRecord& r, std::vector<std::string> lines) {
-        if (!firstTelling(key(folder_, r)))
-            return;
-        lines.insert(lines.begin(), "The save recorded in " + shown(folder_ / r.name) + ":");
-        notice_.add(std::move(lines), {ToldMark{folder_.path(), r.name, r.st.st_dev, r.st.st_ino}});
+    ~Unfinished() {
+        if (notice_)
+            notice_->queue();
     }
 
-    // A record by its folder, file and name: a record removed may leave its inode to another.
-    static std::string key(const Dir& folder, const ListedRecord& r) {
-        return folder.path().string() + "\n" + r.name + " " + std::to_string(r.st.st_dev) + " " +
-               std::to_string(r.st.st_ino);
+    // Told once a run from the time it is listed; marked told once the user has seen it.
+    void add(const ListedRecord& r, std::vector<std::string> lines) {
+        std::string key = keyOf(folder_, r);
+        if (toldThisRun(key))
+            return;
+        if (!notice_) {
+            const std::string in = shown(folder_.path().string());
+            notice_.emplace(
+                "A save cut off in " + in +
+                    " was not finished, and its files are left as they "
+                    "stand:",
+                "To keep a save's new contents, rename its hidden files over the files they "
+                "belong to. Nothing more is done on the word of these records.",
+                ", told when files are next saved there or when the program next starts",
+                "Saves cut off in " + in +
+                    " were not finished, and their files are left as they stand:");
+        }
+        lines.insert(lines.begin(), "The save recorded in " + shown(folder_ / r.name) + ":");
+        notice_->add(std::move(lines), {ToldMark{folder_.path(), r.name, r.st.st_dev, r.st.st_ino}},
+                     std::move(key));
     }
 
   private:
     const Dir& folder_;
-    Notice notice_;
+    std::optional<Notice> notice_;
 };
+
+// Whether a file was last written no earlier than another, to the whole second where either
+// time has no finer part.
+bool notOlder(const struct stat& a, const struct stat& b) {
+    if (a.st_mtim.tv_sec != b.st_mtim.tv_sec)
+        return a.st_mtim.tv_sec > b.st_mtim.tv_sec;
+    return a.st_mtim.tv_nsec >= b.st_mtim.tv_nsec || a.st_mtim.tv_nsec == 0 ||
+           b.st_mtim.tv_nsec == 0;
+}
 
 // A save that never committed: its hidden files go and its record with them; its files were
 // never touched. Where the record may not say all the save did, its hidden files are kept, and
 // told: a record whose commit is there but torn or damaged (no kill tears it, and a power cut
 // only before any rename), a hidden file of the save lies there that it does not name, or a
-// hidden file is gone though a later one's is there. A save makes its hidden files in order and
-// renames none before it commits, and they are dropped last first: a gap is a rename of a save
-// whose commit is lost, whether or not its file looks changed (a file of the same size written
-// in the same second looks as it was where times have no finer part).
+// hidden file is gone though a later one's is there. A save makes its hidden files in order,
+// after its record, renames none before it commits, and drops them last first (dropSave): a gap
+// is a rename of a save whose commit is lost, whether or not its file looks changed (a file of
+// the same size written in the same second looks as it was where times have no finer part). A
+// file under a hidden name that is older than the record was there before the save began (the
+// user's own, beside a record from an archive): it is never removed, and told.
 SysError dropUncommitted(const Dir& folder, const ListedRecord& r, const GroupRecord& g,
                          const std::vector<std::string>& names, Unfinished& unfinished) {
     const uid_t me = ::geteuid();
-    std::vector<std::string> drop, named;
+    std::vector<std::pair<const Dir*, std::string>> made;
+    std::vector<std::string> named;
     bool further = g.torn, goneBefore = false;
     std::vector<std::string> lines;
     for (const RecordMember& m : g.members) {
@@ -242,24 +293,29 @@ SysError dropUncommitted(const Dir& folder, const ListedRecord& r, const GroupRe
         struct stat target {};
         const bool kept =
             ::fstatat(folder.fd(), temporary.c_str(), &hidden, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(hidden.st_mode) && hidden.st_uid == me && hidden.st_nlink == 1;
+            plainOwnFile(hidden, me);
+        // Older than the record: it was there before the save began, so not the save's to drop.
+        const bool older = kept && !g.torn && !notOlder(hidden, r.st);
         const bool there =
             ::fstatat(folder.fd(), m.target().c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0;
         const bool asWas =
             m.was ? there && S_ISREG(target.st_mode) && sameStamp(stampOf(target), *m.was) : !there;
-        if (kept)
-            drop.push_back(temporary);
-        further = further || (kept && goneBefore);
+        if (kept && !older)
+            made.emplace_back(&folder, temporary);
+        further = further || (kept && goneBefore) || older;
         goneBefore = goneBefore || !kept;
-        lines.push_back(
-            shown((folder / m.target()).string()) +
-            (asWas ? " is as it was" : " changed since the save began") +
-            (kept ? "; a hidden file of the save is " + shown(folder / temporary) : ""));
+        const std::string hiddenText = shown(folder / temporary);
+        lines.push_back(shown((folder / m.target()).string()) +
+                        (asWas ? " is as it was" : " changed since the save began") +
+                        (older ? "; " + hiddenText +
+                                     " lies under the name of a hidden file of the save, but is "
+                                     "older than its record"
+                         : kept ? "; a hidden file of the save is " + hiddenText
+                                : ""));
     }
-    const std::string ending = "." + r.suffix;
     for (const std::string& name : names)
-        if (name.size() > ending.size() + 1 && name[0] == '.' && name.ends_with(ending) &&
-            !name.starts_with(RecordPrefix) &&
+        if (const std::optional<HiddenParts> h = hiddenParts(name);
+            h && h->suffix == r.suffix &&
             std::find(named.begin(), named.end(), name) == named.end()) {
             further = true;
             lines.push_back("a hidden file of the save it does not name is " +
@@ -270,16 +326,7 @@ SysError dropUncommitted(const Dir& folder, const ListedRecord& r, const GroupRe
         unfinished.add(r, std::move(lines));
         return SysError::None;
     }
-    SysError first = SysError::None;
-    for (const std::string& name : std::views::reverse(drop)) {
-        groupStep();
-        if (SysError e = removeIn(folder, name); first == SysError::None && e != SysError::None)
-            first = e;
-    }
-    if (first != SysError::None)
-        return first; // tried again next time
-    groupStep();
-    return removeIn(folder, r.name);
+    return dropSave(folder, r.name, made);
 }
 
 // A committed save: finished where every file is either still as it was with the new contents
@@ -296,7 +343,8 @@ SysError finishCommitted(const Dir& folder, const ListedRecord& r, const GroupRe
     // Every file holds what the save made or what a later save put there, and nothing of the save
     // is left to put in place: it finished, and others saved over it since.
     const bool superseded = std::all_of(judged.begin(), judged.end(), [](const Judged& j) {
-        return j.state == State::Done || (j.state == State::Lost && !j.asWas && !j.hiddenThere);
+        return j.state == State::Done ||
+               (j.state == State::Lost && !j.asWas && !j.unsure && !j.hiddenThere);
     });
     if (superseded) {
         groupStep();
@@ -333,7 +381,7 @@ SysError finishCommitted(const Dir& folder, const ListedRecord& r, const GroupRe
         groupStep();
         return removeIn(folder, r.name);
     }
-    if (firstTelling("unfinished " + Unfinished::key(folder, r))) {
+    if (firstTelling("unfinished " + keyOf(folder, r))) {
         Notice n("A save cut off in " + shown(folder.path().string()) + " could not be finished (" +
                      sysErrorText(e) + "):",
                  "It is tried again when files are next saved there or when the program next "
@@ -345,25 +393,37 @@ SysError finishCommitted(const Dir& folder, const ListedRecord& r, const GroupRe
 }
 
 // Other users' cut-off saves, and records others could have changed: told once a run, one
-// notice a folder, where their saves would still change files or their records cannot be
-// read; nothing is done on their word.
+// notice a folder, where their saves would still change files here or their records cannot be
+// read; nothing is done on their word. What another user leaves costs little however much it
+// is: a record is looked into only where its save left a hidden file here, and only until the
+// notice is full (the rest are counted, and looked into when told).
 class Foreign {
   public:
     Foreign(const Dir& folder, const std::vector<std::string>& names)
-        : folder_(folder), names_(names),
-          notice_("In " + shown(folder.path().string()) +
-                  ", saves cut off part way are left as they stand: they are not this user's "
-                  "program's to put right. Until they are, these files may not belong "
-                  "together:") {}
+        : folder_(folder), names_(names) {
+        for (const std::string& name : names)
+            if (const std::optional<HiddenParts> h = hiddenParts(name)) {
+                hidden_.insert(name);
+                suffixes_.insert(h->suffix);
+            }
+    }
     Foreign(const Foreign&) = delete;
     Foreign& operator=(const Foreign&) = delete;
-    ~Foreign() { notice_.queue(); }
+    ~Foreign() {
+        if (notice_)
+            notice_->queue();
+    }
 
     void add(const ListedRecord& r) {
-        if (!firstTelling("other " + Unfinished::key(folder_, r) + " " +
-                          std::to_string(r.st.st_mtim.tv_sec) + " " +
-                          std::to_string(r.st.st_mtim.tv_nsec)))
+        std::string key = "other " + keyOf(folder_, r) + " " + std::to_string(r.st.st_mtim.tv_sec) +
+                          " " + std::to_string(r.st.st_mtim.tv_nsec);
+        // A save that left no hidden file here changes nothing here any more.
+        if (!suffixes_.count(r.suffix) || toldThisRun(key))
             return;
+        if (notice_ && notice_->full()) {
+            notice_->addUnlisted(1);
+            return;
+        }
         const std::optional<std::string> text = readRecord(folder_, r);
         const std::optional<GroupRecord> g = text ? parseRecord(*text) : std::nullopt;
         std::vector<std::string> lines{whose(r.st)};
@@ -371,21 +431,26 @@ class Foreign {
             // Its files are known by the hidden files its save left beside them.
             for (const std::string& f : filesBySuffix(folder_, names_, r.suffix))
                 lines.push_back(f);
-            if (lines.size() == 1)
-                lines.push_back("(which files, only that user's record says: no hidden file of "
-                                "the save is left beside them)");
         } else if (!g || !g->committed || !pending(r, *g)) {
             return; // nothing its save would still change
         } else {
             for (const RecordMember& m : g->members)
                 lines.push_back(shown((folder_ / m.name).string()));
         }
-        notice_.add(std::move(lines));
+        if (!notice_)
+            notice_.emplace("In " + shown(folder_.path().string()) +
+                                ", saves cut off part way are left as they stand: they are not "
+                                "this user's program's to put right. Until they are, these files "
+                                "may not belong together:",
+                            "", " records of other users' saves there");
+        notice_->add(std::move(lines), {}, std::move(key));
     }
 
   private:
     bool pending(const ListedRecord& r, const GroupRecord& g) const {
         return std::any_of(g.members.begin(), g.members.end(), [&](const RecordMember& m) {
+            if (!m.elsewhere() && !hidden_.count(hiddenName(m.target(), r.suffix)))
+                return false;
             const State s = judge(folder_, r.suffix, m, r.st.st_uid).state;
             return s == State::Pending || s == State::Elsewhere;
         });
@@ -399,14 +464,27 @@ class Foreign {
     }
     const Dir& folder_;
     const std::vector<std::string>& names_;
-    Notice notice_;
+    std::unordered_set<std::string_view> hidden_, suffixes_;
+    std::optional<Notice> notice_;
 };
 
 } // namespace
 
+SysError dropSave(const Dir& folder, const std::string& record,
+                  const std::vector<std::pair<const Dir*, std::string>>& hidden) {
+    for (const auto& [dir, name] : std::views::reverse(hidden)) {
+        groupStep();
+        if (SysError e = removeIn(*dir, name); e != SysError::None && e != SysError::FileNotFound)
+            return e; // the rest is taken up by the next recovery
+    }
+    groupStep();
+    return removeIn(folder, record);
+}
+
 FolderRecords listRecords(const Dir& folder) {
     FolderRecords out;
     out.names = namesIn(folder);
+    std::optional<struct stat> here; // the folder's rights, once a record is there to judge
     for (const std::string& name : out.names) {
         const std::optional<RecordName> n = parseRecordName(name);
         if (!n || n->told)
@@ -414,7 +492,9 @@ FolderRecords listRecords(const Dir& folder) {
         ListedRecord r{name, n->suffix, {}};
         if (::fstatat(folder.fd(), name.c_str(), &r.st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        (obeyed(r.st) ? out.ours : out.others).push_back(std::move(r));
+        if (!here && ::fstat(folder.fd(), &here.emplace()) != 0)
+            here->st_mode = S_ISVTX; // unknown: no one else's record is obeyed
+        (obeyed(r.st, *here) ? out.ours : out.others).push_back(std::move(r));
     }
     const auto byName = [](const ListedRecord& a, const ListedRecord& b) {
         return a.name < b.name;
@@ -424,18 +504,14 @@ FolderRecords listRecords(const Dir& folder) {
     return out;
 }
 
-bool committedRecord(const Dir& folder, const ListedRecord& r) {
-    const std::optional<std::string> text = readRecord(folder, r);
-    const std::optional<GroupRecord> g = text ? parseRecord(*text) : std::nullopt;
-    return g && g->committed;
-}
-
 SysError recoverRecords(const std::shared_ptr<Dir>& folder, const FolderRecords& records) {
-    {
+    if (!records.others.empty()) {
         Foreign foreign(*folder, records.names);
         for (const ListedRecord& r : records.others)
             foreign.add(r);
     }
+    if (records.ours.empty())
+        return SysError::None;
     Unfinished unfinished(*folder);
     SysError first = SysError::None;
     for (const ListedRecord& r : records.ours) {
@@ -474,44 +550,19 @@ SysError recoverProjectGroups(const Path& programFolder) {
         if (folder->open(data / project) != SysError::None)
             continue;
         const detail::HeldNotices notices;
-        detail::FolderRecords records = detail::listRecords(*folder);
-        if (records.ours.empty()) {
-            // Nothing of this user's to put right: the folder is not locked.
-            if (SysError e = detail::recoverRecords(folder, records); first == SysError::None)
-                first = e;
-            continue;
-        }
+        if (const detail::FolderRecords records = detail::listRecords(*folder);
+            records.ours.empty() && records.others.empty())
+            continue; // nothing to put right or tell: the folder is not locked
+        // Records are judged under the lock only: one read while another program saves there
+        // would be of a save in progress, not of one cut off. A folder at work now is left to
+        // that program; a save cut off there is put right by the next save or start.
         detail::FolderLock lock;
-        switch (lock.take(*folder)) {
-        case detail::Guard::Held:
-        case detail::Guard::Unsupported:
-            if (SysError e = detail::recoverRecords(folder, detail::listRecords(*folder));
-                first == SysError::None)
-                first = e;
-            break;
-        case detail::Guard::Busy:
-        case detail::Guard::Here:
-        case detail::Guard::Refused: {
-            // Left to the program at work there, or to a time the folder can be written to.
-            const bool cutOff = std::any_of(
-                records.ours.begin(), records.ours.end(),
-                [&](const detail::ListedRecord& r) { return detail::committedRecord(*folder, r); });
-            if (!cutOff || !detail::firstTelling("left " + folder->path().string()))
-                break;
-            const std::string folderText = detail::shown(folder->path().string());
-            detail::queueNotice(
-                lock.refusal() != SysError::None
-                    ? "A save cut off in " + folderText +
-                          " is left as it stands: the folder cannot be written to (" +
-                          sysErrorText(lock.refusal()) +
-                          "). It is put right when the program next starts once it can."
-                    : "A save cut off in " + folderText +
-                          " is left as it stands for now: another program is at work in that "
-                          "folder. It is put right when files are next saved there or when the "
-                          "program next starts.");
-            break;
-        }
-        }
+        const detail::Guard g = lock.take(*folder);
+        if (g != detail::Guard::Held && g != detail::Guard::Unsupported)
+            continue;
+        if (SysError e = detail::recoverRecords(folder, detail::listRecords(*folder));
+            first == SysError::None)
+            first = e;
     }
     return first;
 }

@@ -23,6 +23,7 @@ struct ListedRecord {
 struct FolderRecords {
     std::vector<ListedRecord> ours;
     std::vector<ListedRecord> others; // other users', or this user's that others could change
+                                      // where they could not change its files
     std::vector<std::string> names;   // every name the folder holds
 };
 FolderRecords listRecords(const Dir& folder);
@@ -31,8 +32,10 @@ FolderRecords listRecords(const Dir& folder);
 // disk keeps none), and tells of the others once a run. The first failure, told.
 SysError recoverRecords(const std::shared_ptr<Dir>& folder, const FolderRecords& records);
 
-// Whether this user's record is of a save that committed: a start that cannot take a folder's
-// lock tells of such a one.
-bool committedRecord(const Dir& folder, const ListedRecord& r);
+// Undoes a save that never committed: its hidden files (in the order the save made them) go last
+// first, so that a crash part way leaves what recovery reads as such a save, then its record. It
+// stops at the first that cannot go, which the next recovery takes up.
+SysError dropSave(const Dir& folder, const std::string& record,
+                  const std::vector<std::pair<const Dir*, std::string>>& hidden);
 
 } // namespace rt::detail

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "runtime/file_group_notices.h"
 #include "runtime/file_group_record.h"
 #include "runtime/files.h"
 #include "runtime/files_test_fixture.h"
@@ -46,7 +47,8 @@ std::vector<std::string> told(bool show = true) {
 // where one is given, handing back its exit code (128 and the signal where one ended it) and
 // the notices it had for the user once done.
 namespace child {
-// Two users of one project folder who share a group; neither is the superuser, who reads every
+// Two users of one project folder who share a group (each with a primary group of their own:
+// the user's number); neither is the superuser, who reads every
 // file and writes every folder and so would see neither's privacy.
 constexpr gid_t SharedGroup = 64000;
 constexpr uid_t UserA = 64001, UserB = 64002;
@@ -65,8 +67,10 @@ template <class Act> Ran run(Act act, uid_t user = 0, bool show = true) {
     if (pid == 0) {
         ::close(ends[0]);
         if (user != 0) {
+            // A primary group of the user's own, as the system gives every user, and the shared
+            // group beside it.
             const gid_t groups[] = {SharedGroup};
-            if (::setgroups(1, groups) != 0 || ::setgid(SharedGroup) != 0 || ::setuid(user) != 0)
+            if (::setgroups(1, groups) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
                 ::_exit(64);
             ::umask(002);
         }
@@ -137,21 +141,25 @@ class FileGroup : public Files {
         EXPECT_TRUE(told().empty()) << "every notice a test makes is looked at";
         Files::TearDown();
     }
-    // The group as it stands before each run: the old files that exist.
+    // The group as it stands before each run: the old files that exist, written a while ago as
+    // a user's are (on a disk that keeps whole seconds, a file written in the second of a save is
+    // not taken to be as it was).
     void reset(bool varWas, bool prdWas) {
         fs::remove_all(project);
         fs::create_directories(project);
-        if (varWas)
-            std::ofstream(var, std::ios::binary) << "old var";
-        if (prdWas)
-            std::ofstream(prd, std::ios::binary) << "old prd";
+        const struct timespec earlier[2] = {{::time(nullptr) - 10, 0}, {::time(nullptr) - 10, 0}};
+        for (const auto& [file, there, bytes] :
+             {std::tuple{var, varWas, "old var"}, std::tuple{prd, prdWas, "old prd"}})
+            if (there) {
+                std::ofstream(file, std::ios::binary) << bytes;
+                (void)::utimensat(AT_FDCWD, file.c_str(), earlier, 0);
+            }
     }
-    // What a folder holds, but the lock file a group's save leaves there for good.
+    // What a folder holds.
     static std::vector<std::string> in(const fs::path& folder) {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(folder))
-            if (e.path().filename() != ".filegroup.lock")
-                out.push_back(e.path().filename().string());
+            out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -393,8 +401,7 @@ TEST_F(Files, AGroupInASharedFolderStaysOldWhereAnotherUsersFileCannotBeReplaced
     EXPECT_EQ(entries(), (std::vector<std::string>{"shared"}));
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(shared))
-        if (e.path().filename() != ".filegroup.lock")
-            left.push_back(e.path().filename().string());
+        left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"run.prd", "run.var"}));
 }
@@ -610,12 +617,21 @@ TEST_F(FileGroup, ASaveThatNeverCommittedLosesOnlyItsOwnHiddenFiles) {
         // Where times have no finer part than the second, the renamed file may look as it was
         // however the record was damaged.
         std::vector<std::string> heard;
+        // A record whose commit is lost was written after the hidden files it names (in the
+        // same second, on a disk that keeps no finer time).
+        const std::string prdHidden = (project / (".north.prd." + s)).string();
+        const std::string ofTheSave = "a hidden file of the save is " + prdHidden;
+        const std::string older = prdHidden + " lies under the name of a hidden file of the "
+                                              "save, but is older than its record";
+        std::vector<std::string> prdLines{ofTheSave};
+        if (!torn)
+            prdLines.push_back(older);
         for (const char* var_is : {" changed since the save began\n", " is as it was\n"})
-            if (notice[0].find("Its record is damaged, so how far it went is not known:\n" +
-                               var.string() + var_is + prd.string() +
-                               " is as it was; a hidden file of the save is " +
-                               (project / (".north.prd." + s)).string()) != std::string::npos)
-                heard.push_back(var_is);
+            for (const std::string& prdLine : prdLines)
+                if (notice[0].find("Its record is damaged, so how far it went is not known:\n" +
+                                   var.string() + var_is + prd.string() + " is as it was; " +
+                                   prdLine) != std::string::npos)
+                    heard.push_back(var_is);
         EXPECT_EQ(heard.size(), 1u) << notice[0];
         if (damage == GoneLookingAsItWas)
             EXPECT_EQ(heard, std::vector<std::string>{" is as it was\n"});
@@ -729,28 +745,32 @@ TEST_F(FileGroup, OtherUsersRecordsAreToldAndNeverObeyed) {
     EXPECT_EQ(start(dir, UserB).code, 0);
     EXPECT_EQ(inProject(), names());
 
-    // A record of A's own that others could change: told, not obeyed, until it is A's alone.
+    // A record of A's own that users who may not write the folder could change: told, not
+    // obeyed, until only those who may write the folder anyway (its group) can change it.
     ASSERT_TRUE(killedAt(FirstRename, aGroup, UserA));
     const fs::path aRecord = project / record();
-    ASSERT_EQ(::chmod(aRecord.c_str(), 0664), 0);
+    ASSERT_EQ(::chmod(aRecord.c_str(), 0666), 0);
     EXPECT_EQ(start(dir, UserA).told,
               std::vector<std::string>{header +
                                        "\nA record of a save that other users can change, so "
                                        "nothing is done on its word:\n" +
                                        var.string() + "\n" + prd.string()});
     EXPECT_EQ(contents(var), "var of user B");
-    ASSERT_EQ(::chmod(aRecord.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(aRecord.c_str(), 0664), 0);
     EXPECT_EQ(start(dir, UserA).told, std::vector<std::string>{});
     EXPECT_EQ(contents(var), "var of A.");
     EXPECT_EQ(inProject(), names());
 
-    // 200 records of another user's that A cannot read.
+    // 200 records of another user's that A cannot read, each beside a hidden file of its save.
     for (int i = 0; i < 200; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, ".filegroup.F%05d", i);
-        std::ofstream(project / name) << "x";
-        ASSERT_EQ(::chown((project / name).c_str(), UserB, child::SharedGroup), 0);
-        ASSERT_EQ(::chmod((project / name).c_str(), 0600), 0);
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "F%05d", i);
+        for (const std::string& name :
+             {".filegroup." + std::string(suffix), ".north.var." + std::string(suffix)}) {
+            std::ofstream(project / name) << "x";
+            ASSERT_EQ(::chown((project / name).c_str(), UserB, child::SharedGroup), 0);
+            ASSERT_EQ(::chmod((project / name).c_str(), 0600), 0);
+        }
     }
     const Ran many = start(dir, UserA);
     ASSERT_EQ(many.told.size(), 1u);
@@ -761,80 +781,86 @@ TEST_F(FileGroup, OtherUsersRecordsAreToldAndNeverObeyed) {
         ++listed;
     EXPECT_GE(listed, 3u);
     EXPECT_LE(listed, 12u);
-    EXPECT_TRUE(notice.ends_with("\nand " + std::to_string(200 - listed) + " more.")) << notice;
+    EXPECT_TRUE(notice.ends_with("\nand " + std::to_string(200 - listed) +
+                                 " more records of other users' saves there."))
+        << notice;
 }
 
-// Any user who could read a folder could take its lock and hold up every save there, and a
-// start left a folder it found locked without a word. The lock is on a file opened for writing,
-// made with write rights for exactly the users who may write the folder: a user who may only
-// read it holds up nothing, and a start that leaves a busy folder says so where a cut-off save
-// of the user's lies there. A folder without a record of the user's is not locked by a start.
-TEST_F(FileGroup, OnlyUsersWhoMayWriteAFolderHoldUpItsSaves) {
+// A lock file kept in the folder for good kept the owner, group and rights it was made with: the
+// second user of a folder shared through a group without the set-group-ID bit (each user with a
+// primary group of their own), or the user after one run of the program as root there, could
+// never save there again ("another program is saving files"), and each start told of another
+// program at work. The lock is the folder's own: nothing a save leaves can refuse or delay a
+// later user who may write there, whatever ran there before; a user who may only read the
+// folder holds up saves only while holding its lock. A start that finds a folder at work says
+// nothing of it: what that program does there is no cut-off save.
+TEST_F(FileGroup, EveryUserWhoMayWriteAFolderSavesThere) {
     using namespace child;
-    const fs::path lockFile = project / ".filegroup.lock";
     reset(true, true);
     EXPECT_EQ(start(dir).told, std::vector<std::string>{});
-    EXPECT_FALSE(fs::exists(lockFile));
     ASSERT_TRUE(killedAt(FirstRename, newGroup()));
     const auto cutOff = inProject();
     {
-        const int held = ::open(lockFile.c_str(), O_RDWR);
+        const int held = ::open(project.c_str(), O_RDONLY | O_DIRECTORY);
         ASSERT_EQ(::flock(held, LOCK_EX), 0); // another program at work there
-        EXPECT_EQ(start(dir).told,
-                  std::vector<std::string>{
-                      "A save cut off in " + project.string() +
-                      " is left as it stands for now: another program is at work in that folder. "
-                      "It is put right when files are next saved there or when the program next "
-                      "starts."});
+        EXPECT_EQ(start(dir).told, std::vector<std::string>{});
         EXPECT_EQ(inProject(), cutOff);
         ::close(held);
     }
     EXPECT_EQ(start(dir).told, std::vector<std::string>{});
     EXPECT_EQ(group(), "new");
+    EXPECT_EQ(inProject(), names()) << "nothing left behind";
 
     if (::geteuid() != 0)
         GTEST_SKIP() << "other users take the superuser to be";
     ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
     ASSERT_EQ(::chmod((dir / "data").c_str(), 0755), 0);
-    for (const auto& [mode, owner, rights] :
-         {std::tuple{0755, UserA, 0600}, std::tuple{02770, uid_t{0}, 0660},
-          std::tuple{0777, uid_t{0}, 0666}}) {
-        SCOPED_TRACE(mode);
-        reset(true, true);
-        ASSERT_EQ(::chown(project.c_str(), owner, child::SharedGroup), 0);
-        ASSERT_EQ(::chmod(project.c_str(), static_cast<mode_t>(mode)), 0);
-        EXPECT_EQ(run(
-                      [&] {
-                          ::umask(077);
-                          return rt::replaceFiles(newGroup()) == SysError::None ? 0 : 1;
-                      },
-                      UserA)
-                      .code,
-                  0);
-        struct stat st {};
-        ASSERT_EQ(::lstat(lockFile.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(rights));
-        EXPECT_EQ(st.st_uid, UserA);
-    }
-    // B may read A's folder, not write it: B cannot open its lock file, and a lock B takes on
-    // what B can open holds up none of A's saves.
+    const auto saves = [&](uid_t user, const Group& g) {
+        return run([&] { return rt::replaceFiles(g) == SysError::None ? 0 : 1; }, user).code == 0;
+    };
+    // Shared through a group, without the set-group-ID bit: each saves in turn.
     reset(true, true);
-    ASSERT_EQ(::chown(project.c_str(), UserA, child::SharedGroup), 0);
+    ASSERT_EQ(::chown(project.c_str(), 0, child::SharedGroup), 0);
+    ASSERT_EQ(::chmod(project.c_str(), 0770), 0);
+    for (const uid_t user : {UserA, UserB, UserA, UserB}) {
+        SCOPED_TRACE(user);
+        const std::string who = std::to_string(user);
+        EXPECT_TRUE(saves(user, {{var, who + " var"}, {prd, who + " prd"}}));
+        EXPECT_EQ(contents(var), who + " var");
+    }
+    // One run as root in the user's own folder, then the user's saves, of the user's own files
+    // too; and what an earlier release or another user left under the lock file's old name: a
+    // file of root's that the user may not open, a link, a folder.
+    reset(true, true);
+    ASSERT_EQ(::chown(project.c_str(), UserA, UserA), 0);
     ASSERT_EQ(::chmod(project.c_str(), 0755), 0);
-    ASSERT_EQ(
-        run([&] { return rt::replaceFiles(newGroup()) == SysError::None ? 0 : 1; }, UserA).code, 0);
+    ASSERT_EQ(::chown(var.c_str(), UserA, UserA), 0);
+    ASSERT_EQ(::chown(prd.c_str(), UserA, UserA), 0);
+    EXPECT_EQ(rt::replaceFiles({{project / "b.var", "b"}, {project / "b.prd", "b"}}),
+              SysError::None);
+    EXPECT_TRUE(saves(UserA, {{project / "a.var", "a"}, {project / "a.prd", "a"}}));
+    EXPECT_TRUE(saves(UserA, newGroup()));
+    const fs::path lockFile = project / ".filegroup.lock";
+    ::close(::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600));
+    EXPECT_TRUE(saves(UserA, newGroup()));
+    fs::remove(lockFile);
+    fs::create_symlink("/nowhere", lockFile);
+    EXPECT_TRUE(saves(UserA, newGroup()));
+    fs::remove(lockFile);
+    fs::create_directory(lockFile);
+    EXPECT_TRUE(saves(UserA, newGroup()));
+    fs::remove(lockFile);
+    // B may read A's folder, not write it: B's hold holds up A's saves while it lasts, and
+    // nothing once it is over.
     int toB[2], fromB[2];
     ASSERT_EQ(::pipe(toB), 0);
     ASSERT_EQ(::pipe(fromB), 0);
     const pid_t b = ::fork();
     if (b == 0) {
-        const gid_t groups[] = {child::SharedGroup};
-        if (::setgroups(1, groups) != 0 || ::setgid(child::SharedGroup) != 0 ||
-            ::setuid(UserB) != 0)
+        if (::setgid(UserB) != 0 || ::setuid(UserB) != 0)
             ::_exit(64);
-        const int mayLock = ::open(lockFile.c_str(), O_RDONLY);
         const int folder = ::open(project.c_str(), O_RDONLY | O_DIRECTORY);
-        const int code = mayLock < 0 && errno == EACCES && ::flock(folder, LOCK_EX) == 0 ? 0 : 1;
+        const int code = ::flock(folder, LOCK_EX) == 0 ? 0 : 1;
         char c = 'h';
         (void)!::write(fromB[1], &c, 1);
         (void)!::read(toB[0], &c, 1);
@@ -842,16 +868,8 @@ TEST_F(FileGroup, OnlyUsersWhoMayWriteAFolderHoldUpItsSaves) {
     }
     char c = 0;
     ASSERT_EQ(::read(fromB[0], &c, 1), 1);
-    EXPECT_EQ(run(
-                  [&] {
-                      return rt::replaceFiles({{var, "x"}, {prd, "y"}}) == SysError::None ? 0 : 1;
-                  },
-                  UserA)
-                  .code,
-              0);
     EXPECT_EQ(
-        run([&] { return rt::replaceFiles(newGroup()) == SysError::PermissionDenied ? 0 : 1; },
-            UserB)
+        run([&] { return rt::replaceFiles(newGroup()) == SysError::FolderBusy ? 0 : 1; }, UserA)
             .code,
         0);
     (void)!::write(toB[1], &c, 1);
@@ -860,21 +878,54 @@ TEST_F(FileGroup, OnlyUsersWhoMayWriteAFolderHoldUpItsSaves) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     for (const int fd : {toB[0], toB[1], fromB[0], fromB[1]})
         ::close(fd);
+    EXPECT_TRUE(saves(UserA, {{var, "x"}, {prd, "y"}}));
     EXPECT_EQ(contents(var), "x");
-    // In a folder A may write, a lock file A may not open is another's hold.
-    reset(true, true);
-    ASSERT_EQ(::chown(project.c_str(), 0, child::SharedGroup), 0);
-    ASSERT_EQ(::chmod(project.c_str(), 02770), 0);
-    ::close(::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600));
     EXPECT_EQ(
-        run([&] { return rt::replaceFiles(newGroup()) == SysError::FolderBusy ? 0 : 1; }, UserA)
+        run([&] { return rt::replaceFiles(newGroup()) == SysError::PermissionDenied ? 0 : 1; },
+            UserB)
             .code,
         0);
+}
+
+// On a disk without the system's rights (exFAT, NTFS, FAT, many shares) every file and folder
+// shows writable by all: the user's own record was taken for one others could change, and never
+// obeyed. A save cut off after its commit stayed half new for good, the user was told it was not
+// this user's to put right, and the hidden files of saves cut off before it piled up. Whoever may
+// change such a record may change the files themselves: it is obeyed. Where a sticky bit keeps
+// others from the user's files, a record they may change is still told, not obeyed.
+TEST_F(FileGroup, OnADiskThatShowsEveryFileWritableByAllACutOffSaveIsPutRight) {
+    const auto allWritable = [this] {
+        for (const auto& e : fs::directory_iterator(project))
+            fs::permissions(e.path(), fs::perms::all, fs::perm_options::replace);
+    };
+    reset(true, true);
+    ASSERT_EQ(::chmod(project.c_str(), 0777), 0);
+    ASSERT_TRUE(child::killedAt(FirstRename + 1, newGroup()));
+    allWritable();
+    EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
+    EXPECT_EQ(group(), "new");
+    EXPECT_EQ(inProject(), names());
+    ASSERT_TRUE(child::killedAt(CommitStep, {{var, "lost var"}, {prd, "lost prd"}}));
+    allWritable();
+    EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
+    EXPECT_EQ(inProject(), names()) << "no hidden file piles up";
+    EXPECT_EQ(group(), "new");
+
+    reset(true, true);
+    ASSERT_EQ(::chmod(project.c_str(), 01777), 0);
+    ASSERT_TRUE(child::killedAt(FirstRename, newGroup()));
+    allWritable();
+    const std::vector<std::string> notice = child::start(dir).told;
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_NE(notice[0].find("\nA record of a save that other users can change, so nothing is "
+                             "done on its word:\n"),
+              std::string::npos)
+        << notice[0];
     EXPECT_EQ(group(), "old");
 }
 
-// A save cut off in a folder its user can no longer write (a backup put back read-only, without
-// the lock file): the start cannot take the folder and says so, changing nothing; the first
+// A save cut off in a folder its user can no longer write (a backup put back read-only): the
+// start cannot finish it and says so at each start while it lasts, changing nothing; the first
 // start once the folder can be written finishes the save.
 TEST_F(FileGroup, ACutOffSaveInAFolderThatCannotBeWrittenIsToldAndFinishedOnceItCan) {
     if (::geteuid() != 0)
@@ -885,15 +936,19 @@ TEST_F(FileGroup, ACutOffSaveInAFolderThatCannotBeWrittenIsToldAndFinishedOnceIt
     ASSERT_EQ(::chown(project.c_str(), child::UserA, 0), 0);
     ASSERT_EQ(::chmod(project.c_str(), 0755), 0);
     ASSERT_TRUE(child::killedAt(FirstRename, newGroup(), child::UserA));
-    ASSERT_TRUE(fs::remove(project / ".filegroup.lock"));
     ASSERT_EQ(::chmod(project.c_str(), 0555), 0);
     const auto cutOff = inProject();
+    const std::string suffix = record().substr(std::string(".filegroup.").size());
     const std::vector<std::string> notice = child::start(dir, child::UserA).told;
     ASSERT_EQ(notice.size(), 1u);
-    EXPECT_EQ(notice[0], "A save cut off in " + project.string() +
-                             " is left as it stands: the folder cannot be written to (" +
-                             rt::sysErrorText(SysError::PermissionDenied) +
-                             "). It is put right when the program next starts once it can.");
+    EXPECT_EQ(notice[0], "A save cut off in " + project.string() + " could not be finished (" +
+                             rt::sysErrorText(SysError::PermissionDenied) + "):\n" + var.string() +
+                             " is as it was; the save's new contents are in " +
+                             (project / (".north.var." + suffix)).string() + "\n" + prd.string() +
+                             " is as it was; the save's new contents are in " +
+                             (project / (".north.prd." + suffix)).string() +
+                             "\nIt is tried again when files are next saved there or when the "
+                             "program next starts.");
     // Nothing can be marked told in the folder: each start says it again while it lasts.
     EXPECT_EQ(child::start(dir, child::UserA).told, notice);
     EXPECT_EQ(inProject(), cutOff);
@@ -986,7 +1041,7 @@ TEST_F(FileGroup, ALinkAnotherUserMadeIsNotFollowed) {
 // link into it, is refused at once; the pending one's bytes are what stands.
 TEST_F(FileGroup, ASaveAskedWhileAnotherIsPendingIsRefused) {
     reset(true, true);
-    const int held = ::open((project / ".filegroup.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    const int held = ::open(project.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0); // another program at work
     fs::create_symlink(var, dir / "link.var");
     {
@@ -1157,6 +1212,168 @@ TEST_F(FileGroup, EveryNameTheSystemTakesIsSaved) {
         EXPECT_EQ(contents(file), "four");
         EXPECT_EQ(contents(second), "four too");
     }
+}
+
+// A save that failed before its commit (a full disk) removed its hidden files first file first,
+// while a recovery reads a hidden file gone before a later one as a rename of a save whose commit
+// was lost: a kill between the two removals made the next start tell of damage and advise
+// renaming the hidden file whose write had failed over the user's good file. A save's undo drops
+// its hidden files last first, as a recovery does: wherever it is cut off, the next start drops
+// the rest without a word.
+TEST_F(FileGroup, ASaveUndonePartWayIsDroppedWithoutAWord) {
+    // A save whose second file cannot be written: its record (0), each hidden file made (1, 2),
+    // then its undo: each hidden file removed, the last first (3, 4), and its record (5).
+    for (int step = 3; step <= 5; ++step) {
+        SCOPED_TRACE(step);
+        reset(true, true);
+        EXPECT_EQ(child::run([&] {
+                      child::killAt(step);
+                      rt::failWriteAfter(1, SysError::DiskFull);
+                      return rt::replaceFiles(newGroup()) == SysError::DiskFull ? 0 : 1;
+                  }).code,
+                  child::Killed);
+        EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
+        EXPECT_EQ(group(), "old");
+        EXPECT_EQ(inProject(), names());
+    }
+}
+
+// A notice of 3,000 lines (one record naming that many files) was a box far taller than any
+// screen: the first group was listed whole. The first group is cut where a screenful ends, and
+// only the groups a notice lists count as told this run.
+TEST(GroupNotice, ListsAtMostAScreenfulEvenOfOneGroup) {
+    (void)rt::takeFileNotices();
+    rt::detail::Notice n("Header:", "Footer.", ", told later");
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.push_back("/home/a-surveyor/data/north/file" + std::to_string(i) + ".prd");
+    n.add(lines, {}, "notice test: long");
+    n.add({"/home/a-surveyor/data/north/other.prd"}, {}, "notice test: left off");
+    n.queue();
+    const std::vector<rt::FileNotice> notices = rt::takeFileNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    const std::string& text = notices[0].text;
+    EXPECT_LE(std::count(text.begin(), text.end(), '\n') + 1, 36) << text;
+    EXPECT_EQ(text.rfind("Header:\n/home/a-surveyor/data/north/file0.prd\n", 0), 0u);
+    EXPECT_NE(text.find(" more of its files.\nand 1 more, told later.\nFooter."), std::string::npos)
+        << text;
+    EXPECT_TRUE(rt::detail::toldThisRun("notice test: long"));
+    EXPECT_FALSE(rt::detail::toldThisRun("notice test: left off"));
+}
+
+// A notice that left groups off said they are told "when files are next saved there"; the next
+// save there told none, every record having been counted told when the notice was made. What
+// a start's notice leaves off is told by the next save there, in the same run.
+TEST_F(FileGroup, WhatANoticeLeavesOffIsToldAtTheNextSave) {
+    reset(true, true);
+    constexpr int Saves = 14;
+    // Cut-off saves whose files changed since: none can be finished, and each is told.
+    for (int i = 0; i < Saves; ++i) {
+        const fs::path a = project / ("f" + std::to_string(i) + ".var"),
+                       b = project / ("f" + std::to_string(i) + ".prd");
+        std::ofstream(a) << "old";
+        std::ofstream(b) << "old";
+        ASSERT_TRUE(child::killedAt(FirstRename, {{a, "new"}, {b, "new"}}));
+        std::ofstream(a) << "changed meanwhile";
+    }
+    const auto groups = [](const std::string& text) {
+        int n = 0;
+        for (std::size_t at = 0; (at = text.find("The save recorded in ", at)) != std::string::npos;
+             ++at)
+            ++n;
+        return n;
+    };
+    // A start, then saves there, in one run: each notice tells what the last left off, until
+    // every one has been told.
+    const child::Ran r = child::run([&] {
+        if (rt::recoverProjectGroups(dir) != SysError::None)
+            return 1;
+        int heard = 0, notices = 0;
+        for (std::vector<std::string> now = told(); !now.empty() && notices < Saves; now = told()) {
+            ++notices;
+            heard += groups(now[0]);
+            if (now.size() != 1 ||
+                (heard < Saves && now[0].find(" more, told when files are next "
+                                              "saved there") == std::string::npos))
+                return 2;
+            if (rt::replaceFiles({{project / "x.txt", "x"}}) != SysError::None)
+                return 3;
+        }
+        return notices > 1 ? 100 + heard : 4;
+    });
+    EXPECT_EQ(r.code, 100 + Saves);
+    EXPECT_EQ(hidden(".filegroup.").size(), static_cast<std::size_t>(Saves));
+    for (const std::string& name : hidden(".filegroup."))
+        EXPECT_TRUE(name.ends_with(".told")) << name;
+}
+
+// Where a disk keeps whole seconds, another program's write of the same size in the second the
+// file was last written before a save looked as if the file were as it was, and a cut-off
+// save's new contents went over it without a word. A file written in the second its save wrote
+// its new contents is told, not replaced; one written earlier is finished as before.
+TEST_F(FileGroup, OnADiskOfWholeSecondsAWriteInTheSecondTheSaveBeganIsTold) {
+    using namespace rt::detail;
+    const std::int64_t now = ::time(nullptr);
+    const auto setTime = [](const fs::path& p, std::int64_t sec) {
+        const struct timespec times[2] = {{sec, 0}, {sec, 0}};
+        return ::utimensat(AT_FDCWD, p.c_str(), times, 0) == 0;
+    };
+    for (const auto& [lastWrite, finished] : {std::pair{now - 10, true}, std::pair{now, false}}) {
+        SCOPED_TRACE(lastWrite - now);
+        reset(true, true);
+        GroupRecord g;
+        for (const auto& [file, bytes] : newGroup()) {
+            const fs::path hiddenFile = project / ("." + file.filename().string() + ".Ab3xY9");
+            std::ofstream(hiddenFile) << bytes;
+            ASSERT_TRUE(setTime(hiddenFile, now));
+            ASSERT_TRUE(setTime(file, lastWrite));
+            g.members.push_back({file.filename().string(), "", Stamp{7, lastWrite, 0},
+                                 Stamp{bytes.size(), now, 0}});
+        }
+        const std::string begun = begunText(g);
+        std::ofstream(project / ".filegroup.Ab3xY9") << begun + commitText(begun, g);
+        EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+        const std::vector<std::string> notice = told();
+        if (finished) {
+            EXPECT_EQ(notice, std::vector<std::string>{});
+            EXPECT_EQ(group(), "new");
+            EXPECT_EQ(inProject(), names());
+        } else {
+            ASSERT_EQ(notice.size(), 1u);
+            EXPECT_NE(notice[0].find(var.string() +
+                                     " may have changed since the save began (it was written in "
+                                     "the second the save wrote its new contents, and its disk "
+                                     "keeps whole seconds); the save's new contents are in " +
+                                     (project / ".north.var.Ab3xY9").string()),
+                      std::string::npos)
+                << notice[0];
+            EXPECT_EQ(group(), "old");
+        }
+    }
+}
+
+// A record from an archive of a save that never committed made the next start remove a file of
+// the user's that fit the pattern of its hidden files (".north.prd.backup"). A file under a
+// hidden name that is older than the record was there before the save began: it stays, told.
+TEST_F(FileGroup, AFileOlderThanARecordIsNoneOfItsSaves) {
+    using namespace rt::detail;
+    reset(true, true);
+    const fs::path backup = project / ".north.prd.backup";
+    std::ofstream(backup) << "the user's copy";
+    const struct timespec before[2] = {{::time(nullptr) - 100, 0}, {::time(nullptr) - 100, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, backup.c_str(), before, 0), 0);
+    GroupRecord g;
+    g.members.push_back({"north.prd", "", Stamp{7, 1, 0}, {}});
+    std::ofstream(project / ".filegroup.backup") << begunText(g);
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    const std::vector<std::string> notice = told();
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_NE(notice[0].find(backup.string() + " lies under the name of a hidden file of the "
+                                               "save, but is older than its record"),
+              std::string::npos)
+        << notice[0];
+    EXPECT_EQ(contents(backup), "the user's copy");
+    EXPECT_EQ(group(), "old");
 }
 
 } // namespace

@@ -57,9 +57,10 @@ SysError replaceFile(const Path& p, std::string_view bytes);
 class SaveMark;
 // Replaces several files as one. The names given lie in one folder (else BadFileName); a name
 // may be a link (as replaceFile follows one) to a file elsewhere.
-// - The save holds the folder's lock (a hidden ".filegroup.lock" kept in the folder, locked
-//   opened for writing, so that only users who may write the folder can hold it up). It never
-//   waits: another program holding it fails the save at once with FolderBusy (forms::saveFiles
+// - The save holds the folder's lock (a lock on the folder itself, so that nothing a save leaves
+//   behind can refuse a later user who may write there; any user who may read the folder can
+//   hold it up, but only while holding it, and the system releases it when its holder ends).
+//   It never waits: another program holding it fails the save at once with FolderBusy (forms::saveFiles
 //   waits outside the save and tries again); another save of this program holding it, or one
 //   pending under another SaveMark than `mark`, fails it with FolderBusyHere. Nothing of the
 //   program is called while the lock is held, and no notice is shown: notices are queued for
@@ -73,7 +74,8 @@ class SaveMark;
 //   folder. Only then are the hidden files renamed onto their files, the folders synced and
 //   the record removed. No old copy is kept and nothing is ever undone.
 // - A failure before the commit (full disk, read-only file, another user's file in a sticky
-//   folder) leaves every file as it was and no hidden file, and returns the error; *failed is
+//   folder) leaves every file as it was and no hidden file (they go last first, as a recovery
+//   drops them), and returns the error; *failed is
 //   the index of the file that could not be written. A rename refused after the commit leaves
 //   the record: the user is told which file holds what, and the next save in the folder or the
 //   next start finishes the group.
@@ -84,31 +86,39 @@ class SaveMark;
 //   run for each such folder; a file another program saved over meanwhile fails the save with
 //   ChangedWhileSaved.
 // Putting right a cut-off save: only this user's records are obeyed (the user's own plain file
-// of one name that no one else may write; a copy, restore or unpacked archive of one too, for it
-// can do no more than the copy did). A record that never committed loses the hidden files it
-// names (this user's plain files of one name, and only those) and then goes; no file a user can
-// see is touched. A committed one is finished only when each of its files either is as it was
+// of one name that no one may change who could not change the folder's files anyway: on a disk
+// without the system's rights, where every file shows writable by all, the user's own; a copy,
+// restore or unpacked archive of one too, for it can do no more than the copy did). A record
+// that never committed loses the hidden files it names (this user's plain files of one name no
+// older than the record, and only those) and then goes; no file a user can see is touched. A committed one is finished only when each of its files either is as it was
 // when the save began with the save's hidden file beside it, or already holds what the save
 // made (hidden file gone): the hidden files are renamed onto their files, in the record's own
 // folder and never through a link, and the record goes. Any other is left as it stands and the
 // user is told once which files changed since the save began and where the save's new contents
 // lie (a file behind a link into another folder included, which recovery never follows); once
 // the notice has been shown, the record is renamed ".told" and never acted on again. Sizes and
-// times are compared to the nanosecond, or to the second where either side keeps no finer time.
+// times are compared to the nanosecond, or to the second where either side keeps no finer time;
+// where the disk keeps whole seconds, a file written in the second its save wrote its new
+// contents is not taken to be as it was (a write of the same size since would look the same),
+// and is told.
 // A record of this user's that cannot be read as one (damaged, an earlier release's) is told
 // the same way, its files known by the hidden files beside them; one whose commit is torn or
 // damaged is a save that never committed, unless a file changed while its hidden file is gone
 // (the save may have gone further than it can say): then its hidden files are kept, and told.
 // Other users' records are never obeyed: the user hears of one once a run when it cannot be read
-// or its save would still change files, in one notice for the folder of at most a screenful of
-// groups; and of a record of this user's that others could change, the same.
+// or its save would still change files in the folder, in one notice for the folder of at most a
+// screenful; and of a record of this user's that others could change, the same. A record is
+// looked into only where its save left a hidden file beside it, and only as many as a notice
+// lists, so that what other users leave costs little however much it is. Groups a notice leaves
+// off are told the next time (a save there or a start), never counted as told.
 SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files,
                       std::size_t* failed = nullptr, const SaveMark* mark = nullptr);
 // Puts right, as replaceFiles does before it writes, every save of this user's cut off in a
 // program folder's data/<project>/ folders, where the programs save their groups (one the user
 // saved elsewhere waits for its next save there); None, or the first failure, told. Only a
-// folder where such a record lies is locked, without waiting: one another program is at work in
-// is left to it, and the user is told so when a committed save of theirs lies there.
+// folder where a record lies is locked, without waiting, and records are judged only under the
+// lock: a folder another program is at work in is left to it without a word (what it is doing
+// is no cut-off save), and a save cut off there is put right at the next save or start.
 SysError recoverProjectGroups(const Path& programFolder);
 // What the file operations have to tell the user, queued while they work (a save, a start's
 // recovery) and taken by the program once they have returned, oldest first.

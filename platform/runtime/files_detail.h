@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -107,10 +108,23 @@ SysError fillTemporary(int fd, const std::function<SysError(int fd)>& fill, cons
                        struct stat* made = nullptr, FileId* id = nullptr);
 
 // Six letters or digits, not the same twice in a row.
+inline constexpr std::size_t SuffixLength = 6;
 std::string randomSuffix();
 // The hidden name of a file's new contents while they are written: ".run.prd.Ab3xY9", or, where
 // that would pass the system's limit on a name, ".tavo.", a checksum of the name and the suffix.
 std::string hiddenName(const std::string& name, const std::string& suffix);
+// What a hidden name says, the inverse of hiddenName: the file it is of and the suffix of its
+// save; nullopt for a name no save makes (a record's among them).
+struct HiddenParts {
+    std::string file; // empty where the name was too long to be kept in it
+    std::string_view suffix;
+};
+std::optional<HiddenParts> hiddenParts(std::string_view name);
+// A plain file of the user's with one name: what a save of that user made and nothing else can
+// be (a second name would let whoever made it keep a hold on the file, or change it).
+inline bool plainOwnFile(const struct stat& st, uid_t user) {
+    return S_ISREG(st.st_mode) && st.st_uid == user && st.st_nlink == 1;
+}
 // Opens a regular file of a folder for reading as openRegularFile does.
 int openRegularIn(int dirFd, const char* name, SysError* error, std::uintmax_t* size = nullptr);
 

@@ -30,12 +30,11 @@ class Files : public ::testing::Test {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    // What the folder holds, but the lock file a save of a group leaves there for good.
+    // What the folder holds.
     std::vector<std::string> entries() const {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(dir))
-            if (e.path().filename() != ".filegroup.lock")
-                out.push_back(e.path().filename().string());
+            out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }
