@@ -7,7 +7,9 @@ namespace common {
 
 FProbResult FProb(int df1, int df2, double f) {
     FProbResult r;
-    if (!(f > 0)) {
+    // An infinite F is no statistic either: it is what a ratio over an error too small to
+    // hold becomes, and the series below would make a non-number of it.
+    if (!(f > 0) || !std::isfinite(f)) {
         r.err = 1;
         return r;
     }
@@ -18,7 +20,9 @@ FProbResult FProb(int df1, int df2, double f) {
     constexpr double Tiny = 1E-37; // keeps q = y / h and z = (w - r) / y finite when x is 1
     constexpr double Pi = 3.14159265358979;
     const double nu1 = df1, nu2 = df2;
-    const double x = nu1 * f / (nu1 * f + nu2);
+    // An F near the largest double overflows nu1 * f; the fraction is 1 there to the last bit.
+    const double nf = nu1 * f;
+    const double x = std::isinf(nf) ? 1 : nf / (nf + nu2);
     double y = 1 - x;
     if (y < Tiny)
         y = Tiny;
@@ -74,6 +78,12 @@ FProbResult FProb(int df1, int df2, double f) {
         prob = 1;
     if (prob < 0 || prob > 1)
         r.err = 3;
+    // Thousands of degrees of freedom can overflow the series' terms, which leaves no number;
+    // callers go on with prob whatever err says, so they get 0 as for the other errors.
+    if (!std::isfinite(prob)) {
+        r.err = 3;
+        prob = 0;
+    }
     r.prob = prob;
     return r;
 }

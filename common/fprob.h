@@ -8,8 +8,10 @@ namespace common {
 
 struct FProbResult {
     double prob = 0; // P(F(df1, df2) <= f), the lower tail
-    // 0 success; 1 f is zero or negative (prob 0); 2 df1 or df2 below 1 (prob 0); 3 the
-    // computed prob lies outside 0..1 even after a tolerance of 1E-6 (prob as computed).
+    // 0 success; 1 f is not a finite number above 0: zero, negative, infinite or a NaN
+    // (prob 0); 2 df1 or df2 below 1 (prob 0); 3 the computed prob lies outside 0..1 even
+    // after a tolerance of 1E-6 (prob as computed), or the series overflowed (prob 0).
+    // prob is always a finite number.
     int err = 0;
 };
 

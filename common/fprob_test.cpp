@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -25,6 +27,9 @@ TEST(FProb, HandWorkedValues) {
         {1, 2, 3, 0.77460, 5e-6},
         // x is 1 in double precision, so 1 - x is replaced by 1E-37; the series still ends at 1.
         {2, 3, 1e40, 1, 0},
+        // df1 times f overflows: once a non-number that passed for a probability.
+        {2, 3, DBL_MAX, 1, 0},
+        {60, 60, 1e308, 1, 1e-9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.df1 << "," << c.df2 << "," << c.f);
@@ -40,15 +45,30 @@ TEST(FProb, BadInputGivesZeroAndItsCode) {
         double f;
         int err;
     };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {1, 5, 0, 1},   {1, 5, -2, 1}, {0, 5, 2, 2},
-        {3, 0, 2, 2},   {0, 5, -2, 1}, // the f test comes first
+        {1, 5, 0, 1},
+        {1, 5, -2, 1},
+        {0, 5, 2, 2},
+        {3, 0, 2, 2},
+        {0, 5, -2, 1}, // the f test comes first
         {-1, -1, 1, 2},
+        // Only a finite F above 0 is a statistic. An infinite one (a ratio over an error mean
+        // square too small to hold) once gave a NaN probability without an error, which the
+        // reports printed and judged significant.
+        {1, 5, inf, 1},
+        {2, 3, inf, 1},
+        {1, 5, -inf, 1},
+        {1, 5, nan, 1},
+        {0, 5, inf, 1},
+        // The series overflows at these degrees of freedom: no number, so no probability.
+        {32767, 32767, 1e-300, 3},
     };
     for (const Case& c : cases) {
         auto r = FProb(c.df1, c.df2, c.f);
         EXPECT_EQ(r.err, c.err) << c.df1 << "," << c.df2 << "," << c.f;
-        EXPECT_EQ(r.prob, 0);
+        EXPECT_EQ(r.prob, 0) << c.df1 << "," << c.df2 << "," << c.f;
     }
 }
 

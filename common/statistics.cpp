@@ -33,22 +33,61 @@ bool Differ(double a, double b, double count) {
     return std::fabs(a - b) > RoundingBound(count, size);
 }
 
+namespace {
+
+// Values scanned between two tests of the bound: short enough that a survey's spread is
+// found within its first few readings, long enough that values without one are not slowed
+// by the test.
+constexpr std::size_t SpreadBlock = 16;
+
+} // namespace
+
+// Every statistic of the suite asks this before its own passes, so a survey with a spread
+// must not pay for a pass of its own here: the answer is settled once the values seen so
+// far lie farther apart than the bound that all of them could give. The bound grows with
+// the largest magnitude, and the values still to come may raise it; judged at four times
+// the size seen so far, the early answer stands whatever they are. A value above four times
+// that size lies at least three quarters of its own size from the values seen, far beyond
+// the bound it brings (SpreadRoundings * count * DBL_EPSILON stays below 1/8 for any vector
+// that memory holds), and a smaller one leaves the bound below the one tested. Rounding of
+// the difference and of the bound is monotone and cannot reverse either comparison.
 bool HasSpread(std::span<const double> x, double scale) {
-    if (x.size() < 2)
+    const std::size_t n = x.size();
+    if (n < 2)
         return false;
+    if (std::isnan(x[0]))
+        return true;
+    // Values equal to the first, to the last bit, are the common case without spread.
+    std::size_t i = 1;
+    while (i < n && x[i] == x[0])
+        ++i;
+    if (i == n)
+        return false;
+    const double count = static_cast<double>(n);
     double lo = x[0], hi = x[0];
-    for (double v : x) {
-        if (std::isnan(v))
+    const auto sizeOf = [&] { return std::max({std::fabs(lo), std::fabs(hi), scale}); };
+    for (;;) {
+        const std::size_t end = std::min(n, i + SpreadBlock);
+        bool nan = false;
+        for (; i < end; ++i) {
+            const double v = x[i];
+            nan |= std::isnan(v);
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+        }
+        if (nan)
             return true;
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
+        if (i == n)
+            break;
+        if (hi - lo > RoundingBound(count, 4 * sizeOf()))
+            return true;
     }
     if (lo == hi)
         return false;
-    const double size = std::max({std::fabs(lo), std::fabs(hi), scale});
+    const double size = sizeOf();
     if (!std::isfinite(size))
         return true;
-    return hi - lo > RoundingBound(static_cast<double>(x.size()), size);
+    return hi - lo > RoundingBound(count, size);
 }
 
 bool HasSpread(const MeanSD& ms) {
@@ -85,12 +124,13 @@ namespace {
 
 // The correlation from the cross-product sum. The sums of squares are rebuilt from the
 // standard deviations, so that every program judges "no spread" by the figures it shows for
-// the SD: VectorMeanSD sets it to exactly 0 for values equal within rounding. A square too
-// small to be held is no spread either.
+// the SD: VectorMeanSD sets it to exactly 0 for values equal within rounding. Beside that
+// rule stands the correlation's own fixed floor, an absolute one: a sum of squares below
+// CorrelationFloor gives 0 whatever the size of the values.
 double correlationFrom(double sxy, const MeanSD& msx, const MeanSD& msy) {
     const double ssx = msx.sd * msx.sd * (msx.count - 1);
     const double ssy = msy.sd * msy.sd * (msy.count - 1);
-    if (ssx == 0 || ssy == 0)
+    if (std::fabs(ssx) < CorrelationFloor || std::fabs(ssy) < CorrelationFloor)
         return 0;
     return sxy / std::sqrt(ssx * ssy);
 }

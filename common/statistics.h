@@ -49,6 +49,8 @@ bool Differ(double a, double b, double count);
 // and logarithms carry their argument's relative rounding as an absolute one (scale 1).
 // Fewer than two values have none; a NaN among them differs from everything, as in
 // comparisons, so that the computation goes on to the checks that refuse non-numbers.
+// Values with a spread are told from their first few that lie beyond the bound, without a
+// pass over the rest.
 bool HasSpread(std::span<const double> x, double scale = 0);
 // Mean and sample standard deviation in two passes. Values without spread (HasSpread) give a
 // standard deviation of exactly 0, and the value itself as the mean when all are identical;
@@ -57,11 +59,16 @@ MeanSD VectorMeanSD(std::span<const double> x);
 // Whether moments from VectorMeanSD have a spread to divide by: a standard deviation that is
 // neither 0 (no spread by the rule above) nor beyond the number range.
 bool HasSpread(const MeanSD& ms);
+// The sum of squares about the mean, sd * sd * (count - 1), below which a vector counts as
+// constant in a correlation. It is absolute: logs of readings typed to 0.01, equal at 500
+// sites but one that is 0.01 off, fall below it however far above their rounding they lie.
+inline constexpr double CorrelationFloor = 1e-8;
 // Pearson correlation of the pairs (x[i], y[i]) over the shorter length; 0 when either vector
-// has no spread (no defined correlation).
+// has no spread (HasSpread) or a sum of squares below CorrelationFloor.
 double VectorCorrelation(std::span<const double> x, std::span<const double> y);
 // The same with VectorMeanSD of x and of y given, for callers that correlate each vector
-// with many others; 0 when either has no spread (HasSpread of the moments).
+// with many others; 0 when either has no spread (HasSpread of the moments) or a sum of
+// squares below CorrelationFloor.
 double VectorCorrelation(std::span<const double> x, std::span<const double> y, const MeanSD& msx,
                          const MeanSD& msy);
 

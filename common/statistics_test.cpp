@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <random>
+#include <span>
 #include <vector>
 
 namespace {
@@ -85,7 +88,9 @@ TEST(VectorCorrelation, Values) {
         {"longer y", {1, 2, 3}, {3, 2, 1, -50}, -1},
         // Readings a unit apart near 1E12 are a spread, however small beside their size.
         {"a unit apart near 1E12", {1e12, 1e12 + 1, 1e12 + 2}, {1, 2, 3}, 1},
-        {"a spread of 1E-5", {1, 1.00001, 1}, {1, 2, 1}, 1},
+        // Sums of squares of 2.7E-8 and 1.00013E-8: just above the floor.
+        {"a spread of 2E-4", {1, 1.0002, 1}, {1, 2, 1}, 1},
+        {"two values 1.4143E-4 apart", {0, 1.4143e-4}, {0, 1}, 1},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(VectorCorrelation(c.x, c.y), c.r, 1e-12) << c.name;
@@ -103,6 +108,11 @@ TEST(VectorCorrelation, UndefinedGivesExactlyZero) {
         {"equal within rounding near 1E12",
          {1e12, std::nextafter(1e12, 2e12), std::nextafter(1e12, 0)},
          {1, 2, 3}},
+        // A spread far above its rounding, but a sum of squares (6.7E-11, 0.99999E-8) below
+        // the fixed floor of 1E-8, which the rounding rule once replaced.
+        {"a spread of 1E-5", {1, 1.00001, 1}, {1, 2, 1}},
+        {"two values 1.4142E-4 apart", {0, 1.4142e-4}, {0, 1}},
+        {"y below the floor", {1, 2, 3}, {5, 5.00001, 5}},
         {"one pair", {1}, {2}},
         {"no pairs", {}, {1, 2}},
     };
@@ -269,16 +279,151 @@ TEST(NoSpread, ValuesEqualWithinTheRoundingThatMadeThemAreNoSpread) {
         EXPECT_EQ(HasSpread(c.x, c.scale), c.spread);
         if (c.scale != 0 || c.x.size() < 2 || !std::isfinite(c.x[0] - c.x[1]))
             continue;
-        // The statistics of the kernel follow the rule.
+        // The statistics of the kernel follow the rule; the correlation has its own floor
+        // on the sum of squares besides.
         const MeanSD ms = common::VectorMeanSD(c.x);
         EXPECT_EQ(HasSpread(ms), c.spread) << ms.sd;
         std::vector<double> ramp;
         for (std::size_t i = 0; i < c.x.size(); ++i)
             ramp.push_back(static_cast<double>(i % 5));
-        EXPECT_EQ(VectorCorrelation(c.x, ramp) == 0, !c.spread);
+        const bool aboveFloor = ms.sd * ms.sd * (ms.count - 1) >= common::CorrelationFloor;
+        EXPECT_EQ(VectorCorrelation(c.x, ramp) == 0, !c.spread || !aboveFloor);
         std::vector<double> z1, z2;
         EXPECT_EQ(SignalScores(c.x, {}, z1, z2),
                   c.spread ? ScoreFault::None : ScoreFault::NoSpread1);
+    }
+}
+
+// The rule as first written: one pass for the extremes, then the bound. HasSpread answers
+// from the first values that lie beyond the bound; it must give this answer everywhere.
+bool spreadByFullPass(std::span<const double> x, double scale) {
+    if (x.size() < 2)
+        return false;
+    double lo = x[0], hi = x[0];
+    for (double v : x) {
+        if (std::isnan(v))
+            return true;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    if (lo == hi)
+        return false;
+    const double size = std::max({std::fabs(lo), std::fabs(hi), scale});
+    if (!std::isfinite(size))
+        return true;
+    return hi - lo > common::RoundingBound(static_cast<double>(x.size()), size);
+}
+
+TEST(NoSpread, AnswerFromTheFirstValuesBeyondTheBoundIsTheFullPasses) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    // n copies of v with the given values put in at the given places.
+    const auto set = [](std::size_t n, double v,
+                        std::initializer_list<std::pair<std::size_t, double>> at = {}) {
+        std::vector<double> x(n, v);
+        for (const auto& [i, a] : at)
+            x[i] = a;
+        return x;
+    };
+    // 40 values near 1 judge at 160 units in the last place of 1.
+    const double ulp1 = DBL_EPSILON;
+    const struct {
+        const char* name;
+        std::vector<double> x;
+        double scale;
+        bool spread;
+    } cases[] = {
+        {"a non-number first", set(40, 2.5, {{0, nan}}), 0, true},
+        {"a non-number in the middle", set(40, 2.5, {{20, nan}}), 0, true},
+        {"a non-number last", set(40, 2.5, {{39, nan}}), 0, true},
+        {"a non-number after a spread", set(40, 2.5, {{1, 7}, {39, nan}}), 0, true},
+        {"a non-number among values a rounding apart", set(40, 1, {{3, 1 + ulp1}, {30, nan}}), 0,
+         true},
+        {"only non-numbers", set(3, nan), 0, true},
+        {"equal infinities", set(20, inf), 0, false},
+        {"both infinities", {inf, -inf}, 0, true},
+        {"an infinity last", set(40, 1, {{39, -inf}}), 0, true},
+        {"an infinity first", set(40, 1, {{0, inf}}), 0, true},
+        {"an infinity beside the largest number", {inf, DBL_MAX}, 0, true},
+        {"the largest numbers of both signs", {DBL_MAX, -DBL_MAX}, 0, true},
+        {"the largest number and its neighbour", {DBL_MAX, std::nextafter(DBL_MAX, 0.0)}, 0, false},
+        {"two equal", {3, 3}, 0, false},
+        {"seventeen equal", set(17, -8.25), 0, false},
+        {"a thousand equal", set(1000, 0.1), 0, false},
+        {"a unit in the last place, scattered",
+         set(1000, 1, {{5, 1 + ulp1}, {500, 1 - ulp1 / 2}, {999, 1 + ulp1}}), 0, false},
+        {"zeros of both signs", {-0.0, 0.0, -0.0, 0.0}, 0, false},
+        {"a negative zero last", set(40, 0.0, {{39, -0.0}}), 0, false},
+        {"a negative zero beside the smallest number", {-0.0, tiny}, 0, true},
+        {"the smallest numbers", {tiny, 2 * tiny}, 0, true},
+        {"the smallest numbers judged at 1", {tiny, 2 * tiny}, 1, false},
+        {"160 units of 1 apart at 40 values", set(40, 1, {{39, 1 + 160 * ulp1}}), 0, false},
+        {"161 units of 1 apart at 40 values", set(40, 1, {{39, 1 + 161 * ulp1}}), 0, true},
+        {"161 units apart right after the first", set(40, 1, {{1, 1 + 161 * ulp1}}), 0, true},
+        {"161 units apart judged at 2", set(40, 1, {{1, 1 + 161 * ulp1}}), 2, false},
+        {"one value a millionth off, last", set(33, 4.5e6, {{32, 4.5e6 + 4.5}}), 0, true},
+        {"one value a rounding off, last", set(33, 4.5e6, {{32, std::nextafter(4.5e6, 0.0)}}), 0,
+         false},
+        {"one value off at the end of the first scan", set(40, 7, {{16, 8}}), 0, true},
+        {"one value off after it", set(40, 7, {{17, 8}}), 0, true},
+        // Spread beyond the bound of what has been seen, before a value four times larger.
+        {"a small spread, then a large value",
+         set(40, 1, {{1, 1 + 700 * ulp1}, {30, 4.5}, {31, -4.5}}), 0, true},
+        {"a rounding apart, then a large value", set(40, 1, {{1, 1 + ulp1}, {30, -9}}), 0, true},
+        {"logs near 0 judged at 1", {1e-17, -1e-17, 0}, 1, false},
+        {"logs near 0 judged at their own size", {1e-17, -1e-17, 0}, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(spreadByFullPass(c.x, c.scale), c.spread);
+        EXPECT_EQ(HasSpread(c.x, c.scale), c.spread);
+    }
+
+    // Values a few hundred units in the last place apart around the bound, at every size,
+    // with a non-number, an infinity, a negative zero or a value far off somewhere.
+    std::mt19937_64 random(20261215);
+    const auto pick = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+    const double specials[] = {nan, inf, -inf, -0.0, 0.0, 1e300, -7.5, tiny};
+    for (int round = 0; round < 20000; ++round) {
+        const std::size_t n = static_cast<std::size_t>(pick(2, 90));
+        const double base = std::ldexp(pick(-1, 1) * (1 + pick(0, 1000) / 1000.0), pick(-30, 30));
+        std::vector<double> x(n, base);
+        const int reach = pick(0, 4 * static_cast<int>(n) + 20);
+        for (double& v : x)
+            if (pick(0, 3) == 0)
+                v = base + pick(-reach, reach) * std::ldexp(DBL_EPSILON, std::ilogb(base));
+        if (pick(0, 9) == 0)
+            x[static_cast<std::size_t>(pick(0, static_cast<int>(n) - 1))] =
+                specials[pick(0, std::size(specials) - 1)];
+        const double scales[] = {0, 1, std::fabs(base), 4 * std::fabs(base)};
+        const double scale = scales[pick(0, 3)];
+        ASSERT_EQ(HasSpread(x, scale), spreadByFullPass(x, scale))
+            << "round " << round << ", " << n << " values near " << base << ", scale " << scale;
+    }
+}
+
+// Logs of readings typed to 0.01, equal at 500 sites but for one site that reads 0.01 higher
+// in both signals. The first signal's sum of squares (4.4E-9) is below the correlation's
+// floor: the pair is scored as uncorrelated, where the correlation computed from the
+// deviations, 1, once refused it as collinear.
+TEST(SignalScores, ASignalBelowTheCorrelationFloorIsScoredAsUncorrelated) {
+    const std::size_t n = 500, at = 137;
+    std::vector<double> s1(n, std::log(150.00)), s2(n, std::log(75.00));
+    s1[at] = std::log(150.01);
+    s2[at] = std::log(75.01);
+    EXPECT_EQ(VectorCorrelation(s1, s2), 0.0);
+    std::vector<double> z1, z2;
+    ASSERT_EQ(SignalScores(s1, s2, z1, z2), ScoreFault::None);
+    // The site that differs lies (n - 1) / sqrt(n) standard deviations out in both signals,
+    // every other one 1 / sqrt(n) on the other side; with r = 0 no axis is rescaled.
+    const double out = 499 / std::sqrt(500.0), in = -1 / std::sqrt(500.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double u = i == at ? out : in;
+        ASSERT_NEAR(z1[i], 0.707107 * 2 * u, 1e-6) << i;
+        ASSERT_NEAR(z2[i], 0, 1e-6) << i;
     }
 }
 

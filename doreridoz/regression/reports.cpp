@@ -65,8 +65,10 @@ void depthLead(Report& r, const RegressionTables& t, int k, int d) {
         r.at(4, "average");
 }
 
+// num / den; nothing where that is no finite number, as over an error mean square of 0 or one
+// too small to divide by, which prints "n/a" and gets no F probability.
 std::optional<double> ratio(double num, double den) {
-    if (den == 0)
+    if (den == 0 || !std::isfinite(num / den))
         return std::nullopt;
     return num / den;
 }

@@ -168,6 +168,26 @@ TEST(RegReport, GoldenWithTheAverageBlockAndUndefinedRatiosAsNa) {
     EXPECT_EQ(RegReportText(tables(false), 2, true, Head), expected);
 }
 
+// An error mean square too small to divide by makes F infinite: the report prints it as
+// "n/a", like the F of an exact fit, and gives it no probability. The F distribution
+// refuses an infinite F, and Prob >F (which the report takes from it whatever its error)
+// would otherwise read 1.0000 beside it.
+TEST(RegReport, AnInfiniteFHasNoProbability) {
+    RegressionTables t = tables(false);
+    t.fit.MLRAovTab(2, 3, 2) = 1e-310;
+    const std::string r = RegReportText(t, 2, true, Head);
+    const std::size_t block = r.find("AOV Table and Parameter Estimates for depth: 45.00");
+    ASSERT_NE(block, std::string::npos);
+    EXPECT_NE(r.find(L({{3, "Model"},
+                        {-21, "2"},
+                        {-32, "1000.0000"},
+                        {-48, "500.0000"},
+                        {60, "n/a"},
+                        {68, "n/a"}}),
+                     block),
+              std::string::npos);
+}
+
 // Six sites whose four depth values are the same four numbers in different orders, so that
 // their depth averages, summed in those orders, differ in the last bits only; logged or not.
 RegressionTables sameDepthValuesInOtherOrders(std::vector<double> values, bool logged) {
@@ -360,6 +380,49 @@ TEST(ResReport, WithoutMoranItEndsAfterTheMatrixAndThreeDepthsHeadAtTheirColumns
                             {-44, "75.00"},
                             {45, " "}})),
               std::string::npos);
+}
+
+// Water content typed to four decimals: 0.2500 at 60 cm at every site but the two wettest,
+// which read 0.2501 (with one alone, leaving it out would leave no residual variance, and
+// the estimation fails). The fit leaves that depth residuals with a sum of squares of 4.4E-9:
+// far above their rounding, but under the correlation's fixed floor of 1E-8, so its row, its
+// column and its diagonal print as no correlation. They once printed the correlations of
+// those residuals with the other depths, and 1.000 on the diagonal.
+TEST(ResReport, ADepthWhoseResidualsSumToSquaresBelowTheFloorCorrelatesWithNothing) {
+    const int n = 6, d = 3;
+    RegressionTables t;
+    t.MLRInfo[1] = n;
+    t.MLRInfo[2] = d;
+    t.MLRInfo[8] = 15;
+    t.MLRInfo[9] = 30;
+    t.MLRInfo[10] = 60;
+    t.MLRSiteTab = Matrix(n, 2);
+    const double z1[] = {1, 2, 1.5, 3, 2.2, 1.1};
+    const double at15[] = {0.21, 0.29, 0.25, 0.33, 0.27, 0.22};
+    Matrix x(n, 2), y(n, d);
+    for (int i = 1; i <= n; ++i) {
+        t.MLRSiteTab(i, 1) = 100 + i;
+        x(i, 1) = 1;
+        x(i, 2) = z1[i - 1];
+        y(i, 1) = at15[i - 1];
+        y(i, 2) = 0.6 - at15[i - 1]; // residuals opposite to those at 15 cm
+        y(i, 3) = i == 4 || i == 5 ? 0.2501 : 0.2500;
+    }
+    const double depths[] = {15, 30, 60};
+    ASSERT_EQ(EstMLRModel(t.fit, y, x, d, false, depths, {}), FitStatus::Ok);
+    ASSERT_EQ(CalcRStudent(t.fit, false), FitStatus::Ok);
+    double ss = 0;
+    for (int i = 1; i <= n; ++i)
+        ss += t.fit.MLRResTab(i, 2, 3) * t.fit.MLRResTab(i, 2, 3);
+    ASSERT_GT(ss, 1e-10);
+    ASSERT_LT(ss, 1e-8);
+
+    const std::string r = ResReportText(t, n, d, false, false, Head);
+    const std::string matrix = matrixRow(1, {" 1.000", "-1.000", " 0.000"}) +
+                               matrixRow(2, {"-1.000", " 1.000", " 0.000"}) +
+                               matrixRow(3, {" 0.000", " 0.000", " 0.000"}) + Blank;
+    ASSERT_GE(r.size(), matrix.size());
+    EXPECT_EQ(r.substr(r.size() - matrix.size()), matrix);
 }
 
 SumStatsInput sumStats(int soilVarType, std::vector<double> levels) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -214,6 +215,43 @@ TEST(Optimisation, FewerThanFiveSitesPrintTheFinalFTestAsNa) {
         EXPECT_EQ(text.find(missing) != std::string::npos, n < 5);
         EXPECT_EQ(text.find(line({{7, "Final dfs: "}, {51, "1"}})) != std::string::npos, n == 5);
         EXPECT_EQ(text.find("Prob > F") == std::string::npos, n < 5);
+    }
+}
+
+// An optimised model that fits z1 exactly (or so nearly that F exceeds the number range)
+// leaves F infinite, and no F at all when neither model leaves an error. F is then no
+// statistic: the report prints it as "n/a" with no probability and no note, as below five
+// sites. An infinite F once reached the F distribution, which made a NaN of it that the
+// report printed as "Prob > F" and called significant at the 0.01 level.
+TEST(Optimisation, AnFThatIsNoFiniteNumberHasNoProbabilityOrNote) {
+    const OptInput in = sites(z1Noisy);
+    const OptRun fitted = RunOptimisation(in, true, 1);
+    ASSERT_TRUE(fitted.improved);
+    const struct {
+        const char* name;
+        double EqMSE, OptMSE;
+    } cases[] = {
+        {"an exact fit", fitted.EqMSE, 0},
+        {"an error too small to divide by", fitted.EqMSE, 1e-310},
+        {"two exact fits", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OptFTest t = OptFTestOf(in.n(), c.EqMSE, c.OptMSE);
+        ASSERT_TRUE(t.F);
+        EXPECT_FALSE(std::isfinite(*t.F));
+        EXPECT_FALSE(t.hasP);
+        EXPECT_EQ(t.note, "");
+        OptRun run = fitted;
+        run.EqMSE = c.EqMSE;
+        run.OptMSE = c.OptMSE;
+        const std::string text = PrintOptResults(in, run, {"p", "s", "d"});
+        EXPECT_NE(text.find(line({{7, "F-test Statistic: "}, {51, "n/a"}}) + blanks(1)),
+                  std::string::npos);
+        EXPECT_EQ(text.find("Prob > F"), std::string::npos);
+        EXPECT_EQ(text.find("Note:"), std::string::npos);
+        EXPECT_EQ(text.find("nan"), std::string::npos);
+        EXPECT_EQ(text.find("inf"), std::string::npos);
     }
 }
 
