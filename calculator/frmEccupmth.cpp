@@ -236,6 +236,8 @@ void frmEccupmth::mnuInteractive_Field_Click() {
 
     RecordCount = 0;
     frameCalc->show();
+    // The panel opens on its first value, as it is read: the site ID when it is asked for.
+    forms::focusNextStep(txtID);
 }
 
 void frmEccupmth::chkID_Click() {

@@ -5,7 +5,10 @@
 #include "runtime/numtext.h"
 #include "testing/file_size_limit.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -88,6 +91,23 @@ TEST_F(Calculator, InteractiveModeResetsThePanel) {
     EXPECT_TRUE(main->frameOut->isHidden());
     EXPECT_TRUE(main->txtOut4->text().isEmpty());
     EXPECT_TRUE(main->txtError->toPlainText().isEmpty());
+}
+
+// Interactive Mode opens the panel on its first box, the site ID, whether or not the panel was
+// open: the focus went nowhere, and a keyboard user had to look for where to begin.
+TEST_F(Calculator, InteractiveModeFocusesTheFirstBox) {
+    start();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    for (bool panelOpen : {false, true}) {
+        SCOPED_TRACE(panelOpen ? "panel open" : "panel closed");
+        if (!panelOpen)
+            main->cmdDone_Click();
+        main->cmdCalculate->setFocus();
+        main->mnuInteractive_Field_Click();
+        EXPECT_EQ(QApplication::focusWidget(), main->txtID);
+    }
 }
 
 TEST_F(Calculator, OptionsAndChecksShowTheirOwnBoxes) {
@@ -324,6 +344,27 @@ TEST_F(Calculator, ValidationBoundariesAndMessages) {
         EXPECT_TRUE(main->frameOut->isHidden()) << r.name;
         EXPECT_EQ(main->focusWidget(), atFault(r.message)) << r.name;
     }
+}
+
+// A number copied from a spreadsheet comes with its cell's line end ("\r\n" from a Windows
+// spreadsheet). Pasted as ECa it is read as the number typed in: the box kept the line end,
+// showed "2.5", and Calculate said the ECa data were invalid.
+TEST_F(Calculator, AnECaPastedFromASpreadsheetCellIsReadAsTyped) {
+    start();
+    workedExample();
+    main->txtECa->setText("2.5");
+    main->cmdCalculate_Click();
+    ASSERT_TRUE(messageTexts().empty());
+    const std::string typed = out(main->txtOut4);
+
+    main->txtECa->clear();
+    QApplication::clipboard()->setText("2.5\r\n");
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
+    QApplication::sendEvent(main->txtECa, &paste);
+    main->cmdCalculate_Click();
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{});
+    EXPECT_EQ(main->RecordCount, 2);
+    EXPECT_EQ(out(main->txtOut4), typed);
 }
 
 TEST_F(Calculator, WorkedExampleWithBothModelsAndTheirWarnings) {

@@ -16,7 +16,9 @@
 #include "design/frmSvyGraph.h"
 #include "design/window_fixture.h"
 #include "forms/controls.h"
+#include "forms/screen_reader.h"
 #include "forms/testing/scripted.h"
+#include "forms/testing/tabwalk.h"
 #include "runtime/numtext.h"
 #include "testing/tempdir.h"
 
@@ -32,8 +34,8 @@
 #include <sstream>
 
 using namespace design;
-using design::testing::writeSettings;
 using design::testing::startMain;
+using design::testing::writeSettings;
 using forms::Answer;
 
 namespace {
@@ -315,7 +317,8 @@ TEST_F(Changes, WindowsWorkingForAnotherCloseWithIt) {
         std::function<forms::FormWindow*(forms::FormWindow*)> child;
     };
     const Case cases[] = {
-        {"parsing", [this] {
+        {"parsing",
+         [this] {
              main->mnuSRS_Click();
              return find<frmSRS>();
          },
@@ -453,4 +456,25 @@ TEST_F(Changes, TheSurveyFileAtExitHoldsTheSavedDesignsOnly) {
     EXPECT_EQ(codes[1], 12);
     EXPECT_EQ(codes[2], 12);
     EXPECT_EQ(codes.count(StatusTarget), 0u);
+}
+
+// The decorrelation's counts appear while the focus stays where the user pressed: they were
+// shown and never heard, and Tab passed them by. Each is told and reached, heard with its
+// caption.
+TEST_F(Changes, TheDecorrelationCountsAreHeardAndReachedByTab) {
+    start(gridSurvey(100));
+    frmSigDecorr* d = decorrelate();
+    d->show();
+    const QString masked = "Number of sites above masking STD level: " + d->Label3->text();
+    const QString outliers = "Number of site above outlier STD level: " + d->Label4->text();
+    const QString deleted = "Number of previously deleted outlier sites: " + d->Label5->text();
+    EXPECT_EQ(forms::lastAnnouncement(d), "Results: " + masked + ", " + outliers + ", " + deleted);
+    const std::vector<std::string> stops = forms::testing::tabWalk(d);
+    for (auto [label, name] :
+         {std::pair{d->Label3, masked}, {d->Label4, outliers}, {d->Label5, deleted}}) {
+        EXPECT_EQ(label->accessibleName(), name);
+        EXPECT_NE(std::find(stops.begin(), stops.end(), label->objectName().toStdString()),
+                  stops.end())
+            << label->objectName().toStdString();
+    }
 }

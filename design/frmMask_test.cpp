@@ -4,7 +4,9 @@
 #include "design/frmMask.h"
 #include "design/window_fixture.h"
 #include "forms/controls.h"
+#include "forms/screen_reader.h"
 #include "forms/testing/scripted.h"
+#include "forms/testing/tabwalk.h"
 #include "testing/tempdir.h"
 
 #include <QLabel>
@@ -14,8 +16,8 @@
 #include <gtest/gtest.h>
 
 using namespace design;
-using design::testing::writeSettings;
 using design::testing::startMain;
+using design::testing::writeSettings;
 
 namespace {
 struct Manual : ::testing::Test {
@@ -102,7 +104,8 @@ TEST_F(Manual, AFailedSaveKeepsTheDesignUnrecorded) {
     act(w->Command1, "3");
     w->Check1->click();
     w->Command3_Click();
-    EXPECT_EQ(tp.dialogs.last().text.rfind("Error!  The user design file could not be written", 0), 0u);
+    EXPECT_EQ(tp.dialogs.last().text.rfind("Error!  The user design file could not be written", 0),
+              0u);
     EXPECT_EQ(st.ManualDesign, 0);
     EXPECT_TRUE(main->mnuMask->isEnabled());
     EXPECT_NE(st.windows.find<frmMask>(), nullptr);
@@ -152,4 +155,24 @@ TEST_F(Manual, ExitWithADesignExportsTheSurveyThenAsks) {
     EXPECT_EQ(back.file.records[0][4], 99); // exiting again rewrites the file
     out->Command1_Click();
     EXPECT_EQ(tp.ended, 1);
+}
+
+// The export's count comes before the Yes/No that ends the program: it was shown and never
+// heard, and the focus went straight to Yes. It is told first and stays in reach of Tab.
+TEST_F(Manual, TheExportedCountIsHeardBeforeTheExitQuestion) {
+    act(w->Command1, "3");
+    w->Check1->click();
+    w->Command3_Click();
+    main->mnuVPOF->setEnabled(true);
+    main->mnuExit_Click();
+    auto* out = st.windows.find<frmOutFD>();
+    ASSERT_NE(out, nullptr);
+    out->Timer1_Timer();
+    out->Timer1_Timer();
+    ASSERT_TRUE(out->done);
+    EXPECT_EQ(forms::lastAnnouncement(out),
+              "AB12data.svy output signal data file created, 60 lines were successfully exported");
+    const std::vector<std::string> stops = forms::testing::tabWalk(out);
+    EXPECT_EQ(stops, (std::vector<std::string>{"Label2", "Label1", "Command1", "Command2"}));
+    EXPECT_EQ(out->focusWidget(), out->Command1);
 }

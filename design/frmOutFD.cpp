@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/survey_file.h"
 #include "forms/controls.h"
+#include "forms/screen_reader.h"
 #include "frmMask.h"
 #include "main_view.h"
 #include "runtime/numtext.h"
@@ -17,8 +18,10 @@ frmOutFD::frmOutFD(VediState& state, MainView& main)
     : forms::FormWindow(*main.openerWidget()), st_(state), main_(main) {
     setObjectName("frmOutFD");
     setWindowTitle("Data File Export");
-    Label2 = place(new QLabel("Creating output data file, one moment please..."), "Label2", 240, 240, 5400, 255);
-    Label1 = place(new QLabel("Writing Line # XXX to output data file"), "Label1", 240, 600, 5400, 255);
+    Label2 = place(new QLabel("Creating output data file, one moment please..."), "Label2", 240,
+                   240, 5400, 255);
+    Label1 =
+        place(new QLabel("Writing Line # XXX to output data file"), "Label1", 240, 600, 5400, 255);
     Label2->setVisible(false);
     Label1->setVisible(false);
     auto* frame = place(new QGroupBox("Confirm Program Exit"), "Frame1", 1080, 1080, 3720, 900);
@@ -68,27 +71,33 @@ bool frmOutFD::MakeOutF() {
     const rt::Path path = rt::joinPath(st_.appDir, "\\data\\" + st_.header.project + "\\" + name);
     const SurveyData& s = st_.survey;
     // The signal names as the statistics panel shows them: a one-signal survey has no second.
-    const std::string text = common::svyText(
-        makeSvyFile(s, st_.header.transect, st_.LogTrans == 1, st_.signalStats.signal[0].name,
-                    st_.signalStats.signal[1].name));
+    const std::string text = common::svyText(makeSvyFile(s, st_.header.transect, st_.LogTrans == 1,
+                                                         st_.signalStats.signal[0].name,
+                                                         st_.signalStats.signal[1].name));
     if (s.NumSites >= 20)
         LblUpdate(s.NumSites - s.NumSites % 20);
     const rt::SysError e = rt::replaceFile(path, text);
     if (e != rt::SysError::None) {
         st_.dialogs().beep();
-        st_.dialogs().msgBox("Error!  The survey data file could not be written:\n" + path.string() +
-                                 "\n" + rt::sysErrorText(e) +
+        st_.dialogs().msgBox("Error!  The survey data file could not be written:\n" +
+                                 path.string() + "\n" + rt::sysErrorText(e) +
                                  "\nChoose No to return to the program and keep your designs.",
                              forms::Buttons::OK, "TAVO-VEDI");
         Label2->setText("The survey data file could not be written.");
+        forms::showResult(Label2);
         Frame1->setVisible(true);
         Command2->setFocus(); // back to the program, as the message says
         return false;
     }
     Label2->setText(QString::fromStdString(name + " output signal data file created"));
     forms::repaintNow(Label2);
-    Label1->setText(QString::fromStdString(rt::displayNumber(s.NumSites) + " lines were successfully exported"));
+    Label1->setText(QString::fromStdString(rt::displayNumber(s.NumSites) +
+                                           " lines were successfully exported"));
     forms::repaintNow(Label1);
+    // What was written is heard before the question that ends the program, and stays in reach.
+    for (QLabel* l : {Label2, Label1})
+        forms::showResult(l);
+    forms::announce(this, Label2->text() + ", " + Label1->text());
     Frame1->setVisible(true);
     Command1->setFocus();
     return true;
@@ -99,6 +108,8 @@ void frmOutFD::Command1_Click() {
     st_.platform.endNow();
 }
 
-void frmOutFD::Command2_Click() { close(); }
+void frmOutFD::Command2_Click() {
+    close();
+}
 
 } // namespace design

@@ -4,11 +4,11 @@
 #include "common/helpwindow.h"
 #include "common/statistics.h"
 #include "design_files.h"
-#include "frmParse.h"
 #include "forms/controls.h"
 #include "forms/file_waits.h"
-#include "forms/screen_reader.h"
 #include "forms/picturebox.h"
+#include "forms/screen_reader.h"
+#include "frmParse.h"
 #include "main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
@@ -22,7 +22,9 @@
 namespace design {
 
 namespace {
-QString display(double v) { return QString::fromStdString(rt::displayNumber(v)); }
+QString display(double v) {
+    return QString::fromStdString(rt::displayNumber(v));
+}
 } // namespace
 
 frmSRS::frmSRS(VediState& state, MainView& main)
@@ -31,11 +33,13 @@ frmSRS::frmSRS(VediState& state, MainView& main)
     setWindowTitle("SRS Sample Site Selection");
 
     mnuSRSNewOptions = addMenu("mnuSRSNewOptions", "Options");
-    mnuSRSAutoPic = addMenu("mnuSRSAutoPic", "Invoke SRSS auto-design selection algorithm", mnuSRSNewOptions);
+    mnuSRSAutoPic =
+        addMenu("mnuSRSAutoPic", "Invoke SRSS auto-design selection algorithm", mnuSRSNewOptions);
     mnuSRSAutoLimited = addItem(mnuSRSAutoPic, "mnuSRSAutoLimited", "Invoke limited ADS Alg");
     mnuSRSAutoFull = addItem(mnuSRSAutoPic, "mnuSRSAutoFull", "Invoke full ADS Alg");
     mnuSRSNewOptions->addSeparator();
-    mnuSRSReduce = addMenu("mnuSRSReduce", "Reduce number of available survey sites", mnuSRSNewOptions);
+    mnuSRSReduce =
+        addMenu("mnuSRSReduce", "Reduce number of available survey sites", mnuSRSNewOptions);
     mnuSRSr50 = addItem(mnuSRSReduce, "mnuSRSr50", "Reduce by 50%");
     mnuSRSr67 = addItem(mnuSRSReduce, "mnuSRSr67", "Reduce by 67%");
     mnuSRSr75 = addItem(mnuSRSReduce, "mnuSRSr75", "Reduce by 75%");
@@ -52,7 +56,8 @@ frmSRS::frmSRS(VediState& state, MainView& main)
     mnuSRSH3 = addItem(mnuSRSH, "mnuSRSH3", "Using the advanced SRS design features");
     connect(mnuSRSAutoFull, &QAction::triggered, this, [this] { runAutoSelection(false); });
     connect(mnuSRSAutoLimited, &QAction::triggered, this, [this] { runAutoSelection(true); });
-    const std::pair<QAction*, int> reductions[] = {{mnuSRSr50, 2}, {mnuSRSr67, 3}, {mnuSRSr75, 4}, {mnuSRSr80, 5}};
+    const std::pair<QAction*, int> reductions[] = {
+        {mnuSRSr50, 2}, {mnuSRSr67, 3}, {mnuSRSr75, 4}, {mnuSRSr80, 5}};
     for (auto [action, m] : reductions)
         connect(action, &QAction::triggered, this, [this, m = m] { ReduceGridSize(m); });
     connect(mnuSRSRecover, &QAction::triggered, this, &frmSRS::RecoverGridSites);
@@ -63,17 +68,22 @@ frmSRS::frmSRS(VediState& state, MainView& main)
     connect(mnuSRSH3, &QAction::triggered, this, [this] { common::ShowHelpDoc(st_, "11c"); });
 
     Frame1 = place(new QGroupBox("Sample Size Settings"), "Frame1", 120, 120, 3480, 1260);
-    Option1 = place(new forms::OptionButton("n=6 (limited design)"), "Option1", 180, 300, 3180, 285, Frame1);
-    Option2 = place(new forms::OptionButton("n=12 (standard design)"), "Option2", 180, 600, 3180, 285, Frame1);
-    Option3 = place(new forms::OptionButton("n=20 (full design)"), "Option3", 180, 900, 3180, 285, Frame1);
+    Option1 = place(new forms::OptionButton("n=6 (limited design)"), "Option1", 180, 300, 3180, 285,
+                    Frame1);
+    Option2 = place(new forms::OptionButton("n=12 (standard design)"), "Option2", 180, 600, 3180,
+                    285, Frame1);
+    Option3 = place(new forms::OptionButton("n=20 (full design)"), "Option3", 180, 900, 3180, 285,
+                    Frame1);
     Option2->setChecked(true);
 
     Frame2 = place(new QGroupBox("Advanced Design Controls"), "Frame2", 120, 1500, 3480, 1680);
     Check3 = place(new forms::CheckBox("Invoke Parsing"), "Check3", 180, 300, 3180, 285, Frame2);
     Check3->setToolTip(" open up the data parsing window  ");
-    Check2 = place(new forms::CheckBox("Ignore TA Information"), "Check2", 180, 600, 3180, 285, Frame2);
+    Check2 =
+        place(new forms::CheckBox("Ignore TA Information"), "Check2", 180, 600, 3180, 285, Frame2);
     Check2->setToolTip(" do NOT use any TA information in SRSS algorithm ");
-    Check1 = place(new forms::CheckBox("Adjust Design Factor"), "Check1", 180, 900, 3180, 285, Frame2);
+    Check1 =
+        place(new forms::CheckBox("Adjust Design Factor"), "Check1", 180, 900, 3180, 285, Frame2);
     Check1->setToolTip(" change RS design levels by adjusting DF value ");
     Label1 = place(new QLabel("Value:"), "Label1", 180, 1260, 600, 255, Frame2);
     Text1 = place(new forms::TextBox, "Text1", 780, 1230, 600, 315, Frame2);
@@ -81,7 +91,8 @@ frmSRS::frmSRS(VediState& state, MainView& main)
     Text1->setLocked(true);
     Text1->setToolTip(" please use the horizontal scroll bar to change design factor value ");
     Text1->setAccessibleName("Design factor");
-    HScroll1 = place(new forms::ScrollBar(Qt::Horizontal), "HScroll1", 1500, 1245, 1860, 255, Frame2);
+    HScroll1 =
+        place(new forms::ScrollBar(Qt::Horizontal), "HScroll1", 1500, 1245, 1860, 255, Frame2);
     HScroll1->setRange(80, 120);
     HScroll1->setValue(100);
     HScroll1->setSingleStep(1);
@@ -90,7 +101,8 @@ frmSRS::frmSRS(VediState& state, MainView& main)
     for (QWidget* wdg : {(QWidget*)Label1, (QWidget*)Text1, (QWidget*)HScroll1})
         wdg->setVisible(false);
 
-    Command1 = place(new QPushButton("Display Current SRS Design Levels"), "Command1", 120, 3300, 3480, 375);
+    Command1 = place(new QPushButton("Display Current SRS Design Levels"), "Command1", 120, 3300,
+                     3480, 375);
     Command2 = place(new QPushButton("Invoke SRSS Algorithm"), "Command2", 120, 3780, 3480, 375);
     Command2->setToolTip(" invoke the spatial response surface sampling algorithm ");
     Command3 = place(new QPushButton("Cancel"), "Command3", 3720, 4920, 3720, 375);
@@ -116,8 +128,11 @@ frmSRS::frmSRS(VediState& state, MainView& main)
     caption("Label4", "Design #:", 3720, 4560, 3120);
     LblDN = caption("LblDN", QString(), 6900, 4560, 540);
     caption("Label5", "Algorithm Status:", 120, 5460, 7320);
-    LblMS = place(new QLabel(" --> the iteration status message will go here..."), "LblMS", 120, 5760, 7320, 510);
+    LblMS = place(new QLabel(" --> the iteration status message will go here..."), "LblMS", 120,
+                  5760, 7320, 510);
     LblMS->setWordWrap(true);
+    // The status line ends a search with its result: Tab reaches it, heard by what it shows.
+    forms::showResult(LblMS);
     forms::setForeColour(LblMS, forms::qbColor(12));
 
     connect(Check1, &forms::CheckBox::Click, this, &frmSRS::Check1_Click);
@@ -160,7 +175,8 @@ void frmSRS::formLoad() {
     // Sites reduced in an earlier opening of the window can still be recovered.
     const auto& codes = st_.survey.SiteStatus;
     mnuSRSRecover->setEnabled(std::find(codes.begin(), codes.begin() + st_.survey.NumSites,
-                                        static_cast<int>(StatusRemoved)) != codes.begin() + st_.survey.NumSites);
+                                        static_cast<int>(StatusRemoved)) !=
+                              codes.begin() + st_.survey.NumSites);
     const int n = st_.survey.NumSites;
     if (n > 4999) {
         mnuSRSReduce->menuAction()->setEnabled(true);
@@ -182,10 +198,11 @@ void frmSRS::heldDataChanged(unsigned kinds) {
         // found before would mark its sites over them: it is rejected instead. Without one, the
         // window shows the sites now available and the sample sizes they allow.
         if (waiting_) {
-            st_.dialogs().msgBox("Note: Survey site statuses were changed while the current SRS design "
-                                 "waited to be saved.\nThe design has been discarded; please generate "
-                                 "a new design.",
-                                 forms::Buttons::OK, "TAVO-VEDI");
+            st_.dialogs().msgBox(
+                "Note: Survey site statuses were changed while the current SRS design "
+                "waited to be saved.\nThe design has been discarded; please generate "
+                "a new design.",
+                forms::Buttons::OK, "TAVO-VEDI");
             Command5_Click();
         } else {
             InitPossSP(determineAvSites(st_.survey));
@@ -263,7 +280,9 @@ DesignLevelTable frmSRS::chosenLevels() const {
     return initDesignLevels(Option1->isChecked(), rt::leadingValue(Text1->text().toStdString()));
 }
 
-void frmSRS::InitDLevels() { DesignLevels = chosenLevels(); }
+void frmSRS::InitDLevels() {
+    DesignLevels = chosenLevels();
+}
 
 void frmSRS::relistLevels() {
     if (auto* list = st_.windows.find<frmDList>())
@@ -338,6 +357,8 @@ void frmSRS::Command2_Click() {
     FinalOptCriteria = r.finalOptCriteria;
     FinalLoopCount = r.loopCount;
     waiting_ = o;
+    // The search ends with its criteria in the status line while the focus goes on to saving.
+    forms::announce(this, LblMS->text());
 
     Command1->setVisible(false);
     Command2->setVisible(false);
@@ -395,9 +416,10 @@ void frmSRS::runAutoSelection(bool limited) {
     AutoStrataCount = S;
     const int runs = (limited ? 3 : 7) * S;
     // Declining leaves the stratification of the next search as it was.
-    if (st_.dialogs().msgBox("Note: there are " + rt::displayNumber(runs) +
-                                 " designs to analyze.\nDo you still wish to invoke the ADS algorithm?",
-                             forms::Buttons::YesNo, "TAVO-VEDI") != forms::Answer::Yes)
+    if (st_.dialogs().msgBox(
+            "Note: there are " + rt::displayNumber(runs) +
+                " designs to analyze.\nDo you still wish to invoke the ADS algorithm?",
+            forms::Buttons::YesNo, "TAVO-VEDI") != forms::Answer::Yes)
         return;
     Check1->setChecked(true);
     AutoRunObserver obs;
@@ -410,10 +432,11 @@ void frmSRS::runAutoSelection(bool limited) {
     obs.search = drawingObserver(levelCount(sizeOption()));
     obs.finished = [this](int, int, double c) {
         UpdateStatus("Algorithm FINISHED:  Final Opt-Criteria = " + rt::displayNumber(c));
+        forms::announce(this, LblMS->text());
     };
-    const AutoSelectionResult r =
-        design::runAutoSelection(st_.survey, CandidateSites, sizeOption(),
-                                 st_.TAFlag == 1 && !Check2->isChecked(), limited, AutoOptGrid, obs);
+    const AutoSelectionResult r = design::runAutoSelection(st_.survey, CandidateSites, sizeOption(),
+                                                           st_.TAFlag == 1 && !Check2->isChecked(),
+                                                           limited, AutoOptGrid, obs);
     clearOldTS(st_.survey);
     InitPossSP(determineAvSites(st_.survey));
     if (isUnloaded())
@@ -432,7 +455,8 @@ void frmSRS::runAutoSelection(bool limited) {
     SetParseValues(S, S - 1);
     if (auto* old = st_.windows.find<frmSRSOpt>())
         old->close();
-    st_.windows.show<frmSRSOpt>([this, S, limited] { return new frmSRSOpt(st_, this, AutoOptGrid, S, limited); });
+    st_.windows.show<frmSRSOpt>(
+        [this, S, limited] { return new frmSRSOpt(st_, this, AutoOptGrid, S, limited); });
 }
 
 void frmSRS::ReduceGridSize(int m) {
@@ -450,7 +474,8 @@ void frmSRS::RecoverGridSites() {
     recoverGridSites(st_.survey);
     st_.dataChanged(kind::Statuses, this);
     st_.dialogs().beep();
-    st_.dialogs().msgBox("All previously removed survey sites have been recovered.", forms::Buttons::OK, "TAVO-VEDI");
+    st_.dialogs().msgBox("All previously removed survey sites have been recovered.",
+                         forms::Buttons::OK, "TAVO-VEDI");
     mnuSRSReduce->menuAction()->setEnabled(true);
     mnuSRSRecover->setEnabled(false);
     InitPossSP(determineAvSites(st_.survey));
@@ -499,7 +524,8 @@ void frmSRS::Command4_Click() {
     if (isUnloaded())
         return;
     if (st_.NumDesigns >= 5) {
-        st_.dialogs().msgBox("Note: This was your 5th sampling design.  No further designs can be generated...");
+        st_.dialogs().msgBox(
+            "Note: This was your 5th sampling design.  No further designs can be generated...");
         main_.EnableEntries({Entry::Design}, false);
         close();
         return;
@@ -594,7 +620,8 @@ void frmSRS::InitPossSP(int count) {
             Option1->select();
     }
     if (count < 24) {
-        st_.dialogs().msgBox("There are not enough avaliable survey sites to generate any more Sampling Designs");
+        st_.dialogs().msgBox(
+            "There are not enough avaliable survey sites to generate any more Sampling Designs");
         main_.EnableEntries({Entry::Design}, false);
         if (isVisible())
             close();
@@ -670,12 +697,14 @@ void frmDList::list() {
     w.endLine();
     w.endLine();
     const int option = srs_.Option1->isChecked() ? 1 : srs_.Option2->isChecked() ? 2 : 3;
-    std::string text = w.take() + listDesignLevels(srs_.chosenLevels(), option, st_.survey.NumSignals);
+    std::string text =
+        w.take() + listDesignLevels(srs_.chosenLevels(), option, st_.survey.NumSignals);
     text += "\r\n";
     if (st_.TAFlag == 1 && !srs_.Check2->isChecked()) {
         rt::TextWriter n;
-        for (const char* line : {"Note: Transition Analysis invoked", "TA adjustments will be applied during ",
-                                 "sample site selection process..."}) {
+        for (const char* line :
+             {"Note: Transition Analysis invoked", "TA adjustments will be applied during ",
+              "sample site selection process..."}) {
             n.tab(5);
             n.printText(line);
             n.endLine();
@@ -703,6 +732,8 @@ void frmDList::mnuPrint_Click() {
         st_.dialogs().msgBox(result, forms::Buttons::OK, "TAVO-VEDI");
 }
 
-void frmDList::mnuDone_Click() { close(); }
+void frmDList::mnuDone_Click() {
+    close();
+}
 
 } // namespace design

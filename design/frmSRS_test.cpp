@@ -6,6 +6,7 @@
 #include "forms/controls.h"
 #include "forms/grid.h"
 #include "forms/picturebox.h"
+#include "forms/screen_reader.h"
 #include "forms/testing/modal.h"
 #include "forms/testing/screenshot.h"
 #include "forms/testing/scripted.h"
@@ -27,8 +28,8 @@
 #include <gtest/gtest.h>
 
 using namespace design;
-using design::testing::writeSettings;
 using design::testing::startMain;
+using design::testing::writeSettings;
 
 namespace {
 
@@ -42,7 +43,8 @@ SurveyData gridSurvey(int n, int numSignals = 2) {
         s.XCoord.push_back(10.0 * (i % 25));
         s.YCoord.push_back(10.0 * (i / 25));
         // Two low-discrepancy sequences cover the signal square evenly.
-        const double u = std::fmod(0.6180339887 * i, 1.0), v = std::fmod(0.7548776662 * i + 0.3, 1.0);
+        const double u = std::fmod(0.6180339887 * i, 1.0),
+                     v = std::fmod(0.7548776662 * i + 0.3, 1.0);
         s.Z1.push_back(3.0 * (2 * u - 1));
         s.Z2.push_back(3.0 * (2 * v - 1));
         s.Sig1.push_back(1);
@@ -148,7 +150,8 @@ TEST_F(Design, SearchThenSaveRecordsTheDesign) {
     EXPECT_EQ(w->LblMS->text().left(39), "Algorithm FINISHED:  Final Opt-Criteria");
 
     w->Command4_Click();
-    EXPECT_EQ(tp.dialogs.last().text, "SRSD sampling design information has been saved to AB12rsd1.txt");
+    EXPECT_EQ(tp.dialogs.last().text,
+              "SRSD sampling design information has been saved to AB12rsd1.txt");
     for (const char* f : {"AB12rsd1.txt", "AB12gps1.txt", "AB12xrs1.asc"})
         EXPECT_TRUE(std::filesystem::exists(dir / "data" / "farm" / f)) << f;
     EXPECT_EQ(st.NumDesigns, 1);
@@ -183,7 +186,8 @@ TEST_F(Design, TheButtonsOfAFinishedSearchReachAScreenReader) {
         EXPECT_TRUE(window->rect().contains(a->rect()));
         // The widget a reader meets at the button's centre is the button.
         QAccessibleInterface* hit = window;
-        while (QAccessibleInterface* c = hit->childAt(a->rect().center().x(), a->rect().center().y()))
+        while (QAccessibleInterface* c =
+                   hit->childAt(a->rect().center().x(), a->rect().center().y()))
             hit = c;
         EXPECT_EQ(hit->object(), b);
     }
@@ -329,7 +333,8 @@ TEST_F(Design, ParsingWindowOffersTheStrataOfTheSurveySize) {
     p->Command1_Click();
     EXPECT_EQ(w->ParseStrata, 4);
     EXPECT_EQ(w->ParseStratum, 2);
-    EXPECT_EQ(tp.dialogs.last().text, "Note: Parsing will be in effect for the next SRS design only.");
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Note: Parsing will be in effect for the next SRS design only.");
     w->SetParseValues(3, 3);
     EXPECT_EQ(tp.dialogs.last().text, "Error!  Invalid Parsing Values!");
     EXPECT_EQ(w->ParseStrata, 4);
@@ -366,8 +371,9 @@ TEST_F(Design, DecliningTheAutomaticSelectionLeavesTheStrataAlone) {
     open();
     tp.dialogs.answer(forms::Answer::No);
     w->mnuSRSAutoLimited->trigger();
-    EXPECT_EQ(tp.dialogs.last().text,
-              "Note: there are  9 designs to analyze.\nDo you still wish to invoke the ADS algorithm?");
+    EXPECT_EQ(
+        tp.dialogs.last().text,
+        "Note: there are  9 designs to analyze.\nDo you still wish to invoke the ADS algorithm?");
     EXPECT_EQ(w->ParseStrata, 1);
     EXPECT_EQ(w->ParseStratum, 0);
     EXPECT_EQ(st.windows.find<frmSRSOpt>(), nullptr);
@@ -461,8 +467,7 @@ TEST_F(Design, ADesignIsSavedWholeOrNotAtAll) {
         for (const auto& e : std::filesystem::directory_iterator(dir / "data" / "farm"))
             left.push_back(e.path().filename().string());
         std::sort(left.begin(), left.end());
-        EXPECT_EQ(left,
-                  (std::vector<std::string>{"AB12gps1.txt", "AB12rsd1.txt", "AB12xrs1.asc"}));
+        EXPECT_EQ(left, (std::vector<std::string>{"AB12gps1.txt", "AB12rsd1.txt", "AB12xrs1.asc"}));
         EXPECT_EQ(st.NumDesigns, 0);
         EXPECT_EQ(countStatus(st.survey, 1), 0);
     }
@@ -560,4 +565,18 @@ TEST_F(Design, TheReportNamesTheStratumTheSearchUsed) {
     EXPECT_TRUE(parse.isNull() || parse->isUnloaded());
     EXPECT_EQ(w->ParseStrata, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A search ends with its criteria in the status line while the focus goes on to saving: the
+// criteria were shown and never heard. They are told, and Tab reaches the status line.
+TEST_F(Design, TheFinishedSearchIsHeardAndItsStatusReachedByTab) {
+    start(gridSurvey(200));
+    open();
+    w->Command2_Click();
+    ASSERT_EQ(w->LblMS->text().left(42), "Algorithm FINISHED:  Final Opt-Criteria = ");
+    EXPECT_EQ(forms::lastAnnouncement(w), w->LblMS->text().simplified());
+    const std::vector<std::string> stops = forms::testing::tabWalk(w);
+    EXPECT_NE(std::find(stops.begin(), stops.end(), "LblMS"), stops.end());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w->LblMS)->text(QAccessible::Name),
+              w->LblMS->text());
 }

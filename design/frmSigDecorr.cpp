@@ -18,7 +18,9 @@
 namespace design {
 
 namespace {
-QString num(double v, const char* pattern) { return QString::fromStdString(rt::format(v, pattern)); }
+QString num(double v, const char* pattern) {
+    return QString::fromStdString(rt::format(v, pattern));
+}
 } // namespace
 
 frmSigDecorr::frmSigDecorr(VediState& state, MainView& main)
@@ -32,14 +34,16 @@ frmSigDecorr::frmSigDecorr(VediState& state, MainView& main)
     Text1->setLocked(true);
     Text1->setToolTip(" please use upper horizontal scroll bar to set / change masking STD level ");
     Text1->setAccessibleName(Label1->text());
-    HScroll1 = place(new forms::ScrollBar(Qt::Horizontal), "HScroll1", 3000, 345, 3360, 255, Frame1);
+    HScroll1 =
+        place(new forms::ScrollBar(Qt::Horizontal), "HScroll1", 3000, 345, 3360, 255, Frame1);
     Label2 = place(new QLabel("Outlier STD Level:"), "Label2", 240, 840, 1920, 255, Frame1);
     Text2 = place(new forms::TextBox, "Text2", 2160, 810, 720, 315, Frame1);
     Text2->setText("4.50");
     Text2->setLocked(true);
     Text2->setToolTip(" please use lower horizontal scroll bar to set / change outlier STD level ");
     Text2->setAccessibleName(Label2->text());
-    HScroll2 = place(new forms::ScrollBar(Qt::Horizontal), "HScroll2", 3000, 825, 3360, 255, Frame1);
+    HScroll2 =
+        place(new forms::ScrollBar(Qt::Horizontal), "HScroll2", 3000, 825, 3360, 255, Frame1);
     // Each bar sets the level its read-out shows.
     HScroll1->setAccessibleName(Label1->text());
     HScroll2->setAccessibleName(Label2->text());
@@ -55,13 +59,17 @@ frmSigDecorr::frmSigDecorr(VediState& state, MainView& main)
     forms::setForeColour(Label11, forms::qbColor(12));
 
     Frame2 = place(new QGroupBox("Results"), "Frame2", 120, 2040, 6600, 1860);
-    Label6 = place(new QLabel("Number of sites above masking STD level"), "Label6", 240, 330, 4800, 255, Frame2);
+    Label6 = place(new QLabel("Number of sites above masking STD level"), "Label6", 240, 330, 4800,
+                   255, Frame2);
     Label3 = place(new QLabel("n/a"), "Label3", 5160, 330, 1200, 255, Frame2);
-    Label7 = place(new QLabel("Number of site above outlier STD level"), "Label7", 240, 630, 4800, 255, Frame2);
+    Label7 = place(new QLabel("Number of site above outlier STD level"), "Label7", 240, 630, 4800,
+                   255, Frame2);
     Label4 = place(new QLabel("n/a"), "Label4", 5160, 630, 1200, 255, Frame2);
-    Label8 = place(new QLabel("Number of previously deleted outlier sites"), "Label8", 240, 930, 4800, 255, Frame2);
+    Label8 = place(new QLabel("Number of previously deleted outlier sites"), "Label8", 240, 930,
+                   4800, 255, Frame2);
     Label5 = place(new QLabel("n/a"), "Label5", 5160, 930, 1200, 255, Frame2);
-    Command3 = place(new QPushButton("List all Sites above Outlier STD level"), "Command3", 240, 1320, 4200, 375, Frame2);
+    Command3 = place(new QPushButton("List all Sites above Outlier STD level"), "Command3", 240,
+                     1320, 4200, 375, Frame2);
     Command3->setToolTip(" display a list of all outlier sites ");
     Frame2->setVisible(false);
     Frame2->setEnabled(false);
@@ -100,7 +108,8 @@ void frmSigDecorr::formLoad() {
 void frmSigDecorr::HScroll1_Change() {
     if (HScroll1->value() > HScroll2->value()) {
         HScroll1->setValue(HScroll2->value());
-        Label11->setText("Attention: Masking STD level can not be set higher than Outlier STD level");
+        Label11->setText(
+            "Attention: Masking STD level can not be set higher than Outlier STD level");
     } else {
         Label11->clear();
     }
@@ -110,7 +119,8 @@ void frmSigDecorr::HScroll1_Change() {
 void frmSigDecorr::HScroll2_Change() {
     if (HScroll2->value() < HScroll1->value()) {
         HScroll2->setValue(HScroll1->value());
-        Label11->setText("Attention: Outlier STD level can not be set lower than Masking STD level");
+        Label11->setText(
+            "Attention: Outlier STD level can not be set lower than Masking STD level");
     } else {
         Label11->clear();
     }
@@ -136,6 +146,14 @@ void frmSigDecorr::Command1_Click() {
     Label5->setText(QString::number(st_.DeletedSites));
     Frame2->setEnabled(true);
     Frame2->setVisible(true);
+    // The counts appear while the focus stays where the user pressed: a screen reader is told
+    // them, and Tab comes back to each by its caption.
+    QStringList told;
+    for (auto [caption, count] : {std::pair{Label6, Label3}, {Label7, Label4}, {Label8, Label5}}) {
+        forms::showResult(count, caption->text() + ": " + count->text());
+        told << caption->text() + ": " + count->text();
+    }
+    forms::announce(this, Frame2->title() + ": " + told.join(", "));
     Command1->setEnabled(false);
     Command1->setVisible(false);
     Command2->move(forms::px(2900), Command2->y());
@@ -148,13 +166,17 @@ void frmSigDecorr::Command1_Click() {
     st_.dataChanged(kind::Scores | kind::Statuses, this);
 }
 
-void frmSigDecorr::Command2_Click() { close(); }
+void frmSigDecorr::Command2_Click() {
+    close();
+}
 
 void frmSigDecorr::Command3_Click() {
     st_.windows.show<frmList>([this] { return new frmList(st_, this); });
 }
 
-void frmSigDecorr::CHelp_Click() { common::ShowHelpDoc(st_, "09"); }
+void frmSigDecorr::CHelp_Click() {
+    common::ShowHelpDoc(st_, "09");
+}
 
 void frmSigDecorr::RetrieveCounts(int& masked, int& outliers) const {
     masked = masked_;
@@ -211,6 +233,8 @@ void frmList::formLoad() {
     }
 }
 
-void frmList::mnuDone_Click() { close(); }
+void frmList::mnuDone_Click() {
+    close();
+}
 
 } // namespace design

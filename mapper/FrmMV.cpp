@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -29,6 +30,58 @@ QColor overlayDefault(int palette) {
     default:
         return QColor(255, 255, 255);
     }
+}
+
+// What a colour is called, for a screen reader: the palettes' own colours by their names, any
+// other (a custom colour) by the nearest of them.
+QString colourName(const QColor& c) {
+    struct Named {
+        const char* name;
+        int r, g, b;
+    };
+    static const Named names[] = {
+        {"black", 0, 0, 0},
+        {"dark grey", 64, 64, 64},
+        {"grey", 128, 128, 128},
+        {"light grey", 192, 192, 192},
+        {"white", 255, 255, 255},
+        {"red", 255, 0, 0},
+        {"crimson", 255, 0, 32},
+        {"dark red", 128, 0, 0},
+        {"dark brown", 128, 64, 64},
+        {"light brown", 192, 128, 64},
+        {"orange", 255, 128, 0},
+        {"amber", 255, 192, 0},
+        {"yellow", 255, 239, 0},
+        {"green", 0, 255, 64},
+        {"yellow-green", 128, 192, 64},
+        {"dark green", 0, 128, 0},
+        {"teal", 64, 128, 128},
+        {"cyan", 0, 255, 255},
+        {"blue", 0, 0, 255},
+        {"mid blue", 0, 64, 192},
+        {"navy", 0, 0, 128},
+        {"purple", 128, 0, 128},
+        {"dark pink", 192, 64, 128},
+        {"magenta", 255, 0, 192},
+    };
+    const Named* best = &names[0];
+    int bestDistance = -1;
+    for (const Named& n : names) {
+        const int dr = c.red() - n.r, dg = c.green() - n.g, db = c.blue() - n.b;
+        const int d = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || d < bestDistance) {
+            best = &n;
+            bestDistance = d;
+        }
+    }
+    return QString::fromLatin1(best->name);
+}
+
+bool opensSwatch(const QKeyEvent* key) {
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return plain && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+                     key->key() == Qt::Key_Enter);
 }
 
 } // namespace
@@ -101,7 +154,8 @@ void FrmMV::buildControls() {
         t->setText(text);
         t->setReadOnly(true);
         t->setAlignment(Qt::AlignCenter);
-        // A colour sample, picked by a click: Tab has nothing to do on it.
+        // A colour sample of a fixed palette shows, and takes nothing: Tab passes it. A custom
+        // one takes the focus below.
         t->setFocusPolicy(Qt::NoFocus);
         t->installEventFilter(this);
         return t;
@@ -124,7 +178,8 @@ void FrmMV::buildControls() {
     for (int k = 1; k <= 4; ++k) {
         tcc[k] =
             swatch("tcc" + std::to_string(k), customText[k - 1], 3480 + 1020 * (k - 1), 960, 960);
-        tcc[k]->setAccessibleName(Option[5]->text() + " " + customText[k - 1]);
+        // Picked by a click, or from the keyboard by Space or Enter on it.
+        tcc[k]->setFocusPolicy(Qt::StrongFocus);
     }
     Label8 =
         place(new QLabel("low values -- high values"), "Label8", 3480, 1320, 4560, 255, Frame3);
@@ -306,6 +361,30 @@ void FrmMV::ShowPaletteColors() {
             forms::setBackColour(tc[p][k], SwatchColour[p][k]);
     for (std::size_t k = 1; k <= 4; ++k)
         forms::setBackColour(tcc[k], SwatchColour[5][k]);
+    nameSwatches();
+}
+
+// The options show their palette's number and the samples beside them only their colour: a
+// screen reader is told the colours in words, low values first.
+void FrmMV::nameSwatches() {
+    const char* customText[4] = {"low", "med-low", "med-high", "high"};
+    for (std::size_t p = 1; p <= 5; ++p) {
+        QStringList colours;
+        for (std::size_t k = 1; k <= 4; ++k)
+            colours << colourName(SwatchColour[p][k]);
+        const QString caption =
+            p < 5 ? QString("Palette %1").arg(p) : Option[p]->text().remove(':');
+        Option[p]->setAccessibleName(caption + ": " + colours.join(", "));
+        for (std::size_t k = 1; k <= 4; ++k) {
+            const QString colour = colours[static_cast<int>(k - 1)];
+            if (p < 5)
+                tc[p][k]->setAccessibleName(
+                    QString("Palette %1, color %2 of 4: %3").arg(p).arg(k).arg(colour));
+            else
+                tcc[k]->setAccessibleName(Option[5]->text() + " " + customText[k - 1] + ", " +
+                                          colour);
+        }
+    }
 }
 
 void FrmMV::tcc_Click(int k) {
@@ -317,6 +396,7 @@ void FrmMV::tcc_Click(int k) {
         return;
     forms::setBackColour(tcc[k], c);
     SwatchColour[5][static_cast<std::size_t>(k)] = c;
+    nameSwatches();
     if (RasterView* g = raster_.get())
         g->SetCPCode5(k, c);
 }
@@ -330,7 +410,10 @@ void FrmMV::txtSSC_Click() {
 }
 
 bool FrmMV::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
+    const bool pressed =
+        event->type() == QEvent::MouseButtonPress ||
+        (event->type() == QEvent::KeyPress && opensSwatch(static_cast<QKeyEvent*>(event)));
+    if (pressed) {
         if (watched == txtSSC) {
             txtSSC_Click();
             return true;

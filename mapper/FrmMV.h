@@ -2,9 +2,9 @@
 // The map variable window: which column to map, its three cut-off levels, the map texts,
 // the palette and the optional sample-site overlay, handed to the raster window on OK.
 #pragma once
+#include "forms/opener_link.h"
 #include "forms/window.h"
 #include "mapper/data/ranges.h"
-#include "forms/opener_link.h"
 #include "mapper/state.h"
 
 #include <QColor>
@@ -79,6 +79,7 @@ class FrmMV : public forms::FormWindow {
   private:
     void buildControls();
     void fillDefaultLevels(int column);
+    void nameSwatches();
     void levelChanged(int k);
     MapState& st_;
     MainView& main_;

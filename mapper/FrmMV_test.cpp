@@ -4,6 +4,7 @@
 #include "common/survey_file.h"
 #include "forms/controls.h"
 #include "forms/picturebox.h"
+#include "forms/testing/accessibility.h"
 #include "forms/testing/screenshot.h"
 #include "forms/testing/tabwalk.h"
 #include "forms/testing/textfit.h"
@@ -300,8 +301,8 @@ TEST_F(MapVariable, OutputWindowsPrintAndSave) {
     w1->mnuSaveB_Click();
     EXPECT_TRUE(tp.dialogs.messages().empty());
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "bitmap"));
-    EXPECT_TRUE(std::filesystem::equivalent(tp.dialogs.shown.back().file.folder,
-                                            dir.path() / "bitmap"));
+    EXPECT_TRUE(
+        std::filesystem::equivalent(tp.dialogs.shown.back().file.folder, dir.path() / "bitmap"));
     const rt::Path good = dir.path() / "map1.bmp";
     tp.dialogs.answerFile(good);
     w1->mnuSaveB_Click();
@@ -472,21 +473,103 @@ TEST_F(MapVariable, ClassTextsStandWholeBesideTheMap) {
     }
 }
 
-// Tab goes from the palette options straight on, past the twenty colour samples of the palette
-// frame, which take no typing. A click still picks a colour.
+// Tab goes from the palette options straight on, past the sixteen colour samples of the fixed
+// palettes, which take nothing, and stops at the four custom colours, which are picked there.
+// A click still picks a colour.
 TEST_F(MapVariable, TabPassesTheColourSamplesAndAClickStillPicksOne) {
     loadSurvey();
     accept();
     FrmMV* mv = openMV();
     const std::vector<std::string> walk = forms::testing::tabWalk(mv);
-    for (const std::string& name : walk)
-        EXPECT_NE(name.substr(0, 2), "tc") << name;
+    for (const std::string& name : walk) {
+        if (name.substr(0, 2) == "tc") {
+            EXPECT_EQ(name.substr(0, 3), "tcc") << name;
+        }
+    }
+    for (const char* custom : {"tcc1", "tcc2", "tcc3", "tcc4"})
+        EXPECT_NE(std::find(walk.begin(), walk.end(), custom), walk.end()) << custom;
     EXPECT_NE(std::find(walk.begin(), walk.end(), "Option4"), walk.end());
     EXPECT_NE(std::find(walk.begin(), walk.end(), "Command2"), walk.end());
     tp.dialogs.answerColour(QColor(10, 20, 30));
     QTest::mouseClick(mv->tcc[1], Qt::LeftButton);
     EXPECT_EQ(g->RetrieveCPCode5(1), QColor(10, 20, 30));
     EXPECT_TRUE(mv->Option[5]->isChecked());
+}
+
+// The custom colours and the overlay colour are set from the keyboard: Space or Enter on a
+// swatch opens the colour dialog a click opens. They could be set with the mouse only.
+TEST_F(MapVariable, SpaceOrEnterOnASwatchPicksItsColour) {
+    loadSurvey();
+    accept();
+    FrmMV* mv = openMV();
+    mv->chkOSS->setChecked(true);
+    mv->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mv));
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int custom; // 1..4, 0 for the overlay colour
+        QColor picked;
+    };
+    const Case cases[] = {
+        {Qt::Key_Space, Qt::NoModifier, 1, QColor(10, 20, 30)},
+        {Qt::Key_Return, Qt::NoModifier, 4, QColor(200, 0, 0)},
+        {Qt::Key_Enter, Qt::KeypadModifier, 0, QColor(0, 0, 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.custom);
+        forms::TextBox* swatch =
+            c.custom ? mv->tcc[static_cast<std::size_t>(c.custom)] : mv->txtSSC;
+        swatch->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), swatch);
+        tp.dialogs.clear();
+        tp.dialogs.answerColour(c.picked);
+        QTest::keyClick(swatch, c.key, c.modifiers);
+        ASSERT_EQ(tp.dialogs.shown.size(), 1u);
+        EXPECT_EQ(tp.dialogs.shown[0].kind, "colour");
+        if (c.custom) {
+            EXPECT_EQ(g->RetrieveCPCode5(c.custom), c.picked);
+            EXPECT_TRUE(mv->Option[5]->isChecked());
+        } else {
+            EXPECT_EQ(mv->OverlaySwatch, c.picked);
+        }
+        EXPECT_EQ(swatch->palette().color(QPalette::Base), c.picked);
+        EXPECT_EQ(st.windows.find<FrmMV>(), mv) << "Enter on a swatch is no OK";
+    }
+    EXPECT_TRUE(tp.dialogs.scriptUsedUp());
+}
+
+// A screen reader hears each palette by its colours, low values first, as a sighted user sees
+// them beside the option's bare number; it heard "1" to "4". A custom colour is heard as chosen.
+TEST_F(MapVariable, PalettesAreHeardByTheirColours) {
+    loadSurvey();
+    accept();
+    FrmMV* mv = openMV();
+    auto heard = [](QWidget* w) {
+        return forms::testing::announcedBy(w, forms::testing::toldOffscreen(w)).toStdString();
+    };
+    const std::pair<int, const char*> palettes[] = {
+        {1, "Palette 1: yellow, amber, light brown, dark brown"},
+        {2, "Palette 2: green, yellow-green, teal, mid blue"},
+        {3, "Palette 3: dark brown, dark pink, magenta, crimson"},
+        {4, "Palette 4: light grey, grey, dark grey, black"},
+        {5, "Custom colors: white, white, white, white"},
+    };
+    for (const auto& [p, name] : palettes) {
+        EXPECT_EQ(heard(mv->Option[static_cast<std::size_t>(p)]), name);
+        if (p < 5) {
+            EXPECT_EQ(mv->Option[static_cast<std::size_t>(p)]->text(), QString::number(p));
+        }
+    }
+    EXPECT_EQ(heard(mv->tc[1][2]), "Palette 1, color 2 of 4: amber");
+    EXPECT_EQ(heard(mv->tcc[3]), "Custom colors: med-high, white");
+
+    tp.dialogs.answerColour(QColor(250, 5, 5));
+    mv->tcc_Click(3);
+    EXPECT_EQ(heard(mv->tcc[3]), "Custom colors: med-high, red");
+    EXPECT_EQ(heard(mv->Option[5]), "Custom colors: white, white, red, white");
+    mv->show();
+    EXPECT_EQ(forms::testing::nameProblems(mv), std::vector<std::string>{});
 }
 
 // Tab enters the palette group at the chosen palette ("4" at first), not at its first option,
@@ -497,12 +580,16 @@ TEST_F(MapVariable, TabEntersThePaletteGroupAtTheChosenPalette) {
     FrmMV* mv = openMV();
     mv->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(mv));
-    const std::vector<std::string> walk = forms::testing::tabWalk(mv);
-    const auto first = std::find_if(walk.begin(), walk.end(),
-                                    [](const std::string& n) { return n.rfind("Option", 0) == 0; });
-    ASSERT_NE(first, walk.end());
-    const std::string before = first == walk.begin() ? walk.back() : *(first - 1);
+    // The group's stop is its chosen option, read where that option stands: the control before
+    // it in the chain is looked up for each choice.
     auto tabIntoGroup = [&] {
+        const std::vector<std::string> walk = forms::testing::tabWalk(mv);
+        const auto first = std::find_if(walk.begin(), walk.end(), [](const std::string& n) {
+            return n.rfind("Option", 0) == 0;
+        });
+        if (first == walk.end())
+            return static_cast<QWidget*>(nullptr);
+        const std::string before = first == walk.begin() ? walk.back() : *(first - 1);
         QWidget* from = mv->findChild<QWidget*>(QString::fromStdString(before));
         from->setFocus();
         QTest::keyClick(from, Qt::Key_Tab);

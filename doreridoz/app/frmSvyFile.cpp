@@ -3,10 +3,10 @@
 
 #include "common/helpwindow.h"
 #include "common/survey_file.h"
+#include "doreridoz/app/main_view.h"
 #include "forms/controls.h"
 #include "forms/folderlist.h"
 #include "forms/processes.h"
-#include "doreridoz/app/main_view.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -108,6 +108,9 @@ void frmSvyFile::Command1_Click() {
     opts.mustExist = true;
     auto chosen = st_.dialogs().openFile(opts);
     Text1->setText(chosen ? QString::fromStdString(chosen->string()) : QString());
+    // A file chosen, what is left is to open it; a cancelled dialog leaves the user at Browse.
+    if (chosen)
+        forms::focusNextStep(Command2);
 }
 
 void frmSvyFile::Command2_Click() {
@@ -193,8 +196,8 @@ frmSvyFile::Status frmSvyFile::LoadSurveyFile() {
     if (!namedAfterFieldId(path))
         d.msgBox("Warning!  This survey data file is not named after its field ID code (the "
                  "4-character code followed by \"data.svy\", for example AB12data.svy):\n" +
-                     path + "\nIt was imported with the field ID code \"" +
-                     st_.surveyInfo.fieldId + "\".",
+                     path + "\nIt was imported with the field ID code \"" + st_.surveyInfo.fieldId +
+                     "\".",
                  forms::Buttons::OK, Title);
     return Loaded;
 }

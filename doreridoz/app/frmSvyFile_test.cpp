@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/survey_file.h"
 #include "doreridoz/app/frmSvyFile.h"
+#include "doreridoz/app/testfixture.h"
 #include "forms/controls.h"
 #include "forms/folderlist.h"
-#include "doreridoz/app/testfixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 using namespace doreridoz;
 
@@ -296,6 +298,29 @@ TEST_F(SurveyImport, BrowseLooksInTheProjectForTheFilesOfTheMode) {
         tp.dialogs.answerFile(std::nullopt);
         w->Command1_Click();
         EXPECT_TRUE(w->Text1->text().isEmpty());
+        w->Command3_Click();
+    }
+    EXPECT_TRUE(tp.dialogs.scriptUsedUp());
+}
+
+// A file chosen, a keyboard user goes on to OK; the focus stayed on Browse, which only opens the
+// dialog again. A cancelled dialog leaves the user where the file is still to be chosen.
+TEST_F(SurveyImport, AFileChosenByBrowseSendsTheFocusToOK) {
+    struct Case {
+        bool import;
+        bool chosen;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(std::string(c.import ? "import" : "view") + (c.chosen ? "" : ", cancelled"));
+        open(c.import);
+        chooseProject("Farm1");
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->Command1->setFocus();
+        tp.dialogs.answerFile(c.chosen ? std::optional(dir / "data" / "Farm1" / "AB12data.svy")
+                                       : std::nullopt);
+        QTest::keyClick(w->Command1, Qt::Key_Space);
+        EXPECT_EQ(QApplication::focusWidget(), c.chosen ? w->Command2 : w->Command1);
         w->Command3_Click();
     }
     EXPECT_TRUE(tp.dialogs.scriptUsedUp());

@@ -6,7 +6,12 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <algorithm>
 
 namespace forms {
@@ -205,6 +210,43 @@ void ComboBox::setListIndex(int index) {
         setCurrentIndex(index);
 }
 
+namespace {
+// A cell as a paste brings it: a spreadsheet copies one with its line end ("\n", or "\r\n"
+// on the desktop it came from), a report's number comes with blanks round it, and neither is
+// part of what the user meant. Line ends or tabs left inside separate several cells.
+struct PastedCell {
+    QString text;
+    bool several = false;
+    QChar separator;
+};
+
+PastedCell pastedCell(QString text) {
+    auto trimBlanks = [&text] {
+        const auto blank = [](QChar c) { return c == ' ' || c == '\t'; };
+        qsizetype from = 0, to = text.size();
+        while (from < to && blank(text[from]))
+            ++from;
+        while (to > from && blank(text[to - 1]))
+            --to;
+        text = text.mid(from, to - from);
+    };
+    trimBlanks();
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    else if (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    trimBlanks();
+    PastedCell cell{text, false, QChar()};
+    for (QChar c : text)
+        if (c == '\n' || c == '\r' || c == '\t') {
+            cell.several = true;
+            cell.separator = c;
+            break;
+        }
+    return cell;
+}
+} // namespace
+
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, [this] { emit Change(); });
 }
@@ -212,8 +254,6 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
 void TextBox::setKeyFilter(std::function<bool(QChar)> accept, std::function<void()> refused) {
     accept_ = std::move(accept);
     refused_ = std::move(refused);
-    // The context menu's paste would pass the filter by.
-    setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 void TextBox::makeCountBox(std::function<void()> refused) {
@@ -222,6 +262,7 @@ void TextBox::makeCountBox(std::function<void()> refused) {
 
 void TextBox::setKeyPress(std::function<bool(QChar)> handler) {
     keyPress_ = std::move(handler);
+    // The menu's Undo, Cut and Delete would change the text behind the handler's back.
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
@@ -232,6 +273,16 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
         QLineEdit::keyPressEvent(e);
         return;
     }
+    if (e->matches(QKeySequence::Paste) && !isReadOnly()) {
+        // Ctrl+Shift+Insert pastes the selection on desktops that have one, as the toolkit does.
+        const bool selection = e->key() == Qt::Key_Insert &&
+                               e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                               QApplication::clipboard()->supportsSelection();
+        insertPasted(QApplication::clipboard()->text(selection ? QClipboard::Selection
+                                                               : QClipboard::Clipboard));
+        e->accept();
+        return;
+    }
     if (keyPress_) {
         QChar k = e->key() == Qt::Key_Backspace ? QChar('\b')
                   : e->text().isEmpty()         ? QChar()
@@ -239,23 +290,17 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
         // Cursor and focus keys are no typed characters.
         if (!k.isNull() && !keyPress_(k))
             return;
-        if (e->matches(QKeySequence::Paste))
-            return;
     }
     if (!accept_) {
         QLineEdit::keyPressEvent(e);
         return;
     }
-    if (e->matches(QKeySequence::Paste)) {
-        insertFromPaste();
-        return;
-    }
     const QString t = e->text();
-    bool editing =
-        e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete || e->key() == Qt::Key_Left ||
-        e->key() == Qt::Key_Right || e->key() == Qt::Key_Home || e->key() == Qt::Key_End ||
-        e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab ||
-        (e->modifiers() & Qt::ControlModifier) || t.isEmpty();
+    bool editing = e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete ||
+                   e->key() == Qt::Key_Left || e->key() == Qt::Key_Right ||
+                   e->key() == Qt::Key_Home || e->key() == Qt::Key_End || e->key() == Qt::Key_Tab ||
+                   e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ControlModifier) ||
+                   t.isEmpty();
     if (editing) {
         QLineEdit::keyPressEvent(e);
         return;
@@ -270,20 +315,112 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
     QLineEdit::keyPressEvent(e);
 }
 
-void TextBox::insertFromPaste() {
-    QString in = QApplication::clipboard()->text();
-    QString kept;
+void TextBox::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::MiddleButton && !isReadOnly() &&
+        QApplication::clipboard()->supportsSelection()) {
+        deselect();
+        insertPasted(QApplication::clipboard()->text(QClipboard::Selection));
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}
+
+void TextBox::dropEvent(QDropEvent* e) {
+    // Text moved within the box was in it already.
+    if (isReadOnly() || !e->mimeData()->hasText() || e->source() == this) {
+        QLineEdit::dropEvent(e);
+        return;
+    }
+    if (!accept_ && !keyPress_) {
+        // The toolkit's drop, with the cell in place of what was dragged: a move from another
+        // control still takes the text away there.
+        QMimeData cell;
+        cell.setText(pastedCell(e->mimeData()->text()).text);
+        QDropEvent drop(e->position(), e->possibleActions(), &cell, e->buttons(), e->modifiers(),
+                        e->type());
+        drop.setDropAction(e->dropAction());
+        QLineEdit::dropEvent(&drop);
+        e->setDropAction(drop.dropAction());
+        e->setAccepted(drop.isAccepted());
+        return;
+    }
+    // What a filter or handler refuses stays where it was dragged from: the drop is a copy.
+    setCursorPosition(cursorPositionAt(e->position().toPoint()));
+    if (insertPasted(e->mimeData()->text())) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu* menu = createStandardContextMenu();
+    if (!menu)
+        return;
+    // The menu's Paste goes the way of every other paste.
+    const QString paste = QLineEdit::tr("&Paste");
+    for (QAction* a : menu->actions()) {
+        if (a->text().section('\t', 0, 0) != paste)
+            continue;
+        disconnect(a, nullptr, this, nullptr);
+        connect(a, &QAction::triggered, this,
+                [this] { insertPasted(QApplication::clipboard()->text()); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
+bool TextBox::insertPasted(const QString& pasted) {
+    const PastedCell cell = pastedCell(pasted);
+    if (!accept_ && !keyPress_) {
+        // The box's reader judges a paste as it judges what was typed.
+        if (cell.text.isEmpty() && !hasSelectedText())
+            return false;
+        insert(cell.text);
+        return true;
+    }
+    if (cell.several) {
+        // Digits of two cells run together would read as one number nobody meant: the paste
+        // is refused whole, as a wrong key is (a key handler is shown the cells' separator).
+        if (keyPress_)
+            keyPress_(cell.separator);
+        if (accept_ && refused_)
+            refused_();
+        return false;
+    }
     bool refused = false;
-    for (QChar c : in) {
-        if (accept_(c))
-            kept += c;
-        else
-            refused = true;
+    bool inserted = false;
+    if (keyPress_) {
+        // A key handler looks at the text as it stands at each key: the cell goes in as typed,
+        // key by key.
+        for (QChar c : cell.text) {
+            if (!keyPress_(c))
+                continue;
+            if (accept_ && !accept_(c)) {
+                refused = true;
+                continue;
+            }
+            insert(QString(c));
+            inserted = true;
+        }
+    } else {
+        QString kept;
+        for (QChar c : cell.text) {
+            if (accept_(c))
+                kept += c;
+            else
+                refused = true;
+        }
+        if (!kept.isEmpty()) {
+            insert(kept);
+            inserted = true;
+        }
     }
     if (refused && refused_)
         refused_();
-    if (!kept.isEmpty())
-        insert(kept);
+    return inserted;
 }
 
 ScrollBar::ScrollBar(Qt::Orientation o, QWidget* parent) : QScrollBar(o, parent) {

@@ -16,7 +16,6 @@
 
 namespace forms {
 
-
 // The 16 colours of the classic palette, 0 black ... 9 light blue ... 15 white.
 QColor qbColor(int n);
 constexpr QRgb LightBlue = 0xFF0000FF;
@@ -39,7 +38,7 @@ void focusNextStep(QWidget* control);
 // or over one window only. The pointer from before comes back on every path (a window gets
 // its own pointer back), or earlier through restore().
 class WaitCursor {
-public:
+  public:
     WaitCursor();
     explicit WaitCursor(QWidget& window);
     ~WaitCursor() { restore(); }
@@ -47,7 +46,7 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
     void restore();
 
-private:
+  private:
     bool wholeProgram_ = true;
     QPointer<QWidget> window_;
     bool hadCursor_ = false;
@@ -105,8 +104,12 @@ class ComboBox : public QComboBox {
 };
 
 // Text box: Change on every change of its text, also from code. An optional key filter
-// drops refused keys and tells `refused` (the program beeps); pasted text passes the same test,
-// character by character.
+// drops refused keys and tells `refused` (the program beeps). Text pasted by any means (the
+// paste keys, the context menu, the middle button, a drop) comes in as one cell typed in:
+// without the line end a spreadsheet copies a cell with, without blanks at its ends, and
+// through the same filter or key handler, character by character. Several cells in one paste
+// are refused by a box with a filter or key handler, as a wrong key is; any other box takes
+// them for its reader to refuse.
 class TextBox : public QLineEdit {
     Q_OBJECT
   public:
@@ -122,9 +125,14 @@ class TextBox : public QLineEdit {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void insertFromPaste();
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
   private:
+    // Puts pasted or dropped text in at the cursor; true when anything went in.
+    bool insertPasted(const QString& pasted);
+
     std::function<bool(QChar)> accept_;
     std::function<bool(QChar)> keyPress_;
     std::function<void()> refused_;

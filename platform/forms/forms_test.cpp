@@ -24,6 +24,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -51,7 +53,7 @@ using namespace forms;
 using forms::testing::whenModal;
 
 TEST(Twips, PixelsRoundHalvesToEven) {
-    const std::pair<int, int> cases[] = {{0, 0}, {15, 1}, {22, 1}, {23, 2}, {7, 0},
+    const std::pair<int, int> cases[] = {{0, 0}, {15, 1},     {22, 1},     {23, 2},     {7, 0},
                                          {8, 1}, {-750, -50}, {3735, 249}, {10470, 698}};
     for (auto [twips, pixels] : cases)
         EXPECT_EQ(px(twips), pixels) << twips;
@@ -291,14 +293,16 @@ TEST(Windows, AWindowClosedUnderAMessageDoesNothingOfItsOwn) {
     timer->setInterval(5);
     int ran = 0;
     QObject::connect(timer, &QTimer::timeout, w, [&] { ++ran; });
-    QObject::connect(control, &QPushButton::clicked, w, [&] { ++ran; }, Qt::QueuedConnection);
+    QObject::connect(
+        control, &QPushButton::clicked, w, [&] { ++ran; }, Qt::QueuedConnection);
     timer->start();
     d.whileNextShown([&] {
         w->close();
         ran = 0;
         // What a handler still running on it may set going.
         timer->start();
-        QMetaObject::invokeMethod(w, [&] { ++ran; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            w, [&] { ++ran; }, Qt::QueuedConnection);
         QTimer::singleShot(0, control, [&] { ++ran; });
         control->click();
         afterLaterTimer(3); // the message stays up while the window's timer comes due
@@ -704,8 +708,8 @@ TEST(Windows, PlacedWindowsOpenWhollyOnTheScreen) {
             w.setClientSizeTwips(c.width, c.height); // sized after placing: kept at show
             w.show();
             const QRect frame = w.frameGeometry();
-            EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " "
-                                              << frame.width() << "x" << frame.height();
+            EXPECT_TRUE(area.contains(frame))
+                << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
             // Moved no further than needed.
             const QPoint wanted = opener.pos() + QPoint(px(c.dx), px(c.dy));
             EXPECT_TRUE(frame.left() == wanted.x() || frame.left() == area.left() ||
@@ -780,12 +784,14 @@ TEST(Windows, AWindowFramedAfterShowingIsPlacedAgainWhollyOnTheScreen) {
         QPoint frameAt;
     } cases[] = {
         {"placed at the top, framed above it", {0, 0}, {0, 0}, QPoint(-33, -47), {0, 0}},
-        {"placed near the top-left, framed around its client", {40, 10}, {40, 10},
-         QPoint(40, 10), {40, 10}},
+        {"placed near the top-left, framed around its client",
+         {40, 10},
+         {40, 10},
+         QPoint(40, 10),
+         {40, 10}},
         {"placed as frame, framed there", {41, 30}, {40, 10}, QPoint(40, 10), {40, 10}},
         {"moved by the user", {301, 120}, {40, 10}, QPoint(40, 10), {300, 100}},
-        {"never placed, its title bar above the screen", {100, 5}, {0, 0}, std::nullopt,
-         {99, 0}},
+        {"never placed, its title bar above the screen", {100, 5}, {0, 0}, std::nullopt, {99, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -813,8 +819,9 @@ TEST(Windows, TabGoesThroughAllControlsInReadingOrder) {
     w.place(new TextBox, "Text4", 1800, 300, 1500, 315, frame);
     w.place(new QPushButton("OK"), "cmdOK", 120, 5000, 1000, 400);
     w.show();
-    EXPECT_EQ(forms::testing::tabWalk(&w), (std::vector<std::string>{"List1", "Text1", "Combo1", "Combo2", "Text2",
-                                               "Check1", "Text4", "Text3", "CHelp", "cmdOK"}));
+    EXPECT_EQ(forms::testing::tabWalk(&w),
+              (std::vector<std::string>{"List1", "Text1", "Combo1", "Combo2", "Text2", "Check1",
+                                        "Text4", "Text3", "CHelp", "cmdOK"}));
 }
 
 // Tab goes through the controls as they stand when it is pressed, not as they stood at the first
@@ -1302,8 +1309,7 @@ TEST(Captions, TheFitIsSeenInThePixels) {
     FormWindow w{programWindow};
     w.setClientSizeTwips(6000, 3000);
     w.place(new QPushButton("Compute Summary Statistics"), "Command1", 120, 120, 900, 375);
-    auto* title =
-        w.place(new QLabel("Signal Decorrelation Levels"), "Label1", 120, 600, 900, 285);
+    auto* title = w.place(new QLabel("Signal Decorrelation Levels"), "Label1", 120, 600, 900, 285);
     QFont font = title->font();
     font.setBold(true);
     font.setPointSize(font.pointSize() + 2);
@@ -1697,11 +1703,13 @@ TEST(Processes, AViewerThatCannotStartSaysTheEditorFailedAndWhereToChooseAnother
     } cases[] = {
         {"/nonexistent/editor ", "The file " + report +
                                      " could not be shown: the text editor \"/nonexistent/editor\" "
-                                     "could not be started (File not found)" + choose},
+                                     "could not be started (File not found)" +
+                                     choose},
         {"nano-not-installed -R ",
          "The file " + report +
              " could not be shown: the text editor \"nano-not-installed -R\" could not be "
-             "started (File not found)" + choose},
+             "started (File not found)" +
+             choose},
         {(dir / "notes").string() + " ",
          "The file " + report + " could not be shown: the text editor \"" +
              (dir / "notes").string() + "\" could not be started (Permission denied)" + choose},
@@ -1717,7 +1725,8 @@ TEST(Processes, AViewerThatCannotStartSaysTheEditorFailedAndWhereToChooseAnother
     }
     EXPECT_EQ(viewerFailedText("/opt/ed ", "/p/r.txt"),
               "The file /p/r.txt could not be shown: the text editor \"/opt/ed\" ended with an "
-              "error" + choose);
+              "error" +
+                  choose);
 }
 
 // A report whose editor could not start is not in the user's hands: a change to it since is
@@ -1908,6 +1917,52 @@ TEST(Printer, APageWithNothingOnThePaperIsNeitherPrintedNorSaved) {
     EXPECT_FALSE(std::filesystem::exists(dir / "print" / "map.pdf"));
 }
 
+// A window's picture prints at the window's own size at every scale factor. A grab there holds
+// the factor's device pixels to each of the window's; printed at 15 twips a device pixel, a
+// window came out twice its size at a factor of 2, its right part cut off at the page's edge,
+// and the program said it had printed.
+TEST(Printer, AWindowsPicturePrintsAtItsOwnSizeAtEveryScaleFactor) {
+    const int width = 101, height = 57; // the window's pixels
+    const QRectF atItsSize(1000, 1000, width * 15, height * 15);
+    // Placed a window pixel off the page, or two on it: a picture larger than the window
+    // reaches further, and shows where it should not.
+    const struct {
+        int left, top;
+        bool shows;
+    } edges[] = {{-(width + 1) * 15, 0, false},
+                 {-(width - 2) * 15, 0, true},
+                 {0, -(height + 1) * 15, false},
+                 {0, -(height - 2) * 15, true}};
+    const bool printerInstalled = !QPrinterInfo::availablePrinters().isEmpty();
+    for (const double ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+        SCOPED_TRACE(::testing::Message() << "device pixel ratio " << ratio);
+        // As a grab gives it: the window's pixels times the ratio, rounded.
+        QPixmap grab(qRound(width * ratio), qRound(height * ratio));
+        grab.setDevicePixelRatio(ratio);
+        grab.fill(Qt::red);
+        const QImage picture = grab.toImage();
+
+        forms::testing::RecordingPrinter recorder;
+        EXPECT_EQ(recorder.printImage(picture, 1000, 1000, {}, "window"), "");
+        ASSERT_EQ(recorder.pages.size(), 1u);
+        EXPECT_EQ(recorder.pages[0].twips, atItsSize);
+
+        if (printerInstalled)
+            continue; // only a PDF tells what the page holds
+        QtPrinter printer;
+        for (const auto& e : edges) {
+            SCOPED_TRACE(::testing::Message() << "at " << e.left << ", " << e.top);
+            tavotest::TempDir dir;
+            const std::string result =
+                printer.printImage(picture, e.left, e.top, dir / "print", "w");
+            EXPECT_EQ(result, e.shows ? "No printer is installed: the page was saved as " +
+                                            (dir / "print" / "w.pdf").string()
+                                      : "Error!  Nothing of the page would show on the paper, "
+                                        "so it has not been printed.");
+        }
+    }
+}
+
 TEST(Printer, TitledPageKeepsItsLegendOnAShortPage) {
     struct Case {
         double width, height;
@@ -1931,4 +1986,92 @@ TEST(Printer, TitledPageKeepsItsLegendOnAShortPage) {
             EXPECT_LE(1.2 * u, c.height);
         }
     }
+}
+
+// Tab reads a column of controls down before the next: two lists of check boxes side by side,
+// their rows 22 and 26 pixels apart, were read across as one row while their rows nearly met,
+// so that Tab went from one list to the other and back. Controls on one line (a label and its
+// box, a row of buttons) are still read left to right.
+TEST(Windows, TabReadsColumnsOfBoxesDownAndLinesAcross) {
+    FormWindow w{programWindow};
+    w.setClientSizeTwips(7000, 5000);
+    auto* frame = w.place(new QGroupBox("Columns"), "Frame1", 120, 120, 6600, 3000);
+    for (int i = 0; i < 4; ++i)
+        w.place(new CheckBox(QString("left %1").arg(i)), QString("L%1").arg(i).toLatin1(), 120,
+                300 + 330 * i, 2000, 285, frame);
+    for (int i = 0; i < 6; ++i)
+        w.place(new CheckBox(QString("right %1").arg(i)), QString("R%1").arg(i).toLatin1(), 2400,
+                300 + 390 * i, 2000, 285, frame);
+    w.place(new QLabel("Name:"), "Label1", 120, 3300, 1000, 255);
+    w.place(new TextBox, "Text1", 1200, 3270, 2000, 315);
+    w.place(new QPushButton("OK"), "cmdOK", 120, 4000, 1000, 375);
+    w.place(new QPushButton("Cancel"), "cmdCancel", 1300, 4000, 1000, 375);
+    w.place(new QPushButton("Help"), "cmdHelp", 2500, 4000, 1000, 375);
+    w.show();
+    EXPECT_EQ(forms::testing::tabWalk(&w),
+              (std::vector<std::string>{"L0", "L1", "L2", "L3", "R0", "R1", "R2", "R3", "R4", "R5",
+                                        "Text1", "cmdOK", "cmdCancel", "cmdHelp"}));
+}
+
+// A screen reader names a grid's columns by its caption row, as a sighted user reads them; the
+// caption row stays the grid's row 0 to the programs. Its column headers were "1", "2", "3".
+TEST(Grid, ColumnsAreHeardByTheCaptionRow) {
+    FormWindow w{programWindow};
+    w.setClientSizeTwips(6000, 4000);
+    auto* grid = w.place(new FlexGrid, "Grid1", 120, 120, 5000, 2000);
+    grid->setAccessibleName("Listing of all Outlier Sites");
+    grid->setRows(3);
+    grid->setCols(3);
+    const QString captions[3] = {"Site", "X", "Y"};
+    for (int c = 0; c < 3; ++c) {
+        grid->setTextMatrix(0, c, captions[c]);
+        grid->setTextMatrix(1, c, QString::number(c + 10));
+    }
+    grid->setCols(4); // a column added later has no caption yet, and no number either
+    w.show();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(table, nullptr);
+    QAccessibleTableInterface* t = table->tableInterface();
+    ASSERT_NE(t, nullptr);
+    // The header cells the toolkit hands out here are its caller's (no cache holds them): they
+    // go through the cache to be deleted.
+    const auto headerOf = [t](int row, int column) {
+        const QList<QAccessibleInterface*> heads =
+            t->cellAt(row, column)->tableCellInterface()->columnHeaderCells();
+        const QString name = heads.size() == 1 ? heads.front()->text(QAccessible::Name)
+                                               : QString("(%1 headers)").arg(heads.size());
+        for (QAccessibleInterface* h : heads)
+            if (QAccessible::uniqueId(h) == 0)
+                QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(h));
+        return name;
+    };
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        ASSERT_NE(t->cellAt(1, c), nullptr);
+        EXPECT_EQ(headerOf(1, c), c < 3 ? captions[c] : QString());
+    }
+    EXPECT_EQ(grid->textMatrix(0, 1), "X");
+    EXPECT_EQ(grid->textMatrix(1, 1), "11");
+    EXPECT_TRUE(grid->horizontalHeader()->isHidden());
+    grid->setTextMatrix(0, 1, "Easting"); // a caption changed later is heard as it reads
+    EXPECT_EQ(headerOf(2, 1), "Easting");
+}
+
+// Boxes whose rows line up answer their row (the alternatives a row's caption asks for): they
+// are read across, row by row, as before.
+TEST(Windows, TabReadsBoxesInRowsThatLineUpAcross) {
+    FormWindow w{programWindow};
+    w.setClientSizeTwips(7000, 3000);
+    for (int r = 0; r < 3; ++r) {
+        w.place(new QLabel(QString("Column %1:").arg(r + 4)), QString("Label%1").arg(r).toLatin1(),
+                120, 300 + 270 * r, 1500, 255);
+        for (int k = 0; k < 2; ++k)
+            w.place(new CheckBox(QString("choice %1").arg(k)),
+                    QString("Check%1%2").arg(r).arg(k).toLatin1(), 2000 + 1560 * k, 285 + 270 * r,
+                    1500, 270);
+    }
+    w.show();
+    EXPECT_EQ(forms::testing::tabWalk(&w),
+              (std::vector<std::string>{"Check00", "Check01", "Check10", "Check11", "Check20",
+                                        "Check21"}));
 }

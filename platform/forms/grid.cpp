@@ -21,6 +21,9 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
 void FlexGrid::setRows(int rows) {
     const int before = rowCount();
     setRowCount(rows);
+    if (before == 0 || rows == 0)
+        for (int c = 0; c < columnCount(); ++c)
+            captionChanged(c);
     for (int r = before; r < rows; ++r)
         for (int c = 0; c < columnCount(); ++c)
             styleCell(r, c);
@@ -29,13 +32,32 @@ void FlexGrid::setRows(int rows) {
 void FlexGrid::setCols(int cols) {
     const int before = columnCount();
     setColumnCount(cols);
+    for (int c = before; c < cols; ++c)
+        captionChanged(c);
     for (int r = 0; r < rowCount(); ++r)
         for (int c = before; c < cols; ++c)
             styleCell(r, c);
 }
 
-void FlexGrid::setFixedRows(int n) { fixedRows_ = n; }
-void FlexGrid::setFixedCols(int n) { fixedCols_ = n; }
+void FlexGrid::setFixedRows(int n) {
+    fixedRows_ = n;
+    for (int c = 0; c < columnCount(); ++c)
+        captionChanged(c);
+}
+
+// A screen reader names a cell's column by the header's text, which is hidden: the caption row
+// shown above the data is where the header's texts come from, or each column is "1", "2", ....
+void FlexGrid::captionChanged(int col) {
+    QTableWidgetItem* h = horizontalHeaderItem(col);
+    if (!h) {
+        h = new QTableWidgetItem;
+        setHorizontalHeaderItem(col, h);
+    }
+    h->setText(fixedRows_ > 0 && rowCount() > 0 ? textMatrix(0, col) : QString());
+}
+void FlexGrid::setFixedCols(int n) {
+    fixedCols_ = n;
+}
 
 void FlexGrid::styleCell(int row, int col) {
     QTableWidgetItem* it = item(row, col);
@@ -57,6 +79,8 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
         return;
     styleCell(row, col);
     item(row, col)->setText(text);
+    if (row == 0)
+        captionChanged(col);
 }
 
 QString FlexGrid::textMatrix(int row, int col) const {
@@ -71,6 +95,8 @@ void FlexGrid::setCellBold(int row, int col, bool bold) {
     item(row, col)->setFont(f);
 }
 
-void FlexGrid::setColWidthTwips(int col, int twips) { setColumnWidth(col, px(twips)); }
+void FlexGrid::setColWidthTwips(int col, int twips) {
+    setColumnWidth(col, px(twips));
+}
 
 } // namespace forms

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A table grid with fixed heading rows and columns, filled cell by cell.
+// A table grid with fixed heading rows and columns, filled cell by cell. Its first row is its
+// caption row: what a screen reader names each column by.
 #pragma once
 #include <QTableWidget>
 
@@ -7,7 +8,7 @@ namespace forms {
 
 class FlexGrid : public QTableWidget {
     Q_OBJECT
-public:
+  public:
     explicit FlexGrid(QWidget* parent = nullptr);
     void setRows(int rows);
     void setCols(int cols);
@@ -21,8 +22,9 @@ public:
     void setCellBold(int row, int col, bool bold);
     void setColWidthTwips(int col, int twips);
 
-private:
+  private:
     void styleCell(int row, int col);
+    void captionChanged(int col);
     int fixedRows_ = 1;
     int fixedCols_ = 0;
 };

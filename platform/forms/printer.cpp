@@ -46,7 +46,8 @@ bool shows(const QPointF& at, const QString& text, const QRectF& page) {
 // Prints the page on the default printer, or, where the system has none, writes it as a PDF
 // into pdfFolder. The PDF is made in memory and written through rt::replaceFile, so a full disk
 // leaves an earlier PDF of that name whole and is reported as the failure it is.
-std::string printOnePage(const rt::Path& pdfFolder, const std::string& name, const PageDrawer& draw) {
+std::string printOnePage(const rt::Path& pdfFolder, const std::string& name,
+                         const PageDrawer& draw) {
     QPrinter printer(QPrinter::HighResolution);
     QPainter p;
     if (!QPrinterInfo::availablePrinters().isEmpty()) {
@@ -91,8 +92,11 @@ std::string printOnePage(const rt::Path& pdfFolder, const std::string& name, con
 
 TitledPageLayout titledPageLayout(double pageWidth, double pageHeight, std::size_t legendLines) {
     const double u = legendLines > 0 && pageHeight < 1.2 * pageWidth ? pageHeight / 1.2 : pageWidth;
-    TitledPageLayout l{u, QPointF(0.05 * u, 0.05 * u), QRectF(0.05 * u, 0.1 * u, 0.8 * u, 0.8 * u),
-                       QRectF(0.05 * u, 0.95 * u, 0.2 * u, 0.2 * u), {}};
+    TitledPageLayout l{u,
+                       QPointF(0.05 * u, 0.05 * u),
+                       QRectF(0.05 * u, 0.1 * u, 0.8 * u, 0.8 * u),
+                       QRectF(0.05 * u, 0.95 * u, 0.2 * u, 0.2 * u),
+                       {}};
     for (std::size_t k = 0; k < legendLines; ++k)
         l.legendLines.emplace_back(0.28 * u, (0.96 + 0.04 * static_cast<double>(k)) * u);
     return l;
@@ -130,13 +134,25 @@ std::string QtPrinter::printTitledImage(const std::string& title, const QImage& 
     });
 }
 
+QRectF windowPictureTwips(const QImage& picture, int leftTwips, int topTwips) {
+    double ratio = picture.devicePixelRatio();
+    if (!(ratio > 0) || !std::isfinite(ratio))
+        ratio = 1;
+    // A grab at a fractional ratio rounds its device pixels: the nearest whole number of window
+    // pixels is the window's size again (the rounding is less than half a window pixel).
+    const double width = std::round(picture.width() / ratio);
+    const double height = std::round(picture.height() / ratio);
+    return QRectF(leftTwips, topTwips, width * 15, height * 15);
+}
+
 std::string QtPrinter::printImage(const QImage& image, int leftTwips, int topTwips,
                                   const rt::Path& pdfFolder, const std::string& name) {
     return printOnePage(pdfFolder, name, [&](QPainter& p, QPaintDevice& device, double, int dpi) {
         // 1440 twips an inch.
         const double dots = dpi / 1440.0;
-        const QRectF target(leftTwips * dots, topTwips * dots, image.width() * 15 * dots,
-                            image.height() * 15 * dots);
+        const QRectF twips = windowPictureTwips(image, leftTwips, topTwips);
+        const QRectF target(twips.left() * dots, twips.top() * dots, twips.width() * dots,
+                            twips.height() * dots);
         p.drawImage(target, image);
         // An empty picture has no size: its target covers no pixel.
         return shows(target, pageOf(device));

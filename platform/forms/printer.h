@@ -15,7 +15,7 @@ namespace forms {
 
 // Something that draws itself into a rectangle of a page (a chart).
 class PageDrawing {
-public:
+  public:
     virtual ~PageDrawing() = default;
     // The target is in the painter's units, unitsPerInch of them to the inch.
     virtual void drawInto(QPainter& painter, const QRectF& target, double unitsPerInch) const = 0;
@@ -41,8 +41,14 @@ struct PrintPage {
         pointSize_ = pointSize, bold_ = bold, family_ = family;
     }
     void text(double leftTwips, double topTwips, const std::string& s) {
-        items.push_back({Kind::Text, QRectF(leftTwips, topTwips, 0, 0), s, family_, pointSize_,
-                         bold_, {}, nullptr});
+        items.push_back({Kind::Text,
+                         QRectF(leftTwips, topTwips, 0, 0),
+                         s,
+                         family_,
+                         pointSize_,
+                         bold_,
+                         {},
+                         nullptr});
     }
     void image(const QImage& img, const QRectF& twips) {
         items.push_back({Kind::Image, twips, {}, {}, 0, false, img, nullptr});
@@ -54,7 +60,7 @@ struct PrintPage {
     double dpiFactor;
     std::vector<Item> items;
 
-private:
+  private:
     int pointSize_ = 10;
     bool bold_ = false;
     std::string family_;
@@ -78,12 +84,18 @@ struct TitledPageLayout {
 };
 TitledPageLayout titledPageLayout(double pageWidth, double pageHeight, std::size_t legendLines);
 
+// Where printImage puts a window's picture, in twips from the page's top left: at the offset,
+// 15 twips to each of the window's own pixels. A picture grabbed on a screen with a scale factor
+// holds that factor's device pixels to each of the window's (its device pixel ratio); it still
+// prints at the window's size, so a page looks the same at every scale factor.
+QRectF windowPictureTwips(const QImage& picture, int leftTwips, int topTwips);
+
 class Printer {
-public:
+  public:
     virtual ~Printer() = default;
-    // Prints a window's picture at its physical size (15 twips a pixel) from the page's top
-    // left plus the offset in twips. Where the system has no printer the page is written as a
-    // PDF into pdfFolder; the result then names the file. An empty result means printed.
+    // Prints a window's picture at its physical size (windowPictureTwips). Where the system has
+    // no printer the page is written as a PDF into pdfFolder; the result then names the file.
+    // An empty result means printed.
     virtual std::string printImage(const QImage& image, int leftTwips, int topTwips,
                                    const rt::Path& pdfFolder, const std::string& name) = 0;
     // A page with a 16 point bold title at (0.05 W, 0.05 W) and the picture at (0.05 W, 0.1 W)
@@ -102,7 +114,7 @@ public:
 };
 
 class QtPrinter : public Printer {
-public:
+  public:
     std::string printImage(const QImage& image, int leftTwips, int topTwips,
                            const rt::Path& pdfFolder, const std::string& name) override;
     std::string printTitledImage(const std::string& title, const QImage& image,

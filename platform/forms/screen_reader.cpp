@@ -293,11 +293,15 @@ Q_COREAPP_STARTUP_FUNCTION(installControlAccessibles)
 
 namespace forms {
 
+namespace {
+constexpr const char* AnnouncementOrder = "tavoAnnouncement";
+}
+
 void announce(QWidget* window, const QString& text) {
     // A screen reader asks for a notification's text when it comes to the notification, which
     // may be after the next announcement: each of a few in a row is a notification of its own,
     // the oldest taken again.
-    constexpr const char* Order = "tavoAnnouncement";
+    constexpr const char* Order = AnnouncementOrder;
     constexpr int Kept = 4;
     QObject* a = nullptr;
     int count = 0, last = 0;
@@ -316,6 +320,22 @@ void announce(QWidget* window, const QString& text) {
     a->setObjectName(text.simplified());
     QAccessibleEvent shownNow(a, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shownNow);
+}
+
+void showResult(QLabel* result, const QString& name) {
+    // Selectable by the keys, a label takes the focus and shows where it is by its cursor.
+    result->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    result->setFocusPolicy(Qt::StrongFocus);
+    result->setAccessibleName(name.simplified());
+}
+
+QString lastAnnouncement(QWidget* window) {
+    const QObject* newest = nullptr;
+    for (const QObject* o : window->children())
+        if (const int n = o->property(AnnouncementOrder).toInt();
+            n > 0 && (!newest || n > newest->property(AnnouncementOrder).toInt()))
+            newest = o;
+    return newest ? newest->objectName() : QString();
 }
 
 void setReadOut(QAbstractSlider* bar, QWidget* readOut) {

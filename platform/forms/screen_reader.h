@@ -21,6 +21,11 @@ namespace forms {
 // count, a computed value): what a sighted user sees change without moving the focus.
 void announce(QWidget* window, const QString& text);
 
+// `result` (a label) shows what a step has just found. Tab reaches it from then on, so that a
+// keyboard user hears it again, by `name` (what the result is with its value; the label's own
+// text, following it, when empty), as a read-only result box is reached and heard.
+void showResult(QLabel* result, const QString& name = {});
+
 // `readOut` (a label or a locked box) shows the value `bar` sets: a screen reader hears the bar by
 // its caption and that text, as a sighted user reads them, and each change as the new text; never
 // by the bar's position.
@@ -39,5 +44,7 @@ void setRowCaption(QAbstractButton* box, const std::vector<QLabel*>& captions);
 // asked by. For checks of every window.
 QString spokenValue(QWidget* control);
 QString spokenQuestion(QWidget* option);
+// The last text `window` announced, empty for none.
+QString lastAnnouncement(QWidget* window);
 
 } // namespace forms

@@ -5,27 +5,34 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <algorithm>
+#include <cstdlib>
 
 namespace forms {
 
-// The direct children of a container in reading order: rows top to bottom, each row left to
-// right. A child shares the row of the row's first child when its top lies less than half the
-// shorter one's height below that child's top, so that a tall list or frame beside a column of
-// boxes does not swallow their rows.
-std::vector<QWidget*> readingOrder(QWidget* container) {
-    std::vector<QWidget*> kids;
-    for (QObject* o : container->children())
-        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
-            kids.push_back(w);
+namespace {
+
+using Kids = std::vector<QWidget*>;
+
+// Two controls stand on one line when the lower one's top lies less than half the shorter one's
+// height below the upper one's top.
+bool oneLine(const QWidget* a, const QWidget* b) {
+    return std::abs(b->y() - a->y()) < std::max(1, std::min(a->height(), b->height()) / 2);
+}
+
+// Rows top to bottom, each row left to right. A child shares the row of the row's first child
+// when it stands on one line with it, so that a tall list or frame beside a column of boxes does
+// not swallow their rows.
+Kids byRows(Kids kids) {
     std::stable_sort(kids.begin(), kids.end(),
                      [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
-    std::vector<QWidget*> out;
+    Kids out;
     for (size_t i = 0; i < kids.size();) {
         const QWidget* first = kids[i];
         size_t j = i + 1;
-        while (j < kids.size() &&
-               kids[j]->y() - first->y() < std::max(1, std::min(first->height(), kids[j]->height()) / 2))
+        while (j < kids.size() && oneLine(first, kids[j]))
             ++j;
         std::stable_sort(kids.begin() + i, kids.begin() + j,
                          [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
@@ -33,6 +40,111 @@ std::vector<QWidget*> readingOrder(QWidget* container) {
         i = j;
     }
     return out;
+}
+
+// The children in upright bands, left to right: those whose spans across overlap share a band.
+std::vector<Kids> bandsAcross(Kids kids) {
+    std::stable_sort(kids.begin(), kids.end(),
+                     [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    std::vector<Kids> bands;
+    int right = 0;
+    for (QWidget* w : kids) {
+        if (bands.empty() || w->x() >= right) {
+            bands.emplace_back();
+            right = w->x() + w->width();
+        }
+        bands.back().push_back(w);
+        right = std::max(right, w->x() + w->width());
+    }
+    return bands;
+}
+
+// A column of boxes or options, each captioned by itself: a list a reader reads down.
+bool captionedStack(const Kids& band) {
+    return band.size() > 1 && std::all_of(band.begin(), band.end(), [](const QWidget* w) {
+               return qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w);
+           });
+}
+
+// Two bands side by side make one form, read line by line, unless both are lists of boxes whose
+// rows do not pair up line by line (lists of different pitch, of different lengths): those are
+// read one after the other, even where their first rows nearly meet. Boxes in rows that line up
+// answer one row each (the alternatives of a row's caption); a label and its box, a row of
+// buttons, a tall list or frame beside a column are read line by line, each control taking its
+// place where it begins.
+bool oneForm(const Kids& left, const Kids& right) {
+    if (!captionedStack(left) || !captionedStack(right))
+        return true;
+    auto byTop = [](Kids band) {
+        std::stable_sort(band.begin(), band.end(),
+                         [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+        return band;
+    };
+    const Kids a = byTop(left), b = byTop(right);
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!oneLine(a[i], b[i]))
+            return false;
+    return true;
+}
+
+// The widest gap across the whole container between controls above and below it, as the index
+// into `kids` (sorted top to bottom) where the lower part starts; 0 for none.
+size_t widestGap(Kids& kids) {
+    std::stable_sort(kids.begin(), kids.end(),
+                     [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    size_t at = 0;
+    int widest = 0, bottom = kids.front()->y() + kids.front()->height();
+    for (size_t i = 1; i < kids.size(); ++i) {
+        if (const int gap = kids[i]->y() - bottom; gap >= 0 && (at == 0 || gap > widest)) {
+            at = i;
+            widest = gap;
+        }
+        bottom = std::max(bottom, kids[i]->y() + kids[i]->height());
+    }
+    return at;
+}
+
+// Columns that do not make one form are read one after the other, left to right; the parts of a
+// container that nothing spans across, top to bottom; a form by its lines.
+Kids inReadingOrder(Kids kids) {
+    if (kids.size() < 2)
+        return kids;
+    const std::vector<Kids> bands = bandsAcross(kids);
+    std::vector<Kids> columns;
+    for (size_t i = 0; i < bands.size(); ++i) {
+        if (i == 0 || !oneForm(bands[i - 1], bands[i]))
+            columns.emplace_back();
+        columns.back().insert(columns.back().end(), bands[i].begin(), bands[i].end());
+    }
+    Kids out;
+    if (columns.size() > 1) {
+        for (const Kids& c : columns) {
+            const Kids part = inReadingOrder(c);
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        return out;
+    }
+    if (const size_t cut = widestGap(kids); cut > 0) {
+        for (const Kids& half :
+             {Kids(kids.begin(), kids.begin() + cut), Kids(kids.begin() + cut, kids.end())}) {
+            const Kids part = inReadingOrder(half);
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        return out;
+    }
+    return byRows(kids);
+}
+
+} // namespace
+
+std::vector<QWidget*> readingOrder(QWidget* container) {
+    Kids kids;
+    for (QObject* o : container->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
+            kids.push_back(w);
+    return inReadingOrder(kids);
 }
 
 namespace {

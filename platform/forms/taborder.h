@@ -8,7 +8,8 @@ class QWidget;
 namespace forms {
 
 // The direct children of a container in reading order: rows top to bottom, each row left to
-// right.
+// right; lists of check boxes or options side by side whose rows do not line up each read down
+// before the next.
 std::vector<QWidget*> readingOrder(QWidget* container);
 
 // Tab goes through every control that takes focus in reading order: row by row, left to right,

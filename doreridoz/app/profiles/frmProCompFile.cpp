@@ -2,14 +2,15 @@
 #include "doreridoz/app/profiles/frmProCompFile.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/app/main_view.h"
+#include "doreridoz/app/profiles/frmGenInput.h"
+#include "doreridoz/app/profiles/frmVUZEInput.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/folderlist.h"
-#include "doreridoz/app/profiles/frmGenInput.h"
-#include "doreridoz/app/main_view.h"
-#include "doreridoz/app/profiles/frmVUZEInput.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -50,6 +51,9 @@ frmProCompFile::frmProCompFile(CalState& state, MainView& main)
     Command1->setToolTip(" create the specified project ");
     Command2 = place(new QPushButton("Cancel"), "Command2", 2940, 780, 1320, 375, Frame3);
     Command2->setToolTip(" cancel project creation process ");
+    // Enter typed in the name box creates the project: the window's OK would import a file
+    // into a project that does not exist yet.
+    Frame3->installEventFilter(this);
 
     Frame4 = place(new QGroupBox("Set Current Project Directory"), "Frame4", 4800, 120, 4320, 2160);
     Dir1 = place(new forms::FolderList, "Dir1", 120, 300, 4080, 300, Frame4);
@@ -160,7 +164,7 @@ void frmProCompFile::Option3_Click() {
     Frame3->setVisible(true);
     ComBrowse->setEnabled(true);
     Text1->clear();
-    Text1->setFocus();
+    forms::focusNextStep(Text1);
 }
 
 void frmProCompFile::Option4_Click() {
@@ -204,6 +208,11 @@ void frmProCompFile::Command1_Click() {
     LblPrj->setText(QString::fromStdString(name));
     List1->addItem(QString::fromStdString(name));
     Frame3->setVisible(false);
+    // The frame the focus was in has gone: a raw file's format comes next, then its name.
+    if (Frame6->isVisibleTo(this) && !formatDefined_)
+        forms::focusNextStep(ComVUZE);
+    else
+        forms::focusNextStep(Text2);
 }
 
 void frmProCompFile::Command2_Click() {
@@ -224,6 +233,9 @@ void frmProCompFile::ComBrowse_Click() {
     opts.mustExist = true;
     auto chosen = st_.dialogs().openFile(opts);
     Text2->setText(chosen ? QString::fromStdString(chosen->string()) : QString());
+    // A file chosen, what is left is to import it; a cancelled dialog leaves the user at Browse.
+    if (chosen)
+        forms::focusNextStep(Command6);
 }
 
 // A new sheet undoes any format accepted before: its layout must be accepted in turn.
@@ -254,6 +266,9 @@ bool frmProCompFile::ReceiveFormatInfo(const RawProfileFormat& format) {
     pending_ = format;
     Label7->setText(format.type == ProfileType::Vuze ? "VUZE / defined" : "Generic / defined");
     formatDefined_ = true;
+    // The sheet closes next and gives the focus back here: to the file the format is for, not
+    // to the button that opened the sheet.
+    forms::focusNextStep(Text2);
     return true;
 }
 
@@ -276,6 +291,21 @@ void frmProCompFile::Command6_Click() {
     Label5->setVisible(true);
     if (saved ? LoadPGInputFile() : ImportRawFile())
         close();
+}
+
+bool frmProCompFile::eventFilter(QObject* watched, QEvent* event) {
+    // A key the focused control did not take reaches the frame around it. A focused button keeps
+    // Enter for itself, as the window gives it.
+    if (watched == Frame3 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            !qobject_cast<QPushButton*>(focusWidget()) && Command1->isEnabled()) {
+            Command1->click();
+            return true;
+        }
+    }
+    return FormWindow::eventFilter(watched, event);
 }
 
 void frmProCompFile::Command7_Click() {

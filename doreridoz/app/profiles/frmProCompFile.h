@@ -3,9 +3,9 @@
 // VUZE or Generic file whose layout a format sheet defines first. The layout a sheet hands
 // over stays pending here; the program state changes only when an import succeeds.
 #pragma once
+#include "doreridoz/app/state.h"
 #include "doreridoz/data/profile_files.h"
 #include "forms/window.h"
-#include "doreridoz/app/state.h"
 
 class QGroupBox;
 class QLabel;
@@ -60,6 +60,9 @@ class frmProCompFile : public forms::FormWindow {
     forms::FolderList* Dir1;
     QPushButton *Command1, *Command2, *ComVUZE, *ComGeneric, *ComBrowse, *Command6, *Command7,
         *CHelp;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // Each imports the file named in Text2 and is true when it was loaded and the window is

@@ -3,15 +3,17 @@
 #include "doreridoz/app/profiles/frmCompressPro.h"
 #include "doreridoz/app/profiles/frmDataEdit.h"
 #include "doreridoz/app/profiles/frmRemoveSite.h"
-#include "doreridoz/data/profile_files.h"
 #include "doreridoz/app/profiles/proimport_fixture.h"
+#include "doreridoz/data/profile_files.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 
 using namespace doreridoz;
 
@@ -181,9 +183,11 @@ TEST_F(ImportWindow, RefusedRawFilesLeaveTheLoadedProfileAsItWas) {
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {"not sorted", "1,10,1 1,20,1 2,10,1 2,20,1 3,10,1 3,20,1 4,10,1 4,20,1 5,20,1 5,10,1",
+        {"not sorted",
+         "1,10,1 1,20,1 2,10,1 2,20,1 3,10,1 3,20,1 4,10,1 4,20,1 5,20,1 5,10,1",
          {notSortedMessage, rejectedFileNote}},
-        {"other depths", "1,10,1 1,20,1 2,10,1 2,20,1 3,10,1 3,20,1 4,10,1 4,20,1 5,10,1 5,30,1",
+        {"other depths",
+         "1,10,1 1,20,1 2,10,1 2,20,1 3,10,1 3,20,1 4,10,1 4,20,1 5,10,1 5,30,1",
          {inconsistentDepthsMessage, rejectedFileNote}},
         {"not a number", "1,10,1 1,20,x", {rawNonNumericMessage}},
         {"too short", "1,10,1 1,20,1 2,10,1", {rawPrematureEndMessage}},
@@ -231,7 +235,8 @@ TEST_F(ImportWindow, CancelPressedWhileItsMessageIsUpEndsNothing) {
     const Case cases[] = {
         {"first refusal", "raw.txt", Unsorted, 0},
         {"second refusal", "raw.txt", Unsorted, 1},
-        {"items left over", "raw.txt", "1,10,1 1,20,1 2,10,1 2,20,1 3,10,1 3,20,1 4,10,1 4,20,1 5,10,1 5,20,1 7", 0},
+        {"items left over", "raw.txt",
+         "1,10,1 1,20,1 2,10,1 2,20,1 3,10,1 3,20,1 4,10,1 4,20,1 5,10,1 5,20,1 7", 0},
         {"bad saved file", "bad.pro", "\"VUZE\",1,1,2\r\n", 0},
     };
     for (const Case& c : cases) {
@@ -634,4 +639,94 @@ TEST_F(ImportWindow, EscCancelsTheStepUnderWayThenTheWindow) {
     ASSERT_TRUE(windowOpen());
     QTest::keyClick(w->Text2, Qt::Key_Escape);
     EXPECT_FALSE(windowOpen());
+}
+
+// Each step done by keyboard leaves the focus on the next one: a file chosen by Browse on OK, a
+// format sheet accepted on the path box (the focus went back to the button that opened the sheet),
+// a project created on the file to import.
+TEST_F(ImportWindow, EachStepSendsTheFocusToTheNext) {
+    open();
+    chooseProject();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->ComBrowse->setFocus();
+    tp.dialogs.answerFile(dir / "data" / "Farm1" / "notes.txt");
+    QTest::keyClick(w->ComBrowse, Qt::Key_Space);
+    EXPECT_EQ(QApplication::focusWidget(), w->Command6) << "a file chosen";
+
+    struct Sheet {
+        const char* name;
+        std::function<forms::FormWindow*()> fillAndOpen;
+        std::function<void(forms::FormWindow*)> accept;
+    };
+    const Sheet sheets[] = {
+        {"VUZE",
+         [&]() -> forms::FormWindow* {
+             frmVUZEInput* s = vuzeSheet();
+             if (s) {
+                 s->Text1->setText("5");
+                 s->Combo1->setListIndex(1);
+                 s->Text2->setText("cm");
+                 s->Text3->setText("dS/m");
+             }
+             return s;
+         },
+         [](forms::FormWindow* s) { static_cast<frmVUZEInput*>(s)->Command1_Click(); }},
+        {"Generic",
+         [&]() -> forms::FormWindow* {
+             frmGenInput* g = genericSheet();
+             if (g)
+                 fillGeneric(g, 5, 2, 3);
+             return g;
+         },
+         [](forms::FormWindow* g) { static_cast<frmGenInput*>(g)->Command1_Click(); }},
+    };
+    for (const Sheet& sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        forms::FormWindow* s = sheet.fillAndOpen();
+        ASSERT_NE(s, nullptr);
+        s->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+        tp.dialogs.clear();
+        sheet.accept(s);
+        ASSERT_TRUE(w->formatDefined()) << tp.dialogs.last().text;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_EQ(QApplication::focusWidget(), w->Text2);
+    }
+
+    w->Option3->select();
+    w->Text1->setText("Farm3");
+    QTest::keyClick(w->Command1, Qt::Key_Space);
+    ASSERT_TRUE(w->Frame3->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), w->Text2) << "a project created, the format defined";
+}
+
+// Enter typed in the new project's name creates the project, as the frame's own button does; it
+// pressed the window's OK, which refused to import into a project not yet made. A button of the
+// frame with the focus keeps Enter for itself.
+TEST_F(ImportWindow, EnterInTheNewProjectFramePressesItsOwnButton) {
+    open();
+    w->Option2->select();
+    w->Option3->select();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_EQ(QApplication::focusWidget(), w->Text1);
+    tp.dialogs.clear();
+    QTest::keyClicks(w->Text1, "Farm3");
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    EXPECT_TRUE(tp.dialogs.shown.empty()) << tp.dialogs.last().text;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "Farm3"));
+    EXPECT_EQ(w->LblPrj->text(), "Farm3");
+    EXPECT_TRUE(w->Frame3->isHidden());
+    EXPECT_TRUE(windowOpen());
+
+    w->Option3->select();
+    w->Text1->setText("Farm4");
+    w->Command2->setFocus();
+    QTest::keyClick(w->Command2, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(w->Frame3->isHidden());
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "Farm4"));
+    EXPECT_TRUE(tp.dialogs.shown.empty()) << tp.dialogs.last().text;
 }

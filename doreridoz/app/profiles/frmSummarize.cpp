@@ -2,15 +2,15 @@
 #include "doreridoz/app/profiles/frmSummarize.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/app/main_view.h"
+#include "doreridoz/app/profiles/frmDataEdit.h"
+#include "doreridoz/app/report_copy.h"
 #include "doreridoz/data/profile_files.h"
 #include "doreridoz/data/profile_reports.h"
 #include "doreridoz/data/profile_validation.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/processes.h"
-#include "doreridoz/app/profiles/frmDataEdit.h"
-#include "doreridoz/app/main_view.h"
-#include "doreridoz/app/report_copy.h"
 #include "runtime/convert.h"
 
 #include <QGroupBox>
@@ -319,6 +319,9 @@ void frmSummarize::Command1_Click() {
     Command5->setToolTip(" return to main program menu ");
     if (st_.ProType == ProfileType::Generic || st_.ProValidated)
         Frame3->setVisible(true);
+    // The statistics are read before the data are saved; the button that shows them, just
+    // offered, tells a screen reader that the run is done.
+    forms::focusNextStep(Command2);
 }
 
 bool frmSummarize::SumProData() {

@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "doreridoz/app/profiles/frmSummarize.h"
 #include "doreridoz/app/profiles/frmDataEdit.h"
-#include "testing/tempdir.h"
+#include "doreridoz/app/profiles/frmSummarize.h"
+#include "doreridoz/app/profiles/proimport_fixture.h"
 #include "doreridoz/data/profile_files.h"
 #include "doreridoz/data/profile_validation.h"
 #include "forms/controls.h"
 #include "forms/testing/accessibility.h"
-#include "doreridoz/app/profiles/proimport_fixture.h"
 #include "runtime/files.h"
+#include "testing/tempdir.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <filesystem>
 
@@ -623,8 +625,8 @@ TEST_F(Summary, OpensWhollyOnTheScreen) {
         SCOPED_TRACE(area.width());
         forms::ScreenArea screen(area);
         main->show();
-        main->move(area.bottomRight() - QPoint(main->frameGeometry().width() - 1,
-                                                main->frameGeometry().height() - 1));
+        main->move(area.bottomRight() -
+                   QPoint(main->frameGeometry().width() - 1, main->frameGeometry().height() - 1));
         frmSummarize* w = openWith(cleanVuze(), ProfileType::Vuze, 1, 2);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(area.contains(w->frameGeometry()));
@@ -633,3 +635,22 @@ TEST_F(Summary, OpensWhollyOnTheScreen) {
 }
 
 } // namespace
+
+// Compute pressed from the keyboard leaves the focus on viewing the statistics it made: it stayed
+// on Compute, and a screen reader heard nothing of the run.
+TEST_F(Summary, ComputingSendsTheFocusToViewingTheStatistics) {
+    for (ProfileType type : {ProfileType::Vuze, ProfileType::Generic}) {
+        SCOPED_TRACE(type == ProfileType::Vuze ? "VUZE" : "Generic");
+        frmSummarize* w = openWith(cleanVuze(), type, 1, 2);
+        ASSERT_NE(w, nullptr);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->Command1->setFocus();
+        tp.dialogs.clear();
+        QTest::keyClick(w->Command1, Qt::Key_Space);
+        EXPECT_TRUE(tp.dialogs.messages().empty()) << tp.dialogs.last().text;
+        ASSERT_TRUE(shown(w->Command2, w));
+        EXPECT_EQ(QApplication::focusWidget(), w->Command2);
+        w->closeWithoutAsking();
+    }
+}

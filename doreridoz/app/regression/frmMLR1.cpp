@@ -4,19 +4,20 @@
 #include "doreridoz/app/diagnostics/frmScatterMain.h"
 
 #include "common/helpwindow.h"
-#include "doreridoz/regression/reports.h"
-#include "forms/controls.h"
-#include "forms/dialogs.h"
-#include "doreridoz/app/regression/frmMLREst.h"
-#include "doreridoz/app/regression/frmMLRFSS.h"
-#include "doreridoz/app/regression/frmMLRMerge.h"
-#include "doreridoz/app/regression/frmMLRPara.h"
-#include "doreridoz/app/frmMLRShow.h"
-#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/applications/frmMeanShift.h"
 #include "doreridoz/app/applications/frmNetFlux.h"
 #include "doreridoz/app/applications/frmWHC.h"
 #include "doreridoz/app/applications/frmYieldLoss.h"
+#include "doreridoz/app/frmMLRShow.h"
+#include "doreridoz/app/main_view.h"
+#include "doreridoz/app/regression/frmMLREst.h"
+#include "doreridoz/app/regression/frmMLRFSS.h"
+#include "doreridoz/app/regression/frmMLRMerge.h"
+#include "doreridoz/app/regression/frmMLRPara.h"
+#include "doreridoz/regression/reports.h"
+#include "forms/controls.h"
+#include "forms/dialogs.h"
+#include "forms/screen_reader.h"
 #include "runtime/clock.h"
 #include "runtime/numtext.h"
 
@@ -261,6 +262,17 @@ void frmMLR1::ShowCalibration() {
     Lblssd->setText(QString::number(c.depths));
     LblNtotal->setText(QString::number(c.surveySites));
     LblCMF->setText(QString::fromStdString(c.modelForm));
+    // The hub has no control of its own: Tab goes through what it shows, each value heard with
+    // its caption.
+    QLabel* const values[6] = {LblPJout, LblRV, LblRVtrans, Lblssn, Lblssd, LblNtotal};
+    for (int i = 0; i < 6; ++i)
+        if (auto* caption = Frame1->findChild<QLabel*>(QString("Label%1").arg(i + 1)))
+            forms::showResult(values[i], caption->text() + " " + values[i]->text());
+    if (!c.modelForm.empty()) {
+        const QString model = Frame2->title() + ": " + LblCMF->text();
+        forms::showResult(LblCMF, model);
+        forms::announce(this, model);
+    }
 }
 
 void frmMLR1::showStageFrames(Stage s) {
@@ -272,6 +284,7 @@ void frmMLR1::showStageFrames(Stage s) {
     case Stage::ModelIdentified:
         LblSDT->setText(st_.surveyInfo.logged() ? "note: signal data has been log transformed"
                                                 : "note: signal data is not log transformed");
+        forms::showResult(LblSDT);
         Frame2->setVisible(true);
         break;
     default:
@@ -293,6 +306,15 @@ void frmMLR1::ShowFitSummary(const std::vector<FitSummaryRow>& rows, bool cv) {
     }
     Label9->setText(cv ? "Est-CV" : "Root-MSE");
     Frame3->setVisible(true);
+    // Each depth's fit is one stop, heard as a row of the table reads.
+    QStringList told;
+    for (std::size_t r = 0; r < rows.size() && r < 7; ++r) {
+        const QString row = "Depth " + LblD[r]->text() + ": R-square " + LblR[r]->text() + ", " +
+                            Label9->text() + " " + LblM[r]->text();
+        forms::showResult(LblD[r], row);
+        told << row;
+    }
+    forms::announce(this, Frame3->title() + ": " + told.join("; "));
 }
 
 void frmMLR1::markCreated(int row) {
@@ -305,9 +327,8 @@ void frmMLR1::markSaved(int row) {
 }
 
 regression::ReportHeader frmMLR1::reportHeader() const {
-    return {st_.profileInfo.file,  st_.surveyInfo.file,
-            rt::generalDate(st_.platform.clock), st_.surveyInfo.fieldId,
-            st_.surveyInfo.type,  st_.calibration.response,
+    return {st_.profileInfo.file,     st_.surveyInfo.file, rt::generalDate(st_.platform.clock),
+            st_.surveyInfo.fieldId,   st_.surveyInfo.type, st_.calibration.response,
             st_.calibration.modelForm};
 }
 
@@ -418,15 +439,13 @@ void frmMLR1::mnusubCalcDR_Click() {
     openFrom<frmMLRFSS>(mnusubCalcDR, [this] { return new frmMLRFSS(st_, main_, *this); });
 }
 void frmMLR1::mnusubConvertEC_Click() {
-    openFrom<frmYieldLoss>(mnusubConvertEC,
-                           [this] { return new frmYieldLoss(st_, main_, *this); });
+    openFrom<frmYieldLoss>(mnusubConvertEC, [this] { return new frmYieldLoss(st_, main_, *this); });
 }
 void frmMLR1::mnusubConvertSP_Click() {
     openFrom<frmWHC>(mnusubConvertSP, [this] { return new frmWHC(st_, main_, *this); });
 }
 void frmMLR1::mnusubMeanShift_Click() {
-    openFrom<frmMeanShift>(mnusubMeanShift,
-                           [this] { return new frmMeanShift(st_, main_, *this); });
+    openFrom<frmMeanShift>(mnusubMeanShift, [this] { return new frmMeanShift(st_, main_, *this); });
 }
 void frmMLR1::mnusubNetFlux_Click() {
     openFrom<frmNetFlux>(mnusubNetFlux, [this] { return new frmNetFlux(st_, main_, *this); });

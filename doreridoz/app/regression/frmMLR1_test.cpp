@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "doreridoz/app/regression/frmMLR1.h"
-#include "doreridoz/app/regression/frmMLRFSS.h"
-#include "doreridoz/app/regression/frmMLRMerge.h"
-#include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/applications/frmMeanShift.h"
 #include "doreridoz/app/applications/frmNetFlux.h"
 #include "doreridoz/app/applications/frmYieldLoss.h"
 #include "doreridoz/app/diagnostics/frmResPlot.h"
 #include "doreridoz/app/diagnostics/frmScatterMain.h"
+#include "doreridoz/app/frmMLRShow.h"
+#include "doreridoz/app/mlr_fixture.h"
+#include "doreridoz/app/regression/frmMLR1.h"
+#include "doreridoz/app/regression/frmMLRFSS.h"
+#include "doreridoz/app/regression/frmMLRMerge.h"
 #include "doreridoz/regression/merge.h"
 #include "forms/controls.h"
-#include "doreridoz/app/mlr_fixture.h"
+#include "forms/screen_reader.h"
 #include "forms/testing/screenshot.h"
+#include "forms/testing/tabwalk.h"
 #include "forms/testing/textfit.h"
 #include "runtime/files.h"
 
@@ -98,7 +100,8 @@ struct Hub : doreridoz::testing::Program {
     }
     static bool shown(const QWidget* w, const QWidget* in) { return w->isVisibleTo(in); }
     std::string log() const {
-        return rt::readFile(dir.path() / "data" / "Farm1" / "summary.tmp", tavotest::AnyTestFile).value_or("");
+        return rt::readFile(dir.path() / "data" / "Farm1" / "summary.tmp", tavotest::AnyTestFile)
+            .value_or("");
     }
     // The eleven stage menus in the order of the menu-state table.
     std::vector<QAction*> stageMenus() const {
@@ -562,7 +565,8 @@ struct StageWindows : PendingMerge {
     };
     std::vector<Opened> opened;
 
-    void openFrom(QAction* entry, const char* name, const std::function<forms::FormWindow*()>& find) {
+    void openFrom(QAction* entry, const char* name,
+                  const std::function<forms::FormWindow*()>& find) {
         ASSERT_TRUE(entry->isEnabled()) << name;
         entry->trigger();
         forms::FormWindow* w = find();
@@ -574,12 +578,15 @@ struct StageWindows : PendingMerge {
         const std::string predictions = fieldStats();
         ASSERT_FALSE(predictions.empty());
         tp.dialogs.clear();
-        openFrom(hub->mnusubCalcDR, "field summary", [this] { return st.windows.find<frmMLRFSS>(); });
+        openFrom(hub->mnusubCalcDR, "field summary",
+                 [this] { return st.windows.find<frmMLRFSS>(); });
         openFrom(hub->mnusubMSS, "report viewer", [this] { return st.windows.find<frmMLRShow>(); });
         openFrom(hub->mnusubResPlots, "residual plots",
                  [this] { return st.windows.find<frmResPlot>(); });
-        openFrom(hub->mnusubConvertEC, "yield loss", [this] { return st.windows.find<frmYieldLoss>(); });
-        openFrom(hub->mnusubMeanShift, "mean shift", [this] { return st.windows.find<frmMeanShift>(); });
+        openFrom(hub->mnusubConvertEC, "yield loss",
+                 [this] { return st.windows.find<frmYieldLoss>(); });
+        openFrom(hub->mnusubMeanShift, "mean shift",
+                 [this] { return st.windows.find<frmMeanShift>(); });
         openFrom(hub->mnusubNetFlux, "net flux", [this] { return st.windows.find<frmNetFlux>(); });
     }
     void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -652,13 +659,18 @@ TEST_F(StageWindows, AReopenedHubOffersNothingOfTheCalibrationBefore) {
     main->mnuSMLR_Click();
     hub = st.windows.find<frmMLR1>();
     ASSERT_NE(hub, nullptr);
-    const std::pair<QAction*, const char*> entries[] = {
-        {hub->mnusubID, "ID"},           {hub->mnusubEst, "Est"},
-        {hub->mnusubMSS, "MSS"},         {hub->mnusubRes1, "Res1"},
-        {hub->mnusubResPlots, "ResPlots"}, {hub->mnusubPrdPlots, "PrdPlots"},
-        {hub->mnusubCalcDR, "CalcDR"},   {hub->mnusubPrd, "Prd"},
-        {hub->mnusubConvertEC, "ConvertEC"}, {hub->mnusubConvertSP, "ConvertSP"},
-        {hub->mnusubMeanShift, "MeanShift"}, {hub->mnusubNetFlux, "NetFlux"}};
+    const std::pair<QAction*, const char*> entries[] = {{hub->mnusubID, "ID"},
+                                                        {hub->mnusubEst, "Est"},
+                                                        {hub->mnusubMSS, "MSS"},
+                                                        {hub->mnusubRes1, "Res1"},
+                                                        {hub->mnusubResPlots, "ResPlots"},
+                                                        {hub->mnusubPrdPlots, "PrdPlots"},
+                                                        {hub->mnusubCalcDR, "CalcDR"},
+                                                        {hub->mnusubPrd, "Prd"},
+                                                        {hub->mnusubConvertEC, "ConvertEC"},
+                                                        {hub->mnusubConvertSP, "ConvertSP"},
+                                                        {hub->mnusubMeanShift, "MeanShift"},
+                                                        {hub->mnusubNetFlux, "NetFlux"}};
     for (const auto& [entry, name] : entries)
         EXPECT_FALSE(entry->isEnabled()) << name;
     hub->mnusubMSS->trigger();
@@ -693,8 +705,7 @@ TEST_F(Hub, ReplacedOrReshapedDataCloseTheHub) {
     };
     const Cause causes[] = {
         {"profile import", [](Hub& h) { h.st.dataChanged(Profile); }},
-        {"site removal or compression",
-         [](Hub& h) { h.st.dataChanged(ProfileSites); }},
+        {"site removal or compression", [](Hub& h) { h.st.dataChanged(ProfileSites); }},
         {"survey import", [](Hub& h) { h.st.dataChanged(Survey); }},
     };
     for (const Cause& c : causes) {
@@ -783,3 +794,31 @@ TEST_F(Hub, ScreenshotsOfTheHubAndTheMergeWindow) {
 }
 
 } // namespace
+
+// The hub shows the model and each depth's fit, and has no control of its own: Tab said nothing
+// and a screen reader never heard the R-squares. Each result is told as it appears and reached
+// by Tab, heard with what it is.
+struct HubResults : doreridoz::testing::MergedHub {};
+
+TEST_F(HubResults, TheModelAndTheFitsAreHeardAndReachedByTab) {
+    openMerged(8, 2);
+    estimate(3);
+    hub->show();
+    const QString model = hub->LblCMF->text();
+    ASSERT_FALSE(model.isEmpty());
+    EXPECT_EQ(hub->LblCMF->accessibleName(), ("Calibration Model Form: " + model).simplified());
+    // Two depths and their average: three rows, each one stop, the rest of the table hidden.
+    QStringList rows;
+    for (int r = 0; r < 3; ++r) {
+        ASSERT_TRUE(hub->LblD[r]->isVisibleTo(hub)) << r;
+        rows << ("Depth " + hub->LblD[r]->text() + ": R-square " + hub->LblR[r]->text() +
+                 ", Root-MSE " + hub->LblM[r]->text())
+                    .simplified();
+        EXPECT_EQ(hub->LblD[r]->accessibleName(), rows.back());
+    }
+    EXPECT_EQ(forms::lastAnnouncement(hub), "Model Summary Statistics: " + rows.join("; "));
+    const std::vector<std::string> stops = forms::testing::tabWalk(hub);
+    for (const char* name : {"LblRV", "LblCMF", "LblSDT", "LblD(0)", "LblD(1)", "LblD(2)"})
+        EXPECT_NE(std::find(stops.begin(), stops.end(), name), stops.end()) << name;
+    EXPECT_EQ(std::find(stops.begin(), stops.end(), "LblD(3)"), stops.end()); // a row not shown
+}

@@ -11,6 +11,7 @@
 #include "forms/dialogs.h"
 #include "forms/file_waits.h"
 #include "forms/processes.h"
+#include "forms/screen_reader.h"
 #include "runtime/convert.h"
 #include "runtime/syserror.h"
 
@@ -466,6 +467,11 @@ void frmMLRFSS::Command2_Click() {
         type = "other";
     hub_.PrdVarType = type;
     hub_.setMenus(RegressionHub::Stage::FieldStatsCalculated);
+    // The pass ends with its count in the progress line while the road goes on with the report:
+    // the count is heard, stays in reach, and the focus waits on View Output, not on Finished.
+    forms::showResult(LblCS);
+    forms::announce(this, LblCS->text());
+    forms::focusNextStep(Command3);
 }
 
 void frmMLRFSS::Command1_Click() {

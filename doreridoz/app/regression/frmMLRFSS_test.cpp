@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "doreridoz/app/applications/frmMeanShift.h"
+#include "doreridoz/app/frmMLRShow.h"
+#include "doreridoz/app/mlr_fixture.h"
 #include "doreridoz/app/regression/frmMLREst.h"
-#include "testing/tempdir.h"
 #include "doreridoz/app/regression/frmMLRFSS.h"
 #include "doreridoz/app/regression/frmMLRPara.h"
-#include "doreridoz/app/frmMLRShow.h"
-#include "doreridoz/app/applications/frmMeanShift.h"
 #include "forms/controls.h"
+#include "forms/screen_reader.h"
 #include "forms/testing/screenshot.h"
 #include "forms/testing/textfit.h"
-#include "doreridoz/app/mlr_fixture.h"
 #include "runtime/numtext.h"
+#include "testing/tempdir.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -341,3 +342,17 @@ TEST_F(FSS, ScreenshotsBeforeAndAfterTheRun) {
 }
 
 } // namespace
+
+// The pass ends with its count in the progress line: a screen reader is told it, Tab reaches it
+// again, and the focus waits on View Output, where the road goes on. It was left on "Finished",
+// and the count was never heard.
+TEST_F(FSS, TheFinishedCountIsHeardAndTheFocusGoesOnToTheReport) {
+    estimated(false, true);
+    w->show();
+    w->Command2->setFocus();
+    w->Command2_Click();
+    ASSERT_EQ(w->LblCS->text(), "Finished processing all 8 survey sites...");
+    EXPECT_EQ(forms::lastAnnouncement(w), w->LblCS->text());
+    EXPECT_TRUE(w->LblCS->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(w->focusWidget(), w->Command3);
+}

@@ -18,18 +18,18 @@
 namespace forms::testing {
 
 struct Shown {
-    std::string kind;   // "msg", "input", "open", "save", "colour"
-    std::string text;   // message text, prompt, or dialog title
-    std::string title;  // "default" when the program's name is shown
+    std::string kind;  // "msg", "input", "open", "save", "colour"
+    std::string text;  // message text, prompt, or dialog title
+    std::string title; // "default" when the program's name is shown
     Buttons buttons = Buttons::OK;
     bool beepBefore = false; // a beep came right before it
-    FileDialogOptions file;     // for file dialogs
+    FileDialogOptions file;  // for file dialogs
 };
 
 // Answers from a script; OK boxes need no answer. A question or a file dialog without a
 // scripted answer fails the test.
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     using Reply = std::variant<Answer, std::optional<rt::Path>, std::string, QColor>;
     void answer(Answer a) { script_.push_back(a); }
     // Out of line: GCC 12 wrongly reports a moved-from empty path as uninitialised when inlined.
@@ -75,9 +75,13 @@ public:
     std::vector<Shown> messages() const;
     const Shown& last() const;
     bool scriptUsedUp() const { return script_.empty(); }
-    void clear() { shown.clear(); beeps = 0; pendingBeep_ = false; }
+    void clear() {
+        shown.clear();
+        beeps = 0;
+        pendingBeep_ = false;
+    }
 
-private:
+  private:
     template <class T> std::optional<T> next(const char* what);
     // Runs what is to happen while the dialog just recorded is up; true when its window closed
     // meanwhile.
@@ -101,33 +105,41 @@ struct Started {
 
 // Records programs started and pages opened; a program can be made to fail.
 class RecordingProcesses : public Processes {
-public:
-  bool start(const std::string& program, const std::vector<std::string>& args, std::string* error,
-             FailureHandler onFailure = {}) override;
-  bool openUrl(const std::string& url, std::string* error, FailureHandler onFailure = {}) override;
-  std::vector<Started> started;
-  std::vector<std::string> urls;
-  // When set, starting fails unless the program file exists (as a real start would).
-  bool requireExisting = false;
-  bool failUrls = false;
-  // When set, a started program or opened page then ends with a failure status (its
-  // failure handler runs at once).
-  bool failAfterStart = false;
+  public:
+    bool start(const std::string& program, const std::vector<std::string>& args, std::string* error,
+               FailureHandler onFailure = {}) override;
+    bool openUrl(const std::string& url, std::string* error,
+                 FailureHandler onFailure = {}) override;
+    std::vector<Started> started;
+    std::vector<std::string> urls;
+    // When set, starting fails unless the program file exists (as a real start would).
+    bool requireExisting = false;
+    bool failUrls = false;
+    // When set, a started program or opened page then ends with a failure status (its
+    // failure handler runs at once).
+    bool failAfterStart = false;
 };
 
 // Keeps every page printed.
 class RecordingPrinter : public Printer {
-public:
+  public:
     struct Page {
         QImage image;
         int left, top;
         std::string name;
         std::string title;
         std::optional<MapLegend> legend; // titled pages only
+        QRectF twips;                    // where a window's picture lands (printImage only)
     };
     std::string printImage(const QImage& image, int leftTwips, int topTwips, const rt::Path&,
                            const std::string& name) override {
-        pages.push_back({image, leftTwips, topTwips, name, {}, std::nullopt});
+        pages.push_back({image,
+                         leftTwips,
+                         topTwips,
+                         name,
+                         {},
+                         std::nullopt,
+                         windowPictureTwips(image, leftTwips, topTwips)});
         return {};
     }
     std::string printTitledImage(const std::string& title, const QImage& image, const rt::Path&,
@@ -135,8 +147,13 @@ public:
                                  const MapLegend* legend = nullptr) override {
         if (!failure.empty())
             return failure;
-        pages.push_back({image, 0, 0, name, title,
-                         legend ? std::optional<MapLegend>(*legend) : std::nullopt});
+        pages.push_back({image,
+                         0,
+                         0,
+                         name,
+                         title,
+                         legend ? std::optional<MapLegend>(*legend) : std::nullopt,
+                         {}});
         return {};
     }
     // Keeps the page with its rectangles; the drawings it names are drawn into a picture
