@@ -51,6 +51,15 @@ struct Manual : ::testing::Test {
         w->Text1->setText(number);
         b->click();
     }
+    // A design of three sites saved, then Exit: the export window it opens (null where none).
+    frmOutFD* exitWithADesign() {
+        act(w->Command1, "3");
+        w->Check1->click();
+        w->Command3_Click();
+        main->mnuVPOF->setEnabled(true);
+        main->mnuExit_Click();
+        return st.windows.find<frmOutFD>();
+    }
 };
 } // namespace
 
@@ -112,12 +121,7 @@ TEST_F(Manual, AFailedSaveKeepsTheDesignUnrecorded) {
 }
 
 TEST_F(Manual, ExitWithADesignExportsTheSurveyThenAsks) {
-    act(w->Command1, "3");
-    w->Check1->click();
-    w->Command3_Click();
-    main->mnuVPOF->setEnabled(true);
-    main->mnuExit_Click();
-    auto* out = st.windows.find<frmOutFD>();
+    auto* out = exitWithADesign();
     ASSERT_NE(out, nullptr);
     EXPECT_TRUE(out->Frame1->isHidden());
     out->Timer1_Timer();
@@ -160,12 +164,7 @@ TEST_F(Manual, ExitWithADesignExportsTheSurveyThenAsks) {
 // The export's count comes before the Yes/No that ends the program: it was shown and never
 // heard, and the focus went straight to Yes. It is told first and stays in reach of Tab.
 TEST_F(Manual, TheExportedCountIsHeardBeforeTheExitQuestion) {
-    act(w->Command1, "3");
-    w->Check1->click();
-    w->Command3_Click();
-    main->mnuVPOF->setEnabled(true);
-    main->mnuExit_Click();
-    auto* out = st.windows.find<frmOutFD>();
+    auto* out = exitWithADesign();
     ASSERT_NE(out, nullptr);
     out->Timer1_Timer();
     out->Timer1_Timer();

@@ -3,6 +3,7 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
+#include "mapper/data/colour_names.h"
 #include "mapper/main_view.h"
 #include "mapper/raster/classmap.h"
 #include "mapper/raster_view.h"
@@ -32,50 +33,11 @@ QColor overlayDefault(int palette) {
     }
 }
 
-// What a colour is called, for a screen reader: the palettes' own colours by their names, any
-// other (a custom colour) by the nearest of them.
+// The custom colours' places on the scale, low values first.
+constexpr const char* CustomText[4] = {"low", "med-low", "med-high", "high"};
+
 QString colourName(const QColor& c) {
-    struct Named {
-        const char* name;
-        int r, g, b;
-    };
-    static const Named names[] = {
-        {"black", 0, 0, 0},
-        {"dark grey", 64, 64, 64},
-        {"grey", 128, 128, 128},
-        {"light grey", 192, 192, 192},
-        {"white", 255, 255, 255},
-        {"red", 255, 0, 0},
-        {"crimson", 255, 0, 32},
-        {"dark red", 128, 0, 0},
-        {"dark brown", 128, 64, 64},
-        {"light brown", 192, 128, 64},
-        {"orange", 255, 128, 0},
-        {"amber", 255, 192, 0},
-        {"yellow", 255, 239, 0},
-        {"green", 0, 255, 64},
-        {"yellow-green", 128, 192, 64},
-        {"dark green", 0, 128, 0},
-        {"teal", 64, 128, 128},
-        {"cyan", 0, 255, 255},
-        {"blue", 0, 0, 255},
-        {"mid blue", 0, 64, 192},
-        {"navy", 0, 0, 128},
-        {"purple", 128, 0, 128},
-        {"dark pink", 192, 64, 128},
-        {"magenta", 255, 0, 192},
-    };
-    const Named* best = &names[0];
-    int bestDistance = -1;
-    for (const Named& n : names) {
-        const int dr = c.red() - n.r, dg = c.green() - n.g, db = c.blue() - n.b;
-        const int d = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || d < bestDistance) {
-            best = &n;
-            bestDistance = d;
-        }
-    }
-    return QString::fromLatin1(best->name);
+    return QString::fromStdString(mapper::colourName(c.red(), c.green(), c.blue()));
 }
 
 bool opensSwatch(const QKeyEvent* key) {
@@ -174,10 +136,9 @@ void FrmMV::buildControls() {
                               240 + 360 * p, 570);
             tc[p][k]->setAccessibleName(QString("Palette %1, color %2 of 4").arg(p).arg(k));
         }
-    const char* customText[4] = {"low", "med-low", "med-high", "high"};
     for (int k = 1; k <= 4; ++k) {
         tcc[k] =
-            swatch("tcc" + std::to_string(k), customText[k - 1], 3480 + 1020 * (k - 1), 960, 960);
+            swatch("tcc" + std::to_string(k), CustomText[k - 1], 3480 + 1020 * (k - 1), 960, 960);
         // Picked by a click, or from the keyboard by Space or Enter on it.
         tcc[k]->setFocusPolicy(Qt::StrongFocus);
     }
@@ -367,7 +328,6 @@ void FrmMV::ShowPaletteColors() {
 // The options show their palette's number and the samples beside them only their colour: a
 // screen reader is told the colours in words, low values first.
 void FrmMV::nameSwatches() {
-    const char* customText[4] = {"low", "med-low", "med-high", "high"};
     for (std::size_t p = 1; p <= 5; ++p) {
         QStringList colours;
         for (std::size_t k = 1; k <= 4; ++k)
@@ -381,7 +341,7 @@ void FrmMV::nameSwatches() {
                 tc[p][k]->setAccessibleName(
                     QString("Palette %1, color %2 of 4: %3").arg(p).arg(k).arg(colour));
             else
-                tcc[k]->setAccessibleName(Option[5]->text() + " " + customText[k - 1] + ", " +
+                tcc[k]->setAccessibleName(Option[5]->text() + " " + CustomText[k - 1] + ", " +
                                           colour);
         }
     }

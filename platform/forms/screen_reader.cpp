@@ -301,22 +301,21 @@ void announce(QWidget* window, const QString& text) {
     // A screen reader asks for a notification's text when it comes to the notification, which
     // may be after the next announcement: each of a few in a row is a notification of its own,
     // the oldest taken again.
-    constexpr const char* Order = AnnouncementOrder;
     constexpr int Kept = 4;
     QObject* a = nullptr;
     int count = 0, last = 0;
     for (QObject* o : window->children())
-        if (const int n = o->property(Order).toInt(); n > 0) {
+        if (const int n = o->property(AnnouncementOrder).toInt(); n > 0) {
             ++count;
             last = std::max(last, n);
-            if (!a || n < a->property(Order).toInt())
+            if (!a || n < a->property(AnnouncementOrder).toInt())
                 a = o;
         }
     if (count < Kept) {
         a = new QObject(window);
         QAccessible::registerAccessibleInterface(new Announcement(a));
     }
-    a->setProperty(Order, last + 1);
+    a->setProperty(AnnouncementOrder, last + 1);
     a->setObjectName(text.simplified());
     QAccessibleEvent shownNow(a, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shownNow);

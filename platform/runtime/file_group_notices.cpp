@@ -95,6 +95,9 @@ void Notice::queue() {
     const auto moreLine = [this](std::size_t n) {
         return "and " + std::to_string(n) + " more" + more_ + ".";
     };
+    const auto cutLine = [](std::size_t n) {
+        return "and " + std::to_string(n) + " more of its files.";
+    };
     std::size_t used =
         rows(text) + (footer_.empty() ? 0 : rows(footer_)) + (all > 1 ? rows(moreLine(all)) : 0);
     for (const Group& g : groups_) {
@@ -103,8 +106,8 @@ void Notice::queue() {
         // A group longer than the screen is cut where the screen ends.
         std::size_t lines = g.lines.size();
         if (used + rows(g.lines) > ScreenRows) {
-            const std::string cut = "and " + std::to_string(g.lines.size()) + " more of its files.";
-            std::size_t room = ScreenRows > used + rows(cut) ? ScreenRows - used - rows(cut) : 0;
+            const std::size_t cut = rows(cutLine(g.lines.size()));
+            std::size_t room = ScreenRows > used + cut ? ScreenRows - used - cut : 0;
             lines = 0;
             for (; lines < g.lines.size() && rows(g.lines[lines]) <= room; ++lines)
                 room -= rows(g.lines[lines]);
@@ -115,7 +118,7 @@ void Notice::queue() {
             used += rows(g.lines[i]);
         }
         if (lines < g.lines.size()) {
-            text += "\nand " + std::to_string(g.lines.size() - lines) + " more of its files.";
+            text += "\n" + cutLine(g.lines.size() - lines);
             used = ScreenRows;
         }
         marks.insert(marks.end(), g.marks.begin(), g.marks.end());
