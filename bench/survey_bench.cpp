@@ -144,6 +144,25 @@ void BM_VectorCorrelation(benchmark::State& state) {
 }
 BENCHMARK(BM_VectorCorrelation)->Arg(30000)->Arg(300000)->Unit(benchmark::kMicrosecond);
 
+// A signal without spread, one reading typed at every site: the statistics' own test for
+// no spread is all the work there is.
+void BM_VectorMeanSDNoSpread(benchmark::State& state) {
+    const std::vector<double> x(static_cast<std::size_t>(state.range(0)), 112.5);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(common::VectorMeanSD(x));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_VectorMeanSDNoSpread)->Arg(30000)->Unit(benchmark::kMicrosecond);
+
+void BM_VectorCorrelationNoSpread(benchmark::State& state) {
+    const std::vector<double> x(static_cast<std::size_t>(state.range(0)), 112.5);
+    const auto y = signal(static_cast<int>(state.range(0)), 0.4);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(common::VectorCorrelation(x, y));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_VectorCorrelationNoSpread)->Arg(30000)->Unit(benchmark::kMicrosecond);
+
 // Floors of the two statistics: four independent accumulators per sum, so the additions
 // overlap in the pipeline. They reorder the sums and so differ in the last digits; the
 // project keeps each sum in input order.

@@ -40,8 +40,6 @@ namespace {
 // by the test.
 constexpr std::size_t SpreadBlock = 16;
 
-} // namespace
-
 // Every statistic of the suite asks this before its own passes, so a survey with a spread
 // must not pay for a pass of its own here: the answer is settled once the values seen so
 // far lie farther apart than the bound that all of them could give. The bound grows with
@@ -51,18 +49,28 @@ constexpr std::size_t SpreadBlock = 16;
 // the bound it brings (SpreadRoundings * count * DBL_EPSILON stays below 1/8 for any vector
 // that memory holds), and a smaller one leaves the bound below the one tested. Rounding of
 // the difference and of the bound is monotone and cannot reverse either comparison.
-bool HasSpread(std::span<const double> x, double scale) {
+// identical, where given, tells of values without spread whether all equal the first to
+// the last bit, which the scan for a spread finds out on its way.
+bool spreadOf(std::span<const double> x, double scale, bool* identical) {
     const std::size_t n = x.size();
-    if (n < 2)
+    if (identical)
+        *identical = false;
+    if (n < 2) {
+        if (identical)
+            *identical = true;
         return false;
+    }
     if (std::isnan(x[0]))
         return true;
     // Values equal to the first, to the last bit, are the common case without spread.
     std::size_t i = 1;
     while (i < n && x[i] == x[0])
         ++i;
-    if (i == n)
+    if (i == n) {
+        if (identical)
+            *identical = true;
         return false;
+    }
     const double count = static_cast<double>(n);
     double lo = x[0], hi = x[0];
     const auto sizeOf = [&] { return std::max({std::fabs(lo), std::fabs(hi), scale}); };
@@ -90,6 +98,12 @@ bool HasSpread(std::span<const double> x, double scale) {
     return hi - lo > RoundingBound(count, size);
 }
 
+} // namespace
+
+bool HasSpread(std::span<const double> x, double scale) {
+    return spreadOf(x, scale, nullptr);
+}
+
 bool HasSpread(const MeanSD& ms) {
     return std::isfinite(ms.sd) && ms.sd > 0;
 }
@@ -99,8 +113,9 @@ MeanSD VectorMeanSD(std::span<const double> x) {
     r.count = static_cast<double>(x.size());
     if (x.empty())
         return r;
-    const bool spread = HasSpread(x);
-    if (!spread && std::all_of(x.begin(), x.end(), [&](double v) { return v == x[0]; })) {
+    bool identical = false;
+    const bool spread = spreadOf(x, 0, &identical);
+    if (identical) {
         // Adding 0 turns a negative zero into the zero the sum would have given.
         r.mean = x[0] + 0.0;
         return r;

@@ -53,8 +53,12 @@ NetFluxStats CalcSimpleNetFlux(const std::vector<double>& x, const std::vector<d
     if (m > 1) {
         const double var = spread ? md.sd * md.sd : 0;
         c[4] = var / static_cast<double>(m);
-        if (*c[4] > 0) {
+        if (*c[4] > 0)
             c[5] = md.mean / std::sqrt(*c[4]);
+        // A t or F beyond the number range, over a variance or error too small to divide by,
+        // is no statistic: it gets no probability, where the F distribution would refuse it
+        // and leave a probability of 1 to be printed beside its "n/a".
+        if (c[5] && std::isfinite(*c[5] * *c[5])) {
             const double t = *c[5];
             const common::FProbResult p = common::FProb(1, df2, t * t);
             s.tWarning = p.err != 0;
@@ -68,12 +72,10 @@ NetFluxStats CalcSimpleNetFlux(const std::vector<double>& x, const std::vector<d
             c[8] = dsvc / mse;
         if (dsvc <= 0.001) {
             c[9] = 1.0;
-        } else if (mse > 0) {
-            {
-                const common::FProbResult p = common::FProb(static_cast<int>(m) - 1, df2, *c[8]);
-                s.fWarning = p.err != 0;
-                c[9] = 1 - p.prob;
-            }
+        } else if (mse > 0 && std::isfinite(*c[8])) {
+            const common::FProbResult p = common::FProb(static_cast<int>(m) - 1, df2, *c[8]);
+            s.fWarning = p.err != 0;
+            c[9] = 1 - p.prob;
         }
     }
     if (logged) {

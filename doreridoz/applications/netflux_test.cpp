@@ -57,6 +57,13 @@ TEST(NetFluxStatsTest, UndefinedStatisticsStayEmpty) {
     EXPECT_FALSE(s.col[8].has_value());
     EXPECT_FALSE(s.col[9].has_value());
     EXPECT_TRUE(s.col[6].has_value());
+    // An error mean square too small to divide by makes F infinite: no F and no probability,
+    // which the F distribution would have refused and left to read 1.
+    s = CalcSimpleNetFlux({5, 7, 4, 9}, {4, 4, 5, 5}, 1e-310, 12, false);
+    EXPECT_FALSE(s.col[8].has_value());
+    EXPECT_FALSE(s.col[9].has_value());
+    EXPECT_FALSE(s.fWarning);
+    EXPECT_TRUE(s.col[6].has_value());
     // A mean difference of exactly 0: t = 0 is flagged and reads as probability 1.
     s = CalcSimpleNetFlux({5, 3}, {4, 4}, 0.5, 12, false);
     EXPECT_TRUE(s.tWarning);

@@ -102,6 +102,14 @@ FitStats fitStats(const MLRTables& f, int k) {
     return s;
 }
 
+// The probability of a t score; none for a score whose square, the F it is tested as, is no
+// finite number: the F distribution refuses that and leaves a probability that means nothing.
+std::optional<double> probabilityOf(double t, double prob) {
+    if (!std::isfinite(t * t))
+        return std::nullopt;
+    return prob;
+}
+
 constexpr const char* TermNames[] = {"z1", "z2", "z1^2", "x", "y", "xy", "x^2", "y^2"};
 
 std::vector<double> column(const Table3& t, int col, int k, int n) {
@@ -212,7 +220,7 @@ std::string RegReportText(const RegressionTables& t, int d, bool bulkFit, const 
             r.num(p(j, 1, k), 23, "0.0000");
             r.num(p(j, 2, k), 37, "0.0000");
             r.num(p(j, 3, k), 51, "0.00");
-            r.num(p(j, 4, k), 62, "0.0000");
+            r.num(probabilityOf(p(j, 3, k), p(j, 4, k)), 62, "0.0000");
             r.end();
             ++j;
         };
@@ -346,7 +354,7 @@ std::string ResReportText(const RegressionTables& t, int n, int d, bool bulkFit,
             depthLead(r, t, k, d);
             r.num(m(k, 1), 26, "0.0000");
             r.num(m(k, 2), 44, "0.000");
-            r.num(m(k, 3), 56, "0.0000");
+            r.num(probabilityOf(m(k, 2), m(k, 3)), 56, "0.0000");
             r.end();
         }
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -185,6 +186,26 @@ TEST(RegReport, AnInfiniteFHasNoProbability) {
                         {60, "n/a"},
                         {68, "n/a"}}),
                      block),
+              std::string::npos);
+}
+
+// A t score beyond the number range (an estimate over a standard error too small to divide
+// by) prints "n/a", and so does its probability: the F distribution refuses its square and
+// left 1 for a parameter's Prob >|t| and 0.5 for Moran's Prob > t, printed as numbers.
+TEST(RegReport, ATScoreBeyondTheNumberRangeHasNoProbability) {
+    const double inf = std::numeric_limits<double>::infinity();
+    RegressionTables t = tables(false);
+    t.fit.MLRParTab(1, 3, 1) = inf;
+    t.fit.MLRParTab(1, 4, 1) = 1;
+    t.MoranTab(1, 2) = -inf;
+    t.MoranTab(1, 3) = 0.5;
+    EXPECT_NE(
+        RegReportText(t, 2, true, Head)
+            .find(
+                L({{3, "intercept"}, {-27, "5.1234"}, {-41, "0.5000"}, {51, "n/a"}, {62, "n/a"}})),
+        std::string::npos);
+    EXPECT_NE(ResReportText(t, 6, 2, true, true, Head)
+                  .find(L({{-10, "15.00"}, {-30, "0.1234"}, {44, "n/a"}, {56, "n/a"}})),
               std::string::npos);
 }
 
