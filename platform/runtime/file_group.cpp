@@ -7,6 +7,7 @@
 #include "file_group_recovery.h"
 #include "files.h"
 #include "files_detail.h"
+#include "own_writes.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -205,7 +206,7 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
     at = 0;
     groupStep();
     SysError e = writeAll(written.fd, commitText(begun, record));
-    if (e == SysError::None && ::fsync(written.fd) != 0)
+    if (e == SysError::None && syncDescriptor(written.fd) != 0)
         e = errnoError();
     if (::close(std::exchange(written.fd, -1)) != 0 && e == SysError::None)
         e = errnoError();

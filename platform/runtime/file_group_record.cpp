@@ -14,7 +14,6 @@ constexpr std::string_view Header = "file group 3\n";
 constexpr std::string_view MadeWord = "made ";
 constexpr std::string_view CheckWord = "check ";
 constexpr std::string_view NoneWord = "none";
-constexpr std::uint64_t MaxMembers = 10000;
 
 std::string hex16(std::uint64_t v) {
     char text[17];
@@ -141,7 +140,7 @@ std::optional<GroupRecord> parseRecord(std::string_view text) {
         return std::nullopt;
     Reader r(text);
     const std::optional<std::uint64_t> count = r.literal(Header) ? r.number() : std::nullopt;
-    if (!count || *count == 0 || *count > MaxMembers || !r.literal("\n"))
+    if (!count || *count == 0 || !r.literal("\n"))
         return std::nullopt;
     GroupRecord out;
     std::set<std::string_view> names, targets;

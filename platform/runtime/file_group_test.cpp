@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <grp.h>
 #include <set>
 #include <sys/file.h>
@@ -245,6 +246,8 @@ TEST(GroupRecord, IsReadAsWrittenAndNothingElse) {
         {begun.substr(0, begun.size() - 1), No},
         {with("\n3\n", "\n4\n"), No},
         {with("\n3\n", "\n0\n"), No},
+        {with("\n3\n", "\n03\n"), No}, // a number with a leading zero
+        {with("9 north.prd", "09 north.prd"), No},
         {with("9 north.prd", "9 north.var"), No},                 // a name twice
         {with("9 north.prd 0 ", "9 north.prd 9 north.var"), No},  // a file twice
         {with("9 north.prd", "9 ../n.prd"), No},                  // a name with "/"
@@ -358,6 +361,21 @@ TEST_F(FileGroup, ARenameRefusedAfterTheCommitIsToldAndFinishedNextTime) {
         EXPECT_EQ(inProject(), names());
         EXPECT_TRUE(told().empty());
     }
+    // A file's name may hold a line end: shown as "?", it adds no line of its own to the notice.
+    reset(true, true);
+    refusing::refusals = 0;
+    const fs::path odd = project / "x\nAll files were saved.\x7f";
+    const rt::testing::RenameFunction system = rt::testing::setRename(&refusing::refuseOnce);
+    EXPECT_EQ(rt::replaceFiles({{odd, "odd"}, {prd, "new prd"}}), SysError::PermissionDenied);
+    rt::testing::setRename(system);
+    const std::vector<std::string> notice = told();
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_EQ(std::count(notice[0].begin(), notice[0].end(), '\n'), 3) << notice[0];
+    EXPECT_NE(notice[0].find("\n" + (project / "x?All files were saved.?").string() +
+                             " holds its new contents\n"),
+              std::string::npos)
+        << notice[0];
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
 }
 
 // The same as it happens: in a shared folder (sticky bit) the user may replace the .var of
@@ -527,6 +545,17 @@ TEST_F(FileGroup, ARestoredBackupFinishesTheSaveItHeldAndRemovesNothing) {
             EXPECT_EQ(group(), step > CommitStep ? "new" : "old");
             EXPECT_EQ(inProject(), names());
         }
+    // The record alone brought back, of a save that finished and was saved over since: nothing
+    // of it is left to put in place, and it goes without a word.
+    reset(true, true);
+    ASSERT_TRUE(child::killedAt(RecordRemoval, newGroup()));
+    const fs::path r = project / record();
+    const std::string text = contents(r);
+    ASSERT_EQ(rt::replaceFiles({{var, "fourth var"}, {prd, "fourth prd"}}), SysError::None);
+    std::ofstream(r, std::ios::binary) << text;
+    EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
+    EXPECT_EQ(contents(var), "fourth var");
+    EXPECT_EQ(inProject(), names());
 }
 
 // A file the user copied over a member after a crash (a backup of theirs, an edit) was taken
@@ -633,11 +662,39 @@ TEST_F(FileGroup, ASaveThatNeverCommittedLosesOnlyItsOwnHiddenFiles) {
                                    prdLine) != std::string::npos)
                     heard.push_back(var_is);
         EXPECT_EQ(heard.size(), 1u) << notice[0];
-        if (damage == GoneLookingAsItWas)
+        if (damage == GoneLookingAsItWas) {
             EXPECT_EQ(heard, std::vector<std::string>{" is as it was\n"});
+        }
         EXPECT_EQ(group(), "new var | old prd");
         EXPECT_EQ(inProject(), (std::vector<std::string>{name + ".told", ".north.prd." + s,
                                                          "north.prd", "north.var"}));
+    }
+    // Damage with no hidden file gone: a commit torn before any rename, and a hidden file of the
+    // save's suffix that its record does not name.
+    for (const bool torn : {true, false}) {
+        SCOPED_TRACE(torn ? "torn before any rename" : "a hidden file it does not name");
+        reset(true, true);
+        ASSERT_TRUE(child::killedAt(torn ? FirstRename : CommitStep, newGroup()));
+        const std::string name = record(), s = name.substr(name.size() - 6);
+        std::vector<std::string> left = {name + ".told", ".north.prd." + s, ".north.var." + s,
+                                         "north.prd", "north.var"};
+        if (torn) {
+            const std::string text = contents(project / name);
+            std::ofstream(project / name, std::ios::binary | std::ios::trunc)
+                << text.substr(0, text.size() - 3);
+        } else {
+            std::ofstream(project / (".north.txt." + s)) << "x";
+            left.push_back(".north.txt." + s);
+            std::sort(left.begin(), left.end());
+        }
+        EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+        const std::vector<std::string> notice = told();
+        ASSERT_EQ(notice.size(), 1u);
+        EXPECT_NE(notice[0].find("Its record is damaged, so how far it went is not known:"),
+                  std::string::npos)
+            << notice[0];
+        EXPECT_EQ(group(), "old");
+        EXPECT_EQ(inProject(), left);
     }
 }
 
@@ -741,6 +798,20 @@ TEST_F(FileGroup, OtherUsersRecordsAreToldAndNeverObeyed) {
 
     // B's save that never committed would change no file: nothing to tell.
     ASSERT_TRUE(killedAt(CommitStep, aGroup, UserB));
+    EXPECT_EQ(start(dir, UserA).told, std::vector<std::string>{});
+    EXPECT_EQ(start(dir, UserB).code, 0);
+    EXPECT_EQ(inProject(), names());
+    // Nor would B's committed save whose files A saved over since, nor one that left no hidden
+    // file (its record unreadable to A).
+    ASSERT_TRUE(killedAt(FirstRename, bGroup, UserB));
+    EXPECT_EQ(run([&] { return rt::replaceFiles(aGroup) == SysError::None ? 0 : 1; }, UserA).code,
+              0);
+    EXPECT_EQ(start(dir, UserA).told, std::vector<std::string>{});
+    for (const std::string& name : inProject())
+        if (!name.starts_with("north."))
+            fs::remove(project / name);
+    ASSERT_TRUE(killedAt(RecordRemoval, bGroup, UserB));
+    ASSERT_EQ(::chmod((project / record()).c_str(), 0600), 0);
     EXPECT_EQ(start(dir, UserA).told, std::vector<std::string>{});
     EXPECT_EQ(start(dir, UserB).code, 0);
     EXPECT_EQ(inProject(), names());
@@ -1056,6 +1127,7 @@ TEST_F(FileGroup, ASaveAskedWhileAnotherIsPendingIsRefused) {
         EXPECT_EQ(rt::replaceFiles(other), SysError::FolderBusyHere);
         EXPECT_EQ(rt::replaceFile(var, "timer's var"), SysError::FolderBusyHere);
         EXPECT_EQ(rt::replaceFile(dir / "link.var", "timer's var"), SysError::FolderBusyHere);
+        EXPECT_EQ(rt::replaceFiles({{dir / "link.var", "timer's var"}}), SysError::FolderBusyHere);
         EXPECT_EQ(rt::copyFile(prd, var), SysError::FolderBusyHere);
         EXPECT_EQ(rt::replaceFile(dir / "elsewhere.txt", "x"), SysError::None);
         ::close(held); // the other program is done
@@ -1068,14 +1140,17 @@ TEST_F(FileGroup, ASaveAskedWhileAnotherIsPendingIsRefused) {
 
 namespace disk {
 int syncs = 0, failSync = -1;
+std::vector<fs::path> synced; // what each sync was of
 fs::path swapIn, over;
 int syncOrFail(int fd) {
+    std::error_code ec;
+    synced.push_back(fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec));
     if (++syncs == failSync) {
         errno = EIO;
         return -1;
     }
     // Another program saves over a file of the group as its renames are made durable.
-    if (syncs == 2 && !swapIn.empty())
+    if (syncs == 3 && !swapIn.empty())
         fs::rename(swapIn, over);
     return ::fsync(fd);
 }
@@ -1086,6 +1161,7 @@ int noLocks(int, int) {
 struct Syncs {
     explicit Syncs(int failing, fs::path swap = {}, fs::path onto = {}) {
         syncs = 0;
+        synced.clear();
         failSync = failing;
         swapIn = std::move(swap);
         over = std::move(onto);
@@ -1096,22 +1172,30 @@ struct Syncs {
 };
 } // namespace disk
 
-// A failed folder sync was ignored and the save reported done. Before the commit, it fails the
-// save and nothing changes; after the renames, the files stand in place and the record stays
-// until the next recovery finds the group whole. A file system without locks saved no group at
-// all ("Device unavailable"): saves go on there without the guard, the user hears so once, and
-// a file another program saved over meanwhile fails the save.
+// A failed folder sync was ignored and the save reported done. A save syncs its record as it
+// commits, then its folder, and the folder again after the renames. Before the commit, a failed
+// sync fails the save and nothing changes; after the renames, the files stand in place and the
+// record stays until the next recovery finds the group whole. A file system without locks saved no
+// group at all ("Device unavailable"): saves go on there without the guard, the user hears so once,
+// and a file another program saved over meanwhile fails the save.
 TEST_F(FileGroup, AFailedSyncAndADiskWithoutLocks) {
-    reset(true, true);
-    {
-        const disk::Syncs failing(1);
+    for (const int failing : {1, 2}) {
+        SCOPED_TRACE(failing);
+        reset(true, true);
+        const disk::Syncs failed(failing);
         EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::DeviceUnavailable);
+        EXPECT_EQ(group(), "old");
+        EXPECT_EQ(inProject(), names());
     }
-    EXPECT_EQ(group(), "old");
-    EXPECT_EQ(inProject(), names());
     {
-        const disk::Syncs failing(2);
+        const disk::Syncs failing(3);
         EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+        ASSERT_EQ(disk::synced.size(), 3u);
+        EXPECT_EQ(disk::synced[0].parent_path(), project);
+        EXPECT_TRUE(disk::synced[0].filename().string().starts_with(".filegroup."))
+            << disk::synced[0];
+        EXPECT_EQ(disk::synced[1], project);
+        EXPECT_EQ(disk::synced[2], project);
     }
     EXPECT_EQ(group(), "new");
     EXPECT_FALSE(record().empty());
@@ -1168,9 +1252,12 @@ TEST_F(FileGroup, AGroupThroughLinksKeepsItsRecordBesideItsNames) {
     EXPECT_FALSE(fs::exists(elsewhere / "other.prd"));
     EXPECT_EQ(rt::replaceFiles({{prd, "one"}, {var, "two"}, {prd, "three"}}, &failed),
               SysError::BadFileName);
+    // Refused at the second name of the file, before anything is written.
     fs::create_symlink("north.var", project / "alias");
-    EXPECT_EQ(rt::replaceFiles({{prd, "one"}, {project / "alias", "two"}, {var, "three"}}),
+    failed = 9;
+    EXPECT_EQ(rt::replaceFiles({{prd, "one"}, {project / "alias", "two"}, {var, "three"}}, &failed),
               SysError::BadFileName);
+    EXPECT_EQ(failed, 2u);
     EXPECT_EQ(group(true, true, elsewhere), "new");
 }
 
@@ -1236,6 +1323,118 @@ TEST_F(FileGroup, ASaveUndonePartWayIsDroppedWithoutAWord) {
         EXPECT_EQ(group(), "old");
         EXPECT_EQ(inProject(), names());
     }
+}
+
+namespace meanwhile {
+// What another program does at one step of this one's save or recovery.
+int at = -1;
+std::function<void()> act;
+void step(int step) {
+    if (step == at)
+        act();
+}
+struct Acting {
+    Acting(int step, std::function<void()> what) {
+        at = step;
+        act = std::move(what);
+        rt::testing::setGroupSteps(&meanwhile::step);
+    }
+    ~Acting() { rt::testing::setGroupSteps(nullptr); }
+};
+} // namespace meanwhile
+
+// Another program at work in the folder between two steps of a save or of a start, where the
+// lock does not keep it (it takes none, or the disk keeps none). A name a save's hidden file
+// takes is there already: the save goes on under another suffix, the file it met untouched. A
+// file of a cut-off save made a link since is told as such and never followed; a link put under
+// a file's name once the start judged it is not renamed over; a record replaced once the start
+// listed it, by one that others may change, is not obeyed.
+TEST_F(FileGroup, AnotherProgramAtWorkBetweenTwoStepsIsMet) {
+    using namespace rt::detail;
+    reset(true, true);
+    fs::path met;
+    {
+        const meanwhile::Acting squat(1, [&] {
+            const std::string r = record();
+            met = project / (".north.var." + r.substr(r.size() - 6));
+            std::ofstream(met) << "another's";
+        });
+        EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+    }
+    EXPECT_EQ(group(), "new");
+    EXPECT_EQ(contents(met), "another's");
+    EXPECT_EQ(inProject(),
+              (std::vector<std::string>{met.filename().string(), "north.prd", "north.var"}));
+
+    // A committed save of the files given, cut off before its renames.
+    const auto cutOff = [this](const std::string& suffix, const Group& files) {
+        GroupRecord g;
+        for (const auto& [file, bytes] : files) {
+            const fs::path hiddenFile = project / ("." + file.filename().string() + "." + suffix);
+            std::ofstream(hiddenFile, std::ios::binary) << bytes;
+            struct stat was {
+            }, made{};
+            ASSERT_EQ(::lstat(file.c_str(), &was), 0);
+            ASSERT_EQ(::lstat(hiddenFile.c_str(), &made), 0);
+            g.members.push_back({file.filename().string(), "", stampOf(was), stampOf(made)});
+        }
+        const std::string begun = begunText(g);
+        std::ofstream(project / (".filegroup." + suffix)) << begun + commitText(begun, g);
+    };
+    const fs::path theirs = dir / "theirs";
+    std::ofstream(theirs) << "their file";
+    const auto linked = [&](const fs::path& file) {
+        fs::remove(file);
+        fs::create_symlink(theirs, file);
+    };
+    reset(true, true);
+    cutOff("Aaaaaa", newGroup());
+    linked(var);
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    std::vector<std::string> notice = told();
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_NE(notice[0].find("\n" + var.string() +
+                             " is a link now, which is not followed; the save's new contents are "
+                             "in " +
+                             (project / ".north.var.Aaaaaa").string() + "\n"),
+              std::string::npos)
+        << notice[0];
+
+    reset(true, true);
+    cutOff("Aaaaaa", newGroup());
+    {
+        const meanwhile::Acting link(0, [&] { linked(prd); });
+        EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::LinkNotFollowed);
+    }
+    notice = told();
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_EQ(
+        notice[0].rfind("A save cut off in " + project.string() + " could not be finished", 0), 0u)
+        << notice[0];
+    EXPECT_TRUE(fs::is_symlink(prd));
+    EXPECT_EQ(contents(theirs), "their file");
+    EXPECT_EQ(contents(project / ".north.prd.Aaaaaa"), "new prd");
+
+    // Put right in the order of their names: the second is replaced as the first is renamed.
+    reset(true, true);
+    const fs::path south = project / "south.var";
+    std::ofstream(south) << "old south";
+    cutOff("Aaaaaa", newGroup());
+    cutOff("Bbbbbb", {{south, "new south"}});
+    {
+        const meanwhile::Acting replace(0, [&] {
+            // Written beside it and renamed over it, so that it is another file (a file made
+            // after the record's removal could take its inode number).
+            const fs::path r = project / ".filegroup.Bbbbbb", copy = dir / "copy";
+            std::ofstream(copy, std::ios::binary) << contents(r);
+            ASSERT_EQ(::chmod(copy.c_str(), 0666), 0);
+            fs::rename(copy, r);
+        });
+        EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    }
+    EXPECT_EQ(group(), "new");
+    EXPECT_EQ(contents(south), "old south");
+    EXPECT_EQ(told(), std::vector<std::string>{});
 }
 
 // A notice of 3,000 lines (one record naming that many files) was a box far taller than any

@@ -4,25 +4,20 @@
 #include "clock.h"
 #include "files_detail.h"
 #include "files_testing.h"
+#include "own_writes.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
-#include <limits>
-#include <map>
-#include <mutex>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -102,22 +97,8 @@ SysError detail::errnoError() {
 }
 
 namespace {
-void setError(SysError* error, SysError e) {
-    if (error)
-        *error = e;
-}
-
-// A descriptor, closed on every way out.
-struct Descriptor {
-    int fd = -1;
-    Descriptor() = default;
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
+using detail::Descriptor;
+using detail::setError;
 
 // Why a name could not be opened: a missing folder reads differently to the user than a
 // missing file.
@@ -280,21 +261,6 @@ namespace {
 std::atomic<int> writesBeforeFailure{-1};
 std::atomic<SysError> injectedFailure{SysError::None};
 
-// The file a name finally stands for, links followed: what this program remembers of its own
-// writes is known by it, whichever name led there.
-Path followLinks(Path p) {
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(p, ec)))
-            return p;
-        Path target = fs::read_symlink(p, ec);
-        if (ec)
-            return p;
-        p = target.is_absolute() ? target : p.parent_path() / target;
-    }
-    return p;
-}
-
 int systemUnlink(int dir, const char* name) {
     return ::unlinkat(dir, name, 0);
 }
@@ -368,224 +334,6 @@ SysError writeAll(int fd, std::string_view bytes) {
     return SysError::None;
 }
 
-SysError checkTarget(const Dir& dir, const std::string& file, Target& t) {
-    // A file the user marked read-only is kept as it is, even by an owner the system would let
-    // replace it; an existing file's rights carry over to its new contents.
-    t.replacing = ::fstatat(dir.fd(), file.c_str(), &t.was, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!t.replacing && errno != ENOENT)
-        return errnoError();
-    if (t.replacing && S_ISDIR(t.was.st_mode))
-        return SysError::BadFileName;
-    if (t.replacing && (t.was.st_mode & 0222) == 0)
-        return SysError::PermissionDenied;
-    if (t.replacing) {
-        // In a folder whose sticky bit keeps users from replacing each other's files, the
-        // system refuses the rename onto another user's file: known before anything is written,
-        // so that a group never stops part way on it.
-        struct stat folder {};
-        const uid_t me = ::geteuid();
-        if (t.was.st_uid != me && me != 0 && ::fstat(dir.fd(), &folder) == 0 &&
-            (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != me)
-            return SysError::PermissionDenied;
-        t.mode = t.was.st_mode & 07777;
-    } else {
-        // A temporary file is made private to its owner; a new data file gets ordinary rights.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        t.mode = 0666 & ~mask;
-    }
-    return SysError::None;
-}
-
-SysError fillTemporary(int fd, const std::function<SysError(int fd)>& fill, const Target& t,
-                       struct stat* made, FileId* id) {
-    SysError e = injectedWriteFailure();
-    if (e == SysError::None)
-        e = fill(fd);
-    // The rights first, so that the sync makes them durable with the contents.
-    if (e == SysError::None && ::fchmod(fd, t.mode) != 0)
-        e = errnoError();
-    if (e == SysError::None && ::fsync(fd) != 0)
-        e = errnoError();
-    if (e == SysError::None && (made || id)) {
-        struct stat st {};
-        const FileId i = identify(fd, "", &st);
-        if (!i.known())
-            e = errnoError();
-        if (made)
-            *made = st;
-        if (id)
-            *id = i;
-    }
-    // The descriptor is closed whatever failed before, or each failure leaks one.
-    if (::close(fd) != 0 && e == SysError::None)
-        e = errnoError();
-    return e;
-}
-
-Dir::~Dir() {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-SysError Dir::openIn(const Dir& base, const std::string& name) {
-    if (fd_ >= 0)
-        ::close(fd_);
-    path_ = name == "/" ? Path("/") : (base.path() / name).lexically_normal();
-    fd_ = ::openat(base.fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    return fd_ >= 0                              ? SysError::None
-           : errno == ENOENT || errno == ENOTDIR ? SysError::PathNotFound
-           : errno == ELOOP                      ? SysError::BadFileName
-                                                 : errnoError();
-}
-
-bool isPlainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-}
-
-SysError reachName(const std::shared_ptr<Dir>& folder, const std::string& name, Reached& out) {
-    std::shared_ptr<Dir> at = folder;
-    std::vector<std::string> parts{name}; // the steps still to take, the next one last
-    const uid_t me = ::geteuid();
-    for (int hops = 0; !parts.empty();) {
-        const std::string part = std::move(parts.back());
-        parts.pop_back();
-        if (part.empty() || part == ".")
-            continue;
-        struct stat st {};
-        const bool there = ::fstatat(at->fd(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-        if (!there && errno != ENOENT)
-            return errnoError();
-        if (there && S_ISLNK(st.st_mode)) {
-            struct stat holder {};
-            if (::fstat(at->fd(), &holder) != 0)
-                return errnoError();
-            if (st.st_uid != me && st.st_uid != holder.st_uid)
-                return SysError::LinkNotFollowed;
-            if (++hops > 40)
-                return SysError::BadFileName; // a loop of links
-            std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1,
-                               '\0');
-            const ssize_t got = ::readlinkat(at->fd(), part.c_str(), target.data(), target.size());
-            if (got <= 0 || static_cast<std::size_t>(got) >= target.size())
-                return got < 0 ? errnoError() : SysError::BadFileName;
-            target.resize(static_cast<std::size_t>(got));
-            if (target[0] == '/') {
-                auto root = std::make_shared<Dir>();
-                if (SysError e = root->openIn(*at, "/"); e != SysError::None)
-                    return e;
-                at = std::move(root);
-            }
-            // The target's steps go first, in their order; what followed the link stays after.
-            std::vector<std::string> steps;
-            for (std::size_t from = 0; from <= target.size();) {
-                const std::size_t slash = std::min(target.find('/', from), target.size());
-                steps.push_back(target.substr(from, slash - from));
-                from = slash + 1;
-            }
-            // A link to a folder ("data/" or "..") names no file: the last step must be one.
-            if (parts.empty() &&
-                (steps.back().empty() || steps.back() == "." || steps.back() == ".."))
-                return SysError::BadFileName;
-            parts.insert(parts.end(), steps.rbegin(), steps.rend());
-            continue;
-        }
-        if (parts.empty()) {
-            out.dir = at;
-            out.file = part;
-            return SysError::None;
-        }
-        if (!there)
-            return SysError::PathNotFound;
-        auto next = std::make_shared<Dir>();
-        if (SysError e = next->openIn(*at, part); e != SysError::None)
-            return e;
-        at = std::move(next);
-    }
-    return SysError::BadFileName; // the name of a folder, not a file
-}
-
-FileId identify(int dirFd, const char* name, struct stat* st) {
-    struct statx x {};
-    const int flags = AT_SYMLINK_NOFOLLOW | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
-    if (::statx(dirFd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &x) != 0)
-        return {};
-    struct stat info {};
-    info.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
-    info.st_ino = x.stx_ino;
-    info.st_mode = x.stx_mode;
-    info.st_nlink = x.stx_nlink;
-    info.st_uid = x.stx_uid;
-    info.st_gid = x.stx_gid;
-    info.st_size = static_cast<off_t>(x.stx_size);
-    info.st_mtim = {static_cast<time_t>(x.stx_mtime.tv_sec), x.stx_mtime.tv_nsec};
-    if (st)
-        *st = info;
-    const std::uint64_t born =
-        (x.stx_mask & STATX_BTIME) != 0
-            ? static_cast<std::uint64_t>(x.stx_btime.tv_sec) * 1'000'000'000u + x.stx_btime.tv_nsec
-            : 0;
-    return {info.st_dev, info.st_ino, born};
-}
-
-SysError Dir::open(const Path& folder) {
-    if (fd_ >= 0)
-        ::close(fd_);
-    path_ = folder.empty() ? Path(".") : folder;
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return fd_ >= 0 ? SysError::None : errno == ENOENT ? SysError::PathNotFound : errnoError();
-}
-
-std::string randomSuffix() {
-    static constexpr char letters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::atomic<std::uint64_t> fallback{0};
-    unsigned char raw[6];
-    if (::getentropy(raw, sizeof raw) != 0) {
-        // Without the system's randomness: the time, the process and a count.
-        std::uint64_t x = static_cast<std::uint64_t>(
-                              std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                          (static_cast<std::uint64_t>(::getpid()) << 40) ^ ++fallback;
-        for (unsigned char& r : raw) {
-            x = x * 6364136223846793005ull + 1442695040888963407ull;
-            r = static_cast<unsigned char>(x >> 56);
-        }
-    }
-    std::string out;
-    for (const unsigned char r : raw)
-        out += letters[r % (sizeof letters - 1)];
-    return out;
-}
-
-std::string hiddenName(const std::string& name, const std::string& suffix) {
-    // "." before, "." and the suffix after.
-    if (name.size() + suffix.size() + 2 <= NAME_MAX)
-        return "." + name + "." + suffix;
-    // One suffix serves every file of a group: the checksum tells two long names apart.
-    char sum[17];
-    std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(checksum(name)));
-    return ".tavo." + std::string(sum) + "." + suffix;
-}
-
-std::optional<HiddenParts> hiddenParts(std::string_view name) {
-    constexpr std::string_view Long = "tavo.";
-    if (name.size() < SuffixLength + 3 || name[0] != '.' || name.starts_with(".filegroup.") ||
-        name[name.size() - SuffixLength - 1] != '.')
-        return std::nullopt;
-    const std::string_view suffix = name.substr(name.size() - SuffixLength);
-    if (!std::all_of(suffix.begin(), suffix.end(), [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        }))
-        return std::nullopt;
-    const std::string_view file = name.substr(1, name.size() - SuffixLength - 2);
-    const bool longName = file.size() == Long.size() + 16 && file.starts_with(Long) &&
-                          std::all_of(file.begin() + Long.size(), file.end(), [](char c) {
-                              return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-                          });
-    return HiddenParts{longName ? std::string() : std::string(file), suffix};
-}
-
 SysError renameIn(const Dir& from, const std::string& fromName, const Dir& to,
                   const std::string& toName) {
     return renameFunction.load()(from.fd(), fromName.c_str(), to.fd(), toName.c_str()) == 0
@@ -604,6 +352,10 @@ SysError syncDir(const Dir& folder) {
     return SysError::None;
 }
 
+int syncDescriptor(int fd) {
+    return syncFunction.load()(fd);
+}
+
 int lockDescriptor(int fd, int operation) {
     return lockFunction.load()(fd, operation);
 }
@@ -617,76 +369,8 @@ void groupStep() {
 
 namespace {
 using detail::errnoError;
+using detail::Tally;
 using detail::writeAll;
-
-// What this program last wrote under each name, by the absolute name links lead to.
-struct OwnWrites {
-    struct Written {
-        std::uint64_t size = 0;
-        std::uint64_t sum = 0;
-        detail::FileId id;
-        bool withUser = false; // opened in the user's editor since
-    };
-    std::mutex lock;
-    std::map<std::string, Written> files;
-};
-OwnWrites& ownWrites() {
-    static OwnWrites w;
-    return w;
-}
-
-std::string ownKey(const Path& p) {
-    std::error_code ec;
-    const Path a = fs::absolute(followLinks(p), ec);
-    return (ec ? p : a).lexically_normal().string();
-}
-
-std::optional<OwnWrites::Written> lastOwnWrite(const Path& p) {
-    OwnWrites& w = ownWrites();
-    const std::string key = ownKey(p);
-    const std::lock_guard<std::mutex> hold(w.lock);
-    const auto it = w.files.find(key);
-    return it == w.files.end() ? std::nullopt : std::optional(it->second);
-}
-
-// Counts what is written through it into a size and a checksum.
-struct Tally {
-    std::uint64_t size = 0;
-    std::uint64_t sum = detail::ChecksumStart;
-    void add(std::string_view bytes) {
-        size += bytes.size();
-        sum = detail::checksum(bytes, sum);
-    }
-};
-
-// Reads an open file to its end through a tally, handing each piece on; NotThisRun as soon as it
-// holds more than `most` bytes.
-SysError tallyFile(int fd, std::uint64_t most, Tally& tally,
-                   const std::function<SysError(std::string_view)>& take = nullptr) {
-    return detail::readPieces(fd, std::size_t{1} << 16, [&](std::string_view bytes) {
-        tally.add(bytes);
-        if (tally.size > most)
-            return SysError::NotThisRun;
-        return take ? take(bytes) : SysError::None;
-    });
-}
-
-// The one judgement of whether an open file is what this program last wrote under its name:
-// the very file it made (another program's save of the same bytes is another file), holding
-// the bytes it wrote. The whole file is read, through `take` where the caller wants its bytes.
-SysError judgeOwn(int fd, const OwnWrites::Written& own,
-                  const std::function<SysError(std::string_view)>& take = nullptr) {
-    struct stat st {};
-    const detail::FileId id = detail::identify(fd, "", &st);
-    if (!id.known())
-        return errnoError();
-    if (id != own.id || static_cast<std::uint64_t>(st.st_size) != own.size)
-        return SysError::NotThisRun;
-    Tally tally;
-    if (SysError e = tallyFile(fd, own.size, tally, take); e != SysError::None)
-        return e;
-    return tally.size == own.size && tally.sum == own.sum ? SysError::None : SysError::NotThisRun;
-}
 
 // Replaces (or creates) a file with what fill writes, through a temporary file beside it and a
 // rename, so that a failure never leaves half a file. The fill tallies what it writes, so that
@@ -735,7 +419,7 @@ SysError replaceWith(const Path& target, const std::function<SysError(int fd, Ta
 }
 
 // Copies a file over the target; with `own`, only one that holds what this program wrote.
-SysError copyWith(const Path& from, const Path& to, const std::optional<OwnWrites::Written>& own) {
+SysError copyWith(const Path& from, const Path& to, const std::optional<detail::Written>& own) {
     Descriptor in;
     SysError e = SysError::None;
     if (in.fd = openRegularFile(from, &e); in.fd < 0)
@@ -748,19 +432,12 @@ SysError copyWith(const Path& from, const Path& to, const std::optional<OwnWrite
         // Judged before the copy takes the target's name: a copy of another run's file never
         // replaces anything.
         if (own)
-            return judgeOwn(in.fd, *own, write);
+            return detail::judgeOwn(in.fd, *own, write);
         return detail::readPieces(in.fd, std::size_t{1} << 16, write);
     };
     return replaceWith(to, copy);
 }
 } // namespace
-
-void detail::rememberWrite(const Path& given, std::uint64_t size, std::uint64_t sum, FileId id) {
-    OwnWrites& w = ownWrites();
-    std::string key = ownKey(given);
-    const std::lock_guard<std::mutex> hold(w.lock);
-    w.files[std::move(key)] = {size, sum, id, false};
-}
 
 SysError replaceFile(const Path& target, std::string_view bytes) {
     return replaceWith(target, [bytes](int fd, Tally& tally) {
@@ -774,67 +451,8 @@ SysError copyFile(const Path& from, const Path& to) {
 }
 
 SysError copyOwnFile(const Path& from, const Path& to) {
-    const std::optional<OwnWrites::Written> own = lastOwnWrite(from);
+    const std::optional<detail::Written> own = detail::lastOwnWrite(from);
     return own ? copyWith(from, to, own) : SysError::NotThisRun;
-}
-
-std::optional<std::string> readOwnFile(const Path& p, std::size_t maxBytes, SysError* error) {
-    const std::optional<OwnWrites::Written> own = lastOwnWrite(p);
-    SysError e = own ? SysError::None : SysError::NotThisRun;
-    // Read no further than what this program wrote: a larger file is not its own.
-    if (own && own->size > maxBytes)
-        e = SysError::OutOfMemory;
-    Descriptor f;
-    if (e == SysError::None)
-        f.fd = openRegularFile(p, &e);
-    std::string bytes;
-    if (e == SysError::None) {
-        bytes.reserve(static_cast<std::size_t>(own->size));
-        e = judgeOwn(f.fd, *own, [&bytes](std::string_view piece) {
-            bytes += piece;
-            return SysError::None;
-        });
-    }
-    if (e != SysError::None) {
-        setError(error, e);
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-OwnWriteState ownWriteState(const Path& p) {
-    const std::optional<OwnWrites::Written> own = lastOwnWrite(p);
-    if (!own)
-        return {};
-    SysError e = SysError::None;
-    Descriptor f;
-    f.fd = openRegularFile(p, &e);
-    const bool holds = f.fd >= 0 && judgeOwn(f.fd, *own) == SysError::None;
-    return {holds ? OwnWrite::Holds : OwnWrite::Changed, own->withUser};
-}
-
-void handToUser(const Path& p) {
-    OwnWrites& w = ownWrites();
-    const std::string key = ownKey(p);
-    const std::lock_guard<std::mutex> hold(w.lock);
-    if (const auto it = w.files.find(key); it != w.files.end())
-        it->second.withUser = true;
-}
-
-void takeAsOwnWrite(const Path& p) {
-    Descriptor f;
-    SysError e = SysError::None;
-    if (f.fd = openRegularFile(p, &e); f.fd < 0)
-        return;
-    const detail::FileId id = detail::identify(f.fd, "");
-    Tally tally;
-    if (!id.known() ||
-        tallyFile(f.fd, std::numeric_limits<std::uint64_t>::max(), tally) != SysError::None)
-        return;
-    OwnWrites& w = ownWrites();
-    std::string key = ownKey(p);
-    const std::lock_guard<std::mutex> hold(w.lock);
-    w.files[std::move(key)] = {tally.size, tally.sum, id, true};
 }
 
 SysError AppendFile::create(const Path& p) {

@@ -18,7 +18,8 @@ using UnlinkFunction = int (*)(int dir, const char* name);
 UnlinkFunction setUnlink(UnlinkFunction f);
 
 using SyncFunction = int (*)(int fd);
-// Sets the sync of a folder (nullptr: the system's fsync) and returns the one it replaces.
+// Sets the sync of a folder, and of a group's record as the save commits (nullptr: the system's
+// fsync), and returns the one it replaces.
 SyncFunction setFolderSync(SyncFunction f);
 
 using LockFunction = int (*)(int fd, int operation);

@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "folder_walk.h"
+
+#include "files_detail.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace rt::detail {
+
+SysError checkTarget(const Dir& dir, const std::string& file, Target& t) {
+    // A file the user marked read-only is kept as it is, even by an owner the system would let
+    // replace it; an existing file's rights carry over to its new contents.
+    t.replacing = ::fstatat(dir.fd(), file.c_str(), &t.was, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!t.replacing && errno != ENOENT)
+        return errnoError();
+    if (t.replacing && S_ISDIR(t.was.st_mode))
+        return SysError::BadFileName;
+    if (t.replacing && (t.was.st_mode & 0222) == 0)
+        return SysError::PermissionDenied;
+    if (t.replacing) {
+        // In a folder whose sticky bit keeps users from replacing each other's files, the
+        // system refuses the rename onto another user's file: known before anything is written,
+        // so that a group never stops part way on it.
+        struct stat folder {};
+        const uid_t me = ::geteuid();
+        if (t.was.st_uid != me && me != 0 && ::fstat(dir.fd(), &folder) == 0 &&
+            (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != me)
+            return SysError::PermissionDenied;
+        t.mode = t.was.st_mode & 07777;
+    } else {
+        // A temporary file is made private to its owner; a new data file gets ordinary rights.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        t.mode = 0666 & ~mask;
+    }
+    return SysError::None;
+}
+
+SysError fillTemporary(int fd, const std::function<SysError(int fd)>& fill, const Target& t,
+                       struct stat* made, FileId* id) {
+    SysError e = injectedWriteFailure();
+    if (e == SysError::None)
+        e = fill(fd);
+    // The rights first, so that the sync makes them durable with the contents.
+    if (e == SysError::None && ::fchmod(fd, t.mode) != 0)
+        e = errnoError();
+    if (e == SysError::None && ::fsync(fd) != 0)
+        e = errnoError();
+    if (e == SysError::None && (made || id)) {
+        struct stat st {};
+        const FileId i = identify(fd, "", &st);
+        if (!i.known())
+            e = errnoError();
+        if (made)
+            *made = st;
+        if (id)
+            *id = i;
+    }
+    // The descriptor is closed whatever failed before, or each failure leaks one.
+    if (::close(fd) != 0 && e == SysError::None)
+        e = errnoError();
+    return e;
+}
+
+Dir::~Dir() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+SysError Dir::openIn(const Dir& base, const std::string& name) {
+    if (fd_ >= 0)
+        ::close(fd_);
+    path_ = name == "/" ? Path("/") : (base.path() / name).lexically_normal();
+    fd_ = ::openat(base.fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    return fd_ >= 0                              ? SysError::None
+           : errno == ENOENT || errno == ENOTDIR ? SysError::PathNotFound
+           : errno == ELOOP                      ? SysError::BadFileName
+                                                 : errnoError();
+}
+
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+SysError reachName(const std::shared_ptr<Dir>& folder, const std::string& name, Reached& out) {
+    std::shared_ptr<Dir> at = folder;
+    std::vector<std::string> parts{name}; // the steps still to take, the next one last
+    const uid_t me = ::geteuid();
+    for (int hops = 0; !parts.empty();) {
+        const std::string part = std::move(parts.back());
+        parts.pop_back();
+        if (part.empty() || part == ".")
+            continue;
+        struct stat st {};
+        const bool there = ::fstatat(at->fd(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!there && errno != ENOENT)
+            return errnoError();
+        if (there && S_ISLNK(st.st_mode)) {
+            struct stat holder {};
+            if (::fstat(at->fd(), &holder) != 0)
+                return errnoError();
+            if (st.st_uid != me && st.st_uid != holder.st_uid)
+                return SysError::LinkNotFollowed;
+            if (++hops > 40)
+                return SysError::BadFileName; // a loop of links
+            std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1,
+                               '\0');
+            const ssize_t got = ::readlinkat(at->fd(), part.c_str(), target.data(), target.size());
+            if (got <= 0 || static_cast<std::size_t>(got) >= target.size())
+                return got < 0 ? errnoError() : SysError::BadFileName;
+            target.resize(static_cast<std::size_t>(got));
+            if (target[0] == '/') {
+                auto root = std::make_shared<Dir>();
+                if (SysError e = root->openIn(*at, "/"); e != SysError::None)
+                    return e;
+                at = std::move(root);
+            }
+            // The target's steps go first, in their order; what followed the link stays after.
+            std::vector<std::string> steps;
+            for (std::size_t from = 0; from <= target.size();) {
+                const std::size_t slash = std::min(target.find('/', from), target.size());
+                steps.push_back(target.substr(from, slash - from));
+                from = slash + 1;
+            }
+            // A link to a folder ("data/" or "..") names no file: the last step must be one.
+            if (parts.empty() &&
+                (steps.back().empty() || steps.back() == "." || steps.back() == ".."))
+                return SysError::BadFileName;
+            parts.insert(parts.end(), steps.rbegin(), steps.rend());
+            continue;
+        }
+        if (parts.empty()) {
+            out.dir = at;
+            out.file = part;
+            return SysError::None;
+        }
+        if (!there)
+            return SysError::PathNotFound;
+        auto next = std::make_shared<Dir>();
+        if (SysError e = next->openIn(*at, part); e != SysError::None)
+            return e;
+        at = std::move(next);
+    }
+    return SysError::BadFileName; // the name of a folder, not a file
+}
+
+FileId identify(int dirFd, const char* name, struct stat* st) {
+    struct statx x {};
+    const int flags = AT_SYMLINK_NOFOLLOW | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
+    if (::statx(dirFd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &x) != 0)
+        return {};
+    struct stat info {};
+    info.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+    info.st_ino = x.stx_ino;
+    info.st_mode = x.stx_mode;
+    info.st_nlink = x.stx_nlink;
+    info.st_uid = x.stx_uid;
+    info.st_gid = x.stx_gid;
+    info.st_size = static_cast<off_t>(x.stx_size);
+    info.st_mtim = {static_cast<time_t>(x.stx_mtime.tv_sec), x.stx_mtime.tv_nsec};
+    if (st)
+        *st = info;
+    const std::uint64_t born =
+        (x.stx_mask & STATX_BTIME) != 0
+            ? static_cast<std::uint64_t>(x.stx_btime.tv_sec) * 1'000'000'000u + x.stx_btime.tv_nsec
+            : 0;
+    return {info.st_dev, info.st_ino, born};
+}
+
+SysError Dir::open(const Path& folder) {
+    if (fd_ >= 0)
+        ::close(fd_);
+    path_ = folder.empty() ? Path(".") : folder;
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd_ >= 0 ? SysError::None : errno == ENOENT ? SysError::PathNotFound : errnoError();
+}
+
+std::string randomSuffix() {
+    static constexpr char letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<std::uint64_t> fallback{0};
+    unsigned char raw[6];
+    if (::getentropy(raw, sizeof raw) != 0) {
+        // Without the system's randomness: the time, the process and a count.
+        std::uint64_t x = static_cast<std::uint64_t>(
+                              std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                          (static_cast<std::uint64_t>(::getpid()) << 40) ^ ++fallback;
+        for (unsigned char& r : raw) {
+            x = x * 6364136223846793005ull + 1442695040888963407ull;
+            r = static_cast<unsigned char>(x >> 56);
+        }
+    }
+    std::string out;
+    for (const unsigned char r : raw)
+        out += letters[r % (sizeof letters - 1)];
+    return out;
+}
+
+std::string hiddenName(const std::string& name, const std::string& suffix) {
+    // "." before, "." and the suffix after.
+    if (name.size() + suffix.size() + 2 <= NAME_MAX)
+        return "." + name + "." + suffix;
+    // One suffix serves every file of a group: the checksum tells two long names apart.
+    char sum[17];
+    std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(checksum(name)));
+    return ".tavo." + std::string(sum) + "." + suffix;
+}
+
+std::optional<HiddenParts> hiddenParts(std::string_view name) {
+    constexpr std::string_view Long = "tavo.";
+    if (name.size() < SuffixLength + 3 || name[0] != '.' || name.starts_with(".filegroup.") ||
+        name[name.size() - SuffixLength - 1] != '.')
+        return std::nullopt;
+    const std::string_view suffix = name.substr(name.size() - SuffixLength);
+    if (!std::all_of(suffix.begin(), suffix.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        }))
+        return std::nullopt;
+    const std::string_view file = name.substr(1, name.size() - SuffixLength - 2);
+    const bool longName = file.size() == Long.size() + 16 && file.starts_with(Long) &&
+                          std::all_of(file.begin() + Long.size(), file.end(), [](char c) {
+                              return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                          });
+    return HiddenParts{longName ? std::string() : std::string(file), suffix};
+}
+
+} // namespace rt::detail

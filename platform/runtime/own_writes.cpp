@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The memory of this program's own writes: which file it last wrote under each name, with what
+// bytes, so that it reads back or copies only what it wrote itself.
+#include "own_writes.h"
+
+#include "files.h"
+
+#include <cerrno>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace rt {
+
+namespace {
+using detail::Descriptor;
+using detail::judgeOwn;
+using detail::lastOwnWrite;
+using detail::setError;
+using detail::Tally;
+
+// The file a name finally stands for, links followed: what this program remembers of its own
+// writes is known by it, whichever name led there.
+Path followLinks(Path p) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec)))
+            return p;
+        Path target = fs::read_symlink(p, ec);
+        if (ec)
+            return p;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return p;
+}
+
+// What this program last wrote under each name, by the absolute name links lead to.
+struct OwnWrites {
+    using Written = detail::Written;
+    std::mutex lock;
+    std::map<std::string, Written> files;
+};
+OwnWrites& ownWrites() {
+    static OwnWrites w;
+    return w;
+}
+
+std::string ownKey(const Path& p) {
+    std::error_code ec;
+    const Path a = fs::absolute(followLinks(p), ec);
+    return (ec ? p : a).lexically_normal().string();
+}
+
+// Reads an open file to its end through a tally, handing each piece on; NotThisRun as soon as it
+// holds more than `most` bytes.
+SysError tallyFile(int fd, std::uint64_t most, Tally& tally,
+                   const std::function<SysError(std::string_view)>& take = nullptr) {
+    return detail::readPieces(fd, std::size_t{1} << 16, [&](std::string_view bytes) {
+        tally.add(bytes);
+        if (tally.size > most)
+            return SysError::NotThisRun;
+        return take ? take(bytes) : SysError::None;
+    });
+}
+} // namespace
+
+std::optional<detail::Written> detail::lastOwnWrite(const Path& p) {
+    OwnWrites& w = ownWrites();
+    const std::string key = ownKey(p);
+    const std::lock_guard<std::mutex> hold(w.lock);
+    const auto it = w.files.find(key);
+    return it == w.files.end() ? std::nullopt : std::optional(it->second);
+}
+
+SysError detail::judgeOwn(int fd, const Written& own,
+                          const std::function<SysError(std::string_view)>& take) {
+    struct stat st {};
+    const detail::FileId id = detail::identify(fd, "", &st);
+    if (!id.known())
+        return detail::errnoError();
+    if (id != own.id || static_cast<std::uint64_t>(st.st_size) != own.size)
+        return SysError::NotThisRun;
+    Tally tally;
+    if (SysError e = tallyFile(fd, own.size, tally, take); e != SysError::None)
+        return e;
+    return tally.size == own.size && tally.sum == own.sum ? SysError::None : SysError::NotThisRun;
+}
+
+void detail::rememberWrite(const Path& given, std::uint64_t size, std::uint64_t sum, FileId id) {
+    OwnWrites& w = ownWrites();
+    std::string key = ownKey(given);
+    const std::lock_guard<std::mutex> hold(w.lock);
+    w.files[std::move(key)] = {size, sum, id, false};
+}
+
+std::optional<std::string> readOwnFile(const Path& p, std::size_t maxBytes, SysError* error) {
+    const std::optional<detail::Written> own = lastOwnWrite(p);
+    SysError e = own ? SysError::None : SysError::NotThisRun;
+    // Read no further than what this program wrote: a larger file is not its own.
+    if (own && own->size > maxBytes)
+        e = SysError::OutOfMemory;
+    Descriptor f;
+    if (e == SysError::None)
+        f.fd = openRegularFile(p, &e);
+    std::string bytes;
+    if (e == SysError::None) {
+        bytes.reserve(static_cast<std::size_t>(own->size));
+        e = judgeOwn(f.fd, *own, [&bytes](std::string_view piece) {
+            bytes += piece;
+            return SysError::None;
+        });
+    }
+    if (e != SysError::None) {
+        setError(error, e);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+OwnWriteState ownWriteState(const Path& p) {
+    const std::optional<detail::Written> own = lastOwnWrite(p);
+    if (!own)
+        return {};
+    SysError e = SysError::None;
+    Descriptor f;
+    f.fd = openRegularFile(p, &e);
+    const bool holds = f.fd >= 0 && judgeOwn(f.fd, *own) == SysError::None;
+    return {holds ? OwnWrite::Holds : OwnWrite::Changed, own->withUser};
+}
+
+void handToUser(const Path& p) {
+    OwnWrites& w = ownWrites();
+    const std::string key = ownKey(p);
+    const std::lock_guard<std::mutex> hold(w.lock);
+    if (const auto it = w.files.find(key); it != w.files.end())
+        it->second.withUser = true;
+}
+
+void takeAsOwnWrite(const Path& p) {
+    Descriptor f;
+    SysError e = SysError::None;
+    if (f.fd = openRegularFile(p, &e); f.fd < 0)
+        return;
+    const detail::FileId id = detail::identify(f.fd, "");
+    Tally tally;
+    if (!id.known() ||
+        tallyFile(f.fd, std::numeric_limits<std::uint64_t>::max(), tally) != SysError::None)
+        return;
+    OwnWrites& w = ownWrites();
+    std::string key = ownKey(p);
+    const std::lock_guard<std::mutex> hold(w.lock);
+    w.files[std::move(key)] = {tally.size, tally.sum, id, true};
+}
+
+} // namespace rt
