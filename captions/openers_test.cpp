@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every window of every program works for the window it was opened from, and stays above it: the
-// window manager is told so (its transient parent) from the moment it has a native window. No
-// window class is left out of the walk that checks it.
+// window manager is told so (its transient parent) from the moment it has a native window. The
+// walk that checks it takes every class of the suite's one list of window classes, and no other.
 #include "every_window.h"
+#include "window_classes.h"
 
 #include <QWidget>
 #include <QWindow>
 #include <cxxabi.h>
-#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,17 +25,6 @@ std::string typeName(const QWidget* w) {
     return status == 0 && name ? name.get() : mangled;
 }
 
-// Every window class of the programs' sources, as the build lists them from the headers for the
-// exploration ("design::frmSRS").
-std::set<std::string> windowClassesInTheSources() {
-    std::set<std::string> classes;
-    std::ifstream list(TAVO_WINDOW_CLASSES);
-    for (std::string line; std::getline(list, line);)
-        if (!line.empty())
-            classes.insert(line);
-    return classes;
-}
-
 } // namespace
 
 // Each window of each program, shown: its native window's transient parent is the native window
@@ -42,13 +32,18 @@ std::set<std::string> windowClassesInTheSources() {
 // placed from their opener were above it: the survey graphics, the raster map window, the about
 // boxes and a score of others fell behind their opener at a click on it. A window class of the
 // sources that the walk leaves out fails the test: a class base of others counts as walked when
-// one of them is.
+// one of them is. A window the walk builds whose class is not in the list fails too: the list
+// missed a declaration, and no run of the exploration need ever enter that window.
 TEST(EveryWindow, StaysAboveTheWindowItWasOpenedFrom) {
+    const std::set<std::string> classes(std::begin(window_classes::all),
+                                        std::end(window_classes::all));
     std::set<std::string> walked;
-    std::string problems;
+    std::string problems, unlisted;
     for (const every_window::ProgramWalk& program : every_window::EveryProgram) {
         program.walk([&](QWidget* w) {
             const std::string name = typeName(w);
+            if (!classes.count(name))
+                unlisted += name + "\n";
             // A class that others derive from counts as walked when one of them is.
             for (const QMetaObject* m = w->metaObject(); m; m = m->superClass())
                 walked.insert(m->className());
@@ -63,9 +58,8 @@ TEST(EveryWindow, StaysAboveTheWindowItWasOpenedFrom) {
         });
     }
     EXPECT_TRUE(problems.empty()) << problems;
+    EXPECT_TRUE(unlisted.empty()) << "windows of classes the list leaves out:\n" << unlisted;
 
-    const std::set<std::string> classes = windowClassesInTheSources();
-    ASSERT_GT(classes.size(), 90u) << "no list of window classes at " TAVO_WINDOW_CLASSES;
     std::string missing;
     for (const std::string& cls : classes)
         if (!walked.count(cls))

@@ -4,8 +4,13 @@
 // control as a sighted user reads it, a combo box and a bar by their caption and the value
 // shown, each change of a value as it comes, an option with its group's question, a check box
 // with its row, and a result as it appears.
+#include "bench/synthetic_survey.h"
 #include "calculator/frmEccupmth.h"
+#include "design/frmMain.h"
+#include "design/frmSRS.h"
+#include "design/frmSigDecorr.h"
 #include "every_window.h"
+#include "forms/testing/scripted.h"
 #include "forms/testing/x11.h"
 #include "forms/window.h"
 
@@ -159,6 +164,30 @@ void norvikInputs(QWidget* window) {
         box->setText(text);
 }
 
+// VEDI with a survey imported, where the decorrelation and the design search have something to
+// find: the walk over every window runs on an empty survey.
+void vediWithASurvey(const every_window::Visit& visit) {
+    forms::testing::TestPlatform tp;
+    design::VediState st{tp.platform};
+    design::frmMain main{st};
+    st.mainWindow = &main;
+    st.header = {"farm", "AB12", "", "", false};
+    st.survey = benchdata::gridSurvey(200);
+    // Readings the scores could have come from.
+    for (std::size_t i = 0; i < st.survey.Z1.size(); ++i) {
+        st.survey.Sig1.push_back(50 + 10 * st.survey.Z1[i]);
+        st.survey.Sig2.push_back(80 + 10 * st.survey.Z2[i]);
+    }
+    main.winId();
+    {
+        design::frmSigDecorr decorrelation(st, main);
+        visit(&decorrelation);
+    }
+    st.DecorrDone = 1;
+    design::frmSRS search(st, main);
+    visit(&search);
+}
+
 const Case Cases[] = {
     {"ComboByLabelAndValue",
      every_window::everyDoreridozWindow,
@@ -239,6 +268,29 @@ const Case Cases[] = {
        "cmdCalculate",
        [](QWidget* w) { return w->findChild<QWidget*>("frameOut")->isVisible(); },
        {"ECe (dS/m):", "SP (%): 40.0", "Tw (ratio):"}}}},
+    // Results that appear while the focus stays where the user pressed, or goes on to the next
+    // step: each is heard as it comes.
+    {"DecorrelationCountsHeard",
+     vediWithASurvey,
+     "frmSigDecorr",
+     "Command1",
+     true,
+     nullptr,
+     {{x11::SpaceKey,
+       "Command2",
+       [](QWidget* w) { return w->findChild<QWidget*>("Frame2")->isVisible(); },
+       {"Number of sites above masking STD level:", "Number of site above outlier STD level:",
+        "Number of previously deleted outlier sites: 0"}}}},
+    {"FinishedSearchHeard",
+     vediWithASurvey,
+     "frmSRS",
+     "Command2",
+     true,
+     nullptr,
+     {{x11::SpaceKey,
+       "Command4",
+       [](QWidget* w) { return !w->findChild<QWidget*>("Command2")->isVisible(); },
+       {"Algorithm FINISHED:", "Final Opt-Criteria ="}}}},
 };
 
 } // namespace

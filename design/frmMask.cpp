@@ -36,10 +36,13 @@ frmMask::frmMask(VediState& state, MainView& main)
     Text2->setReadOnly(true);
     Text2->setToolTip(" to add or remove a site, use the Select / Unselect buttons... ");
     Text2->setAccessibleName("Selected Sites");
-    Command4 = place(new QPushButton("Show List of Currently Selected Sites"), "Command4", 240, 2400, 5040, 375);
+    Command4 = place(new QPushButton("Show List of Currently Selected Sites"), "Command4", 240,
+                     2400, 5040, 375);
     Command4->setToolTip(" display all currently selected sites ");
-    Check1 = place(new forms::CheckBox("Save current set of selected sites to Output file"), "Check1", 240, 2940, 5040, 300);
-    Check1->setToolTip(" check here to save the current set of selected sites to the [ugsd] output file ");
+    Check1 = place(new forms::CheckBox("Save current set of selected sites to Output file"),
+                   "Check1", 240, 2940, 5040, 300);
+    Check1->setToolTip(
+        " check here to save the current set of selected sites to the [ugsd] output file ");
     Command3 = place(new QPushButton("Done"), "Command3", 1800, 3480, 1560, 420);
     Command3->setToolTip(" return to main program menu ");
     CHelp = place(new QPushButton("H"), "CHelp", 4860, 3480, 420, 420);
@@ -78,9 +81,13 @@ int frmMask::findTypedSite(int& number) {
     return found;
 }
 
-void frmMask::Command1_Click() { selectTyped(true); }
+void frmMask::Command1_Click() {
+    selectTyped(true);
+}
 
-void frmMask::Command2_Click() { selectTyped(false); }
+void frmMask::Command2_Click() {
+    selectTyped(false);
+}
 
 // Select and Unselect differ only in the status they give and the words they report.
 void frmMask::selectTyped(bool select) {
@@ -101,7 +108,7 @@ void frmMask::selectTyped(bool select) {
                                : " Attention: This site is not currently selected!");
     }
     Text1->clear();
-    Text1->setFocus();
+    forms::focusNextStep(Text1);
 }
 
 void frmMask::Command4_Click() {
@@ -118,16 +125,19 @@ void frmMask::Command4_Click() {
     Label2->setVisible(false);
     Text2->setPlainText(QString::fromStdString(s));
     Text2->setVisible(true);
-    Text1->setFocus();
+    forms::focusNextStep(Text1);
 }
 
-void frmMask::Check1_Click() { forms::markChosen(Check1, Check1->isChecked()); }
+void frmMask::Check1_Click() {
+    forms::markChosen(Check1, Check1->isChecked());
+}
 
 void frmMask::Command3_Click() {
     if (Check1->isChecked()) {
         const SurveyData& d = st_.survey;
-        const int count = static_cast<int>(std::count(d.SiteStatus.begin(), d.SiteStatus.begin() + d.NumSites,
-                                                      static_cast<int>(StatusUserDesign)));
+        const int count =
+            static_cast<int>(std::count(d.SiteStatus.begin(), d.SiteStatus.begin() + d.NumSites,
+                                        static_cast<int>(StatusUserDesign)));
         if (count > 0) {
             if (!SaveUDSamInfo(count))
                 return;
@@ -155,8 +165,8 @@ bool frmMask::SaveUDSamInfo(int count) {
     const rt::SysError e = rt::replaceFile(path, userDesignText(in));
     if (e != rt::SysError::None) {
         st_.dialogs().beep();
-        st_.dialogs().msgBox("Error!  The user design file could not be written:\n" + path.string() +
-                                 "\n" + rt::sysErrorText(e),
+        st_.dialogs().msgBox("Error!  The user design file could not be written:\n" +
+                                 path.string() + "\n" + rt::sysErrorText(e),
                              forms::Buttons::OK, "TAVO-VEDI");
         return false;
     }
@@ -169,6 +179,8 @@ bool frmMask::SaveUDSamInfo(int count) {
     return true;
 }
 
-void frmMask::CHelp_Click() { common::ShowHelpDoc(st_, "06"); }
+void frmMask::CHelp_Click() {
+    common::ShowHelpDoc(st_, "06");
+}
 
 } // namespace design

@@ -86,7 +86,7 @@ bool frmOutFD::MakeOutF() {
         Label2->setText("The survey data file could not be written.");
         forms::showResult(Label2);
         Frame1->setVisible(true);
-        Command2->setFocus(); // back to the program, as the message says
+        forms::focusNextStep(Command2); // back to the program, as the message says
         return false;
     }
     Label2->setText(QString::fromStdString(name + " output signal data file created"));
@@ -99,7 +99,7 @@ bool frmOutFD::MakeOutF() {
         forms::showResult(l);
     forms::announce(this, Label2->text() + ", " + Label1->text());
     Frame1->setVisible(true);
-    Command1->setFocus();
+    forms::focusNextStep(Command1);
     return true;
 }
 

@@ -33,7 +33,8 @@ frmProject::frmProject(VediState& state, MainView& main)
     Dir1 = place(new forms::FolderList, "Dir1", 120, 300, 3360, 300, Frame2);
     Dir1->setVisible(false);
 
-    Frame3 = place(new QGroupBox("Create a New Project Directory"), "Frame3", 3840, 120, 4800, 1320);
+    Frame3 =
+        place(new QGroupBox("Create a New Project Directory"), "Frame3", 3840, 120, 4800, 1320);
     Command5 = place(new QPushButton("New"), "Command5", 120, 330, 900, 375, Frame3);
     Command5->setToolTip(" begin new project creation process ");
     Label3 = place(new QLabel("Project Name:"), "Label3", 1140, 360, 1320, 255, Frame3);
@@ -45,7 +46,8 @@ frmProject::frmProject(VediState& state, MainView& main)
     Command4 = place(new QPushButton("Cancel"), "Command4", 3600, 810, 1080, 375, Frame3);
     Command4->setToolTip(" cancel project creation process ");
 
-    Frame1 = place(new QGroupBox("Project / Field ID Information"), "Frame1", 3840, 1560, 4800, 3240);
+    Frame1 =
+        place(new QGroupBox("Project / Field ID Information"), "Frame1", 3840, 1560, 4800, 3240);
     Label1 = place(new QLabel("Project:"), "Label1", 120, 330, 1320, 255, Frame1);
     LblPrj = place(new QLabel, "LblPrj", 1440, 330, 3240, 255, Frame1);
     Label2 = place(new QLabel("Field ID:"), "Label2", 120, 630, 1320, 255, Frame1);
@@ -73,8 +75,8 @@ frmProject::frmProject(VediState& state, MainView& main)
     CHelp = place(new QPushButton("H"), "CHelp", 120, 3600, 420, 375);
     CHelp->setToolTip(" OnLine Help... ");
 
-    for (QWidget* wdg : {(QWidget*)Label3, (QWidget*)Text1, (QWidget*)Command3,
-                         (QWidget*)Command4, (QWidget*)Command1})
+    for (QWidget* wdg : {(QWidget*)Label3, (QWidget*)Text1, (QWidget*)Command3, (QWidget*)Command4,
+                         (QWidget*)Command1})
         wdg->setVisible(false);
 
     Text1->setKeyFilter([this](QChar c) { return Text1_KeyPress(c); },
@@ -97,7 +99,8 @@ void frmProject::formLoad() {
     copyBackColour(main_.openerWidget());
     if (!Dir1->setPath(rt::joinPath(st_.appDir, "\\data"))) {
         st_.dialogs().beep();
-        st_.dialogs().msgBox("Warning: The TAVO-VEDI program can not locate the tavo2\\data subdirectory!");
+        st_.dialogs().msgBox(
+            "Warning: The TAVO-VEDI program can not locate the tavo2\\data subdirectory!");
         return;
     }
     for (const std::string& name : rt::subFolders(Dir1->path()))
@@ -116,7 +119,7 @@ void frmProject::Command5_Click() {
     Command1->setVisible(false);
     Command1->setDefault(false);
     Command3->setDefault(true);
-    Text1->setFocus();
+    forms::focusNextStep(Text1);
 }
 
 void frmProject::hideCreation() {
@@ -126,7 +129,9 @@ void frmProject::hideCreation() {
     Command1->setDefault(true);
 }
 
-void frmProject::Command4_Click() { hideCreation(); }
+void frmProject::Command4_Click() {
+    hideCreation();
+}
 
 bool frmProject::Text1_KeyPress(QChar key) {
     return isAsciiLetterOrDigit(key) || key == '_' || key == '.';
@@ -206,7 +211,7 @@ bool frmProject::CheckAlphaCode() {
     Command1->setVisible(false);
     LblFID->setVisible(false);
     Text3->clear();
-    Text3->setFocus();
+    forms::focusNextStep(Text3);
     return true;
 }
 
@@ -221,8 +226,12 @@ void frmProject::Command1_Click() {
     close();
 }
 
-void frmProject::Command2_Click() { close(); }
+void frmProject::Command2_Click() {
+    close();
+}
 
-void frmProject::CHelp_Click() { common::ShowHelpDoc(st_, "04"); }
+void frmProject::CHelp_Click() {
+    common::ShowHelpDoc(st_, "04");
+}
 
 } // namespace design

@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 using namespace design;
-using design::testing::writeSettings;
 using design::testing::startMain;
+using design::testing::writeSettings;
 using forms::Answer;
 
 namespace {
@@ -39,7 +39,9 @@ struct Project : ::testing::Test {
         w = st.windows.find<frmProject>();
         ASSERT_NE(w, nullptr);
     }
+    // Typed where the user is: the focus is in the box, and Enter answers for its frame.
     void type(QWidget* box, const QString& keys) {
+        box->setFocus();
         for (QChar k : keys) {
             QKeyEvent e(QEvent::KeyPress, k == '\b' ? Qt::Key_Backspace : 0, Qt::NoModifier,
                         k == '\b' ? QString() : QString(k));

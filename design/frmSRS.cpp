@@ -375,7 +375,7 @@ void frmSRS::Command2_Click() {
     Command5->setVisible(true);
     // The search button just went away under the focus: the next step is keeping the design,
     // and a Space meant for it must not reach "Finished", which discards the design unasked.
-    Command4->setFocus();
+    forms::focusNextStep(Command4);
 }
 
 SearchOptions frmSRS::chosenOptions() const {

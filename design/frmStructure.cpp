@@ -71,7 +71,8 @@ frmStructure::frmStructure(VediState& state, MainView& main)
                    "by checking the appropriate boxes.  ",
                    240, 120, 7800, 780);
     Label1->setWordWrap(true);
-    Check1 = place(new forms::CheckBox("numeric site identification code"), "Check1", 480, 960, 4200, 255);
+    Check1 = place(new forms::CheckBox("numeric site identification code"), "Check1", 480, 960,
+                   4200, 255);
     Check1->setToolTip(" indicates if sample site ID column is present in input file ");
     Label2 = label("Label2", "REQUIRED:  x-coordinate", 480, 1260, 4200);
     Label3 = label("Label3", "REQUIRED:  y-coordinate", 480, 1530, 4200);
@@ -81,7 +82,8 @@ frmStructure::frmStructure(VediState& state, MainView& main)
     Label5 = label("Label5", "REQUIRED:  row number", 480, 2370, 4200);
     Label9 = label("Label9", QString(), 240, 2700, 7800);
 
-    Label6 = label("Label6", "Please enter the appropriate labels and units for your signal data column(s).",
+    Label6 = label("Label6",
+                   "Please enter the appropriate labels and units for your signal data column(s).",
                    240, 3120, 7800);
     Label7 = label("Label7", "s1 Label:", 480, 3450, 900);
     Text1 = place(new forms::TextBox, "Text1", 1440, 3420, 1500, 315);
@@ -98,7 +100,8 @@ frmStructure::frmStructure(VediState& state, MainView& main)
     Check4 = place(new forms::CheckBox("dS/m"), "Check4", 6960, 3420, 900, 315);
     Check4->setToolTip(" indicates data units are in dS/m or mS/cm ");
 
-    Label10 = label("Label10", "Perform natural log transform on input signal data?", 240, 3960, 4800);
+    Label10 =
+        label("Label10", "Perform natural log transform on input signal data?", 240, 3960, 4800);
     auto* logGroup = place(new QGroupBox, "FrameLog", 5040, 3870, 2400, 420);
     logGroup->setFlat(true);
     logGroup->setStyleSheet("QGroupBox { border: 0; }");
@@ -106,15 +109,17 @@ frmStructure::frmStructure(VediState& state, MainView& main)
     Option1->setToolTip(" apply natural log transform ");
     Option2 = place(new forms::OptionButton("No"), "Option2", 1080, 60, 900, 300, logGroup);
     Option2->setToolTip(" do not apply natural log transform ");
-    Label16 = label("Label16",
-                    "(Note: select Yes if you are performing a soil salinity survey, and you expect that" +
-                        QString(18, ' ') + "at least 10% of the field exceeds 4 dS/m.)",
-                    240, 4320, 7800, 480);
+    Label16 = label(
+        "Label16",
+        "(Note: select Yes if you are performing a soil salinity survey, and you expect that" +
+            QString(18, ' ') + "at least 10% of the field exceeds 4 dS/m.)",
+        240, 4320, 7800, 480);
     Label16->setWordWrap(true);
 
     Label11 = label("Label11", "Path \\ Filename:", 240, 4950, 1500);
     Text3 = place(new forms::TextBox, "Text3", 1740, 4920, 5100, 315);
-    Text3->setToolTip(" enter path and filename info here, or use the Browse button to browse for input file ");
+    Text3->setToolTip(
+        " enter path and filename info here, or use the Browse button to browse for input file ");
     Text3->setAccessibleName(Label11->text());
     Command3 = place(new QPushButton("Browse"), "Command3", 6960, 4890, 1080, 375);
     Command3->setToolTip(" open up the file browser window ");
@@ -172,7 +177,9 @@ void frmStructure::recolourColumnBox(forms::CheckBox* box) {
     forms::setForeColour(box, box->isChecked() ? forms::qbColor(9) : forms::qbColor(2));
 }
 
-void frmStructure::Check1_Click() { recolourColumnBox(Check1); }
+void frmStructure::Check1_Click() {
+    recolourColumnBox(Check1);
+}
 
 void frmStructure::Check2_Click() {
     Label8->setVisible(Check2->isChecked());
@@ -276,7 +283,7 @@ bool acceptSignalLabels(VediState& st, std::initializer_list<forms::TextBox*> bo
         st.dialogs().msgBox("Error!  A signal label can not hold a double quote (\").\n"
                             "Please re-enter this label...",
                             forms::Buttons::OK, "TAVO-VEDI");
-        box->setFocus();
+        forms::focusNextStep(box);
         box->selectAll();
         return false;
     }
@@ -311,8 +318,12 @@ void frmStructure::Command1_Click() {
     st_.dataChanged(kind::All, this);
 }
 
-void frmStructure::Command2_Click() { close(); }
+void frmStructure::Command2_Click() {
+    close();
+}
 
-void frmStructure::CHelp_Click() { common::ShowHelpDoc(st_, "05"); }
+void frmStructure::CHelp_Click() {
+    common::ShowHelpDoc(st_, "05");
+}
 
 } // namespace design

@@ -187,11 +187,10 @@ void Explorer::act(int step, const QPointer<QWidget>& window, const Target& targ
     case Kind::Close:
         begin(step, window, "close box");
         // As the window system asks: the window's own close request, which Qt drops for a
-        // window a modal dialog blocks.
+        // window a modal dialog blocks. A window without one is not on the screen: no close
+        // box to press.
         if (QWindow* w = window->windowHandle())
             w->close();
-        else
-            window->close();
         break;
     }
 }

@@ -48,6 +48,8 @@ std::vector<std::string> filterPatterns(const std::string& filter) {
 
 forms::Answer RandomDialogs::msgBox(const std::string& text, forms::Buttons buttons,
                                     const std::string& title) {
+    if (messageUp)
+        messageUp(text);
     for (const std::string& long_ : longAnnouncements())
         if (text.find(long_) != std::string::npos)
             announcedLong = true;

@@ -22,6 +22,8 @@ class RandomDialogs : public forms::testing::ScriptedDialogs {
     // What the user does, now and then, while a message, an input box or a file dialog is up
     // before answering it (the explorer's): nothing when it gives none.
     std::function<std::function<void()>(const std::string& dialog)> actionWhileUp;
+    // Every message's text as it comes up, for the run's counts of what it met.
+    std::function<void(const std::string& text)> messageUp;
 
     forms::Answer msgBox(const std::string& text, forms::Buttons buttons,
                          const std::string& title) override;

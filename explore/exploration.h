@@ -21,9 +21,15 @@ class QTimer;
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace explore {
+
+// The line a step's log holds where a copy of the run was killed taking it: a replay takes that
+// step as such a copy again.
+inline constexpr const char* KilledMark = "the run is killed while it saves";
 
 class Explorer {
   public:
@@ -31,7 +37,8 @@ class Explorer {
     void run();
 
   private:
-    template <class Take> void step(int n, Take take);
+    // `saveStep`: where a copy of the run is killed in the step's first save, 0 for none.
+    template <class Take> void step(int n, Take take, int saveStep);
     template <class Work> static void timed(Work work);
 
     const RunOptions& options_;
@@ -61,11 +68,33 @@ class Explorer {
     static constexpr int StepMs = 200, SliceMs = 10;
     static void settle();
     // Fires the program's timers due at the run's time `ms` (a step's slice or a wait's).
-    static void tickAt(int ms);
-    int waitMs_ = 0; // the run's time of the saves' waits
+    // Returns how many fired.
+    static int tickAt(int ms);
+    int waitMs_ = 0;       // the run's time of the saves' waits
+    int inputInWait_ = -1; // the wait (by its number) the user has given a key or a click in
+    int retriedWait_ = -1; // the wait (by its number) last tried again
     // The run's time between two tries of a save waiting for another program: the program's
     // timers run, and now and then the program's own doing takes windows from under the save.
     void betweenTries();
+    // A key or a click the user gives, in the window they work in, while a save waits.
+    // Whether it was given: only in a window on top.
+    bool inputDuringWait();
+
+    // A run killed while it saves (killed_save.cpp): at a step drawn for it, the step's first
+    // save is cut off at a step of it (`saveStep`, 0 for none) by a kill of a copy of the run,
+    // and the program then starts again in the folder the copy left.
+    int killsAt(int step) const;
+    static void armKill(int saveStep);
+    // Whether the copy was killed in its save.
+    static bool disarmKill();
+    void startAfterKill(int saveStep);
+    struct KillsMet {
+        int killed = 0;     // copies killed mid-save
+        int leftBehind = 0; // of them, those whose save left its record for the next start
+        int putRight = 0;   // records that the next start put right
+        int told = 0;       // messages the next start told
+    } kills_;
+    bool startingAfterKill_ = false;
 
     void begin(int step, QWidget* window, const std::string& what);
     void taking(const std::string& window, int ordinal, const std::string& target);

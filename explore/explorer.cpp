@@ -7,14 +7,19 @@
 #include "common/heap_settings.h"
 #include "coverage.h"
 #include "forms/dialogs_detail.h"
+#include "forms/screen_reader.h"
+#include "forms/testing/windowmouse.h"
 #include "forms/window.h"
 #include "record.h"
+#include "runtime/syserror.h"
 #include "testing/tempdir.h"
 #include "windows.h"
 
+#include <QApplication>
 #include <QHashSeed>
 #include <QTimer>
 #include <QTimerEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <clocale>
@@ -35,6 +40,13 @@ Explorer::Explorer(const RunOptions& o, const rt::Path& folder)
     dialogs_.actionWhileUp = [this](const std::string& dialog) {
         return actionWhileDialogUp(dialog);
     };
+    dialogs_.messageUp = [this](const std::string& text) {
+        if (startingAfterKill_)
+            ++kills_.told;
+        static const std::string busyHere = rt::sysErrorText(rt::SysError::FolderBusyHere);
+        if (other_.waiting() && text.find(busyHere) != std::string::npos)
+            ++other_.met.secondRefused;
+    };
 }
 
 void Explorer::run() {
@@ -44,25 +56,50 @@ void Explorer::run() {
     if (options_.replay) {
         session_.rng.replaying = true;
         for (const LoggedStep& logged : options_.replay->steps)
-            step(logged.number, [&] { takeLogged(logged); });
+            step(
+                logged.number, [&] { takeLogged(logged); },
+                logged.text.find(KilledMark) != std::string::npos ? killsAt(logged.number) : 0);
     } else {
         for (int n = 1; n <= options_.steps; ++n)
-            step(n, [&] { takeStep(n); });
+            step(
+                n, [&] { takeStep(n); }, killsAt(n));
     }
     stop();
     servedInRunTime = nullptr;
+    const OtherProgram::Met& m = other_.met;
+    const KillsMet& k = kills_;
+    const std::string met =
+        "saves held up by another program: " + std::to_string(m.waits) +
+        ", waiting past their first try: " + std::to_string(m.retried) +
+        ", failed once their wait was over: " + std::to_string(m.gaveUp) +
+        "; keys and clicks during a wait: " + std::to_string(m.input) +
+        ", refused and told: " + std::to_string(m.refused) +
+        "; the program's timers fired during a wait: " + std::to_string(m.timers) +
+        ", its second saves there refused and told: " + std::to_string(m.secondRefused) +
+        "; runs killed while they save: " + std::to_string(k.killed) +
+        ", leaving the save's record: " + std::to_string(k.leftBehind) +
+        ", records the next start put right: " + std::to_string(k.putRight) +
+        ", messages it told: " + std::to_string(k.told) + "\n";
+    Record& r = record();
+    std::lock_guard lock(r.m);
+    if (r.log)
+        std::fputs(met.c_str(), r.log);
+    std::fprintf(stderr, "%s: %s", r.run.c_str(), met.c_str());
 }
 
 // A step, watched by the watchdog from its start to its end.
-template <class Take> void Explorer::step(int n, Take take) {
+template <class Take> void Explorer::step(int n, Take take, int saveStep) {
     {
         std::lock_guard lock(record().m);
         record().step = n;
     }
     step_ = n;
     timed([&] {
+        armKill(saveStep);
         take();
         settle();
+        if (disarmKill())
+            startAfterKill(saveStep);
         other_.afterStep(n);
         if (ended_ || openWindows().empty()) {
             session_.note("the program has ended; it is started again");
@@ -187,7 +224,8 @@ void Explorer::settle() {
     pump();
 }
 
-void Explorer::tickAt(int ms) {
+int Explorer::tickAt(int ms) {
+    int fired = 0;
     for (const auto& t : programTimers()) {
         // An earlier tick may have deleted or stopped it.
         if (!t || !t->isActive())
@@ -200,16 +238,56 @@ void Explorer::tickAt(int ms) {
         virtualTick = &tick;
         QCoreApplication::sendEvent(t, &tick);
         virtualTick = nullptr;
+        ++fired;
     }
+    return fired;
 }
 
 void Explorer::betweenTries() {
+    if (retriedWait_ != other_.met.waits) {
+        retriedWait_ = other_.met.waits;
+        ++other_.met.retried;
+    }
     for (int slice = 0; slice < 2; ++slice) {
         waitMs_ = (waitMs_ + SliceMs) % (StepMs * 100);
-        tickAt(waitMs_);
+        other_.met.timers += tickAt(waitMs_);
     }
+    // A user who sees nothing happen presses a key or clicks, mostly at once, now and then
+    // later in the wait; once is enough to meet its refusal. The opening's saves wait too (a
+    // start after the program ended), and the user there is as impatient.
+    if (underDialog_.empty() && inputInWait_ != other_.met.waits && session_.rng.rarely(75) &&
+        inputDuringWait())
+        inputInWait_ = other_.met.waits;
     if (const auto action = actionWhileDialogUp("save's wait"))
         action();
+}
+
+bool Explorer::inputDuringWait() {
+    // The window they work in, else the one on top they turn to.
+    QPointer<QWidget> window = QApplication::activeWindow();
+    if (!window || !onTop(window)) {
+        window = nullptr;
+        for (const auto& w : openWindows())
+            if (onTop(w))
+                window = w;
+    }
+    if (!window)
+        return false;
+    const bool key = session_.rng.chance(50);
+    underDialog_ = "save's wait";
+    begin(step_, window, key ? "a key typed" : "a click in the middle of the window");
+    underDialog_.clear();
+    ++other_.met.input;
+    if (key)
+        forms::testing::windowKey(window, Qt::Key_A, {}, "a");
+    else
+        forms::testing::WindowMouse(window).click(
+            Qt::LeftButton, QPointF(window->width() / 2.0, window->height() / 2.0));
+    if (window && forms::lastAnnouncement(window).startsWith("Not taken")) {
+        ++other_.met.refused;
+        session_.note("refused and told");
+    }
+    return true;
 }
 
 void Explorer::begin(int step, QWidget* window, const std::string& what) {
@@ -258,7 +336,11 @@ void Explorer::finishStep() {
 
 void Explorer::takeStep(int step) {
     Rng& rng = session_.rng;
-    const auto windows = openWindows();
+    // Only a window no other lies over takes the user's press.
+    std::vector<QPointer<QWidget>> windows;
+    for (const auto& w : openWindows())
+        if (onTop(w))
+            windows.push_back(w);
     if (windows.empty())
         return;
     QPointer<QWidget> window = rng.pick(windows);

@@ -72,14 +72,16 @@ void OtherProgram::afterStep(int step) {
     fd_ = fd;
     until_ = step + 1 + static_cast<int>((draw >> 16) % 10);
     tries_ = 0;
-    // One save in four outlasts any wait: the program's saves fail at once, as they fail once
-    // the wait is over. Otherwise it is done after some tries of a waiting save, or at its step.
+    // One save in four outlasts any wait: the program's saves wait for it, and fail once their
+    // wait (so many tries of the run's time) is over. Otherwise it is done after some tries of a
+    // waiting save, or at its step.
     const bool outlasting = (draw >> 24) % 4 == 0;
     releaseAt_ = outlasting ? 0 : 1 + static_cast<int>((draw >> 32) % 20);
-    rt::testing::setLockWait(outlasting ? 0 : NoClockWait);
+    giveUpEvery_ = outlasting ? 2 + static_cast<int>((draw >> 40) % 20) : 0;
+    rt::testing::setLockWait(NoClockWait);
     note_("another program saves in " + folder.filename().string() + " until step " +
           std::to_string(until_) +
-          (outlasting ? ", outlasting any wait"
+          (outlasting ? ", outlasting any wait (" + std::to_string(giveUpEvery_) + " tries)"
                       : ", done after " + std::to_string(releaseAt_) + " tries of a wait"));
 }
 
@@ -106,9 +108,24 @@ int OtherProgram::lockInRun(int fd, int operation) {
             return r;
         OtherProgram& o = *current;
         ++o.tries_;
-        if (o.releaseAt_ == 0 || o.tries_ < o.releaseAt_) {
-            // The save waits for it (one that outlasts the wait fails at once: no wait).
-            o.waiting_ = o.releaseAt_ != 0;
+        if (!o.waiting_)
+            ++o.met.waits;
+        if (o.releaseAt_ == 0) {
+            // Each wait of the program's saves lasts so many tries, then is over: its save
+            // fails. The next save waits anew.
+            const bool over = o.tries_ % o.giveUpEvery_ == 0;
+            rt::testing::setLockWait(over ? 0 : NoClockWait);
+            o.waiting_ = !over;
+            if (over) {
+                ++o.met.gaveUp;
+                o.note_("the program's save gives up its wait (" + std::to_string(o.tries_) +
+                        " tries held up)");
+            }
+            errno = EWOULDBLOCK;
+            return -1;
+        }
+        if (o.tries_ < o.releaseAt_) {
+            o.waiting_ = true;
             errno = EWOULDBLOCK;
             return -1;
         }

@@ -31,6 +31,21 @@ class OtherProgram {
     // Whether the timer event that fired by the clock is the retry of a save waiting for this
     // program's lock: it fires, and the run's time between two tries passes first.
     bool waitRetry(QObject* receiver, QEvent* e);
+    // How often a run met each way a wait for it goes, for the run's last line.
+    struct Met {
+        int waits = 0;   // saves of the program held up, waiting
+        int retried = 0; // of them, those that tried again after the run's time between tries
+        int gaveUp = 0;  // of them, saves that failed once their wait was over
+        int input = 0;   // keys and clicks the user gave during a wait
+        int refused = 0; // of them, refused and told
+        // The program's own doing during a wait, the user's input being refused: its timers
+        // that fired, and its second saves in a folder it waits for, refused and told.
+        int timers = 0;
+        int secondRefused = 0;
+    };
+    Met met;
+    // Whether a save of the program is waiting for it now.
+    bool waiting() const { return waiting_; }
 
   private:
     std::uint64_t seed_;
@@ -38,9 +53,10 @@ class OtherProgram {
     std::function<void(const std::string&)> note_;
     std::function<void()> whileWaiting_;
     int fd_ = -1;
-    int until_ = 0;     // the step after which its save is done
-    int tries_ = 0;     // tries of the program's saves it held up
-    int releaseAt_ = 0; // the try at which it finishes, a short save; 0 for one outlasting a wait
+    int until_ = 0;       // the step after which its save is done
+    int tries_ = 0;       // tries of the program's saves it held up
+    int releaseAt_ = 0;   // the try at which it finishes, a short save; 0 for one outlasting a wait
+    int giveUpEvery_ = 0; // outlasting: every so many tries a waiting save's wait is over
     bool waiting_ = false;
     long long usualWait_ = 0;
     void release(const std::string& why);

@@ -7,6 +7,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QTimerEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
@@ -90,6 +91,17 @@ std::vector<QPointer<QWidget>> openWindows() {
         out.emplace_back(w);
     }
     return out;
+}
+
+bool onTop(const QWidget* window) {
+    if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != window)
+        return false;
+    const QWindow* handle = window->windowHandle();
+    for (const auto& w : openWindows())
+        if (w != window && handle && w->windowHandle() &&
+            w->windowHandle()->transientParent() == handle)
+            return false;
+    return true;
 }
 
 } // namespace explore

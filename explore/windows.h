@@ -35,5 +35,8 @@ std::string className(const QObject* o);
 std::vector<QWidget*> topLevelsInOrder();
 // The windows a user sees and can take, in that order.
 std::vector<QPointer<QWidget>> openWindows();
+// Whether no window of the program lies over it, neither a box it waits on nor a window of its
+// own placed over it: only there does a user's press reach it.
+bool onTop(const QWidget* window);
 
 } // namespace explore

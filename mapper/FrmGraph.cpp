@@ -238,7 +238,7 @@ void FrmGraph::Command1_Click() {
     ClipMask.clear();
     Command3->setEnabled(true);
     Grid.reset(DataCols);
-    Command3->setFocus();
+    forms::focusNextStep(Command3);
 }
 
 bool FrmGraph::frameSites() {
@@ -358,8 +358,7 @@ bool FrmGraph::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::string FrmGraph::projectFolder() const {
-    return rt::joinPath(rt::joinPath(st_.appDir, "data"), st_.imported.project)
-        .string();
+    return rt::joinPath(rt::joinPath(st_.appDir, "data"), st_.imported.project).string();
 }
 
 void FrmGraph::Command6_Click() {
@@ -458,7 +457,7 @@ void FrmGraph::Command8_Click() {
     KernelY = HScroll2->value();
     Kernel = raster::DefineKernal(KernelX, KernelY);
     // The button just used has gone: the focus goes on to the next step, not round to the first.
-    Command4->setFocus();
+    forms::focusNextStep(Command4);
 }
 
 void FrmGraph::Command4_Click() {
@@ -496,7 +495,7 @@ void FrmGraph::Command4_Click() {
     Frame1->setVisible(true);
     // The next step is to accept the grid or not: the button just used has gone grey, and the
     // focus it leaves must not fall on "Initialize Raster Window".
-    Option1->setFocus();
+    forms::focusNextStep(Option1);
 }
 
 void FrmGraph::Option1_Click() {
@@ -531,7 +530,7 @@ void FrmGraph::Command9_Click() {
         d.beep();
         d.msgBox("Please re-initialize the grid and begin again.", forms::Buttons::OK, Title);
         Frame1->setVisible(false);
-        Command1->setFocus();
+        forms::focusNextStep(Command1);
     } else {
         d.beep();
         d.msgBox(" Attention: you need to indicate if the coverage area of grid interpolations\n"

@@ -166,7 +166,7 @@ void frm2dLine::Combo1_Click(int index) {
         Text1[u]->setVisible(true);
         RowButton[u][0]->setVisible(true);
         RowButton[u][1]->setVisible(true);
-        Text1[u]->setFocus();
+        forms::focusNextStep(Text1[u]);
         if (ComboChoice[u] == "None")
             ++n;
     } else {

@@ -217,7 +217,7 @@ void frm2dMain::mnuExit_Click() {
 QString frm2dMain::takeEntry() {
     const QString s = Text1->text();
     Text1->clear();
-    Text1->setFocus();
+    forms::focusNextStep(Text1);
     return s;
 }
 

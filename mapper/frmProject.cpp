@@ -160,7 +160,7 @@ void frmProject::importFailed(forms::WaitCursor& busy, const std::vector<std::st
     st_.dialogs().beep();
     for (const std::string& m : messages)
         st_.dialogs().msgBox(m, forms::Buttons::OK, Title);
-    Text1->setFocus();
+    forms::focusNextStep(Text1);
 }
 
 void frmProject::Command1_Click() {
@@ -171,7 +171,7 @@ void frmProject::Command1_Click() {
     if (!extensionFits(kind, ImportPath)) {
         st_.dialogs().msgBox("Invalid file extension for the selected file type",
                              forms::Buttons::OK, Title);
-        Text1->setFocus();
+        forms::focusNextStep(Text1);
         return;
     }
 
@@ -194,7 +194,7 @@ void frmProject::Command1_Click() {
     if (!r.ok && r.siteLimit) {
         // The reader's "Overflow" would not tell the user that the file itself is sound.
         importFailed(busy, {"This prediction file holds more than 32,767 sites or a site ID above "
-                      "32,767, the most TAVO-Lorvane can map."});
+                            "32,767, the most TAVO-Lorvane can map."});
         return;
     }
     if (!r.ok) {

@@ -245,6 +245,29 @@ TEST_F(Program, ReimportClosesTheRasterWindow) {
 }
 
 // Enter in the path box imports, as the window's default button, and Esc cancels.
+// A path refused at OK is put right from the keyboard: the focus goes back to it as a keyboard
+// user's focus, drawn, with the refused text chosen so that typing replaces it. It came back
+// undrawn with the caret at the end, and what was typed went onto the refused name.
+TEST_F(Program, ARefusedPathIsChosenForTypingOver) {
+    const QString path = QString::fromStdString(projectFile("x.SVY", logGrid));
+    main->mnuProject_Click();
+    mapper::frmProject* w = st.windows.find<mapper::frmProject>();
+    ASSERT_NE(w, nullptr);
+    w->List1->setCurrentRow(0);
+    w->List1_Click();
+    w->Option1->select();
+    w->Text1->setText(path);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    ASSERT_EQ(messageTexts(),
+              std::vector<std::string>{"Invalid file extension for the selected file type"});
+    EXPECT_EQ(QApplication::focusWidget(), w->Text1);
+    EXPECT_TRUE(w->testAttribute(Qt::WA_KeyboardFocusChange));
+    QTest::keyClicks(w->Text1, "b.svy");
+    EXPECT_EQ(w->Text1->text(), "b.svy");
+}
+
 TEST_F(Program, EnterImportsAndEscCancels) {
     const std::string path = projectFile("a.svy", logGrid);
     main->mnuProject_Click();

@@ -1,24 +1,39 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Runs a command on a desktop of its own, as a user's session has one: a virtual X server, the
-# openbox window manager, a private D-Bus session bus and the accessibility (AT-SPI) bus on it.
+# Runs a command on a desktop of its own, as a user's session has one: a virtual X server, a
+# window manager (openbox unless another is asked for), a private D-Bus session bus and the
+# accessibility (AT-SPI) bus on it.
 # Qt programs the command starts take that display (QT_QPA_PLATFORM=xcb) with their
 # accessibility on, and find the accessibility bus through that session bus, never through one
 # the caller names. Everything started here ends with the command, and also when this script is
 # killed: within seconds of a signal to its process group (as timeout or a cancelled CI job
 # sends), its folder gone. A server that does not start is named within seconds of its end. The
 # command's exit status is the script's.
-# Usage: scripts/x11-session.sh [--screen WIDTHxHEIGHT] command [args...]   (1280x800 unless
-#        given)
+# Usage: scripts/x11-session.sh [--screen WIDTHxHEIGHT] [--wm openbox|xfwm4|metacity]
+#        command [args...]   (1280x800 and openbox unless given). xfwm4 and metacity run with
+#        their compositors on, as their desktops start them; they are for trying the programs
+#        under a compositing window manager and are not among the packages the tests install.
 set -euo pipefail
 
 screen=1280x800
-if [ "${1:-}" = --screen ]; then
-  screen=$2
+wm=openbox
+while [ $# -gt 1 ]; do
+  case $1 in
+    --screen) screen=$2 ;;
+    --wm) wm=$2 ;;
+    *) break ;;
+  esac
   shift 2
-fi
-[ $# -gt 0 ] || { echo "usage: $0 [--screen WxH] command [args...]" >&2; exit 2; }
-for tool in Xvfb dbus-daemon openbox dbus-send setsid; do
+done
+usage="usage: $0 [--screen WxH] [--wm openbox|xfwm4|metacity] command [args...]"
+[ $# -gt 0 ] || { echo "$usage" >&2; exit 2; }
+case $wm in
+  openbox) tools=(openbox) ;;
+  # Each says it is up only by the check window it hangs on the root window.
+  xfwm4 | metacity) tools=("$wm" xprop) ;;
+  *) echo "$usage" >&2; exit 2 ;;
+esac
+for tool in Xvfb dbus-daemon dbus-send setsid "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
 done
 unset AT_SPI_BUS_ADDRESS
@@ -115,10 +130,36 @@ started "-$!"
 ready dbus-daemon $! "$dir/bus" bus
 export DBUS_SESSION_BUS_ADDRESS=$bus
 
-openbox --config-file /etc/xdg/openbox/rc.xml --startup "sh -c 'echo up >$dir/wm'" \
-  {alive}>&- >>"$dir/session.log" 2>&1 &
-started $!
-ready openbox $! "$dir/wm" _
+case $wm in
+  openbox)
+    openbox --config-file /etc/xdg/openbox/rc.xml --startup "sh -c 'echo up >$dir/wm'" \
+      {alive}>&- >>"$dir/session.log" 2>&1 &
+    started $!
+    ready openbox $! "$dir/wm" _
+    ;;
+  *)
+    if [ "$wm" = xfwm4 ]; then
+      xfwm4 --compositor=on --sm-client-disable {alive}>&- >>"$dir/session.log" 2>&1 &
+    else
+      metacity --composite --sm-disable {alive}>&- >>"$dir/session.log" 2>&1 &
+    fi
+    started $!
+    # Up once the check window it names on the root window names it back (EWMH), for at most a
+    # minute while it runs.
+    up=
+    for ((tries = 0; tries < 600; tries++)); do
+      check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*') || true
+      if [ -n "$check" ] &&
+        xprop -id "$check" -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check"; then
+        up=1
+        break
+      fi
+      kill -0 $! 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$up" ] || { echo "$wm did not start" >&2; exit 1; }
+    ;;
+esac
 
 # The session bus starts the accessibility bus on this first call and answers once it is up;
 # programs connect to it only when it is there when they start.

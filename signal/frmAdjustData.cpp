@@ -223,7 +223,7 @@ void frmAdjustData::choose(forms::OptionButton* chosen) {
     txtScale2->setVisible(scale && st_.store.HasEM2);
     txtScale1->setText(scale ? "1.000" : "");
     txtScale2->setText(scale ? "1.000" : "");
-    (scale ? txtScale1 : chosen == optAddEM1 ? txtAdjEC1 : txtAdjEC2)->setFocus();
+    forms::focusNextStep((scale ? txtScale1 : chosen == optAddEM1 ? txtAdjEC1 : txtAdjEC2));
 }
 
 void frmAdjustData::optAddEM1_Click() {

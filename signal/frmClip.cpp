@@ -191,6 +191,7 @@ void frmClip::formLoad() {
         comboRow->setCurrentIndex(-1);
     }
     cmdDelete->setVisible(false);
+    // The window opens on its map, which takes its own keys: no step was taken.
     picMapZoom->setFocus();
 }
 
@@ -232,7 +233,7 @@ void frmClip::fullMap(bool equalScale) {
     mnuZ->menuAction()->setEnabled(true);
     // The controls come with the first map: the next step is theirs.
     if (!frameClipC->isVisibleTo(this) && cmdClipOn->isEnabled())
-        cmdClipOn->setFocus();
+        forms::focusNextStep(cmdClipOn);
     frameClipC->setVisible(true);
     frameLoc->setVisible(true);
     frameHLR->setVisible(true);

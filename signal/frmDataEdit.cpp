@@ -131,7 +131,7 @@ void frmDataEdit::choose(forms::OptionButton* chosen, std::initializer_list<QWid
         w->setVisible(false);
     for (QWidget* w : shown)
         w->setVisible(true);
-    first->setFocus();
+    forms::focusNextStep(first);
     for (forms::OptionButton* o : {Option1, Option2, Option3, Option4, Option5})
         forms::markChosen(o, o == chosen);
 }

@@ -144,6 +144,7 @@ void frmIniDisplay::formLoad() {
     ShowFocus();
 }
 
+// Where the window opens: no step was taken, so no keyboard focus is shown for one.
 void frmIniDisplay::ShowFocus() {
     Text2[0]->setFocus();
 }
@@ -155,7 +156,7 @@ void frmIniDisplay::Check1_Click() {
         b->setVisible(on);
     forms::markChosen(Check1, on);
     if (on)
-        Text1[0]->setFocus();
+        forms::focusNextStep(Text1[0]);
 }
 
 void frmIniDisplay::Check2_Click() {
@@ -165,7 +166,7 @@ void frmIniDisplay::Check2_Click() {
         b->setVisible(on);
     forms::markChosen(Check2, on);
     if (on)
-        Text5[0]->setFocus();
+        forms::focusNextStep(Text5[0]);
 }
 
 void frmIniDisplay::refuseTyping(forms::TextBox* box) {
@@ -173,7 +174,7 @@ void frmIniDisplay::refuseTyping(forms::TextBox* box) {
         return;
     st_.dialogs().beep();
     box->clear();
-    box->setFocus();
+    box->setFocus(); // the typing goes on in the same box: no step to show
 }
 
 void frmIniDisplay::Text1_Change(int index) {
@@ -214,7 +215,7 @@ void frmIniDisplay::Command1_Click() {
     };
     auto refuse = [this](forms::TextBox* box, const std::string& text) {
         st_.dialogs().msgBox(text);
-        box->setFocus();
+        forms::focusNextStep(box);
     };
     FieldPosition read[5];
     for (int f = 0; f < 5; ++f) {

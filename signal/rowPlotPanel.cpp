@@ -242,7 +242,7 @@ void RowPlotPanel::Option1_Click() {
 void RowPlotPanel::Option2_Click() {
     Command3->setEnabled(true);
     Command5->setEnabled(false);
-    Text1->setFocus();
+    forms::focusNextStep(Text1);
 }
 
 void RowPlotPanel::Command6_Click() {

@@ -110,7 +110,7 @@ void frmCreateColumn::formLoad() {
 void frmCreateColumn::Option1_Click() {
     forms::markChosen(Option1, true);
     forms::markChosen(Option2, false);
-    Text1[0]->setFocus();
+    forms::focusNextStep(Text1[0]);
     Label4->setVisible(true);
     for (std::size_t i = 0; i < 10 && static_cast<int>(i) < st_.data.ColCount; ++i)
         Text2[i]->setVisible(true);
@@ -119,7 +119,7 @@ void frmCreateColumn::Option1_Click() {
 void frmCreateColumn::Option2_Click() {
     forms::markChosen(Option1, false);
     forms::markChosen(Option2, true);
-    Text1[0]->setFocus();
+    forms::focusNextStep(Text1[0]);
     Label4->setVisible(false);
     for (std::size_t i = 0; i < 10 && static_cast<int>(i) < st_.data.ColCount; ++i)
         Text2[i]->setVisible(false);
@@ -137,7 +137,7 @@ bool frmCreateColumn::readWeight(forms::TextBox* box, double& value) {
     if (!v) {
         refuse("Error! 1 or more entered weight value are not numeric.");
         box->clear();
-        box->setFocus();
+        forms::focusNextStep(box);
         return false;
     }
     value = *v;
@@ -178,7 +178,7 @@ void frmCreateColumn::Command1_Click() {
                    "weights.");
             for (std::size_t j = 0; j < n; ++j)
                 Text2[j]->clear();
-            Text2[0]->setFocus();
+            forms::focusNextStep(Text2[0]);
             return;
         }
         values = std::move(*v);

@@ -3,6 +3,7 @@
 #include "testing/tempdir.h"
 
 #include "forms/controls.h"
+#include "forms/testing/tabwalk.h"
 #include "mapper/columns/testtable.h"
 #include "runtime/files.h"
 
@@ -112,6 +113,26 @@ TEST_F(Output, FailuresKeepTheWindowAndLeaveNoPartialFile) {
     w->Command2_Click();
     EXPECT_EQ(tp.dialogs.last().text, "Output ASCII file  could not be created.");
     EXPECT_EQ(st.windows.find<frmOutput>(), w);
+}
+
+// Tab reads each list of columns down before the next, as a user reads them: the fixed columns
+// (rows 22 pixels apart) and the data columns (26 apart, in two lists) stood close enough line by
+// line to be read across, so that Tab went from list to list and back.
+TEST_F(Output, TabReadsEachListOfColumnsDown) {
+    std::vector<std::string> labels;
+    for (int depth : {15, 45, 75, 105})
+        labels.push_back("ECe(" + std::to_string(depth) + ")");
+    for (int i = 0; i < 7; ++i)
+        labels.push_back("EM" + std::to_string(i));
+    table({std::vector<double>(13, 1.0)}, labels);
+    frmOutput* w = open();
+    ASSERT_NE(w, nullptr);
+    std::vector<std::string> stops = {"chkOCp_0", "chkOCp_1", "chkOCp_2", "chkOCp_3"};
+    for (int i = 0; i < 11; ++i)
+        stops.push_back("chkOCd_" + std::to_string(i));
+    // The decimals are one stop, at the chosen option; "Save File" shows once a name is given.
+    stops.insert(stops.end(), {"Option2", "Command1", "Command3", "CHelp"});
+    EXPECT_EQ(forms::testing::tabWalk(w), stops);
 }
 
 // Records the texts a label shows when it is painted.

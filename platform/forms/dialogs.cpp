@@ -3,6 +3,7 @@
 #include "lifetime.h"
 #include "screen_area.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -16,7 +17,9 @@
 
 namespace forms {
 
-static QString q(const std::string& s) { return QString::fromStdString(s); }
+static QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QString toQtFilter(const std::string& filter) {
     QStringList parts = q(filter).split('|');
@@ -171,7 +174,9 @@ std::string QtDialogs::inputBox(const std::string& prompt, const std::string& ti
     return ok ? t.toStdString() : std::string();
 }
 
-void QtDialogs::beep() { QApplication::beep(); }
+void QtDialogs::beep() {
+    QApplication::beep();
+}
 
 bool isProgramFile(const rt::Path& path) {
     const QFileInfo f(QString::fromStdString(path.string()));
@@ -182,10 +187,10 @@ namespace {
 
 // Folders, and the files the user may run.
 class ProgramsOnly : public QSortFilterProxyModel {
-public:
+  public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
-protected:
+  protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
         auto* files = static_cast<QFileSystemModel*>(sourceModel());
         const QModelIndex at = files->index(row, 0, parent);
@@ -228,11 +233,39 @@ OwnedDialog<QFileDialog> makeFileDialog(const FileDialogOptions& opts, bool save
     return made;
 }
 
+// The user is back in the window a file dialog was asked from once it closes. The window manager
+// gives that window the focus again, yet the toolkit, told the window was left when the dialog
+// came up, may never hear that it is back while the X server already has it focused: it then
+// counts no window active, tells a screen reader nothing and keeps every move of the focus from
+// it, Tab included. So the toolkit is told the window is active and the screen reader which
+// window and control the user is in.
+static void backInWindow(QWidget* window) {
+    if (!window || !window->isVisible() || window->isMinimized())
+        return;
+    // A dialog asked from another dialog leaves the user in that one.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window)
+        return;
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        QAccessible::State active;
+        active.active = true;
+        QAccessibleStateChangeEvent activated(window, active);
+        QAccessible::updateAccessibility(&activated);
+    }
+    QWidget* focused = window->focusWidget();
+    QAccessibleEvent e(focused ? focused : window, QAccessible::Focus);
+    QAccessible::updateAccessibility(&e);
+}
+
 static std::optional<rt::Path> runFileDialog(const FileDialogOptions& opts, bool save) {
     const DialogRun running;
     const OwnedDialog<QFileDialog> dlg = makeFileDialog(opts, save);
+    const QPointer<QWidget> askedFrom = dlg->parentWidget();
+    const int answer = dlg->exec();
+    backInWindow(askedFrom);
     // A dialog gone with its window was cancelled.
-    if (dlg->exec() != QDialog::Accepted || !dlg || dlg->selectedFiles().isEmpty())
+    if (answer != QDialog::Accepted || !dlg || dlg->selectedFiles().isEmpty())
         return std::nullopt;
     const rt::Path chosen(dlg->selectedFiles().first().toStdString());
     // Not every platform's own dialog applies the default suffix.

@@ -4,41 +4,189 @@
 #include "controls.h"
 #include "dialogs.h"
 #include "dialogs_detail.h"
+#include "screen_reader.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 #include <chrono>
-#include <memory>
 #include <thread>
 
 namespace forms {
 
+namespace {
+
+constexpr int TryMs = 20;
+// Another program's save of a few files lets go within a few tries: only a wait a user would
+// notice (a fifth of a second and on) is shown and told.
+constexpr int QuietTries = 10;
+
+// The window the user works in, else the first one shown: where the wait is shown and told.
+QWidget* workingWindow() {
+    if (QWidget* w = dialogOwner())
+        return w->window();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+            return w;
+    return nullptr;
+}
+
+// The widget window a window system's event reaches first.
+QWidget* widgetOf(QObject* o) {
+    if (o->isWidgetType())
+        return static_cast<QWidget*>(o)->window();
+    if (o->isWindowType())
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == o)
+                return w;
+    return nullptr;
+}
+
+// A wait for another program, as the user meets it. Once it has lasted, the window the user
+// works in says so in its caption and to a screen reader, and its end is told. What the user
+// gives meanwhile (a key, a click, the wheel) is refused at once with a beep and
+// told: left queued, it would act after the save on windows that the save's outcome has changed
+// since (an error box up, a window closed), on the word of a user who saw none of it.
+class WaitShown : public QObject {
+  public:
+    explicit WaitShown(QString folder)
+        : folder_(std::move(folder)), modal_(QApplication::activeModalWidget()) {
+        qApp->installEventFilter(this);
+    }
+    WaitShown(const WaitShown&) = delete;
+    WaitShown& operator=(const WaitShown&) = delete;
+    ~WaitShown() override {
+        // A caption the program has set meanwhile is the program's.
+        if (window_ && window_->windowTitle() == shownTitle_)
+            window_->setWindowTitle(title_);
+    }
+
+    void show() {
+        if (shown_)
+            return;
+        shown_ = true;
+        window_ = workingWindow();
+        if (!window_)
+            return;
+        title_ = window_->windowTitle();
+        shownTitle_ = title_.isEmpty() ? QStringLiteral("Waiting for another program")
+                                       : title_ + QStringLiteral(" - waiting for another program");
+        window_->setWindowTitle(shownTitle_);
+        announce(window_, QStringLiteral("Waiting for another program to finish saving in ") +
+                              folder_ + QStringLiteral("…"));
+    }
+
+    void over(rt::SysError e) {
+        if (!shown_ || !window_)
+            return;
+        announce(window_,
+                 e == rt::SysError::None ? QStringLiteral("Saved in ") + folder_ +
+                                               QStringLiteral(": the other program has finished.")
+                 : e == rt::SysError::FolderBusy
+                     ? QStringLiteral("Not saved in ") + folder_ +
+                           QStringLiteral(": the other program did not finish in time.")
+                     : QStringLiteral("The wait for the other program is over; the save in ") +
+                           folder_ + QStringLiteral(" failed."));
+    }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        // A box the program brought up meanwhile (a timer's) is answered as always.
+        if (QApplication::activeModalWidget() != modal_)
+            return false;
+        switch (e->type()) {
+        case QEvent::ShortcutOverride:
+            // Claimed here, a shortcut's key comes on as a key press and is refused with the
+            // others, instead of running its menu entry inside the save.
+            e->accept();
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TabletPress:
+        case QEvent::TouchBegin:
+            // The program's own doing (a timer sending keys) goes on. A close is not refused:
+            // the program's own closes reach a window as the close box's do.
+            if (!e->spontaneous())
+                return false;
+            refuse(o);
+            return true;
+        default:
+            // A release goes through: its press may have come before the wait, and one whose
+            // press was refused finds no control pressed.
+            return false;
+        }
+    }
+
+  private:
+    void refuse(QObject* o) {
+        QApplication::beep();
+        show();
+        if (told_)
+            return;
+        told_ = true;
+        QWidget* w = widgetOf(o);
+        if (!w)
+            w = window_;
+        if (w)
+            announce(w, QStringLiteral("Not taken: waiting for another program to finish saving "
+                                       "in ") +
+                            folder_ + QStringLiteral("."));
+    }
+
+    QString folder_;
+    QPointer<QWidget> modal_;
+    QPointer<QWidget> window_;
+    QString title_, shownTitle_;
+    bool shown_ = false;
+    bool told_ = false; // a refusal has been told: one is enough for a wait
+};
+
+QString folderOf(const std::vector<std::pair<rt::Path, std::string>>& files) {
+    std::error_code ec;
+    const rt::Path name = std::filesystem::absolute(files.front().first, ec).lexically_normal();
+    return QString::fromStdString(name.parent_path().filename().string());
+}
+
+} // namespace
+
 rt::SysError saveFiles(const std::vector<std::pair<rt::Path, std::string>>& files,
                        std::size_t* failed) {
-    rt::SysError e = rt::SysError::FolderBusyHere;
+    rt::SysError e = rt::SysError::None;
     {
+        // A second save of the folder meanwhile (from a timer during this one's wait) is refused
+        // by replaceFiles, which knows this mark from any other.
         const rt::SaveMark mark(files);
-        if (!mark.held()) {
-            if (failed)
-                *failed = 0;
-            return e;
-        }
         e = rt::replaceFiles(files, failed, &mark);
         if (e == rt::SysError::FolderBusy) {
-            const auto until = std::chrono::steady_clock::now() +
-                               std::chrono::milliseconds(rt::busyWaitMilliseconds());
+            const auto began = std::chrono::steady_clock::now();
             const DialogRun running;
             const WaitCursor cursor;
-            while (e == rt::SysError::FolderBusy && std::chrono::steady_clock::now() < until) {
-                // The time between two tries, spent answering the window system. Once the
+            WaitShown shown(folderOf(files));
+            // The wait's length is read at each try: a test may end the wait it serves in its
+            // own time.
+            for (int tries = 1; e == rt::SysError::FolderBusy &&
+                                std::chrono::steady_clock::now() - began <
+                                    std::chrono::milliseconds(rt::busyWaitMilliseconds());
+                 ++tries) {
+                if (tries == QuietTries)
+                    shown.show();
+                // The time between two tries, spent answering the window system: the user's
+                // input comes in and is refused (WaitShown), never left queued. Once the
                 // program's end has been asked, an event loop returns at once: the time is
                 // slept, not spun through.
                 QEventLoop pause;
-                QTimer::singleShot(20, &pause, &QEventLoop::quit);
-                if (pause.exec(QEventLoop::ExcludeUserInputEvents) != 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                QTimer::singleShot(TryMs, &pause, &QEventLoop::quit);
+                if (pause.exec() != 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(TryMs));
                 e = rt::replaceFiles(files, failed, &mark);
             }
+            shown.over(e);
         }
     }
     FileNotices::showInstalled();

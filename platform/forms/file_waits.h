@@ -13,8 +13,10 @@ namespace forms {
 // Saves a group as rt::replaceFiles does. While another program holds the folder's lock, the
 // save is tried again every 20 ms for up to 10 s (rt::busyWaitMilliseconds), then fails with
 // FolderBusy; between two tries the program repaints and runs its timers and queued calls under
-// the wait cursor, what the user types waiting until the wait is over, and the wait counts as a
-// dialog running (a window closed meanwhile is kept until it is over). All that time the folder
+// the wait cursor, and the wait counts as a dialog running (a window closed meanwhile is kept
+// until it is over). A wait that lasts is shown in the caption of the window the user works in
+// and told to a screen reader, its end too; a key or click given during it is refused with a
+// beep and told, never kept to act after the save. All that time the folder
 // is this program's pending save: another save of the program there (one from a timer, say) is
 // refused with FolderBusyHere rather than overwritten by this one's older bytes. Once the save
 // has returned, the file operations' notices are shown (FileNotices).

@@ -3,19 +3,24 @@
 
 #include "forms/dialogs_detail.h"
 #include "forms/lifetime.h"
+#include "forms/screen_reader.h"
 #include "forms/testing/modal.h"
 #include "forms/testing/scripted.h"
+#include "forms/testing/windowmouse.h"
 #include "forms/testing/x11.h"
 #include "forms/window.h"
 #include "runtime/file_group_notices.h"
 #include "runtime/files_testing.h"
 #include "testing/tempdir.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <cerrno>
@@ -178,27 +183,129 @@ TEST(FileWaits, TheProgramsEndDuringAWaitNeitherSpinsNorLosesANotice) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// On the desktop: a click the user gave while a save waited for another program reached its
-// button inside the wait, running the program's code in the middle of its save. It comes in the
-// window system's queue, as a user's does, and reaches the button once the wait is over. The
-// click is known to be queued once the window manager's activation of another window, which
-// the X server sends after it, has reached the program.
-TEST(FileWaitsDesktop, AClickDuringTheWaitReachesItsButtonOnceTheWaitIsOver) {
+// A wait for another program was silent (the cursor alone changed) and what the user gave
+// meanwhile was dropped unheard. A wait that lasts is shown in the caption of the window the
+// user works in and told to a screen reader, and so is its end, done or given up; a wait the
+// other program ends at once stays quiet.
+TEST(FileWaits, AWaitThatLastsIsShownAndToldWithItsEnd) {
+    struct Case {
+        int releaseAtTick; // the timer's tick at which the other program is done; 0 for never
+        rt::SysError result;
+        QString start, end; // told, empty for nothing
+    };
+    const QString waiting = "Waiting for another program to finish saving in ";
+    tavotest::TempDir dir;
+    const QString folder = QString::fromStdString(dir.path().filename().string());
+    const Case cases[] = {
+        {1, rt::SysError::None, {}, {}},
+        {20, rt::SysError::None, waiting + folder + "…",
+         "Saved in " + folder + ": the other program has finished."},
+        {0, rt::SysError::FolderBusy, waiting + folder + "…",
+         "Not saved in " + folder + ": the other program did not finish in time."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.releaseAtTick);
+        QWidget window;
+        window.setWindowTitle("North");
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        OtherProgram other(dir);
+        const long long wait = rt::testing::setLockWait(c.releaseAtTick ? 60000 : 400);
+        int ticks = 0;
+        QString told, caption = window.windowTitle();
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (++ticks == 15) {
+                told = forms::lastAnnouncement(&window);
+                caption = window.windowTitle();
+            }
+            if (ticks == c.releaseAtTick)
+                other.done();
+        });
+        timer.start(20);
+        EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), c.result);
+        timer.stop();
+        rt::testing::setLockWait(wait);
+        EXPECT_EQ(told, c.start);
+        EXPECT_EQ(caption, c.start.isEmpty() ? "North" : "North - waiting for another program");
+        EXPECT_EQ(forms::lastAnnouncement(&window), c.end);
+        EXPECT_EQ(window.windowTitle(), "North");
+    }
+}
+
+// Keys and clicks the user gave while a save waited for another program were dropped unheard
+// (or, delivered at once, ran the program's code inside its save). Each is refused then and
+// there with a beep and told: neither inside the wait nor after it does a key reach its box, a
+// click its button or a shortcut its menu entry.
+TEST(FileWaits, InputDuringTheWaitIsRefusedAndTold) {
+    tavotest::TempDir dir;
+    QWidget window;
+    auto* box = new QLineEdit(&window);
+    auto* button = new QPushButton("Save", &window);
+    button->setGeometry(0, 40, 100, 30);
+    auto* entry = new QAction("Save", &window);
+    entry->setShortcut(QKeySequence("Ctrl+S"));
+    window.addAction(entry);
+    window.resize(200, 100);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    int clicks = 0, chosen = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QObject::connect(entry, &QAction::triggered, [&] { ++chosen; });
+    OtherProgram other(dir);
+    const long long wait = rt::testing::setLockWait(60000);
+    int ticks = 0;
+    QString told;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 1) {
+            forms::testing::windowKey(&window, Qt::Key_A, {}, "a");
+            forms::testing::WindowMouse(&window).click(Qt::LeftButton, QPointF(50, 55));
+            forms::testing::windowKey(&window, Qt::Key_S, Qt::ControlModifier);
+            told = forms::lastAnnouncement(&window);
+        } else if (ticks == 3) {
+            other.done();
+        }
+    });
+    timer.start(5);
+    EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::None);
+    timer.stop();
+    rt::testing::setLockWait(wait);
+    EXPECT_EQ(told, "Not taken: waiting for another program to finish saving in " +
+                        QString::fromStdString(dir.path().filename().string()) + ".");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(chosen, 0);
+    // Once the wait is over, the window takes the user's input again.
+    forms::testing::windowKey(&window, Qt::Key_A, {}, "a");
+    forms::testing::WindowMouse(&window).click(Qt::LeftButton, QPointF(50, 55));
+    forms::testing::windowKey(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "a");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(chosen, 1);
+}
+
+// On the desktop: a click the user gave while a save waited for another program came in the
+// window system's queue and was lost to it. It reaches the program inside the wait, is refused
+// with a beep and told, and never reaches its button, inside the wait or after it.
+TEST(FileWaitsDesktop, AClickDuringTheWaitIsRefusedAndTold) {
     namespace x11 = forms::testing::x11;
     if (!x11::running())
         GTEST_SKIP() << "needs an X server";
     tavotest::TempDir dir;
     OtherProgram other(dir);
-    QWidget saving, elsewhere;
+    QWidget saving;
     QPushButton button("Save", &saving);
     saving.resize(200, 100);
     button.setGeometry(0, 0, 200, 100);
-    elsewhere.setGeometry(400, 200, 150, 100);
     saving.show();
-    elsewhere.show();
     x11::activate(&saving);
     ASSERT_TRUE(x11::waitFor([&] { return QApplication::activeWindow() == &saving; }));
-    int clicks = 0, clicksInTheWait = -1;
+    int clicks = 0;
     bool clicked = false;
     QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
     QTimer timer;
@@ -206,9 +313,7 @@ TEST(FileWaitsDesktop, AClickDuringTheWaitReachesItsButtonOnceTheWaitIsOver) {
         if (!clicked) {
             clicked = true;
             x11::click(button.mapToGlobal(button.rect().center()));
-            x11::activate(&elsewhere);
-        } else if (clicksInTheWait < 0 && QApplication::activeWindow() == &elsewhere) {
-            clicksInTheWait = clicks;
+        } else if (forms::lastAnnouncement(&saving).startsWith("Not taken")) {
             other.done();
         }
     });
@@ -217,8 +322,9 @@ TEST(FileWaitsDesktop, AClickDuringTheWaitReachesItsButtonOnceTheWaitIsOver) {
     EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::None);
     rt::testing::setLockWait(wait);
     timer.stop();
-    EXPECT_EQ(clicksInTheWait, 0);
-    EXPECT_TRUE(x11::waitFor([&] { return clicks == 1; }));
+    EXPECT_TRUE(forms::lastAnnouncement(&saving).startsWith("Saved in "));
+    x11::waitFor([] { return false; }, 300);
+    EXPECT_EQ(clicks, 0);
 }
 
 // A notice of the file operations is shown through the program's own dialogs once the save has

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <algorithm>
 #include <cstdlib>
 
@@ -149,6 +150,16 @@ std::vector<QWidget*> readingOrder(QWidget* container) {
 
 namespace {
 
+// A view that Tab passes by (a chart, a picture that answers the mouse) takes its parts with it:
+// the toolkit gives a view's viewport the focus by Tab as well as by click, which would make a
+// stop of the picture at the end of the chain.
+void keepPartsOutOfTab(QAbstractScrollArea* area) {
+    for (QWidget* part : {area->viewport(), static_cast<QWidget*>(area->horizontalScrollBar()),
+                          static_cast<QWidget*>(area->verticalScrollBar())})
+        if (part && (part->focusPolicy() & Qt::TabFocus))
+            part->setFocusPolicy(Qt::FocusPolicy(part->focusPolicy() & ~Qt::TabFocus));
+}
+
 // A frame takes its place in the order by its position and holds its controls together.
 void collectFocusable(QWidget* container, std::vector<QWidget*>& out) {
     for (QWidget* w : readingOrder(container)) {
@@ -156,7 +167,9 @@ void collectFocusable(QWidget* container, std::vector<QWidget*>& out) {
         // order for when it is the stop.
         if ((w->focusPolicy() & Qt::TabFocus) || isOption(w))
             out.push_back(w); // its own parts (a list's viewport, a combo's box) stay its own
-        else if (!qobject_cast<QAbstractScrollArea*>(w))
+        else if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+            keepPartsOutOfTab(area);
+        else
             collectFocusable(w, out);
     }
 }

@@ -2,16 +2,22 @@
 #include "window.h"
 
 #include "accessible_names.h"
+#include "application_filter.h"
 #include "captionfit.h"
 #include "controls.h"
 #include "coverage.h"
 #include "dialogs_detail.h"
+#include "menu_keys.h"
 #include "opener_view.h"
 #include "placement.h"
 #include "taborder.h"
+#include "wm_frame.h"
+#include "x11_connection.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -23,26 +29,14 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <memory>
-#include <xcb/xcb.h>
 
 namespace forms {
 
-int px(int twips) { return static_cast<int>(std::nearbyint(twips / double(TwipsPerPixel))); }
-
-namespace {
-
-// One filter of the kind for the whole application, made with the first window after the
-// application object exists, and gone with it.
-template <class Filter> void filterApplicationOnce(QPointer<Filter>& filter) {
-    if (!filter && qApp) {
-        filter = new Filter;
-        filter->setParent(qApp);
-        qApp->installEventFilter(filter);
-    }
+int px(int twips) {
+    return static_cast<int>(std::nearbyint(twips / double(TwipsPerPixel)));
 }
 
+namespace {
 
 // Calls back whenever the objects it is installed on get an event of one type, for as long as
 // its owner lives: the opener's window getting its native window (which it may get after the
@@ -61,68 +55,6 @@ class EventCall : public QObject {
     QEvent::Type type_;
     std::function<void()> call_;
 };
-
-// F10, and Alt pressed and released with no other key between, open the menu bar of the window
-// they were pressed in at its first menu, from where the arrow keys go through the menus: every
-// step of the programs starts in a menu, and the captions carry no shortcut letters to reach one
-// by. Keys reach the focused control first and go up to its window only when it leaves them; a
-// filter over the whole program hears them wherever the focus is.
-class MenuKeys : public QObject {
-  public:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::ApplicationDeactivate)
-            altAlone_ = false;
-        // A key reaches the native window before its widgets: heard at the widget, once.
-        if (!o->isWidgetType())
-            return false;
-        switch (e->type()) {
-        case QEvent::KeyPress: {
-            const auto* k = static_cast<const QKeyEvent*>(e);
-            const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
-            // The toolkit may count Alt among the modifiers of its own press, or not yet.
-            if (k->key() == Qt::Key_Alt) {
-                altAlone_ = altAlone_ || (!k->isAutoRepeat() && !(mods & ~Qt::AltModifier));
-                return false;
-            }
-            altAlone_ = false;
-            return k->key() == Qt::Key_F10 && mods == Qt::NoModifier && openMenuBar(o);
-        }
-        case QEvent::KeyRelease: {
-            const auto* k = static_cast<const QKeyEvent*>(e);
-            if (k->key() != Qt::Key_Alt || k->isAutoRepeat() || !altAlone_)
-                return false;
-            altAlone_ = false;
-            return openMenuBar(o);
-        }
-        case QEvent::MouseButtonPress:
-            altAlone_ = false;
-            return false;
-        default:
-            return false;
-        }
-    }
-
-  private:
-    static bool openMenuBar(QObject* o) {
-        auto* w = qobject_cast<QWidget*>(o);
-        auto* f = w ? qobject_cast<FormWindow*>(w->window()) : nullptr;
-        auto* bar = f ? qobject_cast<QMenuBar*>(f->menuWidget()) : nullptr;
-        if (!bar || !bar->isVisible() || QApplication::activePopupWidget())
-            return false;
-        for (QAction* a : bar->actions())
-            if (a->isVisible() && a->isEnabled() && !a->isSeparator() && a->menu()) {
-                bar->setActiveAction(a);
-                return true;
-            }
-        return false;
-    }
-    bool altAlone_ = false;
-};
-
-void watchMenuKeys() {
-    static QPointer<MenuKeys> keys;
-    filterApplicationOnce(keys);
-}
 
 } // namespace
 
@@ -180,14 +112,53 @@ void FormWindow::centreOnScreen() {
 // As soon as both native windows exist, whichever comes first: a click on the opener would
 // otherwise hide the window behind it. An opener is shown before the windows it opens; one not
 // yet shown is left to make its native window when it is (a native window made early would
-// stand where the opener's frame was meant to).
+// stand where the opener's frame was meant to). An opener that has closed or is going leaves the
+// window to its own opener: a compositor (Wayland's) hides, with a native window, every window
+// transient for it, and ends the program when none is left, while the window was meant to
+// outlive the window that opened it.
 void FormWindow::stayAboveOpener() {
     QWindow* own = windowHandle();
-    QWidget* of = worksFor_.data();
-    if (!own || !of)
+    if (!own || !worksFor_)
         return;
-    if (QWindow* above = of->windowHandle(); above && own->transientParent() != above)
+    QWidget* of = nearestOpenOpener();
+    QWindow* above = of ? of->windowHandle() : nullptr;
+    if ((!of || above) && own->transientParent() != above)
         own->setTransientParent(above);
+}
+
+QWidget* FormWindow::nearestOpenOpener() const {
+    QWidget* of = worksFor_.data();
+    for (auto* f = qobject_cast<FormWindow*>(of); f && (f->unloaded_ || f->going_);
+         f = qobject_cast<FormWindow*>(of))
+        of = f->worksFor_.data();
+    return of;
+}
+
+// Before its native window goes: those closing with it have closed by now. Every window open
+// above it, directly or through windows closed before, keeps to the nearest open one below; a
+// window that goes for good hands its own on for good, so that the chain stays whole.
+void FormWindow::handOverWorkers() {
+    auto above = [this](const FormWindow* f) {
+        for (QWidget* of = f->worksFor_.data(); of;) {
+            if (of == this)
+                return true;
+            auto* g = qobject_cast<FormWindow*>(of);
+            if (!g || !(g->unloaded_ || g->going_))
+                return false;
+            of = g->worksFor_.data();
+        }
+        return false;
+    };
+    QWidget* below = going_ ? nearestOpenOpener() : nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* f = qobject_cast<FormWindow*>(w);
+        if (!f || f == this)
+            continue;
+        if (below && f->worksFor_ == this)
+            f->worksFor(*below);
+        else if (!f->unloaded_ && above(f))
+            f->stayAboveOpener();
+    }
 }
 
 bool FormWindow::event(QEvent* e) {
@@ -195,55 +166,6 @@ bool FormWindow::event(QEvent* e) {
         stayAboveOpener();
     return QMainWindow::event(e);
 }
-
-namespace {
-
-xcb_connection_t* x11Connection() {
-    auto* x = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x ? x->connection() : nullptr;
-}
-
-// The frame the window manager has put around a window, once it has said so. On X11 it says so in
-// the window's _NET_FRAME_EXTENTS as it frames it; until then the toolkit works the frame out
-// from the window's place in the server's tree of windows, which while the window is being framed
-// gives nonsense (frames of negative width), and a window fitted to that stood past the screen's
-// bottom by its title bar once the true frame came. Elsewhere the toolkit's own frame, once it
-// has one.
-std::optional<QMargins> windowManagerFrame(const QWidget* w) {
-    QWindow* window = w->windowHandle();
-    if (!window || !window->handle())
-        return std::nullopt;
-    xcb_connection_t* c = x11Connection();
-    if (!c) {
-        const QRect f = w->frameGeometry(), g = w->geometry();
-        const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
-                         f.bottom() - g.bottom());
-        return m.isNull() ? std::nullopt : std::optional(m);
-    }
-    static const xcb_atom_t extents = [c] {
-        constexpr std::string_view name = "_NET_FRAME_EXTENTS";
-        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, name.size(), name.data()), nullptr),
-            &std::free);
-        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }();
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
-        xcb_get_property_reply(c,
-                               xcb_get_property(c, 0, static_cast<xcb_window_t>(w->winId()),
-                                                extents, XCB_ATOM_CARDINAL, 0, 4),
-                               nullptr),
-        &std::free);
-    if (!r || r->type != XCB_ATOM_CARDINAL || r->format != 32 ||
-        xcb_get_property_value_length(r.get()) != 16)
-        return std::nullopt;
-    // Left, right, top, bottom, in the screen's own pixels.
-    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
-    const qreal scale = window->devicePixelRatio();
-    auto logical = [scale](std::uint32_t n) { return qRound(n / scale); };
-    return QMargins(logical(v[0]), logical(v[2]), logical(v[1]), logical(v[3]));
-}
-
-} // namespace
 
 // Controls stand where the window's design puts them, at fixed places: on a screen too small for
 // the window (a laptop at a large scale factor) the client scrolls inside a window that fits.
@@ -324,7 +246,9 @@ void FormWindow::setBackColour(const QColor& c) {
     client_->setPalette(p);
 }
 
-QColor FormWindow::backColour() const { return client_->palette().color(QPalette::Window); }
+QColor FormWindow::backColour() const {
+    return client_->palette().color(QPalette::Window);
+}
 
 void FormWindow::copyBackColour(const QWidget* from) {
     if (!from)
@@ -335,7 +259,9 @@ void FormWindow::copyBackColour(const QWidget* from) {
         setBackColour(from->palette().color(QPalette::Window));
 }
 
-static QString menuText(QString caption) { return caption.replace('&', "&&"); }
+static QString menuText(QString caption) {
+    return caption.replace('&', "&&");
+}
 
 QMenu* FormWindow::addMenu(const char* name, const QString& caption, QMenu* parent) {
     QMenu* m = parent ? parent->addMenu(menuText(caption)) : menuBar()->addMenu(menuText(caption));
@@ -382,6 +308,8 @@ void restWhenClosed() {
 } // namespace
 
 FormWindow::~FormWindow() {
+    going_ = true;
+    handOverWorkers();
     if (unloaded_)
         --closedWindows;
 }
@@ -411,7 +339,10 @@ void FormWindow::closeEvent(QCloseEvent* e) {
         if (d->isVisible())
             d->reject();
     handFocusBack();
+    const QPointer<FormWindow> self(this);
     emit unloaded();
+    if (self)
+        handOverWorkers();
 }
 
 // The window it worked for takes the focus back, as on any desktop, rather than whichever window
@@ -432,7 +363,9 @@ void FormWindow::handFocusBack() {
     to->setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
-void FormWindow::heldDataChanged(unsigned) { closeWithoutAsking(); }
+void FormWindow::heldDataChanged(unsigned) {
+    closeWithoutAsking();
+}
 
 void FormWindow::closeWith(QWidget* opener) {
     if (!isOpenWindow(opener)) {
@@ -542,6 +475,34 @@ static QPushButton* usableCancel(const QWidget* client) {
     return nullptr;
 }
 
+static bool isCancel(const QPushButton* b) {
+    const QString caption = b->text().remove('&').trimmed();
+    return caption.compare("Cancel", Qt::CaseInsensitive) == 0 ||
+           caption.compare("Finished", Qt::CaseInsensitive) == 0;
+}
+
+// A frame with a step of its own (naming a new project, with Create and Cancel) is finished by
+// its own button: the window's default would act on what the frame has not yet made. The frame
+// around the focus that holds buttons decides: its default button, else its one button that
+// goes ahead (a Cancel or Finished leaves the step); where it has several, the window's rule.
+static QPushButton* frameButton(QWidget* focus, const QWidget* client) {
+    for (QWidget* w = focus; w && w != client; w = w->parentWidget()) {
+        auto* frame = qobject_cast<QGroupBox*>(w);
+        if (!frame)
+            continue;
+        QList<QPushButton*> buttons = frame->findChildren<QPushButton*>();
+        buttons.removeIf([](const QPushButton* b) { return !usable(b); });
+        if (buttons.isEmpty())
+            continue;
+        for (QPushButton* b : buttons)
+            if (b->isDefault())
+                return b;
+        buttons.removeIf(isCancel);
+        return buttons.size() == 1 ? buttons.front() : nullptr;
+    }
+    return nullptr;
+}
+
 void FormWindow::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         if (usable(escape_)) {
@@ -562,6 +523,10 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
         if (usable(focused)) {
             focused->click();
+            return;
+        }
+        if (QPushButton* own = frameButton(focusWidget(), client_)) {
+            own->click();
             return;
         }
         for (QPushButton* b : client_->findChildren<QPushButton*>()) {

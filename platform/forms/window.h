@@ -35,7 +35,7 @@ inline constexpr ProgramWindow programWindow{};
 
 class FormWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // A window that works for another, its opener (the window of the widget given): the window
     // manager is told so (its transient parent, WM_TRANSIENT_FOR on X11) from the moment its
     // native window exists, and keeps it above the opener. What minimising one of them does is
@@ -48,8 +48,8 @@ public:
     explicit FormWindow(ProgramWindow);
     ~FormWindow() override;
 
-    // The window it works for: null for a program's own first window, and once that window has
-    // gone.
+    // The window it works for: null for a program's own first window. Once that window has gone,
+    // the nearest one up the chain still open when it went, if any.
     QWidget* opener() const { return worksFor_.data(); }
     // A window left open by one opener for the next (see opener_link.h) works for that one from
     // now on; the window manager hears of it when the window is next shown.
@@ -116,11 +116,11 @@ public:
     // The opener is any window; one of these (a FormWindow) also closes it as it closes.
     void closeWith(QWidget* opener);
 
-signals:
+  signals:
     // The window has closed (close box, close() from code or a data change).
     void unloaded();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
@@ -138,6 +138,11 @@ protected:
     QMargins frameOrGuess() const;
     void frameArrived();
     void stayAboveOpener();
+    // The window it works for, or where that one has closed or is going, the nearest open one
+    // up the chain of openers (null for none).
+    QWidget* nearestOpenOpener() const;
+    // The windows working for this one and not closing with it stay above its opener instead.
+    void handOverWorkers();
     void fitScreen();
     void handFocusBack();
 
@@ -156,6 +161,7 @@ protected:
     bool force_ = false;
     bool unloadDuringLoad_ = false;
     bool unloaded_ = false;
+    bool going_ = false; // being deleted
     unsigned held_ = 0;
 };
 
@@ -165,9 +171,8 @@ protected:
 // message of its load step) is neither shown nor kept: it is deleted at once, so that it holds on
 // to no window that is gone, and show and load give back null, which every caller checks.
 class WindowRegistry {
-public:
-    template <class T>
-    T* show(const std::function<T*()>& make) {
+  public:
+    template <class T> T* show(const std::function<T*()>& make) {
         if (T* w = find<T>()) {
             w->show();
             w->raise();
@@ -182,8 +187,7 @@ public:
         return w;
     }
     // Loads without showing (a window filled by its opener before it is shown).
-    template <class T>
-    T* load(const std::function<T*()>& make) {
+    template <class T> T* load(const std::function<T*()>& make) {
         if (T* w = find<T>())
             return w;
         T* w = adopt(make());
@@ -191,8 +195,7 @@ public:
             windows_[typeid(T)] = w;
         return w;
     }
-    template <class T>
-    T* find() const {
+    template <class T> T* find() const {
         auto it = windows_.find(typeid(T));
         if (it == windows_.end() || !it->second || it->second->isUnloaded())
             return nullptr;
@@ -216,7 +219,7 @@ public:
     // Deletes every window it made that still exists.
     ~WindowRegistry();
 
-private:
+  private:
     std::map<std::type_index, QPointer<FormWindow>> windows_;
     // Takes a window just built through its load step: the window, or nullptr once deleted.
     template <class T> T* adopt(T* w) { return static_cast<T*>(loaded(w)); }

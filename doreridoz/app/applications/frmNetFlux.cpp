@@ -251,7 +251,7 @@ void frmNetFlux::Command3_Click() {
     forms::setBackColour(Text1, forms::qbColor(7));
     for (forms::CheckBox* box : chkD)
         box->setEnabled(false);
-    Command4->setFocus();
+    forms::focusNextStep(Command4);
 }
 
 void frmNetFlux::Command1_Click() {

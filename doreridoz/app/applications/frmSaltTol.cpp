@@ -238,7 +238,7 @@ void frmSaltTol::Command2_Click() {
     if (!rt::quotable(Text3->text().toStdString())) {
         message("Error!  A crop name can not hold a double quote (\") or a line break.\n"
                 "Please re-enter this name...");
-        Text3->setFocus();
+        forms::focusNextStep(Text3);
         Text3->selectAll();
         return;
     }

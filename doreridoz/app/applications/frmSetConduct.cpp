@@ -3,11 +3,11 @@
 
 #include "common/helpwindow.h"
 #include "common/soil_relations.h"
-#include "forms/controls.h"
-#include "forms/screen_reader.h"
-#include "forms/dialogs.h"
 #include "doreridoz/app/applications/frmConvertMain.h"
 #include "doreridoz/app/main_view.h"
+#include "forms/controls.h"
+#include "forms/dialogs.h"
+#include "forms/screen_reader.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 
@@ -207,7 +207,7 @@ void frmSetConduct::enableA2Boxes(bool bothRows) {
         t->setEnabled(two);
         forms::setBackColour(t, forms::qbColor(two ? 15 : 7));
     }
-    Text4[0]->setFocus();
+    forms::focusNextStep(Text4[0]);
 }
 
 void frmSetConduct::Option3_Click() {

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/diagnostics/frmScatterMain.h"
 
-#include "doreridoz/app/chart_series.h"
 #include "common/helpwindow.h"
+#include "doreridoz/app/chart_series.h"
+#include "doreridoz/app/diagnostics/frm2dScatter.h"
+#include "doreridoz/app/main_view.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "doreridoz/app/diagnostics/frm2dScatter.h"
-#include "doreridoz/app/main_view.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -162,7 +162,8 @@ void frmScatterMain::plot(bool jackKnifed) {
         const int series = static_cast<int>(s) + 1;
         setSeriesPoints(c, series, p.series[s]);
         const auto& rgb = diagnostics::kSeriesColours[std::min<std::size_t>(s, 5)];
-        c.setStyle(1, series, forms::markerStyle(forms::symbol::Dot, 3, QColor(rgb[0], rgb[1], rgb[2])));
+        c.setStyle(1, series,
+                   forms::markerStyle(forms::symbol::Dot, 3, QColor(rgb[0], rgb[1], rgb[2])));
     }
     const diagnostics::AxisRange r = diagnostics::drawableRange(p.axis);
     c.setAxisRange(ChartAxis::X, r.lo, r.hi);
@@ -268,21 +269,21 @@ void frmScatterMain::Command1_Click() {
         c->setHeaderFont(11, true);
     }
     Text1->clear();
-    Text1->setFocus();
+    forms::focusNextStep(Text1);
 }
 
 void frmScatterMain::Command2_Click() {
     if (forms::Chart* c = chosenChart())
         c->setAxisTitle(ChartAxis::X, Text1->text().toStdString());
     Text1->clear();
-    Text1->setFocus();
+    forms::focusNextStep(Text1);
 }
 
 void frmScatterMain::Command3_Click() {
     if (forms::Chart* c = chosenChart())
         c->setAxisTitle(ChartAxis::Y, Text1->text().toStdString());
     Text1->clear();
-    Text1->setFocus();
+    forms::focusNextStep(Text1);
 }
 
 void frmScatterMain::Command4_Click() {

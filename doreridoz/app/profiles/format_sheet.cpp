@@ -50,7 +50,7 @@ bool FormatSheet::namesRefused(const std::vector<forms::TextBox*>& boxes) {
         if (rt::quotable(box->text().toStdString()))
             continue;
         refuse(columnNameRefusedMessage);
-        box->setFocus();
+        forms::focusNextStep(box);
         box->selectAll();
         return true;
     }

@@ -261,7 +261,7 @@ void frmDataEdit::Command3_Click() {
                                  rt::displayNumber(NumRows),
                              forms::Buttons::OK, Title);
         Text2->clear();
-        Text2->setFocus();
+        forms::focusNextStep(Text2);
     }
     Command1->setEnabled(CurRow != 1);
     Command2->setEnabled(CurRow != NumRows);
@@ -285,7 +285,7 @@ void frmDataEdit::Command5_Click() {
                 continue;
             st_.dialogs().beep();
             st_.dialogs().msgBox(columnNameRefusedMessage, forms::Buttons::OK, Title);
-            box->setFocus();
+            forms::focusNextStep(box);
             box->selectAll();
             return;
         }
@@ -322,7 +322,7 @@ void frmDataEdit::Text1_Change(int index) {
         return;
     st_.dialogs().beep();
     box->clear();
-    box->setFocus();
+    box->setFocus(); // the typing goes on in the same box: no step to show
 }
 
 void frmDataEdit::Text2_Change() {
@@ -333,7 +333,7 @@ void frmDataEdit::Text2_Change() {
     clearingJump_ = true;
     Text2->clear();
     clearingJump_ = false;
-    Text2->setFocus();
+    Text2->setFocus(); // the typing goes on in the same box: no step to show
 }
 
 void frmDataEdit::CHelp_Click() {

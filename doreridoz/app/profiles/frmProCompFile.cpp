@@ -10,7 +10,6 @@
 #include "forms/folderlist.h"
 
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -51,9 +50,6 @@ frmProCompFile::frmProCompFile(CalState& state, MainView& main)
     Command1->setToolTip(" create the specified project ");
     Command2 = place(new QPushButton("Cancel"), "Command2", 2940, 780, 1320, 375, Frame3);
     Command2->setToolTip(" cancel project creation process ");
-    // Enter typed in the name box creates the project: the window's OK would import a file
-    // into a project that does not exist yet.
-    Frame3->installEventFilter(this);
 
     Frame4 = place(new QGroupBox("Set Current Project Directory"), "Frame4", 4800, 120, 4320, 2160);
     Dir1 = place(new forms::FolderList, "Dir1", 120, 300, 4080, 300, Frame4);
@@ -291,21 +287,6 @@ void frmProCompFile::Command6_Click() {
     Label5->setVisible(true);
     if (saved ? LoadPGInputFile() : ImportRawFile())
         close();
-}
-
-bool frmProCompFile::eventFilter(QObject* watched, QEvent* event) {
-    // A key the focused control did not take reaches the frame around it. A focused button keeps
-    // Enter for itself, as the window gives it.
-    if (watched == Frame3 && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-            !qobject_cast<QPushButton*>(focusWidget()) && Command1->isEnabled()) {
-            Command1->click();
-            return true;
-        }
-    }
-    return FormWindow::eventFilter(watched, event);
 }
 
 void frmProCompFile::Command7_Click() {

@@ -61,9 +61,6 @@ class frmProCompFile : public forms::FormWindow {
     QPushButton *Command1, *Command2, *ComVUZE, *ComGeneric, *ComBrowse, *Command6, *Command7,
         *CHelp;
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     // Each imports the file named in Text2 and is true when it was loaded and the window is
     // still there to close.

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where the user is after a file dialog, as the toolkit and a screen reader see it: offscreen,
+// and on a desktop of its own (the DialogDesktop suite runs under scripts/x11-session.sh).
+#include "forms/dialogs.h"
+#include "forms/testing/modal.h"
+#include "forms/testing/x11.h"
+#include "forms/window.h"
+#include "testing/tempdir.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+using namespace forms;
+namespace x11 = forms::testing::x11;
+
+namespace {
+
+// What a screen reader was told, in order: each focus given to a control or window, and each
+// window said to be active.
+struct Heard {
+    enum What { Focus, Active };
+    What what;
+    const QObject* of;
+    bool operator==(const Heard&) const = default;
+};
+std::vector<Heard> heard;
+
+class Listening {
+  public:
+    Listening() {
+        heard.clear();
+        before_ = QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
+            if (e->type() == QAccessible::Focus)
+                heard.push_back({Heard::Focus, e->object()});
+            else if (e->type() == QAccessible::StateChanged &&
+                     static_cast<QAccessibleStateChangeEvent*>(e)->changedStates().active &&
+                     e->object() && e->object()->isWidgetType() &&
+                     static_cast<QWidget*>(e->object())->isActiveWindow())
+                heard.push_back({Heard::Active, e->object()});
+        });
+    }
+    ~Listening() { QAccessible::installUpdateHandler(before_); }
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+
+  private:
+    QAccessible::UpdateHandler before_;
+};
+
+bool heardFocusOn(const QObject* o) {
+    return std::find(heard.begin(), heard.end(), Heard{Heard::Focus, o}) != heard.end();
+}
+
+// A program window whose second button has the focus, as a user leaves it to open a dialog.
+struct Window : FormWindow {
+    QPushButton* first;
+    QPushButton* second;
+    Window() : FormWindow(programWindow) {
+        setWindowTitle("main");
+        setClientSizeTwips(6000, 4000);
+        first = place(new QPushButton("One"), "Command1", 120, 120, 1500, 375);
+        second = place(new QPushButton("Specify Input File"), "Command2", 120, 600, 2500, 375);
+        move(20, 20);
+    }
+};
+
+// The real file dialogs, each answered as a user answers it: cancelled, or a file chosen.
+struct Answered {
+    const char* how;
+    std::function<void(QFileDialog&)> answer;
+    std::function<void(Dialogs&, const FileDialogOptions&)> ask;
+};
+// A save given a new name, so that no question of replacing a file comes up.
+std::vector<Answered> answers(const rt::Path& file) {
+    auto open = [](Dialogs& d, const FileDialogOptions& o) { (void)d.openFile(o); };
+    auto save = [](Dialogs& d, const FileDialogOptions& o) { (void)d.saveFile(o); };
+    auto choose = [](const rt::Path& chosen) {
+        return [chosen](QFileDialog& f) {
+            f.selectFile(QString::fromStdString(chosen.string()));
+            static_cast<QDialog&>(f).accept(); // as the Open or Save button does
+        };
+    };
+    auto cancel = [](QFileDialog& f) { f.reject(); };
+    return {{"open, cancelled", cancel, open},
+            {"open, a file chosen", choose(file), open},
+            {"save, cancelled", cancel, save},
+            {"save, a name given", choose(file.parent_path() / "new.txt"), save}};
+}
+
+// The dialogs' options of both tests: text files in the folder, a new name allowed.
+FileDialogOptions textFilesIn(const rt::Path& folder) {
+    FileDialogOptions opts;
+    opts.folder = folder;
+    opts.filter = "Text Files (*.txt)|*.txt";
+    opts.mustExist = false;
+    return opts;
+}
+
+} // namespace
+
+// After a file dialog the user is back in the window it was asked from: the toolkit counts that
+// window active, with the focus where the user left it. The toolkit could be left counting no
+// window active after the dialog closed (told the window was left, never that it was back), so
+// that a screen reader said nothing and heard no Tab; what it hears is checked on the desktop.
+TEST(Dialogs, AfterAFileDialogTheUserIsBackInTheWindow) {
+    tavotest::TempDir dir;
+    const rt::Path file = dir.path() / "a.txt";
+    ASSERT_EQ(rt::replaceFile(file, "x"), rt::SysError::None);
+    const FileDialogOptions opts = textFilesIn(dir.path());
+    QtDialogs dialogs;
+    for (const Answered& a : answers(file)) {
+        SCOPED_TRACE(a.how);
+        Window w;
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.second->setFocus();
+        const Listening listening;
+        forms::testing::whenModal([&a](QWidget* d) {
+            heard.clear();
+            a.answer(*qobject_cast<QFileDialog*>(d));
+        });
+        a.ask(dialogs, opts);
+        EXPECT_EQ(QApplication::activeWindow(), &w);
+        EXPECT_TRUE(w.second->hasFocus());
+    }
+}
+
+// On the desktop, through the window manager, six times over (the fault showed one time in two):
+// once the dialog has closed, the window is active to the toolkit and to the accessibility bus,
+// its control with the focus is spoken, and so is the one Tab goes to.
+TEST(DialogDesktop, AfterAFileDialogTabIsHeardInTheWindow) {
+    if (!x11::running())
+        GTEST_SKIP() << "runs on an X server: scripts/x11-session.sh";
+    namespace atspi = forms::testing::atspi;
+    tavotest::TempDir dir;
+    const rt::Path file = dir.path() / "a.txt";
+    ASSERT_EQ(rt::replaceFile(file, "x"), rt::SysError::None);
+    const FileDialogOptions opts = textFilesIn(dir.path());
+    QtDialogs dialogs;
+    Window w;
+    w.show();
+    ASSERT_TRUE(x11::waitFor([&] { return x11::isActive(&w) && w.isActiveWindow(); }));
+    for (int round = 0; round < 6; ++round) {
+        for (const Answered& a : answers(file)) {
+            SCOPED_TRACE(std::string(a.how) + ", round " + std::to_string(round + 1));
+            w.second->setFocus();
+            const Listening listening;
+            forms::testing::whenModal([&a](QWidget* d) {
+                heard.clear();
+                a.answer(*qobject_cast<QFileDialog*>(d));
+            });
+            a.ask(dialogs, opts);
+            EXPECT_TRUE(x11::waitFor([&] {
+                return x11::isActive(&w) && QApplication::activeWindow() == &w &&
+                       heardFocusOn(w.second);
+            }));
+            EXPECT_TRUE(atspi::has(&w, atspi::Active));
+            x11::keys({x11::TabKey});
+            EXPECT_TRUE(x11::waitFor([&] { return heardFocusOn(w.first); })) << "Tab is heard";
+        }
+    }
+}

@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What Enter, Esc and a lone Alt do in a window, wherever the focus is.
+#include "forms/controls.h"
+#include "forms/window.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace forms;
+
+namespace {
+
+// The presses of every button of a window, by the button's name.
+struct Presses {
+    std::map<std::string, int> count;
+    void follow(QWidget* w) {
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            QObject::connect(b, &QPushButton::clicked,
+                             [this, b] { ++count[b->objectName().toStdString()]; });
+    }
+    // The buttons pressed since the last call, a name for each press.
+    std::string pressed() {
+        std::string all;
+        for (const auto& [name, n] : count)
+            for (int i = 0; i < n; ++i)
+                all += (all.empty() ? "" : " ") + name;
+        count.clear();
+        return all;
+    }
+};
+
+void sendAlt(QWidget* to, QEvent::Type type, bool autoRepeat) {
+    QKeyEvent e(type, Qt::Key_Alt, type == QEvent::KeyPress ? Qt::AltModifier : Qt::NoModifier,
+                QString(), autoRepeat);
+    QApplication::sendEvent(to, &e);
+}
+
+} // namespace
+
+// Enter in a frame with a step of its own finishes that step by the frame's own button: its
+// default button, else its one button that goes ahead. Where the frame leaves the choice open,
+// or the focus is outside any frame with buttons, the window's default button takes it. Enter
+// typed in a new project's name pressed the window's OK, which imported into a project not
+// yet made.
+TEST(Keys, EnterInAFramePressesTheFramesOwnButton) {
+    FormWindow w{programWindow};
+    w.setClientSizeTwips(9000, 6000);
+    auto* outside = w.place(new TextBox, "Text1", 120, 120, 2000, 315);
+    auto* ok = w.place(new QPushButton("OK"), "cmdOK", 120, 5000, 1000, 400);
+    ok->setDefault(true);
+    auto* create =
+        w.place(new QGroupBox("Create a New Project Directory"), "Frame1", 120, 600, 4000, 1200);
+    auto* name = w.place(new TextBox, "Text2", 120, 300, 2000, 315, create);
+    w.place(new QPushButton("Create"), "cmdCreate", 120, 720, 1000, 375, create);
+    w.place(new QPushButton("&Cancel"), "cmdCreateCancel", 1300, 720, 1000, 375, create);
+    auto* chosen = w.place(new QGroupBox("Chosen"), "Frame2", 4300, 600, 4000, 1200);
+    auto* nested = w.place(new QGroupBox("Inner"), "Frame3", 120, 240, 2400, 600, chosen);
+    auto* inner = w.place(new TextBox, "Text3", 120, 240, 2000, 315, nested);
+    w.place(new QPushButton("Save"), "cmdSave", 120, 840, 1000, 375, chosen);
+    w.place(new QPushButton("Print"), "cmdPrint", 1300, 840, 1000, 375, chosen)->setDefault(true);
+    auto* open = w.place(new QGroupBox("Two ways on"), "Frame4", 120, 2000, 4000, 1200);
+    auto* either = w.place(new TextBox, "Text4", 120, 300, 2000, 315, open);
+    w.place(new QPushButton("<<"), "cmdBack", 120, 720, 1000, 375, open);
+    w.place(new QPushButton(">>"), "cmdOn", 1300, 720, 1000, 375, open);
+    w.place(new QPushButton("Cancel"), "cmdCancel", 1300, 5000, 1000, 400);
+    Presses p;
+    p.follow(&w);
+    w.show();
+
+    const std::tuple<const char*, QWidget*, std::function<void()>, std::string> cases[] = {
+        {"a box outside the frames", outside, [] {}, "cmdOK"},
+        {"the new name", name, [] {}, "cmdCreate"},
+        {"the new name, Create disabled", name,
+         [&] { w.findChild<QPushButton*>("cmdCreate")->setEnabled(false); }, "cmdOK"},
+        {"a frame inside a frame with a default button", inner, [] {}, "cmdPrint"},
+        {"a frame with two buttons that go on", either, [] {}, "cmdOK"},
+        {"a frame with one of its two hidden", either,
+         [&] { w.findChild<QPushButton*>("cmdBack")->hide(); }, "cmdOn"},
+    };
+    for (const auto& [where, focus, before, expected] : cases) {
+        SCOPED_TRACE(where);
+        before();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_EQ(p.pressed(), expected);
+        QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(p.pressed(), expected) << "the keypad's Enter";
+    }
+    // A focused button keeps Enter for itself, inside a frame too.
+    auto* cancel = w.findChild<QPushButton*>("cmdCreateCancel");
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    EXPECT_EQ(p.pressed(), "cmdCreateCancel");
+}
+
+// Esc presses the Cancel the user could press, else a Finished: not one in a frame that is not
+// shown, and Esc with a modifier is not Esc (Shift or Ctrl held by mistake, a window manager's
+// key).
+TEST(Keys, EscPressesACancelTheUserCouldPressAndOnlyEscAlone) {
+    FormWindow w{programWindow};
+    w.setClientSizeTwips(6000, 3000);
+    auto* box = w.place(new TextBox, "Text1", 120, 120, 2000, 315);
+    auto* step = w.place(new QGroupBox("A step"), "Frame1", 120, 600, 4000, 900);
+    w.place(new QPushButton("Cancel"), "cmdStepCancel", 120, 300, 1000, 375, step);
+    step->hide();
+    auto* cancel = w.place(new QPushButton("Cancel"), "cmdCancel", 120, 2000, 1000, 400);
+    w.place(new QPushButton("Finished"), "cmdFinished", 1300, 2000, 1000, 400);
+    Presses p;
+    p.follow(&w);
+    w.show();
+    const std::tuple<const char*, Qt::KeyboardModifiers, std::string> cases[] = {
+        {"Esc", Qt::NoModifier, "cmdCancel"},
+        {"Shift+Esc", Qt::ShiftModifier, ""},
+        {"Ctrl+Esc", Qt::ControlModifier, ""},
+    };
+    for (const auto& [how, modifiers, expected] : cases) {
+        SCOPED_TRACE(how);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Escape, modifiers);
+        EXPECT_EQ(p.pressed(), expected);
+    }
+    cancel->setEnabled(false);
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(p.pressed(), "cmdFinished") << "its Cancel disabled";
+}
+
+// A lone Alt opens the menu bar when it is let go, once: not while it is held and the keyboard
+// repeats it, and not after it was held for another key, however long it was held.
+TEST(Keys, ALoneAltOpensTheMenuBarOnceLetGoNotWhileRepeating) {
+    if (QGuiApplication::platformName().startsWith("wayland"))
+        GTEST_SKIP() << "on Wayland a lone Alt marks the first menu (below)";
+    FormWindow w{programWindow};
+    QMenu* file = w.addMenu("mnuFile", "File");
+    w.addItem(file, "mnuOpen", "Open");
+    w.setClientSizeTwips(6000, 3000);
+    auto* box = w.place(new TextBox, "Text1", 120, 120, 2000, 315);
+    w.show();
+    w.activateWindow();
+    box->setFocus();
+
+    // The keyboard repeats a held key as releases and presses marked as repeats.
+    sendAlt(box, QEvent::KeyPress, false);
+    for (int i = 0; i < 3; ++i) {
+        sendAlt(box, QEvent::KeyRelease, true);
+        sendAlt(box, QEvent::KeyPress, true);
+    }
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "opened while Alt was held";
+    sendAlt(box, QEvent::KeyRelease, false);
+    EXPECT_EQ(QApplication::activePopupWidget(), file);
+    QTest::keyClick(file, Qt::Key_Escape);
+    QTest::keyClick(w.menuBar(), Qt::Key_Escape);
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    box->setFocus();
+    sendAlt(box, QEvent::KeyPress, false);
+    QTest::keyClick(box, Qt::Key_X, Qt::AltModifier);
+    sendAlt(box, QEvent::KeyRelease, true);
+    sendAlt(box, QEvent::KeyPress, true);
+    sendAlt(box, QEvent::KeyRelease, false);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Alt was held for another key";
+}
+
+// On Wayland a compositor opens no popup at a key's release: a lone Alt marks the first menu of
+// the bar, and the next key pressed (Down) opens it. Runs on a Wayland compositor only.
+TEST(Keys, OnWaylandALoneAltMarksTheFirstMenuAndDownOpensIt) {
+    if (!QGuiApplication::platformName().startsWith("wayland"))
+        GTEST_SKIP() << "runs on a Wayland compositor";
+    FormWindow w{programWindow};
+    QMenu* file = w.addMenu("mnuFile", "File");
+    QAction* open = w.addItem(file, "mnuOpen", "Open");
+    w.addMenu("mnuHelp", "Help");
+    w.setClientSizeTwips(6000, 3000);
+    auto* box = w.place(new TextBox, "Text1", 120, 120, 2000, 315);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    box->setFocus();
+    QTest::keyPress(box, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(box, Qt::Key_Alt);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(w.menuBar()->activeAction(), file->menuAction());
+    QTest::keyClick(w.menuBar(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::activePopupWidget(), file);
+    QTest::keyClick(file, Qt::Key_Down);
+    EXPECT_EQ(file->activeAction(), open);
+    QTest::keyClick(file, Qt::Key_Escape);
+    QTest::keyClick(w.menuBar(), Qt::Key_Escape);
+}

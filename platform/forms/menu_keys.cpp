@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "menu_keys.h"
+
+#include "application_filter.h"
+#include "window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QProxyStyle>
+
+namespace forms {
+
+namespace {
+
+// A Wayland compositor opens a popup only for a recent press of a key or button, and refuses it
+// at a key's release: there a lone Alt leaves the menu bar to its own keyboard navigation, which
+// marks the first menu at Alt's release and opens menus by the next key pressed (Down, Enter,
+// the arrows).
+bool popupsNeedAFreshPress() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+class MenuBarKeyboardStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return true;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+// Every step of the programs starts in a menu, and the captions carry no shortcut letters to
+// reach one by: from the first menu the arrow keys go through the menus. Keys reach the focused
+// control first and go up to its window only when it leaves them; a filter over the whole program
+// hears them wherever the focus is.
+class MenuKeys : public QObject {
+  public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::ApplicationDeactivate)
+            altAlone_ = false;
+        // A key reaches the native window before its widgets: heard at the widget, once.
+        if (!o->isWidgetType())
+            return false;
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            const auto* k = static_cast<const QKeyEvent*>(e);
+            const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+            // The toolkit may count Alt among the modifiers of its own press, or not yet.
+            if (k->key() == Qt::Key_Alt) {
+                altAlone_ = altAlone_ || (!k->isAutoRepeat() && !(mods & ~Qt::AltModifier));
+                return false;
+            }
+            altAlone_ = false;
+            return k->key() == Qt::Key_F10 && mods == Qt::NoModifier && openMenuBar(o);
+        }
+        case QEvent::KeyRelease: {
+            const auto* k = static_cast<const QKeyEvent*>(e);
+            if (k->key() != Qt::Key_Alt || k->isAutoRepeat() || !altAlone_ ||
+                popupsNeedAFreshPress())
+                return false;
+            altAlone_ = false;
+            return openMenuBar(o);
+        }
+        case QEvent::MouseButtonPress:
+            altAlone_ = false;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+  private:
+    static bool openMenuBar(QObject* o) {
+        auto* w = qobject_cast<QWidget*>(o);
+        auto* f = w ? qobject_cast<FormWindow*>(w->window()) : nullptr;
+        auto* bar = f ? qobject_cast<QMenuBar*>(f->menuWidget()) : nullptr;
+        if (!bar || !bar->isVisible() || QApplication::activePopupWidget())
+            return false;
+        for (QAction* a : bar->actions())
+            if (a->isVisible() && a->isEnabled() && !a->isSeparator() && a->menu()) {
+                bar->setActiveAction(a);
+                return true;
+            }
+        return false;
+    }
+    bool altAlone_ = false;
+};
+
+} // namespace
+
+void watchMenuKeys() {
+    static QPointer<MenuKeys> keys;
+    if (!keys && qApp && popupsNeedAFreshPress())
+        QApplication::setStyle(new MenuBarKeyboardStyle);
+    filterApplicationOnce(keys);
+}
+
+} // namespace forms

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "wm_frame.h"
+
+#include "x11_connection.h"
+
+#include <QWidget>
+#include <QWindow>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+#include <xcb/xcb.h>
+
+namespace forms {
+
+namespace {
+
+xcb_atom_t frameExtentsAtom(xcb_connection_t* c) {
+    static const xcb_atom_t extents = [c] {
+        constexpr std::string_view name = "_NET_FRAME_EXTENTS";
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, name.size(), name.data()), nullptr),
+            &std::free);
+        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }();
+    return extents;
+}
+
+} // namespace
+
+// On X11 the window manager says so in the window's _NET_FRAME_EXTENTS as it frames it; until
+// then the toolkit works the frame out from the window's place in the server's tree of windows,
+// which while the window is being framed gives nonsense (frames of negative width), and a window
+// fitted to that stood past the screen's bottom by its title bar once the true frame came.
+// Elsewhere the toolkit's own frame, once it has one.
+std::optional<QMargins> windowManagerFrame(const QWidget* w) {
+    QWindow* window = w->windowHandle();
+    if (!window || !window->handle())
+        return std::nullopt;
+    xcb_connection_t* c = x11Connection();
+    if (!c) {
+        const QRect f = w->frameGeometry(), g = w->geometry();
+        const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                         f.bottom() - g.bottom());
+        return m.isNull() ? std::nullopt : std::optional(m);
+    }
+    const xcb_atom_t extents = frameExtentsAtom(c);
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 0, static_cast<xcb_window_t>(w->winId()),
+                                                extents, XCB_ATOM_CARDINAL, 0, 4),
+                               nullptr),
+        &std::free);
+    if (!r || r->type != XCB_ATOM_CARDINAL || r->format != 32 ||
+        xcb_get_property_value_length(r.get()) != 16)
+        return std::nullopt;
+    // Left, right, top, bottom, in the screen's own pixels.
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
+    const qreal scale = window->devicePixelRatio();
+    auto logical = [scale](std::uint32_t n) { return qRound(n / scale); };
+    return QMargins(logical(v[0]), logical(v[2]), logical(v[1]), logical(v[3]));
+}
+
+} // namespace forms
