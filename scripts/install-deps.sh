@@ -18,8 +18,10 @@ packages=(cmake ninja-build g++ pkg-config ccache
           # The tests on a desktop of their own (scripts/x11-session.sh): a virtual X server,
           # a window manager, the session and accessibility buses, Qt's X11 platform, and the X
           # server's own input for the user's clicks and keys; ps for the script's own test,
-          # which looks for what a stopped session left running.
-          xvfb openbox dbus at-spi2-core qt6-qpa-plugins libxcb1-dev libxcb-xtest0-dev procps)
+          # which looks for what a stopped session left running; xprop and xwininfo for the
+          # frames the window manager puts around the programs' windows.
+          xvfb openbox dbus at-spi2-core qt6-qpa-plugins libxcb1-dev libxcb-xtest0-dev procps
+          x11-utils)
 if [ "${1:-}" = run ]; then
   packages+=(xdg-utils)
 fi

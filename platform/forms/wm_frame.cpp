@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -56,8 +57,14 @@ std::optional<QMargins> windowManagerFrame(const QWidget* w) {
         return std::nullopt;
     // Left, right, top, bottom, in the screen's own pixels.
     const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
+    // Rounded up: at a scale the screen's pixels do not divide (1.5, 3), the toolkit may round the
+    // screen's logical size up too (1280 / 3 as 427), and a frame rounded down left the framed
+    // window a pixel past the screen's edge. A whole logical pixel of frame covers the part of
+    // one that the screen shows.
     const qreal scale = window->devicePixelRatio();
-    auto logical = [scale](std::uint32_t n) { return qRound(n / scale); };
+    auto logical = [scale](std::uint32_t n) {
+        return static_cast<int>(std::ceil(n / scale - 1e-9));
+    };
     return QMargins(logical(v[0]), logical(v[2]), logical(v[1]), logical(v[3]));
 }
 
