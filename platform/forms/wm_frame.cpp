@@ -5,8 +5,8 @@
 
 #include <QWidget>
 #include <QWindow>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
