@@ -146,14 +146,19 @@ TEST_F(Program, PredictionFilesBeyondTheSiteLimitSayWhy) {
     } cases[] = {
         {"many.prd", "40000,1,\"G\",\"r\",\"none\"\n\"P\"\n", false, {limit}},
         {"grid.prd", "1,1,\"G\",\"r\",\"none\"\n\"P\"\n40000 0 0 5\n", false, {limit}},
-        {"line.prd", "2,1,\"T\",\"r\",\"none\"\n\"P\"\n1 1 0 0 5\n32768 1 0 0 5\n", false,
-         {limit}},
+        {"line.prd", "2,1,\"T\",\"r\",\"none\"\n\"P\"\n1 1 0 0 5\n32768 1 0 0 5\n", false, {limit}},
         // Not a site beyond the limit: the file is corrupt.
-        {"lnum.prd", "1,1,\"T\",\"r\",\"none\"\n\"P\"\n5 40000 0 0 5\n", false,
+        {"lnum.prd",
+         "1,1,\"T\",\"r\",\"none\"\n\"P\"\n5 40000 0 0 5\n",
+         false,
          {"Error!  Invalid path/filename or file corruption error detected.", overflow}},
-        {"neg.prd", "1,1,\"G\",\"r\",\"none\"\n\"P\"\n-40000 0 0 5\n", false,
+        {"neg.prd",
+         "1,1,\"G\",\"r\",\"none\"\n\"P\"\n-40000 0 0 5\n",
+         false,
          {"Error!  Invalid path/filename or file corruption error detected.", overflow}},
-        {"many.svy", "40000,2,\"G\",\"none\"\n", true,
+        {"many.svy",
+         "40000,2,\"G\",\"none\"\n",
+         true,
          {"Error!  Invalid path/filename or file corruption error detected.", overflow}},
     };
     for (const auto& c : cases) {
@@ -169,9 +174,9 @@ TEST_F(Program, PredictionFilesBeyondTheSiteLimitSayWhy) {
 
     // The highest ID the fields hold is taken.
     tp.dialogs.clear();
-    EXPECT_EQ(import(projectFile("top.prd", "1,1,\"G\",\"r\",\"none\"\n\"P\"\n32767 0 0 5\n"),
-                     false),
-              nullptr);
+    EXPECT_EQ(
+        import(projectFile("top.prd", "1,1,\"G\",\"r\",\"none\"\n\"P\"\n32767 0 0 5\n"), false),
+        nullptr);
     EXPECT_EQ(st.data.RowSiteID, std::vector<int>{32767});
     EXPECT_TRUE(messageTexts().empty());
 }
@@ -244,19 +249,25 @@ TEST_F(Program, ReimportClosesTheRasterWindow) {
     EXPECT_EQ(st.windows.find<mapper::FrmGraph>(), nullptr);
 }
 
-// Enter in the path box imports, as the window's default button, and Esc cancels.
+// The project window with the first project chosen, a survey's path typed in.
+static mapper::frmProject* projectWindowWith(Program& p, const std::string& path) {
+    p.main->mnuProject_Click();
+    mapper::frmProject* w = p.st.windows.find<mapper::frmProject>();
+    if (!w)
+        return nullptr;
+    w->List1->setCurrentRow(0);
+    w->List1_Click();
+    w->Option1->select();
+    w->Text1->setText(QString::fromStdString(path));
+    return w;
+}
+
 // A path refused at OK is put right from the keyboard: the focus goes back to it as a keyboard
 // user's focus, drawn, with the refused text chosen so that typing replaces it. It came back
 // undrawn with the caret at the end, and what was typed went onto the refused name.
 TEST_F(Program, ARefusedPathIsChosenForTypingOver) {
-    const QString path = QString::fromStdString(projectFile("x.SVY", logGrid));
-    main->mnuProject_Click();
-    mapper::frmProject* w = st.windows.find<mapper::frmProject>();
+    mapper::frmProject* w = projectWindowWith(*this, projectFile("x.SVY", logGrid));
     ASSERT_NE(w, nullptr);
-    w->List1->setCurrentRow(0);
-    w->List1_Click();
-    w->Option1->select();
-    w->Text1->setText(path);
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     QTest::mouseClick(w->Command1, Qt::LeftButton);
@@ -268,15 +279,10 @@ TEST_F(Program, ARefusedPathIsChosenForTypingOver) {
     EXPECT_EQ(w->Text1->text(), "b.svy");
 }
 
+// Enter in the path box imports, as the window's default button, and Esc cancels.
 TEST_F(Program, EnterImportsAndEscCancels) {
-    const std::string path = projectFile("a.svy", logGrid);
-    main->mnuProject_Click();
-    mapper::frmProject* w = st.windows.find<mapper::frmProject>();
+    mapper::frmProject* w = projectWindowWith(*this, projectFile("a.svy", logGrid));
     ASSERT_NE(w, nullptr);
-    w->List1->setCurrentRow(0);
-    w->List1_Click();
-    w->Option1->select();
-    w->Text1->setText(QString::fromStdString(path));
     QTest::keyClick(w->Text1, Qt::Key_Return);
     EXPECT_EQ(st.windows.find<mapper::frmProject>(), nullptr);
     EXPECT_EQ(st.data.RowCount, 3);
