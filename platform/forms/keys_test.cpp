@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -181,10 +182,13 @@ TEST(Keys, OnWaylandALoneAltMarksTheFirstMenuAndDownOpensIt) {
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     box->setFocus();
+    const QRect fileAt = w.menuBar()->actionGeometry(file->menuAction());
+    const QImage before = w.menuBar()->grab(fileAt).toImage();
     QTest::keyPress(box, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyRelease(box, Qt::Key_Alt);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(w.menuBar()->activeAction(), file->menuAction());
+    EXPECT_NE(w.menuBar()->grab(fileAt).toImage(), before) << "the marked menu looks unmarked";
     QTest::keyClick(w.menuBar(), Qt::Key_Down);
     EXPECT_EQ(QApplication::activePopupWidget(), file);
     QTest::keyClick(file, Qt::Key_Down);

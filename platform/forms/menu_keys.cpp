@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 namespace forms {
 
@@ -29,6 +30,21 @@ class MenuBarKeyboardStyle : public QProxyStyle {
         if (hint == SH_MenuBar_AltKeyNavigation)
             return true;
         return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+    // The style draws a menu marked from the keyboard, its popup not yet open, as it draws one
+    // merely pointed at: not at all. Drawn as an open one is, the user sees that the bar took
+    // the Alt and which menu the next key opens. The bar holds its window's focus only then.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element == CE_MenuBarItem && item && widget &&
+            widget->window()->focusWidget() == widget && (item->state & State_Selected)) {
+            QStyleOptionMenuItem marked = *item;
+            marked.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &marked, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
 
