@@ -422,6 +422,8 @@ void FormWindow::moveEvent(QMoveEvent* e) {
     QMainWindow::moveEvent(e);
     if (shownOnce_ && !frame_)
         frameArrived();
+    else if (placing_)
+        keepPlacing();
 }
 
 void FormWindow::resizeEvent(QResizeEvent* e) {
@@ -454,8 +456,33 @@ void FormWindow::frameArrived() {
     const std::optional<QPoint> wanted = wantedFrameAt(size().grownBy(*frame_));
     const QPoint to =
         placedOnceFramed(geometry(), *frame_, placedAt_, wanted, availableScreenArea(this));
-    if (to != pos())
-        move(to);
+    const QPoint client = to + QPoint(frame_->left(), frame_->top());
+    if (client != geometry().topLeft())
+        placeClientAt(client);
+}
+
+// The toolkit turns a frame's place into its client's by the frame it last worked out, which in
+// some starts was still none when the window manager had framed the window already: the client
+// stood where its frame was meant to, its title bar above the screen. The client is placed by the
+// frame the window manager says it drew, and placed there again should the answer put it a frame
+// off (a toolkit that still adds or takes off the frame it knew); a late answer to the placement
+// before is let pass. A few times at most, and not once it stood elsewhere: the user moved it.
+void FormWindow::placeClientAt(const QPoint& client) {
+    placing_.reset();
+    placingFrom_ = geometry().topLeft();
+    setGeometry(QRect(client, size()));
+    placing_ = client;
+    placingTries_ = 3;
+}
+
+void FormWindow::keepPlacing() {
+    const QPoint at = geometry().topLeft(), frameCorner(frame_->left(), frame_->top());
+    if (at == placingFrom_)
+        return; // the answer to the placement before
+    if ((at == *placing_ - frameCorner || at == *placing_ + frameCorner) && placingTries_-- > 0)
+        setGeometry(QRect(*placing_, size()));
+    else
+        placing_.reset(); // there, or moved by the user
 }
 
 static bool usable(const QWidget* w) {

@@ -137,6 +137,8 @@ class FormWindow : public QMainWindow {
     std::optional<QPoint> wantedFrameAt(const QSize& framed) const;
     QMargins frameOrGuess() const;
     void frameArrived();
+    void placeClientAt(const QPoint& client);
+    void keepPlacing();
     void stayAboveOpener();
     // The window it works for, or where that one has closed or is going, the nearest open one
     // up the chain of openers (null for none).
@@ -155,6 +157,9 @@ class FormWindow : public QMainWindow {
     bool centred_ = false;
     QPoint placedAt_;               // where the last placement put the window
     std::optional<QMargins> frame_; // the window manager's frame, once it has said
+    std::optional<QPoint> placing_; // where the client goes once framed, until it stands there
+    QPoint placingFrom_;            // where it stood before
+    int placingTries_ = 0;
     QPointer<QAbstractButton> escape_;
     bool shownOnce_ = false;
     bool escapeCloses_ = false;
