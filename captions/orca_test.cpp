@@ -9,6 +9,8 @@
 #include "design/frmMain.h"
 #include "design/frmSRS.h"
 #include "design/frmSigDecorr.h"
+#include "design/window_fixture.h"
+#include "doreridoz/app/mlr_fixture.h"
 #include "every_window.h"
 #include "forms/testing/scripted.h"
 #include "forms/testing/x11.h"
@@ -19,6 +21,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -35,7 +39,7 @@ constexpr int KeyBound = 60000;
 // taken it (its value changed when the focus stays).
 struct Step {
     std::uint32_t key;
-    const char* focusOn;
+    const char* focusOn; // null: not asked (a menu takes the focus only once a key moves in it)
     // What shows the key was taken where neither the focus nor the value moves.
     bool (*taken)(QWidget* window) = nullptr;
     // What Orca must say for it, in order; "{value}" stands for the text the focused control
@@ -47,7 +51,7 @@ struct Case {
     const char* name;
     void (*walk)(const every_window::Visit&);
     const char* window;
-    const char* from; // the control the focus is put on first
+    const char* from; // the control the focus is put on first; null: where the window puts it
     bool load;        // run the window's load step first, as its program shows it
     void (*prepare)(QWidget* window);
     std::vector<Step> steps;
@@ -94,6 +98,7 @@ class Orca : public ::testing::TestWithParam<Case> {
     void run(QWidget* window, const Case& c) {
         reader = std::make_unique<ScreenReader>();
         ASSERT_EQ(reader->error().toStdString(), "");
+        const QPointer<QWidget> shown = window;
         if (c.load)
             static_cast<forms::FormWindow*>(window)->formLoad();
         if (c.prepare)
@@ -102,10 +107,12 @@ class Orca : public ::testing::TestWithParam<Case> {
         x11::activate(window);
         ASSERT_TRUE(x11::waitFor([&] { return QApplication::activeWindow() == window; }))
             << "the window did not become active";
-        auto* from = window->findChild<QWidget*>(c.from);
-        ASSERT_NE(from, nullptr) << c.from;
-        from->setFocus();
-        ASSERT_TRUE(x11::waitFor([&] { return from->hasFocus(); }));
+        if (c.from) {
+            auto* from = window->findChild<QWidget*>(c.from);
+            ASSERT_NE(from, nullptr) << c.from;
+            from->setFocus();
+            ASSERT_TRUE(x11::waitFor([&] { return from->hasFocus(); }));
+        }
         reader->said(window);
         for (const Step& step : c.steps) {
             QWidget* before = QApplication::focusWidget();
@@ -115,31 +122,41 @@ class Orca : public ::testing::TestWithParam<Case> {
             ASSERT_TRUE(x11::waitFor(
                 [&] {
                     QWidget* now = QApplication::focusWidget();
-                    return now && now->objectName() == step.focusOn &&
+                    return (!step.focusOn || (now && now->objectName() == step.focusOn)) &&
                            (step.taken ? step.taken(window) : now != before || valueOf(now) != was);
                 },
                 KeyBound))
-                << "the key did not reach " << step.focusOn << " (at "
+                << "the key did not reach " << (step.focusOn ? step.focusOn : "its place")
+                << " (at "
                 << (QApplication::focusWidget()
                         ? QApplication::focusWidget()->objectName().toStdString()
                         : std::string("nothing"))
                 << ", " << valueOf(QApplication::focusWidget()) << ")";
             QWidget* at = QApplication::focusWidget();
-            const QStringList said = reader->said(window);
+            // A step may open another window (the export on the way out): the mark is made
+            // where the user now is.
+            const QStringList said = reader->said(at ? at->window() : window);
             ASSERT_EQ(reader->error().toStdString(), "");
             std::string expected;
+            const std::string speech = joined(said);
+            std::size_t after = 0; // each is heard after the one before
             for (std::string h : step.heard) {
                 if (const auto v = h.find("{value}"); v != std::string::npos) {
                     ASSERT_NE(shownValueOf(at), "") << step.focusOn << " shows no value to hear";
                     h.replace(v, 7, shownValueOf(at));
                 }
                 expected += "\"" + h + "\" ";
-                EXPECT_NE(joined(said).find(h), std::string::npos)
-                    << "on " << step.focusOn << " Orca said: " << joined(said) << "\nnot "
-                    << expected;
+                const std::size_t found = speech.find(h, after);
+                EXPECT_NE(found, std::string::npos)
+                    << "on " << (step.focusOn ? step.focusOn : "the way")
+                    << " Orca said: " << speech << "\nnot, in order, " << expected;
+                if (found != std::string::npos)
+                    after = found + h.size();
             }
         }
-        window->hide();
+        // A step may have closed it (the estimation goes once it has run).
+        if (shown)
+            window->hide();
         reader.reset();
     }
 
@@ -164,6 +181,16 @@ void norvikInputs(QWidget* window) {
         box->setText(text);
 }
 
+// A survey of 200 sites with the readings its scores could have come from.
+design::SurveyData surveyWithReadings() {
+    design::SurveyData s = benchdata::gridSurvey(200);
+    for (std::size_t i = 0; i < s.Z1.size(); ++i) {
+        s.Sig1.push_back(50 + 10 * s.Z1[i]);
+        s.Sig2.push_back(80 + 10 * s.Z2[i]);
+    }
+    return s;
+}
+
 // VEDI with a survey imported, where the decorrelation and the design search have something to
 // find: the walk over every window runs on an empty survey.
 void vediWithASurvey(const every_window::Visit& visit) {
@@ -172,12 +199,7 @@ void vediWithASurvey(const every_window::Visit& visit) {
     design::frmMain main{st};
     st.mainWindow = &main;
     st.header = {"farm", "AB12", "", "", false};
-    st.survey = benchdata::gridSurvey(200);
-    // Readings the scores could have come from.
-    for (std::size_t i = 0; i < st.survey.Z1.size(); ++i) {
-        st.survey.Sig1.push_back(50 + 10 * st.survey.Z1[i]);
-        st.survey.Sig2.push_back(80 + 10 * st.survey.Z2[i]);
-    }
+    st.survey = surveyWithReadings();
     main.winId();
     {
         design::frmSigDecorr decorrelation(st, main);
@@ -186,6 +208,51 @@ void vediWithASurvey(const every_window::Visit& visit) {
     st.DecorrDone = 1;
     design::frmSRS search(st, main);
     visit(&search);
+}
+
+// The File menu's last entry, Exit, taken from the keyboard: the menu bar opens at File, Up goes
+// round to Exit, Enter takes it.
+constexpr std::uint32_t F10Key = 0xffc7;
+
+QMenu* openMenu() {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// VEDI with a design made, as the user leaves it: Exit writes the survey data file and asks
+// whether to end the program.
+void vediLeavingWithADesign(const every_window::Visit& visit) {
+    tavotest::TempDir dir;
+    design::testing::writeSettings(dir.path());
+    std::filesystem::create_directories(dir / "data" / "farm");
+    forms::testing::TestPlatform tp;
+    design::VediState st{tp.platform};
+    auto main = design::testing::startMain(st);
+    st.header = {"farm", "AB12", "", "", false};
+    st.survey = surveyWithReadings();
+    st.NumDesigns = 1;
+    main->mnuVPOF->setEnabled(true);
+    visit(main.get());
+    st.windows.closeAll();
+}
+
+// Doreridoz with a merged calibration: the estimation as the user starts it, the hub with its
+// fits, and the field summary on them.
+void doreridozCalibrated(const every_window::Visit& visit) {
+    doreridoz::testing::MergedCalibration c;
+    c.startInProjects();
+    c.openMerged(8, 2);
+    QPointer<doreridoz::frmMLREst> estimation = c.identify(3);
+    if (::testing::Test::HasFailure() || !estimation)
+        return;
+    visit(estimation);
+    // Estimated by the walk where the visit did not press its button.
+    if (!c.hub->mnusubCalcDR->isEnabled() && estimation)
+        estimation->Command2_Click();
+    c.tp.dialogs.clear();
+    visit(c.hub);
+    c.hub->mnusubCalcDR_Click();
+    if (auto* summary = c.st.windows.find<doreridoz::frmMLRFSS>())
+        visit(summary);
 }
 
 const Case Cases[] = {
@@ -291,6 +358,59 @@ const Case Cases[] = {
        "Command4",
        [](QWidget* w) { return !w->findChild<QWidget*>("Command2")->isVisible(); },
        {"Algorithm FINISHED:", "Final Opt-Criteria ="}}}},
+    {"EstimatedFitsHeard",
+     doreridozCalibrated,
+     "frmMLREst",
+     "Command2",
+     false,
+     nullptr,
+     {{x11::SpaceKey,
+       "LblPJout", // the estimation goes once it has run, and the hub takes the focus
+       [](QWidget*) {
+           QWidget* at = QApplication::focusWidget();
+           return at && at->window()->objectName() == "frmMLR1";
+       },
+       {"Model Summary Statistics: Depth 15.00: R-square 0.9280"}}}},
+    {"ModelAndFitsReachedByTab",
+     doreridozCalibrated,
+     "frmMLR1",
+     "LblNtotal",
+     false,
+     nullptr,
+     {{x11::TabKey, "LblCMF", nullptr, {"Calibration Model Form: ECe = b0 + b1(z1) + b2(z2)"}},
+      {x11::TabKey, "LblSDT", nullptr, {}},
+      {x11::TabKey, "LblD(0)", nullptr, {"Depth 15.00: R-square 0.9280, Root-MSE 0.245"}}}},
+    {"FieldSummaryCountHeard",
+     doreridozCalibrated,
+     "frmMLRFSS",
+     "Command2",
+     false,
+     nullptr,
+     {{x11::SpaceKey,
+       "Command3",
+       [](QWidget* w) { return !w->findChild<QWidget*>("Command2")->isVisible(); },
+       {"Finished processing all 8 survey sites..."}}}},
+    {"ExportedCountHeard",
+     vediLeavingWithADesign,
+     "frmMain",
+     nullptr,
+     false,
+     nullptr,
+     {{F10Key, nullptr, [](QWidget*) { return openMenu() != nullptr; }, {}},
+      {x11::UpKey,
+       nullptr,
+       [](QWidget*) {
+           return openMenu() && openMenu()->activeAction() &&
+                  openMenu()->activeAction()->objectName() == "mnuExit";
+       },
+       {"Exit"}},
+      {x11::ReturnKey,
+       "Command1",
+       [](QWidget*) {
+           QWidget* at = QApplication::focusWidget();
+           return at && at->window()->objectName() == "frmOutFD";
+       },
+       {"200 lines were successfully exported", "Confirm Program Exit", "Yes push button"}}}},
 };
 
 } // namespace

@@ -7,8 +7,8 @@
 #include "doreridoz/app/regression/frmMLRFSS.h"
 #include "doreridoz/app/regression/frmMLRMerge.h"
 #include "doreridoz/app/regression/frmMLRPara.h"
-#include "forms/controls.h"
 #include "doreridoz/app/testfixture.h"
+#include "forms/controls.h"
 
 #include <QPushButton>
 
@@ -16,10 +16,11 @@
 
 namespace doreridoz::testing {
 
-struct MergedHub : Program {
+// Plain, so that a walk over the windows outside a test fixture can open it too.
+struct MergedCalibration : RunningProgram {
     frmMLR1* hub = nullptr;
 
-    void SetUp() override {
+    void startInProjects() {
         dir.write("data/Farm1/notes.txt", "notes");
         dir.write("data/Field1/notes.txt", "notes");
         start();
@@ -71,18 +72,31 @@ struct MergedHub : Program {
         tp.dialogs.clear();
     }
 
-    // Identifies standard model k (3: b0 + b1(z1) + b2(z2)) on the merge and estimates it,
-    // with the depth averages fitted or without.
-    void estimate(int standard, bool bulk = true) {
+    // Identifies standard model k (3: b0 + b1(z1) + b2(z2)) on the merge and opens the
+    // estimation on it, with the depth averages fitted or without; null when a step fails.
+    frmMLREst* identify(int standard, bool bulk = true) {
         hub->mnusubID_Click();
         frmMLRPara* p = st.windows.find<frmMLRPara>();
-        ASSERT_NE(p, nullptr);
+        if (!p) {
+            ADD_FAILURE() << "no identification window";
+            return nullptr;
+        }
         p->Option1[standard]->select();
         p->Command3_Click();
         hub->mnusubEst_Click();
         frmMLREst* e = st.windows.find<frmMLREst>();
-        ASSERT_NE(e, nullptr);
+        if (!e) {
+            ADD_FAILURE() << "no estimation window";
+            return nullptr;
+        }
         e->Check1->setChecked(bulk);
+        return e;
+    }
+
+    // Identifies standard model k and estimates it.
+    void estimate(int standard, bool bulk = true) {
+        frmMLREst* e = identify(standard, bulk);
+        ASSERT_NE(e, nullptr);
         e->Command2_Click();
         tp.dialogs.clear();
     }
@@ -99,6 +113,10 @@ struct MergedHub : Program {
     }
 
     static bool shown(const QWidget* w, const QWidget* in) { return w->isVisibleTo(in); }
+};
+
+struct MergedHub : ::testing::Test, MergedCalibration {
+    void SetUp() override { startInProjects(); }
 };
 
 } // namespace doreridoz::testing

@@ -15,18 +15,19 @@
 #include "forms/testing/scripted.h"
 #include "testing/tempdir.h"
 
+#include <QPointer>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <QPointer>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace doreridoz::testing {
 
-struct Program : ::testing::Test {
+// Plain, so that a walk over the program's windows outside a test fixture can start it too.
+struct RunningProgram {
     tavotest::TempDir dir;
     forms::testing::TestPlatform tp;
     CalState st{tp.platform};
@@ -44,7 +45,7 @@ struct Program : ::testing::Test {
         st.mainWindow = main.get();
         main->Form_Load();
     }
-    ~Program() override {
+    ~RunningProgram() {
         // Windows built from the registry go first: they hold the main window.
         st.windows.closeAll();
     }
@@ -174,6 +175,8 @@ struct Program : ::testing::Test {
         }
     }
 };
+
+struct Program : ::testing::Test, RunningProgram {};
 
 using forms::testing::pixelBeside;
 
