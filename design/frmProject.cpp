@@ -5,6 +5,7 @@
 #include "forms/controls.h"
 #include "forms/folderlist.h"
 #include "forms/listchoice.h"
+#include "forms/screen_reader.h"
 #include "main_view.h"
 
 #include <QGroupBox>
@@ -173,6 +174,9 @@ void frmProject::Command3_Click() {
         Command1->setVisible(true);
     List1->addItem(QString::fromStdString(name));
     hideCreation();
+    // Hiding the creation row moves the focus on to the field description, which is all a screen
+    // reader would say: the new current project shows only in its label.
+    forms::announce(this, Label1->text() + " " + LblPrj->text());
 }
 
 bool frmProject::Text3_KeyPress(QChar key) {

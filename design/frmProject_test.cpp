@@ -3,6 +3,7 @@
 #include "design/frmProject.h"
 #include "design/window_fixture.h"
 #include "forms/controls.h"
+#include "forms/screen_reader.h"
 #include "forms/testing/scripted.h"
 #include "testing/tempdir.h"
 
@@ -134,6 +135,7 @@ TEST_F(Project, CreatingAProjectKeepsItsNameInsideData) {
     w->Command3_Click();
     EXPECT_EQ(tp.dialogs.last().text.rfind("Error!", 0), 0u);
     EXPECT_TRUE(std::filesystem::is_empty(dir / "data"));
+    EXPECT_EQ(forms::lastAnnouncement(w), "");
 
     // With a full code shown, a new project makes OK visible at once.
     w->Command4_Click();
@@ -149,6 +151,8 @@ TEST_F(Project, CreatingAProjectKeepsItsNameInsideData) {
     EXPECT_EQ(w->LblPrj->text(), "new_1.a");
     EXPECT_FALSE(w->Command1->isHidden());
     EXPECT_TRUE(w->Text1->isHidden());
+    // The focus goes on to the field description; a screen reader hears which project is now set.
+    EXPECT_EQ(forms::lastAnnouncement(w), "Project: new_1.a");
 
     // The same name again: the system's error, nothing else changes.
     w->Command5_Click();
