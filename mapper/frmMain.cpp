@@ -8,6 +8,7 @@
 #include "common/interface_controls.h"
 #include "common/settings.h"
 #include "forms/controls.h"
+#include "forms/screen_reader.h"
 #include "frm2dMain.h"
 #include "frmProject.h"
 #include "frmSiteMap.h"
@@ -181,6 +182,20 @@ void frmMain::showImportInfo() {
         forms::setBackColour(f, backColour());
         f->setVisible(true);
     }
+    // Nothing here takes the focus, and the import window leaves it on the menu bar as it closes:
+    // a screen reader would hear only this window's title, not what the file brought.
+    const std::pair<QLabel*, QLabel*> rows[] = {{Label8, Label17},
+                                                {Label9, Label18},
+                                                {Label10, Label19},
+                                                {Label11, Label21},
+                                                {Label12, Label24}};
+    for (const auto& [caption, value] : rows)
+        forms::showResult(value, caption->text() + " " + value->text());
+    QStringList columns;
+    for (int i = 0; i < st_.data.ColCount && i < 10; ++i)
+        columns << Label7[static_cast<std::size_t>(i)]->text();
+    forms::announce(this, Label12->text() + " " + Label24->text() + ", " + Label13->text() + " " +
+                              Label25->text() + ". " + Frame2->title() + ": " + columns.join(", "));
 }
 
 void frmMain::showColumnLabels() {
@@ -191,11 +206,13 @@ void frmMain::showColumnLabels() {
             l->setText(QString::number(i + 1) + ". " +
                        QString::fromStdString(d.ColLabel[static_cast<std::size_t>(i)]));
             l->setVisible(true);
+            forms::showResult(l);
         } else {
             l->setVisible(false);
         }
     }
     Label25->setText(QString::number(d.ColCount));
+    forms::showResult(Label25, Label13->text() + " " + Label25->text());
 }
 
 void frmMain::enableEntry(Entry entry, bool on) {

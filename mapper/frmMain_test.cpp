@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mapper/FrmGraph.h"
 #include "forms/picturebox.h"
+#include "forms/screen_reader.h"
 #include "forms/testing/screenshot.h"
 #include "forms/testing/textfit.h"
+#include "mapper/FrmGraph.h"
 #include "mapper/testfixture.h"
 
 #include "common/banner.h"
@@ -115,6 +116,22 @@ TEST_F(Program, ExitAsksFirst) {
     tp.dialogs.answer(Answer::Yes);
     main->close();
     EXPECT_FALSE(main->isVisible());
+}
+
+// What the import brought shows in labels only, and nothing in this window takes the focus: a
+// screen reader heard the window's title after OK and nothing of the file, and Tab reached none of
+// its figures.
+TEST_F(Program, AScreenReaderHearsWhatTheImportBrought) {
+    const char* grid = "3,2,\"G\",\"log\"\r\n\"ln(EM)\",\"1st-PCS\"\r\n"
+                       "1,0,10,20,.5,-1.2\r\n2,3,11,21,0,0.3\r\n3,9,12,22,-1,2\r\n";
+    ASSERT_EQ(import(projectFile("a.svy", grid), true, true), nullptr);
+    EXPECT_EQ(forms::lastAnnouncement(main.get()),
+              "Number of Records: 3, Number of Columns: 2. Column Labels: 1. EM, 2. 1st-PCS");
+    for (QLabel* l :
+         {main->Label17, main->Label24, main->Label25, main->Label7[0], main->Label7[1]})
+        EXPECT_TRUE(l->focusPolicy() & Qt::TabFocus) << l->objectName().toStdString();
+    EXPECT_EQ(main->Label24->accessibleName(), "Number of Records: 3");
+    EXPECT_EQ(main->Label17->accessibleName(), "Current Project: proj");
 }
 
 // Writes pictures of the main, project and interpolation windows on every run, for a look, and

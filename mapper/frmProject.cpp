@@ -5,6 +5,7 @@
 #include "forms/controls.h"
 #include "forms/folderlist.h"
 #include "forms/listchoice.h"
+#include "forms/screen_reader.h"
 #include "mapper/data/import.h"
 #include "mapper/main_view.h"
 
@@ -114,6 +115,9 @@ void frmProject::List1_Click() {
     ProjectChosen = true;
     Project = it->text().toStdString();
     Label3->setText(it->text());
+    // The list keeps the focus and its entry is not spoken again when it is chosen (a list of one
+    // project gives the arrow keys nothing to move to): the chosen project shows only here.
+    forms::announce(this, Label2->text() + " " + Label3->text());
     if (chosenKind() != InputKind::None)
         Command3->setEnabled(true);
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/screen_reader.h"
 #include "forms/testing/accessibility.h"
 #include "mapper/FrmGraph.h"
 #include "mapper/columns/frmOutput.h"
@@ -331,10 +332,14 @@ TEST_F(Program, OpeningTheWindowChoosesNoProject) {
     QApplication::sendEvent(w->List1, &in);
     EXPECT_FALSE(w->ProjectChosen);
     EXPECT_FALSE(w->Command3->isEnabled());
+    EXPECT_EQ(forms::lastAnnouncement(w), "");
     QTest::keyClick(w->List1, Qt::Key_Space);
     EXPECT_TRUE(w->ProjectChosen);
     EXPECT_EQ(w->Label3->text(), "alpha");
     EXPECT_TRUE(w->Command3->isEnabled());
+    // Space leaves the focus on the entry, which a screen reader does not read again: the choice
+    // is heard from the label that shows it.
+    EXPECT_EQ(forms::lastAnnouncement(w), "Current Project: alpha");
 }
 
 // The import window as loaded, its hidden folder list set to the data folder: a screen reader

@@ -8,27 +8,28 @@
 #include "common/interface_controls.h"
 #include "common/settings.h"
 #include "common/sitemap.h"
-#include "forms/controls.h"
-#include "forms/dialogs.h"
-#include "doreridoz/app/exploration/frm1dMain.h"
-#include "doreridoz/app/frmAboutCal.h"
-#include "doreridoz/app/profiles/frmColFormat.h"
-#include "doreridoz/app/profiles/frmCompressPro.h"
-#include "doreridoz/app/exploration/frmCoordStats.h"
-#include "doreridoz/app/profiles/frmDataEdit.h"
-#include "doreridoz/app/regression/frmMLR1.h"
 #include "doreridoz/app/applications/frmConvertMain.h"
-#include "doreridoz/app/frmMLRShow.h"
-#include "doreridoz/app/profiles/frmProCompFile.h"
+#include "doreridoz/app/exploration/frm1dMain.h"
+#include "doreridoz/app/exploration/frmCoordStats.h"
 #include "doreridoz/app/exploration/frmReCalc.h"
 #include "doreridoz/app/exploration/frmSCA.h"
 #include "doreridoz/app/exploration/frmSigStats.h"
+#include "doreridoz/app/exploration/survey_plots.h"
+#include "doreridoz/app/frmAboutCal.h"
+#include "doreridoz/app/frmMLRShow.h"
+#include "doreridoz/app/frmSvyFile.h"
+#include "doreridoz/app/profiles/frmColFormat.h"
+#include "doreridoz/app/profiles/frmCompressPro.h"
+#include "doreridoz/app/profiles/frmDataEdit.h"
+#include "doreridoz/app/profiles/frmProCompFile.h"
 #include "doreridoz/app/profiles/frmRemoveSite.h"
 #include "doreridoz/app/profiles/frmSummarize.h"
-#include "doreridoz/app/frmSvyFile.h"
+#include "doreridoz/app/regression/frmMLR1.h"
 #include "doreridoz/app/vuze/frmVUZEAnalysis.h"
+#include "forms/controls.h"
+#include "forms/dialogs.h"
+#include "forms/screen_reader.h"
 #include "runtime/convert.h"
-#include "doreridoz/app/exploration/survey_plots.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -78,6 +79,24 @@ QLabel* value(forms::FormWindow* w, QWidget* parent, const char* name, int left,
     QLabel* l = w->place(new L(QString()), name, left, top, width, height, parent);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     return l;
+}
+
+// Nothing else in the details frames takes the focus: each figure becomes a result that Tab
+// reaches, heard with the caption before it on its row.
+void showRowResults(QGroupBox* frame, std::initializer_list<std::pair<const char*, QLabel*>> rows) {
+    for (const auto& [captionName, value] : rows) {
+        const QLabel* caption = frame->findChild<QLabel*>(captionName);
+        forms::showResult(value, (caption ? caption->text() + " " : QString()) + value->text());
+    }
+}
+
+// The rows of a details frame as a screen reader is told them at once, after an import: the
+// import window closes and leaves the focus where it was, so the figures would go unheard.
+void announceRows(QWidget* window, const QGroupBox* frame, std::initializer_list<QLabel*> values) {
+    QStringList told;
+    for (const QLabel* v : values)
+        told << v->accessibleName();
+    forms::announce(window, frame->title() + ": " + told.join(", "));
 }
 
 } // namespace
@@ -306,6 +325,12 @@ void frmMain2::ShowSurveyInfo() {
     LblSSS->setText(QString::number(s.sites));
     LblSSC->setText(QString::number(s.signalCount));
     LblSSL->setText(QString::fromStdString(s.signalLabels));
+    showRowResults(Frame2, {{"Label10", LblSFID},
+                            {"Label11", LblSFT},
+                            {"Label12", LblStrans},
+                            {"Label13", LblSSS},
+                            {"Label14", LblSSC},
+                            {"Label15", LblSSL}});
 }
 
 void frmMain2::ShowProfileInfo() {
@@ -315,6 +340,7 @@ void frmMain2::ShowProfileInfo() {
     LblPSS->setText(QString::number(p.sites));
     LblPSD->setText(QString::number(p.depths));
     LblPDC->setText(QString::number(p.columns));
+    showRowResults(Frame3, {{"Label16", LblPSS}, {"Label17", LblPSD}, {"Label18", LblPDC}});
 }
 
 void frmMain2::ShowSurveyPanel(bool loaded) {
@@ -324,6 +350,7 @@ void frmMain2::ShowSurveyPanel(bool loaded) {
         Frame2->setVisible(true);
         forms::setForeColour(Label20, forms::qbColor(9));
         Label20->setVisible(true);
+        announceRows(this, Frame2, {LblSFID, LblSFT, LblStrans, LblSSS, LblSSC, LblSSL});
         return;
     }
     LblSP->clear();
@@ -344,6 +371,8 @@ void frmMain2::ShowProfilePanel(ProfilePanel panel) {
     }
     for (QWidget* w : std::initializer_list<QWidget*>{LblPSS, LblPSD, LblPDC, Command1, Frame3})
         w->setVisible(shown);
+    if (shown)
+        announceRows(this, Frame3, {LblPSS, LblPSD, LblPDC});
 }
 
 void frmMain2::refuse(const std::string& text) {

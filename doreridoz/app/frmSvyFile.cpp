@@ -7,6 +7,7 @@
 #include "forms/controls.h"
 #include "forms/folderlist.h"
 #include "forms/processes.h"
+#include "forms/screen_reader.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -98,6 +99,9 @@ void frmSvyFile::List1_Click() {
         return;
     project_ = it->text().toStdString();
     LblAP->setText(it->text());
+    // The list keeps the focus and does not speak its entry again as it is chosen (nor at all in a
+    // list of one project, where the arrow keys move nowhere): the project shows only here.
+    forms::announce(this, Label2->text() + " " + LblAP->text());
     Command1->setEnabled(true);
 }
 

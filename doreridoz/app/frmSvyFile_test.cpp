@@ -4,6 +4,7 @@
 #include "doreridoz/app/testfixture.h"
 #include "forms/controls.h"
 #include "forms/folderlist.h"
+#include "forms/screen_reader.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -136,6 +137,23 @@ TEST_F(SurveyImport, LoadsSurveyFilesWithTheirFieldIdTypeAndCounts) {
         EXPECT_EQ(forms::foreColour(main->Label20), QColor(0, 0, 255));
         EXPECT_EQ(st.windows.find<frmSvyFile>(), nullptr) << "closes after a successful import";
     }
+}
+
+// The project list keeps the focus as a project is chosen, and the window closes on the main
+// window, whose figures take no focus: a screen reader heard neither the project nor what the
+// survey file held.
+TEST_F(SurveyImport, AScreenReaderHearsTheProjectAndWhatTheSurveyHolds) {
+    open();
+    chooseProject("Farm1");
+    EXPECT_EQ(forms::lastAnnouncement(w), "Active Project Farm1");
+    w->Text1->setText(QString::fromStdString((dir / "data" / "Farm1" / "XY99data.svy").string()));
+    w->Command2_Click();
+    ASSERT_TRUE(st.SvyLoaded);
+    EXPECT_EQ(forms::lastAnnouncement(main.get()),
+              "Survey File Details: Field ID Code: XY99, File Type: Transect, Sig Trans: log, "
+              "# of Survey Sites: 2, # of Sig Columns: 2, Sig Labels: EMh, EMv");
+    EXPECT_TRUE(main->LblSSS->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(main->LblSSS->accessibleName(), "# of Survey Sites: 2");
 }
 
 // A file that cannot be read must not leave no survey at all, or half of one: the survey

@@ -8,6 +8,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/folderlist.h"
+#include "forms/screen_reader.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -175,6 +176,9 @@ void frmProCompFile::List1_Click() {
         return;
     project_ = it->text().toStdString();
     LblPrj->setText(it->text());
+    // The list keeps the focus and does not speak its entry again as it is chosen (nor at all in a
+    // list of one project, where the arrow keys move nowhere): the project shows only here.
+    forms::announce(this, Label2->text() + " " + LblPrj->text());
     ComBrowse->setEnabled(true);
 }
 
@@ -261,6 +265,8 @@ bool frmProCompFile::ReceiveFormatInfo(const RawProfileFormat& format) {
     }
     pending_ = format;
     Label7->setText(format.type == ProfileType::Vuze ? "VUZE / defined" : "Generic / defined");
+    // The focus passes over the status on its way to the file box: heard only when told.
+    forms::announce(this, Label6->text() + " " + Label7->text());
     formatDefined_ = true;
     // The sheet closes next and gives the focus back here: to the file the format is for, not
     // to the button that opened the sheet.

@@ -5,6 +5,7 @@
 #include "doreridoz/app/profiles/frmRemoveSite.h"
 #include "doreridoz/app/profiles/proimport_fixture.h"
 #include "doreridoz/data/profile_files.h"
+#include "forms/screen_reader.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -333,11 +334,14 @@ TEST_F(ImportWindow, RawImportLoadsUnreviewedData) {
 
     open();
     chooseProject();
+    // The list keeps the focus and does not speak the entry chosen: the project is told.
+    EXPECT_EQ(forms::lastAnnouncement(w), "Active Project Farm1");
     st.ProValidated = st.ProSummarized = true;
     st.profile.ProFlags = {2, 1, 2, 3};
     frmGenInput* g = genericSheet();
     fillGeneric(g, 5, 2, 3);
     g->Command1_Click();
+    EXPECT_EQ(forms::lastAnnouncement(w), "Input File Format Status: Generic / defined");
     std::string bytes;
     for (int site = 1; site <= 5; ++site)
         bytes += std::to_string(site) + ",10,1.5 " + std::to_string(site) + ",20,2.5\r\n";
@@ -357,6 +361,12 @@ TEST_F(ImportWindow, RawImportLoadsUnreviewedData) {
     EXPECT_EQ(main->LblPSS->text(), "5");
     EXPECT_EQ(main->LblPDC->text(), "3");
     EXPECT_FALSE(main->Frame3->isHidden());
+    // The window closes on the main window, whose counts take no focus of their own: a screen
+    // reader heard none of them.
+    EXPECT_EQ(forms::lastAnnouncement(main.get()),
+              "Profile Data File Details: # of Sample Sites: 5, # of Sample Depths: 2, "
+              "# of data Columns: 3");
+    EXPECT_TRUE(main->LblPSS->focusPolicy() & Qt::TabFocus);
 }
 
 TEST_F(ImportWindow, ARawFileWithItemsAfterItsLastRecordImportsWithAWarning) {
