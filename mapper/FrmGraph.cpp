@@ -493,6 +493,9 @@ void FrmGraph::Command4_Click() {
     forms::markChosen(Option1, false);
     forms::markChosen(Option2, false);
     Frame1->setVisible(true);
+    // The count ends the step: told as it shows, before the question the focus goes on to.
+    forms::showResult(Label5);
+    forms::announce(this, Label5->text().simplified());
     // The next step is to accept the grid or not: the button just used has gone grey, and the
     // focus it leaves must not fall on "Initialize Raster Window".
     forms::focusNextStep(Option1);

@@ -4,6 +4,7 @@
 
 #include "common/survey_file.h"
 #include "forms/picturebox.h"
+#include "forms/screen_reader.h"
 #include "mapper/testfixture.h"
 #include "runtime/files.h"
 
@@ -62,6 +63,8 @@ TEST_F(Raster, StepsOneToSix) {
 
     g->Command4_Click();
     EXPECT_EQ(g->Label5->text(), "Interpolations finished through grid node #  2500");
+    EXPECT_EQ(forms::lastAnnouncement(g), "Interpolations finished through grid node # 2500");
+    EXPECT_TRUE(g->Label5->focusPolicy() & Qt::TabFocus);
     EXPECT_TRUE(g->Frame1->isVisibleTo(g));
     EXPECT_FALSE(g->Command4->isEnabled());
     // Site (0, 0) is in cell (1, 1) (u = 0.99/100.98, 50u + 0.5 = 0.99...): its own value.
