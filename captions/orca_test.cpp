@@ -335,6 +335,32 @@ const Case Cases[] = {
        "cmdCalculate",
        [](QWidget* w) { return w->findChild<QWidget*>("frameOut")->isVisible(); },
        {"ECe (dS/m):", "SP (%): 40.0", "Tw (ratio):"}}}},
+    // A box is heard with the whole of its text, though the toolkit tells of its caret and
+    // selection before its focus.
+    {"BoxReadWholeAsTabReachesIt",
+     every_window::everyQuendleWindow,
+     "frmDataControl",
+     "cmdHelp",
+     true,
+     nullptr,
+     {{x11::TabKey, "Text1", nullptr, {"Minimum EMv and/or EMh signal value:", "-10"}}}},
+    // The box the focus goes to, emptied on the way (of a site number from the time before):
+    // heard as the menu closes.
+    {"BoxHeardWhereAMenuItemSendsTheFocus",
+     every_window::everyNorvikAndLauncherWindow,
+     "frmEccupmth",
+     "chkTemp",
+     false,
+     [](QWidget* w) { static_cast<calculator::frmEccupmth*>(w)->txtID->setText("7"); },
+     {{F10Key, nullptr, [](QWidget*) { return openMenu() != nullptr; }, {}},
+      {x11::DownKey,
+       nullptr,
+       [](QWidget*) {
+           return openMenu() && openMenu()->activeAction() &&
+                  openMenu()->activeAction()->objectName() == "mnuInteractive_Field";
+       },
+       {"Interactive Mode"}},
+      {x11::ReturnKey, "txtID", nullptr, {"Site ID Number:"}}}},
     // Results that appear while the focus stays where the user pressed, or goes on to the next
     // step: each is heard as it comes.
     {"DecorrelationCountsHeard",

@@ -43,6 +43,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -988,6 +989,96 @@ TEST(Windows, ControlsAreNamedByTheLabelsBeforeThem) {
     auto* unitsLabel = w.findChild<QLabel*>("Label2");
     EXPECT_EQ(unitsLabel->buddy(), units);
     EXPECT_EQ(forms::testing::announcedBy(units, forms::testing::toldOffscreen(units)), "Units:");
+}
+
+// A text box tells a screen reader what the toolkit's line edit tells of the same text (role,
+// states, name, text, caret, selection, characters and lines), except that its attributes run over
+// the whole text: Orca speaks a line run by run, up to where the last run ends, and the line
+// edit's runs, each ending where it starts, lost it the last character ("-1" for "-10").
+TEST(Controls, ATextBoxIsReadWholeAndOtherwiseAsALineEdit) {
+    struct Setup {
+        const char* text;
+        bool locked;
+        QLineEdit::EchoMode echo;
+        const char* placeholder;
+    };
+    const Setup setups[] = {{"-10", false, QLineEdit::Normal, ""},
+                            {"3.50", true, QLineEdit::Normal, ""},
+                            {"Row_#  two words", false, QLineEdit::Normal, ""},
+                            {"secret", false, QLineEdit::Password, ""},
+                            {"", false, QLineEdit::Normal, "a hint"}};
+    for (const Setup& s : setups) {
+        SCOPED_TRACE(s.text);
+        QWidget w;
+        auto* box = new TextBox(&w);
+        auto* edit = new QLineEdit(&w);
+        for (QLineEdit* e : {static_cast<QLineEdit*>(box), edit}) {
+            e->setText(s.text);
+            e->setReadOnly(s.locked);
+            e->setEchoMode(s.echo);
+            e->setPlaceholderText(s.placeholder);
+            e->setAccessibleName("Value:");
+            e->setSelection(1, 2);
+        }
+        w.show();
+        QAccessibleInterface* b = QAccessible::queryAccessibleInterface(box);
+        QAccessibleInterface* l = QAccessible::queryAccessibleInterface(edit);
+        EXPECT_EQ(b->role(), l->role());
+        const QAccessible::State bs = b->state(), ls = l->state();
+        EXPECT_EQ(std::memcmp(&bs, &ls, sizeof bs), 0);
+        for (QAccessible::Text t :
+             {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+            EXPECT_EQ(b->text(t), l->text(t)) << t;
+        EXPECT_EQ(b->actionInterface() != nullptr, l->actionInterface() != nullptr);
+        ASSERT_NE(b->editableTextInterface(), nullptr);
+        QAccessibleTextInterface* bt = b->textInterface();
+        QAccessibleTextInterface* lt = l->textInterface();
+        ASSERT_NE(bt, nullptr);
+        const int count = lt->characterCount();
+        EXPECT_EQ(bt->characterCount(), count);
+        EXPECT_EQ(bt->text(0, count), lt->text(0, count));
+        EXPECT_EQ(bt->cursorPosition(), lt->cursorPosition());
+        EXPECT_EQ(bt->selectionCount(), lt->selectionCount());
+        int bStart, bEnd, lStart, lEnd;
+        bt->selection(0, &bStart, &bEnd);
+        lt->selection(0, &lStart, &lEnd);
+        EXPECT_EQ(std::pair(bStart, bEnd), std::pair(lStart, lEnd));
+        for (int at = 0; at < count; ++at)
+            for (auto kind : {QAccessible::CharBoundary, QAccessible::LineBoundary}) {
+                EXPECT_EQ(bt->textAtOffset(at, kind, &bStart, &bEnd),
+                          lt->textAtOffset(at, kind, &lStart, &lEnd))
+                    << at << " " << kind;
+                EXPECT_EQ(std::pair(bStart, bEnd), std::pair(lStart, lEnd)) << at << " " << kind;
+            }
+        // The runs as Orca walks them, each from where the one before ended.
+        int end = 0;
+        for (int at = 0; at < count; at = std::max(end, at + 1))
+            bt->attributes(at, &bStart, &end);
+        EXPECT_EQ(end, count);
+        // The words, as a screen reader reads on word by word (the toolkit's own search for a
+        // word at the start of "-10" never returned): they tile the text, and each word's
+        // neighbours are the words next to it.
+        if (s.echo != QLineEdit::Normal)
+            continue;
+        QString tiled;
+        for (int at = 0; at < count; at = bEnd) {
+            const QString word = bt->textAtOffset(at, QAccessible::WordBoundary, &bStart, &bEnd);
+            ASSERT_EQ(bStart, at);
+            ASSERT_GT(bEnd, at);
+            tiled += word;
+            int nStart, nEnd;
+            if (bEnd < count) {
+                bt->textAfterOffset(at, QAccessible::WordBoundary, &nStart, &nEnd);
+                EXPECT_EQ(nStart, bEnd);
+            }
+            if (at > 0) {
+                bt->textBeforeOffset(at, QAccessible::WordBoundary, &nStart, &nEnd);
+                EXPECT_EQ(nEnd, at);
+            }
+        }
+        EXPECT_EQ(tiled, s.text);
+        EXPECT_EQ(bt->textAtOffset(0, QAccessible::SentenceBoundary, &bStart, &bEnd), s.text);
+    }
 }
 
 // What the walk over every window reports: a slider Tab never reaches, a box behind a
