@@ -210,10 +210,7 @@ void vediWithASurvey(const every_window::Visit& visit) {
     visit(&search);
 }
 
-// The File menu's last entry, Exit, taken from the keyboard: the menu bar opens at File, Up goes
-// round to Exit, Enter takes it.
-constexpr std::uint32_t F10Key = 0xffc7;
-
+// The menu the keyboard opened, null while none is open.
 QMenu* openMenu() {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
@@ -352,7 +349,7 @@ const Case Cases[] = {
      "chkTemp",
      false,
      [](QWidget* w) { static_cast<calculator::frmEccupmth*>(w)->txtID->setText("7"); },
-     {{F10Key, nullptr, [](QWidget*) { return openMenu() != nullptr; }, {}},
+     {{x11::F10Key, nullptr, [](QWidget*) { return openMenu() != nullptr; }, {}},
       {x11::DownKey,
        nullptr,
        [](QWidget*) {
@@ -422,7 +419,7 @@ const Case Cases[] = {
      nullptr,
      false,
      nullptr,
-     {{F10Key, nullptr, [](QWidget*) { return openMenu() != nullptr; }, {}},
+     {{x11::F10Key, nullptr, [](QWidget*) { return openMenu() != nullptr; }, {}},
       {x11::UpKey,
        nullptr,
        [](QWidget*) {

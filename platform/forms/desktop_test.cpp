@@ -277,10 +277,8 @@ TEST(Desktop, AScreenReaderHearsOnlyOfChangesInWhatIsInSight) {
 // F10, and Alt pressed and released alone, through the X server's input, open the menu bar of the
 // active window at its first menu, and the arrow keys go through the menus.
 TEST(Desktop, TheMenuBarOpensFromTheKeyboard) {
-    // X key symbols.
-    constexpr std::uint32_t F10Key = 0xffc7, DownKey = 0xff54, RightKey = 0xff53;
     NEEDS_X11();
-    const std::pair<const char*, std::uint32_t> ways[] = {{"F10", F10Key},
+    const std::pair<const char*, std::uint32_t> ways[] = {{"F10", x11::F10Key},
                                                           {"Alt alone", x11::AltKey}};
     MainWindow main;
     QMenu* file = main.addMenu("mnuFile", "File");
@@ -294,9 +292,9 @@ TEST(Desktop, TheMenuBarOpensFromTheKeyboard) {
         x11::keys({key});
         ASSERT_TRUE(x11::waitFor(
             [&] { return QApplication::activePopupWidget() == file && file->isVisible(); }));
-        x11::keys({DownKey});
+        x11::keys({x11::DownKey});
         EXPECT_TRUE(x11::waitFor([&] { return file->activeAction() == open; }));
-        x11::keys({RightKey});
+        x11::keys({x11::RightKey});
         EXPECT_TRUE(x11::waitFor([&] { return QApplication::activePopupWidget() == help; }));
         x11::keys({x11::EscapeKey});
         x11::keys({x11::EscapeKey});

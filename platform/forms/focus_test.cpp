@@ -76,6 +76,14 @@ struct Answered {
     const char* how;
     std::function<void(QFileDialog&)> answer;
     std::function<void(Dialogs&, const FileDialogOptions&)> ask;
+    // Asks, and answers the dialog as soon as it shows, with nothing heard before it.
+    void run(Dialogs& d, const FileDialogOptions& o) const {
+        forms::testing::whenModal([this](QWidget* w) {
+            heard.clear();
+            answer(*qobject_cast<QFileDialog*>(w));
+        });
+        ask(d, o);
+    }
 };
 // A save given a new name, so that no question of replacing a file comes up.
 std::vector<Answered> answers(const rt::Path& file) {
@@ -123,11 +131,7 @@ TEST(Dialogs, AfterAFileDialogTheUserIsBackInTheWindow) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         w.second->setFocus();
         const Listening listening;
-        forms::testing::whenModal([&a](QWidget* d) {
-            heard.clear();
-            a.answer(*qobject_cast<QFileDialog*>(d));
-        });
-        a.ask(dialogs, opts);
+        a.run(dialogs, opts);
         EXPECT_EQ(QApplication::activeWindow(), &w);
         EXPECT_TRUE(w.second->hasFocus());
     }
@@ -153,11 +157,7 @@ TEST(DialogDesktop, AfterAFileDialogTabIsHeardInTheWindow) {
             SCOPED_TRACE(std::string(a.how) + ", round " + std::to_string(round + 1));
             w.second->setFocus();
             const Listening listening;
-            forms::testing::whenModal([&a](QWidget* d) {
-                heard.clear();
-                a.answer(*qobject_cast<QFileDialog*>(d));
-            });
-            a.ask(dialogs, opts);
+            a.run(dialogs, opts);
             EXPECT_TRUE(x11::waitFor([&] {
                 return x11::isActive(&w) && QApplication::activeWindow() == &w &&
                        heardFocusOn(w.second);
