@@ -190,7 +190,7 @@ void frmMain::showImportInfo() {
                                                 {Label11, Label21},
                                                 {Label12, Label24}};
     for (const auto& [caption, value] : rows)
-        forms::showResult(value, caption->text() + " " + value->text());
+        forms::showResult(value, caption);
     QStringList columns;
     for (int i = 0; i < st_.data.ColCount && i < 10; ++i)
         columns << Label7[static_cast<std::size_t>(i)]->text();
@@ -212,7 +212,7 @@ void frmMain::showColumnLabels() {
         }
     }
     Label25->setText(QString::number(d.ColCount));
-    forms::showResult(Label25, Label13->text() + " " + Label25->text());
+    forms::showResult(Label25, Label13);
 }
 
 void frmMain::enableEntry(Entry entry, bool on) {

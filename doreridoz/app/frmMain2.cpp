@@ -84,10 +84,8 @@ QLabel* value(forms::FormWindow* w, QWidget* parent, const char* name, int left,
 // Nothing else in the details frames takes the focus: each figure becomes a result that Tab
 // reaches, heard with the caption before it on its row.
 void showRowResults(QGroupBox* frame, std::initializer_list<std::pair<const char*, QLabel*>> rows) {
-    for (const auto& [captionName, value] : rows) {
-        const QLabel* caption = frame->findChild<QLabel*>(captionName);
-        forms::showResult(value, (caption ? caption->text() + " " : QString()) + value->text());
-    }
+    for (const auto& [captionName, value] : rows)
+        forms::showResult(value, frame->findChild<QLabel*>(captionName));
 }
 
 // The rows of a details frame as a screen reader is told them at once, after an import: the

@@ -574,6 +574,10 @@ void showResult(QLabel* result, const QString& name) {
     result->setAccessibleName(name.simplified());
 }
 
+void showResult(QLabel* result, const QLabel* caption) {
+    showResult(result, caption ? shown(caption) + " " + shown(result) : QString());
+}
+
 QString lastAnnouncement(QWidget* window) {
     const QObject* newest = nullptr;
     for (const QObject* o : window->children())

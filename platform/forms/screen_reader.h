@@ -25,6 +25,9 @@ void announce(QWidget* window, const QString& text);
 // keyboard user hears it again, by `name` (what the result is with its value; the label's own
 // text, following it, when empty), as a read-only result box is reached and heard.
 void showResult(QLabel* result, const QString& name = {});
+// The same, heard with the caption before it on its row ("# of Sample Sites: 5"); by its own
+// text alone where there is no caption.
+void showResult(QLabel* result, const QLabel* caption);
 
 // `readOut` (a label or a locked box) shows the value `bar` sets: a screen reader hears the bar by
 // its caption and that text, as a sighted user reads them, and each change as the new text; never

@@ -267,7 +267,7 @@ void frmMLR1::ShowCalibration() {
     QLabel* const values[6] = {LblPJout, LblRV, LblRVtrans, Lblssn, Lblssd, LblNtotal};
     for (int i = 0; i < 6; ++i)
         if (auto* caption = Frame1->findChild<QLabel*>(QString("Label%1").arg(i + 1)))
-            forms::showResult(values[i], caption->text() + " " + values[i]->text());
+            forms::showResult(values[i], caption);
     if (!c.modelForm.empty()) {
         const QString model = Frame2->title() + ": " + LblCMF->text();
         forms::showResult(LblCMF, model);
