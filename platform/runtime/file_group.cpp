@@ -10,6 +10,7 @@
 #include "own_writes.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -90,6 +91,8 @@ SysError syncFolders(const Dir& folder, const std::vector<Member>& ms) {
     return first;
 }
 
+// Where no lock keeps out every program that reaches the folder: no disk lock at all, or a
+// share whose machines each keep their own.
 void tellUnlocked(const Dir& folder) {
     if (!firstTelling("unlocked " + folder.path().string()))
         return;
@@ -117,6 +120,19 @@ void tellUnfinished(const Dir& folder, const std::vector<Member>& ms, std::size_
     n.queue();
 }
 
+// How recent a file's last write must be for a save to keep a checksum of it where its disk
+// keeps coarse times: far past the two seconds of FAT, and a share's clock set a little apart.
+constexpr std::int64_t RecentSeconds = 60;
+
+// Whether a file is no longer the one a save began with (or is there where there was none).
+bool changedSinceBegun(const Dir& dir, const std::string& file, const Target& t) {
+    struct stat now {};
+    if (::fstatat(dir.fd(), file.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno != ENOENT || t.replacing;
+    return !t.replacing || now.st_dev != t.was.st_dev || now.st_ino != t.was.st_ino ||
+           !sameStamp(stampOf(now), stampOf(t.was));
+}
+
 // Closes the record on every way out.
 struct Open {
     int fd = -1;
@@ -127,10 +143,10 @@ struct Open {
 };
 
 SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
-                       std::vector<Member>& ms, const std::shared_ptr<Dir>& folder, bool locked,
+                       std::vector<Member>& ms, const std::shared_ptr<Dir>& folder, bool guarded,
                        std::size_t& at) {
     // Cut-off saves first: one left for later could not be finished over these files.
-    (void)recoverRecords(folder, listRecords(*folder));
+    (void)recoverRecords(folder, listRecords(*folder), guarded);
     GroupRecord record;
     for (std::size_t i = 0; i < ms.size(); ++i) {
         Member& m = ms[i];
@@ -142,8 +158,14 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
         r.file = m.elsewhere        ? (*m.dir / m.file).string()
                  : m.file != m.name ? m.file
                                     : std::string();
-        if (m.target.replacing)
+        if (m.target.replacing) {
             r.was = stampOf(m.target.was);
+            // A file just written on a disk of coarse times could be written again in the same
+            // tick without a trace in its time: what it holds tells a recovery whether it is
+            // still the file this save began with.
+            if (coarseTime(r.was->nsec) && r.was->sec >= ::time(nullptr) - RecentSeconds)
+                r.wasSum = contentSum(*m.dir, m.file, m.target.was);
+        }
         record.members.push_back(std::move(r));
     }
     const std::string begun = begunText(record);
@@ -219,6 +241,13 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
     }
     for (std::size_t i = 0; i < ms.size(); ++i) {
         at = i;
+        // Unguarded, another machine's save may have put its files in place meanwhile: its group
+        // is left whole, and this save, not done, goes.
+        if (!guarded && changedSinceBegun(*ms[i].dir, ms[i].file, ms[i].target)) {
+            std::vector<Member> left(ms.begin() + static_cast<std::ptrdiff_t>(i), ms.end());
+            (void)dropSave(*folder, name, madeFiles(left));
+            return SysError::ChangedWhileSaved;
+        }
         groupStep();
         if (SysError r = renameIn(*ms[i].dir, ms[i].temporary, *ms[i].dir, ms[i].file);
             r != SysError::None) {
@@ -231,8 +260,8 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
     const bool durable = syncFolders(*folder, ms) == SysError::None;
     for (std::size_t i = 0; i < ms.size(); ++i)
         rememberWrite(files[i].first, files[i].second.size(), checksum(files[i].second), ms[i].id);
-    // Where the disk keeps no lock, another program may have saved over a file meanwhile.
-    for (std::size_t i = 0; i < ms.size() && !locked && e == SysError::None; ++i) {
+    // Unguarded, another program may have saved over a file meanwhile.
+    for (std::size_t i = 0; i < ms.size() && !guarded && e == SysError::None; ++i) {
         struct stat now {};
         at = i;
         if (::fstatat(ms[i].dir->fd(), ms[i].file.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -288,8 +317,10 @@ SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files, st
     const HeldNotices notices;
     FolderLock lock;
     at = 0;
+    bool guarded = false;
     switch (lock.take(*folder)) {
     case Guard::Held:
+        guarded = lock.shared();
         break;
     case Guard::Busy:
         return fail(SysError::FolderBusy);
@@ -298,10 +329,11 @@ SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files, st
     case Guard::Refused:
         return fail(lock.refusal());
     case Guard::Unsupported:
-        tellUnlocked(*folder);
-        return fail(replaceLocked(files, ms, folder, false, at));
+        break;
     }
-    return fail(replaceLocked(files, ms, folder, true, at));
+    if (!guarded)
+        tellUnlocked(*folder);
+    return fail(replaceLocked(files, ms, folder, guarded, at));
 }
 
 } // namespace rt

@@ -14,6 +14,7 @@ constexpr std::string_view Header = "file group 3\n";
 constexpr std::string_view MadeWord = "made ";
 constexpr std::string_view CheckWord = "check ";
 constexpr std::string_view NoneWord = "none";
+constexpr std::string_view SumWord = " sum ";
 
 std::string hex16(std::uint64_t v) {
     char text[17];
@@ -72,6 +73,20 @@ class Reader {
         at_ += out.size();
         return out;
     }
+    std::optional<std::uint64_t> hex() {
+        if (s_.size() - at_ < 16)
+            return std::nullopt;
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < 16; ++i) {
+            const char c = s_[at_ + i];
+            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            if (d < 0)
+                return std::nullopt;
+            v = v << 4 | static_cast<std::uint64_t>(d);
+        }
+        at_ += 16;
+        return v;
+    }
     std::size_t at() const { return at_; }
     bool atEnd() const { return at_ == s_.size(); }
 
@@ -123,7 +138,8 @@ std::string begunText(const GroupRecord& r) {
     s += std::to_string(r.members.size()) + "\n";
     for (const RecordMember& m : r.members)
         s += std::to_string(m.name.size()) + " " + m.name + " " + std::to_string(m.file.size()) +
-             " " + m.file + " " + (m.was ? stampText(*m.was) : std::string(NoneWord)) + "\n";
+             " " + m.file + " " + (m.was ? stampText(*m.was) : std::string(NoneWord)) +
+             (m.was && m.wasSum ? std::string(SumWord) + hex16(*m.wasSum) : std::string()) + "\n";
     return s;
 }
 
@@ -155,6 +171,8 @@ std::optional<GroupRecord> parseRecord(std::string_view text) {
         if (!r.literal(NoneWord)) {
             m.was = r.stamp();
             if (!m.was)
+                return std::nullopt;
+            if (r.literal(SumWord) && !(m.wasSum = r.hex()))
                 return std::nullopt;
         }
         m.name = std::string(*name);

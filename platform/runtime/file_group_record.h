@@ -23,6 +23,12 @@ Stamp stampOf(const struct stat& st);
 // The same file as far as a record can tell: the same size and time, to the whole second where
 // either side keeps no finer time (a tar archive, or a file system that keeps seconds only).
 bool sameStamp(const Stamp& a, const Stamp& b);
+// A time with no finer part than a millisecond: what a disk that keeps seconds (ext4 with small
+// inodes, FAT), hundredths (exFAT) or milliseconds gives, and what a disk of nanoseconds gives
+// once in a thousand writes.
+inline bool coarseTime(long nsec) {
+    return nsec % 1'000'000 == 0;
+}
 
 struct RecordMember {
     std::string name; // a plain name of the record's folder, as the program gave it
@@ -31,6 +37,9 @@ struct RecordMember {
     std::string file;
     std::optional<Stamp> was; // the file when the save began; none where there was none
     Stamp made;               // the save's new file (a committed record's only)
+    // The checksum of what the file held when the save began, where its time told too little
+    // (a disk that keeps no finer time than a millisecond, and a file written just before).
+    std::optional<std::uint64_t> wasSum = std::nullopt;
     const std::string& target() const { return file.empty() ? name : file; }
     bool elsewhere() const { return !file.empty() && file[0] == '/'; }
 };

@@ -7,14 +7,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <pwd.h>
 #include <ranges>
 #include <set>
 #include <unistd.h>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace rt {
 namespace detail {
@@ -63,16 +67,21 @@ bool savesOwn(const struct stat& st, uid_t user, const Stamp& made) {
     return plainOwnFile(st, user) && sameStamp(stampOf(st), made);
 }
 
-// A file that looks as it was when the save began. Where the disk keeps whole seconds only
-// (the record's stamps have no fraction), a file written in the second the save wrote its new
-// contents could have been written again since, at the same size, without a trace: such a file
-// is not taken to be as it was.
-bool unchangedSince(const struct stat& now, const RecordMember& m) {
-    if (!m.was)
-        return false;
+// Whether a file is as it was when the save began. Where the disk keeps whole seconds (or
+// hundredths), a file written in the second the save wrote its new contents could have been
+// written again since, at the same size, without a trace in its time: the checksum of what it
+// held, which the save keeps for such a file, tells; a record without one leaves it unsure.
+enum class Since { Unchanged, Changed, Unsure };
+Since sinceBegun(const Dir& folder, const struct stat& now, const RecordMember& m) {
+    if (!m.was || !sameStamp(stampOf(now), *m.was))
+        return Since::Changed;
+    if (m.wasSum) {
+        const std::optional<std::uint64_t> sum = contentSum(folder, m.target(), now);
+        return sum && *sum == *m.wasSum ? Since::Unchanged : Since::Changed;
+    }
     const Stamp& was = *m.was;
-    const bool wholeSeconds = was.nsec == 0 && m.made.nsec == 0;
-    return sameStamp(stampOf(now), was) && !(wholeSeconds && was.sec >= m.made.sec);
+    const bool coarse = coarseTime(was.nsec) && coarseTime(m.made.nsec);
+    return coarse && was.sec >= m.made.sec ? Since::Unsure : Since::Unchanged;
 }
 
 std::string userName(uid_t uid) {
@@ -169,8 +178,9 @@ Judged judge(const Dir& folder, const std::string& suffix, const RecordMember& m
     const bool hiddenThere = j.hiddenThere =
         ::fstatat(folder.fd(), temporary.c_str(), &hidden, AT_SYMLINK_NOFOLLOW) == 0;
     const bool regular = there && S_ISREG(target.st_mode);
-    j.asWas = m.was ? regular && unchangedSince(target, m) : absent;
-    j.unsure = m.was && regular && !j.asWas && sameStamp(stampOf(target), *m.was);
+    const Since since = regular ? sinceBegun(folder, target, m) : Since::Changed;
+    j.asWas = m.was ? since == Since::Unchanged : absent;
+    j.unsure = m.was && since == Since::Unsure;
     const bool kept = hiddenThere && savesOwn(hidden, user, m.made);
     if (kept && j.asWas)
         j.state = State::Pending;
@@ -258,13 +268,25 @@ class Unfinished {
     std::optional<Notice> notice_;
 };
 
-// Whether a file was last written no earlier than another, to the whole second where either
-// time has no finer part.
-bool notOlder(const struct stat& a, const struct stat& b) {
-    if (a.st_mtim.tv_sec != b.st_mtim.tv_sec)
-        return a.st_mtim.tv_sec > b.st_mtim.tv_sec;
-    return a.st_mtim.tv_nsec >= b.st_mtim.tv_nsec || a.st_mtim.tv_nsec == 0 ||
-           b.st_mtim.tv_nsec == 0;
+// Whether a time is no earlier than another, to the whole second where either has no finer
+// part.
+bool notOlder(const struct timespec& a, const struct timespec& b) {
+    if (a.tv_sec != b.tv_sec)
+        return a.tv_sec > b.tv_sec;
+    return a.tv_nsec >= b.tv_nsec || a.tv_nsec == 0 || b.tv_nsec == 0;
+}
+
+// Whether a file under a hidden name of a save was there before the save's record: written
+// before it, or, where the record came later with older times (an archive unpacked, a copy that
+// keeps times), there before the record came (its change time, which no tool sets back, is
+// earlier) though written long after the record says its save began. A record and its own hidden
+// files restored together keep the few seconds between them.
+constexpr std::int64_t SaveWriteSeconds = 600;
+bool cameBefore(const struct stat& hidden, const struct stat& record) {
+    if (!notOlder(hidden.st_mtim, record.st_mtim))
+        return true;
+    return !notOlder(hidden.st_ctim, record.st_ctim) &&
+           hidden.st_mtim.tv_sec > record.st_mtim.tv_sec + SaveWriteSeconds;
 }
 
 // A save that never committed: its hidden files go and its record with them; its files were
@@ -276,7 +298,8 @@ bool notOlder(const struct stat& a, const struct stat& b) {
 // is a rename of a save whose commit is lost, whether or not its file looks changed (a file of
 // the same size written in the same second looks as it was where times have no finer part). A
 // file under a hidden name that is older than the record was there before the save began (the
-// user's own, beside a record from an archive): it is never removed, and told.
+// user's own, beside a record from an archive): it is never removed, and told. The record's
+// change time says when it came, whatever modification time an archive or a copy gave it.
 SysError dropUncommitted(const Dir& folder, const ListedRecord& r, const GroupRecord& g,
                          const std::vector<std::string>& names, Unfinished& unfinished) {
     const uid_t me = ::geteuid();
@@ -295,7 +318,7 @@ SysError dropUncommitted(const Dir& folder, const ListedRecord& r, const GroupRe
             ::fstatat(folder.fd(), temporary.c_str(), &hidden, AT_SYMLINK_NOFOLLOW) == 0 &&
             plainOwnFile(hidden, me);
         // Older than the record: it was there before the save began, so not the save's to drop.
-        const bool older = kept && !g.torn && !notOlder(hidden, r.st);
+        const bool older = kept && !g.torn && cameBefore(hidden, r.st);
         const bool there =
             ::fstatat(folder.fd(), m.target().c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0;
         const bool asWas =
@@ -392,20 +415,43 @@ SysError finishCommitted(const Dir& folder, const ListedRecord& r, const GroupRe
     return e;
 }
 
+// What another user's record says, read once a run while its file is unchanged (however many
+// names it has): its members by the file each stands for here, and those behind links.
+struct ForeignRead {
+    std::optional<std::string> text;
+    std::optional<GroupRecord> g;
+    std::unordered_map<std::string_view, std::size_t> here;
+    std::vector<std::size_t> elsewhere;
+};
+std::mutex foreignLock;
+std::map<std::string, std::shared_ptr<const ForeignRead>> foreignReads;
+
+// A record's file as a run knows it: by its device, inode, size and change time, which nothing
+// can set back (a name of it may come and go, and its bytes may be another's by then).
+std::string fileKey(const struct stat& st) {
+    return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " +
+           std::to_string(st.st_size) + " " + std::to_string(st.st_ctim.tv_sec) + "." +
+           std::to_string(st.st_ctim.tv_nsec);
+}
+
+// The work what other users leave can ask of one save or start: so many bytes of records read
+// and so many files looked at; what is left over is looked into at the next save or start.
+constexpr std::size_t ForeignBytes = std::size_t{4} << 20;
+constexpr std::size_t ForeignLooks = 4096;
+
 // Other users' cut-off saves, and records others could have changed: told once a run, one
 // notice a folder, where their saves would still change files here or their records cannot be
 // read; nothing is done on their word. What another user leaves costs little however much it
 // is: a record is looked into only where its save left a hidden file here, and only until the
-// notice is full (the rest are counted, and looked into when told).
+// notice is full (the rest are counted, and looked into when told); a record's file is read once
+// a run, and one judged to change nothing is not judged again while it stands.
 class Foreign {
   public:
     Foreign(const Dir& folder, const std::vector<std::string>& names)
         : folder_(folder), names_(names) {
         for (const std::string& name : names)
-            if (const std::optional<HiddenParts> h = hiddenParts(name)) {
-                hidden_.insert(name);
-                suffixes_.insert(h->suffix);
-            }
+            if (std::optional<HiddenParts> h = hiddenParts(name))
+                hidden_[std::string(h->suffix)].push_back(std::move(h->file));
     }
     Foreign(const Foreign&) = delete;
     Foreign& operator=(const Foreign&) = delete;
@@ -417,24 +463,35 @@ class Foreign {
     void add(const ListedRecord& r) {
         std::string key = "other " + keyOf(folder_, r) + " " + std::to_string(r.st.st_mtim.tv_sec) +
                           " " + std::to_string(r.st.st_mtim.tv_nsec);
+        const std::string settled = "settled " + r.name + " " + fileKey(r.st);
         // A save that left no hidden file here changes nothing here any more.
-        if (!suffixes_.count(r.suffix) || toldThisRun(key))
+        const auto own = hidden_.find(r.suffix);
+        if (own == hidden_.end() || toldThisRun(key) || toldThisRun(settled))
             return;
         if (notice_ && notice_->full()) {
             notice_->addUnlisted(1);
             return;
         }
-        const std::optional<std::string> text = readRecord(folder_, r);
-        const std::optional<GroupRecord> g = text ? parseRecord(*text) : std::nullopt;
+        const std::shared_ptr<const ForeignRead> read = readOnce(r);
+        if (!read)
+            return; // past what one save may read: the next one looks
         std::vector<std::string> lines{whose(r.st)};
-        if (!text) {
+        if (!read->text) {
             // Its files are known by the hidden files its save left beside them.
             for (const std::string& f : filesBySuffix(folder_, names_, r.suffix))
                 lines.push_back(f);
-        } else if (!g || !g->committed || !pending(r, *g)) {
+        } else if (!read->g || !read->g->committed) {
+            (void)firstTelling(settled);
             return; // nothing its save would still change
         } else {
-            for (const RecordMember& m : g->members)
+            const std::optional<bool> p = pending(r, *read, own->second);
+            if (!p)
+                return;
+            if (!*p) {
+                (void)firstTelling(settled);
+                return;
+            }
+            for (const RecordMember& m : read->g->members)
                 lines.push_back(shown((folder_ / m.name).string()));
         }
         if (!notice_)
@@ -447,13 +504,47 @@ class Foreign {
     }
 
   private:
-    bool pending(const ListedRecord& r, const GroupRecord& g) const {
-        return std::any_of(g.members.begin(), g.members.end(), [&](const RecordMember& m) {
-            if (!m.elsewhere() && !hidden_.count(hiddenName(m.target(), r.suffix)))
-                return false;
-            const State s = judge(folder_, r.suffix, m, r.st.st_uid).state;
+    std::shared_ptr<const ForeignRead> readOnce(const ListedRecord& r) {
+        const std::string file = fileKey(r.st);
+        {
+            const std::lock_guard<std::mutex> hold(foreignLock);
+            if (const auto it = foreignReads.find(file); it != foreignReads.end())
+                return it->second;
+        }
+        const auto size = static_cast<std::size_t>(std::max<off_t>(r.st.st_size, 0));
+        if (bytes_ + size > ForeignBytes && bytes_ > 0)
+            return nullptr;
+        bytes_ += size;
+        auto read = std::make_shared<ForeignRead>();
+        read->text = readRecord(folder_, r);
+        if (read->text)
+            read->g = parseRecord(*read->text);
+        if (read->g)
+            for (std::size_t i = 0; i < read->g->members.size(); ++i) {
+                const RecordMember& m = read->g->members[i];
+                if (m.elsewhere())
+                    read->elsewhere.push_back(i);
+                else
+                    read->here.emplace(m.target(), i);
+            }
+        const std::lock_guard<std::mutex> hold(foreignLock);
+        return foreignReads.emplace(file, std::move(read)).first->second;
+    }
+    // Whether its save would still change a file: a member whose hidden file lies here, or one
+    // behind a link. Unknown (nullopt) once this save has looked at as many files as it may.
+    std::optional<bool> pending(const ListedRecord& r, const ForeignRead& read,
+                                const std::vector<std::string>& hiddenFiles) {
+        const auto changes = [&](std::size_t i) {
+            const State s = judge(folder_, r.suffix, read.g->members[i], r.st.st_uid).state;
             return s == State::Pending || s == State::Elsewhere;
-        });
+        };
+        if (looks_ + hiddenFiles.size() + read.elsewhere.size() > ForeignLooks && looks_ > 0)
+            return std::nullopt;
+        looks_ += hiddenFiles.size() + read.elsewhere.size();
+        for (const std::string& file : hiddenFiles)
+            if (const auto it = read.here.find(file); it != read.here.end() && changes(it->second))
+                return true;
+        return std::any_of(read.elsewhere.begin(), read.elsewhere.end(), changes);
     }
     static std::string whose(const struct stat& st) {
         if (st.st_uid != ::geteuid())
@@ -464,9 +555,30 @@ class Foreign {
     }
     const Dir& folder_;
     const std::vector<std::string>& names_;
-    std::unordered_set<std::string_view> hidden_, suffixes_;
+    std::unordered_map<std::string, std::vector<std::string>> hidden_; // files by suffix
     std::optional<Notice> notice_;
+    std::size_t bytes_ = 0, looks_ = 0;
 };
+
+// Unguarded, a record may be of a save at work on another machine: one whose record or hidden
+// files were written within these minutes (either way, as another machine's clock may differ)
+// is left alone until it is older.
+constexpr std::int64_t AtWorkSeconds = 120;
+bool mayBeAtWork(const Dir& folder, const ListedRecord& r, const std::vector<std::string>& names) {
+    const std::int64_t now = ::time(nullptr);
+    const auto recent = [now](const struct timespec& t) {
+        return t.tv_sec > now - AtWorkSeconds && t.tv_sec < now + AtWorkSeconds;
+    };
+    if (recent(r.st.st_mtim) || recent(r.st.st_ctim))
+        return true;
+    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+        const std::optional<HiddenParts> h = hiddenParts(name);
+        struct stat st {};
+        return h && h->suffix == r.suffix &&
+               ::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+               recent(st.st_mtim);
+    });
+}
 
 } // namespace
 
@@ -504,7 +616,39 @@ FolderRecords listRecords(const Dir& folder) {
     return out;
 }
 
-SysError recoverRecords(const std::shared_ptr<Dir>& folder, const FolderRecords& records) {
+std::optional<std::uint64_t> contentSum(const Dir& folder, const std::string& file,
+                                        const struct stat& st) {
+    const int fd =
+        ::openat(folder.fd(), file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat now {};
+    std::uint64_t sum = ChecksumStart;
+    const bool read = ::fstat(fd, &now) == 0 && now.st_dev == st.st_dev &&
+                      now.st_ino == st.st_ino && S_ISREG(now.st_mode) &&
+                      readPieces(fd, std::size_t{1} << 16, [&sum](std::string_view piece) {
+                          sum = checksum(piece, sum);
+                          return SysError::None;
+                      }) == SysError::None;
+    ::close(fd);
+    return read ? std::optional(sum) : std::nullopt;
+}
+
+SysError recoverRecords(const std::shared_ptr<Dir>& folder, const FolderRecords& listed,
+                        bool guarded) {
+    FolderRecords unguarded;
+    if (!guarded) {
+        const auto settled = [&](const std::vector<ListedRecord>& from) {
+            std::vector<ListedRecord> out;
+            std::copy_if(from.begin(), from.end(), std::back_inserter(out),
+                         [&](const ListedRecord& r) {
+                             return !mayBeAtWork(*folder, r, listed.names);
+                         });
+            return out;
+        };
+        unguarded = {settled(listed.ours), settled(listed.others), listed.names};
+    }
+    const FolderRecords& records = guarded ? listed : unguarded;
     if (!records.others.empty()) {
         Foreign foreign(*folder, records.names);
         for (const ListedRecord& r : records.others)
@@ -521,6 +665,14 @@ SysError recoverRecords(const std::shared_ptr<Dir>& folder, const FolderRecords&
         const std::optional<GroupRecord> g = text ? parseRecord(*text) : std::nullopt;
         if (!g && text) {
             std::vector<std::string> lines = filesBySuffix(*folder, records.names, r.suffix);
+            // Made and cut off before it said anything (a stick pulled at once): no file of
+            // the group was touched, and nothing is left to tell.
+            if (text->empty() && lines.empty()) {
+                groupStep();
+                if (SysError e = removeIn(*folder, r.name); first == SysError::None)
+                    first = e;
+                continue;
+            }
             lines.insert(lines.begin(),
                          "Its record cannot be read, so nothing is done on its word. "
                          "These files may not belong together:");
@@ -560,7 +712,8 @@ SysError recoverProjectGroups(const Path& programFolder) {
         const detail::Guard g = lock.take(*folder);
         if (g != detail::Guard::Held && g != detail::Guard::Unsupported)
             continue;
-        if (SysError e = detail::recoverRecords(folder, detail::listRecords(*folder));
+        if (SysError e = detail::recoverRecords(folder, detail::listRecords(*folder),
+                                                g == detail::Guard::Held && lock.shared());
             first == SysError::None)
             first = e;
     }

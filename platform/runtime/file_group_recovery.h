@@ -6,7 +6,9 @@
 #pragma once
 #include "files_detail.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +30,16 @@ struct FolderRecords {
 };
 FolderRecords listRecords(const Dir& folder);
 
-// Puts right the cut-off saves among `ours`, in a folder whose lock this process holds (or whose
-// disk keeps none), and tells of the others once a run. The first failure, told.
-SysError recoverRecords(const std::shared_ptr<Dir>& folder, const FolderRecords& records);
+// Puts right the cut-off saves among `ours`, in a folder whose lock this process holds, and
+// tells of the others once a run. The first failure, told. Unguarded (no lock keeps out every
+// program that reaches the folder), a record whose save wrote in the last minutes may be of a
+// save at work, perhaps on another machine: it is left alone until it is older.
+SysError recoverRecords(const std::shared_ptr<Dir>& folder, const FolderRecords& records,
+                        bool guarded);
+
+// The checksum of what a file of the folder holds, where it is still the file `st` says.
+std::optional<std::uint64_t> contentSum(const Dir& folder, const std::string& file,
+                                        const struct stat& st);
 
 // Undoes a save that never committed: its hidden files (in the order the save made them) go last
 // first, so that a crash part way leaves what recovery reads as such a save, then its record. It

@@ -26,6 +26,13 @@ using LockFunction = int (*)(int fd, int operation);
 // Sets the lock of a folder's lock file (nullptr: the system's flock) and returns the one it
 // replaces.
 LockFunction setLock(LockFunction f);
+// How the file system of every folder is taken: as the system says (Judged), or as a local disk,
+// a share whose server keeps locks (a lock file's byte-range lock then, as on NFS), or a share
+// whose machines each lock on their own. ProcessLocal is the last with each process a machine of
+// its own, so that two forked savers meet as two machines on such a share do.
+enum class FolderKind { Judged, Local, ServerLocks, MachineLocal, ProcessLocal };
+// Sets it and returns the one it replaces.
+FolderKind setFolderKind(FolderKind kind);
 // Sets how long a program keeps trying a save another program holds up (-1: the usual 10 s) and
 // returns the one it replaces.
 long long setLockWait(long long milliseconds);
