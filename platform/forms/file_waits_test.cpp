@@ -3,6 +3,7 @@
 
 #include "forms/dialogs_detail.h"
 #include "forms/lifetime.h"
+#include "forms/platform.h"
 #include "forms/screen_reader.h"
 #include "forms/testing/modal.h"
 #include "forms/testing/scripted.h"
@@ -149,38 +150,48 @@ TEST(FileWaits, AWindowClosedDuringTheWaitIsKeptUntilItIsOver) {
 // every pause of the wait returned at once, and the wait tried the lock as fast as the machine
 // went for the rest of its time (1,557 tries in 400 ms), the window system unanswered. A notice
 // was then "shown" in a box that returned at once, and its record marked told: never told
-// again. The wait sleeps between its tries, and the notices are left for the next start.
+// again. The program's own exit step ("Do you really wish to Exit?" answered Yes) did the same,
+// as it never marked the program's end. The wait sleeps between its tries, and the notices are
+// left for the next start, however the program ends.
 TEST(FileWaits, TheProgramsEndDuringAWaitNeitherSpinsNorLosesANotice) {
-    tavotest::TempDir dir;
-    forms::testing::ScriptedDialogs d;
-    const forms::FileNotices notices(d, "TAVO-VEDI");
-    const OtherProgram other(dir);
-    const long long wait = rt::testing::setLockWait(300);
-    static int tries;
-    tries = 0;
-    const rt::testing::LockFunction lock = rt::testing::setLock([](int fd, int operation) {
-        ++tries;
-        return ::flock(fd, operation);
-    });
-    {
-        const forms::LastWindowRule rule([] { QCoreApplication::exit(0); });
-        auto* last = new forms::FormWindow(forms::programWindow);
-        last->setAttribute(Qt::WA_DeleteOnClose);
-        last->show();
-        QTimer::singleShot(30, last, [last] { last->closeWithoutAsking(); });
-        rt::detail::queueNotice("A save cut off was not finished.");
-        EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::FolderBusy);
-        EXPECT_TRUE(forms::programEnding());
+    for (const bool exitStep : {false, true}) {
+        SCOPED_TRACE(exitStep ? "the exit step" : "the close box");
+        tavotest::TempDir dir;
+        forms::testing::ScriptedDialogs d;
+        const forms::FileNotices notices(d, "TAVO-VEDI");
+        const OtherProgram other(dir);
+        const long long wait = rt::testing::setLockWait(300);
+        static int tries;
+        tries = 0;
+        const rt::testing::LockFunction lock = rt::testing::setLock([](int fd, int operation) {
+            ++tries;
+            return ::flock(fd, operation);
+        });
+        {
+            const forms::LastWindowRule rule([] { QCoreApplication::exit(0); });
+            auto* last = new forms::FormWindow(forms::programWindow);
+            last->setAttribute(Qt::WA_DeleteOnClose);
+            last->show();
+            QTimer::singleShot(30, last, [last, exitStep] {
+                if (exitStep)
+                    forms::quitApplication();
+                else
+                    last->closeWithoutAsking();
+            });
+            rt::detail::queueNotice("A save cut off was not finished.");
+            EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::FolderBusy);
+            EXPECT_TRUE(forms::programEnding());
+        }
+        rt::testing::setLock(lock);
+        rt::testing::setLockWait(wait);
+        EXPECT_LE(tries, 300 / 20 + 2);
+        EXPECT_TRUE(d.messages().empty());
+        EXPECT_EQ(rt::takeFileNotices().size(), 1u) << "left for the next start";
+        // The toolkit's loops run again once the program's own loop has started anew.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    rt::testing::setLock(lock);
-    rt::testing::setLockWait(wait);
-    EXPECT_LE(tries, 300 / 20 + 2);
-    EXPECT_TRUE(d.messages().empty());
-    EXPECT_EQ(rt::takeFileNotices().size(), 1u) << "left for the next start";
-    // The toolkit's loops run again once the program's own loop has started anew.
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QApplication::exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A wait for another program was silent (the cursor alone changed) and what the user gave

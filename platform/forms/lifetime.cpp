@@ -36,7 +36,7 @@ class LastWindowWatch : public QObject {
         pending_ = false;
         const QWidgetList all = QApplication::topLevelWidgets();
         if (std::none_of(all.begin(), all.end(), isShownWindow)) {
-            ending = true;
+            markProgramEnding();
             end_();
         }
     }
@@ -63,6 +63,10 @@ LastWindowRule::~LastWindowRule() {
 
 bool programEnding() {
     return ending;
+}
+
+void markProgramEnding() {
+    ending = true;
 }
 
 } // namespace forms

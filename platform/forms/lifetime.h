@@ -24,8 +24,11 @@ class LastWindowRule {
     bool qtRule_;
 };
 
-// Whether a last-window rule has ended the program: from then on the toolkit's event loops
-// return at once, so nothing can be shown to the user or waited for by them.
+// Whether the program is ending (its last window closed, or its own exit step taken): from then
+// on the toolkit's event loops return at once, so nothing can be shown to the user or waited for
+// by them.
 bool programEnding();
+// Marks the program's end, before anything asks the event loops to return.
+void markProgramEnding();
 
 } // namespace forms
