@@ -76,7 +76,7 @@ class WaitShown : public QObject {
         shownTitle_ = title_.isEmpty() ? QStringLiteral("Waiting for another program")
                                        : title_ + QStringLiteral(" - waiting for another program");
         window_->setWindowTitle(shownTitle_);
-        announce(window_, QStringLiteral("Waiting for another program to finish saving in ") +
+        announce(window_, QStringLiteral("Waiting for another program to finish its work in ") +
                               folder_ + QStringLiteral("…"));
     }
 
@@ -134,8 +134,8 @@ class WaitShown : public QObject {
         if (!w)
             w = window_;
         if (w)
-            announce(w, QStringLiteral("Not taken: waiting for another program to finish saving "
-                                       "in ") +
+            announce(w, QStringLiteral("Not taken: waiting for another program to finish its "
+                                       "work in ") +
                             folder_ + QStringLiteral("."));
     }
 

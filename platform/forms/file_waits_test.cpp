@@ -204,7 +204,7 @@ TEST(FileWaits, AWaitThatLastsIsShownAndToldWithItsEnd) {
         rt::SysError result;
         QString start, end; // told, empty for nothing
     };
-    const QString waiting = "Waiting for another program to finish saving in ";
+    const QString waiting = "Waiting for another program to finish its work in ";
     tavotest::TempDir dir;
     const QString folder = QString::fromStdString(dir.path().filename().string());
     const Case cases[] = {
@@ -285,7 +285,7 @@ TEST(FileWaits, InputDuringTheWaitIsRefusedAndTold) {
     EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::None);
     timer.stop();
     rt::testing::setLockWait(wait);
-    EXPECT_EQ(told, "Not taken: waiting for another program to finish saving in " +
+    EXPECT_EQ(told, "Not taken: waiting for another program to finish its work in " +
                         QString::fromStdString(dir.path().filename().string()) + ".");
     QCoreApplication::processEvents();
     EXPECT_EQ(box->text(), "");

@@ -241,6 +241,7 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
     }
     for (std::size_t i = 0; i < ms.size(); ++i) {
         at = i;
+        groupStep();
         // Unguarded, another machine's save may have put its files in place meanwhile: its group
         // is left whole, and this save, not done, goes.
         if (!guarded && changedSinceBegun(*ms[i].dir, ms[i].file, ms[i].target)) {
@@ -248,7 +249,6 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
             (void)dropSave(*folder, name, madeFiles(left));
             return SysError::ChangedWhileSaved;
         }
-        groupStep();
         if (SysError r = renameIn(*ms[i].dir, ms[i].temporary, *ms[i].dir, ms[i].file);
             r != SysError::None) {
             tellUnfinished(*folder, ms, i, r);

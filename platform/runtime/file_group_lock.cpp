@@ -72,8 +72,8 @@ std::optional<FolderKey> keyOf(int fd) {
 // statfs(2) types; not every one has a name in the system's headers.
 constexpr unsigned long NfsMagic = 0x6969, SmbMagic = 0x517B, Smb2Magic = 0xFE534D42,
                         CifsMagic = 0xFF534D42, CephMagic = 0x00C36400, FuseMagic = 0x65735546,
-                        V9fsMagic = 0x01021997, VboxsfMagic = 0x786F4256,
-                        CodaMagic = 0x73757245, AfsMagic = 0x5346414F;
+                        V9fsMagic = 0x01021997, VboxsfMagic = 0x786F4256, CodaMagic = 0x73757245,
+                        AfsMagic = 0x5346414F;
 
 // The one lock of a folder on a share whose server keeps locks.
 constexpr const char* ServerLockName = ".filegroup.lock";

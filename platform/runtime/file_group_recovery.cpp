@@ -562,14 +562,15 @@ class Foreign {
 
 // Unguarded, a record may be of a save at work on another machine: one whose record or hidden
 // files were written within these minutes (either way, as another machine's clock may differ)
-// is left alone until it is older.
+// is left alone until it is older. A save writes its hidden files right after its record and
+// renames them right after its commit, which it writes to the record.
 constexpr std::int64_t AtWorkSeconds = 120;
 bool mayBeAtWork(const Dir& folder, const ListedRecord& r, const std::vector<std::string>& names) {
     const std::int64_t now = ::time(nullptr);
     const auto recent = [now](const struct timespec& t) {
         return t.tv_sec > now - AtWorkSeconds && t.tv_sec < now + AtWorkSeconds;
     };
-    if (recent(r.st.st_mtim) || recent(r.st.st_ctim))
+    if (recent(r.st.st_mtim))
         return true;
     return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
         const std::optional<HiddenParts> h = hiddenParts(name);
@@ -640,10 +641,9 @@ SysError recoverRecords(const std::shared_ptr<Dir>& folder, const FolderRecords&
     if (!guarded) {
         const auto settled = [&](const std::vector<ListedRecord>& from) {
             std::vector<ListedRecord> out;
-            std::copy_if(from.begin(), from.end(), std::back_inserter(out),
-                         [&](const ListedRecord& r) {
-                             return !mayBeAtWork(*folder, r, listed.names);
-                         });
+            std::copy_if(
+                from.begin(), from.end(), std::back_inserter(out),
+                [&](const ListedRecord& r) { return !mayBeAtWork(*folder, r, listed.names); });
             return out;
         };
         unguarded = {settled(listed.ours), settled(listed.others), listed.names};

@@ -1506,73 +1506,290 @@ TEST_F(FileGroup, WhatANoticeLeavesOffIsToldAtTheNextSave) {
         EXPECT_TRUE(name.ends_with(".told")) << name;
 }
 
-// Where a disk keeps whole seconds, another program's write of the same size in the second the
-// file was last written before a save looked as if the file were as it was, and a cut-off
-// save's new contents went over it without a word. A file written in the second its save wrote
-// its new contents is told, not replaced; one written earlier is finished as before.
-TEST_F(FileGroup, OnADiskOfWholeSecondsAWriteInTheSecondTheSaveBeganIsTold) {
+// On a disk of whole seconds a file written in the second its save wrote its new contents
+// could be written again since, at the same size, without a trace in its time: it was told, not
+// taken as it was. So was every quick re-save cut off after its commit on such a disk (ext4 with
+// small inodes, exFAT), and the user was sent to rename hidden files by hand. A save keeps the
+// checksum of such a file's old contents, and a recovery finishes the save where the file still
+// holds them; a record without one still tells.
+TEST_F(FileGroup, OnADiskOfWholeSecondsAQuickReSaveIsFinishedAndAWriteInItsSecondTold) {
     using namespace rt::detail;
     const std::int64_t now = ::time(nullptr);
     const auto setTime = [](const fs::path& p, std::int64_t sec) {
         const struct timespec times[2] = {{sec, 0}, {sec, 0}};
         return ::utimensat(AT_FDCWD, p.c_str(), times, 0) == 0;
     };
-    for (const auto& [lastWrite, finished] : {std::pair{now - 10, true}, std::pair{now, false}}) {
-        SCOPED_TRACE(lastWrite - now);
+    struct Case {
+        std::int64_t lastWrite;
+        bool sum;          // the record keeps the old contents' checksum
+        const char* since; // what the files hold by the start: written over at the same size
+        bool finished;
+    };
+    const Case cases[] = {{now - 10, false, nullptr, true},
+                          {now, false, nullptr, false},
+                          {now, true, nullptr, true},
+                          {now, true, "odd var", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lastWrite - now << (c.sum ? " with sum " : " ")
+                                        << (c.since ? c.since : ""));
         reset(true, true);
+        // A suffix of each case's own: what was told of one record is not told again in a run.
+        const std::string suffix = "Ab3xY" + std::to_string(&c - cases);
         GroupRecord g;
         for (const auto& [file, bytes] : newGroup()) {
-            const fs::path hiddenFile = project / ("." + file.filename().string() + ".Ab3xY9");
+            const fs::path hiddenFile = project / ("." + file.filename().string() + "." + suffix);
+            RecordMember m{file.filename().string(), "", Stamp{7, c.lastWrite, 0},
+                           Stamp{bytes.size(), now, 0}};
+            if (c.sum)
+                m.wasSum = checksum(contents(file));
+            if (c.since)
+                std::ofstream(file, std::ios::binary) << c.since;
             std::ofstream(hiddenFile) << bytes;
             ASSERT_TRUE(setTime(hiddenFile, now));
-            ASSERT_TRUE(setTime(file, lastWrite));
-            g.members.push_back({file.filename().string(), "", Stamp{7, lastWrite, 0},
-                                 Stamp{bytes.size(), now, 0}});
+            ASSERT_TRUE(setTime(file, c.lastWrite));
+            g.members.push_back(m);
         }
         const std::string begun = begunText(g);
-        std::ofstream(project / ".filegroup.Ab3xY9") << begun + commitText(begun, g);
+        ASSERT_EQ(parseRecord(begun + commitText(begun, g))->members[0].wasSum,
+                  g.members[0].wasSum);
+        std::ofstream(project / (".filegroup." + suffix)) << begun + commitText(begun, g);
         EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
         const std::vector<std::string> notice = told();
-        if (finished) {
+        if (c.finished) {
             EXPECT_EQ(notice, std::vector<std::string>{});
             EXPECT_EQ(group(), "new");
             EXPECT_EQ(inProject(), names());
         } else {
             ASSERT_EQ(notice.size(), 1u);
             EXPECT_NE(notice[0].find(var.string() +
-                                     " may have changed since the save began (it was written in "
-                                     "the second the save wrote its new contents, and its disk "
-                                     "keeps whole seconds); the save's new contents are in " +
-                                     (project / ".north.var.Ab3xY9").string()),
+                                     (c.sum ? std::string(" changed since the save began")
+                                            : " may have changed since the save began (it was "
+                                              "written in the second the save wrote its new "
+                                              "contents, and its disk keeps whole seconds)") +
+                                     "; the save's new contents are in " +
+                                     (project / (".north.var." + suffix)).string()),
                       std::string::npos)
                 << notice[0];
-            EXPECT_EQ(group(), "old");
+            EXPECT_NE(group(), "new");
         }
+    }
+    // The save keeps the checksum where the file's time has no finer part and is recent, and
+    // only there: a disk of nanoseconds pays nothing for it.
+    for (const std::int64_t lastWrite : {now, now - 3600}) {
+        reset(true, true);
+        ASSERT_TRUE(setTime(var, lastWrite));
+        const struct timespec fine[2] = {{now - 5, 123456789}, {now - 5, 123456789}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, prd.c_str(), fine, 0), 0);
+        ASSERT_TRUE(child::killedAt(CommitStep + 1, newGroup()));
+        const std::optional<GroupRecord> kept = parseRecord(contents(project / record()));
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->members[0].wasSum,
+                  lastWrite == now ? std::optional(checksum("old var")) : std::nullopt);
+        EXPECT_EQ(kept->members[1].wasSum, std::nullopt) << "written with nanoseconds";
+        EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+        EXPECT_EQ(group(), "new");
     }
 }
 
 // A record from an archive of a save that never committed made the next start remove a file of
 // the user's that fit the pattern of its hidden files (".north.prd.backup"). A file under a
-// hidden name that is older than the record was there before the save began: it stays, told.
+// hidden name that is older than the record was there before the save began: it stays, told. So
+// does one the user made after the archive was taken, yet before the record came: the archive
+// gave the record its old time, but not its change time.
 TEST_F(FileGroup, AFileOlderThanARecordIsNoneOfItsSaves) {
     using namespace rt::detail;
+    const std::int64_t now = ::time(nullptr);
+    // The user's copy written before the record; or after the archive that brought the record
+    // was taken (its record's time long past), yet before the record came.
+    for (const bool archived : {false, true}) {
+        SCOPED_TRACE(archived ? "a record from an archive" : "a record written after the file");
+        reset(true, true);
+        // A suffix of each case's own: what was told of one record is not told again in a run.
+        const std::string suffix = archived ? "backup" : "bckup2";
+        const fs::path backup = project / (".north.prd." + suffix);
+        std::ofstream(backup) << "the user's copy";
+        const struct timespec before[2] = {{now - 1000, 0}, {now - 1000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, backup.c_str(), before, 0), 0);
+        ::usleep(20000); // past the tick of the file's change time
+        GroupRecord g;
+        g.members.push_back({"north.prd", "", Stamp{7, 1, 0}, {}});
+        const fs::path r = project / (".filegroup." + suffix);
+        std::ofstream(r) << begunText(g);
+        if (archived) {
+            const struct timespec taken[2] = {{now - 100000, 0}, {now - 100000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, r.c_str(), taken, 0), 0);
+        }
+        EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+        const std::vector<std::string> notice = told();
+        ASSERT_EQ(notice.size(), 1u);
+        EXPECT_NE(notice[0].find(backup.string() + " lies under the name of a hidden file of the "
+                                                   "save, but is older than its record"),
+                  std::string::npos)
+            << notice[0];
+        EXPECT_EQ(contents(backup), "the user's copy");
+        EXPECT_EQ(group(), "old");
+    }
+    // A record of no words, with nothing beside it (a stick pulled as the save began): no file
+    // was touched and nothing is left to tell; it goes.
     reset(true, true);
-    const fs::path backup = project / ".north.prd.backup";
-    std::ofstream(backup) << "the user's copy";
-    const struct timespec before[2] = {{::time(nullptr) - 100, 0}, {::time(nullptr) - 100, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, backup.c_str(), before, 0), 0);
-    GroupRecord g;
-    g.members.push_back({"north.prd", "", Stamp{7, 1, 0}, {}});
-    std::ofstream(project / ".filegroup.backup") << begunText(g);
-    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
-    const std::vector<std::string> notice = told();
-    ASSERT_EQ(notice.size(), 1u);
-    EXPECT_NE(notice[0].find(backup.string() + " lies under the name of a hidden file of the "
-                                               "save, but is older than its record"),
-              std::string::npos)
-        << notice[0];
-    EXPECT_EQ(contents(backup), "the user's copy");
-    EXPECT_EQ(group(), "old");
+    std::ofstream(project / ".filegroup.Empty0").flush();
+    EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
+    EXPECT_EQ(inProject(), names());
+    // Beside a hidden file of its suffix, it is told, as before.
+    std::ofstream(project / ".filegroup.Empty0").flush();
+    std::ofstream(project / ".north.var.Empty0") << "half";
+    EXPECT_EQ(child::start(dir).told.size(), 1u);
+}
+
+// Another process in the middle of a save of the pair, held at a step until let go: as a program
+// on another machine would be while this one works.
+namespace held {
+int ready[2] = {-1, -1}, goOn[2] = {-1, -1};
+int at = -1;
+void step(int s) {
+    if (s != at)
+        return;
+    (void)!::write(ready[1], "h", 1);
+    char c;
+    (void)!::read(goOn[0], &c, 1);
+}
+// What a save ended with, as an exit code.
+int code(SysError e) {
+    return e == SysError::None ? 0 : e == SysError::ChangedWhileSaved ? 1 : 2;
+}
+struct Save {
+    Save(int step, const Group& files) {
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(goOn), 0);
+        at = step;
+        pid = ::fork();
+        if (pid == 0) {
+            rt::testing::setGroupSteps(&held::step);
+            const SysError e = rt::replaceFiles(files);
+            (void)rt::takeFileNotices();
+            ::_exit(code(e));
+        }
+        char c;
+        EXPECT_EQ(::read(ready[0], &c, 1), 1);
+    }
+    // Lets it go on, and what it ended with.
+    int end() {
+        (void)!::write(goOn[1], "g", 1);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        for (int* fd : {&ready[0], &ready[1], &goOn[0], &goOn[1]})
+            ::close(std::exchange(*fd, -1));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    pid_t pid = -1;
+};
+} // namespace held
+
+// On a share each machine keeps its own locks on (sshfs and other FUSE mounts, SMB as read),
+// two machines' saves of one pair both got the lock: a save stopped part way while another went
+// through, then went on, and both said "saved" of a folder holding one file of each; the second
+// was told of the first's save as cut off, and that save's record marked told. Unguarded, a save
+// or start leaves alone a record young enough to be a save at work, and a save that finds a file
+// changed by another before it renames it gives up, its own hidden files and record gone: the
+// group in the folder is one save's, and only that save says "saved".
+TEST_F(FileGroup, TwoMachinesSavingOnePairOnAShareNeverMixItNorBothSaySaved) {
+    const rt::testing::FolderKind kind =
+        rt::testing::setFolderKind(rt::testing::FolderKind::ProcessLocal);
+    const std::string unlocked = "The disk of " + project.string() +
+                                 " cannot lock files: saves there go on, but are not guarded "
+                                 "against another program saving the same files at the same "
+                                 "time. Save each project from one program at a time.";
+    for (const int step : {1, CommitStep, FirstRename, FirstRename + 1, RecordRemoval}) {
+        SCOPED_TRACE(step);
+        reset(true, true);
+        held::Save first(step, newGroup());
+        const child::Ran started = child::start(dir);
+        const child::Ran second = child::run([&] {
+            return held::code(rt::replaceFiles({{var, "second var"}, {prd, "second prd"}}));
+        });
+        // One that was done before the other began says so.
+        EXPECT_EQ(first.end(), step == RecordRemoval ? 0 : 1) << "changed while saved";
+        EXPECT_EQ(started.code, 0);
+        EXPECT_EQ(started.told, std::vector<std::string>{});
+        EXPECT_EQ(second.code, 0);
+        EXPECT_EQ(second.told, std::vector<std::string>{unlocked});
+        EXPECT_EQ(group(), "second var | second prd");
+        EXPECT_EQ(inProject(), names());
+    }
+    // A save cut off there long enough ago is no save at work: the next start finishes it.
+    reset(true, true);
+    ASSERT_TRUE(child::killedAt(FirstRename + 1, newGroup()));
+    EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
+    EXPECT_EQ(group(), "new var | old prd") << "young: left to the save at work";
+    // Its files as ten minutes later: written then, and the record saying so.
+    using namespace rt::detail;
+    const fs::path r = project / record();
+    std::optional<GroupRecord> g = parseRecord(contents(r));
+    ASSERT_TRUE(g);
+    const struct timespec past[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+    for (RecordMember& m : g->members) {
+        const fs::path made = project / ("." + m.name + "." + r.filename().string().substr(11));
+        const fs::path now = fs::exists(made) ? made : project / m.name;
+        ASSERT_EQ(::utimensat(AT_FDCWD, now.c_str(), past, 0), 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(now.c_str(), &st), 0);
+        m.made = stampOf(st);
+    }
+    const std::string begun = begunText(*g);
+    std::ofstream(r, std::ios::binary) << begun + commitText(begun, *g);
+    ASSERT_EQ(::utimensat(AT_FDCWD, r.c_str(), past, 0), 0);
+    EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
+    EXPECT_EQ(group(), "new");
+    EXPECT_EQ(inProject(), names());
+    rt::testing::setFolderKind(kind);
+}
+
+// On NFS a lock on a folder is refused (its locks need a file open for writing), and every save
+// and start there went unguarded: a start during another program's save dropped that save's
+// hidden files and record, and the pair ended half new with its second new file gone. Where the
+// server keeps locks, a file's byte-range lock keeps every machine out, in every process; its
+// lock file can be locked by any user who may write the folder, and one another user made
+// private costs a save its guard, never the save.
+TEST_F(FileGroup, OnAShareWhoseServerKeepsLocksALockFileKeepsEveryMachineOut) {
+    const rt::testing::FolderKind kind =
+        rt::testing::setFolderKind(rt::testing::FolderKind::ServerLocks);
+    const rt::testing::LockFunction flock = rt::testing::setLock(&disk::noLocks);
+    const fs::path lockFile = project / ".filegroup.lock";
+    reset(true, true);
+    const mode_t mask = ::umask(077);
+    {
+        held::Save first(CommitStep, newGroup());
+        EXPECT_EQ(rt::replaceFiles({{var, "second var"}, {prd, "second prd"}}),
+                  SysError::FolderBusy);
+        const child::Ran started = child::start(dir);
+        EXPECT_EQ(started.told, std::vector<std::string>{});
+        EXPECT_EQ(first.end(), 0);
+    }
+    ::umask(mask);
+    EXPECT_EQ(group(), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u) << "whatever the first saver's umask";
+    EXPECT_EQ(rt::replaceFiles({{var, "second var"}, {prd, "second prd"}}), SysError::None);
+    EXPECT_EQ(told(), std::vector<std::string>{});
+    if (::geteuid() == 0) {
+        for (const fs::path& f : {dir, dir / "data"})
+            ASSERT_EQ(::chmod(f.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(project.c_str(), 0777), 0);
+        ASSERT_EQ(::chown(lockFile.c_str(), child::UserA, child::UserA), 0);
+        ASSERT_EQ(::chmod(lockFile.c_str(), 0600), 0);
+        for (const fs::path& f : {var, prd})
+            ASSERT_EQ(::chmod(f.c_str(), 0666), 0);
+        const child::Ran other =
+            child::run([&] { return held::code(rt::replaceFiles(newGroup())); }, child::UserB);
+        EXPECT_EQ(other.code, 0);
+        ASSERT_EQ(other.told.size(), 1u);
+        EXPECT_EQ(other.told[0].rfind("The disk of " + project.string() + " cannot lock files", 0),
+                  0u);
+        EXPECT_EQ(group(), "new");
+    }
+    rt::testing::setLock(flock);
+    rt::testing::setFolderKind(kind);
 }
 
 } // namespace

@@ -28,7 +28,10 @@ std::string sysErrorText(SysError e) {
     case SysError::PathNotFound:
         return "Path not found";
     case SysError::FolderBusy:
-        return "Another program is saving files in this folder: try again in a moment";
+        // Whoever may read the folder can hold its lock: a save, a backup, a script, a user who
+        // may only read it.
+        return "Another program holds this folder locked (a save, a backup or another user's "
+               "program at work there): try again once it is done";
     case SysError::FolderBusyHere:
         return "This program is still saving files in this folder";
     case SysError::ChangedWhileSaved:
