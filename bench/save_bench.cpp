@@ -145,4 +145,105 @@ void BM_SaveAmongOthersRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAmongOthersRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// One record of another user's under many names: a record of 35,000 files of a save that never
+// committed, hard-linked under 200 names (a few megabytes of disk), each name beside a hidden file
+// of its suffix, so that each is looked at and none would change a file. A start read and judged
+// the record again under each name (seconds), and each save of the run did so again.
+class LinkedRecord {
+  public:
+    static constexpr int Links = 200, Names = 35000;
+    LinkedRecord() {
+        std::string name = (fs::current_path() / "linked_bench.XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr)
+            return;
+        program_ = name;
+        folder_ = program_ / "data" / "north";
+        fs::create_directories(folder_);
+        ::chmod(folder_.c_str(), 01777);
+        rt::detail::GroupRecord g;
+        for (int n = 0; n < Names; ++n) {
+            char file[16];
+            std::snprintf(file, sizeof file, "f%05d", n);
+            g.members.push_back({file, "", std::nullopt, {}});
+        }
+        first_ = folder_ / ".filegroup.L00000";
+        std::ofstream(first_) << rt::detail::begunText(g);
+        ::chmod(first_.c_str(), 0666);
+        for (int i = 0; i < Links; ++i) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, "L%05d", i);
+            std::ofstream(folder_ / (".f00000." + std::string(suffix))) << "x";
+            if (i > 0 && ::link(first_.c_str(),
+                                (folder_ / (".filegroup." + std::string(suffix))).c_str()) != 0)
+                return;
+        }
+        made_ = true;
+    }
+    ~LinkedRecord() {
+        std::error_code ec;
+        if (!program_.empty())
+            fs::remove_all(program_, ec);
+    }
+    bool made() const { return made_; }
+    const fs::path& program() const { return program_; }
+    const fs::path& folder() const { return folder_; }
+    // Changed (its change time moved): a record not seen before in this run.
+    void renew() {
+        ++round_;
+        const struct timespec t[2] = {{1700000000, round_}, {1700000000, round_}};
+        ::utimensat(AT_FDCWD, first_.c_str(), t, 0);
+    }
+
+  private:
+    fs::path program_, folder_, first_;
+    bool made_ = false;
+    long round_ = 0;
+};
+
+void BM_StartAmongLinksOfOneRecord(benchmark::State& state) {
+    LinkedRecord linked;
+    if (!linked.made()) {
+        state.SkipWithError("no folder for the records");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        linked.renew();
+        state.ResumeTiming();
+        (void)rt::recoverProjectGroups(linked.program());
+        benchmark::DoNotOptimize(rt::takeFileNotices());
+    }
+}
+BENCHMARK(BM_StartAmongLinksOfOneRecord)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A save there, the record seen anew each time (`renewed`), or, as the saves of one run after its
+// start, as it was.
+void BM_SaveAmongLinksOfOneRecord(benchmark::State& state) {
+    const bool renewed = state.range(0) != 0;
+    LinkedRecord linked;
+    if (!linked.made()) {
+        state.SkipWithError("no folder for the records");
+        return;
+    }
+    const std::vector<std::pair<fs::path, std::string>> group = {
+        {linked.folder() / "regprd.tmp", std::string(2400, 'p')},
+        {linked.folder() / "regvar.tmp", std::string(2400, 'v')}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (renewed)
+            linked.renew();
+        state.ResumeTiming();
+        if (rt::replaceFiles(group) != rt::SysError::None) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+        benchmark::DoNotOptimize(rt::takeFileNotices());
+    }
+}
+BENCHMARK(BM_SaveAmongLinksOfOneRecord)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
 } // namespace

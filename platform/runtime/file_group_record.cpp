@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
+#include <unordered_set>
 
 namespace rt::detail {
 namespace {
@@ -159,7 +159,10 @@ std::optional<GroupRecord> parseRecord(std::string_view text) {
     if (!count || *count == 0 || !r.literal("\n"))
         return std::nullopt;
     GroupRecord out;
-    std::set<std::string_view> names, targets;
+    // Read where nothing can be trusted: no more places than the text could name.
+    std::unordered_set<std::string_view> names, targets;
+    names.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*count, text.size() / 4)));
+    targets.reserve(names.bucket_count());
     for (std::uint64_t i = 0; i < *count; ++i) {
         RecordMember m;
         const std::optional<std::string_view> name = r.counted();

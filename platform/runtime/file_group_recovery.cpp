@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <iterator>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <pwd.h>
 #include <ranges>
@@ -415,16 +414,14 @@ SysError finishCommitted(const Dir& folder, const ListedRecord& r, const GroupRe
     return e;
 }
 
-// What another user's record says, read once a run while its file is unchanged (however many
-// names it has): its members by the file each stands for here, and those behind links.
+// What another user's record says, read once however many names it has: its members by the file
+// each stands for here, and those behind links.
 struct ForeignRead {
     std::optional<std::string> text;
     std::optional<GroupRecord> g;
     std::unordered_map<std::string_view, std::size_t> here;
     std::vector<std::size_t> elsewhere;
 };
-std::mutex foreignLock;
-std::map<std::string, std::shared_ptr<const ForeignRead>> foreignReads;
 
 // A record's file as a run knows it: by its device, inode, size and change time, which nothing
 // can set back (a name of it may come and go, and its bytes may be another's by then).
@@ -444,7 +441,8 @@ constexpr std::size_t ForeignLooks = 4096;
 // read; nothing is done on their word. What another user leaves costs little however much it
 // is: a record is looked into only where its save left a hidden file here, and only until the
 // notice is full (the rest are counted, and looked into when told); a record's file is read once
-// a run, and one judged to change nothing is not judged again while it stands.
+// however many names it has, and one judged to change nothing is not judged again in a run while
+// it stands.
 class Foreign {
   public:
     Foreign(const Dir& folder, const std::vector<std::string>& names)
@@ -506,11 +504,8 @@ class Foreign {
   private:
     std::shared_ptr<const ForeignRead> readOnce(const ListedRecord& r) {
         const std::string file = fileKey(r.st);
-        {
-            const std::lock_guard<std::mutex> hold(foreignLock);
-            if (const auto it = foreignReads.find(file); it != foreignReads.end())
-                return it->second;
-        }
+        if (const auto it = reads_.find(file); it != reads_.end())
+            return it->second;
         const auto size = static_cast<std::size_t>(std::max<off_t>(r.st.st_size, 0));
         if (bytes_ + size > ForeignBytes && bytes_ > 0)
             return nullptr;
@@ -527,8 +522,7 @@ class Foreign {
                 else
                     read->here.emplace(m.target(), i);
             }
-        const std::lock_guard<std::mutex> hold(foreignLock);
-        return foreignReads.emplace(file, std::move(read)).first->second;
+        return reads_.emplace(file, std::move(read)).first->second;
     }
     // Whether its save would still change a file: a member whose hidden file lies here, or one
     // behind a link. Unknown (nullopt) once this save has looked at as many files as it may.
@@ -557,6 +551,7 @@ class Foreign {
     const std::vector<std::string>& names_;
     std::unordered_map<std::string, std::vector<std::string>> hidden_; // files by suffix
     std::optional<Notice> notice_;
+    std::map<std::string, std::shared_ptr<const ForeignRead>> reads_; // by fileKey
     std::size_t bytes_ = 0, looks_ = 0;
 };
 
