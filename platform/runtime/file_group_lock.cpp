@@ -25,13 +25,20 @@ namespace {
 using FolderKey = std::pair<std::uint64_t, std::uint64_t>; // device, inode
 
 // The folders this process holds locked: a second lock of one of them, on another thread,
-// is this program's own save at work.
+// is this program's own save at work. Each by the descriptor its lock is held on (the folder, or
+// a share's lock file), which the same file opened again is.
 std::mutex heldLock;
-std::vector<FolderKey> heldFolders;
+std::vector<int> heldFiles;
 
-bool heldHere(const FolderKey& key) {
+bool heldHere(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
     const std::lock_guard<std::mutex> hold(heldLock);
-    return std::find(heldFolders.begin(), heldFolders.end(), key) != heldFolders.end();
+    return std::any_of(heldFiles.begin(), heldFiles.end(), [&st](int held) {
+        struct stat h {};
+        return ::fstat(held, &h) == 0 && h.st_dev == st.st_dev && h.st_ino == st.st_ino;
+    });
 }
 
 std::atomic<testing::FolderKind> folderKind{testing::FolderKind::Judged};
@@ -121,33 +128,25 @@ Reach reachOf(const Dir& folder) {
 }
 
 FolderLock::~FolderLock() {
-    if (listed_) {
+    if (fd_ < 0)
+        return;
+    {
         const std::lock_guard<std::mutex> hold(heldLock);
-        heldFolders.erase(std::find(heldFolders.begin(), heldFolders.end(), key_));
+        heldFiles.erase(std::find(heldFiles.begin(), heldFiles.end(), fd_));
     }
-    if (fd_ >= 0)
-        ::close(fd_); // the lock goes with it
+    ::close(fd_); // the lock goes with it
 }
 
 Guard FolderLock::held(int fd, bool shared) {
     const std::lock_guard<std::mutex> hold(heldLock);
-    heldFolders.push_back(key_);
-    listed_ = true;
+    heldFiles.push_back(fd);
     fd_ = fd;
     shared_ = shared;
     return Guard::Held;
 }
 
 Guard FolderLock::take(const Dir& folder) {
-    const std::optional<FolderKey> key = keyOf(folder.fd());
-    if (!key) {
-        refusal_ = errnoError();
-        return Guard::Refused;
-    }
-    key_ = *key;
     const Reach reach = reachOf(folder);
-    if (folderKind.load() == testing::FolderKind::ProcessLocal)
-        return heldHere(key_) ? Guard::Here : held(-1, false);
     if (reach == Reach::ServerLocks)
         return takeServerLock(folder);
     // A description of its own: a lock is held by an open description, so a second save of this
@@ -157,6 +156,12 @@ Guard FolderLock::take(const Dir& folder) {
         refusal_ = errnoError();
         return Guard::Refused;
     }
+    if (folderKind.load() == testing::FolderKind::ProcessLocal) {
+        if (!heldHere(fd))
+            return held(fd, false);
+        ::close(fd);
+        return Guard::Here;
+    }
     for (;;) {
         if (lockDescriptor(fd, LOCK_EX | LOCK_NB) == 0)
             return held(fd, reach == Reach::Local);
@@ -164,8 +169,11 @@ Guard FolderLock::take(const Dir& folder) {
             break;
     }
     const int why = errno;
+    const Guard g = why != EWOULDBLOCK ? Guard::Unsupported
+                    : heldHere(fd)     ? Guard::Here
+                                       : Guard::Busy;
     ::close(fd);
-    return why != EWOULDBLOCK ? Guard::Unsupported : heldHere(key_) ? Guard::Here : Guard::Busy;
+    return g;
 }
 
 Guard FolderLock::takeServerLock(const Dir& folder) {
@@ -193,10 +201,13 @@ Guard FolderLock::takeServerLock(const Dir& folder) {
             break;
     }
     const int why = errno;
+    // EAGAIN or EACCES: another holds it; anything else: the server keeps no locks after all (no
+    // lock daemon).
+    const Guard g = why != EAGAIN && why != EACCES ? Guard::Unsupported
+                    : heldHere(fd)                 ? Guard::Here
+                                                   : Guard::Busy;
     ::close(fd);
-    if (why != EAGAIN && why != EACCES)
-        return Guard::Unsupported; // the server keeps no locks after all (no lock daemon)
-    return heldHere(key_) ? Guard::Here : Guard::Busy;
+    return g;
 }
 
 bool markedByOther(const Dir& folder, const SaveMark* mine) {

@@ -4,9 +4,7 @@
 #pragma once
 #include "files_detail.h"
 
-#include <cstdint>
 #include <string_view>
-#include <utility>
 
 namespace rt::detail {
 
@@ -55,8 +53,6 @@ class FolderLock {
     Guard takeServerLock(const Dir& folder);
     Guard held(int fd, bool shared);
     int fd_ = -1;
-    std::pair<std::uint64_t, std::uint64_t> key_{}; // the folder's device and inode
-    bool listed_ = false;
     bool shared_ = false;
     SysError refusal_ = SysError::None;
 };

@@ -135,11 +135,28 @@ std::optional<RecordName> parseRecordName(std::string_view name) {
 
 std::string begunText(const GroupRecord& r) {
     std::string s(Header);
-    s += std::to_string(r.members.size()) + "\n";
-    for (const RecordMember& m : r.members)
-        s += std::to_string(m.name.size()) + " " + m.name + " " + std::to_string(m.file.size()) +
-             " " + m.file + " " + (m.was ? stampText(*m.was) : std::string(NoneWord)) +
-             (m.was && m.wasSum ? std::string(SumWord) + hex16(*m.wasSum) : std::string()) + "\n";
+    s += std::to_string(r.members.size());
+    s += '\n';
+    for (const RecordMember& m : r.members) {
+        s += std::to_string(m.name.size());
+        s += ' ';
+        s += m.name;
+        s += ' ';
+        s += std::to_string(m.file.size());
+        s += ' ';
+        s += m.file;
+        s += ' ';
+        if (!m.was) {
+            s += NoneWord;
+        } else {
+            s += stampText(*m.was);
+            if (m.wasSum) {
+                s += SumWord;
+                s += hex16(*m.wasSum);
+            }
+        }
+        s += '\n';
+    }
     return s;
 }
 

@@ -82,9 +82,19 @@ class SaveMark;
 // - A crash, a kill or a power cut part way leaves the record and hidden files, and after the
 //   commit at most some new files in place beside old ones, until the next save there or the
 //   next start (recoverProjectGroups) finishes it.
-// - Where the file system keeps no locks, saves go on unguarded and the user is told so once a
-//   run for each such folder; a file another program saved over meanwhile fails the save with
-//   ChangedWhileSaved.
+// - On a share whose server keeps locks (NFS, SMB) the lock is a byte-range lock on the file
+//   ".filegroup.lock" (left writable by all), which the server keeps for every machine; on a
+//   share each machine locks on its own (sshfs and other FUSE mounts but a local disk's), the
+//   folder's lock keeps this machine's programs apart only.
+// - Unguarded (the file system keeps no locks, or they do not reach every machine), saves go on
+//   and the user is told so once a run for each such folder; a record whose save wrote in the
+//   last two minutes may be of a save at work elsewhere, and is left alone; a file another
+//   program saved over meanwhile fails the save with ChangedWhileSaved: found before its
+//   rename, the save gives up and its hidden files and record go, so that the other's group
+//   stands whole; found after, the group is told as changed.
+// - Where a file's time has no finer part than a millisecond (a disk of seconds or hundredths)
+//   and it was written in the last minute, the record keeps a checksum of what it held, so that
+//   a recovery can tell it unchanged where its time cannot.
 // Putting right a cut-off save: only this user's records are obeyed (the user's own plain file
 // of one name that no one may change who could not change the folder's files anyway: on a disk
 // without the system's rights, where every file shows writable by all, the user's own; a copy,
@@ -99,18 +109,24 @@ class SaveMark;
 // the notice has been shown, the record is renamed ".told" and never acted on again. Sizes and
 // times are compared to the nanosecond, or to the second where either side keeps no finer time;
 // where the disk keeps whole seconds, a file written in the second its save wrote its new
-// contents is not taken to be as it was (a write of the same size since would look the same),
-// and is told.
+// contents is taken to be as it was only where it holds what the record's checksum says (a write
+// of the same size since would look the same), and is told otherwise. A hidden file is dropped
+// only where it came after its record: one written before it, or one there before the record
+// came (an archive's record keeps its old time, not its change time), is kept and told.
 // A record of this user's that cannot be read as one (damaged, an earlier release's) is told
-// the same way, its files known by the hidden files beside them; one whose commit is torn or
+// the same way, its files known by the hidden files beside them (an empty one with no hidden file
+// of its suffix touched nothing, and goes without a word); one whose commit is torn or
 // damaged is a save that never committed, unless a file changed while its hidden file is gone
 // (the save may have gone further than it can say): then its hidden files are kept, and told.
 // Other users' records are never obeyed: the user hears of one once a run when it cannot be read
 // or its save would still change files in the folder, in one notice for the folder of at most a
 // screenful; and of a record of this user's that others could change, the same. A record is
 // looked into only where its save left a hidden file beside it, and only as many as a notice
-// lists, so that what other users leave costs little however much it is. Groups a notice leaves
-// off are told the next time (a save there or a start), never counted as told.
+// lists, so that what other users leave costs little however much it is: a record's file is read
+// once however many names it has, one judged to change nothing is not judged again in a run while
+// it stands, and a save or start reads at most a few megabytes of them (the rest wait for the
+// next). Groups a notice leaves off are told the next time (a save there or a start), never
+// counted as told.
 SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files,
                       std::size_t* failed = nullptr, const SaveMark* mark = nullptr);
 // Puts right, as replaceFiles does before it writes, every save of this user's cut off in a
