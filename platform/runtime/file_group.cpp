@@ -13,6 +13,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace rt {
@@ -124,10 +126,37 @@ void tellUnfinished(const Dir& folder, const std::vector<Member>& ms, std::size_
 // keeps coarse times: far past the two seconds of FAT, and a share's clock set a little apart.
 constexpr std::int64_t RecentSeconds = 60;
 
+// A file as the file system holds it now: on a share, not as this machine last saw it (a FUSE
+// mount and its driver keep what they saw for a while, and another machine's save meanwhile
+// goes unseen). An open file is asked of the server itself.
+int statNow(const Dir& dir, const std::string& file, struct stat& st) {
+    struct statx x {};
+    const int fd = ::openat(dir.fd(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        return -1;
+    const int done =
+        fd >= 0 ? ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x)
+                : ::statx(dir.fd(), file.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC,
+                          STATX_BASIC_STATS, &x);
+    const int why = errno;
+    if (fd >= 0)
+        ::close(fd);
+    errno = why;
+    if (done != 0)
+        return -1;
+    st = {};
+    st.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+    st.st_ino = x.stx_ino;
+    st.st_mode = x.stx_mode;
+    st.st_size = static_cast<off_t>(x.stx_size);
+    st.st_mtim = {x.stx_mtime.tv_sec, x.stx_mtime.tv_nsec};
+    return 0;
+}
+
 // Whether a file is no longer the one a save began with (or is there where there was none).
 bool changedSinceBegun(const Dir& dir, const std::string& file, const Target& t) {
     struct stat now {};
-    if (::fstatat(dir.fd(), file.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+    if (statNow(dir, file, now) != 0)
         return errno != ENOENT || t.replacing;
     return !t.replacing || now.st_dev != t.was.st_dev || now.st_ino != t.was.st_ino ||
            !sameStamp(stampOf(now), stampOf(t.was));
@@ -264,8 +293,8 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
     for (std::size_t i = 0; i < ms.size() && !guarded && e == SysError::None; ++i) {
         struct stat now {};
         at = i;
-        if (::fstatat(ms[i].dir->fd(), ms[i].file.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-            now.st_dev != ms[i].written.st_dev || now.st_ino != ms[i].written.st_ino)
+        if (statNow(*ms[i].dir, ms[i].file, now) != 0 || now.st_dev != ms[i].written.st_dev ||
+            now.st_ino != ms[i].written.st_ino)
             e = SysError::ChangedWhileSaved;
     }
     if (durable) {

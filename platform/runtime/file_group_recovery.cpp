@@ -284,8 +284,15 @@ constexpr std::int64_t SaveWriteSeconds = 600;
 bool cameBefore(const struct stat& hidden, const struct stat& record) {
     if (!notOlder(hidden.st_mtim, record.st_mtim))
         return true;
-    return !notOlder(hidden.st_ctim, record.st_ctim) &&
-           hidden.st_mtim.tv_sec > record.st_mtim.tv_sec + SaveWriteSeconds;
+    // Changed in the same second as the record came, where the disk keeps no finer time, is
+    // taken as there before it: a save's own hidden file is never written so long after its
+    // record's time.
+    const struct timespec& h = hidden.st_ctim;
+    const struct timespec& r = record.st_ctim;
+    const bool earlier =
+        h.tv_sec < r.tv_sec ||
+        (h.tv_sec == r.tv_sec && (h.tv_nsec < r.tv_nsec || h.tv_nsec == 0 || r.tv_nsec == 0));
+    return earlier && hidden.st_mtim.tv_sec > record.st_mtim.tv_sec + SaveWriteSeconds;
 }
 
 // A save that never committed: its hidden files go and its record with them; its files were

@@ -1585,9 +1585,25 @@ TEST_F(FileGroup, OnADiskOfWholeSecondsAQuickReSaveIsFinishedAndAWriteInItsSecon
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->members[0].wasSum,
                   lastWrite == now ? std::optional(checksum("old var")) : std::nullopt);
-        EXPECT_EQ(kept->members[1].wasSum, std::nullopt) << "written with nanoseconds";
+        // Unless the disk keeps no nanoseconds: then it is kept too.
+        struct stat st {};
+        ASSERT_EQ(::stat(prd.c_str(), &st), 0);
+        EXPECT_EQ(kept->members[1].wasSum, coarseTime(st.st_mtim.tv_nsec)
+                                               ? std::optional(checksum("old prd"))
+                                               : std::nullopt);
         EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
         EXPECT_EQ(group(), "new");
+    }
+    // A save right after the last, cut off at any step: the next start puts it right without a
+    // word, whatever times the disk keeps.
+    for (int step = 0; step <= RecordRemoval; ++step) {
+        SCOPED_TRACE(testing::Message() << "the quick re-save killed at " << step);
+        reset(true, true);
+        ASSERT_EQ(rt::replaceFiles({{var, "last var"}, {prd, "last prd"}}), SysError::None);
+        ASSERT_TRUE(child::killedAt(step, newGroup()));
+        EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
+        EXPECT_EQ(group(), step >= FirstRename ? "new" : "last var | last prd");
+        EXPECT_EQ(inProject(), names());
     }
 }
 
