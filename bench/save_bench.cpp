@@ -107,44 +107,6 @@ class OthersRecords {
     long round_ = 0;
 };
 
-void BM_StartAmongOthersRecords(benchmark::State& state) {
-    OthersRecords others;
-    if (!others.made()) {
-        state.SkipWithError("no folder for the records");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        others.renew();
-        state.ResumeTiming();
-        (void)rt::recoverProjectGroups(others.program());
-        benchmark::DoNotOptimize(rt::takeFileNotices());
-    }
-}
-BENCHMARK(BM_StartAmongOthersRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_SaveAmongOthersRecords(benchmark::State& state) {
-    OthersRecords others;
-    if (!others.made()) {
-        state.SkipWithError("no folder for the records");
-        return;
-    }
-    const std::vector<std::pair<fs::path, std::string>> group = {
-        {others.folder() / "regprd.tmp", std::string(2400, 'p')},
-        {others.folder() / "regvar.tmp", std::string(2400, 'v')}};
-    for (auto _ : state) {
-        state.PauseTiming();
-        others.renew();
-        state.ResumeTiming();
-        if (rt::replaceFiles(group) != rt::SysError::None) {
-            state.SkipWithError("the save failed");
-            break;
-        }
-        benchmark::DoNotOptimize(rt::takeFileNotices());
-    }
-}
-BENCHMARK(BM_SaveAmongOthersRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
-
 // One record of another user's under many names: a record of 35,000 files of a save that never
 // committed, hard-linked under 200 names (a few megabytes of disk), each name beside a hidden file
 // of its suffix, so that each is looked at and none would change a file. A start read and judged
@@ -200,38 +162,37 @@ class LinkedRecord {
     long round_ = 0;
 };
 
-void BM_StartAmongLinksOfOneRecord(benchmark::State& state) {
-    LinkedRecord linked;
-    if (!linked.made()) {
+// A start of a program among what other users left (`Left`), which each round sees anew.
+template <class Left> void startAmong(benchmark::State& state) {
+    Left left;
+    if (!left.made()) {
         state.SkipWithError("no folder for the records");
         return;
     }
     for (auto _ : state) {
         state.PauseTiming();
-        linked.renew();
+        left.renew();
         state.ResumeTiming();
-        (void)rt::recoverProjectGroups(linked.program());
+        (void)rt::recoverProjectGroups(left.program());
         benchmark::DoNotOptimize(rt::takeFileNotices());
     }
 }
-BENCHMARK(BM_StartAmongLinksOfOneRecord)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// A save there, the record seen anew each time (`renewed`), or, as the saves of one run after its
-// start, as it was.
-void BM_SaveAmongLinksOfOneRecord(benchmark::State& state) {
+// A save there, what other users left seen anew each round (argument 1) or, as the saves of one
+// run after its start, as it was (0).
+template <class Left> void saveAmong(benchmark::State& state) {
     const bool renewed = state.range(0) != 0;
-    LinkedRecord linked;
-    if (!linked.made()) {
+    Left left;
+    if (!left.made()) {
         state.SkipWithError("no folder for the records");
         return;
     }
     const std::vector<std::pair<fs::path, std::string>> group = {
-        {linked.folder() / "regprd.tmp", std::string(2400, 'p')},
-        {linked.folder() / "regvar.tmp", std::string(2400, 'v')}};
+        {left.folder() / "regprd.tmp", std::string(2400, 'p')},
+        {left.folder() / "regvar.tmp", std::string(2400, 'v')}};
     for (auto _ : state) {
         state.PauseTiming();
         if (renewed)
-            linked.renew();
+            left.renew();
         state.ResumeTiming();
         if (rt::replaceFiles(group) != rt::SysError::None) {
             state.SkipWithError("the save failed");
@@ -240,6 +201,21 @@ void BM_SaveAmongLinksOfOneRecord(benchmark::State& state) {
         benchmark::DoNotOptimize(rt::takeFileNotices());
     }
 }
+void BM_StartAmongOthersRecords(benchmark::State& state) {
+    startAmong<OthersRecords>(state);
+}
+void BM_SaveAmongOthersRecords(benchmark::State& state) {
+    saveAmong<OthersRecords>(state);
+}
+void BM_StartAmongLinksOfOneRecord(benchmark::State& state) {
+    startAmong<LinkedRecord>(state);
+}
+void BM_SaveAmongLinksOfOneRecord(benchmark::State& state) {
+    saveAmong<LinkedRecord>(state);
+}
+BENCHMARK(BM_StartAmongOthersRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveAmongOthersRecords)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartAmongLinksOfOneRecord)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveAmongLinksOfOneRecord)
     ->Arg(1)
     ->Arg(0)
