@@ -81,7 +81,8 @@ ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
 
     ItemTable t;
     if (!(asHeld ? readCount(t.numSites) : readInt(t.numSites, true)))
-        return fraction.empty() ? failedInt() : failed("The file announces " + fraction + " records.");
+        return fraction.empty() ? failedInt()
+                                : failed("The file announces " + fraction + " records.");
     if (!readInt(t.numCols, false))
         return failedInt();
     for (int k = 0; k < layout.headerStrings; ++k) {
@@ -144,7 +145,7 @@ ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
 ItemTableResult readItemTableFile(const rt::Path& file, std::size_t maxBytes,
                                   const ItemTableLayout& layout, const ReadProgress& progress) {
     rt::SysError e = rt::SysError::None;
-    auto bytes = rt::readFile(file, maxBytes, &e);
+    auto bytes = rt::readTextFile(file, maxBytes, &e);
     if (!bytes)
         return failed(rt::readFailureText(file, maxBytes, e));
     return readItemTable(std::move(*bytes), layout, progress);

@@ -238,7 +238,7 @@ VarReadResult readVarText(std::string bytes) {
 
 VarReadResult readVarFile(const rt::Path& file) {
     rt::SysError e = rt::SysError::None;
-    auto bytes = rt::readFile(file, MaxVarFileBytes, &e);
+    auto bytes = rt::readTextFile(file, MaxVarFileBytes, &e);
     if (!bytes) {
         VarReadResult r;
         r.message = rt::readFailureText(file, MaxVarFileBytes, e);

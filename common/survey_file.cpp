@@ -159,13 +159,13 @@ SvyReadResult readSvyFile(const rt::Path& file) {
     rt::SysError e = rt::SysError::None;
     // The header decides before the rest is read, so a large file picked by mistake is refused
     // at once instead of after it has been taken into memory.
-    auto head = rt::readLeadingLines(file, svyHeaderProbeBytes, &e);
+    auto head = rt::readLeadingTextLines(file, svyHeaderProbeBytes, &e);
     if (!head)
         return failed("The survey file cannot be read: " + rt::sysErrorText(e) + ".");
     SvyFile probe;
     if (auto refused = readSvyHeader(rt::TextReader(std::move(*head)).readLine(), probe))
         return std::move(*refused);
-    auto bytes = rt::readFile(file, MaxSvyFileBytes, &e);
+    auto bytes = rt::readTextFile(file, MaxSvyFileBytes, &e);
     if (!bytes)
         return failed("The survey file cannot be read: " +
                       rt::readFailureText(file, MaxSvyFileBytes, e) + ".");

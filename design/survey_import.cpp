@@ -102,7 +102,8 @@ LineCount countLines(const rt::Path& file, int maxLines, const std::function<voi
     std::size_t kept = 0;
     if (keeping)
         keep.resize(static_cast<std::size_t>(size) + 1); // + 1: one read meets the end
-    bool afterCR = false;                                        // the last byte seen was a CR
+    bool afterCR = false;                                // the last byte seen was a CR
+    bool atStart = true;      // no byte read yet: a byte-order mark there is no text of a line
     bool openLine = false;    // bytes seen since the last line end
     bool lineHasData = false; // more than blanks since the last line end
     int lines = 0, records = 0, pendingBlank = 0;
@@ -161,6 +162,10 @@ LineCount countLines(const rt::Path& file, int maxLines, const std::function<voi
                 std::string().swap(keep);
             }
         }
+        if (atStart &&
+            std::string_view(p, static_cast<std::size_t>(got)).starts_with(rt::ByteOrderMark))
+            p += rt::ByteOrderMark.size();
+        atStart = false;
         // The next CR and LF are found with memchr and kept until passed, so a chunk costs
         // two scans however its line ends are mixed.
         const char* nextCR = nullptr;
@@ -234,9 +239,13 @@ SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& o
                       rt::readFailureText(file, MaxSurveyTextFileBytes, rt::SysError::OutOfMemory) +
                       ".\n" + std::string(aborted));
     };
-    // Judged by its size before a byte is read: a file no survey could fill is not scanned.
+    // Judged by its size before a byte is read: a file no survey could fill is not scanned. A
+    // byte-order mark before the text is not counted: the room for one is judged once the
+    // file's first bytes are known.
     std::error_code sizeError;
-    if (std::filesystem::file_size(file, sizeError) > MaxSurveyTextFileBytes && !sizeError)
+    if (std::filesystem::file_size(file, sizeError) >
+            MaxSurveyTextFileBytes + rt::ByteOrderMark.size() &&
+        !sizeError)
         return tooLarge();
 
     std::string bytes;
@@ -256,6 +265,10 @@ SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& o
 
     std::optional<rt::TextReader> reader;
     if (counted.kept) {
+        const std::size_t mark =
+            bytes.starts_with(rt::ByteOrderMark) ? rt::ByteOrderMark.size() : 0;
+        if (bytes.size() - mark > MaxSurveyTextFileBytes)
+            return tooLarge();
         reader.emplace(std::move(bytes));
     } else {
         rt::SysError openError = rt::SysError::None;

@@ -374,6 +374,56 @@ long peakKilobytes() {
     return u.ru_maxrss;
 }
 
+// A file saved with a byte-order mark before its text (Notepad's "UTF-8", a spreadsheet's "CSV
+// UTF-8") imports as the same file without one: the mark was a first item no number could be
+// read from, a first line that held more than blanks, and three bytes more against the limit.
+TEST_F(SurveyImport, AByteOrderMarkIsNoPartOfTheFile) {
+    const std::string body = lines(50, gridLine);
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct {
+        const char* name;
+        std::string bytes;
+        int layout;
+        bool ok;
+    } cases[] = {
+        {"a survey", body, 0, true},
+        {"a survey with site IDs first",
+         lines(50, [](int i) { return num(i) + "," + gridLine(i); }),
+         design::recordLayout(false, true, false), true},
+        {"a blank first line", "\r\n" + body, 0, false},
+        {"a blank first line of blanks", " \t\r\n" + body, 0, false},
+        {"an empty file", "", 0, false},
+        {"a survey padded to the size limit",
+         body + std::string(design::MaxSurveyTextFileBytes - body.size(), ' '), 0, true},
+    };
+    const auto described = [](const SurveyReadResult& r) {
+        const design::SurveyData& s = r.survey;
+        std::string out = std::to_string(r.status) + " " + r.message + " " +
+                          std::to_string(r.linesCounted) + " " + std::to_string(s.NumSites);
+        for (std::size_t i = 0; i < s.SiteID.size(); ++i)
+            out += " " + std::to_string(s.SiteID[i]) + ":" + std::to_string(s.XCoord[i]) + "," +
+                   std::to_string(s.YCoord[i]) + "," + std::to_string(s.Sig1[i]);
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SurveyReadResult plain = read(c.bytes, layout(c.layout));
+        EXPECT_EQ(plain.ok(), c.ok) << plain.message;
+        EXPECT_EQ(described(read(mark + c.bytes, layout(c.layout))), described(plain));
+    }
+    // Past the limit by a byte of text, with the mark or without.
+    const std::string over =
+        body + std::string(design::MaxSurveyTextFileBytes + 1 - body.size(), ' ');
+    for (const std::string& bytes : {over, mark + over}) {
+        const SurveyReadResult r = read(bytes);
+        EXPECT_EQ(r.status, SurveyReadResult::Refused);
+        EXPECT_EQ(r.message, "Error!  File too large (" + std::to_string(bytes.size()) +
+                                 " bytes; at most 16777216 can be read).\nData import process has "
+                                 "been aborted!");
+        EXPECT_TRUE(surveyIsEmpty(r.survey));
+    }
+}
+
 // A file no survey could fill is refused by its size before a byte is read; counting its
 // lines first would scan it to its end (minutes for a few gigabytes).
 TEST_F(SurveyImport, AFileNoSurveyCouldFillIsRefusedUncounted) {

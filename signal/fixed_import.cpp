@@ -112,7 +112,7 @@ std::optional<std::vector<std::string>> previewLines(const rt::Path& file, int m
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
     for (std::size_t limit = std::size_t{4} << 10;;
          limit = std::min(limit * 16, MaxFixedColumnFileBytes)) {
-        auto head = rt::readLeadingLines(file, limit);
+        auto head = rt::readLeadingTextLines(file, limit);
         if (!head)
             return std::nullopt;
         const bool whole = ec || size <= limit || limit == MaxFixedColumnFileBytes;
@@ -140,7 +140,7 @@ FixedImportResult readFixedColumnFile(const rt::Path& input, const rt::Path& err
                                       const FixedLayout& layout) {
     FixedImportResult result;
     rt::SysError openError = rt::SysError::None;
-    auto bytes = rt::readFile(input, MaxFixedColumnFileBytes, &openError);
+    auto bytes = rt::readTextFile(input, MaxFixedColumnFileBytes, &openError);
     if (!bytes) {
         result.status = FixedImportResult::CannotOpen;
         result.error = rt::readFailureText(input, MaxFixedColumnFileBytes, openError);

@@ -30,6 +30,17 @@ constexpr const char* LayoutCaptions[GenericLayoutCount] = {
     "X-cord,  Y-cord,  Ec1,  Ec2,  Row_#   (Sandia XYZ file)",
     "X-cord,  Y-cord,  Ec1,  Row_#"};
 
+// The items of a layout by the names the layout captions give them: "X-cord, Y-cord, Ec1".
+std::string layoutItemNames(const GenericLayout& l) {
+    std::string names = l.hasSiteNum ? "Site_#, " : "";
+    names += "X-cord, Y-cord, Ec1";
+    if (l.hasEM2)
+        names += ", Ec2";
+    if (l.hasRow)
+        names += ", Row_#";
+    return names;
+}
+
 } // namespace
 
 frmGeneric::frmGeneric(QuendleState& state, MainView& main)
@@ -167,6 +178,13 @@ void frmGeneric::GetInputData(bool& AllDataOK) {
         st_.dialogs().beep();
         if (r.status == GenericImportResult::LogFailed) {
             st_.dialogs().msgBox(rejectLogFailureText(log, rt::sysErrorText(r.error)),
+                                 forms::Buttons::OK, Title);
+            return;
+        }
+        if (r.status == GenericImportResult::ExtraItems) {
+            st_.dialogs().msgBox("Fatal Error! Line " + std::to_string(r.line) +
+                                     " holds more items than the file format defines: " +
+                                     layoutItemNames(layout) + ". Input aborted.",
                                  forms::Buttons::OK, Title);
             return;
         }

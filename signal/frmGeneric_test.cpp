@@ -187,6 +187,11 @@ TEST_F(GenericWindow, RefusalsAndReadFailuresKeepTheEarlierStore) {
          {summary3, "Fatal Error! Row #'s are not sorted in sequential order. Input aborted."},
          false},
         {"0,0,5,5,1\n0,0,5,5,1\n0,0,5\n", {"Fatal file read error!  Input Aborted.", "62"}, true},
+        // a spreadsheet's export with decimal commas: every number would read as two
+        {"X\tY\tEC1\tEC2\tRow\r\n0,5\t0,5\t5,5\t5,5\t1\r\n",
+         {"Fatal Error! Line 2 holds more items than the file format defines: X-cord, Y-cord, "
+          "Ec1, Ec2, Row_#. Input aborted."},
+         true},
     };
     for (const Case& c : cases) {
         frmGeneric* w = importWith(c.bytes);
@@ -276,9 +281,24 @@ TEST_F(GenericWindow, ChartsOfTheExamplesTickByTheirOwnRanges) {
         EXPECT_LE(tickLabelItems(lags), 30);
     }
 
-    // The file's 288 numbers taken four to a site, as X, Y and two readings; its first row
-    // plotted, then its second reading shifted and the row plotted again by Y.
-    importExample("profile_vuze.txt", 2);
+    // The profile example's 288 numbers taken four to a site, as X, Y and two readings; its
+    // first row plotted, then its second reading shifted and the row plotted again by Y. The
+    // file holds six numbers a line, which a layout of four refuses: they are laid out anew,
+    // four to a line, in the order the file holds them.
+    std::ifstream in(std::string(TAVO_EXAMPLES_DIR) + "/profile_vuze.txt", std::ios::binary);
+    std::string numbers((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(numbers.empty());
+    std::string fourALine;
+    int item = 0;
+    for (char c : numbers) {
+        if (c == '\r')
+            continue;
+        if (c == ',' || c == '\n')
+            fourALine += ++item % 4 ? ',' : '\n';
+        else
+            fourALine += c;
+    }
+    importWith(fourALine, 2);
     ASSERT_EQ(st.store.SiteCount(), 72);
     main->mnuX->trigger();
     std::vector<std::pair<forms::Chart*, int>> charts;

@@ -29,6 +29,14 @@ GenericImportResult failed(rt::SysError e) {
     return r;
 }
 
+GenericImportResult extraItems(std::size_t line) {
+    GenericImportResult r;
+    r.status = GenericImportResult::ExtraItems;
+    // A file within MaxGenericFileBytes has fewer lines than an int counts.
+    r.line = static_cast<int>(line);
+    return r;
+}
+
 } // namespace
 
 GenericLayout genericLayout(int columnFormat) {
@@ -44,7 +52,7 @@ GenericLayout genericLayout(int columnFormat) {
 GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& errorLog, double cutoff,
                                     const GenericLayout& layout) {
     rt::SysError openError = rt::SysError::None;
-    auto bytes = rt::readFile(input, MaxGenericFileBytes, &openError);
+    auto bytes = rt::readTextFile(input, MaxGenericFileBytes, &openError);
     if (!bytes)
         return failed(openError);
 
@@ -61,6 +69,10 @@ GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& error
     std::array<double, 6> v{};
     rt::NumberText item;
     int capacity = FirstCapacity;
+    // The line the last record began on: a line on which two records begin holds more items
+    // than the layout defines, even where the first takes some of them to finish a record of
+    // the line before.
+    std::size_t recordLine = 0;
     // Trailing blank lines end the file as its last line end does.
     while (!reader.atEnd()) {
         // Each item is read where it stands: a text that is not a number, or one beyond the
@@ -68,6 +80,12 @@ GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& error
         for (int k = 0; k < items; ++k) {
             if (!reader.readNumberText(item))
                 return failed(rt::SysError::InputPastEnd);
+            if (k == 0) {
+                const std::size_t line = reader.numberItemLine();
+                if (line == recordLine)
+                    return extraItems(line);
+                recordLine = line;
+            }
             v[static_cast<std::size_t>(k)] = item.value ? *item.value : 0.0;
         }
         if (result.recordsRead == CountLimit)

@@ -119,6 +119,49 @@ TEST_F(GenericFile, RecordsTakenItemByItem) {
     EXPECT_EQ(log(), " 0             0             0 \r\n");
 }
 
+// A line that holds more items than the layout defines is refused by its number. Read item by
+// item, a spreadsheet's export with decimal commas split every number in two and gave twice
+// its records, all of them torn, as valid; so did any file with an extra column.
+TEST_F(GenericFile, ALineWithMoreItemsThanTheLayoutIsRefused) {
+    const std::string germanExport = "X\tY\tEC1\tEC2\tRow\r\n"
+                                     "634002,61\t4078006,23\t31,54\t32,04\t1\r\n"
+                                     "634006,22\t4078006,17\t32,74\t32,99\t1\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int format;
+        int line; // 0: taken
+        int records;
+    };
+    const Case cases[] = {
+        {"decimal commas after a header", germanExport, 7, 2, 0},
+        {"decimal commas from the first line", germanExport.substr(germanExport.find('\n') + 1), 7,
+         1, 0},
+        {"the same export with decimal points",
+         "X\tY\tEC1\tEC2\tRow\r\n634002.61\t4078006.23\t31.54\t32.04\t1\r\n"
+         "634006.22\t4078006.17\t32.74\t32.99\t1\r\n",
+         7, 0, 3},
+        {"an extra column further down", "1 2 3\r\n4 5 6\r\n7 8 9\r\n1 2 3 4\r\n", 4, 4, 0},
+        {"two records on one line", "1 2 3 4 5 6\n", 4, 1, 0},
+        {"blank lines count as lines", "1,2,3\n\n\r\n4,5,6,7\n", 4, 4, 0},
+        // a line may finish the record the line before left short, and then hold one record
+        {"a short line and the rest of its record", "1 2\r\n3 4 5 6\r\n", 4, 0, 2},
+        {"a short line, its rest and more", "1 2\r\n3 4 5 6 7\r\n", 4, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write(ErrorLogName, "earlier log");
+        const auto r = read(c.bytes, 0.0, c.format);
+        EXPECT_EQ(r.status, c.line ? GenericImportResult::ExtraItems : GenericImportResult::Ok);
+        EXPECT_EQ(r.line, c.line);
+        EXPECT_EQ(r.recordsRead, c.records);
+        EXPECT_EQ(r.sites.size(), static_cast<std::size_t>(c.records));
+        if (c.line) {
+            EXPECT_EQ(log(), "earlier log");
+        }
+    }
+}
+
 TEST_F(GenericFile, ReadFailuresImportNothing) {
     dir.write(ErrorLogName, "earlier log");
     const auto cut = read("1,2,3,4,1\r\n5,6,7\r\n", 0.0, 7);
@@ -126,8 +169,7 @@ TEST_F(GenericFile, ReadFailuresImportNothing) {
     EXPECT_EQ(cut.error, rt::SysError::InputPastEnd);
     EXPECT_TRUE(cut.sites.empty());
     EXPECT_EQ(log(), "earlier log");
-    const auto missing =
-        readGenericFile(dir / "none.txt", dir / ErrorLogName, 0, genericLayout(7));
+    const auto missing = readGenericFile(dir / "none.txt", dir / ErrorLogName, 0, genericLayout(7));
     EXPECT_EQ(missing.status, GenericImportResult::ReadFailed);
     EXPECT_EQ(missing.error, rt::SysError::FileNotFound);
 
@@ -280,13 +322,13 @@ TEST_F(GenericFile, AwkwardItemsReadAsTheyAlwaysHave) {
          "0: 9 10 11 12 1\n"
          "0: 13 14 15 16 2\n"},
         // texts that are not numbers (or too large for one) read 0 and meet the cut-off
-        {"12abc 1e 1e5x - . +5 1.5.3 0x10 nan inf -1e400 1e-400 -0 1,000\n", 7, -1.0,
+        {"12abc 1e 1e5x - .\n+5 1.5.3 0x10 nan inf\n-1e400 1e-400 -0 1,000\n", 7, -1.0,
          "status 0 error 0 read 3\n"
          "0: 0 0 0 0 0\n"
          "0: 5 0 0 0 0\n"
          "0: 0 0 -0 1 0\n"},
         // numbers at the edges of their forms: exponents, many digits, signs
-        {"1E3 -2.5e-3 .5 5. +.25 123456789012345678901 0.1000000000000000055511151231257827 "
+        {"1E3 -2.5e-3 .5 5. +.25 123456789012345678901\n0.1000000000000000055511151231257827 "
          "9007199254740993 -0 4e22 1e23 -7E+02\n",
          5, -1e300,
          "status 0 error 0 read 2\n"

@@ -302,7 +302,7 @@ MonitoringRead readMonitoringFile(const rt::Path& file, int m, int s, bool bulkO
         return r;
     }
     rt::SysError e = rt::SysError::None;
-    std::optional<std::string> bytes = rt::readFile(file, MaxMonitoringFileBytes, &e);
+    std::optional<std::string> bytes = rt::readTextFile(file, MaxMonitoringFileBytes, &e);
     if (!bytes) {
         r.status = MonitoringRead::OpenFailed;
         r.openFailure = "Error!  The monitoring data file " + file.string() +

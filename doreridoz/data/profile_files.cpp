@@ -241,7 +241,7 @@ ProReadResult readProFile(const rt::Path& path, const RowProgress& progress) {
     // The header decides before the rest is read, so a large file picked by mistake is refused
     // at once instead of after it has been taken into memory. Blank lines filling the whole
     // probe leave the decision to the full read.
-    auto head = rt::readLeadingLines(path, proHeaderProbeBytes, &e);
+    auto head = rt::readLeadingTextLines(path, proHeaderProbeBytes, &e);
     if (!head)
         return proFailure(ProReadStatus::CannotOpen, cannotOpenMessage(e));
     if (rt::TextReader probe(std::move(*head)); !probe.atEnd()) {
@@ -250,7 +250,7 @@ ProReadResult readProFile(const rt::Path& path, const RowProgress& progress) {
         if (auto refused = readProHeader(probe, f, cols))
             return std::move(*refused);
     }
-    auto bytes = rt::readFile(path, MaxProFileBytes, &e);
+    auto bytes = rt::readTextFile(path, MaxProFileBytes, &e);
     if (!bytes)
         return proFailure(ProReadStatus::CannotOpen, cannotReadMessage(path, MaxProFileBytes, e));
     return readProText(std::move(*bytes), progress);
@@ -407,7 +407,7 @@ RawReadResult readRawProfileFile(const rt::Path& path, const RawProfileFormat& f
     if (auto problem = rawFormatProblem(format); !problem.empty())
         return rawFailure(std::move(problem));
     rt::SysError e = rt::SysError::None;
-    auto bytes = rt::readFile(path, MaxRawProfileFileBytes, &e);
+    auto bytes = rt::readTextFile(path, MaxRawProfileFileBytes, &e);
     if (!bytes) {
         RawReadResult r = rawFailure(cannotReadMessage(path, MaxRawProfileFileBytes, e));
         r.unreadable = true;

@@ -48,8 +48,8 @@ BoundaryRead readBoundaryText(std::string bytes) {
         auto d = in.readNumber(&e);
         if (!d) {
             out.message = e == rt::SysError::InputPastEnd
-                            ? "the file ends at item " + std::to_string(item) + " of 2603"
-                            : "item " + std::to_string(item) + " is not a number";
+                              ? "the file ends at item " + std::to_string(item) + " of 2603"
+                              : "item " + std::to_string(item) + " is not a number";
             return false;
         }
         auto i = rt::toInt16(*d);
@@ -78,7 +78,7 @@ BoundaryRead readBoundaryText(std::string bytes) {
 
 BoundaryRead readBoundaryFile(const rt::Path& file) {
     rt::SysError e = rt::SysError::None;
-    auto bytes = rt::readFile(file, MaxBoundaryFileBytes, &e);
+    auto bytes = rt::readTextFile(file, MaxBoundaryFileBytes, &e);
     if (!bytes) {
         BoundaryRead out;
         out.message = rt::readFailureText(file, MaxBoundaryFileBytes, e);

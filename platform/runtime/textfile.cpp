@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace rt {
@@ -109,12 +110,47 @@ std::string TextWriter::take() {
 
 // ---- TextReader ----
 
-TextReader::TextReader(std::string bytes) : bytes_(std::move(bytes)) {}
+namespace {
+// A limit on the text of a file as a limit on its bytes, the mark's room added.
+std::size_t withMarkRoom(std::size_t maxBytes) {
+    return maxBytes <= SIZE_MAX - ByteOrderMark.size() ? maxBytes + ByteOrderMark.size() : SIZE_MAX;
+}
+} // namespace
+
+std::optional<std::string> readTextFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                        SysError* error) {
+    auto bytes = readFile(file, withMarkRoom(maxBytes), error);
+    if (bytes && bytes->size() > maxBytes && !bytes->starts_with(ByteOrderMark)) {
+        if (error)
+            *error = SysError::OutOfMemory;
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<std::string> readLeadingTextLines(const std::filesystem::path& file,
+                                                std::size_t maxBytes, SysError* error) {
+    auto head = readLeadingLines(file, withMarkRoom(maxBytes), error);
+    if (!head || head->starts_with(ByteOrderMark) || head->size() < maxBytes)
+        return head;
+    // No mark: the lines of the first maxBytes bytes, as readLeadingLines(file, maxBytes) gives
+    // them. The longer lead holds those bytes whole; one that came back shorter than maxBytes
+    // already is what the shorter read gives (the file ends there, or its last line end within
+    // maxBytes ends it).
+    head->resize(maxBytes);
+    if (const std::size_t lastEnd = head->find_last_of("\r\n"); lastEnd != std::string::npos)
+        head->resize(lastEnd + 1);
+    return head;
+}
+
+TextReader::TextReader(std::string bytes)
+    : bytes_(std::move(bytes)), pos_(bytes_.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0) {
+}
 
 std::optional<TextReader> TextReader::open(const std::filesystem::path& file, std::size_t maxBytes,
                                            SysError* error) {
     SysError e = SysError::None;
-    auto bytes = readFile(file, maxBytes, &e);
+    auto bytes = readTextFile(file, maxBytes, &e);
     if (!bytes) {
         if (error)
             *error = e;
@@ -229,6 +265,7 @@ std::optional<TextReader::ItemView> TextReader::readNumberView() {
     const char* const data = bytes_.data();
     const std::size_t size = bytes_.size();
     ItemView item;
+    numberItemStart_ = pos_;
     if (data[pos_] == '"') {
         item.text = c.readQuoted();
         item.quoted = true;
@@ -253,6 +290,7 @@ bool TextReader::readNumberText(NumberText& n) {
     }
     // An unquoted item holds no blanks: it is numeric when a number runs from its start
     // to its end.
+    numberItemStart_ = pos_;
     const char* const start = data + pos_;
     const char* const end = data + size;
     const detail::ScannedNumber scanned = detail::scanNumber(start, end);
@@ -276,6 +314,17 @@ bool TextReader::readNumberText(NumberText& n) {
     pos_ = static_cast<std::size_t>(p - data);
     Cursor{bytes_, pos_}.finishItem();
     return true;
+}
+
+std::size_t TextReader::numberItemLine() {
+    if (numberItemStart_ == std::string::npos)
+        return 0;
+    // CR LF is one line end: its LF is not counted again.
+    for (std::size_t i = linesCountedTo_; i < numberItemStart_; ++i)
+        if (bytes_[i] == '\r' || (bytes_[i] == '\n' && (i == 0 || bytes_[i - 1] != '\r')))
+            ++linesCounted_;
+    linesCountedTo_ = std::max(linesCountedTo_, numberItemStart_);
+    return linesCounted_ + 1;
 }
 
 std::optional<TextReader::Item> TextReader::readNumberItem() {

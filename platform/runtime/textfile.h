@@ -22,7 +22,7 @@ bool quotable(std::string_view text);
 // Builds the bytes of a text file; lines end with CR LF. Save them with replaceFile()
 // (files.h) so that a failure never leaves half a file.
 class TextWriter {
-public:
+  public:
     using Item = std::variant<double, std::string>;
 
     // Write-type statement: numbers as generalNumber, strings in double quotes,
@@ -32,20 +32,20 @@ public:
 
     // Print-type items. A statement is a sequence of these calls closed by endLine();
     // consecutive items stand side by side (the ";" join).
-    void printNum(double value);             // displayNumber + one blank: " 1250 "
-    void printText(std::string_view text);   // bare
+    void printNum(double value);                 // displayNumber + one blank: " 1250 "
+    void printText(std::string_view text);       // bare
     void printFixed(double value, int decimals); // format(value, "0.00…0") bare: "-1.2500"
-    void zone();                             // "," : first 14k+1 column after the current one
-    void tab(int column);                    // to column (1-based, < 1 counts as 1); a new
-                                             // line first when the line is already past it
-    void endLine();                          // CR LF
+    void zone();                                 // "," : first 14k+1 column after the current one
+    void tab(int column);                        // to column (1-based, < 1 counts as 1); a new
+                                                 // line first when the line is already past it
+    void endLine();                              // CR LF
 
     // Current print column, 1-based.
     int column() const { return column_; }
     const std::string& text() const { return text_; }
     std::string take();
 
-private:
+  private:
     void put(std::string_view s);
     // Blanks and number texts hold no line end: the column moves by their length.
     void putBlanks(int count);
@@ -53,13 +53,31 @@ private:
     int column_ = 1;
 };
 
+// The mark an editor or spreadsheet may put before a UTF-8 text (Notepad's "UTF-8", a
+// spreadsheet's "CSV UTF-8"). It is no text of the file: the TextReader starts past it, and the
+// text-file reads below do not count it against their limits.
+inline constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// readFile() for a text the TextReader takes: a file that begins with a byte-order mark may hold
+// maxBytes bytes of text after it, so that the mark never turns a file the reader would take
+// into one refused as too large. The bytes come back as they are, the mark included.
+std::optional<std::string> readTextFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                        SysError* error = nullptr);
+// readLeadingLines() likewise: the lines of the first maxBytes bytes of text, behind the mark
+// (kept, not counted) where the file begins with one.
+std::optional<std::string> readLeadingTextLines(const std::filesystem::path& file,
+                                                std::size_t maxBytes, SysError* error = nullptr);
+
 // Reads items and lines, mixed, from the bytes of a text file. Accepts CR LF, lone CR and
 // lone LF line ends, and a last line without an end.
 class TextReader {
-public:
+  public:
+    // Bytes that begin with a byte-order mark are read from after it: the one place where every
+    // reader of the suite drops it, so that the mark is never glued to a file's first item or
+    // line, whether the bytes are a whole file, the lead of one or one line.
     explicit TextReader(std::string bytes);
-    // Reads the whole file (readFile, at most maxBytes); nullopt with the error set when it
-    // cannot be read.
+    // Reads the whole file (readTextFile, at most maxBytes of text); nullopt with the error set
+    // when it cannot be read.
     static std::optional<TextReader> open(const std::filesystem::path& file, std::size_t maxBytes,
                                           SysError* error);
 
@@ -88,6 +106,10 @@ public:
     // readNumberItem() taken through numberText() into out, the number checked and its end
     // found in one scan of the item: for readers of many numbers. False past the end.
     bool readNumberText(NumberText& out);
+    // The line (1-based) on which the last number item read (by any of the four above) began;
+    // 0 before any. Counted when asked, from where the last call left off, so readers that
+    // never ask pay nothing and one that asks after every item pays one pass over the bytes.
+    std::size_t numberItemLine();
     // readNumberItem() required to be numeric (isNumeric); nullopt past the end or on a
     // non-number, with the error set to InputPastEnd, TypeMismatch, or Overflow for a number
     // beyond the range of a double.
@@ -99,7 +121,7 @@ public:
     // True when only blanks and line ends remain.
     bool atEnd() const;
 
-private:
+  private:
     // Where the current line ends (its first CR or LF, or the end of the bytes).
     std::size_t lineEndFrom(std::size_t pos);
 
@@ -110,6 +132,10 @@ private:
     // line ends (a file of lone CRs never searches on to the end of the file for an LF).
     // -1: not searched yet; bytes_.size(): none left.
     std::ptrdiff_t nextCR_ = -1, nextLF_ = -1;
+    // Where the last number item began (npos before any), and the line ends counted before
+    // linesCountedTo_.
+    std::size_t numberItemStart_ = std::string::npos;
+    std::size_t linesCountedTo_ = 0, linesCounted_ = 0;
 };
 
 // All items of one header line, as a reader of items sees them (a trailing comma stands before

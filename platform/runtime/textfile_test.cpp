@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -442,6 +443,109 @@ TEST(TextReader, ItemsAndLinesMixed) {
     EXPECT_EQ(m.readItem()->text, "q");
     EXPECT_EQ(m.readLine(), "z");
     EXPECT_EQ(m.readLine(), "w");
+}
+
+// The mark Notepad's "UTF-8" and a spreadsheet's "CSV UTF-8" put before a text is none of it:
+// kept, it was glued to the first line and item, and a first number read as no number.
+TEST(TextReader, AByteOrderMarkBeforeTheTextIsNoText) {
+    const char* const texts[] = {
+        "", "12.5,3\r\n7,8\r\n", "\"Site\",1\r\n", "\r\n1 2\r\n", " \t-4 x\r\n", "abc", "\"open",
+    };
+    for (const std::string text : texts) {
+        SCOPED_TRACE("text \"" + text + "\"");
+        const std::string marked = std::string(rt::ByteOrderMark) + text;
+        TextReader plain(text), withMark(marked);
+        EXPECT_EQ(withMark.atEnd(), plain.atEnd());
+        EXPECT_EQ(allLines(withMark), allLines(plain));
+        TextReader plainItems(text), markedItems(marked);
+        EXPECT_EQ(allItems(markedItems), allItems(plainItems));
+        TextReader plainNumbers(text), markedNumbers(marked);
+        EXPECT_EQ(allNumberItems(markedNumbers), allNumberItems(plainNumbers));
+        TextReader plainNumber(text), markedNumber(marked);
+        EXPECT_EQ(markedNumber.readNumber(), plainNumber.readNumber());
+    }
+    EXPECT_EQ(rt::lineItems(std::string(rt::ByteOrderMark) + "\"a\",2")->front().text, "a");
+}
+
+// The line each number item begins on, for a reader that names the line of a bad record.
+TEST(TextReader, NumberItemLines) {
+    const struct {
+        std::string bytes;
+        std::vector<std::size_t> lines;
+    } cases[] = {
+        {"1 2\r\n3", {1, 1, 2}},
+        {"1,\r\n\r\n  2\r\n", {1, 3}},
+        // CR LF is one line end, LF CR two
+        {"1\n2\r3\r\n4\n\r5", {1, 2, 3, 4, 6}},
+        // a quoted item running over a line end begins on its first line
+        {"\"a\r\nb\",5\r\n6", {1, 2, 3}},
+        {std::string(rt::ByteOrderMark) + "1\n2", {1, 2}},
+        {"x\ty\n12abc 3", {1, 1, 2, 2}},
+    };
+    for (const auto& c : cases) {
+        TextReader r(c.bytes);
+        EXPECT_EQ(r.numberItemLine(), 0u);
+        std::vector<std::size_t> lines;
+        rt::NumberText item;
+        while (r.readNumberText(item))
+            lines.push_back(r.numberItemLine());
+        EXPECT_EQ(lines, c.lines) << "bytes \"" << c.bytes << "\"";
+    }
+}
+
+// A file that begins with a mark holds as much text as one without: a text-file read lets the
+// mark's three bytes past the limit, and only those; a plain read of bytes keeps the mark and
+// counts it, as a bitmap's first bytes are no mark.
+TEST(TextReader, AByteOrderMarkDoesNotCountAgainstTheLimit) {
+    tavotest::TempDir dir;
+    const std::string mark(rt::ByteOrderMark);
+    const struct {
+        std::string bytes;
+        std::optional<std::string> text; // what a text-file read of at most 5 bytes gives
+        std::optional<std::string> file; // what a plain read of at most 5 bytes gives
+    } cases[] = {
+        {"12345", "12345", "12345"},
+        {"123456", std::nullopt, std::nullopt},
+        {mark + "12345", mark + "12345", std::nullopt},
+        {mark + "123456", std::nullopt, std::nullopt},
+        {mark, mark, mark},
+        {"12" + mark, "12" + mark, "12" + mark},
+        {"123" + mark, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        dir.write("f.txt", c.bytes);
+        SysError e = SysError::None;
+        EXPECT_EQ(rt::readTextFile(dir / "f.txt", 5, &e), c.text);
+        EXPECT_EQ(e, c.text ? SysError::None : SysError::OutOfMemory);
+        e = SysError::None;
+        EXPECT_EQ(rt::readFile(dir / "f.txt", 5, &e), c.file);
+        EXPECT_EQ(e, c.file ? SysError::None : SysError::OutOfMemory);
+        e = SysError::None;
+        auto r = TextReader::open(dir / "f.txt", 5, &e);
+        EXPECT_EQ(r.has_value(), c.text.has_value());
+        EXPECT_EQ(e, c.text ? SysError::None : SysError::OutOfMemory);
+    }
+    EXPECT_FALSE(rt::readTextFile(dir / "missing.txt", 5, nullptr));
+}
+
+// The lead of a text file: the lines a plain lead of the same limit gives, taken from after a
+// mark where the file begins with one, at every limit about the lines' ends.
+TEST(TextReader, LeadingTextLinesLeaveTheMarkOutOfTheLimit) {
+    tavotest::TempDir dir;
+    const std::string mark(rt::ByteOrderMark);
+    for (const std::string text :
+         {"ab\r\ncd\r\nef", "a\nbcdef\n", "abcdef", "ab\r\n\r\ncd\r", "\r\n"}) {
+        dir.write("plain.txt", text);
+        dir.write("marked.txt", mark + text);
+        for (std::size_t limit = 1; limit <= text.size() + 4; ++limit) {
+            SCOPED_TRACE("text \"" + text + "\" limit " + std::to_string(limit));
+            const auto lead = rt::readLeadingLines(dir / "plain.txt", limit);
+            ASSERT_TRUE(lead);
+            EXPECT_EQ(rt::readLeadingTextLines(dir / "plain.txt", limit), lead);
+            EXPECT_EQ(rt::readLeadingTextLines(dir / "marked.txt", limit), mark + *lead);
+        }
+    }
 }
 
 TEST(TextReader, OpenReadsTheFileOrReportsWhy) {
