@@ -381,7 +381,7 @@ TEST_F(Calculator, WorkedExampleWithBothModelsAndTheirWarnings) {
     EXPECT_EQ(out(main->txtOut6), "0.292");
     EXPECT_EQ(main->txtError->toPlainText(), "none");
     EXPECT_EQ(forms::foreColour(main->txtOut4), forms::qbColor(9));
-    EXPECT_EQ(main->txtError->palette().color(QPalette::Text), forms::qbColor(12));
+    EXPECT_EQ(forms::foreColour(main->txtError), forms::qbColor(12));
 
     main->txtWCFC->setText("60");
     main->cmdCalculate_Click();
