@@ -107,6 +107,7 @@ void FrmGraph::buildControls() {
     Option1 = place(new forms::OptionButton("Yes"), "Option1", 240, 300, 1200, 300, Frame1);
     Option2 = place(new forms::OptionButton("No"), "Option2", 1560, 300, 1200, 300, Frame1);
     Command9 = place(new QPushButton("OK"), "Command9", 240, 630, 2520, 315, Frame1);
+    forms::setFrameStep(Command9); // Enter on the answer given takes it
     Label3 = place(new QLabel("X Coordinate:"), "Label3", 5280, 4920, 1320, 255);
     Text1 = place(new forms::TextBox, "Text1", 6600, 4890, 1680, 315);
     Text1->setText("x location");

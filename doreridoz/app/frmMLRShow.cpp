@@ -38,6 +38,9 @@ frmMLRShow::frmMLRShow(CalState& state, MainView& main, Kind kind, QWidget& open
     Command1->setToolTip(" specify the output file name for the output text file ");
     Command1->setVisible(false);
     Command2 = place(new QPushButton("Save File"), "Command2", 4200, 480, 1335, 375, Frame1);
+    // Enter typed on "yes" names the copy, and once named saves it.
+    for (QPushButton* step : {Command1, Command2})
+        forms::setFrameStep(step);
     Command2->setToolTip(" save the output text file ");
     Command2->setVisible(false);
     Command4 = place(new QPushButton("View Output"), "Command4", 1200, 1800, 1935, 375);

@@ -2,12 +2,14 @@
 // Windows as a real desktop runs them: an X server, the openbox window manager and the
 // accessibility bus (the test's desktop.x11 run, scripts/x11-session.sh). What the window
 // manager does with the program's windows cannot be seen offscreen: these tests skip there.
-#include "forms/testing/x11.h"
 #include "forms/lifetime.h"
+#include "forms/screen_reader.h"
+#include "forms/testing/x11.h"
 #include "forms/window.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -98,7 +100,10 @@ TEST(Desktop, AClosedWindowHandsTheFocusBackToItsOpener) {
     NEEDS_X11();
     const std::pair<const char*, std::function<void(FormWindow*)>> closings[] = {
         {"its close box", [](FormWindow* w) { x11::closeBox(w); }},
-        {"Alt+F4", [](FormWindow*) { x11::keys({x11::AltKey, x11::F4Key}); }},
+        {"Alt+F4",
+         [](FormWindow*) {
+             x11::keys({x11::AltKey, x11::F4Key});
+         }},
         {"a button of its own", [](FormWindow*) { x11::keys({x11::SpaceKey}); }},
     };
     for (const auto& [how, close] : closings) {
@@ -184,8 +189,7 @@ TEST(Desktop, TheProgramEndsWithItsLastWindowWhicheverItIs) {
     main.show();
     ASSERT_TRUE(becomesActive(&main));
     QWidget* placed = openFrom(&main, "placed");
-    const std::vector<QPointer<QWidget>> windows = {openFrom(nullptr, "not placed"), &main,
-                                                    placed};
+    const std::vector<QPointer<QWidget>> windows = {openFrom(nullptr, "not placed"), &main, placed};
     ASSERT_TRUE(x11::waitFor([&] { return x11::stacking().size() == 3; }));
 
     // One window closed at a time through its close box, each once the one before has gone.
@@ -193,8 +197,8 @@ TEST(Desktop, TheProgramEndsWithItsLastWindowWhicheverItIs) {
     std::vector<int> shownWhenClosing;
     QTimer step;
     QObject::connect(&step, &QTimer::timeout, [&] {
-        if (closed == windows.size() || (closed > 0 && windows[closed - 1] &&
-                                         windows[closed - 1]->isVisible()))
+        if (closed == windows.size() ||
+            (closed > 0 && windows[closed - 1] && windows[closed - 1]->isVisible()))
             return;
         shownWhenClosing.push_back(static_cast<int>(
             std::count_if(windows.begin(), windows.end(),
@@ -275,7 +279,10 @@ TEST(Desktop, AScreenReaderHearsOnlyOfChangesInWhatIsInSight) {
 }
 
 // F10, and Alt pressed and released alone, through the X server's input, open the menu bar of the
-// active window at its first menu, and the arrow keys go through the menus.
+// active window at its first menu, and the arrow keys go through the menus: from the window's
+// first control and from a result label holding the focus (the only thing Tab reaches in a main
+// window that shows what was loaded), where Right was said to read the label out again and Left to
+// do nothing.
 TEST(Desktop, TheMenuBarOpensFromTheKeyboard) {
     NEEDS_X11();
     const std::pair<const char*, std::uint32_t> ways[] = {{"F10", x11::F10Key},
@@ -285,21 +292,28 @@ TEST(Desktop, TheMenuBarOpensFromTheKeyboard) {
     QAction* open = main.addItem(file, "mnuOpen", "Open");
     QMenu* help = main.addMenu("mnuHelp", "Help");
     main.addItem(help, "mnuAbout", "About");
+    auto* caption = main.place(new QLabel("# of Sample Sites:"), "Label1", 120, 720, 2000, 255);
+    auto* result = main.place(new QLabel("12"), "LblSS", 2200, 720, 1000, 255);
+    showResult(result, caption);
     main.show();
     ASSERT_TRUE(becomesActive(&main));
-    for (const auto& [how, key] : ways) {
-        SCOPED_TRACE(how);
-        x11::keys({key});
-        ASSERT_TRUE(x11::waitFor(
-            [&] { return QApplication::activePopupWidget() == file && file->isVisible(); }));
-        x11::keys({x11::DownKey});
-        EXPECT_TRUE(x11::waitFor([&] { return file->activeAction() == open; }));
-        x11::keys({x11::RightKey});
-        EXPECT_TRUE(x11::waitFor([&] { return QApplication::activePopupWidget() == help; }));
-        x11::keys({x11::EscapeKey});
-        x11::keys({x11::EscapeKey});
-        EXPECT_TRUE(x11::waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
-    }
+    for (QWidget* focus : {static_cast<QWidget*>(main.button), static_cast<QWidget*>(result)})
+        for (const auto& [how, key] : ways) {
+            SCOPED_TRACE(std::string(how) + " from " + focus->objectName().toStdString());
+            focus->setFocus();
+            x11::keys({key});
+            ASSERT_TRUE(x11::waitFor(
+                [&] { return QApplication::activePopupWidget() == file && file->isVisible(); }));
+            x11::keys({x11::DownKey});
+            EXPECT_TRUE(x11::waitFor([&] { return file->activeAction() == open; }));
+            x11::keys({x11::RightKey});
+            EXPECT_TRUE(x11::waitFor([&] { return QApplication::activePopupWidget() == help; }));
+            x11::keys({x11::LeftKey});
+            EXPECT_TRUE(x11::waitFor([&] { return QApplication::activePopupWidget() == file; }));
+            x11::keys({x11::EscapeKey});
+            x11::keys({x11::EscapeKey});
+            EXPECT_TRUE(x11::waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        }
 }
 
 // A window fits the screen, title bar included, once the window manager has framed it: placed

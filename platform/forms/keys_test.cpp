@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What Enter, Esc and a lone Alt do in a window, wherever the focus is.
 #include "forms/controls.h"
+#include "forms/screen_reader.h"
 #include "forms/window.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -46,20 +48,22 @@ void sendAlt(QWidget* to, QEvent::Type type, bool autoRepeat) {
 } // namespace
 
 // Enter in a frame with a step of its own finishes that step by the frame's own button: its
-// default button, else its one button that goes ahead. Where the frame leaves the choice open,
-// or the focus is outside any frame with buttons, the window's default button takes it. Enter
-// typed in a new project's name pressed the window's OK, which imported into a project not
-// yet made.
-TEST(Keys, EnterInAFramePressesTheFramesOwnButton) {
+// default button, else its one button the user can press now (a Cancel aside) where the window
+// named it the frame's step. Where the frame leaves the choice open, or the focus is outside any
+// frame with buttons, the window's default button takes it. Enter typed in a new project's name
+// pressed the window's OK, which imported into a project not yet made. A button is no step by
+// standing alone in its frame: Enter pressed a frame's help button, a listing, and from a result
+// label.
+TEST(Keys, EnterInAFramePressesTheFramesOwnStep) {
     FormWindow w{programWindow};
-    w.setClientSizeTwips(9000, 6000);
+    w.setClientSizeTwips(9000, 7500);
     auto* outside = w.place(new TextBox, "Text1", 120, 120, 2000, 315);
-    auto* ok = w.place(new QPushButton("OK"), "cmdOK", 120, 5000, 1000, 400);
+    auto* ok = w.place(new QPushButton("OK"), "cmdOK", 120, 6500, 1000, 400);
     ok->setDefault(true);
     auto* create =
         w.place(new QGroupBox("Create a New Project Directory"), "Frame1", 120, 600, 4000, 1200);
     auto* name = w.place(new TextBox, "Text2", 120, 300, 2000, 315, create);
-    w.place(new QPushButton("Create"), "cmdCreate", 120, 720, 1000, 375, create);
+    setFrameStep(w.place(new QPushButton("Create"), "cmdCreate", 120, 720, 1000, 375, create));
     w.place(new QPushButton("&Cancel"), "cmdCreateCancel", 1300, 720, 1000, 375, create);
     auto* chosen = w.place(new QGroupBox("Chosen"), "Frame2", 4300, 600, 4000, 1200);
     auto* nested = w.place(new QGroupBox("Inner"), "Frame3", 120, 240, 2400, 600, chosen);
@@ -68,9 +72,26 @@ TEST(Keys, EnterInAFramePressesTheFramesOwnButton) {
     w.place(new QPushButton("Print"), "cmdPrint", 1300, 840, 1000, 375, chosen)->setDefault(true);
     auto* open = w.place(new QGroupBox("Two ways on"), "Frame4", 120, 2000, 4000, 1200);
     auto* either = w.place(new TextBox, "Text4", 120, 300, 2000, 315, open);
-    w.place(new QPushButton("<<"), "cmdBack", 120, 720, 1000, 375, open);
-    w.place(new QPushButton(">>"), "cmdOn", 1300, 720, 1000, 375, open);
-    w.place(new QPushButton("Cancel"), "cmdCancel", 1300, 5000, 1000, 400);
+    setFrameStep(w.place(new QPushButton("<<"), "cmdBack", 120, 720, 1000, 375, open));
+    setFrameStep(w.place(new QPushButton(">>"), "cmdOn", 1300, 720, 1000, 375, open));
+    // A frame whose only button is help, another whose only button shows a listing of what its
+    // result counted.
+    auto* plot = w.place(new QGroupBox("Plot Type"), "Frame5", 4300, 2000, 4000, 1200);
+    auto* type = w.place(new OptionButton("Observed"), "Option1", 120, 300, 2000, 255, plot);
+    w.place(new QPushButton("H"), "CHelp", 3000, 720, 400, 375, plot);
+    auto* results = w.place(new QGroupBox("Results"), "Frame6", 120, 3400, 4000, 1200);
+    w.place(new QLabel("Outliers:"), "Label1", 120, 300, 1500, 255, results);
+    auto* count = w.place(new QLabel("3"), "Label2", 1700, 300, 500, 255, results);
+    showResult(count, results->findChild<QLabel*>("Label1"));
+    w.place(new QPushButton("List all Sites"), "cmdList", 120, 720, 2000, 375, results);
+    // A result heard in a frame whose step stands ready.
+    auto* saved = w.place(new QGroupBox("Save"), "Frame7", 4300, 3400, 4000, 1200);
+    auto* total = w.place(new QLabel("12"), "Label3", 120, 300, 500, 255, saved);
+    showResult(total);
+    auto* answer = w.place(new OptionButton("yes"), "Option2", 700, 300, 1000, 255, saved);
+    setFrameStep(w.place(new QPushButton("Save File"), "cmdSaveFile", 120, 720, 1500, 375, saved));
+    w.place(new QPushButton("View"), "cmdView", 1800, 720, 1000, 375, saved)->hide();
+    w.place(new QPushButton("Cancel"), "cmdCancel", 1300, 6500, 1000, 400);
     Presses p;
     p.follow(&w);
     w.show();
@@ -81,9 +102,21 @@ TEST(Keys, EnterInAFramePressesTheFramesOwnButton) {
         {"the new name, Create disabled", name,
          [&] { w.findChild<QPushButton*>("cmdCreate")->setEnabled(false); }, "cmdOK"},
         {"a frame inside a frame with a default button", inner, [] {}, "cmdPrint"},
-        {"a frame with two buttons that go on", either, [] {}, "cmdOK"},
-        {"a frame with one of its two hidden", either,
+        {"a frame with two steps", either, [] {}, "cmdOK"},
+        {"a frame with one of its two steps hidden", either,
          [&] { w.findChild<QPushButton*>("cmdBack")->hide(); }, "cmdOn"},
+        {"a frame whose only button is help", type, [] {}, "cmdOK"},
+        {"a result in a frame whose only button lists", count, [] {}, "cmdOK"},
+        {"the step's answer", answer, [] {}, "cmdSaveFile"},
+        {"a result in a frame with a step", total, [] {}, "cmdOK"},
+        {"a step beside a button that shows", answer,
+         [&] { w.findChild<QPushButton*>("cmdView")->show(); }, "cmdOK"},
+        {"a frame with no button the user can press", inner,
+         [&] {
+             for (const char* b : {"cmdSave", "cmdPrint"})
+                 w.findChild<QPushButton*>(b)->setEnabled(false);
+         },
+         "cmdOK"},
     };
     for (const auto& [where, focus, before, expected] : cases) {
         SCOPED_TRACE(where);
@@ -130,6 +163,41 @@ TEST(Keys, EscPressesACancelTheUserCouldPressAndOnlyEscAlone) {
     cancel->setEnabled(false);
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_EQ(p.pressed(), "cmdFinished") << "its Cancel disabled";
+}
+
+// The menus open across the bar from any focus: F10 from a result label (the only thing Tab
+// reaches in a main window that shows what was loaded), then Right goes to the next menu and Left
+// to the one before, opened or marked. Right was said to read the label out again, and Left to
+// do nothing.
+TEST(Keys, F10ThenTheArrowsGoAcrossTheBarFromAResult) {
+    FormWindow w{programWindow};
+    QMenu* file = w.addMenu("mnuFile", "File");
+    w.addItem(file, "mnuOpen", "Open");
+    QMenu* edit = w.addMenu("mnuEdit", "Edit");
+    w.addItem(edit, "mnuCopy", "Copy");
+    w.addItem(w.addMenu("mnuHelp", "Help"), "mnuAbout", "About");
+    w.setClientSizeTwips(6000, 3000);
+    auto* caption = w.place(new QLabel("# of Sample Sites:"), "Label1", 120, 120, 2000, 255);
+    auto* result = w.place(new QLabel("12"), "LblSS", 2200, 120, 1000, 255);
+    showResult(result, caption);
+    w.show();
+    w.activateWindow();
+    result->setFocus();
+    // Keys go where the toolkit sends them: to the open menu, else to the focus.
+    const auto press = [&w](Qt::Key key) {
+        QWidget* to =
+            QApplication::activePopupWidget() ? QApplication::activePopupWidget() : w.focusWidget();
+        QTest::keyClick(to, key);
+    };
+    press(Qt::Key_F10);
+    EXPECT_EQ(w.menuBar()->activeAction(), file->menuAction());
+    press(Qt::Key_Right);
+    EXPECT_EQ(w.menuBar()->activeAction(), edit->menuAction());
+    press(Qt::Key_Left);
+    EXPECT_EQ(w.menuBar()->activeAction(), file->menuAction());
+    while (QApplication::activePopupWidget())
+        press(Qt::Key_Escape);
+    press(Qt::Key_Escape);
 }
 
 // A lone Alt opens the menu bar when it is let go, once: not while it is held and the keyboard

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -242,6 +243,8 @@ void FormWindow::keepOnScreen() {
 void FormWindow::setBackColour(const QColor& c) {
     QPalette p = palette();
     p.setColor(QPalette::Window, c);
+    // Its captions are drawn on it: a white form on a dark desktop keeps them readable.
+    p.setColor(QPalette::WindowText, textOn(c));
     setPalette(p);
     client_->setPalette(p);
 }
@@ -502,6 +505,12 @@ static QPushButton* usableCancel(const QWidget* client) {
     return nullptr;
 }
 
+constexpr const char* FrameStepProperty = "tavoFrameStep";
+
+void setFrameStep(QAbstractButton* step) {
+    step->setProperty(FrameStepProperty, true);
+}
+
 static bool isCancel(const QPushButton* b) {
     const QString caption = b->text().remove('&').trimmed();
     return caption.compare("Cancel", Qt::CaseInsensitive) == 0 ||
@@ -510,9 +519,15 @@ static bool isCancel(const QPushButton* b) {
 
 // A frame with a step of its own (naming a new project, with Create and Cancel) is finished by
 // its own button: the window's default would act on what the frame has not yet made. The frame
-// around the focus that holds buttons decides: its default button, else its one button that
-// goes ahead (a Cancel or Finished leaves the step); where it has several, the window's rule.
+// around the focus that holds buttons the user can press decides: its default button, else its
+// one button that goes ahead (a Cancel or Finished leaves the step) where the window named that
+// button the frame's step; otherwise the window's rule. A button is no step by standing alone:
+// Enter pressed a frame's help button, a listing, and a Save File left standing after the user
+// had declined the save. A result label only shows what a step found: Enter there presses none
+// of its frame's buttons.
 static QPushButton* frameButton(QWidget* focus, const QWidget* client) {
+    if (qobject_cast<QLabel*>(focus))
+        return nullptr;
     for (QWidget* w = focus; w && w != client; w = w->parentWidget()) {
         auto* frame = qobject_cast<QGroupBox*>(w);
         if (!frame)
@@ -525,7 +540,9 @@ static QPushButton* frameButton(QWidget* focus, const QWidget* client) {
             if (b->isDefault())
                 return b;
         buttons.removeIf(isCancel);
-        return buttons.size() == 1 ? buttons.front() : nullptr;
+        return buttons.size() == 1 && buttons.front()->property(FrameStepProperty).toBool()
+                   ? buttons.front()
+                   : nullptr;
     }
     return nullptr;
 }

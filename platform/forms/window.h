@@ -125,8 +125,8 @@ class FormWindow : public QMainWindow {
     void showEvent(QShowEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    // Esc answers as the escape button would; Enter clicks the focused button, else the
-    // window's default button.
+    // Esc answers as the escape button would; Enter clicks the focused button, else the step of
+    // the frame the focus is in (see setFrameStep), else the window's default button.
     void keyPressEvent(QKeyEvent* e) override;
     // Tab goes through the controls as they stand when it is pressed (see taborder.h).
     bool focusNextPrevChild(bool next) override;
@@ -169,6 +169,13 @@ class FormWindow : public QMainWindow {
     bool going_ = false; // being deleted
     unsigned held_ = 0;
 };
+
+// `step` goes ahead with the work of the frame (group box) it stands in: creates what the frame
+// names, takes its entries, saves what it offers. Enter typed in one of that frame's controls
+// presses it while it is the one button of the frame the user can press now (a Cancel or
+// Finished aside). No other button of a frame (help, a listing, a view of a file or a graph)
+// answers Enter: the user presses it.
+void setFrameStep(QAbstractButton* step);
 
 // One instance per window class and program: showing an open window raises it without its
 // load step; showing a closed one builds it, runs its load step and shows it. A window that

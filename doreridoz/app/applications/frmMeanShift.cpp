@@ -85,6 +85,9 @@ frmMeanShift::frmMeanShift(CalState& state, MainView& main, RegressionHub& hub)
     cmdSpecify = place(new QPushButton("Specify Output File Name"), "cmdSpecify", 1740, 330, 2880,
                        420, frameSave);
     cmdSave = place(new QPushButton("Save File"), "cmdSave", 4740, 330, 1800, 420, frameSave);
+    // Enter typed on "yes" names the copy, and once named saves it.
+    for (QPushButton* step : {cmdSpecify, cmdSave})
+        forms::setFrameStep(step);
     setClientSizeTwips(12720, 6000);
 
     connect(cmdCalculate, &QPushButton::clicked, this, &frmMeanShift::cmdCalculate_Click);
@@ -243,10 +246,13 @@ void frmMeanShift::optYes_Click() {
     cmdSpecify->setVisible(true);
 }
 
+// A declined save takes its Save File with it: left standing, it wrote the copy the user had
+// just declined, Enter on "no" included. "yes" offers it again only once a name is chosen.
 void frmMeanShift::optNo_Click() {
     forms::markChosen(optNo, true);
     forms::markChosen(optYes, false);
     cmdSpecify->setVisible(false);
+    cmdSave->setVisible(false);
 }
 
 // A cancelled dialog leaves no name, so Save File cannot copy to an earlier or empty one.

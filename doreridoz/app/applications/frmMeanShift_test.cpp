@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/applications/frmMeanShift.h"
-#include "testing/tempdir.h"
+#include "doreridoz/app/mlr_fixture.h"
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
 #include "forms/testing/textfit.h"
-#include "doreridoz/app/mlr_fixture.h"
 #include "runtime/files.h"
+#include "testing/tempdir.h"
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTest>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -216,6 +218,34 @@ TEST_F(Shift, CalculateWritesTheReportAndSavesACopy) {
     EXPECT_EQ(hub->LblSumS[4]->text(), "YES");
     EXPECT_EQ(rt::readFile(dir.path() / "tests.txt", tavotest::AnyTestFile).value_or(""), r);
     EXPECT_FALSE(shown(w->frameSave, w));
+}
+
+// Enter on "no" saves nothing: Save File stayed when the user declined the save after naming the
+// copy, and Enter on "no" wrote the file the user had just declined.
+TEST_F(Shift, EnterOnADeclinedSaveWritesNothing) {
+    open();
+    prior(0, "2.0");
+    w->Check1[1]->setChecked(false);
+    prior(2, "2.0", "0.001", "24.6", "22");
+    w->cmdCalculate_Click();
+    ASSERT_TRUE(shown(w->frameSave, w));
+    w->optYes->select();
+    tp.dialogs.answerFile(dir.path() / "tests.txt");
+    w->cmdSpecify_Click();
+    ASSERT_TRUE(shown(w->cmdSave, w));
+    w->optNo->select();
+    EXPECT_FALSE(shown(w->cmdSpecify, w));
+    EXPECT_FALSE(shown(w->cmdSave, w));
+    tp.dialogs.clear();
+    w->optNo->setFocus();
+    QTest::keyClick(w->optNo, Qt::Key_Return);
+    EXPECT_TRUE(tp.dialogs.shown.empty()) << tp.dialogs.last().text;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "tests.txt"));
+    EXPECT_NE(hub->LblSumS[4]->text(), "YES");
+    // "yes" offers the name again, not the Save File of the name given before.
+    w->optYes->select();
+    EXPECT_TRUE(shown(w->cmdSpecify, w));
+    EXPECT_FALSE(shown(w->cmdSave, w));
 }
 
 TEST_F(Shift, Screenshots) {

@@ -79,6 +79,9 @@ frmNetFlux::frmNetFlux(CalState& state, MainView& main, RegressionHub& hub)
     Command7 =
         place(new QPushButton("Specify Output File Name"), "Command7", 240, 750, 2880, 420, Frame4);
     Command8 = place(new QPushButton("Save File"), "Command8", 3240, 750, 1800, 420, Frame4);
+    // Enter typed on "yes" names the copy, and once named saves it.
+    for (QPushButton* step : {Command7, Command8})
+        forms::setFrameStep(step);
     setClientSizeTwips(6165, 6840);
 
     for (int i = 0; i < 6; ++i)
@@ -369,8 +372,10 @@ void frmNetFlux::Option2_Click() {
 void frmNetFlux::Option1_Click() {
     forms::markChosen(Option1, true);
     forms::markChosen(Option2, false);
-    // A Save File already offered stays: the name chosen is still good.
+    // A declined save takes its Save File with it: left standing, it wrote the copy the user had
+    // just declined, Enter on "no" included. "yes" offers it again only once a name is chosen.
     Command7->setVisible(false);
+    Command8->setVisible(false);
 }
 
 void frmNetFlux::Command7_Click() {

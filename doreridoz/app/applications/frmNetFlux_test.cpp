@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "doreridoz/app/regression/frmMLREst.h"
-#include "testing/tempdir.h"
-#include "doreridoz/app/regression/frmMLRPara.h"
 #include "doreridoz/app/applications/frmNetFlux.h"
+#include "doreridoz/app/mlr_fixture.h"
+#include "doreridoz/app/regression/frmMLREst.h"
+#include "doreridoz/app/regression/frmMLRPara.h"
 #include "forms/controls.h"
 #include "forms/testing/screenshot.h"
 #include "forms/testing/textfit.h"
-#include "doreridoz/app/mlr_fixture.h"
 #include "runtime/numtext.h"
+#include "testing/tempdir.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -328,10 +330,16 @@ TEST_F(NF, CalculationReportsSavesAndMarksTheHub) {
     w->Command7_Click();
     ASSERT_TRUE(shown(w->Command8, w));
     EXPECT_EQ(w->focusWidget(), w->Command8) << "a name chosen, saving is the next step";
-    // "no" hides the name button but keeps Save File.
+    // "no" takes the save away, Save File with its name button; "yes" offers the name again.
     w->Option1->select();
     EXPECT_FALSE(shown(w->Command7, w));
-    EXPECT_TRUE(shown(w->Command8, w));
+    EXPECT_FALSE(shown(w->Command8, w));
+    w->Option2->select();
+    EXPECT_TRUE(shown(w->Command7, w));
+    EXPECT_FALSE(shown(w->Command8, w));
+    tp.dialogs.answerFile(dir.path() / "missing" / "flux.txt");
+    w->Command7_Click();
+    ASSERT_TRUE(shown(w->Command8, w));
     tp.dialogs.clear();
     w->Command8_Click();
     ASSERT_EQ(texts().size(), 1u);
@@ -352,6 +360,39 @@ TEST_F(NF, CalculationReportsSavesAndMarksTheHub) {
 
     w->Command6_Click();
     EXPECT_EQ(st.windows.find<frmNetFlux>(), nullptr);
+}
+
+// Enter on "no" saves nothing: Save File stayed when the user declined the save after naming the
+// copy, and Enter on "no" pressed it, the frame's one button left. On "yes" Enter names the copy,
+// and on the name given saves it.
+TEST_F(NF, EnterOnADeclinedSaveWritesNothing) {
+    estimated(false);
+    ASSERT_EQ(import("1", {0}, "13,9\n").size(), 1u);
+    w->Command4_Click();
+    w->Option2->select();
+    tp.dialogs.answerFile(dir.path() / "flux.txt");
+    w->Command7_Click();
+    ASSERT_TRUE(shown(w->Command8, w));
+    w->Option1->select();
+    tp.dialogs.clear();
+    w->Option1->setFocus();
+    QTest::keyClick(w->Option1, Qt::Key_Return);
+    EXPECT_TRUE(tp.dialogs.shown.empty()) << tp.dialogs.last().text;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "flux.txt"));
+    EXPECT_NE(hub->LblSumS[4]->text(), "YES");
+
+    w->Option2->select();
+    w->Option2->setFocus();
+    tp.dialogs.answerFile(dir.path() / "flux.txt");
+    QTest::keyClick(w->Option2, Qt::Key_Return);
+    ASSERT_FALSE(tp.dialogs.shown.empty());
+    EXPECT_EQ(tp.dialogs.shown.back().kind, "save");
+    ASSERT_TRUE(shown(w->Command8, w));
+    tp.dialogs.clear();
+    w->Option2->setFocus();
+    QTest::keyClick(w->Option2, Qt::Key_Return);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "flux.txt"))
+        << "Enter saved beside the name button: the user chooses which";
 }
 
 // The report the user changed in the editor is the user's: a No to the question saves nothing,

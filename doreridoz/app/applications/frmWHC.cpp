@@ -128,6 +128,9 @@ frmWHC::frmWHC(CalState& state, MainView& main, RegressionHub& hub)
         *s.cmdSpec = place(new QPushButton("Specify Output File Name"), s.pickName, 120, 720, 2400,
                            375, *s.frame);
         *s.cmdSave = place(new QPushButton("Save File"), s.save, 2640, 720, 1020, 375, *s.frame);
+        // Enter typed on "Yes" names the copy, and once named saves it.
+        for (QPushButton* step : {*s.cmdSpec, *s.cmdSave})
+            forms::setFrameStep(step);
     }
     setClientSizeTwips(7920, 7440);
 

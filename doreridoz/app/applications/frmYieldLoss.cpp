@@ -78,6 +78,9 @@ frmYieldLoss::frmYieldLoss(CalState& state, MainView& main, RegressionHub& hub)
     cmdSpec2 = place(new QPushButton("Specify Output File Name"), "cmdSpec2", 2040, 255, 2880, 420,
                      frameSaveData);
     cmdSave2 = place(new QPushButton("Save File"), "cmdSave2", 5040, 255, 1800, 420, frameSaveData);
+    // Enter typed on "yes" names the copy, and once named saves it.
+    for (QPushButton* step : {cmdSpec1, cmdSave1, cmdSpec2, cmdSave2})
+        forms::setFrameStep(step);
     setClientSizeTwips(7320, 7260);
 
     connect(Combo1, &forms::ComboBox::Click, this, &frmYieldLoss::Combo1_Click);

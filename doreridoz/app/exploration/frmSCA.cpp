@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/exploration/frmSCA.h"
 
-#include "doreridoz/app/chart_readout.h"
 #include "common/helpwindow.h"
+#include "doreridoz/app/chart_readout.h"
+#include "doreridoz/app/frmMLRShow.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/diagnostics/residuals.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "doreridoz/app/frmMLRShow.h"
-#include "doreridoz/app/main_view.h"
 #include "runtime/clock.h"
 #include "runtime/numtext.h"
 
@@ -54,6 +54,7 @@ frmSCA::frmSCA(CalState& state, MainView& main)
     Combo2 = place(new forms::ComboBox, "Combo2", 120, 1590, 2700, 315, Frame1);
     Check2 = place(new forms::CheckBox("log transform"), "Check2", 120, 1950, 2640, 255, Frame1);
     Command1 = place(new QPushButton("OK"), "Command1", 960, 2280, 975, 300, Frame1);
+    forms::setFrameStep(Command1); // Enter on a chosen variable takes the choice
 
     Frame2 = place(new QGroupBox("Correlation Statistics"), "Frame2", 7680, 3000, 2940, 2820);
     Label10 = place(new QLabel("By Depth:"), "Label10", 120, 300, 2640, 255, Frame2);
@@ -183,9 +184,9 @@ double frmSCA::depthValue(int k) const {
 
 void frmSCA::MakeVV(std::int16_t xCol, std::int16_t yCol, bool xLog, bool yLog,
                     std::int16_t& status) {
-    status = static_cast<std::int16_t>(exploration::MakeVV(
-        st_.profile.ProData, st_.profileInfo.sites, st_.profileInfo.depths,
-        st_.profileInfo.columns, xCol, yCol, xLog, yLog, vv_));
+    status = static_cast<std::int16_t>(
+        exploration::MakeVV(st_.profile.ProData, st_.profileInfo.sites, st_.profileInfo.depths,
+                            st_.profileInfo.columns, xCol, yCol, xLog, yLog, vv_));
 }
 
 void frmSCA::CalcAllCorrs() {
@@ -524,8 +525,7 @@ void frmSCA::mnuAddCorr_Click() {
 }
 
 rt::Path frmSCA::csFile() const {
-    return rt::joinPath(st_.appDir,
-                        "\\data\\" + st_.profileInfo.project + "\\sca_cstats.tmp");
+    return rt::joinPath(st_.appDir, "\\data\\" + st_.profileInfo.project + "\\sca_cstats.tmp");
 }
 
 void frmSCA::MakeCSFile(bool& ok) {

@@ -81,6 +81,7 @@ frmDataEdit::frmDataEdit(CalState& state, MainView& main, QWidget& opener)
         Text4[i]->setAccessibleName(Label5->text() + " " + Label3[i]->text());
     }
     Command5 = place(new QPushButton("OK"), "Command5", 120, 4740, 1335, 375, Frame2);
+    forms::setFrameStep(Command5); // Enter typed in a label or unit takes the edit
     Command5->setToolTip(" click here when you are finished editing your column labels or units ");
 
     Command6 = place(new QPushButton("Cancel"), "Command6", 240, 7020, 1575, 375);

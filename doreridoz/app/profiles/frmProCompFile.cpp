@@ -48,6 +48,7 @@ frmProCompFile::frmProCompFile(CalState& state, MainView& main)
     Text1 = place(new forms::TextBox, "Text1", 1500, 330, 2880, 315, Frame3);
     Text1->setToolTip(" type in your new project name here ");
     Command1 = place(new QPushButton("Create"), "Command1", 1500, 780, 1320, 375, Frame3);
+    forms::setFrameStep(Command1); // Enter typed in the new name creates the project
     Command1->setToolTip(" create the specified project ");
     Command2 = place(new QPushButton("Cancel"), "Command2", 2940, 780, 1320, 375, Frame3);
     Command2->setToolTip(" cancel project creation process ");

@@ -2,11 +2,11 @@
 #include "doreridoz/app/profiles/frmRemoveSite.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/app/main_view.h"
 #include "doreridoz/data/profile_files.h"
 #include "doreridoz/data/profile_tools.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "doreridoz/app/main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 
@@ -66,6 +66,7 @@ frmRemoveSite::frmRemoveSite(CalState& state, MainView& main)
     comboSite->setPlaceholderText("(none)");
     comboSite->setAccessibleName(Frame1->title());
     cmdRemoveS = place(new QPushButton("Remove Site"), "cmdRemoveS", 2640, 390, 1815, 375, Frame1);
+    forms::setFrameStep(cmdRemoveS); // Enter on the chosen site removes it, as the frame asks
 
     frameFS = place(new QGroupBox("Save a new Profile Data File (optional)"), "frameFS", 240, 1260,
                     5880, 1695);

@@ -127,6 +127,9 @@ frmMLRFSS::frmMLRFSS(CalState& state, MainView& main, RegressionHub& hub)
                      Frame3);
     Command4->setToolTip(" specify the output file name for the output summary statistics file ");
     Command5 = place(new QPushButton("Save File"), "Command5", 4500, 240, 1800, 420, Frame3);
+    // Enter typed on "yes" names the copy, and once named saves it.
+    for (QPushButton* step : {Command4, Command5})
+        forms::setFrameStep(step);
     Command5->setToolTip(" save the output summary statistics file ");
     setClientSizeTwips(6960, 7380);
 

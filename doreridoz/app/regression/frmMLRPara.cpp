@@ -112,6 +112,7 @@ frmMLRPara::frmMLRPara(CalState& state, MainView& main, RegressionHub& hub)
     }
     Command1 = place(new QPushButton("Invoke Auto-Selection Algorithm"), "Command1", 240, 3330,
                      3600, 450, Frame6);
+    forms::setFrameStep(Command1); // Enter on a chosen analysis starts the search
     LblAM = place(new QLabel("currently analyzing model [signal]+[trend]"), "LblAM", 240, 3270,
                   7500, 255, Frame6);
     Command4 = place(new QPushButton("View Results"), "Command4", 6120, 3330, 1680, 450, Frame6);

@@ -102,6 +102,10 @@ frmVUZEAnalysis::frmVUZEAnalysis(CalState& state, MainView& main)
         " specify an output file name for the correlation output file ");
     Command7 = tipped(place(new QPushButton("Save File"), "Command7", 4680, 480, 2040, 375, Frame3),
                       " save the correlation output file ");
+    // Enter on the merge box merges, as the frame goes on; Enter typed on "yes" names the copy,
+    // and once named saves it. Viewing the log is the user's own choice.
+    for (QPushButton* step : {Command4, Command6, Command7})
+        forms::setFrameStep(step);
 
     Command8 = tipped(place(new QPushButton("Cancel"), "Command8", 120, 5760, 2400, 375),
                       " exit without performing a VUZE correlation analysis ");
