@@ -246,16 +246,12 @@ void frmSCA::Combo2_Click() {
 
 void frmSCA::Check1_Click() {
     LogX = Check1->isChecked();
-    QPalette pal = Check1->palette();
-    pal.setColor(QPalette::WindowText, forms::qbColor(LogX ? 9 : 0));
-    Check1->setPalette(pal);
+    forms::markChosen(Check1, LogX);
 }
 
 void frmSCA::Check2_Click() {
     LogY = Check2->isChecked();
-    QPalette pal = Check2->palette();
-    pal.setColor(QPalette::WindowText, forms::qbColor(LogY ? 9 : 0));
-    Check2->setPalette(pal);
+    forms::markChosen(Check2, LogY);
 }
 
 void frmSCA::Command1_Click() {
