@@ -53,17 +53,38 @@ BENCHMARK(BM_SaveGroup)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 // that each would still change a file. A start of a program looks at the folder, and so does the
 // first save there; neither is to cost more than a fraction of a second. Each round sees the
 // records anew (their times moved), as a new run of the program does.
-class OthersRecords {
+// A program folder whose project folder others may write (sticky), gone with it.
+class SharedProject {
   public:
-    static constexpr int Records = 200, Names = 10000;
-    OthersRecords() {
-        std::string name = (fs::current_path() / "others_bench.XXXXXX").string();
+    explicit SharedProject(const char* kind) {
+        std::string name = (fs::current_path() / (std::string(kind) + ".XXXXXX")).string();
         if (::mkdtemp(name.data()) == nullptr)
             return;
         program_ = name;
         folder_ = program_ / "data" / "north";
         fs::create_directories(folder_);
         ::chmod(folder_.c_str(), 01777);
+    }
+    SharedProject(const SharedProject&) = delete;
+    SharedProject& operator=(const SharedProject&) = delete;
+    ~SharedProject() {
+        std::error_code ec;
+        if (!program_.empty())
+            fs::remove_all(program_, ec);
+    }
+    const fs::path& program() const { return program_; }
+    const fs::path& folder() const { return folder_; }
+
+  protected:
+    fs::path program_, folder_;
+};
+
+class OthersRecords : public SharedProject {
+  public:
+    static constexpr int Records = 200, Names = 10000;
+    OthersRecords() : SharedProject("others_bench") {
+        if (program_.empty())
+            return;
         for (int i = 0; i < Records; ++i) {
             char suffix[16];
             std::snprintf(suffix, sizeof suffix, "R%05d", i);
@@ -84,14 +105,7 @@ class OthersRecords {
             records_.push_back(record);
         }
     }
-    ~OthersRecords() {
-        std::error_code ec;
-        if (!program_.empty())
-            fs::remove_all(program_, ec);
-    }
     bool made() const { return records_.size() == Records; }
-    const fs::path& program() const { return program_; }
-    const fs::path& folder() const { return folder_; }
     // Moved in time: records not seen before in this run.
     void renew() {
         ++round_;
@@ -102,7 +116,6 @@ class OthersRecords {
     }
 
   private:
-    fs::path program_, folder_;
     std::vector<fs::path> records_;
     long round_ = 0;
 };
@@ -111,17 +124,12 @@ class OthersRecords {
 // committed, hard-linked under 200 names (a few megabytes of disk), each name beside a hidden file
 // of its suffix, so that each is looked at and none would change a file. A start read and judged
 // the record again under each name (seconds), and each save of the run did so again.
-class LinkedRecord {
+class LinkedRecord : public SharedProject {
   public:
     static constexpr int Links = 200, Names = 35000;
-    LinkedRecord() {
-        std::string name = (fs::current_path() / "linked_bench.XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr)
+    LinkedRecord() : SharedProject("linked_bench") {
+        if (program_.empty())
             return;
-        program_ = name;
-        folder_ = program_ / "data" / "north";
-        fs::create_directories(folder_);
-        ::chmod(folder_.c_str(), 01777);
         rt::detail::GroupRecord g;
         for (int n = 0; n < Names; ++n) {
             char file[16];
@@ -141,14 +149,7 @@ class LinkedRecord {
         }
         made_ = true;
     }
-    ~LinkedRecord() {
-        std::error_code ec;
-        if (!program_.empty())
-            fs::remove_all(program_, ec);
-    }
     bool made() const { return made_; }
-    const fs::path& program() const { return program_; }
-    const fs::path& folder() const { return folder_; }
     // Changed (its change time moved): a record not seen before in this run.
     void renew() {
         ++round_;
@@ -157,7 +158,7 @@ class LinkedRecord {
     }
 
   private:
-    fs::path program_, folder_, first_;
+    fs::path first_;
     bool made_ = false;
     long round_ = 0;
 };

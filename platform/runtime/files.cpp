@@ -234,21 +234,26 @@ std::string readFailureText(const Path& p, std::size_t maxBytes, SysError e) {
                                            std::to_string(maxBytes) + " can be read)");
 }
 
-std::optional<std::string> readLeadingLines(const Path& p, std::size_t maxBytes, SysError* error) {
+std::optional<std::string> readLeadingLines(const Path& p, std::size_t maxBytes, SysError* error,
+                                            std::string_view lead) {
     Descriptor f;
     std::uintmax_t size = 0;
     if (f.fd = openRegularFile(p, error, &size); f.fd < 0)
         return std::nullopt;
+    const std::size_t withLead =
+        maxBytes <= SIZE_MAX - lead.size() ? maxBytes + lead.size() : SIZE_MAX;
     // A short file costs its size, not the limit.
-    std::string head(static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxBytes)), '\0');
+    std::string head(static_cast<std::size_t>(std::min<std::uintmax_t>(size, withLead)), '\0');
     const ssize_t got = readFully(f.fd, head.data(), head.size());
     if (got < 0) {
         setError(error, SysError::DeviceUnavailable);
         return std::nullopt;
     }
     head.resize(static_cast<std::size_t>(got));
+    const std::size_t limit = head.starts_with(lead) ? withLead : maxBytes;
+    head.resize(std::min(head.size(), limit));
     // A line cut at the limit is left out unless it is the only one.
-    if (head.size() == maxBytes) {
+    if (head.size() == limit) {
         const std::size_t lastEnd = head.find_last_of("\r\n");
         if (lastEnd != std::string::npos)
             head.resize(lastEnd + 1);

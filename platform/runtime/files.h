@@ -43,9 +43,10 @@ int openRegularFile(const Path& p, SysError* error, std::uintmax_t* size = nullp
 // for its size one naming it, "File too large (2147483648 bytes; at most 33554432 can be read)".
 std::string readFailureText(const Path& p, std::size_t maxBytes, SysError e);
 // The whole lines among a file's first maxBytes bytes (all of them when the first line is
-// longer), for a reader that judges a file by its first lines before taking it all in.
+// longer), for a reader that judges a file by its first lines before taking it all in. A file
+// that begins with `lead` (a text's byte-order mark) has it kept and not counted.
 std::optional<std::string> readLeadingLines(const Path& p, std::size_t maxBytes,
-                                            SysError* error = nullptr);
+                                            SysError* error = nullptr, std::string_view lead = {});
 // Replaces (or creates) a file through a temporary file in the same folder and a rename,
 // so a failure never leaves half a file; any name and path the system takes can be saved. None
 // on success. The new contents keep the old file's rights; a file without any write right is

@@ -130,17 +130,7 @@ std::optional<std::string> readTextFile(const std::filesystem::path& file, std::
 
 std::optional<std::string> readLeadingTextLines(const std::filesystem::path& file,
                                                 std::size_t maxBytes, SysError* error) {
-    auto head = readLeadingLines(file, withMarkRoom(maxBytes), error);
-    if (!head || head->starts_with(ByteOrderMark) || head->size() < maxBytes)
-        return head;
-    // No mark: the lines of the first maxBytes bytes, as readLeadingLines(file, maxBytes) gives
-    // them. The longer lead holds those bytes whole; one that came back shorter than maxBytes
-    // already is what the shorter read gives (the file ends there, or its last line end within
-    // maxBytes ends it).
-    head->resize(maxBytes);
-    if (const std::size_t lastEnd = head->find_last_of("\r\n"); lastEnd != std::string::npos)
-        head->resize(lastEnd + 1);
-    return head;
+    return readLeadingLines(file, maxBytes, error, ByteOrderMark);
 }
 
 TextReader::TextReader(std::string bytes)
