@@ -19,6 +19,7 @@
 #include "settings_io.h"
 
 #include "forms/controls.h"
+#include "forms/screen_reader.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -271,6 +272,7 @@ void frmMain::ShowProjectInfo() {
     LblID->setText(q(h.fieldId));
     forms::setBackColour(PSFrame, backColour());
     PSFrame->setVisible(true);
+    statusRows();
 }
 
 void frmMain::ShowSurveyInfo() {
@@ -283,6 +285,72 @@ void frmMain::ShowSurveyInfo() {
     if (!h.importFile.empty())
         for (QLabel* l : {Label3, LblIF, Label4, LblFT, Label5, LblSS, Label6, LblSC, Label7, LblST})
             l->setVisible(true);
+    statusRows();
+}
+
+// Nothing in the frames takes the focus: each figure becomes a result that Tab reaches, heard
+// with the caption before it on its row (a row of the statistics as one stop). Each list gives
+// what the frame shows as it is told.
+QStringList frmMain::statusRows() const {
+    QStringList told;
+    for (auto [caption, value] : {std::pair{Label1, LblFD}, {Label2, LblPS}, {Label2b, LblID},
+                                  {Label3, LblIF}, {Label4, LblFT}, {Label5, LblSS},
+                                  {Label6, LblSC}, {Label7, LblST}}) {
+        if (value->isHidden())
+            continue;
+        forms::showResult(value, caption);
+        if (!value->text().isEmpty())
+            told << value->accessibleName();
+    }
+    return told;
+}
+
+QStringList frmMain::signalRows() const {
+    QStringList told;
+    const int rows = st_.survey.NumSignals == 1 ? 1 : 2;
+    for (int r = 0; r < rows; ++r) {
+        QLabel* const row[] = {r == 0 ? LblNm1 : LblNm2, r == 0 ? LblSz1 : LblSz2,
+                               r == 0 ? LblMu1 : LblMu2, r == 0 ? LblStd1 : LblStd2,
+                               r == 0 ? LblMn1 : LblMn2, r == 0 ? LblMx1 : LblMx2};
+        QStringList cells;
+        const QLabel* const heads[] = {Label14, Label15, Label16, Label17, Label18};
+        for (int c = 0; c < 5; ++c)
+            cells << heads[c]->text() + " " + row[c + 1]->text();
+        const QString told1 = row[0]->text() + ": " + cells.join(", ");
+        forms::showResult(row[0], told1);
+        told << told1;
+    }
+    if (rows == 2) {
+        forms::showResult(LblCorr, Label13);
+        told << LblCorr->accessibleName();
+    }
+    return told;
+}
+
+QStringList frmMain::decorrelationRows() const {
+    QStringList told;
+    for (auto [caption, level, count] :
+         {std::tuple{Label10, Lblmstd, Lblmstdcnt}, {Label11, Lblostd, Lblostdcnt}}) {
+        const QString row = caption->text() + " " + Label8->text() + " " + level->text() + ", " +
+                            Label9->text() + " " + count->text();
+        forms::showResult(level, row);
+        told << row;
+    }
+    for (auto [caption, value] : {std::pair{Label12, LblDcnt}, {Label13b, LblVcnt}}) {
+        forms::showResult(value, caption);
+        told << value->accessibleName();
+    }
+    return told;
+}
+
+void frmMain::AnnounceSurvey() {
+    forms::announce(this, statusRows().join(", ") + ". " + BSSFrame->title() + ": " +
+                              signalRows().join("; "));
+}
+
+void frmMain::AnnounceDecorrelation() {
+    forms::announce(this, DCFrame->title() + ": " + decorrelationRows().join(", ") + ". " +
+                              Label5->text() + " " + LblSS->text());
 }
 
 void frmMain::ComputeSignalStats() {
@@ -302,8 +370,10 @@ void frmMain::ShowSignalStats() {
     LblStd1->setText(q(a.sd));
     LblMn1->setText(q(a.min));
     LblMx1->setText(q(a.max));
-    if (st_.survey.NumSignals == 1)
+    if (st_.survey.NumSignals == 1) {
+        signalRows();
         return;
+    }
     const SignalStatTexts b = signalStatTexts(st_.signalStats, 1);
     Label13->setVisible(true);
     LblNm2->setText(q(b.name));
@@ -313,6 +383,7 @@ void frmMain::ShowSignalStats() {
     LblMn2->setText(q(b.min));
     LblMx2->setText(q(b.max));
     LblCorr->setText(q(corrText(st_.signalStats)));
+    signalRows();
 }
 
 void frmMain::ShowDecorrelationInfo() {
@@ -326,6 +397,7 @@ void frmMain::ShowDecorrelationInfo() {
     if (st_.DecorrDone == 1) {
         forms::setBackColour(DCFrame, backColour());
         DCFrame->setVisible(true);
+        decorrelationRows();
     }
 }
 

@@ -6,6 +6,8 @@
 #include "main_view.h"
 #include "state.h"
 
+#include <QStringList>
+
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -58,6 +60,8 @@ class frmMain : public forms::FormWindow, public MainView {
     void ShowValidationInfo() override;
     void ShowDesignInfo() override;
     void EnableEntries(std::initializer_list<Entry> entries, bool enabled) override;
+    void AnnounceSurvey() override;
+    void AnnounceDecorrelation() override;
 
     common::TitleBanner* banner() const { return banner_; }
 
@@ -100,6 +104,9 @@ class frmMain : public forms::FormWindow, public MainView {
 private:
     void buildMenus();
     void buildPanels();
+    QStringList statusRows() const;
+    QStringList signalRows() const;
+    QStringList decorrelationRows() const;
     void openImport(bool transect);
     VediState& st_;
     common::TitleBanner* banner_;

@@ -276,6 +276,7 @@ void frmSigVal::deleteOutliersAndDecorrelate() {
     st_.ValIterations += 1;
     main_.ShowDecorrelationInfo();
     main_.ComputeSignalStats();
+    main_.AnnounceDecorrelation();
     // Every per-site array moved up over the deleted sites.
     st_.dataChanged(
         kind::Sites | kind::Signals | kind::Scores | kind::Statuses | kind::Coordinates, this);

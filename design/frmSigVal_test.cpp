@@ -5,7 +5,9 @@
 #include "design/window_fixture.h"
 #include "forms/controls.h"
 #include "forms/grid.h"
+#include "forms/screen_reader.h"
 #include "forms/testing/scripted.h"
+#include "forms/testing/tabwalk.h"
 #include "testing/tempdir.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -189,6 +192,19 @@ TEST_F(Validation, DeletePathRemovesTheOutliersAndReopensTheDecorrelation) {
     EXPECT_EQ(st.ValIterations, 1);
     EXPECT_EQ(main->LblDcnt->text(), "2");
     EXPECT_EQ(main->LblSS->text(), "98");
+    // Told on the main window, whose figures take no focus, and reached there by Tab.
+    const QString masking = "Masking STD: Level " + main->Lblmstd->text() + ", # Sites > " +
+                            main->Lblmstdcnt->text();
+    const QString outlier = "Outlier STD: Level " + main->Lblostd->text() + ", # Sites > 2";
+    EXPECT_EQ(forms::lastAnnouncement(main.get()),
+              "Decorrelation Statistics: " + masking + ", " + outlier +
+                  ", Number of Previously Deleted Sites: 2, Number of Validation Iterations: 1. "
+                  "# of Survey Sites: 98");
+    EXPECT_EQ(main->Lblostd->accessibleName(), outlier);
+    main->show();
+    const std::vector<std::string> stops = forms::testing::tabWalk(main.get());
+    for (const char* name : {"Lblmstd", "Lblostd", "LblDcnt", "LblVcnt"})
+        EXPECT_NE(std::find(stops.begin(), stops.end(), name), stops.end()) << name;
     auto* d = st.windows.find<frmSigDecorr>();
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->Command1->isHidden()); // a fresh window, ready for a new run

@@ -234,6 +234,8 @@ void frmStructure::Command3_Click() {
     opts.mustExist = true;
     auto chosen = st_.dialogs().openFile(opts);
     Text3->setText(chosen ? QString::fromStdString(chosen->string()) : QString());
+    if (chosen)
+        forms::focusNextStep(Command1);
 }
 
 bool frmStructure::DataLoad(int layout) {
@@ -314,6 +316,7 @@ void frmStructure::Command1_Click() {
     main_.ComputeSignalStats();
     main_.EnableEntries({Entry::Project, Entry::Import}, false);
     main_.EnableEntries({Entry::Graphics, Entry::Statistics, Entry::Decorrelation}, true);
+    main_.AnnounceSurvey();
     close();
     st_.dataChanged(kind::All, this);
 }

@@ -5,7 +5,9 @@
 #include "design/window_fixture.h"
 #include "forms/captionfit.h"
 #include "forms/controls.h"
+#include "forms/screen_reader.h"
 #include "forms/testing/scripted.h"
+#include "forms/testing/tabwalk.h"
 #include "testing/tempdir.h"
 
 #include <QEvent>
@@ -14,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -210,6 +213,46 @@ TEST_F(Import, ATransectSurveyIsPublishedAndTheMenusMoveOn) {
     EXPECT_FALSE(main->mnuImport->menuAction()->isEnabled());
     for (QAction* a : {main->mnuSG, main->mnuStats, main->mnuSigD})
         EXPECT_TRUE(a->isEnabled());
+}
+
+// The import window closes on the main window, whose figures take no focus: a screen reader
+// heard nothing of what the file brought, and Tab found nothing to stop at. Each figure is told
+// and reached, heard with its caption; a row of the statistics as one stop. The file is
+// browsed for, and OK, the next step, takes the focus.
+TEST_F(Import, WhatTheFileBroughtIsHeardAndReachedByTab) {
+    main->ShowProjectInfo(); // as the project chosen before shows it
+    open(true);
+    dir.write("svy.txt", transectFile(120));
+    w->show();
+    w->Command3->setFocus();
+    tp.dialogs.answerFile(dir.path() / "svy.txt");
+    w->Command3_Click();
+    EXPECT_EQ(w->focusWidget(), w->Command1);
+    w->Check1->click();
+    w->Check2->click();
+    w->Command1_Click();
+    ASSERT_EQ(st.windows.find<frmStructure>(), nullptr) << tp.dialogs.last().text;
+    main->show();
+    const QString file = QString::fromStdString((dir.path() / "svy.txt").string());
+    auto row = [&](QLabel* n, QLabel* mu, QLabel* sd, QLabel* mn, QLabel* mx) {
+        return n->text() + ": N 120, Mean " + mu->text() + ", Std " + sd->text() + ", Min " +
+               mn->text() + ", Max " + mx->text();
+    };
+    const QString row1 = row(main->LblNm1, main->LblMu1, main->LblStd1, main->LblMn1, main->LblMx1);
+    const QString row2 = row(main->LblNm2, main->LblMu2, main->LblStd2, main->LblMn2, main->LblMx2);
+    EXPECT_TRUE(forms::lastAnnouncement(main.get())
+                    .endsWith("Import Filename: " + file + ", Survey Type: " +
+                              main->LblFT->text() +
+                              ", # of Survey Sites: 120, # of Signal Columns: 2, Signal "
+                              "Transformation: none. Signal Statistics: " +
+                              row1 + "; " + row2 + "; Corr " + main->LblCorr->text()))
+        << forms::lastAnnouncement(main.get()).toStdString();
+    EXPECT_EQ(main->LblNm1->accessibleName(), row1);
+    EXPECT_EQ(main->LblSS->accessibleName(), "# of Survey Sites: 120");
+    const std::vector<std::string> stops = forms::testing::tabWalk(main.get());
+    for (const char* name : {"LblIF", "LblFT", "LblSS", "LblSC", "LblST", "LblNm1", "LblNm2",
+                             "LblCorr"})
+        EXPECT_NE(std::find(stops.begin(), stops.end(), name), stops.end()) << name;
 }
 
 TEST_F(Import, TheCountsRepaintAtMostEveryFortyMillisecondsAndEndOnTheLastCount) {

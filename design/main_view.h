@@ -40,6 +40,10 @@ class MainView : public forms::OpenerView {
     // The sample design frame: each design saved and the manual design, once there is one.
     virtual void ShowDesignInfo() = 0;
     virtual void EnableEntries(std::initializer_list<Entry> entries, bool enabled) = 0;
+    // Tells a screen reader what an import or a validation has just shown here: the window that
+    // did it closes on this one, whose figures take no focus, so they would go unheard.
+    virtual void AnnounceSurvey() = 0;
+    virtual void AnnounceDecorrelation() = 0;
 };
 
 } // namespace design

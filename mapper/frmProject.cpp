@@ -155,6 +155,8 @@ void frmProject::Command3_Click() {
     if (!chosen)
         return; // a cancelled choice leaves the path as it was
     Text1->setText(QString::fromStdString(chosen->string()));
+    if (Command1->isEnabled())
+        forms::focusNextStep(Command1);
 }
 
 void frmProject::importFailed(forms::WaitCursor& busy, const std::vector<std::string>& messages) {

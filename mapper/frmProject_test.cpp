@@ -233,6 +233,13 @@ TEST_F(Program, ImportWindowControlsAndCancel) {
     EXPECT_EQ(tp.dialogs.shown.back().file.filter, "Survey Files (*.svy)|*.SVY");
     EXPECT_EQ(tp.dialogs.shown.back().file.folder, dir.path() / "data" / "proj");
     EXPECT_EQ(w->Text1->text(), "/x/b.svy");
+    // A file chosen, OK is the next step: the focus leaves Browse for it.
+    w->show();
+    w->Command3->setFocus();
+    tp.dialogs.answerFile(rt::Path("/x/c.svy"));
+    w->Command3_Click();
+    EXPECT_EQ(w->Text1->text(), "/x/c.svy");
+    EXPECT_EQ(w->focusWidget(), w->Command1);
 
     w->Command2_Click();
     for (QAction* a :
