@@ -293,9 +293,14 @@ void frmMain::ShowSurveyInfo() {
 // what the frame shows as it is told.
 QStringList frmMain::statusRows() const {
     QStringList told;
-    for (auto [caption, value] : {std::pair{Label1, LblFD}, {Label2, LblPS}, {Label2b, LblID},
-                                  {Label3, LblIF}, {Label4, LblFT}, {Label5, LblSS},
-                                  {Label6, LblSC}, {Label7, LblST}}) {
+    for (auto [caption, value] : {std::pair{Label1, LblFD},
+                                  {Label2, LblPS},
+                                  {Label2b, LblID},
+                                  {Label3, LblIF},
+                                  {Label4, LblFT},
+                                  {Label5, LblSS},
+                                  {Label6, LblSC},
+                                  {Label7, LblST}}) {
         if (value->isHidden())
             continue;
         forms::showResult(value, caption);

@@ -193,8 +193,8 @@ TEST_F(Validation, DeletePathRemovesTheOutliersAndReopensTheDecorrelation) {
     EXPECT_EQ(main->LblDcnt->text(), "2");
     EXPECT_EQ(main->LblSS->text(), "98");
     // Told on the main window, whose figures take no focus, and reached there by Tab.
-    const QString masking = "Masking STD: Level " + main->Lblmstd->text() + ", # Sites > " +
-                            main->Lblmstdcnt->text();
+    const QString masking =
+        "Masking STD: Level " + main->Lblmstd->text() + ", # Sites > " + main->Lblmstdcnt->text();
     const QString outlier = "Outlier STD: Level " + main->Lblostd->text() + ", # Sites > 2";
     EXPECT_EQ(forms::lastAnnouncement(main.get()),
               "Decorrelation Statistics: " + masking + ", " + outlier +

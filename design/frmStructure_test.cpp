@@ -241,8 +241,7 @@ TEST_F(Import, WhatTheFileBroughtIsHeardAndReachedByTab) {
     const QString row1 = row(main->LblNm1, main->LblMu1, main->LblStd1, main->LblMn1, main->LblMx1);
     const QString row2 = row(main->LblNm2, main->LblMu2, main->LblStd2, main->LblMn2, main->LblMx2);
     EXPECT_TRUE(forms::lastAnnouncement(main.get())
-                    .endsWith("Import Filename: " + file + ", Survey Type: " +
-                              main->LblFT->text() +
+                    .endsWith("Import Filename: " + file + ", Survey Type: " + main->LblFT->text() +
                               ", # of Survey Sites: 120, # of Signal Columns: 2, Signal "
                               "Transformation: none. Signal Statistics: " +
                               row1 + "; " + row2 + "; Corr " + main->LblCorr->text()))
@@ -250,8 +249,8 @@ TEST_F(Import, WhatTheFileBroughtIsHeardAndReachedByTab) {
     EXPECT_EQ(main->LblNm1->accessibleName(), row1);
     EXPECT_EQ(main->LblSS->accessibleName(), "# of Survey Sites: 120");
     const std::vector<std::string> stops = forms::testing::tabWalk(main.get());
-    for (const char* name : {"LblIF", "LblFT", "LblSS", "LblSC", "LblST", "LblNm1", "LblNm2",
-                             "LblCorr"})
+    for (const char* name :
+         {"LblIF", "LblFT", "LblSS", "LblSC", "LblST", "LblNm1", "LblNm2", "LblCorr"})
         EXPECT_NE(std::find(stops.begin(), stops.end(), name), stops.end()) << name;
 }
 
