@@ -6,9 +6,11 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace forms {
@@ -176,7 +178,61 @@ void collectFocusable(QWidget* container, std::vector<QWidget*>& out) {
 
 } // namespace
 
+namespace {
+
+// What the reading order is made of: each control under the root with its place, size, focus
+// policy, shown, enabled and chosen states, in the order of its container's children.
+std::size_t layoutKey(const QWidget* root) {
+    std::size_t key = 1469598103934665603ull;
+    auto mix = [&key](std::size_t v) { key = (key ^ v) * 1099511628211ull; };
+    for (QObject* o : root->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow())
+            continue;
+        const auto* b = qobject_cast<const QAbstractButton*>(w);
+        mix(reinterpret_cast<std::uintptr_t>(w));
+        mix(static_cast<std::size_t>(w->x()) << 32 ^ static_cast<std::uint32_t>(w->y()));
+        mix(static_cast<std::size_t>(w->width()) << 32 ^ static_cast<std::uint32_t>(w->height()));
+        mix(static_cast<std::size_t>(w->focusPolicy()) << 3 | (w->isHidden() ? 4 : 0) |
+            (w->isEnabled() ? 2 : 0) | (b && b->isChecked() ? 1 : 0));
+        mix(layoutKey(w));
+    }
+    return key;
+}
+
+// The chain as it was last set for a root, and what it was set from.
+struct SetChain {
+    std::size_t key = 0;
+    std::vector<QPointer<QWidget>> chain;
+};
+
+// Whether the window's focus chain still takes `chain` in its order: a control made since, or
+// a chain changed by hand, goes elsewhere in it.
+bool chainHolds(const std::vector<QPointer<QWidget>>& chain) {
+    if (chain.empty())
+        return true;
+    if (std::any_of(chain.begin(), chain.end(), [](const QPointer<QWidget>& w) { return !w; }))
+        return false;
+    std::size_t next = 1;
+    QWidget* first = chain.front();
+    for (QWidget* at = first->nextInFocusChain(); at != first && next < chain.size();
+         at = at->nextInFocusChain())
+        if (at == chain[next])
+            ++next;
+    return next == chain.size();
+}
+
+} // namespace
+
 void setReadingTabOrder(QWidget* root) {
+    // Tab is pressed far more often than controls move: the order is kept until what it is made
+    // of changes, so a press does not cost a sort of every control and a walk of the chain for
+    // each of them.
+    static const char* const Kept = "tavoReadingTabOrder";
+    auto* kept = root->property(Kept).value<SetChain*>();
+    const std::size_t key = layoutKey(root);
+    if (kept && kept->key == key && chainHolds(kept->chain))
+        return;
     std::vector<QWidget*> chain;
     collectFocusable(root, chain);
     for (size_t i = 1; i < chain.size(); ++i)
@@ -184,6 +240,14 @@ void setReadingTabOrder(QWidget* root) {
     for (QWidget* w : chain)
         if (isOption(w))
             setGroupTabStop(static_cast<QAbstractButton*>(w));
+    if (!kept) {
+        kept = new SetChain;
+        root->setProperty(Kept, QVariant::fromValue(kept));
+        QObject::connect(root, &QObject::destroyed, [kept] { delete kept; });
+    }
+    // Choosing a group's stop changes the focus policies the key is made of.
+    kept->key = layoutKey(root);
+    kept->chain.assign(chain.begin(), chain.end());
 }
 
 } // namespace forms

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,3 +66,54 @@ TEST(TabOrder, APictureThatTabPassesByKeepsItsPartsOutOfTheChain) {
 }
 
 } // namespace
+
+// The order is kept between presses, and made again whenever what it is made of changed since: a
+// control moved, made, taken away or enabled, or the chain set otherwise by hand.
+TEST(TabOrder, AKeptOrderFollowsEveryChangeOfTheControls) {
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void(Form&)> change;
+        Names after;
+    };
+    const Case cases[] = {
+        {"nothing", [](Form&) {}, {"Text1", "Text2", "Command1"}},
+        {"moved",
+         [](Form& w) { w.findChild<QWidget*>("Command1")->move(10, 5); },
+         {"Command1", "Text1", "Text2"}},
+        {"made",
+         [](Form& w) { w.add(new QLineEdit, "Text3", 120, 10, 100, 20)->show(); },
+         {"Text1", "Text3", "Text2", "Command1"}},
+        {"taken away",
+         [](Form& w) { delete w.findChild<QWidget*>("Text2"); },
+         {"Text1", "Command1"}},
+        {"disabled then enabled",
+         [](Form& w) {
+             auto* t = w.findChild<QWidget*>("Text2");
+             t->setEnabled(false);
+             w.focusNextPrevChild(true);
+             t->setEnabled(true);
+         },
+         {"Text1", "Text2", "Command1"}},
+        {"chain set by hand",
+         [](Form& w) {
+             QWidget::setTabOrder(w.findChild<QWidget*>("Text2"), w.findChild<QWidget*>("Text1"));
+         },
+         {"Text1", "Text2", "Command1"}},
+    };
+    for (const Case& c : cases) {
+        Form w;
+        w.add(new QLineEdit, "Text1", 10, 10, 100, 20);
+        w.add(new QLineEdit, "Text2", 10, 40, 100, 20);
+        w.add(new QPushButton("OK"), "Command1", 10, 70, 100, 20);
+        w.show();
+        w.focusNextPrevChild(true);
+        c.change(w);
+        w.focusNextPrevChild(true);
+        Names stops = tabWalk(&w);
+        // Round from the first control in reading order.
+        if (auto at = std::find(stops.begin(), stops.end(), c.after.front()); at != stops.end())
+            std::rotate(stops.begin(), at, stops.end());
+        EXPECT_EQ(stops, c.after) << c.what;
+    }
+}
