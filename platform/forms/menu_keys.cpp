@@ -2,11 +2,11 @@
 #include "menu_keys.h"
 
 #include "application_filter.h"
-#include "window.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
@@ -91,7 +91,8 @@ class MenuKeys : public QObject {
   private:
     static bool openMenuBar(QObject* o) {
         auto* w = qobject_cast<QWidget*>(o);
-        auto* f = w ? qobject_cast<FormWindow*>(w->window()) : nullptr;
+        // Any window with a menu bar: the program's windows are main windows of the toolkit.
+        auto* f = w ? qobject_cast<QMainWindow*>(w->window()) : nullptr;
         auto* bar = f ? qobject_cast<QMenuBar*>(f->menuWidget()) : nullptr;
         if (!bar || !bar->isVisible() || QApplication::activePopupWidget())
             return false;
