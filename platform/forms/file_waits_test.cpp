@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -298,6 +299,69 @@ TEST(FileWaits, InputDuringTheWaitIsRefusedAndTold) {
     EXPECT_EQ(box->text(), "a");
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(chosen, 1);
+}
+
+// What the wait lets through: a box the program brings up meanwhile takes the user's keys, as
+// it must be answered; the program's own input goes on; the refusal is told once a wait, not at
+// every key; a caption the program set meanwhile is the program's and stays.
+TEST(FileWaits, TheWaitRefusesTheUserOnlyAndTellsItOnce) {
+    tavotest::TempDir dir;
+    QWidget window;
+    window.setWindowTitle("North");
+    auto* box = new QLineEdit(&window);
+    window.resize(200, 100);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    OtherProgram other(dir);
+    const long long wait = rt::testing::setLockWait(60000);
+    int ticks = 0;
+    QString toldAgain, answered;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        switch (++ticks) {
+        case 1:
+            forms::testing::windowKey(&window, Qt::Key_A, {}, "a");
+            break;
+        case 2: {
+            forms::announce(&window, "Something else");
+            QKeyEvent own(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
+            QCoreApplication::sendEvent(box, &own);
+            forms::testing::windowKey(&window, Qt::Key_A, {}, "a");
+            toldAgain = forms::lastAnnouncement(&window);
+            break;
+        }
+        case 3:
+            window.setWindowTitle("South");
+            break;
+        case 4: {
+            timer.stop();
+            QDialog question(&window);
+            auto* answer = new QLineEdit(&question);
+            QTimer::singleShot(0, &question, [&] {
+                answer->setFocus();
+                forms::testing::windowKey(&question, Qt::Key_C, {}, "c");
+                answered = answer->text();
+                question.accept();
+            });
+            question.exec();
+            timer.start(5);
+            break;
+        }
+        case 6:
+            other.done();
+            break;
+        }
+    });
+    timer.start(5);
+    EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::None);
+    timer.stop();
+    rt::testing::setLockWait(wait);
+    EXPECT_EQ(box->text(), "b") << "the program's own key goes on, the user's are refused";
+    EXPECT_EQ(toldAgain, "Something else") << "a refusal is told once a wait";
+    EXPECT_EQ(answered, "c") << "a box brought up during the wait takes the user's keys";
+    EXPECT_EQ(window.windowTitle(), "South");
 }
 
 // On the desktop: a click the user gave while a save waited for another program came in the

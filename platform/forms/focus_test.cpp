@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the user is after a file dialog, as the toolkit and a screen reader see it: offscreen,
 // and on a desktop of its own (the DialogDesktop suite runs under scripts/x11-session.sh).
+#include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/testing/modal.h"
 #include "forms/testing/x11.h"
+#include "forms/text_box_accessible.h"
 #include "forms/window.h"
 #include "testing/tempdir.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -167,4 +171,63 @@ TEST(DialogDesktop, AfterAFileDialogTabIsHeardInTheWindow) {
             EXPECT_TRUE(x11::waitFor([&] { return heardFocusOn(w.first); })) << "Tab is heard";
         }
     }
+}
+
+// The toolkit tells of a box's caret as the box takes the focus, before the focus itself, and a
+// screen reader that hears of a caret first takes the box for where the focus is already: it then
+// says nothing of the focus. The caret is told only after the focus. (Offscreen no screen reader
+// listens, so the toolkit tells nothing: its two events are given here in its order.)
+TEST(Dialogs, ABoxsCaretIsToldOnlyAfterItsFocus) {
+    static std::vector<std::pair<QAccessible::Event, const QObject*>> told;
+    told.clear();
+    QAccessible::installUpdateHandler(
+        [](QAccessibleEvent* e) { told.emplace_back(e->type(), e->object()); });
+    // The handler that holds a caret back passes on what it lets go to the one before it.
+    forms::tellTextBoxCaretsAfterFocus();
+    const QAccessible::UpdateHandler tell = QAccessible::installUpdateHandler(nullptr);
+    Window w;
+    auto* box = w.place(new TextBox, "Text1", 120, 1200, 1500, 375);
+    box->setText("-10");
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    box->setFocus(Qt::TabFocusReason);
+    QAccessibleTextCursorEvent caret(box, box->cursorPosition());
+    QAccessibleEvent focus(box, QAccessible::Focus);
+    tell(&caret);
+    tell(&focus);
+    QApplication::processEvents();
+    // Back to the handlers as the program starts with them.
+    QAccessible::installUpdateHandler(nullptr);
+    forms::tellTextBoxCaretsAfterFocus();
+    const auto heard = [](QAccessible::Event e, const QObject* o) { return std::pair{e, o}; };
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), heard(QAccessible::Focus, box)) << "a caret told before the focus";
+    EXPECT_NE(std::find(told.begin(), told.end(), heard(QAccessible::TextCaretMoved, box)),
+              told.end())
+        << "the caret is told after the focus";
+}
+
+// A box that came up while the file dialog was (a timer's, the program's) is still up once the
+// dialog closes: the user is in that box, not sent back to the window under it.
+TEST(Dialogs, ABoxStillUpAfterTheFileDialogKeepsTheUser) {
+    tavotest::TempDir dir;
+    QtDialogs dialogs;
+    Window w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QPointer<QDialog> box;
+    forms::testing::whenModal([&](QWidget* fileDialog) {
+        box = new QDialog(&w);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(true);
+        box->show();
+        static_cast<QDialog*>(fileDialog)->reject();
+    });
+    (void)dialogs.openFile(textFilesIn(dir.path()));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(QApplication::activeModalWidget(), box.data());
+    EXPECT_NE(QApplication::activeWindow(), &w);
+    box->close();
 }
