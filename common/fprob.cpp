@@ -20,7 +20,10 @@ FProbResult FProb(int df1, int df2, double f) {
     constexpr double Tiny = 1E-37; // keeps q = y / h and z = (w - r) / y finite when x is 1
     constexpr double Pi = 3.14159265358979;
     const double nu1 = df1, nu2 = df2;
-    // An F near the largest double overflows nu1 * f; the fraction is 1 there to the last bit.
+    // An F near the largest double overflows nu1 * f. The fraction is 1 there to the last bit,
+    // as it already is for every F above about 1E17, so the series gives 1 as it does for
+    // them; taken as written, the fraction would be infinity over infinity, and the series a
+    // non-number that no range test catches, passed off as a probability.
     const double nf = nu1 * f;
     const double x = std::isinf(nf) ? 1 : nf / (nf + nu2);
     double y = 1 - x;
@@ -76,14 +79,11 @@ FProbResult FProb(int df1, int df2, double f) {
         prob = 0;
     if (prob > 1 && prob <= 1.000001)
         prob = 1;
-    if (prob < 0 || prob > 1)
+    // Hundreds of degrees of freedom in both can overflow the series' terms: an infinity,
+    // returned as computed beside its error like any other result out of range. A non-number
+    // fails every range test, and would pass for a probability without one.
+    if (prob < 0 || prob > 1 || std::isnan(prob))
         r.err = 3;
-    // Thousands of degrees of freedom can overflow the series' terms, which leaves no number;
-    // callers go on with prob whatever err says, so they get 0 as for the other errors.
-    if (!std::isfinite(prob)) {
-        r.err = 3;
-        prob = 0;
-    }
     r.prob = prob;
     return r;
 }

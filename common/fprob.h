@@ -10,8 +10,8 @@ struct FProbResult {
     double prob = 0; // P(F(df1, df2) <= f), the lower tail
     // 0 success; 1 f is not a finite number above 0: zero, negative, infinite or a NaN
     // (prob 0); 2 df1 or df2 below 1 (prob 0); 3 the computed prob lies outside 0..1 even
-    // after a tolerance of 1E-6 (prob as computed), or the series overflowed (prob 0).
-    // prob is always a finite number.
+    // after a tolerance of 1E-6, or is no number (prob as computed: an infinity where the
+    // series overflows, at hundreds of degrees of freedom in both).
     int err = 0;
 };
 

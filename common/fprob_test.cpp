@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -62,13 +63,19 @@ TEST(FProb, BadInputGivesZeroAndItsCode) {
         {1, 5, -inf, 1},
         {1, 5, nan, 1},
         {0, 5, inf, 1},
-        // The series overflows at these degrees of freedom: no number, so no probability.
-        {32767, 32767, 1e-300, 3},
     };
     for (const Case& c : cases) {
         auto r = FProb(c.df1, c.df2, c.f);
         EXPECT_EQ(r.err, c.err) << c.df1 << "," << c.df2 << "," << c.f;
         EXPECT_EQ(r.prob, 0) << c.df1 << "," << c.df2 << "," << c.f;
+    }
+    // The series overflows at these degrees of freedom: its infinity comes back as computed,
+    // with the error of a result out of range (it once came back as 0).
+    for (const auto& [df1, df2, f] :
+         {std::tuple{32767, 32767, 1e-300}, std::tuple{500, 5000, 0.5}}) {
+        auto r = FProb(df1, df2, f);
+        EXPECT_EQ(r.err, 3) << df1 << "," << df2 << "," << f;
+        EXPECT_EQ(r.prob, inf) << df1 << "," << df2 << "," << f;
     }
 }
 

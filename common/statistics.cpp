@@ -42,13 +42,12 @@ constexpr std::size_t SpreadBlock = 16;
 
 // Every statistic of the suite asks this before its own passes, so a survey with a spread
 // must not pay for a pass of its own here: the answer is settled once the values seen so
-// far lie farther apart than the bound that all of them could give. The bound grows with
-// the largest magnitude, and the values still to come may raise it; judged at four times
-// the size seen so far, the early answer stands whatever they are. A value above four times
-// that size lies at least three quarters of its own size from the values seen, far beyond
-// the bound it brings (SpreadRoundings * count * DBL_EPSILON stays below 1/8 for any vector
-// that memory holds), and a smaller one leaves the bound below the one tested. Rounding of
-// the difference and of the bound is monotone and cannot reverse either comparison.
+// far lie farther apart than the bound at the size seen so far. The values still to come
+// may raise the size, but only by lying beyond it: a value that raises the size by d widens
+// the range by at least d, while the bound grows by d times SpreadRoundings * count *
+// DBL_EPSILON, which stays below 1/8 for any vector that memory holds. So the range stays
+// beyond the bound whatever comes; rounding of the difference and of the bound is monotone
+// and cannot reverse either comparison.
 // identical, where given, tells of values without spread whether all equal the first to
 // the last bit, which the scan for a spread finds out on its way.
 bool spreadOf(std::span<const double> x, double scale, bool* identical) {
@@ -87,7 +86,7 @@ bool spreadOf(std::span<const double> x, double scale, bool* identical) {
             return true;
         if (i == n)
             break;
-        if (hi - lo > RoundingBound(count, 4 * sizeOf()))
+        if (hi - lo > RoundingBound(count, sizeOf()))
             return true;
     }
     if (lo == hi)

@@ -11,6 +11,8 @@
 #include <limits>
 #include <random>
 #include <span>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -403,6 +405,24 @@ TEST(NoSpread, AnswerFromTheFirstValuesBeyondTheBoundIsTheFullPasses) {
         ASSERT_EQ(HasSpread(x, scale), spreadByFullPass(x, scale))
             << "round " << round << ", " << n << " values near " << base << ", scale " << scale;
     }
+}
+
+// Every statistic asks for a spread before its own passes: a survey with one is answered from
+// its first readings, or each statistic of 30,000 readings pays a pass for the question. The
+// readings past the first few lie on a page that cannot be read.
+TEST(NoSpread, ASpreadIsFoundFromTheFirstValuesAlone) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    void* pages =
+        ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(::mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    constexpr std::size_t First = 32;
+    double* readings = static_cast<double*>(pages) + page / sizeof(double) - First;
+    for (std::size_t i = 0; i < First; ++i)
+        readings[i] = 4.5e6 + static_cast<double>(i % 3);
+    const std::span<const double> survey(readings, First + page / sizeof(double));
+    EXPECT_EXIT(std::exit(HasSpread(survey) ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    ::munmap(pages, 2 * page);
 }
 
 // Logs of readings typed to 0.01, equal at 500 sites but for one site that reads 0.01 higher

@@ -6,8 +6,10 @@
 #include "file_group_record.h"
 #include "file_group_recovery.h"
 #include "files.h"
-#include "files_detail.h"
+#include "files_base.h"
+#include "folder_walk.h"
 #include "own_writes.h"
+#include "save_marks.h"
 
 #include <cerrno>
 #include <ctime>

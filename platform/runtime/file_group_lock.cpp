@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
-#include <map>
 #include <mutex>
 #include <sstream>
 #include <sys/file.h>
@@ -21,8 +20,6 @@
 namespace rt {
 namespace detail {
 namespace {
-
-using FolderKey = std::pair<std::uint64_t, std::uint64_t>; // device, inode
 
 // The folders this process holds locked: a second lock of one of them, on another thread,
 // is this program's own save at work. Each by the descriptor its lock is held on (the folder, or
@@ -62,18 +59,6 @@ std::string mountType(dev_t dev) {
         return type;
     }
     return {};
-}
-
-// The folders of this program's pending saves, and which save marked each.
-std::mutex markLock;
-std::map<FolderKey, const SaveMark*> marked;
-std::atomic<int> marks{0};
-
-std::optional<FolderKey> keyOf(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return std::nullopt;
-    return FolderKey{st.st_dev, st.st_ino};
 }
 
 // statfs(2) types; not every one has a name in the system's headers.
@@ -210,17 +195,6 @@ Guard FolderLock::takeServerLock(const Dir& folder) {
     return g;
 }
 
-bool markedByOther(const Dir& folder, const SaveMark* mine) {
-    if (marks.load() == 0)
-        return false;
-    const std::optional<FolderKey> key = keyOf(folder.fd());
-    if (!key)
-        return false;
-    const std::lock_guard<std::mutex> hold(markLock);
-    const auto it = marked.find(*key);
-    return it != marked.end() && it->second != mine;
-}
-
 } // namespace detail
 
 namespace testing {
@@ -228,45 +202,5 @@ FolderKind setFolderKind(FolderKind kind) {
     return detail::folderKind.exchange(kind);
 }
 } // namespace testing
-
-SaveMark::SaveMark(const std::vector<std::pair<Path, std::string>>& files) {
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> keys;
-    const auto add = [&keys](const detail::Dir& d) {
-        if (const auto key = detail::keyOf(d.fd());
-            key && std::find(keys.begin(), keys.end(), *key) == keys.end())
-            keys.push_back(*key);
-    };
-    for (const auto& f : files) {
-        auto folder = std::make_shared<detail::Dir>();
-        std::error_code ec;
-        const Path given = std::filesystem::absolute(f.first, ec).lexically_normal();
-        if (ec || folder->open(given.parent_path()) != SysError::None)
-            continue;
-        add(*folder);
-        // A link's file in another folder is written there.
-        detail::Reached at;
-        if (detail::reachName(folder, given.filename().string(), at) == SysError::None &&
-            at.dir != folder)
-            add(*at.dir);
-    }
-    const std::lock_guard<std::mutex> hold(detail::markLock);
-    for (const auto& key : keys)
-        if (detail::marked.count(key))
-            return;
-    for (const auto& key : keys)
-        detail::marked[key] = this;
-    folders_ = std::move(keys);
-    held_ = true;
-    ++detail::marks;
-}
-
-SaveMark::~SaveMark() {
-    if (!held_)
-        return;
-    const std::lock_guard<std::mutex> hold(detail::markLock);
-    for (const auto& key : folders_)
-        detail::marked.erase(key);
-    --detail::marks;
-}
 
 } // namespace rt

@@ -2,7 +2,7 @@
 // The lock of a folder's group saves: one save or recovery of a folder at a time, among the
 // programs of every user and every machine that reaches the folder, and within this program.
 #pragma once
-#include "files_detail.h"
+#include "files_base.h"
 
 #include <string_view>
 

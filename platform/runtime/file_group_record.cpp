@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_group_record.h"
 
-#include "files_detail.h"
+#include "folder_walk.h"
 
 #include <algorithm>
 #include <cstdio>

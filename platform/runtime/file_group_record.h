@@ -2,7 +2,7 @@
 // The record a save of a group of files leaves in its folder while it works: its text, written
 // and read, and nothing else (no file is touched here).
 #pragma once
-#include "files_detail.h"
+#include "files_base.h"
 
 #include <cstdint>
 #include <optional>

@@ -4,6 +4,7 @@
 #include "file_group_lock.h"
 #include "file_group_notices.h"
 #include "file_group_record.h"
+#include "folder_walk.h"
 
 #include <algorithm>
 #include <cerrno>

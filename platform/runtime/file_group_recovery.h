@@ -4,7 +4,7 @@
 // one that never committed loses its hidden files. Nothing else is ever removed or renamed, and
 // what cannot be done is told.
 #pragma once
-#include "files_detail.h"
+#include "files_base.h"
 
 #include <cstdint>
 #include <memory>

@@ -21,6 +21,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 
@@ -582,10 +583,18 @@ TEST_F(FileGroup, AFileChangedSinceTheSaveBeganIsToldAndKept) {
         "\nTo keep a save's new contents, rename its hidden files over the files they belong "
         "to. Nothing more is done on the word of these records."};
     const auto cutOff = inProject();
-    // Killed before it showed the notice: the next start tells again.
+    // Killed before it showed the notice: the next start tells again, and a save there in the
+    // same run, before the notice is shown, does not tell it twice.
     EXPECT_EQ(child::start(dir, 0, false).told, notice);
     EXPECT_EQ(inProject(), cutOff);
-    EXPECT_EQ(child::start(dir).told, notice);
+    EXPECT_EQ(child::run([&] {
+                  const bool started = rt::recoverProjectGroups(dir) == SysError::None;
+                  return started && rt::replaceFiles({{project / "x.txt", "x"}}) == SysError::None
+                             ? 0
+                             : 1;
+              }).told,
+              notice);
+    fs::remove(project / "x.txt");
     EXPECT_EQ(inProject(),
               (std::vector<std::string>{".filegroup." + suffix + ".told", ".north.prd." + suffix,
                                         ".north.var." + suffix, "north.prd", "north.var"}));
@@ -832,13 +841,16 @@ TEST_F(FileGroup, OtherUsersRecordsAreToldAndNeverObeyed) {
     EXPECT_EQ(contents(var), "var of A.");
     EXPECT_EQ(inProject(), names());
 
-    // 200 records of another user's that A cannot read, each beside a hidden file of its save.
+    // 200 records of another user's that A cannot read, each beside a hidden file of its save:
+    // those past a screenful are counted, not read (all of them are more than a start may read).
     for (int i = 0; i < 200; ++i) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "F%05d", i);
         for (const std::string& name :
              {".filegroup." + std::string(suffix), ".north.var." + std::string(suffix)}) {
             std::ofstream(project / name) << "x";
+            if (name.starts_with(".filegroup."))
+                fs::resize_file(project / name, 64 << 10);
             ASSERT_EQ(::chown((project / name).c_str(), UserB, child::SharedGroup), 0);
             ASSERT_EQ(::chmod((project / name).c_str(), 0600), 0);
         }
@@ -855,6 +867,95 @@ TEST_F(FileGroup, OtherUsersRecordsAreToldAndNeverObeyed) {
     EXPECT_TRUE(notice.ends_with("\nand " + std::to_string(200 - listed) +
                                  " more records of other users' saves there."))
         << notice;
+}
+
+// However much another user leaves in a folder, a start or a save reads at most 4 MiB of their
+// records and looks at most at 4096 files beside them; what is left over is looked into by the
+// next save in the same run. A record of many names (links) is read once.
+TEST_F(FileGroup, WhatAnotherUserLeavesCostsAStartLittle) {
+    using namespace child;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "two other users take the superuser to be";
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    const auto share = [&] {
+        reset(true, true);
+        ASSERT_EQ(::chmod((dir / "data").c_str(), 0755), 0);
+        ASSERT_EQ(::chown(project.c_str(), 0, child::SharedGroup), 0);
+        ASSERT_EQ(::chmod(project.c_str(), 02770), 0);
+    };
+    // A file of B's in the project, of the size given.
+    const auto ofB = [&](const std::string& name, std::uintmax_t size, const std::string& text) {
+        std::ofstream(project / name, std::ios::binary) << text;
+        if (size > text.size())
+            fs::resize_file(project / name, size);
+        ASSERT_EQ(::chown((project / name).c_str(), UserB, child::SharedGroup), 0);
+        ASSERT_EQ(::chmod((project / name).c_str(), 0600), 0);
+    };
+    const auto groups = [](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = 0;
+             (at = text.find("\nA save of user 64002", at)) != std::string::npos; ++at)
+            ++n;
+        return n;
+    };
+    const auto startThenSave = [&] {
+        return run(
+            [&] {
+                const bool started = rt::recoverProjectGroups(dir) == SysError::None;
+                return started && rt::replaceFiles({{project / "x.txt", "x"}}) == SysError::None
+                           ? 0
+                           : 1;
+            },
+            UserA);
+    };
+    constexpr std::uintmax_t MiB = 1 << 20;
+    // Six records of a megabyte that A cannot read: four, then the other two.
+    share();
+    for (int i = 0; i < 6; ++i) {
+        const std::string suffix = "Big00" + std::to_string(i);
+        ofB(".filegroup." + suffix, MiB, "x");
+        ofB(".north.var." + suffix, 1, "x");
+    }
+    Ran ran = startThenSave();
+    ASSERT_EQ(ran.told.size(), 2u);
+    EXPECT_EQ(groups(ran.told[0]), 4u) << ran.told[0];
+    EXPECT_EQ(groups(ran.told[1]), 2u) << ran.told[1];
+    // One record of two megabytes under three names: read once, told under each.
+    share();
+    ofB(".filegroup.Link00", 2 * MiB, "x");
+    ofB(".north.var.Link00", 1, "x");
+    for (const char* suffix : {"Link01", "Link02"}) {
+        fs::create_hard_link(project / ".filegroup.Link00",
+                             project / (".filegroup." + std::string(suffix)));
+        ofB(".north.var." + std::string(suffix), 1, "x");
+    }
+    ran = startThenSave();
+    ASSERT_EQ(ran.told.size(), 1u);
+    EXPECT_EQ(groups(ran.told[0]), 3u) << ran.told[0];
+    // Two of B's committed saves, cut off before their renames, one beside 4096 more files of
+    // its suffix: one is told, then the other.
+    share();
+    for (const auto& [suffix, file] :
+         {std::pair{"Many00", "north.var"}, std::pair{"Few000", "north.prd"}}) {
+        using namespace rt::detail;
+        const std::string kept = "." + std::string(file) + "." + suffix;
+        ofB(kept, 0, "new");
+        struct stat was {};
+        struct stat made {};
+        ASSERT_EQ(::lstat((project / file).c_str(), &was), 0);
+        ASSERT_EQ(::lstat((project / kept).c_str(), &made), 0);
+        GroupRecord g;
+        g.members.push_back({file, "", stampOf(was), stampOf(made)});
+        const std::string begun = begunText(g);
+        ofB(".filegroup." + std::string(suffix), 0, begun + commitText(begun, g));
+        ASSERT_EQ(::chmod((project / (".filegroup." + std::string(suffix))).c_str(), 0644), 0);
+    }
+    for (int i = 0; i < 4096; ++i)
+        std::ofstream(project / (".f" + std::to_string(i) + ".Many00")) << "x";
+    ran = startThenSave();
+    ASSERT_EQ(ran.told.size(), 2u);
+    EXPECT_EQ(groups(ran.told[0]), 1u) << ran.told[0];
+    EXPECT_EQ(groups(ran.told[1]), 1u) << ran.told[1];
 }
 
 // A lock file kept in the folder for good kept the owner, group and rights it was made with: the
@@ -1020,8 +1121,18 @@ TEST_F(FileGroup, ACutOffSaveInAFolderThatCannotBeWrittenIsToldAndFinishedOnceIt
                              (project / (".north.prd." + suffix)).string() +
                              "\nIt is tried again when files are next saved there or when the "
                              "program next starts.");
-    // Nothing can be marked told in the folder: each start says it again while it lasts.
-    EXPECT_EQ(child::start(dir, child::UserA).told, notice);
+    // Nothing can be marked told in the folder: each start says it again while it lasts, once
+    // a run however often it tries.
+    EXPECT_EQ(child::run(
+                  [&] {
+                      return rt::recoverProjectGroups(dir) == SysError::PermissionDenied &&
+                                     rt::recoverProjectGroups(dir) == SysError::PermissionDenied
+                                 ? 0
+                                 : 1;
+                  },
+                  child::UserA)
+                  .told,
+              notice);
     EXPECT_EQ(inProject(), cutOff);
     EXPECT_EQ(group(), "old");
     ASSERT_EQ(::chmod(project.c_str(), 0755), 0);
@@ -1158,6 +1269,14 @@ int noLocks(int, int) {
     errno = ENOLCK;
     return -1;
 }
+int interruptions = 0;
+int interruptedOnce(int fd, int operation) {
+    if (interruptions++ == 0) {
+        errno = EINTR;
+        return -1;
+    }
+    return ::flock(fd, operation);
+}
 struct Syncs {
     explicit Syncs(int failing, fs::path swap = {}, fs::path onto = {}) {
         syncs = 0;
@@ -1179,6 +1298,14 @@ struct Syncs {
 // group at all ("Device unavailable"): saves go on there without the guard, the user hears so once,
 // and a file another program saved over meanwhile fails the save.
 TEST_F(FileGroup, AFailedSyncAndADiskWithoutLocks) {
+    // A signal that breaks off the lock is no disk without locks: the lock is taken again.
+    reset(true, true);
+    disk::interruptions = 0;
+    rt::testing::LockFunction system = rt::testing::setLock(&disk::interruptedOnce);
+    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+    rt::testing::setLock(system);
+    EXPECT_EQ(disk::interruptions, 2);
+    EXPECT_EQ(told(), std::vector<std::string>{});
     for (const int failing : {1, 2}) {
         SCOPED_TRACE(failing);
         reset(true, true);
@@ -1343,6 +1470,63 @@ struct Acting {
 };
 } // namespace meanwhile
 
+// A second save of this program into a folder it is saving in (from another thread) is told
+// apart from another program's: the program's own, waited for within the program.
+TEST_F(FileGroup, ASaveOnAnotherThreadMeetsThisProgramsOwnLock) {
+    reset(true, true);
+    SysError second = SysError::None;
+    {
+        const meanwhile::Acting other(1, [&] {
+            std::thread t([&] { second = rt::replaceFiles({{project / "x.txt", "x"}}); });
+            t.join();
+        });
+        EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+    }
+    EXPECT_EQ(second, SysError::FolderBusyHere);
+    EXPECT_EQ(group(), "new");
+}
+
+namespace undo {
+int refusals = 0;
+int refuseHiddenVar(int dir, const char* name) {
+    if (std::string_view(name).starts_with(".north.var.") && refusals++ == 0) {
+        errno = EBUSY;
+        return -1;
+    }
+    return ::unlinkat(dir, name, 0);
+}
+} // namespace undo
+
+// A save undone (its second file could not be written: steps 3 and 4 remove its hidden files,
+// the last first, 5 its record): a hidden file another program removed meanwhile does not stop
+// the undo; one the disk will not remove keeps the record, so that the next start takes up the
+// rest rather than leave a hidden file nothing accounts for.
+TEST_F(FileGroup, AnUndoGoesPastAHiddenFileGoneAndKeepsItsRecordForOneLeft) {
+    reset(true, true);
+    {
+        const meanwhile::Acting gone(4, [&] {
+            for (const std::string& name : hidden(".north.var."))
+                fs::remove(project / name);
+        });
+        rt::failWriteAfter(1, SysError::DiskFull);
+        EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::DiskFull);
+        rt::failWriteAfter(0, SysError::None);
+    }
+    EXPECT_EQ(inProject(), names());
+
+    undo::refusals = 0;
+    const rt::testing::UnlinkFunction system = rt::testing::setUnlink(&undo::refuseHiddenVar);
+    rt::failWriteAfter(1, SysError::DiskFull);
+    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::DiskFull);
+    rt::failWriteAfter(0, SysError::None);
+    rt::testing::setUnlink(system);
+    EXPECT_EQ(hidden(".north.var.").size(), 1u);
+    EXPECT_FALSE(record().empty());
+    EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
+    EXPECT_EQ(group(), "old");
+    EXPECT_EQ(inProject(), names());
+}
+
 // Another program at work in the folder between two steps of a save or of a start, where the
 // lock does not keep it (it takes none, or the disk keeps none). A name a save's hidden file
 // takes is there already: the save goes on under another suffix, the file it met untouched. A
@@ -1458,6 +1642,21 @@ TEST(GroupNotice, ListsAtMostAScreenfulEvenOfOneGroup) {
         << text;
     EXPECT_TRUE(rt::detail::toldThisRun("notice test: long"));
     EXPECT_FALSE(rt::detail::toldThisRun("notice test: left off"));
+    // Twelve groups at most, however short; and a first line wider than the screen is shown.
+    rt::detail::Notice many("Header:"), wide("Header:");
+    for (int i = 0; i < 20; ++i)
+        many.add({"/data/north/f" + std::to_string(i) + ".prd"});
+    many.queue();
+    const std::string line(3000, 'w');
+    wide.add({line, "/data/north/f.prd"});
+    wide.queue();
+    std::vector<std::string> texts;
+    for (const rt::FileNotice& notice : rt::takeFileNotices())
+        texts.push_back(notice.text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(std::count(texts[0].begin(), texts[0].end(), '\n'), 13) << texts[0];
+    EXPECT_TRUE(texts[0].ends_with("\n/data/north/f11.prd\nand 8 more.")) << texts[0];
+    EXPECT_EQ(texts[1], "Header:\n" + line + "\nand 1 more of its files.");
 }
 
 // A notice that left groups off said they are told "when files are next saved there"; the next
@@ -1524,11 +1723,13 @@ TEST_F(FileGroup, OnADiskOfWholeSecondsAQuickReSaveIsFinishedAndAWriteInItsSecon
         bool sum;          // the record keeps the old contents' checksum
         const char* since; // what the files hold by the start: written over at the same size
         bool finished;
+        bool gone = false; // the save's hidden files are gone
     };
     const Case cases[] = {{now - 10, false, nullptr, true},
                           {now, false, nullptr, false},
                           {now, true, nullptr, true},
-                          {now, true, "odd var", false}};
+                          {now, true, "odd var", false},
+                          {now, false, nullptr, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lastWrite - now << (c.sum ? " with sum " : " ")
                                         << (c.since ? c.since : ""));
@@ -1539,13 +1740,15 @@ TEST_F(FileGroup, OnADiskOfWholeSecondsAQuickReSaveIsFinishedAndAWriteInItsSecon
         for (const auto& [file, bytes] : newGroup()) {
             const fs::path hiddenFile = project / ("." + file.filename().string() + "." + suffix);
             RecordMember m{file.filename().string(), "", Stamp{7, c.lastWrite, 0},
-                           Stamp{bytes.size(), now, 0}};
+                           Stamp{bytes.size() + (c.gone ? 1 : 0), now, 0}};
             if (c.sum)
                 m.wasSum = checksum(contents(file));
             if (c.since)
                 std::ofstream(file, std::ios::binary) << c.since;
-            std::ofstream(hiddenFile) << bytes;
-            ASSERT_TRUE(setTime(hiddenFile, now));
+            if (!c.gone) {
+                std::ofstream(hiddenFile) << bytes;
+                ASSERT_TRUE(setTime(hiddenFile, now));
+            }
             ASSERT_TRUE(setTime(file, c.lastWrite));
             g.members.push_back(m);
         }
@@ -1561,15 +1764,17 @@ TEST_F(FileGroup, OnADiskOfWholeSecondsAQuickReSaveIsFinishedAndAWriteInItsSecon
             EXPECT_EQ(inProject(), names());
         } else {
             ASSERT_EQ(notice.size(), 1u);
-            EXPECT_NE(notice[0].find(var.string() +
-                                     (c.sum ? std::string(" changed since the save began")
-                                            : " may have changed since the save began (it was "
-                                              "written in the second the save wrote its new "
-                                              "contents, and its disk keeps whole seconds)") +
-                                     "; the save's new contents are in " +
-                                     (project / (".north.var." + suffix)).string()),
-                      std::string::npos)
-                << notice[0];
+            // Its new contents gone, a file that may have changed is no sign that a later save
+            // replaced it: the group may be mixed, and the user hears so.
+            const std::string heard =
+                c.gone  ? " may have changed since the save began; the save's new contents are gone"
+                : c.sum ? " changed since the save began; the save's new contents are in " +
+                              (project / (".north.var." + suffix)).string()
+                        : " may have changed since the save began (it was written in the second "
+                          "the save wrote its new contents, and its disk keeps whole seconds); "
+                          "the save's new contents are in " +
+                              (project / (".north.var." + suffix)).string();
+            EXPECT_NE(notice[0].find(var.string() + heard), std::string::npos) << notice[0];
             EXPECT_NE(group(), "new");
         }
     }
@@ -1645,6 +1850,25 @@ TEST_F(FileGroup, AFileOlderThanARecordIsNoneOfItsSaves) {
         EXPECT_EQ(contents(backup), "the user's copy");
         EXPECT_EQ(group(), "old");
     }
+    // The save's own hidden files, written in its record's second, with their times kept to the
+    // whole second (restored from a tar archive): not older than the record, so dropped as the
+    // save's without a word.
+    reset(true, true);
+    ASSERT_TRUE(child::killedAt(CommitStep, newGroup()));
+    const std::string made = record();
+    const std::int64_t second = now - 5;
+    const struct timespec recordTime[2] = {{second, 500000000}, {second, 500000000}},
+                          wholeSecond[2] = {{second, 0}, {second, 0}};
+    for (const std::string& name : inProject()) {
+        if (name.starts_with(".")) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, (project / name).c_str(),
+                                  name == made ? recordTime : wholeSecond, 0),
+                      0);
+        }
+    }
+    EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
+    EXPECT_EQ(group(), "old");
+    EXPECT_EQ(inProject(), names());
     // A record of no words, with nothing beside it (a stick pulled as the save began): no file
     // was touched and nothing is left to tell; it goes.
     reset(true, true);
@@ -1757,6 +1981,14 @@ TEST_F(FileGroup, TwoMachinesSavingOnePairOnAShareNeverMixItNorBothSaySaved) {
     EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
     EXPECT_EQ(group(), "new");
     EXPECT_EQ(inProject(), names());
+    // A save at work that writes a large file long after its record: the record is old, the
+    // hidden file it writes is not. Left alone.
+    reset(true, true);
+    ASSERT_TRUE(child::killedAt(2, newGroup()));
+    ASSERT_EQ(::utimensat(AT_FDCWD, (project / record()).c_str(), past, 0), 0);
+    const std::vector<std::string> atWork = inProject();
+    EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
+    EXPECT_EQ(inProject(), atWork);
     rt::testing::setFolderKind(kind);
 }
 
@@ -1772,6 +2004,9 @@ TEST_F(FileGroup, OnAShareWhoseServerKeepsLocksALockFileKeepsEveryMachineOut) {
     const rt::testing::LockFunction flock = rt::testing::setLock(&disk::noLocks);
     const fs::path lockFile = project / ".filegroup.lock";
     reset(true, true);
+    // A start locks only a folder with records to look into.
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    EXPECT_EQ(inProject(), names());
     const mode_t mask = ::umask(077);
     {
         held::Save first(CommitStep, newGroup());

@@ -2,12 +2,12 @@
 #include "files.h"
 
 #include "clock.h"
-#include "files_detail.h"
-#include "files_testing.h"
+#include "files_base.h"
+#include "folder_walk.h"
 #include "own_writes.h"
+#include "save_marks.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -16,7 +16,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <sstream>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,7 +23,8 @@ namespace fs = std::filesystem;
 
 namespace rt {
 
-using detail::errnoError;
+using detail::Descriptor;
+using detail::setError;
 
 Path currentDir() {
     std::error_code ec;
@@ -69,63 +69,12 @@ std::optional<std::string> fileDateText(const Path& p) {
     return generalDate(tmv);
 }
 
-SysError toSysError(const std::error_code& ec) {
-    if (!ec)
-        return SysError::None;
-    switch (static_cast<std::errc>(ec.value())) {
-    case std::errc::no_such_file_or_directory:
-        return SysError::FileNotFound;
-    case std::errc::not_a_directory:
-        return SysError::PathNotFound;
-    case std::errc::permission_denied:
-    case std::errc::operation_not_permitted:
-    case std::errc::read_only_file_system:
-        return SysError::PermissionDenied;
-    case std::errc::no_space_on_device:
-        return SysError::DiskFull;
-    case std::errc::filename_too_long:
-    case std::errc::invalid_argument:
-    case std::errc::is_a_directory:
-        return SysError::BadFileName;
-    default:
-        return SysError::DeviceUnavailable;
-    }
-}
-
-SysError detail::errnoError() {
-    return toSysError(std::error_code(errno, std::generic_category()));
-}
-
 namespace {
-using detail::Descriptor;
-using detail::setError;
-
-// Why a name could not be opened: a missing folder reads differently to the user than a
-// missing file.
-SysError openFailure(const Path& p, int openErrno) {
-    if (openErrno == ENOENT) {
-        std::error_code ec;
-        return fs::is_directory(p.parent_path().empty() ? Path(".") : p.parent_path(), ec)
-                   ? SysError::FileNotFound
-                   : SysError::PathNotFound;
-    }
-    return toSysError(std::error_code(openErrno, std::generic_category()));
-}
-
-// Reads up to n bytes; 0 at the end of the file, -1 on a failure.
-ssize_t readSome(int fd, char* into, std::size_t n) {
-    for (;;) {
-        const ssize_t got = ::read(fd, into, n);
-        if (got >= 0 || errno != EINTR)
-            return got;
-    }
-}
-
 // Reads until n bytes are in or the file ends: how many came, or -1 on a failure.
 ssize_t readFully(int fd, char* into, std::size_t n) {
     std::size_t got = 0;
     while (got < n) {
-        const ssize_t r = readSome(fd, into + got, n - got);
+        const ssize_t r = detail::readSome(fd, into + got, n - got);
         if (r < 0)
             return -1;
         if (r == 0)
@@ -135,56 +84,6 @@ ssize_t readFully(int fd, char* into, std::size_t n) {
     return static_cast<ssize_t>(got);
 }
 } // namespace
-
-SysError detail::readPieces(int fd, std::size_t pieceSize,
-                            const std::function<SysError(std::string_view)>& take) {
-    std::string piece(pieceSize, '\0');
-    for (;;) {
-        const ssize_t got = readSome(fd, piece.data(), piece.size());
-        if (got < 0)
-            return SysError::DeviceUnavailable;
-        if (got == 0)
-            return SysError::None;
-        if (SysError e = take(std::string_view(piece.data(), static_cast<std::size_t>(got)));
-            e != SysError::None)
-            return e;
-    }
-}
-
-int detail::openRegularIn(int dirFd, const char* name, SysError* error, std::uintmax_t* size) {
-    struct stat info {};
-    // Not blocking: a pipe put in place after the first look is still refused, not waited on.
-    if (::fstatat(dirFd, name, &info, 0) == 0 && !S_ISREG(info.st_mode)) {
-        setError(error, SysError::BadFileName);
-        return -1;
-    }
-    const int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        setError(error, dirFd == AT_FDCWD
-                            ? openFailure(name, errno)
-                            : toSysError(std::error_code(errno, std::generic_category())));
-        return -1;
-    }
-    SysError e = SysError::None;
-    if (::fstat(fd, &info) != 0)
-        e = errnoError();
-    else if (!S_ISREG(info.st_mode))
-        e = SysError::BadFileName;
-    if (e != SysError::None) {
-        ::close(fd);
-        setError(error, e);
-        return -1;
-    }
-    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
-        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (size)
-        *size = static_cast<std::uintmax_t>(info.st_size);
-    return fd;
-}
-
-int openRegularFile(const Path& p, SysError* error, std::uintmax_t* size) {
-    return detail::openRegularIn(AT_FDCWD, p.c_str(), error, size);
-}
 
 std::optional<std::string> readFile(const Path& p, std::size_t maxBytes, SysError* error) {
     Descriptor f;
@@ -260,117 +159,6 @@ std::optional<std::string> readLeadingLines(const Path& p, std::size_t maxBytes,
     }
     return head;
 }
-
-namespace {
-// Writes the test hook lets through before it fails one, and the error it fails with.
-std::atomic<int> writesBeforeFailure{-1};
-std::atomic<SysError> injectedFailure{SysError::None};
-
-int systemUnlink(int dir, const char* name) {
-    return ::unlinkat(dir, name, 0);
-}
-
-std::atomic<testing::RenameFunction> renameFunction{&::renameat};
-std::atomic<testing::UnlinkFunction> unlinkFunction{&systemUnlink};
-std::atomic<testing::SyncFunction> syncFunction{&::fsync};
-std::atomic<testing::LockFunction> lockFunction{&::flock};
-// Long enough for another program's save of a large group on a slow disk.
-constexpr long long UsualLockWait = 10000;
-std::atomic<long long> lockWait{UsualLockWait};
-std::atomic<testing::StepFunction> stepFunction{nullptr};
-std::atomic<int> stepsTaken{0};
-} // namespace
-
-long long busyWaitMilliseconds() {
-    return lockWait.load();
-}
-
-void failWriteAfter(int successfulWrites, SysError error) {
-    injectedFailure.store(error);
-    writesBeforeFailure = error == SysError::None ? -1 : successfulWrites;
-}
-
-namespace testing {
-RenameFunction setRename(RenameFunction f) {
-    return renameFunction.exchange(f ? f : &::renameat);
-}
-UnlinkFunction setUnlink(UnlinkFunction f) {
-    return unlinkFunction.exchange(f ? f : &systemUnlink);
-}
-SyncFunction setFolderSync(SyncFunction f) {
-    return syncFunction.exchange(f ? f : &::fsync);
-}
-LockFunction setLock(LockFunction f) {
-    return lockFunction.exchange(f ? f : &::flock);
-}
-long long setLockWait(long long milliseconds) {
-    return lockWait.exchange(milliseconds < 0 ? UsualLockWait : milliseconds);
-}
-StepFunction setGroupSteps(StepFunction f) {
-    stepsTaken = 0;
-    return stepFunction.exchange(f);
-}
-} // namespace testing
-
-namespace detail {
-
-SysError injectedWriteFailure() {
-    int left = writesBeforeFailure.load();
-    while (left >= 0) {
-        if (writesBeforeFailure.compare_exchange_weak(left, left - 1))
-            return left == 0 ? injectedFailure.load() : SysError::None;
-    }
-    return SysError::None;
-}
-
-SysError writeAll(int fd, std::string_view bytes) {
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errnoError();
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return SysError::None;
-}
-
-SysError renameIn(const Dir& from, const std::string& fromName, const Dir& to,
-                  const std::string& toName) {
-    return renameFunction.load()(from.fd(), fromName.c_str(), to.fd(), toName.c_str()) == 0
-               ? SysError::None
-               : errnoError();
-}
-
-SysError removeIn(const Dir& folder, const std::string& name) {
-    return unlinkFunction.load()(folder.fd(), name.c_str()) == 0 ? SysError::None : errnoError();
-}
-
-SysError syncDir(const Dir& folder) {
-    // Some file systems keep no folder apart to sync: their names are as durable as they get.
-    if (syncFunction.load()(folder.fd()) != 0 && errno != EINVAL && errno != ENOTSUP)
-        return errnoError();
-    return SysError::None;
-}
-
-int syncDescriptor(int fd) {
-    return syncFunction.load()(fd);
-}
-
-int lockDescriptor(int fd, int operation) {
-    return lockFunction.load()(fd, operation);
-}
-
-void groupStep() {
-    if (const testing::StepFunction f = stepFunction.load())
-        f(stepsTaken++);
-}
-
-} // namespace detail
 
 namespace {
 using detail::errnoError;
@@ -464,7 +252,7 @@ SysError AppendFile::create(const Path& p) {
     close();
     fd_ = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd_ < 0)
-        return openFailure(p, errno);
+        return detail::openFailure(p, errno);
     size_ = 0;
     return SysError::None;
 }

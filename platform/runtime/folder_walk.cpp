@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "folder_walk.h"
 
-#include "files_detail.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -11,7 +9,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace rt::detail {
@@ -69,22 +66,6 @@ SysError fillTemporary(int fd, const std::function<SysError(int fd)>& fill, cons
     if (::close(fd) != 0 && e == SysError::None)
         e = errnoError();
     return e;
-}
-
-Dir::~Dir() {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-SysError Dir::openIn(const Dir& base, const std::string& name) {
-    if (fd_ >= 0)
-        ::close(fd_);
-    path_ = name == "/" ? Path("/") : (base.path() / name).lexically_normal();
-    fd_ = ::openat(base.fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    return fd_ >= 0                              ? SysError::None
-           : errno == ENOENT || errno == ENOTDIR ? SysError::PathNotFound
-           : errno == ELOOP                      ? SysError::BadFileName
-                                                 : errnoError();
 }
 
 bool isPlainName(std::string_view name) {
@@ -152,37 +133,6 @@ SysError reachName(const std::shared_ptr<Dir>& folder, const std::string& name, 
         at = std::move(next);
     }
     return SysError::BadFileName; // the name of a folder, not a file
-}
-
-FileId identify(int dirFd, const char* name, struct stat* st) {
-    struct statx x {};
-    const int flags = AT_SYMLINK_NOFOLLOW | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
-    if (::statx(dirFd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &x) != 0)
-        return {};
-    struct stat info {};
-    info.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
-    info.st_ino = x.stx_ino;
-    info.st_mode = x.stx_mode;
-    info.st_nlink = x.stx_nlink;
-    info.st_uid = x.stx_uid;
-    info.st_gid = x.stx_gid;
-    info.st_size = static_cast<off_t>(x.stx_size);
-    info.st_mtim = {static_cast<time_t>(x.stx_mtime.tv_sec), x.stx_mtime.tv_nsec};
-    if (st)
-        *st = info;
-    const std::uint64_t born =
-        (x.stx_mask & STATX_BTIME) != 0
-            ? static_cast<std::uint64_t>(x.stx_btime.tv_sec) * 1'000'000'000u + x.stx_btime.tv_nsec
-            : 0;
-    return {info.st_dev, info.st_ino, born};
-}
-
-SysError Dir::open(const Path& folder) {
-    if (fd_ >= 0)
-        ::close(fd_);
-    path_ = folder.empty() ? Path(".") : folder;
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return fd_ >= 0 ? SysError::None : errno == ENOENT ? SysError::PathNotFound : errnoError();
 }
 
 std::string randomSuffix() {

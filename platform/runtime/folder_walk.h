@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Inside the file operations only: a folder held open, the walk of a name through its links, and
-// the hidden files a replacement writes beside its targets.
+// Inside the file operations only: the walk of a name through its links, and the hidden files a
+// replacement writes beside its targets.
 #pragma once
-#include "files.h"
+#include "files_base.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,45 +14,6 @@
 #include <sys/types.h>
 
 namespace rt::detail {
-
-// Which file a name stands for: its device, its inode and when it was made (where the file
-// system keeps that). Only this program's memory of its own writes goes by it; nothing on the
-// disk is judged by it.
-struct FileId {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    std::uint64_t born = 0; // nanoseconds since 1970; 0 where the file system keeps no such time
-    bool known() const { return ino != 0; }
-    bool operator==(const FileId& o) const {
-        return dev == o.dev && ino == o.ino && (born == 0 || o.born == 0 || born == o.born);
-    }
-};
-// The file a name of a folder stands for, not following a link (with an empty name, the file a
-// descriptor holds); its details in *st where given. Unknown (errno set) where it cannot be
-// looked at.
-FileId identify(int dirFd, const char* name, struct stat* st = nullptr);
-
-// A folder held open. Every step on the files of a save goes through it by the files' own
-// names, so that a file whose path comes near the system's limit is handled as any other, and a
-// folder swapped for a link meanwhile is not gone through by its path.
-class Dir {
-  public:
-    Dir() = default;
-    Dir(const Dir&) = delete;
-    Dir& operator=(const Dir&) = delete;
-    ~Dir();
-    SysError open(const Path& folder);
-    // A folder of another held open by its own name (never through a link of that name), or
-    // "/" for an absolute link's target.
-    SysError openIn(const Dir& base, const std::string& name);
-    int fd() const { return fd_; }
-    const Path& path() const { return path_; }
-    Path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    int fd_ = -1;
-    Path path_;
-};
 
 // A plain name of a folder: no "/", not "." or "..".
 bool isPlainName(std::string_view name);

@@ -3,8 +3,6 @@
 // bytes, so that it reads back or copies only what it wrote itself.
 #include "own_writes.h"
 
-#include "files.h"
-
 #include <cerrno>
 #include <limits>
 #include <map>

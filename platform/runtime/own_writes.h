@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Inside the file operations only: the memory of this program's own writes.
 #pragma once
-#include "files_detail.h"
+#include "files_base.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Inside the file operations only: what replacing one file and replacing a group of files share.
+// Inside the file operations only, the lowest of their files: descriptors read and written,
+// folders held open, and the renames, removals, syncs and locks every replacement goes through.
+// Every other file of the file operations builds on it, and it on none of them.
 #pragma once
 #include "files.h"
-#include "folder_walk.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace rt::detail {
@@ -25,6 +28,12 @@ inline std::uint64_t checksum(std::string_view bytes, std::uint64_t h = Checksum
 
 // The error errno holds, in the suite's terms.
 SysError errnoError();
+// Why a name could not be opened: a missing folder reads differently to the user than a
+// missing file.
+SysError openFailure(const Path& p, int openErrno);
+// Reads up to n bytes, again where a signal broke the read off; 0 at the end of the file, -1 on
+// a failure.
+ssize_t readSome(int fd, char* into, std::size_t n);
 // Reads a descriptor to its end in pieces of up to pieceSize bytes, handing each to take, and
 // again where a signal broke a read off: DeviceUnavailable where a read fails, take's failure
 // where it refuses a piece (nothing more is read), None at the end of the file.
@@ -55,6 +64,45 @@ struct Descriptor {
 // Opens a regular file of a folder for reading as openRegularFile does.
 int openRegularIn(int dirFd, const char* name, SysError* error, std::uintmax_t* size = nullptr);
 
+// Which file a name stands for: its device, its inode and when it was made (where the file
+// system keeps that). Only this program's memory of its own writes goes by it; nothing on the
+// disk is judged by it.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::uint64_t born = 0; // nanoseconds since 1970; 0 where the file system keeps no such time
+    bool known() const { return ino != 0; }
+    bool operator==(const FileId& o) const {
+        return dev == o.dev && ino == o.ino && (born == 0 || o.born == 0 || born == o.born);
+    }
+};
+// The file a name of a folder stands for, not following a link (with an empty name, the file a
+// descriptor holds); its details in *st where given. Unknown (errno set) where it cannot be
+// looked at.
+FileId identify(int dirFd, const char* name, struct stat* st = nullptr);
+
+// A folder held open. Every step on the files of a save goes through it by the files' own
+// names, so that a file whose path comes near the system's limit is handled as any other, and a
+// folder swapped for a link meanwhile is not gone through by its path.
+class Dir {
+  public:
+    Dir() = default;
+    Dir(const Dir&) = delete;
+    Dir& operator=(const Dir&) = delete;
+    ~Dir();
+    SysError open(const Path& folder);
+    // A folder of another held open by its own name (never through a link of that name), or
+    // "/" for an absolute link's target.
+    SysError openIn(const Dir& base, const std::string& name);
+    int fd() const { return fd_; }
+    const Path& path() const { return path_; }
+    Path operator/(const std::string& name) const { return path_ / name; }
+
+  private:
+    int fd_ = -1;
+    Path path_;
+};
+
 // The renames, removals, folder syncs and locks every replacement goes through (the test hooks
 // can refuse them).
 SysError renameIn(const Dir& from, const std::string& fromName, const Dir& to,
@@ -68,9 +116,5 @@ int syncDescriptor(int fd);
 int lockDescriptor(int fd, int operation);
 // The test hook's stop before each step that changes a name in a group's save or recovery.
 void groupStep();
-
-// Whether a save of this program into the folder must wait for another of its saves there that
-// is pending (marked by a SaveMark other than `mine`).
-bool markedByOther(const Dir& folder, const SaveMark* mine);
 
 } // namespace rt::detail

@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The lowest steps of the file operations: descriptors read and written, folders held open, and
+// the system calls every replacement goes through, where the test hooks can refuse them.
+#include "files_base.h"
+
+#include "files_testing.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace rt {
+
+SysError toSysError(const std::error_code& ec) {
+    if (!ec)
+        return SysError::None;
+    switch (static_cast<std::errc>(ec.value())) {
+    case std::errc::no_such_file_or_directory:
+        return SysError::FileNotFound;
+    case std::errc::not_a_directory:
+        return SysError::PathNotFound;
+    case std::errc::permission_denied:
+    case std::errc::operation_not_permitted:
+    case std::errc::read_only_file_system:
+        return SysError::PermissionDenied;
+    case std::errc::no_space_on_device:
+        return SysError::DiskFull;
+    case std::errc::filename_too_long:
+    case std::errc::invalid_argument:
+    case std::errc::is_a_directory:
+        return SysError::BadFileName;
+    default:
+        return SysError::DeviceUnavailable;
+    }
+}
+
+SysError detail::errnoError() {
+    return toSysError(std::error_code(errno, std::generic_category()));
+}
+
+SysError detail::openFailure(const Path& p, int openErrno) {
+    if (openErrno == ENOENT) {
+        std::error_code ec;
+        return fs::is_directory(p.parent_path().empty() ? Path(".") : p.parent_path(), ec)
+                   ? SysError::FileNotFound
+                   : SysError::PathNotFound;
+    }
+    return toSysError(std::error_code(openErrno, std::generic_category()));
+}
+
+ssize_t detail::readSome(int fd, char* into, std::size_t n) {
+    for (;;) {
+        const ssize_t got = ::read(fd, into, n);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+SysError detail::readPieces(int fd, std::size_t pieceSize,
+                            const std::function<SysError(std::string_view)>& take) {
+    std::string piece(pieceSize, '\0');
+    for (;;) {
+        const ssize_t got = readSome(fd, piece.data(), piece.size());
+        if (got < 0)
+            return SysError::DeviceUnavailable;
+        if (got == 0)
+            return SysError::None;
+        if (SysError e = take(std::string_view(piece.data(), static_cast<std::size_t>(got)));
+            e != SysError::None)
+            return e;
+    }
+}
+
+int detail::openRegularIn(int dirFd, const char* name, SysError* error, std::uintmax_t* size) {
+    struct stat info {};
+    // Not blocking: a pipe put in place after the first look is still refused, not waited on.
+    if (::fstatat(dirFd, name, &info, 0) == 0 && !S_ISREG(info.st_mode)) {
+        setError(error, SysError::BadFileName);
+        return -1;
+    }
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        setError(error, dirFd == AT_FDCWD
+                            ? openFailure(name, errno)
+                            : toSysError(std::error_code(errno, std::generic_category())));
+        return -1;
+    }
+    SysError e = SysError::None;
+    if (::fstat(fd, &info) != 0)
+        e = errnoError();
+    else if (!S_ISREG(info.st_mode))
+        e = SysError::BadFileName;
+    if (e != SysError::None) {
+        ::close(fd);
+        setError(error, e);
+        return -1;
+    }
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
+        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (size)
+        *size = static_cast<std::uintmax_t>(info.st_size);
+    return fd;
+}
+
+int openRegularFile(const Path& p, SysError* error, std::uintmax_t* size) {
+    return detail::openRegularIn(AT_FDCWD, p.c_str(), error, size);
+}
+
+namespace {
+// Writes the test hook lets through before it fails one, and the error it fails with.
+std::atomic<int> writesBeforeFailure{-1};
+std::atomic<SysError> injectedFailure{SysError::None};
+
+int systemUnlink(int dir, const char* name) {
+    return ::unlinkat(dir, name, 0);
+}
+
+std::atomic<testing::RenameFunction> renameFunction{&::renameat};
+std::atomic<testing::UnlinkFunction> unlinkFunction{&systemUnlink};
+std::atomic<testing::SyncFunction> syncFunction{&::fsync};
+std::atomic<testing::LockFunction> lockFunction{&::flock};
+// Long enough for another program's save of a large group on a slow disk.
+constexpr long long UsualLockWait = 10000;
+std::atomic<long long> lockWait{UsualLockWait};
+std::atomic<testing::StepFunction> stepFunction{nullptr};
+std::atomic<int> stepsTaken{0};
+} // namespace
+
+long long busyWaitMilliseconds() {
+    return lockWait.load();
+}
+
+void failWriteAfter(int successfulWrites, SysError error) {
+    injectedFailure.store(error);
+    writesBeforeFailure = error == SysError::None ? -1 : successfulWrites;
+}
+
+namespace testing {
+RenameFunction setRename(RenameFunction f) {
+    return renameFunction.exchange(f ? f : &::renameat);
+}
+UnlinkFunction setUnlink(UnlinkFunction f) {
+    return unlinkFunction.exchange(f ? f : &systemUnlink);
+}
+SyncFunction setFolderSync(SyncFunction f) {
+    return syncFunction.exchange(f ? f : &::fsync);
+}
+LockFunction setLock(LockFunction f) {
+    return lockFunction.exchange(f ? f : &::flock);
+}
+long long setLockWait(long long milliseconds) {
+    return lockWait.exchange(milliseconds < 0 ? UsualLockWait : milliseconds);
+}
+StepFunction setGroupSteps(StepFunction f) {
+    stepsTaken = 0;
+    return stepFunction.exchange(f);
+}
+} // namespace testing
+
+namespace detail {
+
+Dir::~Dir() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+SysError Dir::openIn(const Dir& base, const std::string& name) {
+    if (fd_ >= 0)
+        ::close(fd_);
+    path_ = name == "/" ? Path("/") : (base.path() / name).lexically_normal();
+    fd_ = ::openat(base.fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    return fd_ >= 0                              ? SysError::None
+           : errno == ENOENT || errno == ENOTDIR ? SysError::PathNotFound
+           : errno == ELOOP                      ? SysError::BadFileName
+                                                 : errnoError();
+}
+
+FileId identify(int dirFd, const char* name, struct stat* st) {
+    struct statx x {};
+    const int flags = AT_SYMLINK_NOFOLLOW | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
+    if (::statx(dirFd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &x) != 0)
+        return {};
+    struct stat info {};
+    info.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+    info.st_ino = x.stx_ino;
+    info.st_mode = x.stx_mode;
+    info.st_nlink = x.stx_nlink;
+    info.st_uid = x.stx_uid;
+    info.st_gid = x.stx_gid;
+    info.st_size = static_cast<off_t>(x.stx_size);
+    info.st_mtim = {static_cast<time_t>(x.stx_mtime.tv_sec), x.stx_mtime.tv_nsec};
+    if (st)
+        *st = info;
+    const std::uint64_t born =
+        (x.stx_mask & STATX_BTIME) != 0
+            ? static_cast<std::uint64_t>(x.stx_btime.tv_sec) * 1'000'000'000u + x.stx_btime.tv_nsec
+            : 0;
+    return {info.st_dev, info.st_ino, born};
+}
+
+SysError Dir::open(const Path& folder) {
+    if (fd_ >= 0)
+        ::close(fd_);
+    path_ = folder.empty() ? Path(".") : folder;
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd_ >= 0 ? SysError::None : errno == ENOENT ? SysError::PathNotFound : errnoError();
+}
+
+SysError injectedWriteFailure() {
+    int left = writesBeforeFailure.load();
+    while (left >= 0) {
+        if (writesBeforeFailure.compare_exchange_weak(left, left - 1))
+            return left == 0 ? injectedFailure.load() : SysError::None;
+    }
+    return SysError::None;
+}
+
+SysError writeAll(int fd, std::string_view bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errnoError();
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return SysError::None;
+}
+
+SysError renameIn(const Dir& from, const std::string& fromName, const Dir& to,
+                  const std::string& toName) {
+    return renameFunction.load()(from.fd(), fromName.c_str(), to.fd(), toName.c_str()) == 0
+               ? SysError::None
+               : errnoError();
+}
+
+SysError removeIn(const Dir& folder, const std::string& name) {
+    return unlinkFunction.load()(folder.fd(), name.c_str()) == 0 ? SysError::None : errnoError();
+}
+
+SysError syncDir(const Dir& folder) {
+    // Some file systems keep no folder apart to sync: their names are as durable as they get.
+    if (syncFunction.load()(folder.fd()) != 0 && errno != EINVAL && errno != ENOTSUP)
+        return errnoError();
+    return SysError::None;
+}
+
+int syncDescriptor(int fd) {
+    return syncFunction.load()(fd);
+}
+
+int lockDescriptor(int fd, int operation) {
+    return lockFunction.load()(fd, operation);
+}
+
+void groupStep() {
+    if (const testing::StepFunction f = stepFunction.load())
+        f(stepsTaken++);
+}
+
+} // namespace detail
+
+} // namespace rt
