@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QGraphicsView>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -81,6 +82,28 @@ TEST(TabOrder, AKeptOrderFollowsEveryChangeOfTheControls) {
         {"moved",
          [](Form& w) { w.findChild<QWidget*>("Command1")->move(10, 5); },
          {"Command1", "Text1", "Text2"}},
+        {"moved along its row",
+         [](Form& w) {
+             auto* ok = w.findChild<QWidget*>("Command1");
+             ok->move(120, 40);
+             w.focusNextPrevChild(true);
+             ok->move(0, 40);
+         },
+         {"Text1", "Command1", "Text2"}},
+        {"moved within a frame",
+         [](Form& w) {
+             auto* frame = w.add(new QGroupBox("Frame"), "Frame1", 10, 100, 200, 100);
+             auto* a = new QLineEdit(frame);
+             a->setObjectName("TextA");
+             a->setGeometry(10, 20, 100, 20);
+             auto* b = new QLineEdit(frame);
+             b->setObjectName("TextB");
+             b->setGeometry(10, 50, 100, 20);
+             frame->show();
+             w.focusNextPrevChild(true);
+             b->move(10, 5);
+         },
+         {"Text1", "Text2", "Command1", "TextB", "TextA"}},
         {"made",
          [](Form& w) { w.add(new QLineEdit, "Text3", 120, 10, 100, 20)->show(); },
          {"Text1", "Text3", "Text2", "Command1"}},
