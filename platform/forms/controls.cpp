@@ -4,6 +4,7 @@
 #include "runtime/convert.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -433,11 +434,12 @@ void TextBox::dropEvent(QDropEvent* e) {
         QLineEdit::dropEvent(e);
         return;
     }
-    if (!accept_ && !keyPress_) {
+    const PastedCell dropped = pastedCell(e->mimeData()->text());
+    if (!accept_ && !keyPress_ && !dropped.several) {
         // The toolkit's drop, with the cell in place of what was dragged: a move from another
         // control still takes the text away there.
         QMimeData cell;
-        cell.setText(pastedCell(e->mimeData()->text()).text);
+        cell.setText(dropped.text);
         QDropEvent drop(e->position(), e->possibleActions(), &cell, e->buttons(), e->modifiers(),
                         e->type());
         drop.setDropAction(e->dropAction());
@@ -446,7 +448,8 @@ void TextBox::dropEvent(QDropEvent* e) {
         e->setAccepted(drop.isAccepted());
         return;
     }
-    // What a filter or handler refuses stays where it was dragged from: the drop is a copy.
+    // What a filter or handler refuses, and cells a box refuses, stay where they were dragged
+    // from: the drop is a copy.
     setCursorPosition(cursorPositionAt(e->position().toPoint()));
     if (insertPasted(e->mimeData()->text())) {
         e->setDropAction(Qt::CopyAction);
@@ -473,23 +476,47 @@ void TextBox::contextMenuEvent(QContextMenuEvent* e) {
     menu->popup(e->globalPos());
 }
 
+void TextBox::paintEvent(QPaintEvent* e) {
+    // The caret says where typing goes in, on the screen. A picture of the window (a printout,
+    // a saved image) is painted elsewhere than the window's own backing store, and there a caret
+    // showed as a stray bar after the text.
+    QBackingStore* screen = backingStore();
+    const bool picture = sharedPainter() || !screen || redirected(nullptr) != screen->paintDevice();
+    if (!picture || !hasFocus() || isReadOnly()) {
+        QLineEdit::paintEvent(e);
+        return;
+    }
+    // Hidden as a drag leaving the box hides it, and shown again by the toolkit's own rule for
+    // a box that has the focus; neither goes through the event queue, so no one else hears of
+    // it, and the focus stays where it is.
+    QDragLeaveEvent leave;
+    QLineEdit::dragLeaveEvent(&leave);
+    QLineEdit::paintEvent(e);
+    QFocusEvent back(QEvent::FocusIn, Qt::OtherFocusReason);
+    QLineEdit::focusInEvent(&back);
+}
+
 bool TextBox::insertPasted(const QString& pasted) {
     const PastedCell cell = pastedCell(pasted);
+    if (cell.several) {
+        // A one-line box holds one value. Digits of two cells run together would read as one
+        // number nobody meant, and a reader of the leading value took the first cell as if it
+        // were all: the paste is refused whole, as a wrong key is (a key handler is shown the
+        // cells' separator; a box without a filter or handler beeps as the desktop does).
+        if (keyPress_)
+            keyPress_(cell.separator);
+        if (accept_ && refused_)
+            refused_();
+        if (!accept_ && !keyPress_)
+            QApplication::beep();
+        return false;
+    }
     if (!accept_ && !keyPress_) {
         // The box's reader judges a paste as it judges what was typed.
         if (cell.text.isEmpty() && !hasSelectedText())
             return false;
         insert(cell.text);
         return true;
-    }
-    if (cell.several) {
-        // Digits of two cells run together would read as one number nobody meant: the paste
-        // is refused whole, as a wrong key is (a key handler is shown the cells' separator).
-        if (keyPress_)
-            keyPress_(cell.separator);
-        if (accept_ && refused_)
-            refused_();
-        return false;
     }
     bool refused = false;
     bool inserted = false;

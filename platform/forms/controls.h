@@ -118,8 +118,9 @@ class ComboBox : public QComboBox {
 // paste keys, the context menu, the middle button, a drop) comes in as one cell typed in:
 // without the line end a spreadsheet copies a cell with, without blanks at its ends, and
 // through the same filter or key handler, character by character. Several cells in one paste
-// are refused by a box with a filter or key handler, as a wrong key is; any other box takes
-// them for its reader to refuse.
+// are refused whole by every box, as a wrong key is: told to its refusal or key handler, and
+// with the desktop's beep where it has neither. Only the screen shows its caret: a picture of
+// its window (printed, saved) shows the text as it stands.
 class TextBox : public QLineEdit {
     Q_OBJECT
   public:
@@ -138,6 +139,7 @@ class TextBox : public QLineEdit {
     void mouseReleaseEvent(QMouseEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
   private:
     // Puts pasted or dropped text in at the cursor; true when anything went in.

@@ -37,8 +37,11 @@
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStyleHints>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -2012,6 +2015,40 @@ TEST(Printer, APageWithNothingOnThePaperIsNeitherPrintedNorSaved) {
 // the factor's device pixels to each of the window's; printed at 15 twips a device pixel, a
 // window came out twice its size at a factor of 2, its right part cut off at the page's edge,
 // and the program said it had printed.
+// A printed window carried the caret of the box that had the focus after its text. A picture
+// of a window shows no caret, while the box keeps the focus and its caret on the screen.
+TEST(Printer, AWindowsPictureShowsNoTextCaret) {
+    // A caret that does not blink: drawn whenever it shows.
+    const struct SteadyCaret {
+        int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+        SteadyCaret() { QGuiApplication::styleHints()->setCursorFlashTime(0); }
+        ~SteadyCaret() { QGuiApplication::styleHints()->setCursorFlashTime(flashTime); }
+    } steady;
+    FormWindow w{programWindow};
+    w.setClientSizeTwips(7000, 1200);
+    auto* box = w.place(new TextBox, "txtTitle", 120, 120, 6500, 306);
+    box->setFrame(false);
+    box->setText("Please use the Menu Bar to Select a Graph");
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QRect boxArea = box->geometry();
+    const auto onScreen = [&] {
+        QCoreApplication::processEvents();
+        return w.screen()->grabWindow(w.winId()).toImage().copy(
+            QRect(box->mapTo(&w, QPoint(0, 0)), boxArea.size()));
+    };
+    box->clearFocus();
+    const QImage withoutFocus = w.client()->grab().toImage().copy(boxArea);
+    const QImage screenWithoutFocus = onScreen();
+    box->setFocus();
+    ASSERT_TRUE(box->hasFocus());
+    ASSERT_NE(onScreen(), screenWithoutFocus) << "the caret shows on the screen";
+    EXPECT_EQ(w.client()->grab().toImage().copy(boxArea), withoutFocus);
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_NE(onScreen(), screenWithoutFocus) << "the caret is back on the screen";
+}
+
 TEST(Printer, AWindowsPicturePrintsAtItsOwnSizeAtEveryScaleFactor) {
     const int width = 101, height = 57; // the window's pixels
     const QRectF atItsSize(1000, 1000, width * 15, height * 15);
@@ -2136,16 +2173,89 @@ TEST(Grid, ColumnsAreHeardByTheCaptionRow) {
                 QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(h));
         return name;
     };
+    // The toolkit's rows are the rows of data, the grid's 1 and 2.
     for (int c = 0; c < 4; ++c) {
         SCOPED_TRACE(c);
-        ASSERT_NE(t->cellAt(1, c), nullptr);
-        EXPECT_EQ(headerOf(1, c), c < 3 ? captions[c] : QString());
+        ASSERT_NE(t->cellAt(0, c), nullptr);
+        EXPECT_EQ(headerOf(0, c), c < 3 ? captions[c] : QString());
     }
     EXPECT_EQ(grid->textMatrix(0, 1), "X");
     EXPECT_EQ(grid->textMatrix(1, 1), "11");
-    EXPECT_TRUE(grid->horizontalHeader()->isHidden());
     grid->setTextMatrix(0, 1, "Easting"); // a caption changed later is heard as it reads
-    EXPECT_EQ(headerOf(2, 1), "Easting");
+    EXPECT_EQ(headerOf(1, 1), "Easting");
+}
+
+// A screen reader heard the caption row as the grid's first row of data ("table with 9 rows"
+// for 8 outliers) and the focus opened on a caption. The caption row is heard as the column
+// headers only, the programs still find it at row 0, and it is drawn as it was: as the first row
+// of cells.
+TEST(Grid, TheCaptionRowIsHeardAsHeadersOnlyAndDrawnAsBefore) {
+    FormWindow w{programWindow};
+    w.setClientSizeTwips(11000, 3000);
+    auto* grid = w.place(new FlexGrid, "Grid1", 120, 120, 5000, 2000);
+    grid->setAccessibleName("Listing of all Outlier Sites");
+    const QString texts[3][3] = {
+        {"Site ID", "X Coordinate of the site", "Y"}, {"8", "10.5", "3"}, {"12", "11", "4.25"}};
+    grid->setRows(3);
+    grid->setCols(3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid->setTextMatrix(r, c, texts[r][c]);
+    grid->setCellBold(0, 2, true);
+    grid->setColWidthTwips(0, 1000);
+    // The grid as it drew its caption row: as the first row of its cells.
+    auto* before = w.place(new QTableWidget(3, 3), "Before", 5500, 120, 5000, 2000);
+    before->horizontalHeader()->setVisible(false);
+    before->verticalHeader()->setVisible(false);
+    before->verticalHeader()->setDefaultSectionSize(px(240));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            auto* it = new QTableWidgetItem(texts[r][c]);
+            it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            it->setTextAlignment(r == 0 ? Qt::Alignment(Qt::AlignCenter)
+                                        : Qt::AlignRight | Qt::AlignVCenter);
+            if (r == 0)
+                it->setBackground(before->palette().button());
+            before->setItem(r, c, it);
+        }
+    // Its hidden header held the captions, for a screen reader to name the columns by.
+    for (int c = 0; c < 3; ++c)
+        before->setHorizontalHeaderItem(c, new QTableWidgetItem(texts[0][c]));
+    QFont bold = before->item(0, 2)->font();
+    bold.setBold(true);
+    before->item(0, 2)->setFont(bold);
+    before->setColumnWidth(0, px(1000));
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    grid->clearFocus();
+    ASSERT_FALSE(before->hasFocus());
+    EXPECT_EQ(grid->grab().toImage(), before->grab().toImage());
+    // Widened to their texts, caption included, as before.
+    grid->resizeColumnsToContents();
+    before->resizeColumnsToContents();
+    EXPECT_EQ(grid->grab().toImage(), before->grab().toImage());
+
+    EXPECT_EQ(grid->rows(), 3);
+    EXPECT_EQ(grid->textMatrix(0, 1), "X Coordinate of the site");
+    EXPECT_EQ(grid->textMatrix(1, 0), "8");
+    EXPECT_EQ(grid->textMatrix(2, 2), "4.25");
+
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(table, nullptr);
+    QAccessibleTableInterface* t = table->tableInterface();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rowCount(), 2);
+    EXPECT_EQ(t->columnCount(), 3);
+    ASSERT_NE(t->cellAt(0, 0), nullptr);
+    EXPECT_EQ(t->cellAt(0, 0)->text(QAccessible::Name), "8");
+    grid->setFocus();
+    ASSERT_TRUE(grid->hasFocus());
+    QAccessibleInterface* focused = table->focusChild();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->text(QAccessible::Name), "8");
+    ASSERT_NE(focused->tableCellInterface(), nullptr);
+    EXPECT_EQ(focused->tableCellInterface()->rowIndex(), 0);
 }
 
 // Boxes whose rows line up answer their row (the alternatives a row's caption asks for): they

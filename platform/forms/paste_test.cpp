@@ -128,11 +128,12 @@ void pasteEveryRow(const std::vector<Means>& means) {
         {"2.5\r\n", "2.5", 2.5},
         {" 2.5 ", "2.5", 2.5},
         {"\t2.5 \r\n", "2.5", 2.5},
-        // Several cells stay apart in the box and are refused by its reader, as typed wrong
-        // text is.
-        {"2.5\n3.1\n", "2.5\n3.1", std::nullopt},
-        {"2.5\t3.1", "2.5\t3.1", std::nullopt},
-        {"2.5\r\n3.1\r\n", "2.5\r\n3.1", std::nullopt},
+        // Several cells are refused whole: they went in, and a reader of the leading value
+        // took the first cell as if it were all.
+        {"2.5\n3.1\n", "", std::nullopt},
+        {"2.5\t3.1", "", std::nullopt},
+        {"2.5\r\n3.1\r\n", "", std::nullopt},
+        {"1\n2\n3", "", std::nullopt},
     };
     struct FilteredRow {
         const char* pasted;
@@ -203,6 +204,10 @@ TEST(Paste, ReplacesTheChosenTextAndLeavesALockedBoxAlone) {
     box.setText("1.0 dS/m");
     box.setSelection(0, 3);
     paste(box, Means::CtrlV, "2.5\r\n");
+    EXPECT_EQ(box.text(), "2.5 dS/m");
+    // Refused cells leave the chosen text in place.
+    box.setSelection(0, 3);
+    paste(box, Means::CtrlV, "3.1\t4.2");
     EXPECT_EQ(box.text(), "2.5 dS/m");
 
     TextBox count;
