@@ -128,6 +128,9 @@ void pasteEveryRow(const std::vector<Means>& means) {
         {"2.5\r\n", "2.5", 2.5},
         {" 2.5 ", "2.5", 2.5},
         {"\t2.5 \r\n", "2.5", 2.5},
+        // Blanks a spreadsheet leaves after the cell's line end are no second cell.
+        {"2.5\r\n ", "2.5", 2.5},
+        {"2.5\n\t", "2.5", 2.5},
         // Several cells are refused whole: they went in, and a reader of the leading value
         // took the first cell as if it were all.
         {"2.5\n3.1\n", "", std::nullopt},
@@ -218,6 +221,22 @@ TEST(Paste, ReplacesTheChosenTextAndLeavesALockedBoxAlone) {
     paste(count, Means::CtrlV, "0\n");
     EXPECT_EQ(count.text(), "109");
     EXPECT_EQ(refusals, 0);
+
+    // An empty cell changes nothing, unless it replaces chosen text: a box that tells of each
+    // edit heard of none.
+    for (const Means m : {Means::CtrlV, Means::ShiftInsert, Means::ContextMenu}) {
+        SCOPED_TRACE(nameOf(m));
+        TextBox plain;
+        plain.setText("7");
+        int edits = 0;
+        QObject::connect(&plain, &QLineEdit::textEdited, [&] { ++edits; });
+        paste(plain, m, " \r\n");
+        EXPECT_EQ(plain.text(), "7");
+        EXPECT_EQ(edits, 0);
+        plain.selectAll();
+        paste(plain, m, " \r\n");
+        EXPECT_EQ(plain.text(), "");
+    }
 
     for (const Means m : {Means::CtrlV, Means::ShiftInsert, Means::Drop}) {
         SCOPED_TRACE(nameOf(m));
