@@ -51,7 +51,7 @@ RowPlotPanel::RowPlotPanel(QuendleState& state, forms::FormWindow& window, MainV
     Option2 = window.place(new forms::OptionButton("Specify a Row Number"), "Option2", 60, 660,
                            3720, 300, Frame1);
     Command1 = window.place(new QPushButton("<<"), "Command1", 540, 1080, 720, 360, Frame1);
-    Text1 = window.place(new QLineEdit, "Text1", 1560, 1080, 720, 360, Frame1);
+    Text1 = window.place(new forms::TextBox, "Text1", 1560, 1080, 720, 360, Frame1);
     Text1->setAccessibleName("Row Number");
     Command2 = window.place(new QPushButton(">>"), "Command2", 2580, 1080, 720, 360, Frame1);
     Command3 = window.place(new QPushButton("Plot Row"), "Command3", 540, 1680, 2760, 420, Frame1);

@@ -10,11 +10,11 @@
 #include <string>
 
 class QGroupBox;
-class QLineEdit;
 class QPushButton;
 
 namespace forms {
 class Chart;
+class TextBox;
 class FormWindow;
 struct ChartMouse;
 class OptionButton;
@@ -61,7 +61,7 @@ class RowPlotPanel : public QObject {
 
     QGroupBox* Frame1;
     forms::OptionButton *Option1, *Option2;
-    QLineEdit* Text1;
+    forms::TextBox* Text1;
     QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *cmdHelp;
     forms::Chart* Chart2D3; // signal profile
     forms::Chart* Chart2D4; // plan map
