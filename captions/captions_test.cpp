@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Every window of every program, built offscreen in the font at hand: no label, button or
-// option may show its caption cut (an elided label with the whole text as tooltip passes),
-// judged by the fitter's measures and again from the pixels the controls draw.
+// Every window of every program, built offscreen in the fonts desktops give (9 points, Qt's own,
+// to 12): no label, button or option may show its caption cut (an elided label with the whole
+// text as tooltip passes), judged by the fitter's measures and again from the pixels the controls
+// draw.
 #include "every_window.h"
 #include "forms/testing/textfit.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -24,13 +27,38 @@ std::string cutCaptions(void (*walk)(const every_window::Visit&)) {
     return out;
 }
 
-class Captions : public ::testing::TestWithParam<every_window::ProgramWalk> {};
+// The application's font at a size for as long as it lives.
+class FontSize {
+  public:
+    explicit FontSize(int points) : before_(QApplication::font()) {
+        QFont f = before_;
+        f.setPointSize(points);
+        QApplication::setFont(f);
+    }
+    ~FontSize() { QApplication::setFont(before_); }
+    FontSize(const FontSize&) = delete;
+    FontSize& operator=(const FontSize&) = delete;
+
+  private:
+    QFont before_;
+};
+
+using AtSize = std::tuple<every_window::ProgramWalk, int>;
+class Captions : public ::testing::TestWithParam<AtSize> {};
 
 } // namespace
 
 TEST_P(Captions, Windows) {
-    const std::string p = cutCaptions(GetParam().walk);
+    const auto& [program, points] = GetParam();
+    const FontSize size(points);
+    const std::string p = cutCaptions(program.walk);
     EXPECT_TRUE(p.empty()) << p;
 }
 
-INSTANTIATE_TEST_SUITE_P(, Captions, ::testing::ValuesIn(every_window::EveryProgram));
+INSTANTIATE_TEST_SUITE_P(, Captions,
+                         ::testing::Combine(::testing::ValuesIn(every_window::EveryProgram),
+                                            ::testing::Values(9, 10, 11, 12)),
+                         [](const ::testing::TestParamInfo<AtSize>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param)) + "pt";
+                         });

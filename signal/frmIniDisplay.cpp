@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <cmath>
 
 namespace quendle {
 
@@ -81,7 +82,7 @@ frmIniDisplay::frmIniDisplay(QuendleState& state, MainView& main)
     const QWidget* captions[5] = {Check1, Label3, Label4, Label5, Check2};
     const QString captionText[5] = {"Site number", "X", "Y", "1st EM column", "2nd EM column"};
     for (int f = 0; f < 5; ++f) {
-        const int top = captions[f]->y() * forms::TwipsPerPixel - 15;
+        const int top = static_cast<int>(std::lround(forms::twipsOf(captions[f]->y()))) - 15;
         for (int i = 0; i < 2; ++i) {
             const QString name = QString("Text%1(%2)").arg(f + 1).arg(i);
             boxes[f][i] = place(new forms::TextBox, qPrintable(name), i == 0 ? 2520 : 4320, top,

@@ -5,6 +5,7 @@
 
 #include <QMenu>
 #include <QPainter>
+#include <cmath>
 
 namespace mapper {
 
@@ -67,7 +68,8 @@ void frmShowStat::formLoad() {
     const int width = 84 * fm.averageCharWidth();
     const int height = (static_cast<int>(Lines.size()) + 1) * fm.height();
     Table->setGeometry(0, 0, width, height);
-    setClientSizeTwips(width * forms::TwipsPerPixel, height * forms::TwipsPerPixel);
+    setClientSizeTwips(static_cast<int>(std::ceil(forms::twipsOf(width))),
+                      static_cast<int>(std::ceil(forms::twipsOf(height))));
 }
 
 void frmShowStat::mnuPStats_Click() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "captionfit.h"
 
+#include "window.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QEvent>
@@ -199,6 +201,22 @@ void fitWrapped(QLabel* l) {
     l->setFont(f);
 }
 
+// A first letter that reaches left of where its caption starts (the hook of a J) loses its edge
+// to the label's: in a larger font by more than the pixel it loses at the size the forms were
+// drawn for. The label reaches left by that much where there is room, its text indented to stay.
+void roomForOverhang(QLabel* l) {
+    const Qt::Alignment align = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
+    if (!(align & Qt::AlignLeft) || l->indent() > 0 || l->margin() > 0)
+        return;
+    // With the pixel its smoothed edge takes.
+    const int overhang = -l->fontMetrics().boundingRect(l->text().section('\n', 0, 0)).left() + 1;
+    const int move = std::min(overhang, freeRoom(l, Side::Left));
+    if (overhang <= 1 || move <= 0)
+        return;
+    l->setGeometry(l->geometry().adjusted(-move, 0, 0, 0));
+    l->setIndent(move);
+}
+
 } // namespace
 
 int labelTextWidth(const QLabel* l) {
@@ -245,6 +263,8 @@ void fitCaptions(QWidget* root) {
         }
         // A boxed value keeps its box in line with the others; it elides.
         if (plainCaption(l) && l->frameShape() == QFrame::NoFrame) {
+            if (layoutScale() > 1)
+                roomForOverhang(l);
             const int missing = widestLine(l->text(), l->fontMetrics()) - labelTextWidth(l);
             if (missing > 0)
                 grow(l, missing, l->alignment());

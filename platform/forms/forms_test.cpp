@@ -806,6 +806,40 @@ TEST(Windows, AWindowFramedAfterShowingIsPlacedAgainWhollyOnTheScreen) {
     }
 }
 
+// Once placed by its client, a window is watched as it moves: a late answer to the placement
+// before is let pass (the client is still to come), a toolkit that puts it a frame off has it
+// placed again, three times at most (a toolkit that never learns would have it bounce for
+// ever), and anywhere else it was moved by the user and stays.
+TEST(Windows, APlacedWindowIsPlacedAgainAFewTimesAtMost) {
+    const QPoint to(100, 80), from(0, 0), corner(1, 20);
+    using S = PlacingStep;
+    struct Case {
+        const char* name;
+        std::vector<QPoint> moves;
+        std::vector<S> steps;
+    };
+    const Case cases[] = {
+        {"there at once", {to}, {S::Done}},
+        {"a late answer first", {from, to}, {S::Wait, S::Done}},
+        {"a frame off, then there", {to + corner, to}, {S::PlaceAgain, S::Done}},
+        {"a late answer, then a frame off",
+         {from, to - corner, to},
+         {S::Wait, S::PlaceAgain, S::Done}},
+        {"a frame off for ever",
+         {to + corner, to + corner, to + corner, to + corner},
+         {S::PlaceAgain, S::PlaceAgain, S::PlaceAgain, S::Done}},
+        {"moved by the user", {QPoint(300, 200)}, {S::Done}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Placing p{to, from};
+        std::vector<S> steps;
+        for (const QPoint& at : c.moves)
+            steps.push_back(nextPlacingStep(p, at, corner));
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
 // Tab follows reading order through every control, combo boxes among the entry boxes: a
 // tall list does not swallow the rows beside it, and a frame keeps its controls together.
 TEST(Windows, TabGoesThroughAllControlsInReadingOrder) {

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -33,8 +34,33 @@
 
 namespace forms {
 
+double layoutScale() {
+    if (!qGuiApp)
+        return 1;
+    constexpr double drawnForPixels = 12;
+    const QFont font = QGuiApplication::font();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96;
+    static QString lastFont;
+    static double lastDpi = 0, lastScale = 1;
+    if (dpi == lastDpi && font.key() == lastFont)
+        return lastScale;
+    // A font drawn in whole pixels takes the nearest (11 points, 14.7 pixels, as 15), and its
+    // captions grow with that.
+    const double asked = font.pointSizeF() > 0 ? font.pointSizeF() * dpi / 72 : font.pixelSize();
+    const double pixels = std::max<double>(asked, QFontInfo(font).pixelSize());
+    lastFont = font.key();
+    lastDpi = dpi;
+    lastScale = std::max(1.0, pixels / drawnForPixels);
+    return lastScale;
+}
+
 int px(int twips) {
-    return static_cast<int>(std::nearbyint(twips / double(TwipsPerPixel)));
+    return static_cast<int>(std::nearbyint(twips * layoutScale() / TwipsPerPixel));
+}
+
+double twipsOf(double pixels) {
+    return pixels * TwipsPerPixel / layoutScale();
 }
 
 namespace {
@@ -168,10 +194,15 @@ bool FormWindow::event(QEvent* e) {
     return QMainWindow::event(e);
 }
 
+// The screen area a window keeps to, as far as the screen shows it whole.
+static QRect keptArea(const QWidget* w) {
+    return shownWhole(w, availableScreenArea(w));
+}
+
 // Controls stand where the window's design puts them, at fixed places: on a screen too small for
 // the window (a laptop at a large scale factor) the client scrolls inside a window that fits.
 void FormWindow::fitScreen() {
-    const QRect area = availableScreenArea(this);
+    const QRect area = keptArea(this);
     if (area.isEmpty())
         return;
     const QSize room = area.size().shrunkBy(frameOrGuess()).expandedTo(QSize(1, 1));
@@ -219,7 +250,7 @@ QMargins FormWindow::frameOrGuess() const {
 
 // Where the frame goes, of the size given: at the place wanted or centred, kept on the screen.
 std::optional<QPoint> FormWindow::wantedFrameAt(const QSize& framed) const {
-    const QRect area = availableScreenArea(placedFrom_ ? placedFrom_.data() : this);
+    const QRect area = keptArea(placedFrom_ ? placedFrom_.data() : this);
     if (centred_) {
         if (area.isEmpty())
             return std::nullopt;
@@ -457,8 +488,7 @@ void FormWindow::frameArrived() {
         return;
     fitScreen();
     const std::optional<QPoint> wanted = wantedFrameAt(size().grownBy(*frame_));
-    const QPoint to =
-        placedOnceFramed(geometry(), *frame_, placedAt_, wanted, availableScreenArea(this));
+    const QPoint to = placedOnceFramed(geometry(), *frame_, placedAt_, wanted, keptArea(this));
     const QPoint client = to + QPoint(frame_->left(), frame_->top());
     if (client != geometry().topLeft())
         placeClientAt(client);
@@ -472,20 +502,31 @@ void FormWindow::frameArrived() {
 // before is let pass. A few times at most, and not once it stood elsewhere: the user moved it.
 void FormWindow::placeClientAt(const QPoint& client) {
     placing_.reset();
-    placingFrom_ = geometry().topLeft();
+    const QPoint from = geometry().topLeft();
     setGeometry(QRect(client, size()));
-    placing_ = client;
-    placingTries_ = 3;
+    placing_ = Placing{client, from};
+}
+
+PlacingStep nextPlacingStep(Placing& p, const QPoint& at, const QPoint& frameCorner) {
+    if (at == p.from)
+        return PlacingStep::Wait;
+    if ((at == p.to - frameCorner || at == p.to + frameCorner) && p.triesLeft-- > 0)
+        return PlacingStep::PlaceAgain;
+    return PlacingStep::Done;
 }
 
 void FormWindow::keepPlacing() {
-    const QPoint at = geometry().topLeft(), frameCorner(frame_->left(), frame_->top());
-    if (at == placingFrom_)
-        return; // the answer to the placement before
-    if ((at == *placing_ - frameCorner || at == *placing_ + frameCorner) && placingTries_-- > 0)
-        setGeometry(QRect(*placing_, size()));
-    else
-        placing_.reset(); // there, or moved by the user
+    switch (
+        nextPlacingStep(*placing_, geometry().topLeft(), QPoint(frame_->left(), frame_->top()))) {
+    case PlacingStep::Wait:
+        break;
+    case PlacingStep::PlaceAgain:
+        setGeometry(QRect(placing_->to, size()));
+        break;
+    case PlacingStep::Done:
+        placing_.reset();
+        break;
+    }
 }
 
 static bool usable(const QWidget* w) {

@@ -2,6 +2,7 @@
 // The base of every window: twips geometry, placement from the opener, back colour,
 // load and unload steps, and one instance per window class.
 #pragma once
+#include "placement.h"
 #include "screen_area.h"
 
 #include <QMainWindow>
@@ -22,9 +23,16 @@ class QScrollArea;
 
 namespace forms {
 
+// At the font the forms were drawn for: 9 points on a 96-dpi screen, 12 pixels.
 constexpr int TwipsPerPixel = 15;
-// Twips to logical pixels, halves to even.
+// How much larger than that the application font is now; never below 1. A window built under a
+// larger font is laid out larger in proportion, as desktops with large fonts laid these forms out.
+double layoutScale();
+// Twips to logical pixels at the layout scale, halves to even.
 int px(int twips);
+// Logical pixels back to twips at the layout scale: what a measure in pixels (a font's) is in
+// the forms' own units.
+double twipsOf(double pixels);
 
 // How a program's own first window is built (its main window, the launcher's splash): it works
 // for no other window.
@@ -157,9 +165,7 @@ class FormWindow : public QMainWindow {
     bool centred_ = false;
     QPoint placedAt_;               // where the last placement put the window
     std::optional<QMargins> frame_; // the window manager's frame, once it has said
-    std::optional<QPoint> placing_; // where the client goes once framed, until it stands there
-    QPoint placingFrom_;            // where it stood before
-    int placingTries_ = 0;
+    std::optional<Placing> placing_; // where the client goes once framed, until it stands there
     QPointer<QAbstractButton> escape_;
     bool shownOnce_ = false;
     bool escapeCloses_ = false;

@@ -3,6 +3,7 @@
 
 #include "x11_connection.h"
 
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
@@ -66,6 +67,39 @@ std::optional<QMargins> windowManagerFrame(const QWidget* w) {
         return static_cast<int>(std::ceil(n / scale - 1e-9));
     };
     return QMargins(logical(v[0]), logical(v[2]), logical(v[1]), logical(v[3]));
+}
+
+// At a scale the screen's pixels do not divide, the toolkit rounds the screen's logical size up
+// (1024 pixels at 1.5 as 683) and a window's place and size each to the nearest device pixel: a
+// window filling that area ended a pixel past the screen's edge. The last logical pixel a window
+// may end on is the last whose device pixels, rounded either way, the screen still has. On X11
+// the screen's edge is the root window's, in device pixels; elsewhere the area is the toolkit's.
+QRect shownWhole(const QWidget* w, const QRect& area) {
+    xcb_connection_t* c = x11Connection();
+    const QScreen* screen = w->screen();
+    const qreal scale = screen ? screen->devicePixelRatio() : 1;
+    if (!c || !screen || scale == 1 || area.isEmpty())
+        return area;
+    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!root)
+        return area;
+    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, root->root), nullptr), &std::free);
+    if (!g)
+        return area;
+    // Device pixels and logical ones share the screen's corner.
+    const QPoint corner = screen->geometry().topLeft();
+    auto lastEnd = [scale](int devicePixels) {
+        const qreal whole = devicePixels / scale;
+        const bool exact = scale == std::round(scale);
+        // At a fractional scale a place and a size may each round up by half a device pixel.
+        return exact ? static_cast<int>(std::floor(whole + 1e-9))
+                     : static_cast<int>(std::ceil(whole - 1e-9)) - 1;
+    };
+    QRect shown = area;
+    shown.setRight(std::min(area.right(), corner.x() + lastEnd(g->width - corner.x()) - 1));
+    shown.setBottom(std::min(area.bottom(), corner.y() + lastEnd(g->height - corner.y()) - 1));
+    return shown;
 }
 
 } // namespace forms

@@ -148,8 +148,8 @@ void frmColFormat::formLoad() {
     Page->setScale(0, 0, 5295, 6015);
     // Character columns are average character widths; the page is in twips.
     const QFontMetrics fm(font);
-    const double charW = fm.averageCharWidth() * forms::TwipsPerPixel;
-    const double lineH = fm.height() * forms::TwipsPerPixel;
+    const double charW = forms::twipsOf(fm.averageCharWidth());
+    const double lineH = forms::twipsOf(fm.height());
     for (std::size_t i = 0; i < lines_.size(); ++i)
         for (const PageLine::Item& it : lines_[i].items) {
             Page->setCurrent((it.column - 1) * charW, static_cast<double>(i) * lineH);
