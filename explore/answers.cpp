@@ -178,7 +178,8 @@ void RandomDialogs::whileShowing(const std::optional<std::string>& scripted,
         const QPointer<QWidget> owner = forms::dialogOwner();
         const bool owned = owner;
         action();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A window closed meanwhile is kept, closed, until the dialogs return (the handler that
+        // asked is still on the stack): its closed state, not its deletion, tells.
         const auto* form = qobject_cast<const forms::FormWindow*>(owner.data());
         if (owned && (!owner || (form && form->isUnloaded())))
             s_.note("the " + dialog + " went with its window, unanswered");

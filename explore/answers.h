@@ -37,7 +37,7 @@ class RandomDialogs : public forms::testing::ScriptedDialogs {
     // Gives the dialog about to show its answer, unless the user acts while it is up (never
     // under a scripted answer) and the window it belongs to closes meanwhile: the dialog then
     // goes with it, answered as cancelled, as the real one is. The action runs inside the
-    // dialog, with the deletions its own event loop runs.
+    // dialog, whose own event loop deletes nothing the handler that asked may still read.
     void whileShowing(const std::optional<std::string>& scripted, const std::string& dialog,
                       std::function<void()> give);
 
