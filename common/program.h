@@ -2,6 +2,7 @@
 // What every program of the suite keeps for its run: the desktop services, its windows,
 // the program folder and the settings it read at start-up.
 #pragma once
+#include "forms/kept_messages.h"
 #include "forms/platform.h"
 #include "forms/window.h"
 #include "runtime/files.h"
@@ -46,6 +47,8 @@ struct ProgramContext {
     ProgramContext& operator=(const ProgramContext&) = delete;
 
     forms::Platform& platform;
+    // Every window asks through it: what is told once the program is ending waits for its end.
+    forms::KeptAtEnd keptAtEnd{platform.dialogs};
     forms::WindowRegistry windows;
     rt::Path appDir;        // the program folder
     std::string textEditor; // editor command with its trailing blank
@@ -57,7 +60,7 @@ struct ProgramContext {
     QString helpCaption;
     HelpWindowText helpText;
 
-    forms::Dialogs& dialogs() { return platform.dialogs; }
+    forms::Dialogs& dialogs() { return keptAtEnd; }
 };
 
 // The open dialog that picks a text editor: the programs of the system.

@@ -6,6 +6,7 @@
 #pragma once
 #include "common/heap_settings.h"
 #include "forms/dialogs_detail.h"
+#include "forms/kept_messages.h"
 #include "forms/lifetime.h"
 #include "forms/platform.h"
 #include "forms/window.h"
@@ -54,14 +55,22 @@ template <class State, class MainWindow> class StartedProgram {
     std::optional<MainWindow> main_;
 };
 
+// What a program's end does once its last window has closed: its event loop returns, and its main
+// takes the program down.
+inline void endProgram() {
+    QCoreApplication::exit(0);
+}
+
 template <class State, class MainWindow>
 int runProgram(int argc, char** argv, const char* title, const char* helpCaption) {
     keepFreedMemory();
     QApplication app(argc, argv);
     forms::DesktopServices desktop;
     const StartedProgram<State, MainWindow> program(desktop.platform, title, helpCaption,
-                                                    [] { QCoreApplication::exit(0); });
-    return app.exec();
+                                                    endProgram);
+    const int code = app.exec();
+    forms::showKeptMessages(desktop.dialogs);
+    return code;
 }
 
 } // namespace common

@@ -27,8 +27,7 @@ class QTimer;
 
 namespace explore {
 
-// The line a step's log holds where a copy of the run was killed taking it: a replay takes that
-// step as such a copy again.
+// The line a step's log holds where the run was killed taking it: a replay kills it there again.
 inline constexpr const char* KilledMark = "the run is killed while it saves";
 
 class Explorer {
@@ -37,8 +36,8 @@ class Explorer {
     void run();
 
   private:
-    // `saveStep`: where a copy of the run is killed in the step's first save, 0 for none.
-    template <class Take> void step(int n, Take take, int saveStep);
+    // `saveStep`: where the run is killed in the step's first save, 0 for none.
+    void step(int n, const std::function<void()>& take, int saveStep);
     template <class Work> static void timed(Work work);
 
     const RunOptions& options_;
@@ -58,8 +57,15 @@ class Explorer {
     std::unique_ptr<Running> running_;
 
     void start();
+    // What the last program kept in memory, gone as a new process starts without it.
+    static void forgetRun();
     void open();
     void stop();
+    // Runs `work` as the program's handlers run, in its event loop, which the program's end makes
+    // return as it makes its main's: true when the program ended meanwhile.
+    // Then, once it ended, shows what was kept for the end, as main does.
+    bool inLoop(const std::function<void()>& work);
+    bool atEnd_ = false; // main's last act, after its loop has returned
     void endNow();
     static void closeAll();
     static void flush();
@@ -81,20 +87,29 @@ class Explorer {
     bool inputDuringWait();
 
     // A run killed while it saves (killed_save.cpp): at a step drawn for it, the step's first
-    // save is cut off at a step of it (`saveStep`, 0 for none) by a kill of a copy of the run,
-    // and the program then starts again in the folder the copy left.
+    // save is cut off at a step of it (`saveStep`, 0 for none): the folder as it stands at that
+    // instant is all the killed program leaves, and the program then starts again in it.
     int killsAt(int step) const;
-    static void armKill(int saveStep);
-    // Whether the copy was killed in its save.
-    static bool disarmKill();
+    void armKill(int saveStep);
+    // Whether the save was cut off.
+    bool disarmKill();
     void startAfterKill(int saveStep);
     struct KillsMet {
-        int killed = 0;     // copies killed mid-save
+        int killed = 0;     // saves cut off
         int leftBehind = 0; // of them, those whose save left its record for the next start
-        int putRight = 0;   // records that the next start put right
-        int told = 0;       // messages the next start told
+        int putRight = 0;   // of those, put right by the next start without a word
+        int told = 0;       // starts after a kill that told the user something
     } kills_;
-    bool startingAfterKill_ = false;
+    bool starting_ = false; // the program's start (as main's) is under way
+    int startTold_ = 0;     // messages told while a program starts
+    // How often each check of what the user meets was reached; a run fails where one fails.
+    struct ChecksMet {
+        int messagesSeen = 0; // messages told while the program could show them
+        int keptForEnd = 0;   // of them, told once its end was asked and shown after its loop
+        int groupsWhole = 0;  // groups a start put right without a word, found whole
+        int endsInWait = 0;   // ends of the program during a save's wait
+        int coveredSteps = 0; // steps on a window with windows of its own open
+    } checks_;
 
     void begin(int step, QWidget* window, const std::string& what);
     void taking(const std::string& window, int ordinal, const std::string& target);

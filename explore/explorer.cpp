@@ -5,18 +5,26 @@
 #include "exploration.h"
 
 #include "common/heap_settings.h"
+#include "common/program_main.h"
 #include "coverage.h"
 #include "forms/dialogs_detail.h"
+#include "forms/kept_messages.h"
+#include "forms/lifetime.h"
 #include "forms/screen_reader.h"
 #include "forms/testing/windowmouse.h"
 #include "forms/window.h"
+#include "input.h"
 #include "record.h"
+#include "runtime/files_testing.h"
 #include "runtime/syserror.h"
 #include "testing/tempdir.h"
 #include "windows.h"
 
 #include <QApplication>
 #include <QHashSeed>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWindow>
@@ -27,6 +35,38 @@
 #include <mutex>
 
 namespace explore {
+
+namespace {
+
+// Where on the screen a user presses to take a target: a menu entry at its title in the menu
+// bar, the close box at the window's top corner, a control at the middle of what shows of it.
+// A key goes to the window wherever the user clicked it active: nothing.
+std::optional<QPoint> pressedAt(QWidget* window, const Target& t) {
+    switch (t.kind) {
+    case Kind::Key:
+        return std::nullopt;
+    case Kind::Close: {
+        const QRect frame = window->frameGeometry();
+        return QPoint(frame.right() - 8, frame.top() + 4);
+    }
+    case Kind::Menu: {
+        auto* main = qobject_cast<QMainWindow*>(window);
+        auto* bar = main ? qobject_cast<QMenuBar*>(main->menuWidget()) : nullptr;
+        QAction* title = t.menus.empty() || !t.menus.front()
+                             ? qobject_cast<QAction*>(t.object.data())
+                             : t.menus.front()->menuAction();
+        if (bar && title)
+            return bar->mapToGlobal(bar->actionGeometry(title).center());
+        return std::nullopt;
+    }
+    default:
+        if (auto* c = qobject_cast<QWidget*>(t.object.data()))
+            return c->mapToGlobal(shownMiddle(c));
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 Explorer::Explorer(const RunOptions& o, const rt::Path& folder)
     : options_(o), session_(o.seed, folder), dialogs_(session_), processes_(session_),
@@ -41,8 +81,12 @@ Explorer::Explorer(const RunOptions& o, const rt::Path& folder)
         return actionWhileDialogUp(dialog);
     };
     dialogs_.messageUp = [this](const std::string& text) {
-        if (startingAfterKill_)
-            ++kills_.told;
+        // Once the program's end has been asked no box can be seen: what is told then is lost.
+        if (forms::programEnding() && !atEnd_)
+            fail("a message told to nobody, after the program's end was asked: " + shown(text));
+        ++checks_.messagesSeen;
+        if (starting_)
+            ++startTold_;
         static const std::string busyHere = rt::sysErrorText(rt::SysError::FolderBusyHere);
         if (other_.waiting() && text.find(busyHere) != std::string::npos)
             ++other_.met.secondRefused;
@@ -78,8 +122,15 @@ void Explorer::run() {
         ", its second saves there refused and told: " + std::to_string(m.secondRefused) +
         "; runs killed while they save: " + std::to_string(k.killed) +
         ", leaving the save's record: " + std::to_string(k.leftBehind) +
-        ", records the next start put right: " + std::to_string(k.putRight) +
-        ", messages it told: " + std::to_string(k.told) + "\n";
+        ", put right by the next start without a word: " + std::to_string(k.putRight) +
+        ", starts after a kill that told the user: " + std::to_string(k.told) +
+        "; checks reached: messages told where the user could see them: " +
+        std::to_string(checks_.messagesSeen) +
+        ", of them kept for the program's end: " + std::to_string(checks_.keptForEnd) +
+        ", groups put right without a word found whole: " + std::to_string(checks_.groupsWhole) +
+        ", program ends during a save's wait: " + std::to_string(checks_.endsInWait) +
+        ", steps on a window with windows of its own open: " +
+        std::to_string(checks_.coveredSteps) + "\n";
     Record& r = record();
     std::lock_guard lock(r.m);
     if (r.log)
@@ -88,7 +139,7 @@ void Explorer::run() {
 }
 
 // A step, watched by the watchdog from its start to its end.
-template <class Take> void Explorer::step(int n, Take take, int saveStep) {
+void Explorer::step(int n, const std::function<void()>& take, int saveStep) {
     {
         std::lock_guard lock(record().m);
         record().step = n;
@@ -96,8 +147,12 @@ template <class Take> void Explorer::step(int n, Take take, int saveStep) {
     step_ = n;
     timed([&] {
         armKill(saveStep);
-        take();
-        settle();
+        ended_ = inLoop([&] {
+            take();
+            // As in main: once the end has been asked, the loop runs nothing more.
+            if (!forms::programEnding())
+                settle();
+        });
         if (disarmKill())
             startAfterKill(saveStep);
         other_.afterStep(n);
@@ -119,11 +174,48 @@ template <class Work> void Explorer::timed(Work work) {
     stepStarted = -1;
 }
 
+// As main starts the program, then the user's opening in its event loop.
 void Explorer::start() {
     ended_ = false;
-    running_ = options_.program->start(platform_, [this] { ended_ = true; });
-    settle();
-    open();
+    starting_ = true;
+    forgetRun();
+    running_ = options_.program->start(platform_, common::endProgram);
+    starting_ = false;
+    ended_ = inLoop([this] {
+        settle();
+        open();
+    });
+}
+
+void Explorer::forgetRun() {
+    rt::testing::forgetOwnWrites();
+    rt::testing::forgetNotices();
+}
+
+bool Explorer::inLoop(const std::function<void()>& work) {
+    bool ended = true;
+    // Asked before the loop runs (a start that ended the program): the loop would forget it.
+    if (!forms::programEnding()) {
+        constexpr int WorkDone = 7;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&work] {
+                work();
+                if (!forms::programEnding())
+                    QCoreApplication::exit(WorkDone);
+            },
+            Qt::QueuedConnection);
+        ended = QApplication::exec() != WorkDone;
+    }
+    if (ended) {
+        // As main, once its loop has returned.
+        const int before = checks_.messagesSeen;
+        atEnd_ = true;
+        forms::showKeptMessages(dialogs_);
+        atEnd_ = false;
+        checks_.keptForEnd += checks_.messagesSeen - before;
+    }
+    return ended;
 }
 
 // The program's opening, each action logged under the step under way; it stops where a
@@ -159,7 +251,7 @@ void Explorer::open() {
         act(0, window, *target, &o.value);
         settle();
         session_.scripted.clear();
-        if (ended_ || openWindows().empty())
+        if (forms::programEnding() || openWindows().empty())
             break;
     }
     opening_ = false;
@@ -174,10 +266,11 @@ void Explorer::stop() {
     flush();
 }
 
-// What the program's "end now" does, in the order the windows opened.
+// What the program's "end now" does on the desktop.
 void Explorer::endNow() {
-    ended_ = true;
-    closeAll();
+    if (other_.waiting())
+        ++checks_.endsInWait;
+    forms::quitApplication();
 }
 
 void Explorer::closeAll() {
@@ -244,6 +337,10 @@ int Explorer::tickAt(int ms) {
 }
 
 void Explorer::betweenTries() {
+    // Once the end has been asked the wait's loop returns at once: nothing between its tries
+    // answers the window system any more.
+    if (forms::programEnding())
+        fail("a save's wait went on running the program's events after the program's end");
     if (retriedWait_ != other_.met.waits) {
         retriedWait_ = other_.met.waits;
         ++other_.met.retried;
@@ -264,11 +361,14 @@ void Explorer::betweenTries() {
 
 bool Explorer::inputDuringWait() {
     // The window they work in, else the one on top they turn to.
+    // A click in the middle of a window lands there only where no window of its own lies over
+    // it.
+    const auto reached = [](const QWidget* w) { return onTop(w) && windowsOver(w).empty(); };
     QPointer<QWidget> window = QApplication::activeWindow();
-    if (!window || !onTop(window)) {
+    if (!window || !reached(window)) {
         window = nullptr;
         for (const auto& w : openWindows())
-            if (onTop(w))
+            if (reached(w))
                 window = w;
     }
     if (!window)
@@ -283,10 +383,11 @@ bool Explorer::inputDuringWait() {
     else
         forms::testing::WindowMouse(window).click(
             Qt::LeftButton, QPointF(window->width() / 2.0, window->height() / 2.0));
-    if (window && forms::lastAnnouncement(window).startsWith("Not taken")) {
-        ++other_.met.refused;
-        session_.note("refused and told");
-    }
+    if (!window || !forms::lastAnnouncement(window).startsWith("Not taken"))
+        fail(std::string("a ") + (key ? "key" : "click") +
+             " during a save's wait was not refused and told");
+    ++other_.met.refused;
+    session_.note("refused and told");
     return true;
 }
 
@@ -344,7 +445,16 @@ void Explorer::takeStep(int step) {
     if (windows.empty())
         return;
     QPointer<QWidget> window = rng.pick(windows);
-    const std::vector<Target> targets = targetsOf(window, session_.top());
+    std::vector<Target> targets = targetsOf(window, session_.top());
+    // Windows of its own lie over part of it: the user takes what shows beside them.
+    if (const std::vector<QRect> over = windowsOver(window); !over.empty()) {
+        ++checks_.coveredSteps;
+        std::erase_if(targets, [&](const Target& t) {
+            const std::optional<QPoint> at = pressedAt(window, t);
+            return at && std::any_of(over.begin(), over.end(),
+                                     [&](const QRect& r) { return r.contains(*at); });
+        });
+    }
     std::vector<std::string> keys;
     std::vector<long long> weights;
     long long total = 0;

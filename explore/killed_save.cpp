@@ -1,78 +1,183 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A run of the program killed while it saves, and the start that follows in the folder it left.
-// The run cannot be killed and go on, so as its save begins a copy of it (fork) takes the save
-// over and is killed at a step of it, as a crash or the user's kill would end it; the copy does
-// nothing but the save's own file steps, where no thread of the run is needed. The run's own
-// save then goes on over what the copy left, as the next save after a kill does, and at the end
-// of the step the program starts again in the folder, as the user starts it after the kill.
+// A kill stops the program between two of its save's file steps, and nothing of it happens to
+// the folder after that. The run cannot be killed and go on, so at the step of the save drawn
+// for the kill it takes the folder as it stands (each file's bytes, mode and time, and which
+// files there are): that is what the killed program leaves. The run's program then goes on to
+// the end of the explorer's step unseen, is taken down, and before it starts again in the
+// folder, the folder is put back exactly as the kill left it, as the user starts the program
+// after the kill. A start knows a file by its size and time, which come back as they were.
 #include "exploration.h"
 
+#include "common/program_main.h"
 #include "record.h"
 #include "runtime/file_group_record.h"
 #include "runtime/files_testing.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
-#include <sys/wait.h>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace explore {
 
 namespace {
 
-bool copyArmed = false; // the step's first save is taken over by a copy
-int killAt = -1;        // the save's step the copy is killed at
-bool inCopy = false;
-bool copyKilled = false;
+namespace fs = std::filesystem;
+
+struct Kept {
+    bool folder = false;
+    mode_t mode = 0;
+    std::uintmax_t size = 0;
+    std::int64_t sec = 0;
+    long nsec = 0;
+    ino_t inode = 0;
+    std::string bytes;
+};
+using Folder = std::map<std::string, Kept>; // by path, folders before what they hold
+
+std::string contentsOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Each file and folder of the program folder (its help documents and the run's log left out).
+Folder taken(const rt::Path& folder, bool withBytes) {
+    Folder out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it.depth() == 0 &&
+            (it->path().filename() == HelpFolder || it->path().filename() == LogName)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0)
+            continue;
+        Kept k{S_ISDIR(st.st_mode),
+               st.st_mode & 07777,
+               static_cast<std::uintmax_t>(st.st_size),
+               st.st_mtim.tv_sec,
+               st.st_mtim.tv_nsec,
+               st.st_ino,
+               {}};
+        if (withBytes && S_ISREG(st.st_mode))
+            k.bytes = contentsOf(it->path());
+        out.emplace(it->path().string(), std::move(k));
+    }
+    return out;
+}
+
+bool sameFile(const Kept& a, const Kept& b) {
+    return a.folder == b.folder && a.mode == b.mode && a.size == b.size && a.sec == b.sec &&
+           a.nsec == b.nsec && a.inode == b.inode;
+}
+
+// The folder back as `left` found it: what came since removed, what changed or went since
+// written again with its bytes, mode and time.
+void putBack(const Folder& left, const rt::Path& folder) {
+    std::error_code ec;
+    const Folder now = taken(folder, false);
+    for (auto it = now.rbegin(); it != now.rend(); ++it)
+        if (!left.contains(it->first))
+            fs::remove_all(it->first, ec);
+    for (const auto& [name, k] : left) {
+        const auto is = now.find(name);
+        if (is != now.end() && sameFile(is->second, k))
+            continue;
+        if (k.folder) {
+            fs::create_directories(name, ec);
+        } else {
+            fs::remove(name, ec);
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, k.mode);
+            if (fd < 0)
+                continue;
+            for (std::size_t at = 0; at < k.bytes.size();) {
+                const ssize_t n = ::write(fd, k.bytes.data() + at, k.bytes.size() - at);
+                if (n <= 0)
+                    break;
+                at += static_cast<std::size_t>(n);
+            }
+            ::fchmod(fd, k.mode);
+            ::close(fd);
+        }
+    }
+    // Times last, deepest first, as writing into a folder moves its own.
+    for (auto it = left.rbegin(); it != left.rend(); ++it) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {it->second.sec, it->second.nsec}};
+        ::utimensat(AT_FDCWD, it->first.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
+}
+
+int killAt = -1; // the save's step the program is killed at
+const rt::Path* runFolder = nullptr;
+std::optional<Folder> leftByKill; // the folder as the kill left it
 
 // Steps count from the first of the explorer's step's saves; step 0 comes before that save has
 // changed anything, so a kill there would cut nothing off.
 void atGroupStep(int step) {
-    if (inCopy) {
-        if (step >= killAt)
-            ::kill(::getpid(), SIGKILL);
+    if (step != killAt || leftByKill)
         return;
-    }
-    if (!copyArmed)
-        return;
-    copyArmed = false;
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return;
-    if (pid == 0) {
-        inCopy = true;
-        // A save of a few files takes far less; a copy whose save ended before the step drawn
-        // (one that failed early) runs on into the program's code, whose threads it lacks, and
-        // ends all the same.
-        ::alarm(1);
-        return;
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    copyKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    leftByKill = taken(*runFolder, true);
 }
 
-// Records of saves in the program folder and its projects' folders, as cut off saves leave them
-// (those told already left out).
-int recordsIn(const rt::Path& folder) {
-    namespace fs = std::filesystem;
-    int n = 0;
+// The folders the programs save groups in: the program folder and its projects' folders.
+std::vector<rt::Path> groupFolders(const rt::Path& folder) {
     std::error_code ec;
-    std::vector<fs::path> folders{folder};
+    std::vector<rt::Path> folders{folder};
     for (const auto& e : fs::directory_iterator(folder / "data", ec))
         if (e.is_directory(ec))
             folders.push_back(e.path());
-    for (const fs::path& f : folders)
+    return folders;
+}
+
+struct LeftRecord {
+    rt::Path folder;
+    rt::Path file;
+    rt::detail::GroupRecord group;
+};
+
+// The records of saves cut off in those folders (those told already left out).
+std::vector<LeftRecord> recordsIn(const rt::Path& folder) {
+    std::vector<LeftRecord> out;
+    std::error_code ec;
+    for (const fs::path& f : groupFolders(folder))
         for (const auto& e : fs::directory_iterator(f, ec)) {
             const std::string name = e.path().filename().string();
-            if (name.starts_with(rt::detail::RecordPrefix) &&
-                !name.ends_with(rt::detail::ToldEnding))
-                ++n;
+            if (!name.starts_with(rt::detail::RecordPrefix) ||
+                name.ends_with(rt::detail::ToldEnding) || !e.is_regular_file(ec))
+                continue;
+            LeftRecord left{f, e.path(), {}};
+            if (auto group = rt::detail::parseRecord(contentsOf(e.path())))
+                left.group = std::move(*group);
+            out.push_back(std::move(left));
         }
-    return n;
+    return out;
+}
+
+// Whether each file of a group a start put right is as the record says the save left it whole:
+// a committed save's new file, else the file as it was before the save (or none). The first
+// file that is neither, named.
+std::string notWhole(const LeftRecord& left) {
+    for (const rt::detail::RecordMember& m : left.group.members) {
+        if (m.elsewhere())
+            continue;
+        const rt::Path file = left.folder / m.target();
+        struct stat st {};
+        const bool there = ::stat(file.c_str(), &st) == 0;
+        const std::optional<rt::detail::Stamp> now =
+            there ? std::optional(rt::detail::stampOf(st)) : std::nullopt;
+        const std::optional<rt::detail::Stamp> whole = left.group.committed ? m.made : m.was;
+        if (now.has_value() != whole.has_value() || (now && !rt::detail::sameStamp(*now, *whole)))
+            return file.filename().string() + (left.group.committed ? " (committed)" : "");
+    }
+    return {};
 }
 
 } // namespace
@@ -89,33 +194,56 @@ int Explorer::killsAt(int step) const {
 }
 
 void Explorer::armKill(int saveStep) {
-    copyArmed = saveStep > 0;
     killAt = saveStep;
-    copyKilled = false;
-    rt::testing::setGroupSteps(copyArmed ? &atGroupStep : nullptr);
+    runFolder = &session_.folder;
+    leftByKill.reset();
+    rt::testing::setGroupSteps(saveStep > 0 ? &atGroupStep : nullptr);
 }
 
 bool Explorer::disarmKill() {
     rt::testing::setGroupSteps(nullptr);
-    copyArmed = false;
-    return std::exchange(copyKilled, false);
+    return leftByKill.has_value();
 }
 
 void Explorer::startAfterKill(int saveStep) {
     ++kills_.killed;
-    const int before = recordsIn(session_.folder);
-    session_.note(std::string(KilledMark) + " (a copy of it, at step " + std::to_string(saveStep) +
+    session_.note(std::string(KilledMark) + " (at step " + std::to_string(saveStep) +
                   " of its save); the program starts again");
-    if (before > 0)
-        ++kills_.leftBehind;
+    // The killed program's windows go unasked, and what they did after the kill with them.
     stop();
-    startingAfterKill_ = true;
+    putBack(*leftByKill, session_.folder);
+    leftByKill.reset();
+    const std::vector<LeftRecord> left = recordsIn(session_.folder);
+    if (!left.empty())
+        ++kills_.leftBehind;
+    const int toldBefore = startTold_;
     ended_ = false;
-    running_ = options_.program->start(platform_, [this] { ended_ = true; });
-    startingAfterKill_ = false;
-    kills_.putRight += std::max(0, before - recordsIn(session_.folder));
-    settle();
-    open();
+    starting_ = true;
+    forgetRun();
+    running_ = options_.program->start(platform_, common::endProgram);
+    starting_ = false;
+    const bool told = startTold_ != toldBefore;
+    if (told)
+        ++kills_.told;
+    else if (!left.empty() && recordsIn(session_.folder).size() < left.size())
+        ++kills_.putRight;
+    // What a start puts right without a word is whole again.
+    std::error_code ec;
+    if (!told)
+        for (const LeftRecord& l : left) {
+            if (fs::exists(l.file, ec))
+                continue;
+            ++checks_.groupsWhole;
+            if (const std::string file = notWhole(l); !file.empty())
+                fail("the start after the kill put the cut-off save right without a word, yet "
+                     "its group is not whole: " +
+                     file + " in " + l.folder.filename().string() +
+                     " is neither what it was before the save nor what the save made");
+        }
+    ended_ = inLoop([this] {
+        settle();
+        open();
+    });
 }
 
 } // namespace explore

@@ -93,15 +93,39 @@ std::vector<QPointer<QWidget>> openWindows() {
     return out;
 }
 
+namespace {
+
+// Its own windows: those placed over it, and those placed over them.
+std::vector<QWidget*> ownWindows(const QWidget* window) {
+    std::vector<QWidget*> out;
+    const std::vector<QPointer<QWidget>> open = openWindows();
+    std::vector<const QWindow*> owners{window->windowHandle()};
+    for (std::size_t i = 0; i < owners.size(); ++i)
+        for (const auto& w : open) {
+            const QWindow* h = w->windowHandle();
+            if (owners[i] && h && h->transientParent() == owners[i] &&
+                std::find(owners.begin(), owners.end(), h) == owners.end()) {
+                owners.push_back(h);
+                out.push_back(w);
+            }
+        }
+    return out;
+}
+
+} // namespace
+
 bool onTop(const QWidget* window) {
     if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != window)
         return false;
-    const QWindow* handle = window->windowHandle();
-    for (const auto& w : openWindows())
-        if (w != window && handle && w->windowHandle() &&
-            w->windowHandle()->transientParent() == handle)
-            return false;
-    return true;
+    const std::vector<QWidget*> own = ownWindows(window);
+    return std::none_of(own.begin(), own.end(), [](const QWidget* w) { return w->isModal(); });
+}
+
+std::vector<QRect> windowsOver(const QWidget* window) {
+    std::vector<QRect> out;
+    for (const QWidget* w : ownWindows(window))
+        out.push_back(w->frameGeometry());
+    return out;
 }
 
 } // namespace explore

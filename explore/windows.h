@@ -35,8 +35,10 @@ std::string className(const QObject* o);
 std::vector<QWidget*> topLevelsInOrder();
 // The windows a user sees and can take, in that order.
 std::vector<QPointer<QWidget>> openWindows();
-// Whether no window of the program lies over it, neither a box it waits on nor a window of its
-// own placed over it: only there does a user's press reach it.
+// Whether a user's press can reach it: no box it waits on, nor a modal window of its own, lies
+// over it. A modeless window of its own (placed over it) leaves the rest of it to the user.
 bool onTop(const QWidget* window);
+// Where the windows of its own (and theirs) lie over it, on the screen.
+std::vector<QRect> windowsOver(const QWidget* window);
 
 } // namespace explore

@@ -2,6 +2,7 @@
 #include "forms/file_waits.h"
 
 #include "forms/dialogs_detail.h"
+#include "forms/kept_messages.h"
 #include "forms/lifetime.h"
 #include "forms/platform.h"
 #include "forms/screen_reader.h"
@@ -182,12 +183,25 @@ TEST(FileWaits, TheProgramsEndDuringAWaitNeitherSpinsNorLosesANotice) {
             rt::detail::queueNotice("A save cut off was not finished.");
             EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::FolderBusy);
             EXPECT_TRUE(forms::programEnding());
+            // What the window that saved tells now no box can show: the failure waits for the
+            // program's last act; a question is answered as by Esc, unasked.
+            forms::KeptAtEnd windows(d);
+            EXPECT_EQ(windows.msgBox("Error!  The design file could not be written.",
+                                     forms::Buttons::OK, "TAVO-VEDI"),
+                      forms::Answer::OK);
+            EXPECT_EQ(windows.msgBox("Replace it?", forms::Buttons::YesNo, "TAVO-VEDI"),
+                      forms::Answer::No);
         }
         rt::testing::setLock(lock);
         rt::testing::setLockWait(wait);
         EXPECT_LE(tries, 300 / 20 + 2);
         EXPECT_TRUE(d.messages().empty());
         EXPECT_EQ(rt::takeFileNotices().size(), 1u) << "left for the next start";
+        // The program's loop has returned: main shows what was kept, once.
+        forms::showKeptMessages(d);
+        forms::showKeptMessages(d);
+        ASSERT_EQ(d.messages().size(), 1u);
+        EXPECT_EQ(d.messages()[0].text, "Error!  The design file could not be written.");
         // The toolkit's loops run again once the program's own loop has started anew.
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         QApplication::exec();

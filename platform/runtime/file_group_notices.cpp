@@ -2,6 +2,7 @@
 #include "file_group_notices.h"
 
 #include "file_group_record.h"
+#include "files_testing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -170,6 +171,14 @@ bool toldThisRun(const std::string& key) {
 }
 
 } // namespace detail
+
+void testing::forgetNotices() {
+    detail::Queue& q = detail::queue();
+    const std::lock_guard<std::mutex> hold(q.lock);
+    q.waiting.clear();
+    q.taken.clear();
+    q.told.clear();
+}
 
 std::vector<FileNotice> takeFileNotices() {
     detail::Queue& q = detail::queue();

@@ -44,4 +44,10 @@ using StepFunction = void (*)(int step);
 // Sets the stop (nullptr: none), counts from 0 again and returns the one it replaces.
 StepFunction setGroupSteps(StepFunction f);
 
+// What a process keeps of its own run, forgotten as a new process starts with none of it: what
+// it wrote under each name (own_writes.cpp), and the file notices waiting, taken and told
+// (file_group_notices.cpp). For a test that starts a program again in the same process.
+void forgetOwnWrites();
+void forgetNotices();
+
 } // namespace rt::testing

@@ -3,6 +3,8 @@
 // bytes, so that it reads back or copies only what it wrote itself.
 #include "own_writes.h"
 
+#include "files_testing.h"
+
 #include <cerrno>
 #include <limits>
 #include <map>
@@ -64,6 +66,12 @@ SysError tallyFile(int fd, std::uint64_t most, Tally& tally,
     });
 }
 } // namespace
+
+void testing::forgetOwnWrites() {
+    OwnWrites& w = ownWrites();
+    const std::lock_guard<std::mutex> hold(w.lock);
+    w.files.clear();
+}
 
 std::optional<detail::Written> detail::lastOwnWrite(const Path& p) {
     OwnWrites& w = ownWrites();

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "kept_messages.h"
+
+#include "lifetime.h"
+
+#include <utility>
+#include <vector>
+
+namespace forms {
+
+namespace {
+
+struct Kept {
+    std::string text, title;
+};
+// One list for the process: a program has one end.
+std::vector<Kept>& kept() {
+    static std::vector<Kept> k;
+    return k;
+}
+
+} // namespace
+
+Answer KeptAtEnd::msgBox(const std::string& text, Buttons buttons, const std::string& title) {
+    if (!programEnding())
+        return d_.msgBox(text, buttons, title);
+    if (buttons == Buttons::YesNo)
+        return Answer::No;
+    kept().push_back({text, title});
+    return Answer::OK;
+}
+
+void showKeptMessages(Dialogs& dialogs) {
+    for (std::vector<Kept> shown; !(shown = std::exchange(kept(), {})).empty();)
+        for (const Kept& k : shown)
+            dialogs.msgBox(k.text, Buttons::OK, k.title);
+}
+
+} // namespace forms
