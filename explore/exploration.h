@@ -97,16 +97,15 @@ class Explorer {
     struct KillsMet {
         int killed = 0;     // saves cut off
         int leftBehind = 0; // of them, those whose save left its record for the next start
-        int putRight = 0;   // of those, put right by the next start without a word
-        int told = 0;       // starts after a kill that told the user something
+        int putRight = 0;   // of those, put right by the next start
     } kills_;
     bool starting_ = false; // the program's start (as main's) is under way
-    int startTold_ = 0;     // messages told while a program starts
+    int cutOffTold_ = 0;    // notices of cut-off saves told while a program starts
     // How often each check of what the user meets was reached; a run fails where one fails.
     struct ChecksMet {
         int messagesSeen = 0; // messages told while the program could show them
         int keptForEnd = 0;   // of them, told once its end was asked and shown after its loop
-        int groupsWhole = 0;  // groups a start put right without a word, found whole
+        int groupsWhole = 0;  // groups a start put right, found whole
         int endsInWait = 0;   // ends of the program during a save's wait
         int coveredSteps = 0; // steps on a window with windows of its own open
     } checks_;

@@ -85,8 +85,9 @@ Explorer::Explorer(const RunOptions& o, const rt::Path& folder)
         if (forms::programEnding() && !atEnd_)
             fail("a message told to nobody, after the program's end was asked: " + shown(text));
         ++checks_.messagesSeen;
-        if (starting_)
-            ++startTold_;
+        // The runtime's notices of saves cut off, as a start tells them.
+        if (starting_ && text.find("cut off") != std::string::npos)
+            ++cutOffTold_;
         static const std::string busyHere = rt::sysErrorText(rt::SysError::FolderBusyHere);
         if (other_.waiting() && text.find(busyHere) != std::string::npos)
             ++other_.met.secondRefused;
@@ -122,14 +123,14 @@ void Explorer::run() {
         ", its second saves there refused and told: " + std::to_string(m.secondRefused) +
         "; runs killed while they save: " + std::to_string(k.killed) +
         ", leaving the save's record: " + std::to_string(k.leftBehind) +
-        ", put right by the next start without a word: " + std::to_string(k.putRight) +
-        ", starts after a kill that told the user: " + std::to_string(k.told) +
+        ", put right by the next start: " + std::to_string(k.putRight) +
         "; checks reached: messages told where the user could see them: " +
         std::to_string(checks_.messagesSeen) +
         ", of them kept for the program's end: " + std::to_string(checks_.keptForEnd) +
-        ", groups put right without a word found whole: " + std::to_string(checks_.groupsWhole) +
+        ", groups put right found whole: " + std::to_string(checks_.groupsWhole) +
         ", program ends during a save's wait: " + std::to_string(checks_.endsInWait) +
-        ", steps on a window with windows of its own open: " +
+        ", tries of a save after the end, each after the time between tries: " +
+        std::to_string(m.triesAfterEnd) + ", steps on a window with windows of its own open: " +
         std::to_string(checks_.coveredSteps) + "\n";
     Record& r = record();
     std::lock_guard lock(r.m);
@@ -153,6 +154,9 @@ void Explorer::step(int n, const std::function<void()>& take, int saveStep) {
             if (!forms::programEnding())
                 settle();
         });
+        if (other_.met.spunAfterEnd > 0)
+            fail("a save's wait tried again at once after the program's end: it spins through "
+                 "the time it should sleep");
         if (disarmKill())
             startAfterKill(saveStep);
         other_.afterStep(n);

@@ -182,13 +182,12 @@ std::string notWhole(const LeftRecord& left) {
 
 } // namespace
 
-// One step in three: few steps save a group, and only such a save is cut off; each one cut off
-// takes the run back to a program just started.
+// Every step: few steps save a group, and only such a save is cut off; each one cut off takes
+// the run back to a program just started.
 int Explorer::killsAt(int step) const {
     Rng r(options_.seed * 0x100000001B3ull ^ (static_cast<std::uint64_t>(step) << 17) ^
           0x6b696c6cull);
-    if (r.next() % 3 != 1)
-        return 0;
+    r.next();
     // Past the record made, up to the record removed for a save of one file.
     return 1 + static_cast<int>(r.next() % 4);
 }
@@ -216,30 +215,31 @@ void Explorer::startAfterKill(int saveStep) {
     const std::vector<LeftRecord> left = recordsIn(session_.folder);
     if (!left.empty())
         ++kills_.leftBehind;
-    const int toldBefore = startTold_;
+    const int toldBefore = cutOffTold_;
     ended_ = false;
     starting_ = true;
     forgetRun();
     running_ = options_.program->start(platform_, common::endProgram);
     starting_ = false;
-    const bool told = startTold_ != toldBefore;
-    if (told)
-        ++kills_.told;
-    else if (!left.empty() && recordsIn(session_.folder).size() < left.size())
-        ++kills_.putRight;
-    // What a start puts right without a word is whole again.
+    // Nothing has touched the folder since the kill: the start puts every save it cut off right
+    // (finished where it committed, dropped where it did not), and each group is whole again.
     std::error_code ec;
-    if (!told)
-        for (const LeftRecord& l : left) {
-            if (fs::exists(l.file, ec))
-                continue;
-            ++checks_.groupsWhole;
-            if (const std::string file = notWhole(l); !file.empty())
-                fail("the start after the kill put the cut-off save right without a word, yet "
-                     "its group is not whole: " +
-                     file + " in " + l.folder.filename().string() +
-                     " is neither what it was before the save nor what the save made");
-        }
+    for (const LeftRecord& l : left) {
+        if (fs::exists(l.file, ec) ||
+            fs::exists(l.file.string() + std::string(rt::detail::ToldEnding), ec))
+            fail(std::string("the start after the kill left the cut-off save in ") +
+                 l.folder.filename().string() + " as it stands" +
+                 (cutOffTold_ != toldBefore ? ", and told it" : ", without a word") +
+                 ", though nothing touched its files since");
+        ++checks_.groupsWhole;
+        if (const std::string file = notWhole(l); !file.empty())
+            fail("the start after the kill put the cut-off save right, yet its group is not "
+                 "whole: " +
+                 file + " in " + l.folder.filename().string() +
+                 " is neither what it was before the save nor what the save made");
+    }
+    if (!left.empty())
+        ++kills_.putRight;
     ended_ = inLoop([this] {
         settle();
         open();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "other_program.h"
 
+#include "forms/lifetime.h"
 #include "runtime/files_testing.h"
 
 #include <QApplication>
@@ -107,6 +108,15 @@ int OtherProgram::lockInRun(int fd, int operation) {
         if (r == 0 || errno != EWOULDBLOCK || !current || !current->heldBy(fd))
             return r;
         OtherProgram& o = *current;
+        const auto now = std::chrono::steady_clock::now();
+        if (forms::programEnding()) {
+            ++o.met.triesAfterEnd;
+            // The time between two tries is 20 ms of sleep then: a try within a few ms of the
+            // one before has not waited at all.
+            if (o.waiting_ && now - o.lastTry_ < std::chrono::milliseconds(5))
+                ++o.met.spunAfterEnd;
+        }
+        o.lastTry_ = now;
         ++o.tries_;
         if (!o.waiting_)
             ++o.met.waits;

@@ -5,6 +5,7 @@
 #pragma once
 #include "runtime/files.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,6 +43,11 @@ class OtherProgram {
         // that fired, and its second saves in a folder it waits for, refused and told.
         int timers = 0;
         int secondRefused = 0;
+        // Tries of a save once the program's end was asked, and those that came at once after
+        // the one before: with no event loop left to pass the time between tries in, a wait
+        // that does not sleep it spins.
+        int triesAfterEnd = 0;
+        int spunAfterEnd = 0;
     };
     Met met;
     // Whether a save of the program is waiting for it now.
@@ -58,6 +64,7 @@ class OtherProgram {
     int releaseAt_ = 0;   // the try at which it finishes, a short save; 0 for one outlasting a wait
     int giveUpEvery_ = 0; // outlasting: every so many tries a waiting save's wait is over
     bool waiting_ = false;
+    std::chrono::steady_clock::time_point lastTry_{};
     long long usualWait_ = 0;
     void release(const std::string& why);
     bool heldBy(int fd) const;
