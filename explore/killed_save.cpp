@@ -57,8 +57,10 @@ Folder taken(const rt::Path& folder, bool withBytes) {
             it.disable_recursion_pending();
             continue;
         }
+        // Only files and folders: a save makes nothing else, and a link written back would be
+        // a file.
         struct stat st {};
-        if (::lstat(it->path().c_str(), &st) != 0)
+        if (::lstat(it->path().c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
             continue;
         Kept k{S_ISDIR(st.st_mode),
                st.st_mode & 07777,
@@ -67,7 +69,7 @@ Folder taken(const rt::Path& folder, bool withBytes) {
                st.st_mtim.tv_nsec,
                st.st_ino,
                {}};
-        if (withBytes && S_ISREG(st.st_mode))
+        if (withBytes && !k.folder)
             k.bytes = contentsOf(it->path());
         out.emplace(it->path().string(), std::move(k));
     }
