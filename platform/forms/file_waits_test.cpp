@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -207,6 +208,33 @@ TEST(FileWaits, TheProgramsEndDuringAWaitNeitherSpinsNorLosesANotice) {
         QApplication::exec();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// On the desktop a message kept for the end is a real box once the program's loop has returned:
+// the toolkit's loops run again then, and the user reads it before the program exits.
+TEST(FileWaits, AMessageKeptForTheEndComesUpAfterTheLoop) {
+    forms::QtDialogs desktop;
+    forms::KeptAtEnd windows(desktop);
+    {
+        const forms::LastWindowRule rule([] { QCoreApplication::exit(0); });
+        auto* last = new forms::FormWindow(forms::programWindow);
+        last->setAttribute(Qt::WA_DeleteOnClose);
+        last->show();
+        QTimer::singleShot(0, last, [&windows] {
+            forms::quitApplication();
+            windows.msgBox("Error!  The design file could not be written.", forms::Buttons::OK,
+                           "TAVO-VEDI");
+        });
+        QApplication::exec();
+    }
+    QString shown;
+    forms::testing::whenModal([&shown](QWidget* box) {
+        shown = static_cast<QMessageBox*>(box)->text();
+        box->close();
+    });
+    forms::showKeptMessages(desktop);
+    EXPECT_EQ(shown, "Error!  The design file could not be written.");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A wait for another program was silent (the cursor alone changed) and what the user gave
