@@ -56,7 +56,7 @@ class Explorer {
     OtherProgram other_;
     std::unique_ptr<Running> running_;
 
-    void start();
+    void start(const std::function<void()>& started = {});
     // What the last program kept in memory, gone as a new process starts without it.
     static void forgetRun();
     void open();
@@ -97,10 +97,7 @@ class Explorer {
     struct KillsMet {
         int killed = 0;     // saves cut off
         int leftBehind = 0; // of them, those whose save left its record for the next start
-        int putRight = 0;   // of those, put right by the next start
     } kills_;
-    bool starting_ = false; // the program's start (as main's) is under way
-    int cutOffTold_ = 0;    // notices of cut-off saves told while a program starts
     // How often each check of what the user meets was reached; a run fails where one fails.
     struct ChecksMet {
         int messagesSeen = 0; // messages told while the program could show them

@@ -85,9 +85,6 @@ Explorer::Explorer(const RunOptions& o, const rt::Path& folder)
         if (forms::programEnding() && !atEnd_)
             fail("a message told to nobody, after the program's end was asked: " + shown(text));
         ++checks_.messagesSeen;
-        // The runtime's notices of saves cut off, as a start tells them.
-        if (starting_ && text.find("cut off") != std::string::npos)
-            ++cutOffTold_;
         static const std::string busyHere = rt::sysErrorText(rt::SysError::FolderBusyHere);
         if (other_.waiting() && text.find(busyHere) != std::string::npos)
             ++other_.met.secondRefused;
@@ -122,8 +119,8 @@ void Explorer::run() {
         "; the program's timers fired during a wait: " + std::to_string(m.timers) +
         ", its second saves there refused and told: " + std::to_string(m.secondRefused) +
         "; runs killed while they save: " + std::to_string(k.killed) +
-        ", leaving the save's record: " + std::to_string(k.leftBehind) +
-        ", put right by the next start: " + std::to_string(k.putRight) +
+        ", leaving the save's record for the next start to put right: " +
+        std::to_string(k.leftBehind) +
         "; checks reached: messages told where the user could see them: " +
         std::to_string(checks_.messagesSeen) +
         ", of them kept for the program's end: " + std::to_string(checks_.keptForEnd) +
@@ -178,13 +175,14 @@ template <class Work> void Explorer::timed(Work work) {
     stepStarted = -1;
 }
 
-// As main starts the program, then the user's opening in its event loop.
-void Explorer::start() {
+// As main starts the program, then the user's opening in its event loop; `started` looks at what
+// the start did before the user does anything.
+void Explorer::start(const std::function<void()>& started) {
     ended_ = false;
-    starting_ = true;
     forgetRun();
     running_ = options_.program->start(platform_, common::endProgram);
-    starting_ = false;
+    if (started)
+        started();
     ended_ = inLoop([this] {
         settle();
         open();

@@ -12,13 +12,14 @@
 #include "common/program_main.h"
 #include "record.h"
 #include "runtime/file_group_record.h"
+#include "runtime/files.h"
+#include "runtime/files_base.h"
 #include "runtime/files_testing.h"
 
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <map>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,11 +40,12 @@ struct Kept {
 };
 using Folder = std::map<std::string, Kept>; // by path, folders before what they hold
 
+// A file written back empty would be a fault of the run's own, taken for the program's.
 std::string contentsOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::optional<std::string> bytes = rt::readFile(file, std::numeric_limits<std::size_t>::max());
+    if (!bytes)
+        fail("the run could not read " + file.string() + " to keep it as the kill leaves it");
+    return std::move(*bytes);
 }
 
 // Each file and folder of the program folder (its help documents and the run's log left out).
@@ -100,12 +102,7 @@ void putBack(const Folder& left, const rt::Path& folder) {
             const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, k.mode);
             if (fd < 0)
                 continue;
-            for (std::size_t at = 0; at < k.bytes.size();) {
-                const ssize_t n = ::write(fd, k.bytes.data() + at, k.bytes.size() - at);
-                if (n <= 0)
-                    break;
-                at += static_cast<std::size_t>(n);
-            }
+            (void)rt::detail::writeAll(fd, k.bytes);
             ::fchmod(fd, k.mode);
             ::close(fd);
         }
@@ -217,34 +214,24 @@ void Explorer::startAfterKill(int saveStep) {
     const std::vector<LeftRecord> left = recordsIn(session_.folder);
     if (!left.empty())
         ++kills_.leftBehind;
-    const int toldBefore = cutOffTold_;
-    ended_ = false;
-    starting_ = true;
-    forgetRun();
-    running_ = options_.program->start(platform_, common::endProgram);
-    starting_ = false;
-    // Nothing has touched the folder since the kill: the start puts every save it cut off right
-    // (finished where it committed, dropped where it did not), and each group is whole again.
-    std::error_code ec;
-    for (const LeftRecord& l : left) {
-        if (fs::exists(l.file, ec) ||
-            fs::exists(l.file.string() + std::string(rt::detail::ToldEnding), ec))
-            fail(std::string("the start after the kill left the cut-off save in ") +
-                 l.folder.filename().string() + " as it stands" +
-                 (cutOffTold_ != toldBefore ? ", and told it" : ", without a word") +
-                 ", though nothing touched its files since");
-        ++checks_.groupsWhole;
-        if (const std::string file = notWhole(l); !file.empty())
-            fail("the start after the kill put the cut-off save right, yet its group is not "
-                 "whole: " +
-                 file + " in " + l.folder.filename().string() +
-                 " is neither what it was before the save nor what the save made");
-    }
-    if (!left.empty())
-        ++kills_.putRight;
-    ended_ = inLoop([this] {
-        settle();
-        open();
+    start([&] {
+        // Nothing has touched the folder since the kill: the start puts every save it cut off
+        // right (finished where it committed, dropped where it did not), and each group is
+        // whole again.
+        std::error_code ec;
+        for (const LeftRecord& l : left) {
+            if (fs::exists(l.file, ec) ||
+                fs::exists(l.file.string() + std::string(rt::detail::ToldEnding), ec))
+                fail("the start after the kill left the cut-off save in " +
+                     l.folder.filename().string() +
+                     " as it stands, though nothing touched its files since");
+            ++checks_.groupsWhole;
+            if (const std::string file = notWhole(l); !file.empty())
+                fail("the start after the kill put the cut-off save right, yet its group is not "
+                     "whole: " +
+                     file + " in " + l.folder.filename().string() +
+                     " is neither what it was before the save nor what the save made");
+        }
     });
 }
 
