@@ -106,15 +106,6 @@ bool isFileText(std::string_view file) {
 
 } // namespace
 
-Stamp stampOf(const struct stat& st) {
-    return {static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
-            st.st_mtim.tv_nsec};
-}
-
-bool sameStamp(const Stamp& a, const Stamp& b) {
-    return a.size == b.size && a.sec == b.sec && (a.nsec == b.nsec || a.nsec == 0 || b.nsec == 0);
-}
-
 std::string recordName(const std::string& suffix) {
     return std::string(RecordPrefix) + suffix;
 }

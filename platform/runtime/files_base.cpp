@@ -8,10 +8,13 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
+#include <new>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 namespace fs = std::filesystem;
 
@@ -64,17 +67,40 @@ ssize_t detail::readSome(int fd, char* into, std::size_t n) {
 
 SysError detail::readPieces(int fd, std::size_t pieceSize,
                             const std::function<SysError(std::string_view)>& take) {
-    std::string piece(pieceSize, '\0');
+    // Not filled first: every byte handed on is one the read put there.
+    const std::unique_ptr<char[]> piece(new char[pieceSize]);
     for (;;) {
-        const ssize_t got = readSome(fd, piece.data(), piece.size());
+        const ssize_t got = readSome(fd, piece.get(), pieceSize);
         if (got < 0)
             return SysError::DeviceUnavailable;
         if (got == 0)
             return SysError::None;
-        if (SysError e = take(std::string_view(piece.data(), static_cast<std::size_t>(got)));
+        if (SysError e = take(std::string_view(piece.get(), static_cast<std::size_t>(got)));
             e != SysError::None)
             return e;
     }
+}
+
+detail::ContentSum::ContentSum() : state_(XXH3_createState()) {
+    if (!state_)
+        throw std::bad_alloc();
+    XXH3_64bits_reset(state_);
+}
+
+detail::ContentSum::~ContentSum() {
+    XXH3_freeState(state_);
+}
+
+void detail::ContentSum::add(std::string_view bytes) {
+    XXH3_64bits_update(state_, bytes.data(), bytes.size());
+}
+
+std::uint64_t detail::ContentSum::value() const {
+    return XXH3_64bits_digest(state_);
+}
+
+std::uint64_t detail::contentSum(std::string_view bytes) {
+    return XXH3_64bits(bytes.data(), bytes.size());
 }
 
 int detail::openRegularIn(int dirFd, const char* name, SysError* error, std::uintmax_t* size) {
@@ -129,6 +155,7 @@ std::atomic<testing::LockFunction> lockFunction{&::flock};
 constexpr long long UsualLockWait = 10000;
 std::atomic<long long> lockWait{UsualLockWait};
 std::atomic<testing::StepFunction> stepFunction{nullptr};
+std::atomic<testing::FolderKind> folderKind{testing::FolderKind::Judged};
 std::atomic<int> stepsTaken{0};
 } // namespace
 
@@ -156,6 +183,9 @@ LockFunction setLock(LockFunction f) {
 }
 long long setLockWait(long long milliseconds) {
     return lockWait.exchange(milliseconds < 0 ? UsualLockWait : milliseconds);
+}
+FolderKind setFolderKind(FolderKind kind) {
+    return folderKind.exchange(kind);
 }
 StepFunction setGroupSteps(StepFunction f) {
     stepsTaken = 0;
@@ -261,6 +291,10 @@ int syncDescriptor(int fd) {
 
 int lockDescriptor(int fd, int operation) {
     return lockFunction.load()(fd, operation);
+}
+
+testing::FolderKind folderKindSet() {
+    return folderKind.load();
 }
 
 void groupStep() {
