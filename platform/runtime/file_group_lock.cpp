@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_group_lock.h"
 
+#include "file_group_notices.h"
 #include "files_testing.h"
+#include "save_times.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -191,6 +193,18 @@ std::optional<std::string> folderHolder(const Path& folder) {
         return std::nullopt;
     const std::optional<detail::Holder> h = detail::lockHolder(d);
     return h ? std::optional(detail::describeHolder(*h)) : std::nullopt;
+}
+
+void tellFolderHeld(const Path& folder) {
+    const std::optional<std::string> holder = folderHolder(folder);
+    if (!holder)
+        return;
+    const long long minutes = std::max(1LL, detail::atWorkMilliseconds() / 60'000);
+    detail::queueNotice("The files of " + detail::shown(folder.string()) + " are held by " +
+                        *holder + ". A lock whose program has ended is taken over once it has not "
+                        "been renewed for " +
+                        std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes") +
+                        ": save again then.");
 }
 
 } // namespace rt

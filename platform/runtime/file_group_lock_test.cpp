@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lock of a folder's group saves where it is a file (shares, disks without locks), and the
 // saves that go on where no lock can be had.
+#include "runtime/file_group_lock.h"
 #include "runtime/file_group_testing.h"
 
 #include <gtest/gtest.h>
@@ -427,6 +428,86 @@ TEST_F(LockFile, WhereNoLockCanBeHadASaveSaysWhatIsSo) {
     }
     EXPECT_EQ(group(), "new");
     EXPECT_EQ(inProject(), withLink);
+}
+
+// The file system the tests run on, as scripts/filesystems.sh names it (TAVO_FS_NAME), is
+// judged as what it is: a disk of this machine (tmpfs, ext4, an overlay, exFAT through the
+// kernel or FUSE) keeps one lock for every program; bindfs and sshfs keep locks each on its own
+// machine, and take the lock file. Judged again from what the run knows, the same.
+TEST(FolderReach, EachMountIsJudgedAsWhatItIs) {
+    const char* name = std::getenv("TAVO_FS_NAME");
+    if (!name)
+        GTEST_SKIP() << "run through scripts/filesystems.sh";
+    using rt::detail::Reach;
+    const std::string fs(name);
+    const Reach expected =
+        fs.starts_with("bindfs") || fs.starts_with("sshfs") ? Reach::MachineLocal : Reach::Local;
+    rt::detail::Dir d;
+    ASSERT_EQ(d.open(std::filesystem::temp_directory_path()), SysError::None);
+    EXPECT_EQ(rt::detail::reachOf(d), expected) << fs;
+    EXPECT_EQ(rt::detail::reachOf(d), expected) << fs;
+}
+
+// Two machines saving one pair through two views of one folder (bindfs, sshfs: the second view
+// scripts/filesystems.sh gives as TAVO_OTHER_MOUNT), each at a moment of its own, many times
+// over (TAVO_MOUNT_TRIALS, 20 unless set): the pair is always one save's, and a save that says
+// "saved" finds its pair whole.
+TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
+    const char* otherMount = std::getenv("TAVO_OTHER_MOUNT");
+    if (!otherMount)
+        GTEST_SKIP() << "run through scripts/filesystems.sh on a pair of mounts";
+    const char* trialsSet = std::getenv("TAVO_MOUNT_TRIALS");
+    const int trials = trialsSet ? std::atoi(trialsSet) : 20;
+    const fs::path there =
+        fs::path(otherMount) / fs::relative(project, fs::temp_directory_path());
+    reset(true, true);
+    for (int i = 0; i < 50 && !fs::exists(there / "north.var"); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(fs::exists(there / "north.var")) << there;
+    const auto pairOf = [](const fs::path& folder) {
+        const std::string v = contents(folder / "north.var"), p = contents(folder / "north.prd");
+        return v.size() > 4 && v.substr(0, v.size() - 4) == p.substr(0, p.size() - 4)
+                   ? v.substr(0, v.size() - 4)
+                   : "mixed: " + v + " | " + p;
+    };
+    int mixed = 0, wronglySaved = 0;
+    std::mt19937 draws(12345);
+    for (int t = 0; t < trials; ++t) {
+        std::vector<pid_t> savers;
+        for (const auto& [who, folder] : {std::pair{"A", project}, std::pair{"B", there}}) {
+            const std::string word = std::string(who) + std::to_string(t);
+            const unsigned delay = draws() % 4000;
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                std::this_thread::sleep_for(std::chrono::microseconds(delay));
+                const auto began = std::chrono::steady_clock::now();
+                SysError e;
+                while ((e = rt::replaceFiles({{folder / "north.var", word + " var"},
+                                              {folder / "north.prd", word + " prd"}})) ==
+                           SysError::FolderBusy &&
+                       std::chrono::steady_clock::now() - began < 20s)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                (void)rt::takeFileNotices();
+                // Said "saved": the pair is whole now, this save's or a later one's.
+                if (e == SysError::None && pairOf(folder).starts_with("mixed"))
+                    ::_exit(3);
+                ::_exit(e == SysError::None ? 0 : 1);
+            }
+            savers.push_back(pid);
+        }
+        for (const pid_t pid : savers) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            wronglySaved += WIFEXITED(status) && WEXITSTATUS(status) == 3;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 1) << "trial " << t;
+        }
+        mixed += pairOf(project).starts_with("mixed");
+    }
+    EXPECT_EQ(mixed, 0);
+    EXPECT_EQ(wronglySaved, 0);
+    std::printf("%d trials through %s and %s: %d mixed, %d said saved of a mixed pair\n", trials,
+                project.c_str(), there.c_str(), mixed, wronglySaved);
+    EXPECT_EQ(inProject(), names());
 }
 
 } // namespace

@@ -181,6 +181,9 @@ class SaveMark {
 // of user ann on lab-3 since 14:02:11 on 16/12/2026"; nullopt where none lies there (a local
 // disk's lock says nothing of its holder).
 std::optional<std::string> folderHolder(const Path& folder);
+// Once a save has waited in vain for a folder whose lock file names its holder: tells the user
+// (a file notice) whose it is, since when, and when a lock whose program is gone is taken over.
+void tellFolderHeld(const Path& folder);
 // How long a program keeps trying a save that another program holds up before it fails with
 // FolderBusy: 10 s, long enough for another program's save of a large group on a slow disk.
 long long busyWaitMilliseconds();
