@@ -41,8 +41,8 @@ std::vector<std::string> namesIn(const Dir& folder) {
 // archive of one is obeyed too: it can do no more than the copy itself did. On a disk without
 // the system's rights (FAT, exFAT, NTFS, many shares) every file and folder shows writable by
 // all, and the user's own record is obeyed there as anywhere.
-bool obeyed(const struct stat& st, const struct stat& folder) {
-    if (!plainOwnFile(st, ::geteuid()))
+bool obeyed(const struct stat& st, const struct stat& folder, uid_t me) {
+    if (!plainOwnFile(st, me))
         return false;
     const mode_t writers = st.st_mode & (S_IWGRP | S_IWOTH);
     if (writers == 0)
@@ -71,12 +71,12 @@ bool mayBeAtWork(const Dir& folder, const ListedRecord& r, const FolderRecords& 
     const auto recent = [&now](const struct timespec& t) { return detail::recent(t, now); };
     if (recent(r.st.st_mtim))
         return true;
-    const auto it = records.hiddenBySuffix.find(r.suffix);
-    return it != records.hiddenBySuffix.end() &&
-           std::any_of(it->second.begin(), it->second.end(), [&](const std::string& name) {
-               const Seen s = see(folder, name);
-               return s.there && recent(s.st.st_mtim);
-           });
+    bool young = false;
+    records.forHidden(r.suffix, [&](std::string_view name) {
+        const Seen s = young ? Seen{} : see(folder, std::string(name));
+        young = young || (s.there && recent(s.st.st_mtim));
+    });
+    return young;
 }
 
 // Records of this user's left where another program holds the folder: told once a run, where
@@ -111,10 +111,12 @@ SysError dropSave(const Dir& folder, const std::string& record,
 FolderRecords listRecords(const Dir& folder) {
     FolderRecords out;
     out.names = namesIn(folder);
+    const uid_t me = ::geteuid();
     std::optional<struct stat> here; // the folder's rights, once a record is there to judge
     for (const std::string& name : out.names) {
-        if (const std::optional<HiddenParts> h = hiddenParts(name)) {
-            out.hiddenBySuffix[std::string(h->suffix)].push_back(name);
+        if (isHiddenName(name)) {
+            out.hidden.push_back({suffixKey(std::string_view(name).substr(name.size() - SuffixLength)),
+                                  static_cast<std::size_t>(&name - out.names.data())});
             continue;
         }
         const std::optional<RecordName> n = parseRecordName(name);
@@ -125,13 +127,26 @@ FolderRecords listRecords(const Dir& folder) {
             continue;
         if (!here && ::fstat(folder.fd(), &here.emplace()) != 0)
             here->st_mode = S_ISVTX; // unknown: no one else's record is obeyed
-        (obeyed(r.st, *here) ? out.ours : out.others).push_back(std::move(r));
+        (obeyed(r.st, *here, me) ? out.ours : out.others).push_back(std::move(r));
     }
-    const auto byName = [](const ListedRecord& a, const ListedRecord& b) {
-        return a.name < b.name;
+    std::sort(out.hidden.begin(), out.hidden.end(),
+              [](const auto& a, const auto& b) { return a.suffix < b.suffix; });
+    // In the order of their names, so that what a notice lists is the same at every look. Sorted
+    // by places, not moved about: others may leave thousands.
+    const auto byName = [](std::vector<ListedRecord>& records) {
+        // Records' names differ in their suffixes alone.
+        std::vector<std::pair<std::uint64_t, std::size_t>> order(records.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = {suffixKey(records[i].suffix), i};
+        std::sort(order.begin(), order.end());
+        std::vector<ListedRecord> sorted;
+        sorted.reserve(records.size());
+        for (const auto& [key, i] : order)
+            sorted.push_back(std::move(records[i]));
+        records = std::move(sorted);
     };
-    std::sort(out.ours.begin(), out.ours.end(), byName);
-    std::sort(out.others.begin(), out.others.end(), byName);
+    byName(out.ours);
+    byName(out.others);
     return out;
 }
 
@@ -154,7 +169,7 @@ SysError recoverRecords(const std::shared_ptr<Dir>& folder, const FolderRecords&
         unguarded.ours = settled(listed.ours);
         unguarded.others = settled(listed.others);
         unguarded.names = listed.names;
-        unguarded.hiddenBySuffix = listed.hiddenBySuffix;
+        unguarded.hidden = listed.hidden;
     }
     const FolderRecords& records = guarded ? listed : unguarded;
     if (!records.others.empty())
@@ -206,16 +221,20 @@ SysError recoverProjectGroups(const Path& programFolder) {
         if (folder->open(data / project) != SysError::None)
             continue;
         const detail::HeldNotices notices;
-        const detail::FolderRecords records = detail::listRecords(*folder);
-        if (records.ours.empty() && records.others.empty())
-            continue; // nothing to put right or tell: the folder is not locked
+        // Nothing to put right or tell where no record lies: the folder is not locked.
+        const std::vector<std::string> names = detail::namesIn(*folder);
+        if (std::none_of(names.begin(), names.end(), [](const std::string& n) {
+                const std::optional<detail::RecordName> r = detail::parseRecordName(n);
+                return r && !r->told;
+            }))
+            continue;
         // Records are judged under the lock only: one read while another program saves there
         // would be of a save in progress, not of one cut off. A folder at work now is left to
         // that program, and a save cut off there is put right by the next save or start.
         detail::FolderLock lock;
         const detail::Guard g = lock.take(*folder);
         if (g == detail::Guard::Busy)
-            detail::tellHeld(*folder, records, lock.holder());
+            detail::tellHeld(*folder, detail::listRecords(*folder), lock.holder());
         if (g != detail::Guard::Held && g != detail::Guard::Unsupported)
             continue;
         if (SysError e = detail::recoverRecords(folder, detail::listRecords(*folder),

@@ -33,13 +33,19 @@ std::optional<std::string> readRecord(const Dir& folder, const ListedRecord& r) 
     if (::fstat(f.fd, &st) != 0 || st.st_dev != r.st.st_dev || st.st_ino != r.st.st_ino ||
         !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > MaxRecordBytes)
         return std::nullopt;
-    std::string t;
-    t.reserve(static_cast<std::size_t>(st.st_size));
-    if (readPieces(f.fd, 4096, [&t](std::string_view piece) {
-            t += piece;
-            return t.size() > MaxRecordBytes ? SysError::OutOfMemory : SysError::None;
-        }) != SysError::None)
-        return std::nullopt;
+    // As long as the file said it was as it was opened: a record is written whole before anyone
+    // reads it, and one that grows meanwhile is no record of a save cut off.
+    std::string t(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    while (got < t.size()) {
+        const ssize_t n = readSome(f.fd, t.data() + got, t.size() - got);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    t.resize(got);
     return t;
 }
 
@@ -47,14 +53,14 @@ std::vector<std::string> filesBySuffix(const Dir& folder, const FolderRecords& r
                                        const std::string& suffix) {
     std::set<std::string> files;
     bool longName = false;
-    if (const auto it = records.hiddenBySuffix.find(suffix); it != records.hiddenBySuffix.end())
-        for (const std::string& name : it->second)
-            if (const std::optional<HiddenParts> h = hiddenParts(name)) {
-                if (h->file.empty())
-                    longName = true;
-                else
-                    files.insert(shown((folder / h->file).string()));
-            }
+    records.forHidden(suffix, [&](std::string_view name) {
+        if (const std::optional<HiddenParts> h = hiddenParts(name)) {
+            if (h->file.empty())
+                longName = true;
+            else
+                files.insert(shown((folder / h->file).string()));
+        }
+    });
     std::vector<std::string> out(files.begin(), files.end());
     if (longName)
         out.push_back("(and a file whose name is too long to be told from its hidden file)");
@@ -92,12 +98,10 @@ Judged judge(const Dir& folder, const std::string& suffix, const RecordMember& m
     if (m.elsewhere()) {
         // Looked at through its path, links and all: nothing there is acted on.
         const Path file(m.file);
-        j.file = file;
-        j.hidden = file.parent_path() / hiddenName(file.filename().string(), suffix);
         Dir there;
         if (there.open(file.parent_path()) != SysError::None)
             return j;
-        const std::string hiddenFile = j.hidden.filename().string();
+        const std::string hiddenFile = hiddenName(file.filename().string(), suffix);
         const Seen hidden = see(there, hiddenFile);
         j.hiddenThere = hidden.there;
         const bool made =
@@ -111,8 +115,6 @@ Judged judge(const Dir& folder, const std::string& suffix, const RecordMember& m
     }
     const std::string& file = m.target();
     const std::string temporary = hiddenName(file, suffix);
-    j.file = folder / file;
-    j.hidden = folder / temporary;
     const Seen target = see(folder, file);
     const Seen hidden = see(folder, temporary);
     j.hiddenThere = hidden.there;
@@ -135,9 +137,12 @@ Judged judge(const Dir& folder, const std::string& suffix, const RecordMember& m
     return j;
 }
 
-std::string lineOf(const RecordMember& m, const Judged& j) {
-    const std::string file = shown(j.file.string());
-    const std::string hidden = shown(j.hidden.string());
+std::string lineOf(const Dir& folder, const std::string& suffix, const RecordMember& m,
+                   const Judged& j) {
+    const Path path = m.elsewhere() ? Path(m.file) : folder / m.target();
+    const std::string file = shown(path.string());
+    const std::string hidden =
+        shown((path.parent_path() / hiddenName(path.filename().string(), suffix)).string());
     switch (j.state) {
     case State::Pending:
         return file + " is as it was; the save's new contents are in " + hidden;

@@ -5,6 +5,7 @@
 #include "recovery_parts.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <unistd.h>
@@ -13,21 +14,22 @@
 namespace rt::detail {
 namespace {
 
-// What another user's record says, read once however many names it has: its members by the file
-// each stands for here, and those behind links.
+// What another user's record says: its text, and the record it is where it reads as one.
 struct ForeignRead {
     std::optional<std::string> text;
     std::optional<GroupRecord> g;
-    std::unordered_map<std::string_view, std::size_t> here;
-    std::vector<std::size_t> elsewhere;
 };
 
+// Numbers as the bytes that hold them: a key made of them costs a copy, not a conversion.
+template <class... T> std::string bytesOf(std::string_view lead, const T&... values) {
+    std::string key(lead);
+    (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
+    return key;
+}
 // A record's file as a run knows it: by its device, inode, size and change time, which nothing
 // can set back (a name of it may come and go, and its bytes may be another's by then).
 std::string fileKey(const struct stat& st) {
-    return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " +
-           std::to_string(st.st_size) + " " + std::to_string(st.st_ctim.tv_sec) + "." +
-           std::to_string(st.st_ctim.tv_nsec);
+    return bytesOf("", st.st_dev, st.st_ino, st.st_size, st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
 }
 
 // The work what other users leave can ask of one save or start: so many bytes of records read
@@ -54,19 +56,22 @@ class Foreign {
 
     void add(const ListedRecord& r) {
         // A save that left no hidden file here changes nothing here any more.
-        const auto own = records_.hiddenBySuffix.find(r.suffix);
-        if (own == records_.hiddenBySuffix.end())
+        if (!records_.anyHidden(r.suffix))
             return;
-        std::string key = "other " + keyOf(folder_, r) + " " + std::to_string(r.st.st_mtim.tv_sec) +
-                          " " + std::to_string(r.st.st_mtim.tv_nsec);
-        const std::string settled = "settled " + r.name + " " + fileKey(r.st);
-        if (toldThisRun(key) || toldThisRun(settled))
+        // Told, or judged to change nothing, once a run: known by its file and the suffix of its
+        // name (another name of one file is another save's, beside other hidden files).
+        const std::string file = fileKey(r.st);
+        const std::string settled = "settled " + r.suffix + file;
+        std::string key = bytesOf("other " + r.name, r.st.st_dev, r.st.st_ino,
+                                  r.st.st_mtim.tv_sec, r.st.st_mtim.tv_nsec);
+        if (toldThisRun(settled) || toldThisRun(key))
             return;
         if (notice_ && notice_->full()) {
             notice_->addUnlisted(1);
             return;
         }
-        const std::shared_ptr<const ForeignRead> read = readOnce(r);
+        ForeignRead here;
+        const ForeignRead* read = readOnce(r, file, here);
         if (!read)
             return; // past what one save may read: the next one looks
         std::vector<std::string> lines;
@@ -77,7 +82,7 @@ class Foreign {
             (void)firstTelling(settled);
             return; // nothing its save would still change
         } else {
-            const std::optional<bool> p = pending(r, *read, own->second);
+            const std::optional<bool> p = pending(r, *read->g);
             if (!p)
                 return;
             if (!*p) {
@@ -98,47 +103,77 @@ class Foreign {
     }
 
   private:
-    std::shared_ptr<const ForeignRead> readOnce(const ListedRecord& r) {
-        const std::string file = fileKey(r.st);
-        if (const auto it = reads_.find(file); it != reads_.end())
-            return it->second;
+    // The record read, once however many names its file has (those of one name are read where
+    // they are met, into `here`); null past what one save may read.
+    const ForeignRead* readOnce(const ListedRecord& r, const std::string& file, ForeignRead& here) {
+        const bool linked = r.st.st_nlink > 1;
+        if (linked)
+            if (const auto it = reads_.find(file); it != reads_.end())
+                return &it->second;
         const auto size = static_cast<std::size_t>(std::max<off_t>(r.st.st_size, 0));
         if (bytes_ + size > ForeignBytes && bytes_ > 0)
             return nullptr;
         bytes_ += size;
-        auto read = std::make_shared<ForeignRead>();
-        read->text = readRecord(folder_, r);
-        if (read->text)
-            read->g = parseRecord(*read->text);
-        if (read->g)
-            for (std::size_t i = 0; i < read->g->members.size(); ++i) {
-                const RecordMember& m = read->g->members[i];
-                if (m.elsewhere())
-                    read->elsewhere.push_back(i);
-                else
-                    read->here.emplace(m.target(), i);
-            }
-        return reads_.emplace(file, std::move(read)).first->second;
+        ForeignRead read;
+        read.text = readOthers(r);
+        if (read.text)
+            read.g = parseRecord(*read.text);
+        if (!linked) {
+            here = std::move(read);
+            return &here;
+        }
+        return &reads_.emplace(file, std::move(read)).first->second;
+    }
+    // Another user's record is only told of, never obeyed: read as the folder lists it, with no
+    // more looks than it takes.
+    std::optional<std::string> readOthers(const ListedRecord& r) const {
+        if (!S_ISREG(r.st.st_mode) || static_cast<std::uintmax_t>(r.st.st_size) > MaxRecordBytes)
+            return std::nullopt;
+        Descriptor f;
+        f.fd = ::openat(folder_.fd(), r.name.c_str(),
+                        O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (f.fd < 0)
+            return std::nullopt;
+        std::string t(static_cast<std::size_t>(r.st.st_size), '\0');
+        std::size_t got = 0;
+        while (got < t.size()) {
+            const ssize_t n = readSome(f.fd, t.data() + got, t.size() - got);
+            if (n < 0)
+                return std::nullopt;
+            if (n == 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        t.resize(got);
+        return t;
     }
     // Whether its save would still change a file: a member whose hidden file lies here, or one
     // behind a link. Unknown (nullopt) once this save has looked at as many files as it may.
-    std::optional<bool> pending(const ListedRecord& r, const ForeignRead& read,
-                                const std::vector<std::string>& hiddenFiles) {
-        const auto changes = [&](std::size_t i) {
-            const State s = judge(folder_, r.suffix, read.g->members[i], r.st.st_uid).state;
+    std::optional<bool> pending(const ListedRecord& r, const GroupRecord& g) {
+        const auto changes = [&](const RecordMember& m) {
+            const State s = judge(folder_, r.suffix, m, r.st.st_uid).state;
             return s == State::Pending || s == State::Elsewhere;
         };
-        if (looks_ + hiddenFiles.size() + read.elsewhere.size() > ForeignLooks && looks_ > 0)
+        std::size_t looks = 0;
+        records_.forHidden(r.suffix, [&looks](std::string_view) { ++looks; });
+        for (const RecordMember& m : g.members)
+            looks += m.elsewhere();
+        if (looks_ + looks > ForeignLooks && looks_ > 0)
             return std::nullopt;
-        looks_ += hiddenFiles.size() + read.elsewhere.size();
-        for (const std::string& name : hiddenFiles) {
-            const std::optional<HiddenParts> h = hiddenParts(name);
+        looks_ += looks;
+        bool still = false;
+        records_.forHidden(r.suffix, [&](std::string_view name) {
+            const std::optional<HiddenParts> h = still ? std::nullopt : hiddenParts(name);
             if (!h)
-                continue;
-            if (const auto it = read.here.find(h->file); it != read.here.end() && changes(it->second))
-                return true;
-        }
-        return std::any_of(read.elsewhere.begin(), read.elsewhere.end(), changes);
+                return;
+            const auto m = std::find_if(g.members.begin(), g.members.end(), [&](const auto& m) {
+                return !m.elsewhere() && m.target() == h->file;
+            });
+            still = m != g.members.end() && changes(*m);
+        });
+        return still || std::any_of(g.members.begin(), g.members.end(), [&](const auto& m) {
+                   return m.elsewhere() && changes(m);
+               });
     }
     static std::string whose(const struct stat& st) {
         if (st.st_uid != ::geteuid())
@@ -150,7 +185,7 @@ class Foreign {
     const Dir& folder_;
     const FolderRecords& records_;
     std::optional<Notice> notice_;
-    std::map<std::string, std::shared_ptr<const ForeignRead>> reads_; // by fileKey
+    std::unordered_map<std::string, ForeignRead> reads_; // of files of several names, by fileKey
     std::size_t bytes_ = 0, looks_ = 0;
 };
 

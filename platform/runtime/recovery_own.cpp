@@ -95,13 +95,13 @@ SysError dropUncommitted(const Dir& folder, const ListedRecord& r, const GroupRe
                          : kept ? "; a hidden file of the save is " + hiddenText
                                 : ""));
     }
-    if (const auto it = records.hiddenBySuffix.find(r.suffix); it != records.hiddenBySuffix.end())
-        for (const std::string& name : it->second)
-            if (std::find(named.begin(), named.end(), name) == named.end()) {
-                further = true;
-                lines.push_back("a hidden file of the save it does not name is " +
-                                shown(folder / name));
-            }
+    records.forHidden(r.suffix, [&](std::string_view name) {
+        if (std::find(named.begin(), named.end(), name) == named.end()) {
+            further = true;
+            lines.push_back("a hidden file of the save it does not name is " +
+                            shown(folder / std::string(name)));
+        }
+    });
     if (further) {
         lines.insert(lines.begin(), "Its record is damaged, so how far it went is not known:");
         unfinished.add(r, std::move(lines));
@@ -131,7 +131,7 @@ SysError finishCommitted(const Dir& folder, const ListedRecord& r, const GroupRe
     }
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < g.members.size(); ++i)
-        lines.push_back(lineOf(g.members[i], judged[i]));
+        lines.push_back(lineOf(folder, r.suffix, g.members[i], judged[i]));
     if (!finishable) {
         unfinished.add(r, std::move(lines));
         return SysError::None;

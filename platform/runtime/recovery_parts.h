@@ -41,12 +41,11 @@ struct Judged {
     bool asWas = false;       // its file is as it was when the save began
     bool unsure = false;      // it looks so, but a disk of whole seconds cannot tell
     bool hiddenThere = false; // something lies under its hidden file's name
-    Path file;                // as the user reads it
-    Path hidden;              // the save's hidden file
 };
 Judged judge(const Dir& folder, const std::string& suffix, const RecordMember& m, uid_t user);
-// A line of a notice for a member judged so.
-std::string lineOf(const RecordMember& m, const Judged& j);
+// A line of a notice for a member of a save of that suffix judged so.
+std::string lineOf(const Dir& folder, const std::string& suffix, const RecordMember& m,
+                   const Judged& j);
 
 // Tells the cut-off saves of this user's that are left as they stand, one notice a folder, made
 // only once there is one to tell.
