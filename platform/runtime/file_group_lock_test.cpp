@@ -430,6 +430,56 @@ TEST_F(LockFile, WhereNoLockCanBeHadASaveSaysWhatIsSo) {
     EXPECT_EQ(inProject(), withLink);
 }
 
+// Where no lock can be had, a save or a start left alone a record young enough to be a save at
+// work elsewhere: one whose save wrote within the time a save is at work, either way of this
+// machine's clock (another machine's may run ahead). An older one is put right, and so is one
+// dated further ahead than that (a clock set wrong would keep it young for ever).
+TEST_F(LockFile, WhereNoLockCanBeHadASaveAtWorkIsLeftAlone) {
+    const Kind k(FolderKind::MachineLocal, -1, 60000);
+    // The record and its save's files dated so far from now, the record saying so.
+    const auto dated = [&](std::int64_t offset) {
+        using namespace rt::detail;
+        const fs::path r = project / record();
+        std::optional<GroupRecord> g = parseRecord(contents(r));
+        ASSERT_TRUE(g);
+        const struct timespec t[2] = {{::time(nullptr) + offset, 0}, {::time(nullptr) + offset, 0}};
+        for (RecordMember& m : g->members) {
+            const fs::path made = project / ("." + m.name + "." + r.filename().string().substr(11));
+            const fs::path now = fs::exists(made) ? made : project / m.name;
+            ASSERT_EQ(::utimensat(AT_FDCWD, now.c_str(), t, 0), 0);
+            struct stat st {};
+            ASSERT_EQ(::stat(now.c_str(), &st), 0);
+            m.made = stampOf(st);
+        }
+        const std::string begun = begunText(*g);
+        std::ofstream(r, std::ios::binary) << begun + commitText(begun, *g);
+        ASSERT_EQ(::utimensat(AT_FDCWD, r.c_str(), t, 0), 0);
+    };
+    struct Case {
+        std::int64_t offset; // 0: as written, just now
+        const char* group;
+    };
+    for (const Case c : {Case{0, "new var | old prd"}, Case{30, "new var | old prd"},
+                         Case{-90, "new"}, Case{3600, "new"}}) {
+        SCOPED_TRACE(c.offset);
+        reset(true, true);
+        plantLinkedLock();
+        const struct timespec older[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+        for (const fs::path& f : {var, prd})
+            ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), older, 0), 0);
+        ASSERT_TRUE(child::killedAt(FirstRename + 1, newGroup()));
+        if (c.offset == 0) {
+            EXPECT_EQ(rt::replaceFiles({{project / "other.txt", "other"}}), SysError::None);
+            EXPECT_EQ(told().size(), 1u) << "no lock: told";
+        } else {
+            dated(c.offset);
+            EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
+        }
+        EXPECT_EQ(group(), c.group);
+        fs::remove(dir / "secret");
+    }
+}
+
 // The file system the tests run on, as scripts/filesystems.sh names it (TAVO_FS_NAME), is
 // judged as what it is: a disk of this machine (tmpfs, ext4, an overlay, exFAT through the
 // kernel or FUSE) keeps one lock for every program; bindfs and sshfs keep locks each on its own

@@ -1281,19 +1281,28 @@ struct Acting {
 } // namespace meanwhile
 
 // A second save of this program into a folder it is saving in (from another thread) is told
-// apart from another program's: the program's own, waited for within the program.
+// apart from another program's: the program's own, waited for within the program; on a local
+// disk (a lock on the folder) and on a share (the folder's lock file) alike.
 TEST_F(FileGroup, ASaveOnAnotherThreadMeetsThisProgramsOwnLock) {
-    reset(true, true);
-    SysError second = SysError::None;
-    {
-        const meanwhile::Acting other(1, [&] {
-            std::thread t([&] { second = rt::replaceFiles({{project / "x.txt", "x"}}); });
-            t.join();
-        });
-        EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+    using rt::testing::FolderKind;
+    for (const FolderKind kind : {FolderKind::Judged, FolderKind::ServerLocks,
+                                  FolderKind::MachineLocal, FolderKind::ProcessLocal}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const FolderKind was = rt::testing::setFolderKind(kind);
+        reset(true, true);
+        SysError second = SysError::None;
+        {
+            const meanwhile::Acting other(1, [&] {
+                std::thread t([&] { second = rt::replaceFiles({{project / "x.txt", "x"}}); });
+                t.join();
+            });
+            EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+        }
+        rt::testing::setFolderKind(was);
+        EXPECT_EQ(second, SysError::FolderBusyHere);
+        EXPECT_EQ(group(), "new");
+        EXPECT_EQ(inProject(), names());
     }
-    EXPECT_EQ(second, SysError::FolderBusyHere);
-    EXPECT_EQ(group(), "new");
 }
 
 namespace undo {
@@ -1659,6 +1668,23 @@ TEST_F(FileGroup, AFileOlderThanARecordIsNoneOfItsSaves) {
             << notice[0];
         EXPECT_EQ(contents(backup), "the user's copy");
         EXPECT_EQ(group(), "old");
+    }
+    // A hidden file that came after its record, though written long after the record's own time
+    // (a record unpacked from an archive, then its save's file): the save's, by its change time,
+    // and dropped with it without a word.
+    {
+        reset(true, true);
+        GroupRecord g;
+        g.members.push_back({"north.prd", "", Stamp{7, 1, 0}, {}});
+        const fs::path r = project / ".filegroup.Later0";
+        std::ofstream(r) << begunText(g);
+        const struct timespec taken[2] = {{now - 100000, 0}, {now - 100000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, r.c_str(), taken, 0), 0);
+        ::usleep(20000); // past the tick of the record's change time
+        std::ofstream(project / ".north.prd.Later0") << "half";
+        EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+        EXPECT_EQ(told(), std::vector<std::string>{});
+        EXPECT_EQ(inProject(), names());
     }
     // The save's own hidden files, written in its record's second, with their times kept to the
     // whole second (restored from a tar archive): not older than the record, so dropped as the
