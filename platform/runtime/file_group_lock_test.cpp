@@ -11,6 +11,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -39,6 +40,19 @@ constexpr const char* LockName = ".filegroup.lock";
 
 class LockFile : public FileGroup {
   protected:
+    // Sleeps past a time of so many milliseconds as the folder's disk tells it: a disk of coarse
+    // times (whole seconds, FAT's two) keeps a moment anywhere in its tick.
+    void sleepPast(std::chrono::milliseconds ms) const {
+        const fs::path probe = dir / "probe";
+        std::ofstream(probe) << "x";
+        const struct timespec half[2] = {{::time(nullptr), 500'000'000},
+                                         {::time(nullptr), 500'000'000}};
+        struct stat st {};
+        const bool coarse = ::utimensat(AT_FDCWD, probe.c_str(), half, 0) == 0 &&
+                            ::stat(probe.c_str(), &st) == 0 && st.st_mtim.tv_nsec % 1'000'000 == 0;
+        fs::remove(probe);
+        std::this_thread::sleep_for(ms + (coarse ? 2100ms : 0ms));
+    }
     Group secondGroup() const { return {{var, "second var"}, {prd, "second prd"}}; }
     fs::path lockFile() const { return project / LockName; }
     // A name of a file of this user's that no one else may read, under the lock's name.
@@ -68,7 +82,7 @@ TEST_F(LockFile, TwoMachinesSavingOnePairOnAShareNeverMixItNorBothSaySaved) {
         SCOPED_TRACE(step);
         reset(true, true);
         held::Save first(step, newGroup());
-        std::this_thread::sleep_for(700ms); // past the time a lock of a program gone is kept
+        sleepPast(700ms); // past the time a lock of a program gone is kept
         const child::Ran started = child::start(dir);
         const child::Ran second =
             child::run([&] { return held::code(rt::replaceFiles(secondGroup())); });
@@ -106,7 +120,7 @@ TEST_F(LockFile, ALockOfAProgramGoneIsTakenOver) {
     EXPECT_EQ(holder->rfind("process ", 0), 0u) << *holder;
     EXPECT_NE(holder->find(" of user "), std::string::npos) << *holder;
     EXPECT_NE(holder->find(" since "), std::string::npos) << *holder;
-    std::this_thread::sleep_for(700ms);
+    sleepPast(700ms);
     EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::None);
     EXPECT_EQ(group(), "second var | second prd");
     EXPECT_EQ(inProject(), names());
@@ -115,8 +129,9 @@ TEST_F(LockFile, ALockOfAProgramGoneIsTakenOver) {
 
 // Many programs of one machine taking one lock at once, some of them killed while they hold it
 // (their locks taken over at once by whichever of the others comes first): no two ever work in
-// the folder together. Each logs each step it takes under the lock; the steps of one save are
-// never broken by another's.
+// the folder together. Each tells each step it takes under the lock, through a pipe (whose short
+// writes keep their order, as a file on a FUSE disk does not); the steps of one save are never
+// broken by another's.
 namespace racing {
 int log = -1;
 int save = 0;
@@ -135,15 +150,16 @@ TEST_F(LockFile, RacingTakersNeverHoldALockTogether) {
     reset(true, true);
     ASSERT_TRUE(child::killedAt(1, newGroup())); // a lock left to take over
     constexpr int Takers = 6, Saves = 12;
-    int gate[2];
+    int gate[2], steps[2];
     ASSERT_EQ(::pipe(gate), 0);
-    const fs::path logFile = dir / "steps.log";
+    ASSERT_EQ(::pipe(steps), 0);
     std::vector<pid_t> takers;
     for (int t = 0; t < Takers; ++t) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(gate[1]);
-            racing::log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            ::close(steps[0]);
+            racing::log = steps[1];
             racing::draws.seed(static_cast<unsigned>(::getpid()));
             char c;
             (void)!::read(gate[0], &c, 1); // all at once
@@ -159,7 +175,13 @@ TEST_F(LockFile, RacingTakersNeverHoldALockTogether) {
         takers.push_back(pid);
     }
     ::close(gate[0]);
+    ::close(steps[1]);
     ::close(gate[1]); // let them go
+    std::string stepsTold;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(steps[0], buffer, sizeof buffer)) > 0;)
+        stepsTold.append(buffer, static_cast<std::size_t>(n));
+    ::close(steps[0]);
     std::set<std::string> killed;
     for (const pid_t pid : takers) {
         int status = 0;
@@ -170,7 +192,7 @@ TEST_F(LockFile, RacingTakersNeverHoldALockTogether) {
             EXPECT_EQ(WEXITSTATUS(status), 0);
     }
     // Each save a run of lines of its own: one seen again after another's began broke in.
-    std::ifstream in(logFile);
+    std::istringstream in(stepsTold);
     std::set<std::string> over;
     std::string at, pid, save;
     std::size_t lines = 0;
@@ -341,7 +363,7 @@ TEST_F(LockFile, AHolderThatSleptPastItsLockDoesNothingMore) {
         reset(true, true);
         held::Save first(step, newGroup());
         ASSERT_EQ(::kill(first.pid, SIGSTOP), 0);
-        std::this_thread::sleep_for(600ms);
+        sleepPast(600ms);
         const child::Ran started = child::start(dir);
         EXPECT_EQ(started.told, std::vector<std::string>{});
         const std::string put = step == CommitStep ? "old" : "new";
@@ -420,7 +442,7 @@ TEST_F(LockFile, WhereNoLockCanBeHadASaveSaysWhatIsSo) {
     fs::create_hard_link(secret, lockFile());
     {
         held::Save first(FirstRename + 1, newGroup());
-        std::this_thread::sleep_for(600ms);
+        sleepPast(600ms);
         EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
         EXPECT_EQ(group(), "new");
         EXPECT_EQ(first.end(), 0) << "saved, as it was";

@@ -59,9 +59,8 @@ bool obeyed(const struct stat& st, const struct stat& folder, uid_t me) {
 // Whether a time lies within the time a save is taken to be at work, either way of this
 // machine's clock (save_times.h).
 bool recent(const struct timespec& t, const struct timespec& now) {
-    const long long ms = (static_cast<long long>(now.tv_sec) - t.tv_sec) * 1000 +
-                         (now.tv_nsec - t.tv_nsec) / 1'000'000;
-    return ms < atWorkMilliseconds() && -ms < atWorkMilliseconds();
+    const long long age = leastAgeMilliseconds(timeOf(t), timeOf(now));
+    return age < atWorkMilliseconds() && -age < atWorkMilliseconds();
 }
 
 // Unguarded, a record may be of a save at work on another machine: one whose record or hidden

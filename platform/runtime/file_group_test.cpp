@@ -1597,8 +1597,9 @@ TEST_F(FileGroup, OnADiskOfWholeSecondsAQuickReSaveIsFinishedAndAWriteInItsSecon
             EXPECT_NE(group(), "new");
         }
     }
-    // The save keeps the checksum where the file's time has no finer part and is recent, and
-    // only there: a disk of nanoseconds pays nothing for it.
+    // The save keeps the checksum where the file's time has no finer part and lies in the tick
+    // the save writes in, and only there: a disk of nanoseconds pays nothing for it, and neither
+    // does a file written a few seconds before (a later write shows in its time).
     for (const std::int64_t lastWrite : {now, now - 3600}) {
         reset(true, true);
         ASSERT_TRUE(setTime(var, lastWrite));
@@ -1609,12 +1610,7 @@ TEST_F(FileGroup, OnADiskOfWholeSecondsAQuickReSaveIsFinishedAndAWriteInItsSecon
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->members[0].wasSum,
                   lastWrite == now ? std::optional(contentSum(std::string_view("old var"))) : std::nullopt);
-        // Unless the disk keeps no nanoseconds: then it is kept too.
-        struct stat st {};
-        ASSERT_EQ(::stat(prd.c_str(), &st), 0);
-        EXPECT_EQ(kept->members[1].wasSum, coarseTime(st.st_mtim.tv_nsec)
-                                               ? std::optional(contentSum(std::string_view("old prd")))
-                                               : std::nullopt);
+        EXPECT_EQ(kept->members[1].wasSum, std::nullopt) << "written five seconds before";
         EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
         EXPECT_EQ(group(), "new");
     }
@@ -1680,7 +1676,7 @@ TEST_F(FileGroup, AFileOlderThanARecordIsNoneOfItsSaves) {
         std::ofstream(r) << begunText(g);
         const struct timespec taken[2] = {{now - 100000, 0}, {now - 100000, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, r.c_str(), taken, 0), 0);
-        ::usleep(20000); // past the tick of the record's change time
+        ::usleep(2'100'000); // past the tick of the record's change time, on any disk
         std::ofstream(project / ".north.prd.Later0") << "half";
         EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
         EXPECT_EQ(told(), std::vector<std::string>{});

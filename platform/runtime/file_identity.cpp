@@ -42,6 +42,11 @@ int compareTimes(const Time& a, const Time& b) {
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
+long long leastAgeMilliseconds(const Time& then, const Time& now) {
+    const long long ms = (now.sec - then.sec) * 1000 + (now.nsec - then.nsec) / 1'000'000;
+    return coarseTime(then.nsec) ? ms - SharedTickSeconds * 1000 : ms;
+}
+
 Stamp stampOf(const struct stat& st) {
     const Time t = timeOf(st.st_mtim);
     return {static_cast<std::uint64_t>(st.st_size), t.sec, t.nsec};

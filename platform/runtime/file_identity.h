@@ -26,6 +26,10 @@ bool coarseTime(long nsec);
 // Negative, zero or positive as a is earlier, the same or later.
 int compareTimes(const Time& a, const Time& b);
 
+// How long ago a time was at the least, in milliseconds (negative for a time ahead): a coarse
+// time stands for any moment of its tick, the last of them included.
+long long leastAgeMilliseconds(const Time& then, const Time& now);
+
 // A file's size and modification time: what a record says a file was, or became.
 struct Stamp {
     std::uint64_t size = 0;

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <memory>
 #include <new>
 #include <sys/file.h>
@@ -231,7 +233,13 @@ FileId identify(int dirFd, const char* name, struct stat* st) {
         (x.stx_mask & STATX_BTIME) != 0
             ? static_cast<std::uint64_t>(x.stx_btime.tv_sec) * 1'000'000'000u + x.stx_btime.tv_nsec
             : 0;
-    return {info.st_dev, info.st_ino, born};
+    // Where no time of making is kept (ext4 with small inodes), an inode number freed by one
+    // save and taken by another's file is told apart by its generation.
+    int generation = 0;
+    if (name[0] == '\0' && S_ISREG(info.st_mode) &&
+        ::ioctl(dirFd, FS_IOC_GETVERSION, &generation) != 0)
+        generation = 0;
+    return {info.st_dev, info.st_ino, born, static_cast<std::uint32_t>(generation)};
 }
 
 SysError Dir::open(const Path& folder) {

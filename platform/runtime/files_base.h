@@ -91,9 +91,14 @@ struct FileId {
     dev_t dev = 0;
     ino_t ino = 0;
     std::uint64_t born = 0; // nanoseconds since 1970; 0 where the file system keeps no such time
+    // The inode's generation, which a file system that reuses inode numbers (ext4) changes with
+    // each use; 0 where it is not known (only an open file is asked, and not every file system
+    // keeps one).
+    std::uint64_t generation = 0;
     bool known() const { return ino != 0; }
     bool operator==(const FileId& o) const {
-        return dev == o.dev && ino == o.ino && (born == 0 || o.born == 0 || born == o.born);
+        return dev == o.dev && ino == o.ino && (born == 0 || o.born == 0 || born == o.born) &&
+               (generation == 0 || o.generation == 0 || generation == o.generation);
     }
 };
 // The file a name of a folder stands for, not following a link (with an empty name, the file a

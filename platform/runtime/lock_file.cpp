@@ -248,9 +248,7 @@ bool looksStale(const Found& f) {
     const long long stale = staleMs.load();
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const long long age = (static_cast<long long>(now.tv_sec) - f.st.st_mtim.tv_sec) * 1000 +
-                          (now.tv_nsec - f.st.st_mtim.tv_nsec) / 1'000'000;
-    if (age >= stale)
+    if (leastAgeMilliseconds(timeOf(f.st.st_mtim), timeOf(now)) >= stale)
         return true;
     const std::string id = f.key() + " " + std::to_string(f.st.st_mtim.tv_sec) + "." +
                            std::to_string(f.st.st_mtim.tv_nsec);
@@ -262,10 +260,7 @@ bool looksStale(const Found& f) {
 // Whether the file system's own clock, read off a file just made, says the lock stood unwritten
 // long enough.
 bool staleBy(const struct stat& justMade, const Found& f) {
-    const long long ms = (static_cast<long long>(justMade.st_mtim.tv_sec) - f.st.st_mtim.tv_sec) *
-                             1000 +
-                         (justMade.st_mtim.tv_nsec - f.st.st_mtim.tv_nsec) / 1'000'000;
-    return ms >= staleMs.load();
+    return leastAgeMilliseconds(timeOf(f.st.st_mtim), timeOf(justMade.st_mtim)) >= staleMs.load();
 }
 
 enum class Broken { Removed, Busy, Stuck, Failed };
