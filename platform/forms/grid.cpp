@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grid.h"
 
-#include "window.h"
+#include "layout_scale.h"
 
 #include <QHeaderView>
 #include <QPaintEvent>

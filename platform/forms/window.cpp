@@ -17,51 +17,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QFontInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QWindow>
 #include <algorithm>
-#include <cmath>
 
 namespace forms {
-
-double layoutScale() {
-    if (!qGuiApp)
-        return 1;
-    constexpr double drawnForPixels = 12;
-    const QFont font = QGuiApplication::font();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchY() : 96;
-    static QString lastFont;
-    static double lastDpi = 0, lastScale = 1;
-    if (dpi == lastDpi && font.key() == lastFont)
-        return lastScale;
-    // A font drawn in whole pixels takes the nearest (11 points, 14.7 pixels, as 15), and its
-    // captions grow with that.
-    const double asked = font.pointSizeF() > 0 ? font.pointSizeF() * dpi / 72 : font.pixelSize();
-    const double pixels = std::max<double>(asked, QFontInfo(font).pixelSize());
-    lastFont = font.key();
-    lastDpi = dpi;
-    lastScale = std::max(1.0, pixels / drawnForPixels);
-    return lastScale;
-}
-
-int px(int twips) {
-    return static_cast<int>(std::nearbyint(twips * layoutScale() / TwipsPerPixel));
-}
-
-double twipsOf(double pixels) {
-    return pixels * TwipsPerPixel / layoutScale();
-}
 
 namespace {
 
