@@ -72,6 +72,29 @@ TEST(Palette, SixteenColours) {
     EXPECT_EQ(qbColor(15), QColor(255, 255, 255));
 }
 
+// A colour given to a caption keeps its hue and reads on what lies behind it: lightened on a dark
+// ground, darkened on a light one. Taken the other way, navy and maroon on a dark window ended
+// black and yellow on a white one white, none of them readable.
+TEST(Palette, AGivenTextColourTurnsLighterOnDarkAndDarkerOnLight) {
+    const struct {
+        QColor ground, asked;
+        bool lighter;
+    } cases[] = {{QColor(53, 53, 53), QColor(DarkBlue), true},
+                 {QColor(53, 53, 53), QColor(DarkRed), true},
+                 {Qt::white, qbColor(14), false},
+                 {Qt::white, qbColor(11), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked.name().toStdString() + " on " + c.ground.name().toStdString());
+        QLabel label("Salinity");
+        setBackColour(&label, c.ground);
+        setForeColour(&label, c.asked);
+        const QColor drawn = label.palette().color(QPalette::Active, QPalette::WindowText);
+        EXPECT_GE(contrastRatio(drawn, c.ground), ReadableContrast);
+        EXPECT_EQ(drawn.lightness() > c.asked.lightness(), c.lighter) << drawn.name().toStdString();
+        EXPECT_NEAR(drawn.hue(), c.asked.hue(), 2);
+    }
+}
+
 // Values set from code run their handlers at once, as a click would.
 TEST(Controls, CodeSetValuesFireTheirHandlers) {
     QWidget parent;
