@@ -2148,6 +2148,27 @@ TEST(Printer, AWindowsPicturePrintsAtItsOwnSizeAtEveryScaleFactor) {
     }
 }
 
+// A window laid out larger for a larger desktop font prints at the size it has at 9 points, and
+// stays on the page: at 15 twips to each of its larger pixels a window as wide as Doreridoz's
+// conversion window (9615 twips) printed a third wider at 12 points, past a Letter page's edge.
+TEST(Printer, AWindowPrintsAtItsSizeAtNinePointsWhateverTheDesktopFont) {
+    const double page = QtPrinter().pageWidthTwips();
+    for (const int points : {9, 10, 12, 16}) {
+        SCOPED_TRACE(::testing::Message() << points << " points");
+        const forms::testing::FontSize size(points);
+        FormWindow w{programWindow};
+        w.setClientSizeTwips(9615, 3000);
+        w.show();
+        forms::testing::RecordingPrinter printer;
+        printer.printImage(w.client()->grab().toImage(), 0, 0, {}, "conversion");
+        const QRectF printed = printer.pages.at(0).twips;
+        // Within the half pixel a size in pixels is rounded to.
+        EXPECT_NEAR(printed.width(), 9615, 7.5);
+        EXPECT_NEAR(printed.height(), 3000, 7.5);
+        EXPECT_LE(printed.right(), page);
+    }
+}
+
 TEST(Printer, TitledPageKeepsItsLegendOnAShortPage) {
     struct Case {
         double width, height;
