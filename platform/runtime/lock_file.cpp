@@ -192,7 +192,14 @@ Found look(int dirFd, const std::string& name) {
         return f;
     }
     f.there = true;
-    if (::fstat(d.fd, &f.st) != 0 || !S_ISREG(f.st.st_mode) || f.st.st_nlink != 1)
+    if (::fstat(d.fd, &f.st) != 0)
+        return f;
+    // Removed between the open and the look (its remover let it go): no longer there.
+    if (f.st.st_nlink == 0) {
+        f.there = false;
+        return f;
+    }
+    if (!S_ISREG(f.st.st_mode) || f.st.st_nlink != 1)
         return f;
     f.plain = true;
     if (f.st.st_size > static_cast<off_t>(MaxLockBytes))
