@@ -259,6 +259,9 @@ TEST_F(LockFile, OnlyAWriterOfTheFolderHoldsItsLock) {
     const Kind server(FolderKind::ServerLocks);
     using child::UserA;
     using child::UserB;
+    if (::chown(dir.c_str(), UserA, child::SharedGroup) != 0)
+        GTEST_SKIP() << "this disk keeps no owners";
+    ASSERT_EQ(::chown(dir.c_str(), 0, 0), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
     const auto share = [&](mode_t mode) {
         reset(true, true);
