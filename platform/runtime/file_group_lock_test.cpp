@@ -20,21 +20,6 @@ using namespace tavotest::group;
 using namespace std::chrono_literals;
 using rt::testing::FolderKind;
 
-// How folders are taken, and a lock file's times, for the life of a test.
-struct Kind {
-    explicit Kind(FolderKind kind, long long refreshMs = -1, long long staleMs = -1)
-        : was(rt::testing::setFolderKind(kind)) {
-        rt::testing::setLockTimes(refreshMs, staleMs);
-    }
-    Kind(const Kind&) = delete;
-    Kind& operator=(const Kind&) = delete;
-    ~Kind() {
-        rt::testing::setFolderKind(was);
-        rt::testing::setLockTimes(-1, -1);
-    }
-    FolderKind was;
-};
-
 constexpr const char* LockName = ".filegroup.lock";
 
 
@@ -229,8 +214,8 @@ TEST_F(LockFile, AFileUnderTheLocksNameIsLeftAsItIs) {
         struct stat st {};
         ASSERT_EQ(::stat(secret.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
-        EXPECT_EQ(st.st_nlink, 2u);
         EXPECT_EQ(contents(secret), "mine");
+        EXPECT_EQ(holds(lockFile()), "mine") << "the second name stays";
         EXPECT_EQ(group(), "new");
         // Told once a run.
         const std::string heard = unguarded(
@@ -434,9 +419,9 @@ TEST_F(LockFile, WhereNoLockCanBeHadASaveSaysWhatIsSo) {
     rt::testing::setRename(system);
     EXPECT_EQ(told(), std::vector<std::string>{noLock});
     EXPECT_EQ(contents(var), "their var");
-    std::vector<std::string> withLink = names();
-    withLink.insert(withLink.begin(), LockName);
+    const std::vector<std::string> withLink = names();
     EXPECT_EQ(inProject(), withLink);
+    EXPECT_EQ(holds(lockFile()), "mine");
 
     // A save held up past the time a save is taken to be at work: a start takes it for cut
     // off, and finishes it.
@@ -453,6 +438,7 @@ TEST_F(LockFile, WhereNoLockCanBeHadASaveSaysWhatIsSo) {
     }
     EXPECT_EQ(group(), "new");
     EXPECT_EQ(inProject(), withLink);
+    EXPECT_EQ(holds(lockFile()), "mine");
 }
 
 // Where no lock can be had, a save or a start left alone a record young enough to be a save at

@@ -44,6 +44,21 @@ inline std::vector<std::string> told(bool show = true) {
 // Another program, or this one's tests, that runs apart: a child process, as another user
 // where one is given, handing back its exit code (128 and the signal where one ended it) and
 // the notices it had for the user once done.
+// How folders are taken, and a lock file's times, for the life of a test.
+struct Kind {
+    explicit Kind(rt::testing::FolderKind kind, long long refreshMs = -1, long long staleMs = -1)
+        : was(rt::testing::setFolderKind(kind)) {
+        rt::testing::setLockTimes(refreshMs, staleMs);
+    }
+    Kind(const Kind&) = delete;
+    Kind& operator=(const Kind&) = delete;
+    ~Kind() {
+        rt::testing::setFolderKind(was);
+        rt::testing::setLockTimes(-1, -1);
+    }
+    rt::testing::FolderKind was;
+};
+
 namespace child {
 // Two users of one project folder who share a group (each with a primary group of their own:
 // the user's number); neither is the superuser, who reads every
@@ -154,10 +169,13 @@ class FileGroup : public Files {
             }
     }
     // What a folder holds.
+    // What a folder holds but a lock file: one left by a save cut off stays until the next save
+    // or start takes it, on the disks whose locks are files.
     static std::vector<std::string> in(const fs::path& folder) {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(folder))
-            out.push_back(e.path().filename().string());
+            if (e.path().filename() != ".filegroup.lock")
+                out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }
