@@ -36,7 +36,8 @@ class LockFile : public FileGroup {
         const bool coarse = ::utimensat(AT_FDCWD, probe.c_str(), half, 0) == 0 &&
                             ::stat(probe.c_str(), &st) == 0 && st.st_mtim.tv_nsec % 1'000'000 == 0;
         fs::remove(probe);
-        std::this_thread::sleep_for(ms + (coarse ? 2100ms : 0ms));
+        // A lock's time and the time it is judged by are both cut to the disk's step.
+        std::this_thread::sleep_for(ms + (coarse ? 4100ms : 0ms));
     }
     Group secondGroup() const { return {{var, "second var"}, {prd, "second prd"}}; }
     fs::path lockFile() const { return project / LockName; }
@@ -206,6 +207,8 @@ TEST_F(LockFile, RacingTakersNeverHoldALockTogether) {
 // stands there and is not one of the program's (a second name of another file, a link) is left
 // as it is, and the save goes on unguarded, told.
 TEST_F(LockFile, AFileUnderTheLocksNameIsLeftAsItIs) {
+    if (!keepsSecondNames())
+        GTEST_SKIP() << "this disk keeps no second names of a file";
     for (const FolderKind kind : {FolderKind::ServerLocks, FolderKind::MachineLocal}) {
         const Kind k(kind);
         reset(true, true);
@@ -244,9 +247,8 @@ TEST_F(LockFile, OnlyAWriterOfTheFolderHoldsItsLock) {
     const Kind server(FolderKind::ServerLocks);
     using child::UserA;
     using child::UserB;
-    if (::chown(dir.c_str(), UserA, child::SharedGroup) != 0)
+    if (!keepsOwners())
         GTEST_SKIP() << "this disk keeps no owners";
-    ASSERT_EQ(::chown(dir.c_str(), 0, 0), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
     const auto share = [&](mode_t mode) {
         reset(true, true);
@@ -383,6 +385,8 @@ int renameThenWrite(int fromDir, const char* from, int toDir, const char* to) {
 } // namespace inPlace
 
 TEST_F(LockFile, WhereNoLockCanBeHadASaveSaysWhatIsSo) {
+    if (!keepsSecondNames())
+        GTEST_SKIP() << "this disk keeps no second names of a file";
     const Kind k(FolderKind::MachineLocal);
     const std::string noLock =
         unguarded("A file that is no lock of this program's stands under the name of the lock of " +
@@ -446,6 +450,8 @@ TEST_F(LockFile, WhereNoLockCanBeHadASaveSaysWhatIsSo) {
 // machine's clock (another machine's may run ahead). An older one is put right, and so is one
 // dated further ahead than that (a clock set wrong would keep it young for ever).
 TEST_F(LockFile, WhereNoLockCanBeHadASaveAtWorkIsLeftAlone) {
+    if (!keepsSecondNames())
+        GTEST_SKIP() << "this disk keeps no second names of a file";
     const Kind k(FolderKind::MachineLocal, -1, 60000);
     // The record and its save's files dated so far from now, the record saying so.
     const auto dated = [&](std::int64_t offset) {

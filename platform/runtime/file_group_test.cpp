@@ -539,6 +539,8 @@ TEST_F(FileGroup, TwoUsersCutOffSavesOfOnePairEndWholeInEitherOrder) {
     using namespace child;
     if (::geteuid() != 0)
         GTEST_SKIP() << "two other users take the superuser to be";
+    if (!keepsOwners())
+        GTEST_SKIP() << "this disk keeps no owners";
     ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
     const Group aGroup = {{var, "var of A."}, {prd, "prd of A."}},
                 bGroup = {{var, "var of user B"}, {prd, "prd of user B"}};

@@ -154,6 +154,21 @@ class FileGroup : public Files {
         EXPECT_TRUE(told().empty()) << "every notice a test makes is looked at";
         Files::TearDown();
     }
+    // What the disk under the test's folder keeps: owners, and second names of a file (exFAT
+    // keeps neither).
+    bool keepsOwners() const {
+        struct stat st {};
+        return ::stat(dir.c_str(), &st) == 0 && ::chown(dir.c_str(), st.st_uid + 1, st.st_gid) == 0 &&
+               ::chown(dir.c_str(), st.st_uid, st.st_gid) == 0;
+    }
+    bool keepsSecondNames() const {
+        const fs::path one = dir / "probe.one", two = dir / "probe.two";
+        std::ofstream(one) << "x";
+        const bool linked = ::link(one.c_str(), two.c_str()) == 0;
+        fs::remove(one);
+        fs::remove(two);
+        return linked;
+    }
     // The group as it stands before each run: the old files that exist, written a while ago as
     // a user's are (on a disk that keeps whole seconds, a file written in the second of a save is
     // not taken to be as it was).
