@@ -555,8 +555,15 @@ TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
                        std::chrono::steady_clock::now() - began < 20s)
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 (void)rt::takeFileNotices();
-                // Said "saved": the pair is whole now, this save's or a later one's.
-                if (e == SysError::None && pairOf(folder).starts_with("mixed"))
+                // Said "saved": the pair is whole, this save's or a later one's, once the other
+                // save (which may be renaming now) has had its time.
+                bool whole = e != SysError::None;
+                for (int look = 0; look < 500 && !whole; ++look) {
+                    whole = !pairOf(folder).starts_with("mixed");
+                    if (!whole)
+                        std::this_thread::sleep_for(10ms);
+                }
+                if (!whole)
                     ::_exit(3);
                 ::_exit(e == SysError::None ? 0 : 1);
             }
