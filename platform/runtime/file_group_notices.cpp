@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <pwd.h>
 #include <mutex>
 #include <set>
 #include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace rt {
 namespace detail {
@@ -70,6 +72,27 @@ void markTold(const ToldMark& m) {
 }
 
 } // namespace
+
+std::string userName(uid_t uid) {
+    // Looked up once a run: for a user this machine does not know, the system reads its whole
+    // list of users, and on a machine served by a directory asks the network, each time.
+    static std::mutex lock;
+    static std::map<uid_t, std::string> names;
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (const auto it = names.find(uid); it != names.end())
+            return it->second;
+    }
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::string name = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 &&
+                               found && found->pw_name
+                           ? shown(found->pw_name)
+                           : std::to_string(uid);
+    const std::lock_guard<std::mutex> hold(lock);
+    return names.emplace(uid, std::move(name)).first->second;
+}
 
 std::string shown(std::string text) {
     for (char& c : text)

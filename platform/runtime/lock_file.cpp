@@ -16,7 +16,6 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <pwd.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <thread>
@@ -334,24 +333,12 @@ Broken breakGone(int dirFd, const std::string& name, const Found& gone, bool byT
     return out;
 }
 
-std::string userName(long long uid) {
-    std::vector<char> buffer(16384);
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    if (uid >= 0 &&
-        ::getpwuid_r(static_cast<uid_t>(uid), &entry, buffer.data(), buffer.size(), &found) ==
-            0 &&
-        found && found->pw_name)
-        return found->pw_name;
-    return std::to_string(uid);
-}
-
 } // namespace
 
 std::string describeHolder(const Holder& h) {
     if (!h.known)
         return "a program whose lock cannot be read";
-    std::string out = "process " + std::to_string(h.pid) + " of user " + shown(userName(h.uid)) +
+    std::string out = "process " + std::to_string(h.pid) + " of user " + (h.uid >= 0 && h.uid <= UINT32_MAX ? userName(static_cast<uid_t>(h.uid)) : std::to_string(h.uid)) +
                       " on " + shown(h.host);
     const std::time_t since = static_cast<std::time_t>(h.since);
     std::tm t{};

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <pwd.h>
 #include <set>
 #include <unistd.h>
 
@@ -70,27 +69,6 @@ std::vector<std::string> filesBySuffix(const Dir& folder, const FolderRecords& r
 std::string keyOf(const Dir& folder, const ListedRecord& r) {
     return folder.path().string() + "\n" + r.name + " " + std::to_string(r.st.st_dev) + " " +
            std::to_string(r.st.st_ino);
-}
-
-std::string userName(uid_t uid) {
-    // Looked up once a run: for a user this machine does not know, the system reads its whole
-    // list of users, and on a machine served by a directory asks the network, each time.
-    static std::mutex lock;
-    static std::map<uid_t, std::string> names;
-    {
-        const std::lock_guard<std::mutex> hold(lock);
-        if (const auto it = names.find(uid); it != names.end())
-            return it->second;
-    }
-    std::vector<char> buffer(16384);
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    std::string name = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 &&
-                               found && found->pw_name
-                           ? shown(found->pw_name)
-                           : std::to_string(uid);
-    const std::lock_guard<std::mutex> hold(lock);
-    return names.emplace(uid, std::move(name)).first->second;
 }
 
 Judged judge(const Dir& folder, const std::string& suffix, const RecordMember& m, uid_t user) {

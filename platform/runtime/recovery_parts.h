@@ -24,8 +24,6 @@ std::vector<std::string> filesBySuffix(const Dir& folder, const FolderRecords& r
 // A record by its folder, file and name: a record removed may leave its inode to another.
 std::string keyOf(const Dir& folder, const ListedRecord& r);
 
-// A user's name as a notice shows it, looked up once a run.
-std::string userName(uid_t uid);
 
 // Where a member of a committed save stands.
 enum class State {
