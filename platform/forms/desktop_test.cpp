@@ -3,8 +3,10 @@
 // accessibility bus (the test's desktop.x11 run, scripts/x11-session.sh). What the window
 // manager does with the program's windows cannot be seen offscreen: these tests skip there.
 #include "forms/lifetime.h"
+#include "forms/menu_keys.h"
 #include "forms/screen_reader.h"
 #include "forms/testing/x11.h"
+#include "forms/text_box_accessible.h"
 #include "forms/window.h"
 
 #include <QAccessible>
@@ -16,8 +18,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace forms;
 namespace x11 = forms::testing::x11;
@@ -314,6 +318,61 @@ TEST(Desktop, TheMenuBarOpensFromTheKeyboard) {
             x11::keys({x11::EscapeKey});
             EXPECT_TRUE(x11::waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
         }
+}
+
+// From a result label holding the focus, F10 then Right and Left across the menu bar were heard as
+// the label or not at all: at each step across the bar the toolkit hands the focus back to the
+// label, and tells a screen reader so after the menu and item reached. While the menus are open
+// the focus told is the menu bar's, then each menu's reached, never the label's.
+TEST(Desktop, MenusAcrossTheBarAreHeardAsReached) {
+    NEEDS_X11();
+    static std::vector<const QObject*> told;
+    told.clear();
+    QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
+        if (e->type() == QAccessible::Focus)
+            told.push_back(e->object());
+    });
+    // The program's rule for the menus, over the listener.
+    tellFocusInMenus();
+    MainWindow main;
+    QMenu* file = main.addMenu("mnuFile", "File");
+    main.addItem(file, "mnuOpen", "Open");
+    QMenu* edit = main.addMenu("mnuEdit", "Edit");
+    main.addItem(edit, "mnuCopy", "Copy");
+    QMenu* help = main.addMenu("mnuHelp", "Help");
+    main.addItem(help, "mnuAbout", "About");
+    auto* caption = main.place(new QLabel("# of Sample Sites:"), "Label1", 120, 720, 2000, 255);
+    auto* result = main.place(new QLabel("12"), "LblSS", 2200, 720, 1000, 255);
+    showResult(result, caption);
+    main.show();
+    ASSERT_TRUE(becomesActive(&main));
+    result->setFocus();
+    ASSERT_TRUE(x11::waitFor([&] { return !told.empty() && told.back() == result; }));
+    told.clear();
+    const std::tuple<const char*, std::uint32_t, QMenu*, const QObject*> steps[] = {
+        {"F10", x11::F10Key, file, main.menuBar()},
+        {"Right", x11::RightKey, edit, edit},
+        {"Right again", x11::RightKey, help, help},
+        {"Left", x11::LeftKey, edit, edit},
+    };
+    for (const auto& [how, key, open, heard] : steps) {
+        SCOPED_TRACE(how);
+        x11::keys({key});
+        ASSERT_TRUE(x11::waitFor([open = open] {
+            return QApplication::activePopupWidget() == open && open->isVisible();
+        }));
+        // What the toolkit tells after the step, told by now.
+        EXPECT_TRUE(
+            x11::waitFor([heard = heard] { return !told.empty() && told.back() == heard; }));
+        EXPECT_EQ(std::count(told.begin(), told.end(), result), 0) << "the label was told";
+    }
+    x11::keys({x11::EscapeKey});
+    x11::keys({x11::EscapeKey});
+    EXPECT_TRUE(x11::waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    // The program's rules over the toolkit's own telling, as it starts with them.
+    QAccessible::installUpdateHandler(nullptr);
+    tellTextBoxCaretsAfterFocus();
+    tellFocusInMenus();
 }
 
 // A window fits the screen, title bar included, once the window manager has framed it: placed

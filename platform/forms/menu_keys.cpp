@@ -3,10 +3,12 @@
 
 #include "application_filter.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
@@ -106,13 +108,46 @@ class MenuKeys : public QObject {
     bool altAlone_ = false;
 };
 
+QAccessible::UpdateHandler toldBefore = nullptr;
+
+void passOn(QAccessibleEvent* e) {
+    if (toldBefore) {
+        toldBefore(e);
+        return;
+    }
+    const QAccessible::UpdateHandler mine = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(e);
+    QAccessible::installUpdateHandler(mine);
+}
+
+void tellOnlyTheMenus(QAccessibleEvent* e) {
+    if (e->type() == QAccessible::Focus) {
+        const auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        const auto* to = qobject_cast<QWidget*>(e->object());
+        if (open && to && !qobject_cast<const QMenu*>(to) && !qobject_cast<const QMenuBar*>(to) &&
+            to->window() != open)
+            return;
+    }
+    passOn(e);
+}
+
 } // namespace
 
 void watchMenuKeys() {
     static QPointer<MenuKeys> keys;
-    if (!keys && qApp && popupsNeedAFreshPress())
-        QApplication::setStyle(new MenuBarKeyboardStyle);
+    if (!keys && qApp) {
+        if (popupsNeedAFreshPress())
+            QApplication::setStyle(new MenuBarKeyboardStyle);
+        tellFocusInMenus();
+    }
     filterApplicationOnce(keys);
+}
+
+void tellFocusInMenus() {
+    if (const QAccessible::UpdateHandler before =
+            QAccessible::installUpdateHandler(tellOnlyTheMenus);
+        before != tellOnlyTheMenus)
+        toldBefore = before;
 }
 
 } // namespace forms
