@@ -2,6 +2,7 @@
 // Windows as a real desktop runs them: an X server, the openbox window manager and the
 // accessibility bus (the test's desktop.x11 run, scripts/x11-session.sh). What the window
 // manager does with the program's windows cannot be seen offscreen: these tests skip there.
+#include "forms/controls.h"
 #include "forms/lifetime.h"
 #include "forms/menu_keys.h"
 #include "forms/screen_reader.h"
@@ -322,15 +323,17 @@ TEST(Desktop, TheMenuBarOpensFromTheKeyboard) {
 
 // From a result label holding the focus, F10 then Right and Left across the menu bar were heard as
 // the label or not at all: at each step across the bar the toolkit hands the focus back to the
-// label, and tells a screen reader so after the menu and item reached. While the menus are open
-// the focus told is the menu bar's, then each menu's reached, never the label's.
+// control behind the menus, and tells a screen reader so after the menu and item reached. While
+// the menus are open the focus told is the menu bar's, then each menu's reached, and nothing is
+// told of the control behind them (a box's caret would be taken for the focus as well), from a
+// result label as from a box.
 TEST(Desktop, MenusAcrossTheBarAreHeardAsReached) {
     NEEDS_X11();
-    static std::vector<const QObject*> told;
-    told.clear();
+    static std::vector<std::pair<QAccessible::Event, const QObject*>> told;
     QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
-        if (e->type() == QAccessible::Focus)
-            told.push_back(e->object());
+        if (e->type() == QAccessible::Focus || e->type() == QAccessible::TextCaretMoved ||
+            e->type() == QAccessible::TextSelectionChanged)
+            told.emplace_back(e->type(), e->object());
     });
     // The program's rule for the menus, over the listener.
     tellFocusInMenus();
@@ -344,31 +347,45 @@ TEST(Desktop, MenusAcrossTheBarAreHeardAsReached) {
     auto* caption = main.place(new QLabel("# of Sample Sites:"), "Label1", 120, 720, 2000, 255);
     auto* result = main.place(new QLabel("12"), "LblSS", 2200, 720, 1000, 255);
     showResult(result, caption);
+    auto* box = main.place(new TextBox, "Text1", 120, 1200, 2000, 315);
+    box->setText("-10");
     main.show();
     ASSERT_TRUE(becomesActive(&main));
-    result->setFocus();
-    ASSERT_TRUE(x11::waitFor([&] { return !told.empty() && told.back() == result; }));
-    told.clear();
-    const std::tuple<const char*, std::uint32_t, QMenu*, const QObject*> steps[] = {
-        {"F10", x11::F10Key, file, main.menuBar()},
-        {"Right", x11::RightKey, edit, edit},
-        {"Right again", x11::RightKey, help, help},
-        {"Left", x11::LeftKey, edit, edit},
+    const auto lastFocus = [] {
+        for (auto it = told.rbegin(); it != told.rend(); ++it)
+            if (it->first == QAccessible::Focus)
+                return it->second;
+        return static_cast<const QObject*>(nullptr);
     };
-    for (const auto& [how, key, open, heard] : steps) {
-        SCOPED_TRACE(how);
-        x11::keys({key});
-        ASSERT_TRUE(x11::waitFor([open = open] {
-            return QApplication::activePopupWidget() == open && open->isVisible();
-        }));
-        // What the toolkit tells after the step, told by now.
-        EXPECT_TRUE(
-            x11::waitFor([heard = heard] { return !told.empty() && told.back() == heard; }));
-        EXPECT_EQ(std::count(told.begin(), told.end(), result), 0) << "the label was told";
+    for (QWidget* from : {static_cast<QWidget*>(result), static_cast<QWidget*>(box)}) {
+        SCOPED_TRACE(from->objectName().toStdString());
+        told.clear();
+        from->setFocus();
+        ASSERT_TRUE(x11::waitFor([&] { return lastFocus() == from; }));
+        told.clear();
+        const std::tuple<const char*, std::uint32_t, QMenu*, const QObject*> steps[] = {
+            {"F10", x11::F10Key, file, main.menuBar()},
+            {"Right", x11::RightKey, edit, edit},
+            {"Right again", x11::RightKey, help, help},
+            {"Left", x11::LeftKey, edit, edit},
+        };
+        for (const auto& [how, key, open, heard] : steps) {
+            SCOPED_TRACE(how);
+            x11::keys({key});
+            ASSERT_TRUE(x11::waitFor([open = open] {
+                return QApplication::activePopupWidget() == open && open->isVisible();
+            }));
+            // What the toolkit tells after the step, told by now.
+            EXPECT_TRUE(x11::waitFor([&, heard = heard] { return lastFocus() == heard; }));
+            EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                                    [from](const auto& t) { return t.second == from; }),
+                      0)
+                << "the control behind the menus was told";
+        }
+        x11::keys({x11::EscapeKey});
+        x11::keys({x11::EscapeKey});
+        EXPECT_TRUE(x11::waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
     }
-    x11::keys({x11::EscapeKey});
-    x11::keys({x11::EscapeKey});
-    EXPECT_TRUE(x11::waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
     // The program's rules over the toolkit's own telling, as it starts with them.
     QAccessible::installUpdateHandler(nullptr);
     tellTextBoxCaretsAfterFocus();

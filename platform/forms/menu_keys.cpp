@@ -2,6 +2,7 @@
 #include "menu_keys.h"
 
 #include "application_filter.h"
+#include "text_box_accessible.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -110,25 +111,17 @@ class MenuKeys : public QObject {
 
 QAccessible::UpdateHandler toldBefore = nullptr;
 
-void passOn(QAccessibleEvent* e) {
-    if (toldBefore) {
-        toldBefore(e);
-        return;
-    }
-    const QAccessible::UpdateHandler mine = QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(e);
-    QAccessible::installUpdateHandler(mine);
-}
-
 void tellOnlyTheMenus(QAccessibleEvent* e) {
-    if (e->type() == QAccessible::Focus) {
+    // A box's caret or selection, told, would be taken for the focus just as well.
+    if (e->type() == QAccessible::Focus || e->type() == QAccessible::TextCaretMoved ||
+        e->type() == QAccessible::TextSelectionChanged) {
         const auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         const auto* to = qobject_cast<QWidget*>(e->object());
         if (open && to && !qobject_cast<const QMenu*>(to) && !qobject_cast<const QMenuBar*>(to) &&
             to->window() != open)
             return;
     }
-    passOn(e);
+    passOnAccessibility(toldBefore, e);
 }
 
 } // namespace
