@@ -322,18 +322,23 @@ TEST(Desktop, TheMenuBarOpensFromTheKeyboard) {
 }
 
 // From a result label holding the focus, F10 then Right and Left across the menu bar were heard as
-// the label or not at all: at each step across the bar the toolkit hands the focus back to the
-// control behind the menus, and tells a screen reader so after the menu and item reached. While
-// the menus are open the focus told is the menu bar's, then each menu's reached, and nothing is
-// told of the control behind them (a box's caret would be taken for the focus as well), from a
-// result label as from a box.
+// the label or not at all: at each step across the bar the toolkit handed the focus back to the
+// control behind the menus and told a screen reader so, after the first item of the menu reached,
+// which a screen reader reads without its menu. While the menus are open the focus told is the
+// title of the menu reached, as F10 tells the first, and nothing is told of the control behind
+// them (a box's caret would be taken for the focus as well), from a result label as from a box.
 TEST(Desktop, MenusAcrossTheBarAreHeardAsReached) {
     NEEDS_X11();
-    static std::vector<std::pair<QAccessible::Event, const QObject*>> told;
+    struct Told {
+        QAccessible::Event type;
+        const QObject* of;
+        int child;
+    };
+    static std::vector<Told> told;
     QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
         if (e->type() == QAccessible::Focus || e->type() == QAccessible::TextCaretMoved ||
             e->type() == QAccessible::TextSelectionChanged)
-            told.emplace_back(e->type(), e->object());
+            told.push_back({e->type(), e->object(), e->child()});
     });
     // The program's rule for the menus, over the listener.
     tellFocusInMenus();
@@ -351,37 +356,42 @@ TEST(Desktop, MenusAcrossTheBarAreHeardAsReached) {
     box->setText("-10");
     main.show();
     ASSERT_TRUE(becomesActive(&main));
+    // The object and child (a title of the bar, an item of a menu) last told as the focus.
     const auto lastFocus = [] {
         for (auto it = told.rbegin(); it != told.rend(); ++it)
-            if (it->first == QAccessible::Focus)
-                return it->second;
-        return static_cast<const QObject*>(nullptr);
+            if (it->type == QAccessible::Focus)
+                return std::pair{it->of, it->child};
+        return std::pair{static_cast<const QObject*>(nullptr), -1};
     };
+    QMenuBar* bar = main.menuBar();
     for (QWidget* from : {static_cast<QWidget*>(result), static_cast<QWidget*>(box)}) {
         SCOPED_TRACE(from->objectName().toStdString());
         told.clear();
         from->setFocus();
-        ASSERT_TRUE(x11::waitFor([&] { return lastFocus() == from; }));
+        ASSERT_TRUE(x11::waitFor([&] { return lastFocus().first == from; }));
         told.clear();
-        const std::tuple<const char*, std::uint32_t, QMenu*, const QObject*> steps[] = {
-            {"F10", x11::F10Key, file, main.menuBar()},
-            {"Right", x11::RightKey, edit, edit},
-            {"Right again", x11::RightKey, help, help},
-            {"Left", x11::LeftKey, edit, edit},
+        const std::tuple<const char*, std::uint32_t, QMenu*> steps[] = {
+            {"F10", x11::F10Key, file},           {"Right", x11::RightKey, edit},
+            {"Right again", x11::RightKey, help}, {"Right past the last", x11::RightKey, file},
+            {"Left", x11::LeftKey, help},
         };
-        for (const auto& [how, key, open, heard] : steps) {
+        for (const auto& [how, key, open] : steps) {
             SCOPED_TRACE(how);
             x11::keys({key});
             ASSERT_TRUE(x11::waitFor([open = open] {
                 return QApplication::activePopupWidget() == open && open->isVisible();
             }));
-            // What the toolkit tells after the step, told by now.
-            EXPECT_TRUE(x11::waitFor([&, heard = heard] { return lastFocus() == heard; }));
-            EXPECT_EQ(std::count_if(told.begin(), told.end(),
-                                    [from](const auto& t) { return t.second == from; }),
-                      0)
-                << "the control behind the menus was told";
+            const std::pair<const QObject*, int> title{
+                bar, int(bar->actions().indexOf(open->menuAction()))};
+            EXPECT_TRUE(x11::waitFor([&] { return lastFocus() == title; }));
+            EXPECT_EQ(open->activeAction(), nullptr) << "an item marked before the user chose";
+            EXPECT_TRUE(std::none_of(told.begin(), told.end(), [from](const Told& t) {
+                return t.of == from;
+            })) << "the control behind the menus was told";
         }
+        // Down goes to the first item of the menu reached.
+        x11::keys({x11::DownKey});
+        EXPECT_TRUE(x11::waitFor([&] { return help->activeAction() == help->actions().front(); }));
         x11::keys({x11::EscapeKey});
         x11::keys({x11::EscapeKey});
         EXPECT_TRUE(x11::waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
