@@ -138,6 +138,9 @@ void frmEccupmth::buildPanel() {
     cmdCalculate =
         place(new QPushButton("Calculate"), "cmdCalculate", 480, 4620, 1680, 480, frameCalc);
     cmdDone = place(new QPushButton("Done"), "cmdDone", 2580, 4620, 1680, 480, frameCalc);
+    // The panel's one step: Enter typed in any of its boxes calculates, as a user who has just
+    // typed the last value expects. Done, the other button of the panel, only leaves it.
+    cmdCalculate->setDefault(true);
 
     frameOut =
         place(new QGroupBox("Norvik Output: "), "frameOut", 4740, 2760, 4500, 2820, frameCalc);

@@ -194,6 +194,42 @@ TEST_F(Calculator, TabGoesThroughTheControlsInReadingOrder) {
         EXPECT_NE(std::find(pressed.begin(), pressed.end(), result), pressed.end()) << result;
 }
 
+// Enter typed in a box of the panel pressed nothing: the panel holds two buttons and named
+// neither its step. It calculates from every box, as Calculate does (a value that is no number
+// refused as there); a focused button keeps Enter for itself.
+TEST_F(Calculator, EnterInABoxCalculates) {
+    start();
+    workedExample();
+    main->show();
+    struct Case {
+        const char* where;
+        QWidget* focus;
+        Qt::Key key;
+        const char* eca;
+        int records;         // counted after the key
+        std::size_t refused; // messages shown
+        bool panelShown;
+    };
+    const Case cases[] = {
+        {"the ECa box", main->txtECa, Qt::Key_Return, "2", 1, 0, true},
+        {"the depth box, the keypad's Enter", main->txtDpth, Qt::Key_Enter, "2", 2, 0, true},
+        {"an ECa that is no number", main->txtECa, Qt::Key_Return, "x", 2, 1, true},
+        {"the Done button", main->cmdDone, Qt::Key_Return, "2", 2, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        main->txtECa->setText(c.eca);
+        c.focus->setFocus();
+        QTest::keyClick(c.focus, c.key,
+                        c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(main->RecordCount, c.records);
+        EXPECT_EQ(tp.dialogs.messages().size(), c.refused);
+        EXPECT_EQ(main->frameCalc->isVisible(), c.panelShown);
+        if (c.records == 1)
+            EXPECT_EQ(out(main->txtOut4), "8.83"); // the worked example's ECe, as a click gives
+    }
+}
+
 TEST_F(Calculator, ValidationBoundariesAndMessages) {
     start();
     using Set = std::function<void(frmEccupmth&)>;

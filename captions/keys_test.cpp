@@ -267,7 +267,8 @@ const EnterRow EnterInFramesTable[] = {
     {"Lorvane", "frm2dLine", "Frame1", "none",
      "Command1_0>none Command1_1>none Command2_0>none Command2_1>none Command3_0>none "
      "Command3_1>none Command4_0>none Command4_1>none"},
-    {"NorvikAndLauncher", "frmEccupmth", "frameCalc", "none", "cmdCalculate>none cmdDone>none"},
+    {"NorvikAndLauncher", "frmEccupmth", "frameCalc", "cmdCalculate",
+     "cmdCalculate>cmdCalculate cmdDone>none"},
 };
 
 TEST_P(Keys, EnterInAFramePressesOnlyItsOwnStep) {

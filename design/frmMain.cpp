@@ -348,6 +348,19 @@ QStringList frmMain::decorrelationRows() const {
     return told;
 }
 
+// The two values stand under their frame's caption with none of their own: each is heard by
+// what it tells of, in the words of the survey information file.
+QStringList frmMain::validationRows() const {
+    QStringList told;
+    for (auto [caption, value] :
+         {std::pair{"Edge Buffering", LblEB}, {"Transition Analysis", Label21}}) {
+        const QString row = QString(caption) + ": " + value->text();
+        forms::showResult(value, row);
+        told << row;
+    }
+    return told;
+}
+
 void frmMain::AnnounceSurvey() {
     forms::announce(this, statusRows().join(", ") + ". " + BSSFrame->title() + ": " +
                               signalRows().join("; "));
@@ -356,6 +369,10 @@ void frmMain::AnnounceSurvey() {
 void frmMain::AnnounceDecorrelation() {
     forms::announce(this, DCFrame->title() + ": " + decorrelationRows().join(", ") + ". " +
                               Label5->text() + " " + LblSS->text());
+}
+
+void frmMain::AnnounceValidation() {
+    forms::announce(this, TFrame->title().simplified() + ": " + validationRows().join(", "));
 }
 
 void frmMain::ComputeSignalStats() {
@@ -413,6 +430,7 @@ void frmMain::ShowValidationInfo() {
     Label21->setText(algorithmText(st_.validation->transitionAnalysis));
     forms::setBackColour(TFrame, backColour());
     TFrame->setVisible(true);
+    validationRows();
 }
 
 void frmMain::ShowDesignInfo() {

@@ -62,6 +62,7 @@ class frmMain : public forms::FormWindow, public MainView {
     void EnableEntries(std::initializer_list<Entry> entries, bool enabled) override;
     void AnnounceSurvey() override;
     void AnnounceDecorrelation() override;
+    void AnnounceValidation() override;
 
     common::TitleBanner* banner() const { return banner_; }
 
@@ -107,6 +108,7 @@ private:
     QStringList statusRows() const;
     QStringList signalRows() const;
     QStringList decorrelationRows() const;
+    QStringList validationRows() const;
     void openImport(bool transect);
     VediState& st_;
     common::TitleBanner* banner_;

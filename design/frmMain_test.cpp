@@ -3,6 +3,8 @@
 #include "common/banner.h"
 #include "common/settings.h"
 #include "design/window_fixture.h"
+#include "forms/dialogs_detail.h"
+#include "forms/file_waits.h"
 #include "forms/testing/scripted.h"
 #include "testing/tempdir.h"
 
@@ -10,7 +12,10 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace design;
 using design::testing::startMain;
@@ -106,6 +111,51 @@ TEST_F(MainWindow, ExitAfterValidationWithoutDesignsBeepsAndAsks) {
     st.ManualDesign = 1;
     w->mnuExit_Click();
     EXPECT_TRUE(tp.dialogs.shown.empty());
+}
+
+// Ending VEDI while a design's save waited for another program's lock asked "No sample designs
+// have been created!  Do you still wish to exit?", and a Yes ended a save the user never chose
+// to give up. The close box says first that a save is waiting, and No waits for it; VEDI's own
+// question comes once no save waits.
+TEST_F(MainWindow, ClosingDuringASavesWaitAsksAboutTheSaveFirst) {
+    writeSettings();
+    load();
+    const forms::FileNotices notices(st.dialogs(), "TAVO-VEDI");
+    w->mnuVPOF->setEnabled(true);
+    w->show();
+    const std::filesystem::path folder = dir / "data" / "north";
+    std::filesystem::create_directories(folder);
+    // Another program at work in the project folder.
+    int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    tp.dialogs.answer(Answer::No);
+    int ticks = 0;
+    bool stayed = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 2) {
+            w->close();
+            stayed = w->isVisible();
+        } else if (ticks == 4) {
+            ::close(other);
+        }
+    });
+    timer.start(5);
+    EXPECT_EQ(forms::saveFiles({{folder / "NF01gps1.txt", "design"}}), rt::SysError::None);
+    timer.stop();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(tp.ended, 0);
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.last().text.rfind(
+                  "A save is waiting for another program to finish its work in north.\n", 0),
+              0u);
+    EXPECT_EQ(dir.read("data/north/NF01gps1.txt"), "design");
+
+    tp.dialogs.answer(Answer::No);
+    w->close();
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Warning!  No sample designs have been created!  Do you still wish to exit?");
+    EXPECT_TRUE(tp.dialogs.scriptUsedUp());
 }
 
 TEST_F(MainWindow, ProjectMenuFinishesTheBannerAtTheNextTick) {

@@ -231,6 +231,7 @@ void frmSigVal::acceptData() {
         st_.TAFlag = 1;
     st_.validation = run;
     main_.ShowValidationInfo();
+    main_.AnnounceValidation();
     main_.EnableEntries({Entry::ViewOutput, Entry::Design, Entry::ManualDesign}, true);
     main_.EnableEntries({Entry::Decorrelation, Entry::Validation}, false);
     close();

@@ -260,6 +260,44 @@ TEST_F(Validation, AGridSurveyIsNeverOfferedTheRowTreatments) {
     EXPECT_EQ(st.survey.SiteStatus[30], StatusMasked);
 }
 
+// Accepting the data shows the edge buffering and transition analysis values on the main
+// window, which the validation window closes on: they were neither told nor reached by Tab, and
+// neither value said which algorithm it stood for. Each is told as it comes and is a Tab stop
+// named with what it tells of, whichever way the data were accepted.
+TEST_F(Validation, AcceptedAlgorithmsAreToldAndReachedByTab) {
+    struct Case {
+        const char* how;
+        SurveyData survey;
+        bool transect;
+        bool edgeBuffering; // ticked
+        QString eb, ta;
+    };
+    const Case cases[] = {
+        {"outliers masked, a grid", rowsSurvey(3, {{30, 170}}), false, false, "n/a", "n/a"},
+        {"no outliers, a transect", rowsSurvey(12), true, false, "none", "none"},
+        {"no outliers, edge buffering", rowsSurvey(12), true, true, "invoked", "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        start(c.survey, c.transect);
+        decorrelate();
+        auto* v = validation();
+        v->Option2->click();
+        if (c.edgeBuffering)
+            v->ChkEB1->click();
+        v->Command2_Click();
+        ASSERT_FALSE(main->TFrame->isHidden());
+        const QString eb = "Edge Buffering: " + c.eb, ta = "Transition Analysis: " + c.ta;
+        EXPECT_EQ(forms::lastAnnouncement(main.get()), "EB / TA Algorithms: " + eb + ", " + ta);
+        EXPECT_EQ(main->LblEB->accessibleName(), eb);
+        EXPECT_EQ(main->Label21->accessibleName(), ta);
+        main->show();
+        const std::vector<std::string> stops = forms::testing::tabWalk(main.get());
+        for (const char* name : {"LblEB", "Label21"})
+            EXPECT_NE(std::find(stops.begin(), stops.end(), name), stops.end()) << name;
+    }
+}
+
 TEST_F(Validation, AnInfoFileThatCannotBeWrittenChangesNothing) {
     start(rowsSurvey(3, {{30, 170}}), false);
     decorrelate();

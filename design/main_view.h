@@ -44,6 +44,7 @@ class MainView : public forms::OpenerView {
     // did it closes on this one, whose figures take no focus, so they would go unheard.
     virtual void AnnounceSurvey() = 0;
     virtual void AnnounceDecorrelation() = 0;
+    virtual void AnnounceValidation() = 0;
 };
 
 } // namespace design

@@ -2,9 +2,12 @@
 // Windows as a real desktop runs them: an X server, the openbox window manager and the
 // accessibility bus (the test's desktop.x11 run, scripts/x11-session.sh). What the window
 // manager does with the program's windows cannot be seen offscreen: these tests skip there.
+#include "forms/controls.h"
 #include "forms/lifetime.h"
+#include "forms/menu_keys.h"
 #include "forms/screen_reader.h"
 #include "forms/testing/x11.h"
+#include "forms/text_box_accessible.h"
 #include "forms/window.h"
 
 #include <QAccessible>
@@ -16,8 +19,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace forms;
 namespace x11 = forms::testing::x11;
@@ -314,6 +319,87 @@ TEST(Desktop, TheMenuBarOpensFromTheKeyboard) {
             x11::keys({x11::EscapeKey});
             EXPECT_TRUE(x11::waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
         }
+}
+
+// From a result label holding the focus, F10 then Right and Left across the menu bar were heard as
+// the label or not at all: at each step across the bar the toolkit handed the focus back to the
+// control behind the menus and told a screen reader so, after the first item of the menu reached,
+// which a screen reader reads without its menu. While the menus are open the focus told is the
+// title of the menu reached, as F10 tells the first, and nothing is told of the control behind
+// them (a box's caret would be taken for the focus as well), from a result label as from a box.
+TEST(Desktop, MenusAcrossTheBarAreHeardAsReached) {
+    NEEDS_X11();
+    struct Told {
+        QAccessible::Event type;
+        const QObject* of;
+        int child;
+    };
+    static std::vector<Told> told;
+    QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
+        if (e->type() == QAccessible::Focus || e->type() == QAccessible::TextCaretMoved ||
+            e->type() == QAccessible::TextSelectionChanged)
+            told.push_back({e->type(), e->object(), e->child()});
+    });
+    // The program's rule for the menus, over the listener.
+    tellFocusInMenus();
+    MainWindow main;
+    QMenu* file = main.addMenu("mnuFile", "File");
+    main.addItem(file, "mnuOpen", "Open");
+    QMenu* edit = main.addMenu("mnuEdit", "Edit");
+    main.addItem(edit, "mnuCopy", "Copy");
+    QMenu* help = main.addMenu("mnuHelp", "Help");
+    main.addItem(help, "mnuAbout", "About");
+    auto* caption = main.place(new QLabel("# of Sample Sites:"), "Label1", 120, 720, 2000, 255);
+    auto* result = main.place(new QLabel("12"), "LblSS", 2200, 720, 1000, 255);
+    showResult(result, caption);
+    auto* box = main.place(new TextBox, "Text1", 120, 1200, 2000, 315);
+    box->setText("-10");
+    main.show();
+    ASSERT_TRUE(becomesActive(&main));
+    // The object and child (a title of the bar, an item of a menu) last told as the focus.
+    const auto lastFocus = [] {
+        for (auto it = told.rbegin(); it != told.rend(); ++it)
+            if (it->type == QAccessible::Focus)
+                return std::pair{it->of, it->child};
+        return std::pair{static_cast<const QObject*>(nullptr), -1};
+    };
+    QMenuBar* bar = main.menuBar();
+    for (QWidget* from : {static_cast<QWidget*>(result), static_cast<QWidget*>(box)}) {
+        SCOPED_TRACE(from->objectName().toStdString());
+        told.clear();
+        from->setFocus();
+        ASSERT_TRUE(x11::waitFor([&] { return lastFocus().first == from; }));
+        told.clear();
+        const std::tuple<const char*, std::uint32_t, QMenu*> steps[] = {
+            {"F10", x11::F10Key, file},           {"Right", x11::RightKey, edit},
+            {"Right again", x11::RightKey, help}, {"Right past the last", x11::RightKey, file},
+            {"Left", x11::LeftKey, help},
+        };
+        for (const auto& [how, key, open] : steps) {
+            SCOPED_TRACE(how);
+            x11::keys({key});
+            ASSERT_TRUE(x11::waitFor([open = open] {
+                return QApplication::activePopupWidget() == open && open->isVisible();
+            }));
+            const std::pair<const QObject*, int> title{
+                bar, int(bar->actions().indexOf(open->menuAction()))};
+            EXPECT_TRUE(x11::waitFor([&] { return lastFocus() == title; }));
+            EXPECT_EQ(open->activeAction(), nullptr) << "an item marked before the user chose";
+            EXPECT_TRUE(std::none_of(told.begin(), told.end(), [from](const Told& t) {
+                return t.of == from;
+            })) << "the control behind the menus was told";
+        }
+        // Down goes to the first item of the menu reached.
+        x11::keys({x11::DownKey});
+        EXPECT_TRUE(x11::waitFor([&] { return help->activeAction() == help->actions().front(); }));
+        x11::keys({x11::EscapeKey});
+        x11::keys({x11::EscapeKey});
+        EXPECT_TRUE(x11::waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    }
+    // The program's rules over the toolkit's own telling, as it starts with them.
+    QAccessible::installUpdateHandler(nullptr);
+    tellTextBoxCaretsAfterFocus();
+    tellFocusInMenus();
 }
 
 // A window fits the screen, title bar included, once the window manager has framed it: placed

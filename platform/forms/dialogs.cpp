@@ -164,6 +164,13 @@ void FileNotices::showInstalled() {
         installedNotices->showPending();
 }
 
+std::optional<Answer> FileNotices::askInstalled(const std::string& question) {
+    if (!installedNotices || programEnding())
+        return std::nullopt;
+    installedNotices->dialogs_.beep();
+    return installedNotices->dialogs_.msgBox(question, Buttons::YesNo, installedNotices->title_);
+}
+
 std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title,
                                 const std::string& defaultText) {
     const DialogRun running;

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 class QFileDialog;
 class QWidget;
@@ -59,6 +60,9 @@ class FileNotices {
     void showPending();
     // The showPending of the one that lives (the latest made); nothing where none does.
     static void showInstalled();
+    // A question of the file operations put to the user with a beep (Yes or No), through the
+    // one that lives; nullopt where none does or the program is ending.
+    static std::optional<Answer> askInstalled(const std::string& question);
 
   private:
     Dialogs& dialogs_;

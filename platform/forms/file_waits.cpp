@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace forms {
@@ -147,6 +148,14 @@ class WaitShown : public QObject {
     bool told_ = false; // a refusal has been told: one is enough for a wait
 };
 
+// The save waiting for another program, while it waits: what the user decided meanwhile.
+struct WaitingSave {
+    QString folder;
+    bool givenUp = false; // the user ended the program rather than wait
+    bool again = false;   // the user chose to wait: the wait starts anew
+};
+WaitingSave* waiting = nullptr;
+
 QString folderOf(const std::vector<std::pair<rt::Path, std::string>>& files) {
     std::error_code ec;
     const rt::Path name = std::filesystem::absolute(files.front().first, ec).lexically_normal();
@@ -164,13 +173,15 @@ rt::SysError saveFiles(const std::vector<std::pair<rt::Path, std::string>>& file
         const rt::SaveMark mark(files);
         e = rt::replaceFiles(files, failed, &mark);
         if (e == rt::SysError::FolderBusy) {
-            const auto began = std::chrono::steady_clock::now();
+            auto began = std::chrono::steady_clock::now();
             const DialogRun running;
             const WaitCursor cursor;
-            WaitShown shown(folderOf(files));
+            WaitingSave now{folderOf(files)};
+            WaitingSave* const outer = std::exchange(waiting, &now);
+            WaitShown shown(now.folder);
             // The wait's length is read at each try: a test may end the wait it serves in its
             // own time.
-            for (int tries = 1; e == rt::SysError::FolderBusy &&
+            for (int tries = 1; e == rt::SysError::FolderBusy && !now.givenUp &&
                                 std::chrono::steady_clock::now() - began <
                                     std::chrono::milliseconds(rt::busyWaitMilliseconds());
                  ++tries) {
@@ -184,10 +195,17 @@ rt::SysError saveFiles(const std::vector<std::pair<rt::Path, std::string>>& file
                 QTimer::singleShot(TryMs, &pause, &QEventLoop::quit);
                 if (pause.exec() != 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(TryMs));
+                if (now.givenUp)
+                    break;
+                // The time the user took to decide is no part of the wait they chose.
+                if (std::exchange(now.again, false))
+                    began = std::chrono::steady_clock::now();
                 e = rt::replaceFiles(files, failed, &mark);
             }
+            waiting = outer;
             shown.over(e);
-            if (e == rt::SysError::FolderBusy) {
+            // A save the user gave up is no news to them.
+            if (e == rt::SysError::FolderBusy && !now.givenUp) {
                 std::error_code ec;
                 rt::tellFolderHeld(
                     std::filesystem::absolute(files.front().first, ec).parent_path());
@@ -196,6 +214,27 @@ rt::SysError saveFiles(const std::vector<std::pair<rt::Path, std::string>>& file
     }
     FileNotices::showInstalled();
     return e;
+}
+
+bool saveWaiting() {
+    return waiting != nullptr;
+}
+
+bool endDespiteWaitingSave() {
+    if (!waiting)
+        return true;
+    WaitingSave& save = *waiting;
+    const std::optional<Answer> answer = FileNotices::askInstalled(
+        "A save is waiting for another program to finish its work in " + save.folder.toStdString() +
+        ".\nDo you still wish to exit? The save will be given up and its data not saved.\n"
+        "Choose No to wait for the save.");
+    if (!answer)
+        return true;
+    if (*answer == Answer::Yes)
+        save.givenUp = true;
+    else
+        save.again = true;
+    return save.givenUp;
 }
 
 } // namespace forms

@@ -23,4 +23,14 @@ namespace forms {
 rt::SysError saveFiles(const std::vector<std::pair<rt::Path, std::string>>& files,
                        std::size_t* failed = nullptr);
 
+// Whether a save of this program is waiting for another program now.
+bool saveWaiting();
+
+// The user asks to end the program while a save waits for another program: the user is told that
+// a save is waiting and asked whether to exit all the same, through the dialogs the file notices
+// were installed with (FileNotices). Yes gives the save up: its wait ends at once with nothing of
+// it made (FolderBusy, not told again), and true is returned. No keeps the program and the save,
+// whose wait starts again in full; false. True where no save waits, or where nothing can ask.
+bool endDespiteWaitingSave();
+
 } // namespace forms

@@ -30,6 +30,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -207,6 +208,116 @@ TEST(FileWaits, TheProgramsEndDuringAWaitNeitherSpinsNorLosesANotice) {
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         QApplication::exec();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A window whose unload step would ask the program's own question (which the test records).
+struct Asking : forms::FormWindow {
+    explicit Asking(forms::ProgramWindow w) : forms::FormWindow(w) {}
+    explicit Asking(QWidget& opener) : forms::FormWindow(opener) {}
+    bool* asked = nullptr;
+    bool formUnload() override {
+        *asked = true;
+        return false;
+    }
+};
+
+// Closing a program while a save waited for another program asked the program's own questions
+// ("No sample designs have been created! Do you still wish to exit?"), and a Yes ended a save the
+// user never chose to give up. A close that ends the program (its first window, or its last one
+// shown) says that a save is waiting and asks first: No waits, the program and the save going on;
+// Yes gives the save up at once, and the program ends without its own questions. A window
+// closed beside others ends nothing and asks nothing.
+TEST(FileWaits, EndingTheProgramDuringAWaitAsksWhetherToWaitForTheSave) {
+    struct Case {
+        const char* how;
+        bool beside;                         // the window closed has its opener shown beside it
+        std::optional<forms::Answer> answer; // to the question, none when none is asked
+        rt::SysError saved;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"No waits for the save", false, forms::Answer::No, rt::SysError::None, false},
+        {"Yes gives the save up", false, forms::Answer::Yes, rt::SysError::FolderBusy, true},
+        {"a window beside another", true, std::nullopt, rt::SysError::None, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        tavotest::TempDir dir;
+        dir.write("north.prd", "old");
+        forms::testing::ScriptedDialogs d;
+        const forms::FileNotices notices(d, "TAVO-VEDI");
+        OtherProgram other(dir);
+        const long long wait = rt::testing::setLockWait(60000);
+        static int tries;
+        tries = 0;
+        const rt::testing::LockFunction lock = rt::testing::setLock([](int fd, int operation) {
+            ++tries;
+            return ::flock(fd, operation);
+        });
+        bool shownAfter = false, unloadAsked = false;
+        {
+            const forms::LastWindowRule rule([] { QCoreApplication::exit(0); });
+            const QPointer<Asking> main = new Asking(forms::programWindow);
+            main->asked = &unloadAsked;
+            main->setAttribute(Qt::WA_DeleteOnClose);
+            main->show();
+            const QPointer<Asking> child = new Asking(static_cast<QWidget&>(*main));
+            child->asked = &unloadAsked;
+            child->setAttribute(Qt::WA_DeleteOnClose);
+            child->show();
+            forms::FormWindow* closed = c.beside ? child.data() : main.data();
+            if (!c.beside)
+                child->closeWithoutAsking();
+            if (c.answer)
+                d.answer(*c.answer);
+            const QPointer<QWidget> watched(closed);
+            int ticks = 0;
+            QTimer timer;
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                if (++ticks == 2) {
+                    closed->close();
+                    shownAfter = watched && watched->isVisible();
+                } else if (ticks == 4) {
+                    other.done();
+                }
+            });
+            timer.start(5);
+            EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), c.saved);
+            timer.stop();
+            EXPECT_EQ(forms::programEnding(), c.ended);
+            if (c.ended) {
+                EXPECT_LE(tries, 4) << "the wait went on after the save was given up";
+            }
+            for (const QPointer<Asking>& w : {child, main})
+                if (w)
+                    w->closeWithoutAsking();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        rt::testing::setLock(lock);
+        rt::testing::setLockWait(wait);
+        if (c.ended) {
+            // The toolkit's loops run again once the program's own loop has started anew.
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+            QApplication::exec();
+        }
+        EXPECT_EQ(shownAfter, !c.ended && !c.beside);
+        EXPECT_FALSE(unloadAsked && c.ended) << "its own question asked as well";
+        EXPECT_EQ(dir.read("north.prd"), c.saved == rt::SysError::None ? "new" : "old");
+        const auto shown = d.messages();
+        if (c.answer) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text,
+                      "A save is waiting for another program to finish its work in " +
+                          dir.path().filename().string() +
+                          ".\nDo you still wish to exit? The save will be given up and its "
+                          "data not saved.\nChoose No to wait for the save.");
+            EXPECT_EQ(shown[0].title, "TAVO-VEDI");
+            EXPECT_TRUE(shown[0].beepBefore);
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+        EXPECT_TRUE(rt::takeFileNotices().empty()) << "a save given up is told again";
     }
 }
 

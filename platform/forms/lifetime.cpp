@@ -61,6 +61,12 @@ LastWindowRule::~LastWindowRule() {
     ending = false;
 }
 
+bool windowShownBesides(const QWidget* besides) {
+    const QWidgetList all = QApplication::topLevelWidgets();
+    return std::any_of(all.begin(), all.end(),
+                       [besides](const QWidget* w) { return w != besides && isShownWindow(w); });
+}
+
 bool programEnding() {
     return ending;
 }

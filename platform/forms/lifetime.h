@@ -4,6 +4,7 @@
 #include <functional>
 
 class QObject;
+class QWidget;
 
 namespace forms {
 
@@ -23,6 +24,9 @@ class LastWindowRule {
     QObject* watch_;
     bool qtRule_;
 };
+
+// Whether a window of the program other than `besides` is shown: once none is, the program ends.
+bool windowShownBesides(const QWidget* besides);
 
 // Whether the program is ending (its last window closed, or its own exit step taken): from then
 // on the toolkit's event loops return at once, so nothing can be shown to the user or waited for

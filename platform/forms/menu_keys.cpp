@@ -2,11 +2,14 @@
 #include "menu_keys.h"
 
 #include "application_filter.h"
+#include "text_box_accessible.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
@@ -70,6 +73,8 @@ class MenuKeys : public QObject {
                 return false;
             }
             altAlone_ = false;
+            if (mods == Qt::NoModifier && (k->key() == Qt::Key_Left || k->key() == Qt::Key_Right))
+                return acrossTheBar(o, k->key());
             return k->key() == Qt::Key_F10 && mods == Qt::NoModifier && openMenuBar(o);
         }
         case QEvent::KeyRelease: {
@@ -89,6 +94,39 @@ class MenuKeys : public QObject {
     }
 
   private:
+    // Left or Right in a menu of the bar opens the menu beside it as F10 opens the first: its
+    // title marked, none of its items yet, so that a screen reader says which menu the user has
+    // come to and Down goes to its first item. The toolkit's own step marks the first item,
+    // which a screen reader reads out without the menu it stands in. Right on an item with a
+    // menu of its own opens that menu, and a menu opened from another is the toolkit's.
+    static bool acrossTheBar(QObject* o, int key) {
+        auto* menu = qobject_cast<QMenu*>(o);
+        if (!menu || menu != QApplication::activePopupWidget())
+            return false;
+        QMenuBar* bar = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<QMainWindow*>(w))
+                if (auto* b = qobject_cast<QMenuBar*>(f->menuWidget());
+                    b && b->activeAction() && b->activeAction()->menu() == menu)
+                    bar = b;
+        if (!bar)
+            return false;
+        const QAction* item = menu->activeAction();
+        const bool forward = (key == Qt::Key_Right) != bar->isRightToLeft();
+        if (forward && item && item->isEnabled() && item->menu())
+            return false;
+        const QList<QAction*> titles = bar->actions();
+        const qsizetype at = titles.indexOf(bar->activeAction());
+        for (qsizetype step = 1; step < titles.size(); ++step) {
+            QAction* next = titles[(at + (forward ? step : titles.size() - step)) % titles.size()];
+            if (next->isVisible() && next->isEnabled() && !next->isSeparator() && next->menu()) {
+                bar->setActiveAction(next);
+                return true;
+            }
+        }
+        return true;
+    }
+
     static bool openMenuBar(QObject* o) {
         auto* w = qobject_cast<QWidget*>(o);
         // Any window with a menu bar: the program's windows are main windows of the toolkit.
@@ -106,13 +144,38 @@ class MenuKeys : public QObject {
     bool altAlone_ = false;
 };
 
+QAccessible::UpdateHandler toldBefore = nullptr;
+
+void tellOnlyTheMenus(QAccessibleEvent* e) {
+    // A box's caret or selection, told, would be taken for the focus just as well.
+    if (e->type() == QAccessible::Focus || e->type() == QAccessible::TextCaretMoved ||
+        e->type() == QAccessible::TextSelectionChanged) {
+        const auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        const auto* to = qobject_cast<QWidget*>(e->object());
+        if (open && to && !qobject_cast<const QMenu*>(to) && !qobject_cast<const QMenuBar*>(to) &&
+            to->window() != open)
+            return;
+    }
+    passOnAccessibility(toldBefore, e);
+}
+
 } // namespace
 
 void watchMenuKeys() {
     static QPointer<MenuKeys> keys;
-    if (!keys && qApp && popupsNeedAFreshPress())
-        QApplication::setStyle(new MenuBarKeyboardStyle);
+    if (!keys && qApp) {
+        if (popupsNeedAFreshPress())
+            QApplication::setStyle(new MenuBarKeyboardStyle);
+        tellFocusInMenus();
+    }
     filterApplicationOnce(keys);
+}
+
+void tellFocusInMenus() {
+    if (const QAccessible::UpdateHandler before =
+            QAccessible::installUpdateHandler(tellOnlyTheMenus);
+        before != tellOnlyTheMenus)
+        toldBefore = before;
 }
 
 } // namespace forms

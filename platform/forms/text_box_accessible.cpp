@@ -212,13 +212,7 @@ QPointer<QObject> focusTold;
 QPointer<TextBox> holding;
 
 void passOn(QAccessibleEvent* e) {
-    if (toldBefore) {
-        toldBefore(e);
-        return;
-    }
-    const QAccessible::UpdateHandler mine = QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(e);
-    QAccessible::installUpdateHandler(mine);
+    passOnAccessibility(toldBefore, e);
 }
 
 // The held box's caret and selection as they stand now: a screen reader reads them afresh.
@@ -260,6 +254,16 @@ void tellInOrder(QAccessibleEvent* e) {
 
 QAccessibleInterface* textBoxAccessible(QLineEdit* box) {
     return new TextBoxAccessible(box);
+}
+
+void passOnAccessibility(QAccessible::UpdateHandler before, QAccessibleEvent* e) {
+    if (before) {
+        before(e);
+        return;
+    }
+    const QAccessible::UpdateHandler mine = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(e);
+    QAccessible::installUpdateHandler(mine);
 }
 
 void tellTextBoxCaretsAfterFocus() {

@@ -10,8 +10,11 @@
 #include "controls.h"
 #include "coverage.h"
 #include "dialogs_detail.h"
+#include "file_waits.h"
+#include "lifetime.h"
 #include "menu_keys.h"
 #include "opener_view.h"
+#include "platform.h"
 #include "taborder.h"
 #include "wm_frame.h"
 
@@ -213,6 +216,17 @@ void FormWindow::closeEvent(QCloseEvent* e) {
     if (unloaded_) {
         e->accept();
         return;
+    }
+    // Closing the program's first window, or its last one shown, ends the program. While a save
+    // waits for another program, the user decides first whether to wait for it; its own unload
+    // step would ask of what the program holds as if nothing were under way.
+    if (!force_ && isVisible() && saveWaiting() && (!opener() || !windowShownBesides(this))) {
+        if (!endDespiteWaitingSave()) {
+            e->ignore();
+            return;
+        }
+        force_ = true;
+        quitApplication();
     }
     if (!force_ && formUnload()) {
         e->ignore();
