@@ -6,8 +6,11 @@
 // and a save in a folder where other users left many records of cut-off saves.
 #include "runtime/file_group_record.h"
 #include "runtime/files.h"
+#include "runtime/files_testing.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -46,6 +49,50 @@ void BM_SaveGroup(benchmark::State& state) {
     fs::remove_all(folder, ec);
 }
 BENCHMARK(BM_SaveGroup)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// A quick re-save: a pair saved again a few seconds after it was last saved (the user saving a
+// run's files again), files of 2,400 bytes, 1.9 MB and 50 MB, on the disk the bench runs on and
+// (second argument 1) read as a disk of whole seconds (ext4 with small inodes, a stick, a share
+// over SFTP) keeps times. Only a file written in the tick the save writes in needs what it holds
+// read for a checksum: here none is.
+void BM_QuickReSave(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    const bool whole = rt::testing::setWholeSecondTimes(state.range(1) != 0);
+    std::string name = (fs::current_path() / "resave_bench.XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) {
+        state.SkipWithError("no folder for the files");
+        return;
+    }
+    const fs::path folder = name;
+    const std::vector<std::pair<fs::path, std::string>> group = {
+        {folder / "NF01ece.prd", std::string(size, 'p')},
+        {folder / "NF01ece.var", std::string(size, 'v')}};
+    if (rt::replaceFiles(group) != rt::SysError::None)
+        state.SkipWithError("the first save failed");
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::time_t before = std::time(nullptr) - 3;
+        const struct timespec t[2] = {{before, 0}, {before, 0}};
+        for (const auto& f : group)
+            ::utimensat(AT_FDCWD, f.first.c_str(), t, 0);
+        state.ResumeTiming();
+        if (rt::replaceFiles(group) != rt::SysError::None) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(2 * size));
+    rt::testing::setWholeSecondTimes(whole);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+BENCHMARK(BM_QuickReSave)
+    ->Args({2400, 0})
+    ->Args({2400, 1})
+    ->Args({1'900'000, 1})
+    ->Args({50'000'000, 0})
+    ->Args({50'000'000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // What other users leave in a project folder, at its worst: 200 records of cut-off saves of
 // 10,000 files each that this user's programs do not obey (records others may change in a
@@ -163,8 +210,76 @@ class LinkedRecord : public SharedProject {
     long round_ = 0;
 };
 
+// Many small records of another user's, as years of cut-off saves on a shared stick leave them:
+// 10,000 records of one file each, committed, each beside its hidden file, whose files changed
+// since (nothing they would still change), and one among them whose save would still change its
+// file, which a start must tell. Where no lock can be had (`Unguarded`: a share whose lock's name
+// is taken by a file that is no lock), 8,000 of them, written long ago.
+template <int Count, bool Unguarded> class SmallRecords : public SharedProject {
+  public:
+    static constexpr int Records = Count;
+    SmallRecords() : SharedProject(Unguarded ? "unguarded_bench" : "small_bench") {
+        if (program_.empty())
+            return;
+        if (Unguarded) {
+            kind_ = rt::testing::setFolderKind(rt::testing::FolderKind::MachineLocal);
+            std::ofstream(program_ / "theirs") << "x";
+            fs::create_hard_link(program_ / "theirs", folder_ / ".filegroup.lock");
+        }
+        const struct timespec long_ago[2] = {{1600000000, 0}, {1600000000, 0}};
+        for (int i = 0; i < Records; ++i) {
+            char suffix[16], file[16];
+            std::snprintf(suffix, sizeof suffix, "S%05d", i);
+            std::snprintf(file, sizeof file, "f%05d.prd", i);
+            const fs::path target = folder_ / file;
+            const fs::path hidden = folder_ / ("." + std::string(file) + "." + suffix);
+            std::ofstream(target) << "now";
+            std::ofstream(hidden) << "new";
+            ::utimensat(AT_FDCWD, hidden.c_str(), long_ago, 0);
+            struct stat was {};
+            struct stat made {};
+            ::stat(target.c_str(), &was);
+            ::stat(hidden.c_str(), &made);
+            rt::detail::GroupRecord g;
+            // Changed since, but for the one still pending.
+            g.members.push_back({file, "",
+                                 i == Records / 2 ? rt::detail::stampOf(was)
+                                                  : rt::detail::Stamp{1, 1000, 0},
+                                 rt::detail::stampOf(made)});
+            const std::string begun = rt::detail::begunText(g);
+            const fs::path record = folder_ / (".filegroup." + std::string(suffix));
+            std::ofstream(record) << begun + rt::detail::commitText(begun, g);
+            ::chmod(record.c_str(), 0666);
+            records_.push_back(record);
+        }
+        made_ = true;
+    }
+    ~SmallRecords() {
+        if (Unguarded)
+            rt::testing::setFolderKind(kind_);
+    }
+    bool made() const { return made_; }
+    // Moved in time (long ago): records not seen before in this run.
+    void renew() {
+        ++round_;
+        for (const fs::path& r : records_) {
+            const struct timespec t[2] = {{1600000000, round_}, {1600000000, round_}};
+            ::utimensat(AT_FDCWD, r.c_str(), t, 0);
+        }
+    }
+
+  private:
+    std::vector<fs::path> records_;
+    bool made_ = false;
+    long round_ = 0;
+    rt::testing::FolderKind kind_ = rt::testing::FolderKind::Judged;
+};
+using TenThousandRecords = SmallRecords<10000, false>;
+using UnguardedRecords = SmallRecords<8000, true>;
+
 // A start of a program among what other users left (`Left`), which each round sees anew.
-template <class Left> void startAmong(benchmark::State& state) {
+// `mustTell`: a file the start must tell of (a pending save's), each round.
+template <class Left> void startAmong(benchmark::State& state, const char* mustTell = nullptr) {
     Left left;
     if (!left.made()) {
         state.SkipWithError("no folder for the records");
@@ -175,7 +290,14 @@ template <class Left> void startAmong(benchmark::State& state) {
         left.renew();
         state.ResumeTiming();
         (void)rt::recoverProjectGroups(left.program());
-        benchmark::DoNotOptimize(rt::takeFileNotices());
+        const std::vector<rt::FileNotice> told = rt::takeFileNotices();
+        benchmark::DoNotOptimize(told);
+        if (mustTell && std::none_of(told.begin(), told.end(), [mustTell](const auto& n) {
+                return n.text.find(mustTell) != std::string::npos;
+            })) {
+            state.SkipWithError("the pending save was not told");
+            break;
+        }
     }
 }
 // A save there, what other users left seen anew each round (argument 1) or, as the saves of one
@@ -214,6 +336,26 @@ void BM_StartAmongLinksOfOneRecord(benchmark::State& state) {
 void BM_SaveAmongLinksOfOneRecord(benchmark::State& state) {
     saveAmong<LinkedRecord>(state);
 }
+void BM_StartAmongSmallRecords(benchmark::State& state) {
+    startAmong<TenThousandRecords>(state, "/f05000.prd");
+}
+void BM_SaveAmongSmallRecords(benchmark::State& state) {
+    saveAmong<TenThousandRecords>(state);
+}
+void BM_StartAmongUnguardedRecords(benchmark::State& state) {
+    startAmong<UnguardedRecords>(state, "/f04000.prd");
+}
+void BM_SaveAmongUnguardedRecords(benchmark::State& state) {
+    saveAmong<UnguardedRecords>(state);
+}
+BENCHMARK(BM_StartAmongSmallRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveAmongSmallRecords)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartAmongUnguardedRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveAmongUnguardedRecords)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_StartAmongOthersRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveAmongOthersRecords)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartAmongLinksOfOneRecord)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -6,7 +6,6 @@
 #include "every_window.h"
 #include "forms/testing/textfit.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
@@ -27,22 +26,6 @@ std::string cutCaptions(void (*walk)(const every_window::Visit&)) {
     return out;
 }
 
-// The application's font at a size for as long as it lives.
-class FontSize {
-  public:
-    explicit FontSize(int points) : before_(QApplication::font()) {
-        QFont f = before_;
-        f.setPointSize(points);
-        QApplication::setFont(f);
-    }
-    ~FontSize() { QApplication::setFont(before_); }
-    FontSize(const FontSize&) = delete;
-    FontSize& operator=(const FontSize&) = delete;
-
-  private:
-    QFont before_;
-};
-
 using AtSize = std::tuple<every_window::ProgramWalk, int>;
 class Captions : public ::testing::TestWithParam<AtSize> {};
 
@@ -50,7 +33,7 @@ class Captions : public ::testing::TestWithParam<AtSize> {};
 
 TEST_P(Captions, Windows) {
     const auto& [program, points] = GetParam();
-    const FontSize size(points);
+    const forms::testing::FontSize size(points);
     const std::string p = cutCaptions(program.walk);
     EXPECT_TRUE(p.empty()) << p;
 }

@@ -43,6 +43,23 @@ template <class State, class MainWindow> struct Program {
     explicit Program(const Visit& visit) : walk{visit} { st.mainWindow = &main; }
 };
 
+// Two outliers of a two-signal field survey, their coordinates in UTM metres to the millimetre
+// as a survey-grade receiver gives them, their signals to the thousandth.
+design::SurveyData twoOutliers() {
+    design::SurveyData s;
+    s.NumSites = 3;
+    s.NumSignals = 2;
+    s.SiteID = {1, 2, 2918};
+    s.SiteStatus = {design::StatusRemoved, design::StatusActive, design::StatusRemoved};
+    s.XCoord = {634002.612, 634006.22, 634999.998};
+    s.YCoord = {4078005.943, 4078006.17, 4078999.129};
+    s.Sig1 = {231.548, 32.74, 1030.874};
+    s.Sig2 = {32.041, 32.99, 1033.937};
+    s.Z1 = {3.512, 0.1, 12.875};
+    s.Z2 = {0.411, 0.2, 1.052};
+    return s;
+}
+
 const common::AboutText About{"About", "Program", "Release Version 2.35R", "Credits"};
 
 } // namespace
@@ -63,7 +80,11 @@ void everyVediWindow(const Visit& visit) {
     walk.check(new design::frmStructure(st, main), main);
     walk.check(new design::frmBasicStats(st, main), main);
     walk.check(new design::frmSigDecorr(st, main), main);
-    walk.check(new design::frmList(st, &main), main);
+    st.survey = twoOutliers();
+    auto* outliers = new design::frmList(st, &main);
+    outliers->formLoad();
+    walk.check(outliers, main);
+    st.survey = {};
     walk.check(new design::frmSigVal(st, main), main);
     walk.check(new design::frmMask(st, main), main);
     walk.check(new design::frmOutFD(st, main), main);

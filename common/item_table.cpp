@@ -23,6 +23,24 @@ ItemTableResult failed(rt::SysError e) {
     return failed(rt::sysErrorText(e));
 }
 
+// An item that is not a number is named by its line, as an editor shows the file.
+ItemTableResult failedItem(rt::SysError e, rt::TextReader& in) {
+    if (e != rt::SysError::TypeMismatch)
+        return failed(e);
+    return failed(rt::sysErrorText(e) + " on line " + std::to_string(in.numberItemLine()) + ": " +
+                  rt::quotedExcerpt(in.numberItemText()) + " is not a number.");
+}
+
+// A line on which two records begin holds more items than a record: read on, every later
+// record would take its items one place along.
+ItemTableResult moreItems(std::size_t line, int fields, rt::TextReader& in) {
+    const std::string_view text = in.numberItemLineText();
+    return failed("Line " + std::to_string(line) + " holds " +
+                  std::to_string(rt::numberItemCount(text)) +
+                  " items where a record of this file has " + std::to_string(fields) + ": " +
+                  rt::quotedExcerpt(text) + ".");
+}
+
 } // namespace
 
 bool isGridLetter(const std::string& letter) {
@@ -56,7 +74,7 @@ ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
         return true;
     };
     auto failedInt = [&] {
-        ItemTableResult r = failed(e);
+        ItemTableResult r = failedItem(e, in);
         r.siteLimit = siteLimit;
         return r;
     };
@@ -127,14 +145,22 @@ ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
             } else {
                 auto v = in.readNumber(&e);
                 if (!v)
-                    return failed(e);
+                    return failedItem(e, in);
                 record[static_cast<std::size_t>(f)] = *v;
             }
+            if (f == 0)
+                if (const std::size_t line = in.startRecord())
+                    return moreItems(line, fields, in);
         }
         t.records.push_back(std::move(record));
         if (progress && (r + 1) % 100 == 0)
             progress(r + 1);
     }
+    // Items after the last record are not read, but the last record's own line holds no more
+    // than the record.
+    if (in.readNumberView())
+        if (const std::size_t line = in.startRecord())
+            return moreItems(line, fields, in);
 
     ItemTableResult result;
     result.ok = true;

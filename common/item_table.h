@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The item-by-item reading of the survey data and prediction files as the map program takes
 // them: items separated by commas, blanks or line ends, quoted strings lose their quotes, and
-// a record is simply the next run of items whatever the lines.
+// a record is the next run of items whatever the lines, but no line holds more than one
+// record's items.
 #pragma once
-#include "runtime/outcome.h"
 #include "runtime/files.h"
+#include "runtime/outcome.h"
 #include "runtime/syserror.h"
 
 #include <functional>
@@ -42,8 +43,9 @@ struct ItemTable {
 };
 
 struct [[nodiscard]] ItemTableResult : rt::Outcome {
-    // message: the system's wording of the failure ("Input past end of file", "Overflow", ...)
-    // or a sentence of its own for a header this program cannot take.
+    // message: the system's wording of the failure ("Input past end of file", "Overflow", ...),
+    // for an item that is not a number followed by its line and text, or a sentence of its own
+    // for a header this program cannot take or a line that holds more than a record.
     // The failure was a site count or a site ID above 32767, the most the 16-bit fields of
     // the format hold (message is then "Overflow").
     bool siteLimit = false;
@@ -56,8 +58,9 @@ bool isTransectLetter(const std::string& letter);
 
 // Reads the whole table or nothing. The counts must be whole numbers (16-bit, or a 32-bit site
 // count with IdFields::AsHeld), the sites at least 1 and the columns 1 to 10 (the map program's
-// ten column places); with IdFields::Int16 the ID fields must fit 16 bits; items after the last
-// record are ignored.
+// ten column places); with IdFields::Int16 the ID fields must fit 16 bits; a line on which two
+// records begin (a decimal comma splits a number in two) is refused by its number, as is an item
+// that is not a number; lines after the last record's are ignored.
 ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
                               const ReadProgress& progress = {});
 // readItemTable over a file of at most maxBytes; a larger one is refused before it is read.

@@ -2,9 +2,9 @@
 // The prediction file ".prd": how the calibration program hands the predicted values of
 // every survey site to the map program. A header line, a label line, one record per site.
 #pragma once
-#include "runtime/outcome.h"
 #include "item_table.h"
 #include "runtime/files.h"
+#include "runtime/outcome.h"
 
 #include <string>
 #include <vector>
@@ -62,7 +62,8 @@ struct [[nodiscard]] PrdReadResult : rt::Outcome {
     PrdFile file;           // empty unless ok
 };
 
-// Reads a whole prediction file item by item (line ends play no part), or nothing.
+// Reads a whole prediction file item by item (a record may run over line ends, but no line holds
+// more than one record's items), or nothing.
 PrdReadResult readPrdText(std::string bytes, const ReadProgress& progress = {},
                           IdFields ids = IdFields::Int16);
 PrdReadResult readPrdFile(const rt::Path& file, const ReadProgress& progress = {});
@@ -98,7 +99,7 @@ inline constexpr std::size_t MaxVarFileBytes = std::size_t{4} << 20;
 
 // message: the system's wording of the failure, "" when ok.
 struct [[nodiscard]] VarReadResult : rt::Outcome {
-    VarFile file;      // empty unless ok
+    VarFile file; // empty unless ok
 };
 
 // Reads a whole variance file, or nothing.

@@ -168,7 +168,8 @@ TEST(PredictionFile, RefusesWhatCannotBeTaken) {
         IdFields ids = IdFields::Int16;
     } cases[] = {
         {"2,1,\"G\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n", "Input past end of file"},
-        {"1,1,\"G\",\"r\",\"none\"\n\"a\"\n1 x 0 5\n", "Type mismatch"},
+        {"1,1,\"G\",\"r\",\"none\"\n\"a\"\n1 x 0 5\n",
+         "Type mismatch on line 3: \"x\" is not a number."},
         {"1,1,\"G\",\"r\",\"none\"\n\"a\"\n40000 0 0 5\n", "Overflow"},
         {"40000,1,\"G\",\"r\",\"none\"\n", "Overflow"},
         {"1,1,\"X\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n",

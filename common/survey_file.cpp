@@ -117,12 +117,15 @@ SvyReadResult readSvyText(std::string bytes) {
         f.labels.push_back(std::move(item.text));
 
     f.records.reserve(static_cast<std::size_t>(f.numSites));
+    // Messages name the line an editor shows: blank lines before a record count.
+    int lineNo = 2;
     while (static_cast<int>(f.records.size()) < f.numSites) {
         const std::string recordNo = std::to_string(f.records.size() + 1);
         auto line = in.readLine();
         if (!line)
             return failed("The survey file ends before record " + recordNo + " (its header gives " +
                           std::to_string(f.numSites) + " records).");
+        ++lineNo;
         rt::TextReader r(*line);
         if (r.atEnd())
             continue; // a blank line holds no record
@@ -130,7 +133,7 @@ SvyReadResult readSvyText(std::string bytes) {
         while (auto item = r.readNumberItem())
             texts.push_back(std::move(item->text));
         if (static_cast<int>(texts.size()) != fields)
-            return failed("Record " + recordNo + " of the survey file holds " +
+            return failed("Line " + std::to_string(lineNo) + " of the survey file holds " +
                           std::to_string(texts.size()) + " fields instead of " +
                           std::to_string(fields) + ".");
         std::vector<double> record;
@@ -138,8 +141,8 @@ SvyReadResult readSvyText(std::string bytes) {
         for (const auto& t : texts) {
             auto v = rt::parseNumber(t);
             if (!v)
-                return failed("Record " + recordNo + " of the survey file holds \"" + t +
-                              "\", which is not a number.");
+                return failed("Line " + std::to_string(lineNo) + " of the survey file holds \"" +
+                              t + "\", which is not a number.");
             record.push_back(*v);
         }
         f.records.push_back(std::move(record));

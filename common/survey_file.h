@@ -2,9 +2,9 @@
 // The survey data file "<FID>data.svy": how the design program hands a designed survey to
 // the calibration and map programs. Header line, label line, then one record per site.
 #pragma once
-#include "runtime/outcome.h"
 #include "item_table.h"
 #include "runtime/files.h"
+#include "runtime/outcome.h"
 
 #include <string>
 #include <vector>
@@ -45,7 +45,7 @@ enum class SvyReadStatus {
 // message: "" when ok; see svyCorruptMessage and the reader's own wording.
 struct [[nodiscard]] SvyReadResult : rt::Outcome {
     SvyReadStatus status = SvyReadStatus::ReadFailed;
-    SvyFile file;        // empty unless ok
+    SvyFile file; // empty unless ok
 };
 
 // The message of a refused type letter.
@@ -58,7 +58,7 @@ inline constexpr const char* svyCorruptMessage =
 SvyReadResult readSvyFile(const rt::Path& file);
 SvyReadResult readSvyText(std::string bytes);
 
-// The map program's reading of a survey data file: item by item, line ends playing no part,
+// The map program's reading of a survey data file: item by item as readItemTable() reads,
 // "g" and "t" taken as "G" and "T", 1 to 10 columns. Each record's fields are the site ID,
 // for a transect file the line number, the status code, X, Y and the values.
 ItemTableResult readSvyItems(const rt::Path& file, const ReadProgress& progress = {});

@@ -141,20 +141,23 @@ TEST(SvyReader, Refusals) {
         {"3,2,\"G\",\"none\"\r\n" + labels2 + rec + rec, SvyReadStatus::ReadFailed,
          "The survey file ends before record 3 (its header gives 3 records)."},
         {"2,2,\"G\",\"none\"\r\n" + labels2 + rec + " 2    0    1250    20.5    35 \r\n",
-         SvyReadStatus::ReadFailed, "Record 2 of the survey file holds 5 fields instead of 6."},
+         SvyReadStatus::ReadFailed, "Line 4 of the survey file holds 5 fields instead of 6."},
+        // a message names the line an editor shows: blank lines count, CR LF is one line end
+        {"2,2,\"G\",\"none\"\r\n" + labels2 + rec +
+             "\r\n\n\r 2    0    1250    20,5    35   -.5 \r\n",
+         SvyReadStatus::ReadFailed, "Line 7 of the survey file holds 7 fields instead of 6."},
         {"1,2,\"T\",\"none\"\r\n" + labels2 + rec, SvyReadStatus::ReadFailed,
-         "Record 1 of the survey file holds 6 fields instead of 7."},
+         "Line 3 of the survey file holds 6 fields instead of 7."},
         {"1,2,\"G\",\"none\"\r\n" + labels2 + " 1    0    1250    20.5    35   -.12346    9 \r\n",
-         SvyReadStatus::ReadFailed, "Record 1 of the survey file holds 7 fields instead of 6."},
+         SvyReadStatus::ReadFailed, "Line 3 of the survey file holds 7 fields instead of 6."},
         {"2,2,\"G\",\"none\"\r\n" + labels2 + rec + " 2    0    1250    20.5    abc   -.5 \r\n",
          SvyReadStatus::ReadFailed,
-         "Record 2 of the survey file holds \"abc\", which is not a number."},
+         "Line 4 of the survey file holds \"abc\", which is not a number."},
         {"1,2,\"G\",\"none\"\r\n" + labels2 + " 1  ,  , 0    1250    20.5    35 \r\n",
-         SvyReadStatus::ReadFailed,
-         "Record 1 of the survey file holds \"\", which is not a number."},
+         SvyReadStatus::ReadFailed, "Line 3 of the survey file holds \"\", which is not a number."},
         {"1,2,\"G\",\"none\"\r\n" + labels2 + " 1    0    1250    20.5    35   1e999 \r\n",
          SvyReadStatus::ReadFailed,
-         "Record 1 of the survey file holds \"1e999\", which is not a number."},
+         "Line 3 of the survey file holds \"1e999\", which is not a number."},
         {"1,2,\"G\",\"none\"\r\n" + labels2 + rec + rec, SvyReadStatus::ReadFailed,
          "The survey file holds more records than its header gives (1)."},
     };
@@ -239,5 +242,5 @@ TEST(SvyReader, AHugeFileWithoutAHeaderIsRefusedBeforeItIsRead) {
     // A good header over a bad rest is still read to the end and judged there.
     ASSERT_EQ(rt::replaceFile(p, "1,2,\"G\",\"none\"\r\n\"ECa\",\"1st-PCS\"\r\n1 2\r\n"),
               rt::SysError::None);
-    EXPECT_EQ(readSvyFile(p).message, "Record 1 of the survey file holds 2 fields instead of 6.");
+    EXPECT_EQ(readSvyFile(p).message, "Line 3 of the survey file holds 2 fields instead of 6.");
 }

@@ -26,6 +26,14 @@ std::string moreColumnsMessage() {
     return "Error!  There are more data columns present in input file\nthan you indicated!  " +
            std::string(aborted);
 }
+// The "more data columns" refusal at the line that shows it: a line on which two records begin
+// (a decimal comma splits a number in two) would give every later record its items one place
+// along.
+std::string moreItemsMessage(std::size_t line, int items, std::string_view text) {
+    return moreColumnsMessage() + "\n \nLine " + std::to_string(line) + " of your file holds " +
+           std::to_string(rt::numberItemCount(text)) + " items where a record has " +
+           std::to_string(items) + ": " + rt::quotedExcerpt(text);
+}
 std::string nonNumericMessage() {
     return "Error!  Non-numeric data was detected in input file!\n" + std::string(aborted) +
            "\n \nPlease edit this file before attempting to import it again.";
@@ -308,6 +316,9 @@ SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& o
         for (int i = 0; i < items; ++i) {
             if (!reader->readNumberText(number[i]))
                 return columnMismatch();
+            if (i == 0)
+                if (const std::size_t line = reader->startRecord())
+                    return refuse(moreItemsMessage(line, items, reader->numberItemLineText()));
         }
         ++k;
         if (k % 100 == 0)

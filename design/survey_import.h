@@ -41,6 +41,8 @@ struct [[nodiscard]] SurveyReadResult {
     bool ok() const { return status == Ok; }
 };
 
+// A record short of items takes them from the next line; a line on which two records begin
+// refuses the file with the "more data columns" message and names the line.
 SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& options);
 
 } // namespace design

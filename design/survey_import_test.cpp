@@ -250,6 +250,10 @@ TEST_F(SurveyImport, AnyLineEndsImport) {
 }
 
 TEST_F(SurveyImport, Refusals) {
+    const std::string moreOnLine1 =
+        more + "\n \nLine 1 of your file holds 5 items where a record has 4: \"1,11,22,51,1\"";
+    const std::string moreOnLine7 =
+        more + "\n \nLine 7 of your file holds 4 items where a record has 3: \"17,34,5,57\"";
     const struct {
         const char* name;
         std::string bytes;
@@ -264,7 +268,16 @@ TEST_F(SurveyImport, Refusals) {
         {"row beyond a whole number of 16 bits", transectRows({1, 40000}), 4, false, fewer},
         {"second signal chosen, file has one", lines(50, gridLine), 1, false, fewer},
         {"transect with IDs read as grid with IDs",
-         lines(50, [](int i) { return num(i) + "," + gridLine(i) + ",1"; }), 2, false, more},
+         lines(50, [](int i) { return num(i) + "," + gridLine(i) + ",1"; }), 2, false, moreOnLine1},
+        // A decimal comma splits a number in two: the line is named, even where a short line
+        // further down would leave as many records as lines, each one torn.
+        {"a decimal comma", gridWith(7, "17,34,5,57"), 0, false, moreOnLine7},
+        {"a decimal comma and a short line",
+         lines(50,
+               [](int i) {
+                   return i == 7 ? std::string("17,34,5,57") : i == 9 ? "19,38" : gridLine(i);
+               }),
+         0, false, moreOnLine7},
         {"zero first signal under log", gridWith(7, "17,34,0"), 0, true, nonPositive},
         {"negative second signal under log",
          lines(50, [](int i) { return gridLine(i) + (i == 50 ? ",-3" : ",3"); }), 1, true,

@@ -12,7 +12,8 @@
 #        scripts/filesystems.sh down    unmounts everything and removes /tmp/tavo-fs
 #        scripts/filesystems.sh types   name, statfs magic and mountinfo type of each mount
 #        scripts/filesystems.sh run command [args...]
-#            runs the command once on each file system, TMPDIR a fresh folder there; for the
+#            runs the command once on each file system, TMPDIR a fresh folder there and
+#            TAVO_FS_NAME the file system's name (tmpfs, ext4, ..., bindfs-a+b); for the
 #            pairs TMPDIR is on the -a mount and TAVO_OTHER_MOUNT is that folder seen through
 #            the -b mount. Exits non-zero if the command failed on any of them. Each run is
 #            stopped after TAVO_FS_TIME_LIMIT seconds (1200 unless set).
@@ -366,10 +367,12 @@ run_one() {
     done
     [ -d "$other" ] || { echo "$label: FAILED ($other never appeared)"; return 1; }
     rc=0
-    TMPDIR=$dir TAVO_OTHER_MOUNT=$other timeout -k 10 "$time_limit" "$@" >"$log" 2>&1 || rc=$?
+    TMPDIR=$dir TAVO_OTHER_MOUNT=$other TAVO_FS_NAME=$label timeout -k 10 "$time_limit" "$@" \
+      >"$log" 2>&1 || rc=$?
   else
     rc=0
-    env -u TAVO_OTHER_MOUNT TMPDIR="$dir" timeout -k 10 "$time_limit" "$@" >"$log" 2>&1 || rc=$?
+    env -u TAVO_OTHER_MOUNT TMPDIR="$dir" TAVO_FS_NAME="$label" timeout -k 10 "$time_limit" "$@" \
+      >"$log" 2>&1 || rc=$?
   fi
   if [ $rc -eq 0 ]; then
     echo "$label: passed"

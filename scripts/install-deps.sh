@@ -13,7 +13,7 @@ fi
 
 packages=(cmake ninja-build g++ pkg-config ccache
           qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev valgrind
+          libgtest-dev libgmock-dev libbenchmark-dev valgrind libxxhash-dev
           fonts-dejavu-core
           # The tests on a desktop of their own (scripts/x11-session.sh): a virtual X server,
           # a window manager, the session and accessibility buses, Qt's X11 platform, and the X

@@ -8,6 +8,7 @@
 #include "main_view.h"
 #include "runtime/convert.h"
 #include "runtime/files.h"
+#include "runtime/textfile.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -185,6 +186,14 @@ void frmGeneric::GetInputData(bool& AllDataOK) {
             st_.dialogs().msgBox("Fatal Error! Line " + std::to_string(r.line) +
                                      " holds more items than the file format defines: " +
                                      layoutItemNames(layout) + ". Input aborted.",
+                                 forms::Buttons::OK, Title);
+            return;
+        }
+        if (r.status == GenericImportResult::NotNumbers) {
+            st_.dialogs().msgBox("Fatal Error! Every record of this file holds an item that is "
+                                 "not a number; the first, on line " +
+                                     std::to_string(r.line) + ": " + rt::quotedExcerpt(r.item) +
+                                     ". Input aborted.",
                                  forms::Buttons::OK, Title);
             return;
         }

@@ -192,6 +192,12 @@ TEST_F(GenericWindow, RefusalsAndReadFailuresKeepTheEarlierStore) {
          {"Fatal Error! Line 2 holds more items than the file format defines: X-cord, Y-cord, "
           "Ec1, Ec2, Row_#. Input aborted."},
          true},
+        // the same with semicolons: no record holds numbers alone, which the summary would
+        // have told as a file of no bad records
+        {"0,5;0,5;5,5;5,5;1\r\n0,5;0,5;5,5;5,5;1\r\n",
+         {"Fatal Error! Every record of this file holds an item that is not a number; the "
+          "first, on line 1: \"5;0\". Input aborted."},
+         true},
     };
     for (const Case& c : cases) {
         frmGeneric* w = importWith(c.bytes);

@@ -67,26 +67,37 @@ GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& error
     rt::TextReader reader(std::move(*bytes));
     rt::TextWriter log;
     std::array<double, 6> v{};
+    // Which items are not numbers, and their texts as the log shows them.
+    std::array<bool, 6> text{};
+    std::array<std::string_view, 6> texts;
     rt::NumberText item;
     int capacity = FirstCapacity;
-    // The line the last record began on: a line on which two records begin holds more items
-    // than the layout defines, even where the first takes some of them to finish a record of
-    // the line before.
-    std::size_t recordLine = 0;
+    int notNumbers = 0;        // records holding an item that is not a number
+    std::size_t firstLine = 0; // where the first such item stands, and its text
+    std::string_view firstText;
     // Trailing blank lines end the file as its last line end does.
     while (!reader.atEnd()) {
-        // Each item is read where it stands: a text that is not a number, or one beyond the
-        // range of a double, reads 0.
+        bool numbers = true;
         for (int k = 0; k < items; ++k) {
             if (!reader.readNumberText(item))
                 return failed(rt::SysError::InputPastEnd);
-            if (k == 0) {
-                const std::size_t line = reader.numberItemLine();
-                if (line == recordLine)
+            // A line on which two records begin holds more items than the layout defines, even
+            // where the first takes some of them to finish a record of the line before.
+            if (k == 0)
+                if (const std::size_t line = reader.startRecord())
                     return extraItems(line);
-                recordLine = line;
+            const auto at = static_cast<std::size_t>(k);
+            v[at] = item.value.value_or(0.0);
+            // A text that is not a number, or a number beyond the range of a double.
+            text[at] = !item.value;
+            if (text[at]) {
+                texts[at] = reader.numberItemText();
+                if (firstLine == 0) {
+                    firstLine = reader.numberItemLine();
+                    firstText = texts[at];
+                }
+                numbers = false;
             }
-            v[static_cast<std::size_t>(k)] = item.value ? *item.value : 0.0;
         }
         if (result.recordsRead == CountLimit)
             return failed(rt::SysError::Overflow);
@@ -100,13 +111,20 @@ GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& error
         r[ColEM1] = v[k++];
         r[ColEM2] = layout.hasEM2 ? v[k++] : 0;
         r[ColRow] = layout.hasRow ? v[k++] : 1;
-        if (r[ColEM1] < cutoff || (layout.hasEM2 && r[ColEM2] < cutoff)) {
+        if (!numbers || r[ColEM1] < cutoff || (layout.hasEM2 && r[ColEM2] < cutoff)) {
             for (std::size_t i = 0; i < k; ++i) {
                 if (i > 0)
                     log.zone();
-                log.printNum(v[i]);
+                if (text[i]) {
+                    // One line a record: a quoted text that runs over line ends shows its first.
+                    log.printText(" ");
+                    log.printText(texts[i].substr(0, texts[i].find_first_of("\r\n")));
+                } else {
+                    log.printNum(v[i]);
+                }
             }
             log.endLine();
+            notNumbers += !numbers;
             continue;
         }
         result.sites.push_back(r);
@@ -119,6 +137,14 @@ GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& error
         }
     }
 
+    // The summary would tell such a file as one of no bad records.
+    if (result.recordsRead > 0 && notNumbers == result.recordsRead) {
+        GenericImportResult r;
+        r.status = GenericImportResult::NotNumbers;
+        r.line = static_cast<int>(firstLine);
+        r.item = std::string(firstText);
+        return r;
+    }
     if (const rt::SysError e = saveRejectLog(errorLog, log); e != rt::SysError::None) {
         GenericImportResult r;
         r.status = GenericImportResult::LogFailed;

@@ -7,6 +7,7 @@
 #include "runtime/syserror.h"
 #include "store.h"
 
+#include <string>
 #include <vector>
 
 namespace quendle {
@@ -30,12 +31,14 @@ struct [[nodiscard]] GenericImportResult {
     // ReadFailed: the input could not be opened, was larger than MaxGenericFileBytes
     // (OutOfMemory) or ended inside a record, or a count left the 16-bit range (error holds
     // the failure); ExtraItems: line `line` holds more items than the layout defines;
-    // LogFailed: the reject log could not be written (error holds the platform's failure).
-    // Whichever, nothing was imported.
-    enum Status { Ok, ReadFailed, LogFailed, ExtraItems };
+    // NotNumbers: every record holds an item that is not a number, the first `item` on line
+    // `line`; LogFailed: the reject log could not be written (error holds the platform's
+    // failure). Whichever, nothing was imported.
+    enum Status { Ok, ReadFailed, LogFailed, ExtraItems, NotNumbers };
     Status status = ReadFailed;
     rt::SysError error = rt::SysError::None;
     int line = 0;
+    std::string item;
     int recordsRead = 0;
     int rejectCount() const { return recordsRead - static_cast<int>(sites.size()); }
     // Accepted records; the row column holds the row as read (1 for layouts without rows).
@@ -45,11 +48,13 @@ struct [[nodiscard]] GenericImportResult {
 };
 
 // Parses the whole file into the result and writes the reject log anew. The store is not
-// touched. An item that is not a number reads 0 and meets the cut-off like any reading; a
-// record that is short of items takes them from the next line. A line that holds more items
-// than the layout defines, beyond those that finish a record the lines before left short,
-// refuses the file: the items of its columns would be read into other columns of other
-// records (a file with decimal commas splits each number in two).
+// touched. A record that holds an item that is not a number (or one beyond the range of a
+// double) is rejected into the log, its such items as their texts, as is one with a reading
+// below the cut-off; a file of no other records is refused. A record that is short of items
+// takes them from the next line. A line that holds more items than the layout defines, beyond
+// those that finish a record the lines before left short, refuses the file: the items of its
+// columns would be read into other columns of other records (a file with decimal commas splits
+// each number in two).
 GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& errorLog, double cutoff,
                                     const GenericLayout& layout);
 

@@ -69,54 +69,66 @@ TEST_F(GenericFile, DefaultLayoutCutOffAndRejectLogLine) {
               "Please refer to the error_log.dat text file for more details.");
 }
 
-TEST_F(GenericFile, LoggerExportWithTextCoordinates) {
-    // Four items a line; the coordinates are text and read 0, the readings go through the
-    // cut-off of 0.1 one by one.
-    const std::vector<std::pair<double, double>> readings = {
-        {1.5, 2.5}, {-3, 1},  {0.1, 0.1}, {2, -0.5}, {0.09, 4}, {7, 8},
-        {-1, -1},   {3, 0.2}, {5, 0.05},  {0.5, 9},  {-0.2, 6}, {4.25, 3.75}};
-    std::string file;
-    int expectedRejects = 0;
-    std::vector<std::pair<double, double>> kept;
-    for (const auto& [em1, em2] : readings) {
-        file += "4807.038N,01131.000E," + std::to_string(em1) + "," + std::to_string(em2) + "\r\n";
-        if (em1 < 0.1 || em2 < 0.1)
-            ++expectedRejects;
-        else
-            kept.emplace_back(em1, em2);
+// An item that is not a number read 0: a logger's text coordinates, or a spreadsheet's decimal
+// commas between semicolons, gave every site X = 0 and Y = 0, and the summary told the file as one
+// of no bad records. Such a record is rejected into the log with its texts and counted; a file of
+// no other records is refused by its first such item.
+TEST_F(GenericFile, RecordsWithItemsThatAreNotNumbersAreRejected) {
+    const auto mixed =
+        read("X,Y,EC1\r\n1,2,3\r\n1,2,-3\r\n4,x,6\r\n\"7\",,9\r\n1e400,5,6\r\n", 0.0, 4);
+    ASSERT_TRUE(mixed.ok());
+    EXPECT_EQ(mixed.recordsRead, 6);
+    EXPECT_EQ(mixed.rejectCount(), 5);
+    EXPECT_EQ(mixed.sites, (std::vector<SiteRecord>{{1, 2, 3, 0, 1}}));
+    EXPECT_EQ(log(), " X             Y             EC1\r\n"
+                     " 1             2            -3 \r\n"
+                     " 4             x             6 \r\n"
+                     " 7                           9 \r\n"
+                     " 1e400         5             6 \r\n");
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int format;
+        int line;
+        const char* item;
+    };
+    const Case cases[] = {
+        {"a logger's text coordinates",
+         "4807.038N,01131.000E,1.5,2.5\r\n4807.039N,01131.001E,7,8\r\n", 3, 1, "4807.038N"},
+        {"a spreadsheet's decimal commas between semicolons",
+         "1;634002,61;4078006,23;31,54\r\n2;634006,22;4078006,17;32,74\r\n", 2, 1, "1;634002"},
+        {"a header and its separators",
+         "\xEF\xBB\xBF"
+         "X;Y;EC1\r\n\r\n634002.61;4078006.23;31.54\r\n634006.22;4078006.17;32.74\r\n"
+         "634009.43;4078006.12;30.87\r\n634012.55;4078006.07;32.18\r\n"
+         "634016.13;4078006.00;32.15\r\n",
+         4, 1, "X;Y;EC1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write(ErrorLogName, "earlier log");
+        const auto r = read(c.bytes, 0.0, c.format);
+        EXPECT_EQ(r.status, GenericImportResult::NotNumbers);
+        EXPECT_EQ(r.line, c.line);
+        EXPECT_EQ(r.item, c.item);
+        EXPECT_TRUE(r.sites.empty());
+        EXPECT_EQ(log(), "earlier log");
     }
-    const auto r = read(file, 0.1, 3);
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.recordsRead, 12);
-    EXPECT_EQ(r.rejectCount(), expectedRejects);
-    ASSERT_EQ(r.sites.size(), kept.size());
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        EXPECT_EQ(r.sites[i], (SiteRecord{0, 0, kept[i].first, kept[i].second, 1})) << i;
-        EXPECT_EQ(r.siteNum[i], 0);
-    }
-    const std::string l = log();
-    std::size_t lines = 0;
-    for (std::size_t p = l.find("\r\n"); p != std::string::npos; p = l.find("\r\n", p + 2))
-        ++lines;
-    EXPECT_EQ(lines, static_cast<std::size_t>(expectedRejects));
-    EXPECT_EQ(l.substr(0, l.find("\r\n")), " 0             0            -3             1 ");
 }
 
 TEST_F(GenericFile, RecordsTakenItemByItem) {
     // Layout 1 (site, X, Y, EM1, EM2): a short line borrows from the next one, blanks and
-    // commas mix, a text header of five items is a record of zeros, trailing blank lines
-    // end the file.
+    // commas mix, a text header of five items is a rejected record, trailing blank lines end
+    // the file.
     const auto r = read("Site X Y EM1 EM2\n7, 1, 2, 3\n4 8 5 6 7 8\r\n\r\n  \n", 0.0, 1);
     ASSERT_TRUE(r.ok());
-    ASSERT_EQ(r.sites.size(), 3u);
-    EXPECT_EQ(r.sites[0], (SiteRecord{0, 0, 0, 0, 1}));
-    EXPECT_EQ(r.sites[1], (SiteRecord{1, 2, 3, 4, 1}));
-    EXPECT_EQ(r.sites[2], (SiteRecord{5, 6, 7, 8, 1}));
-    EXPECT_EQ(r.siteNum, (std::vector<double>{0, 7, 8}));
-    // With a cut-off above 0 the header goes to the log instead.
-    const auto header = read("A B C\n1 2 3\n", 0.5, 4);
-    EXPECT_EQ(header.sites.size(), 1u);
-    EXPECT_EQ(log(), " 0             0             0 \r\n");
+    EXPECT_EQ(r.recordsRead, 3);
+    ASSERT_EQ(r.sites.size(), 2u);
+    EXPECT_EQ(r.sites[0], (SiteRecord{1, 2, 3, 4, 1}));
+    EXPECT_EQ(r.sites[1], (SiteRecord{5, 6, 7, 8, 1}));
+    EXPECT_EQ(r.siteNum, (std::vector<double>{7, 8}));
+    EXPECT_EQ(log(), " Site          X             Y             EM1           EM2\r\n");
 }
 
 // A line that holds more items than the layout defines is refused by its number. Read item by
@@ -131,22 +143,23 @@ TEST_F(GenericFile, ALineWithMoreItemsThanTheLayoutIsRefused) {
         std::string bytes;
         int format;
         int line; // 0: taken
-        int records;
+        int records, sites;
     };
     const Case cases[] = {
-        {"decimal commas after a header", germanExport, 7, 2, 0},
+        {"decimal commas after a header", germanExport, 7, 2, 0, 0},
         {"decimal commas from the first line", germanExport.substr(germanExport.find('\n') + 1), 7,
-         1, 0},
+         1, 0, 0},
+        // the header is a rejected record
         {"the same export with decimal points",
          "X\tY\tEC1\tEC2\tRow\r\n634002.61\t4078006.23\t31.54\t32.04\t1\r\n"
          "634006.22\t4078006.17\t32.74\t32.99\t1\r\n",
-         7, 0, 3},
-        {"an extra column further down", "1 2 3\r\n4 5 6\r\n7 8 9\r\n1 2 3 4\r\n", 4, 4, 0},
-        {"two records on one line", "1 2 3 4 5 6\n", 4, 1, 0},
-        {"blank lines count as lines", "1,2,3\n\n\r\n4,5,6,7\n", 4, 4, 0},
+         7, 0, 3, 2},
+        {"an extra column further down", "1 2 3\r\n4 5 6\r\n7 8 9\r\n1 2 3 4\r\n", 4, 4, 0, 0},
+        {"two records on one line", "1 2 3 4 5 6\n", 4, 1, 0, 0},
+        {"blank lines count as lines", "1,2,3\n\n\r\n4,5,6,7\n", 4, 4, 0, 0},
         // a line may finish the record the line before left short, and then hold one record
-        {"a short line and the rest of its record", "1 2\r\n3 4 5 6\r\n", 4, 0, 2},
-        {"a short line, its rest and more", "1 2\r\n3 4 5 6 7\r\n", 4, 2, 0},
+        {"a short line and the rest of its record", "1 2\r\n3 4 5 6\r\n", 4, 0, 2, 2},
+        {"a short line, its rest and more", "1 2\r\n3 4 5 6 7\r\n", 4, 2, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,7 +168,7 @@ TEST_F(GenericFile, ALineWithMoreItemsThanTheLayoutIsRefused) {
         EXPECT_EQ(r.status, c.line ? GenericImportResult::ExtraItems : GenericImportResult::Ok);
         EXPECT_EQ(r.line, c.line);
         EXPECT_EQ(r.recordsRead, c.records);
-        EXPECT_EQ(r.sites.size(), static_cast<std::size_t>(c.records));
+        EXPECT_EQ(r.sites.size(), static_cast<std::size_t>(c.sites));
         if (c.line) {
             EXPECT_EQ(log(), "earlier log");
         }
@@ -303,7 +316,7 @@ TEST_F(GenericFile, AwkwardItemsReadAsTheyAlwaysHave) {
         {"\"1\",\"2\",3,\"4\",1\r\n\" 5 \",6,\"a\",\"\",1\r\n", 7, 0.0,
          "status 0 error 0 read 2\n"
          "0: 1 2 3 4 1\n"
-         "0: 5 6 0 0 1\n"},
+         " 5             6             a                           1 <CR><LF>\n"},
         // blanks, tabs and blank lines between items and records
         {"  1   2\t3 \t 4  1  \r\n\r\n\t\n 5 6 7 8 1", 7, 0.0,
          "status 0 error 0 read 2\n"
@@ -312,8 +325,8 @@ TEST_F(GenericFile, AwkwardItemsReadAsTheyAlwaysHave) {
         // an empty item between two commas, and a trailing comma before the line end
         {"1,,3,4,1\r\n5,6,7,8,\r\n1\r\n", 7, 0.0,
          "status 0 error 0 read 2\n"
-         "0: 1 0 3 4 1\n"
-         "0: 5 6 7 8 1\n"},
+         "0: 5 6 7 8 1\n"
+         " 1                           3             4             1 <CR><LF>\n"},
         // CR, LF and CR LF line ends mixed, the last line without an end
         {"1 2 3 4 1\r5 6 7 8 1\n9 10 11 12 1\r\n13 14 15 16 2", 7, 0.0,
          "status 0 error 0 read 4\n"
@@ -321,12 +334,13 @@ TEST_F(GenericFile, AwkwardItemsReadAsTheyAlwaysHave) {
          "0: 5 6 7 8 1\n"
          "0: 9 10 11 12 1\n"
          "0: 13 14 15 16 2\n"},
-        // texts that are not numbers (or too large for one) read 0 and meet the cut-off
-        {"12abc 1e 1e5x - .\n+5 1.5.3 0x10 nan inf\n-1e400 1e-400 -0 1,000\n", 7, -1.0,
-         "status 0 error 0 read 3\n"
-         "0: 0 0 0 0 0\n"
-         "0: 5 0 0 0 0\n"
-         "0: 0 0 -0 1 0\n"},
+        // texts that are not numbers (or too large for one) reject their records into the log
+        {"12abc 1e 1e5x - .\n+5 1.5.3 0x10 nan inf\n-1e400 1e-400 -0 1,000\n1 2 3 4 5\n", 7, -1.0,
+         "status 0 error 0 read 4\n"
+         "0: 1 2 3 4 5\n"
+         " 12abc         1e            1e5x          -             .<CR><LF>\n"
+         " 5             1.5.3         0x10          nan           inf<CR><LF>\n"
+         " -1e400        0             0             1             0 <CR><LF>\n"},
         // numbers at the edges of their forms: exponents, many digits, signs
         {"1E3 -2.5e-3 .5 5. +.25 123456789012345678901\n0.1000000000000000055511151231257827 "
          "9007199254740993 -0 4e22 1e23 -7E+02\n",
@@ -339,10 +353,13 @@ TEST_F(GenericFile, AwkwardItemsReadAsTheyAlwaysHave) {
          "status 0 error 0 read 2\n"
          " 1             634002.61     4078006.23   -31.54         32.04         1 <CR><LF>\n"
          " 2             634006.22     4078006.17    32.74        -.001          1 <CR><LF>\n"},
-        // a quote left open runs to the end of the file
-        {"1 2 \"3 4\r\n5 6", 4, 0.0,
-         "status 0 error 0 read 1\n"
-         "0: 1 2 0 0 1\n"},
+        // a quote left open runs to the end of the file: no record holds numbers alone
+        {"1 2 \"3 4\r\n5 6", 4, 0.0, "status 4 error 0 read 0\n"},
+        // a quoted text over a line end is logged by its first line, one line a record
+        {"1 2 \"3\r\n4\" 5 6 7\r\n", 4, 0.0,
+         "status 0 error 0 read 2\n"
+         "0: 5 6 7 0 1\n"
+         " 1             2             3<CR><LF>\n"},
         // a record short of items at the end of the file imports nothing
         {"1 2 3 4 1\r\n5 6 7\r\n", 7, 0.0, "status 1 error 62 read 0\n"},
     };

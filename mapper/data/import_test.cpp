@@ -116,6 +116,63 @@ TEST_F(Import, FailedFilesReturnOnlyTheError) {
     }
 }
 
+// Read item by item, one decimal comma left by an editor in a decimal-comma locale split a
+// number in two and every later record took its items one place along: site IDs from rounded
+// readings, rows from site IDs, X from row numbers, and the file was taken without a word.
+TEST_F(Import, ALineHoldingMoreThanItsRecordIsRefusedByItsNumber) {
+    const auto example = [](const char* name) {
+        return rt::readFile(rt::Path(TAVO_EXAMPLES_DIR) / name, tavotest::AnyTestFile).value();
+    };
+    const auto withComma = [](std::string text, const std::string& from, const std::string& to) {
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::string prd = example("NF01ece.prd");
+    const std::string svy = example("NF01data.svy");
+    const std::string lastPrd = "   2939    25    634396.31    4078294.58   1.8145  1.9468  "
+                                "2.0827  2.0931  2.0225  \r\n";
+    ASSERT_TRUE(prd.ends_with(lastPrd));
+    const struct {
+        const char* name;
+        std::string text;
+        InputKind kind;
+        std::string error; // "": read
+        int rows = 0;
+    } cases[] = {
+        {"the example as it is", prd, InputKind::Prediction, "", 2918},
+        {"one decimal comma", withComma(prd, "634016.13", "634016,13"), InputKind::Prediction,
+         "Line 7 holds 10 items where a record of this file has 9: \"5    1    634016,13    "
+         "4078006   0.9369  0.7290  0.5175  0.3699  0.6683\"."},
+        {"a decimal comma in the survey file", withComma(svy, "634016.13", "634016,13"),
+         InputKind::Survey,
+         "Line 7 holds 10 items where a record of this file has 9: \"5    1    0    634016,13    "
+         "4078006    3.47041    3.57711   -2.554   -1.28472\"."},
+        {"a decimal comma in the last record",
+         withComma(prd, lastPrd,
+                   "   2939    25    634396,31    4078294.58   1.8145  1.9468  "
+                   "2.0827  2.0931  2.0225  \r\n"),
+         InputKind::Prediction,
+         "Line 2920 holds 10 items where a record of this file has 9: \"2939    25    "
+         "634396,31    4078294.58   1.8145  1.9468  2.0827  2.0931  2.0225\"."},
+        // a record short of items still takes them from the next line, and what follows the
+        // last record's line is not read
+        {"records over line ends", "2,1,\"T\",\"r\",\"none\"\n\"a\"\n1 1\n0 0 5\n2 1 0 0 6\njunk\n",
+         InputKind::Prediction, "", 2},
+        {"two records beginning on one line",
+         "2,1,\"T\",\"r\",\"none\"\n\"a\"\n1 1 0 0 5 2 1\n0 0 6\n", InputKind::Prediction,
+         "Line 3 holds 7 items where a record of this file has 5: \"1 1 0 0 5 2 1\"."},
+        {"a semicolon", "1,1,\"G\",\"r\",\"none\"\r\n\"a\"\r\n1;0 0 5\r\n", InputKind::Prediction,
+         "Type mismatch on line 3: \"1;0\" is not a number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = read(c.kind == InputKind::Survey ? "f.svy" : "f.prd", c.text, c.kind, true);
+        EXPECT_EQ(r.ok, c.error.empty());
+        EXPECT_EQ(r.message, c.error);
+        EXPECT_EQ(r.file.rows, c.rows);
+    }
+}
+
 TEST(ImportRules, ExtensionsAndLabels) {
     EXPECT_TRUE(extensionFits(InputKind::Survey, "/d/x.svy"));
     EXPECT_FALSE(extensionFits(InputKind::Survey, "/d/x.SVY"));

@@ -46,15 +46,20 @@ BoundaryRead readBoundaryText(std::string bytes) {
         ++item;
         rt::SysError e = rt::SysError::None;
         auto d = in.readNumber(&e);
+        // A bad item is named by the line an editor shows it on.
+        const auto onLine = [&] {
+            return " on line " + std::to_string(in.numberItemLine()) + ", " +
+                   rt::quotedExcerpt(in.numberItemText()) + ",";
+        };
         if (!d) {
             out.message = e == rt::SysError::InputPastEnd
                               ? "the file ends at item " + std::to_string(item) + " of 2603"
-                              : "item " + std::to_string(item) + " is not a number";
+                              : "item " + std::to_string(item) + onLine() + " is not a number";
             return false;
         }
         auto i = rt::toInt16(*d);
         if (!i) {
-            out.message = "item " + std::to_string(item) + " is too large";
+            out.message = "item " + std::to_string(item) + onLine() + " is too large";
             return false;
         }
         v = *i;

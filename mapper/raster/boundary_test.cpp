@@ -81,7 +81,12 @@ TEST(Boundary, RefusesShortOrBadFiles) {
         const char* error;
     } cases[] = {
         {full.substr(0, full.size() - 3), "the file ends at item 2603 of 2603"},
-        {"03\r\nx\r\n", "item 2 is not a number"},
+        {"03\r\nx\r\n", "item 2 on line 2, \"x\", is not a number"},
+        // items may share a line; a bad one is named by the line an editor shows
+        {"\xEF\xBB\xBF"
+         "03 12\r\n\r\n0 0;1\r\n",
+         "item 4 on line 3, \"0;1\", is not a number"},
+        {"03\n12\n1e9\n", "item 3 on line 3, \"1e9\", is too large"},
         {"16\r\n" + full.substr(4), "a kernel half-width of 16 lies outside 0 to 15"},
         {"03\r\n-1\r\n" + full.substr(8), "a kernel half-width of -1 lies outside 0 to 15"},
         {"", "the file ends at item 1 of 2603"},

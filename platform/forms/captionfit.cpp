@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "captionfit.h"
 
-#include "window.h"
+#include "layout_scale.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

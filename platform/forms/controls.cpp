@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Controls whose events fire as users of the suite expect, and the small helpers every window
+// uses with them (the wait cursor, counts read back from captions, the focus on the next step).
 #include "controls.h"
 
 #include "runtime/convert.h"
@@ -7,149 +9,11 @@
 #include <QBackingStore>
 #include <QButtonGroup>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QAbstractScrollArea>
-#include <QAbstractSpinBox>
-#include <QPushButton>
-#include <QToolButton>
 #include <algorithm>
-#include <cmath>
 
 namespace forms {
-
-QColor qbColor(int n) {
-    static const QRgb table[16] = {
-        qRgb(0, 0, 0),       qRgb(0, 0, 128),   qRgb(0, 128, 0),   qRgb(0, 128, 128),
-        qRgb(128, 0, 0),     qRgb(128, 0, 128), qRgb(128, 128, 0), qRgb(192, 192, 192),
-        qRgb(128, 128, 128), qRgb(0, 0, 255),   qRgb(0, 255, 0),   qRgb(0, 255, 255),
-        qRgb(255, 0, 0),     qRgb(255, 0, 255), qRgb(255, 255, 0), qRgb(255, 255, 255)};
-    return QColor(table[n & 15]);
-}
-
-namespace {
-
-// The colours a window asked of a control, kept beside the ones drawn.
-constexpr const char* AskedFore = "tavoForeColour";
-constexpr const char* AskedBack = "tavoBackColour";
-
-// Contrast as readers judge it: relative luminances, (lighter + 0.05) / (darker + 0.05).
-double luminance(const QColor& c) {
-    const auto channel = [](double v) {
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-           0.0722 * channel(c.blueF());
-}
-
-// What a control's text is drawn on: a box's own field, a button's face, else the window's.
-QPalette::ColorRole behindText(const QWidget* w) {
-    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
-        qobject_cast<const QAbstractSpinBox*>(w) ||
-        (qobject_cast<const QComboBox*>(w) && static_cast<const QComboBox*>(w)->isEditable()))
-        return QPalette::Base;
-    if (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w))
-        return QPalette::Button;
-    return QPalette::Window;
-}
-
-// The colour nearest the one asked, in its own hue, that reads on what lies behind: the forms
-// chose navy, maroon and light blue for a light window, and a dark desktop keeps their meaning,
-// lightened as far as it needs.
-QColor readableOn(const QColor& asked, const QColor& behind) {
-    const QColor toward = luminance(behind) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
-    for (int step = 0; step <= 20; ++step) {
-        const double t = step / 20.0;
-        const QColor c = QColor::fromRgbF(asked.redF() + (toward.redF() - asked.redF()) * t,
-                                          asked.greenF() + (toward.greenF() - asked.greenF()) * t,
-                                          asked.blueF() + (toward.blueF() - asked.blueF()) * t);
-        if (contrastRatio(c, behind) >= ReadableContrast)
-            return c;
-    }
-    return toward;
-}
-
-// Draws a control's text in a colour that reads on its background: the one the window asked,
-// or, where only a background was asked, the desktop's own text colour where it reads, else
-// black or white. Again whenever its palette changes (its window's background set after, a
-// desktop's palette changed).
-void keepReadable(QWidget* w);
-
-class Readable : public QObject {
-  public:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::PaletteChange && !busy_) {
-            busy_ = true;
-            keepReadable(static_cast<QWidget*>(o));
-            busy_ = false;
-        }
-        return false;
-    }
-
-  private:
-    bool busy_ = false;
-};
-
-void keepReadable(QWidget* w) {
-    static Readable* const watch = new Readable;
-    if (!w->property("tavoReadable").toBool()) {
-        w->setProperty("tavoReadable", true);
-        w->installEventFilter(watch);
-    }
-    const QVariant fore = w->property(AskedFore), back = w->property(AskedBack);
-    QPalette p = w->palette();
-    if (back.isValid()) {
-        const QColor b = back.value<QColor>();
-        p.setColor(QPalette::Window, b);
-        p.setColor(QPalette::Base, b);
-        p.setColor(QPalette::Button, b);
-    }
-    const QColor behind = p.color(behindText(w));
-    const QColor drawn =
-        fore.isValid() ? readableOn(fore.value<QColor>(), behind) : textOn(behind);
-    for (const QPalette::ColorRole role :
-         {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        p.setColor(QPalette::Active, role, drawn), p.setColor(QPalette::Inactive, role, drawn);
-    if (p != w->palette())
-        w->setPalette(p);
-}
-
-} // namespace
-
-QColor textOn(const QColor& background) {
-    const QColor desktop = QApplication::palette().color(QPalette::WindowText);
-    return contrastRatio(desktop, background) >= ReadableContrast ? desktop
-                                                                 : readableOn(Qt::black, background);
-}
-
-double contrastRatio(const QColor& a, const QColor& b) {
-    const double x = luminance(a), y = luminance(b);
-    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
-}
-
-void setForeColour(QWidget* w, const QColor& c) {
-    w->setProperty(AskedFore, c);
-    keepReadable(w);
-}
-
-QColor foreColour(const QWidget* w) {
-    const QVariant asked = w->property(AskedFore);
-    return asked.isValid() ? asked.value<QColor>() : w->palette().color(QPalette::WindowText);
-}
-
-void setBackColour(QWidget* w, const QColor& c) {
-    w->setProperty(AskedBack, c);
-    w->setAutoFillBackground(true);
-    keepReadable(w);
-}
-
-void markChosen(QWidget* w, bool chosen) {
-    setForeColour(w, qbColor(chosen ? 9 : 0));
-}
 
 void repaintNow(QWidget* w) {
     w->repaint();
@@ -312,43 +176,6 @@ void ComboBox::setListIndex(int index) {
         setCurrentIndex(index);
 }
 
-namespace {
-// A cell as a paste brings it: a spreadsheet copies one with its line end ("\n", or "\r\n"
-// on the desktop it came from), a report's number comes with blanks round it, and neither is
-// part of what the user meant. Line ends or tabs left inside separate several cells.
-struct PastedCell {
-    QString text;
-    bool several = false;
-    QChar separator;
-};
-
-PastedCell pastedCell(QString text) {
-    auto trimBlanks = [&text] {
-        const auto blank = [](QChar c) { return c == ' ' || c == '\t'; };
-        qsizetype from = 0, to = text.size();
-        while (from < to && blank(text[from]))
-            ++from;
-        while (to > from && blank(text[to - 1]))
-            --to;
-        text = text.mid(from, to - from);
-    };
-    trimBlanks();
-    if (text.endsWith(QLatin1String("\r\n")))
-        text.chop(2);
-    else if (text.endsWith('\n') || text.endsWith('\r'))
-        text.chop(1);
-    trimBlanks();
-    PastedCell cell{text, false, QChar()};
-    for (QChar c : text)
-        if (c == '\n' || c == '\r' || c == '\t') {
-            cell.several = true;
-            cell.separator = c;
-            break;
-        }
-    return cell;
-}
-} // namespace
-
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, [this] { emit Change(); });
 }
@@ -417,65 +244,6 @@ void TextBox::keyPressEvent(QKeyEvent* e) {
     QLineEdit::keyPressEvent(e);
 }
 
-void TextBox::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::MiddleButton && !isReadOnly() &&
-        QApplication::clipboard()->supportsSelection()) {
-        deselect();
-        insertPasted(QApplication::clipboard()->text(QClipboard::Selection));
-        e->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(e);
-}
-
-void TextBox::dropEvent(QDropEvent* e) {
-    // Text moved within the box was in it already.
-    if (isReadOnly() || !e->mimeData()->hasText() || e->source() == this) {
-        QLineEdit::dropEvent(e);
-        return;
-    }
-    const PastedCell dropped = pastedCell(e->mimeData()->text());
-    if (!accept_ && !keyPress_ && !dropped.several) {
-        // The toolkit's drop, with the cell in place of what was dragged: a move from another
-        // control still takes the text away there.
-        QMimeData cell;
-        cell.setText(dropped.text);
-        QDropEvent drop(e->position(), e->possibleActions(), &cell, e->buttons(), e->modifiers(),
-                        e->type());
-        drop.setDropAction(e->dropAction());
-        QLineEdit::dropEvent(&drop);
-        e->setDropAction(drop.dropAction());
-        e->setAccepted(drop.isAccepted());
-        return;
-    }
-    // What a filter or handler refuses, and cells a box refuses, stay where they were dragged
-    // from: the drop is a copy.
-    setCursorPosition(cursorPositionAt(e->position().toPoint()));
-    if (insertPasted(e->mimeData()->text())) {
-        e->setDropAction(Qt::CopyAction);
-        e->accept();
-    } else {
-        e->ignore();
-    }
-}
-
-void TextBox::contextMenuEvent(QContextMenuEvent* e) {
-    QMenu* menu = createStandardContextMenu();
-    if (!menu)
-        return;
-    // The menu's Paste goes the way of every other paste.
-    const QString paste = QLineEdit::tr("&Paste");
-    for (QAction* a : menu->actions()) {
-        if (a->text().section('\t', 0, 0) != paste)
-            continue;
-        disconnect(a, nullptr, this, nullptr);
-        connect(a, &QAction::triggered, this,
-                [this] { insertPasted(QApplication::clipboard()->text()); });
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(e->globalPos());
-}
-
 void TextBox::paintEvent(QPaintEvent* e) {
     // The caret says where typing goes in, on the screen. A picture of the window (a printout,
     // a saved image) is painted elsewhere than the window's own backing store, and there a caret
@@ -494,61 +262,6 @@ void TextBox::paintEvent(QPaintEvent* e) {
     QLineEdit::paintEvent(e);
     QFocusEvent back(QEvent::FocusIn, Qt::OtherFocusReason);
     QLineEdit::focusInEvent(&back);
-}
-
-bool TextBox::insertPasted(const QString& pasted) {
-    const PastedCell cell = pastedCell(pasted);
-    if (cell.several) {
-        // A one-line box holds one value. Digits of two cells run together would read as one
-        // number nobody meant, and a reader of the leading value took the first cell as if it
-        // were all: the paste is refused whole, as a wrong key is (a key handler is shown the
-        // cells' separator; a box without a filter or handler beeps as the desktop does).
-        if (keyPress_)
-            keyPress_(cell.separator);
-        if (accept_ && refused_)
-            refused_();
-        if (!accept_ && !keyPress_)
-            QApplication::beep();
-        return false;
-    }
-    if (!accept_ && !keyPress_) {
-        // The box's reader judges a paste as it judges what was typed.
-        if (cell.text.isEmpty() && !hasSelectedText())
-            return false;
-        insert(cell.text);
-        return true;
-    }
-    bool refused = false;
-    bool inserted = false;
-    if (keyPress_) {
-        // A key handler looks at the text as it stands at each key: the cell goes in as typed,
-        // key by key.
-        for (QChar c : cell.text) {
-            if (!keyPress_(c))
-                continue;
-            if (accept_ && !accept_(c)) {
-                refused = true;
-                continue;
-            }
-            insert(QString(c));
-            inserted = true;
-        }
-    } else {
-        QString kept;
-        for (QChar c : cell.text) {
-            if (accept_(c))
-                kept += c;
-            else
-                refused = true;
-        }
-        if (!kept.isEmpty()) {
-            insert(kept);
-            inserted = true;
-        }
-    }
-    if (refused && refused_)
-        refused_();
-    return inserted;
 }
 
 ScrollBar::ScrollBar(Qt::Orientation o, QWidget* parent) : QScrollBar(o, parent) {

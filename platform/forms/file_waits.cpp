@@ -187,6 +187,11 @@ rt::SysError saveFiles(const std::vector<std::pair<rt::Path, std::string>>& file
                 e = rt::replaceFiles(files, failed, &mark);
             }
             shown.over(e);
+            if (e == rt::SysError::FolderBusy) {
+                std::error_code ec;
+                rt::tellFolderHeld(
+                    std::filesystem::absolute(files.front().first, ec).parent_path());
+            }
         }
     }
     FileNotices::showInstalled();

@@ -453,26 +453,59 @@ TEST(FileWaitsDesktop, AClickDuringTheWaitIsRefusedAndTold) {
 TEST(FileWaits, NoticesAreShownAfterTheSave) {
     tavotest::TempDir dir;
     forms::testing::ScriptedDialogs d;
-    const rt::testing::LockFunction flock = rt::testing::setLock([](int, int) {
-        errno = ENOLCK; // a disk without locks: told once
-        return -1;
-    });
+    // A share whose lock's name is taken by a file that is no lock: no lock can be had, told once.
+    const rt::testing::FolderKind kind =
+        rt::testing::setFolderKind(rt::testing::FolderKind::MachineLocal);
+    dir.write("theirs", "x");
+    std::filesystem::create_directory(dir / "other");
+    for (const std::filesystem::path& folder : {dir.path(), dir / "other"})
+        std::filesystem::create_hard_link(dir / "theirs", folder / ".filegroup.lock");
     {
         const forms::FileNotices notices(d, "TAVO-VEDI");
         EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::None);
         ASSERT_EQ(d.messages().size(), 1u);
         EXPECT_EQ(d.last().title, "TAVO-VEDI");
         EXPECT_TRUE(d.last().beepBefore);
-        EXPECT_EQ(
-            d.last().text.rfind("The disk of " + dir.path().string() + " cannot lock files", 0),
-            0u);
+        EXPECT_EQ(d.last().text.rfind("A file that is no lock of this program's stands under the "
+                                      "name of the lock of " +
+                                          dir.path().string(),
+                                      0),
+                  0u);
     }
-    EXPECT_EQ(forms::saveFiles({{dir / "other" / "north.prd", "new"}}), rt::SysError::PathNotFound);
-    std::filesystem::create_directory(dir / "other");
+    EXPECT_EQ(forms::saveFiles({{dir / "gone" / "north.prd", "new"}}), rt::SysError::PathNotFound);
     EXPECT_EQ(forms::saveFiles({{dir / "other" / "north.prd", "new"}}), rt::SysError::None);
-    rt::testing::setLock(flock);
+    rt::testing::setFolderKind(kind);
     EXPECT_EQ(d.messages().size(), 1u);
     EXPECT_EQ(rt::takeFileNotices().size(), 1u) << "left for a program that shows it";
+}
+
+// A save that waited in vain for a lock another machine holds on a share said only that another
+// program held the folder: the user could not tell whose lock it was, nor whether it would ever
+// go. The lock file names its holder, and the user hears whose it is, since when, and when a lock
+// whose program has ended is taken over.
+TEST(FileWaits, AVainWaitForAnotherMachineNamesItsHolder) {
+    tavotest::TempDir dir;
+    forms::testing::ScriptedDialogs d;
+    const forms::FileNotices notices(d, "TAVO-VEDI");
+    const rt::testing::FolderKind kind =
+        rt::testing::setFolderKind(rt::testing::FolderKind::MachineLocal);
+    const long long wait = rt::testing::setLockWait(200);
+    dir.write(".filegroup.lock", "tavo folder lock 1\nhost lab-3\nmachine another\nprocess 4711 "
+                                 "99\nuser 0\nsince " +
+                                     std::to_string(::time(nullptr)) +
+                                     "\nkey 0123456789abcdef\n");
+    EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::FolderBusy);
+    rt::testing::setLockWait(wait);
+    rt::testing::setFolderKind(kind);
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.last().text.rfind("The files of " + dir.path().string() +
+                                      " are held by process 4711 of user root on lab-3 since ",
+                                  0),
+              0u)
+        << d.last().text;
+    EXPECT_TRUE(d.last().text.ends_with(". A lock whose program has ended is taken over once it "
+                                        "has not been renewed for 2 minutes: save again then."))
+        << d.last().text;
 }
 
 // 200 cut-off saves made one notice of 601 lines, a box 8,500 pixels tall with its OK button off

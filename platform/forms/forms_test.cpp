@@ -72,6 +72,29 @@ TEST(Palette, SixteenColours) {
     EXPECT_EQ(qbColor(15), QColor(255, 255, 255));
 }
 
+// A colour given to a caption keeps its hue and reads on what lies behind it: lightened on a dark
+// ground, darkened on a light one. Taken the other way, navy and maroon on a dark window ended
+// black and yellow on a white one white, none of them readable.
+TEST(Palette, AGivenTextColourTurnsLighterOnDarkAndDarkerOnLight) {
+    const struct {
+        QColor ground, asked;
+        bool lighter;
+    } cases[] = {{QColor(53, 53, 53), QColor(DarkBlue), true},
+                 {QColor(53, 53, 53), QColor(DarkRed), true},
+                 {Qt::white, qbColor(14), false},
+                 {Qt::white, qbColor(11), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked.name().toStdString() + " on " + c.ground.name().toStdString());
+        QLabel label("Salinity");
+        setBackColour(&label, c.ground);
+        setForeColour(&label, c.asked);
+        const QColor drawn = label.palette().color(QPalette::Active, QPalette::WindowText);
+        EXPECT_GE(contrastRatio(drawn, c.ground), ReadableContrast);
+        EXPECT_EQ(drawn.lightness() > c.asked.lightness(), c.lighter) << drawn.name().toStdString();
+        EXPECT_NEAR(drawn.hue(), c.asked.hue(), 2);
+    }
+}
+
 // Values set from code run their handlers at once, as a click would.
 TEST(Controls, CodeSetValuesFireTheirHandlers) {
     QWidget parent;
@@ -2122,6 +2145,27 @@ TEST(Printer, AWindowsPicturePrintsAtItsOwnSizeAtEveryScaleFactor) {
                                       : "Error!  Nothing of the page would show on the paper, "
                                         "so it has not been printed.");
         }
+    }
+}
+
+// A window laid out larger for a larger desktop font prints at the size it has at 9 points, and
+// stays on the page: at 15 twips to each of its larger pixels a window as wide as Doreridoz's
+// conversion window (9615 twips) printed a third wider at 12 points, past a Letter page's edge.
+TEST(Printer, AWindowPrintsAtItsSizeAtNinePointsWhateverTheDesktopFont) {
+    const double page = QtPrinter().pageWidthTwips();
+    for (const int points : {9, 10, 12, 16}) {
+        SCOPED_TRACE(::testing::Message() << points << " points");
+        const forms::testing::FontSize size(points);
+        FormWindow w{programWindow};
+        w.setClientSizeTwips(9615, 3000);
+        w.show();
+        forms::testing::RecordingPrinter printer;
+        printer.printImage(w.client()->grab().toImage(), 0, 0, {}, "conversion");
+        const QRectF printed = printer.pages.at(0).twips;
+        // Within the half pixel a size in pixels is rounded to.
+        EXPECT_NEAR(printed.width(), 9615, 7.5);
+        EXPECT_NEAR(printed.height(), 3000, 7.5);
+        EXPECT_LE(printed.right(), page);
     }
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grid.h"
 
-#include "window.h"
+#include "layout_scale.h"
 
 #include <QHeaderView>
 #include <QPaintEvent>
@@ -64,6 +64,11 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(px(240));
     setHorizontalHeader(new CaptionRow(*this));
+    // A column not given a width is as wide as the toolkit's default at the font the forms were
+    // drawn for (100 pixels), and grows with the window under a larger font: the style's own
+    // default stays put, and values cut in columns too narrow while the grid's right part stood
+    // empty.
+    horizontalHeader()->setDefaultSectionSize(px(1500));
     horizontalHeader()->setVisible(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);

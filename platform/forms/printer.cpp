@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "printer.h"
 
+#include "layout_scale.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QPainter>
@@ -142,7 +144,8 @@ QRectF windowPictureTwips(const QImage& picture, int leftTwips, int topTwips) {
     // pixels is the window's size again (the rounding is less than half a window pixel).
     const double width = std::round(picture.width() / ratio);
     const double height = std::round(picture.height() / ratio);
-    return QRectF(leftTwips, topTwips, width * 15, height * 15);
+    // A window laid out larger for a larger desktop font is the same form in twips.
+    return QRectF(leftTwips, topTwips, twipsOf(width), twipsOf(height));
 }
 
 std::string QtPrinter::printImage(const QImage& image, int leftTwips, int topTwips,

@@ -85,9 +85,11 @@ struct TitledPageLayout {
 TitledPageLayout titledPageLayout(double pageWidth, double pageHeight, std::size_t legendLines);
 
 // Where printImage puts a window's picture, in twips from the page's top left: at the offset,
-// 15 twips to each of the window's own pixels. A picture grabbed on a screen with a scale factor
-// holds that factor's device pixels to each of the window's (its device pixel ratio); it still
-// prints at the window's size, so a page looks the same at every scale factor.
+// at the size the window has in the font the forms were drawn for (15 twips to each of its
+// pixels there). A window laid out larger for a larger desktop font (layout_scale.h) prints at
+// that size all the same, and so does a picture grabbed on a screen with a scale factor, which
+// holds that factor's device pixels to each of the window's (its device pixel ratio): a page
+// looks the same at every desktop font and scale factor.
 QRectF windowPictureTwips(const QImage& picture, int leftTwips, int topTwips);
 
 class Printer {

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A window's life beside the window it works for: built for its opener and kept above it, set up
+// on its first show, closed through its unload step, handing its own windows and the focus back
+// as it goes. Where it stands is placement.cpp's; what its keys do, window_keys.cpp's.
 #include "window.h"
 
 #include "accessible_names.h"
@@ -9,59 +12,17 @@
 #include "dialogs_detail.h"
 #include "menu_keys.h"
 #include "opener_view.h"
-#include "placement.h"
 #include "taborder.h"
 #include "wm_frame.h"
-#include "x11_connection.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QFontInfo>
-#include <QGroupBox>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
-#include <QScreen>
-#include <QScrollArea>
-#include <QStyle>
 #include <QWindow>
-#include <algorithm>
-#include <cmath>
 
 namespace forms {
-
-double layoutScale() {
-    if (!qGuiApp)
-        return 1;
-    constexpr double drawnForPixels = 12;
-    const QFont font = QGuiApplication::font();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchY() : 96;
-    static QString lastFont;
-    static double lastDpi = 0, lastScale = 1;
-    if (dpi == lastDpi && font.key() == lastFont)
-        return lastScale;
-    // A font drawn in whole pixels takes the nearest (11 points, 14.7 pixels, as 15), and its
-    // captions grow with that.
-    const double asked = font.pointSizeF() > 0 ? font.pointSizeF() * dpi / 72 : font.pixelSize();
-    const double pixels = std::max<double>(asked, QFontInfo(font).pixelSize());
-    lastFont = font.key();
-    lastDpi = dpi;
-    lastScale = std::max(1.0, pixels / drawnForPixels);
-    return lastScale;
-}
-
-int px(int twips) {
-    return static_cast<int>(std::nearbyint(twips * layoutScale() / TwipsPerPixel));
-}
-
-double twipsOf(double pixels) {
-    return pixels * TwipsPerPixel / layoutScale();
-}
 
 namespace {
 
@@ -110,30 +71,6 @@ void FormWindow::worksFor(QWidget& opener) {
         openerWatch_ = new EventCall(this, QEvent::WinIdChange, [this] { stayAboveOpener(); });
     of->installEventFilter(openerWatch_);
     stayAboveOpener();
-}
-
-void FormWindow::setClientSizeTwips(int width, int height) {
-    int h = px(height);
-    if (menuWidget())
-        h += menuWidget()->sizeHint().height();
-    resize(px(width), h);
-    client_->setMinimumSize(px(width), px(height));
-    if (shownOnce_)
-        fitScreen();
-}
-
-void FormWindow::placeFrom(const QWidget* from, int dxTwips, int dyTwips) {
-    const QPoint o = from ? from->pos() : QPoint(0, 0);
-    wanted_ = QPoint(o.x() + px(dxTwips), o.y() + px(dyTwips));
-    centred_ = false;
-    placedFrom_ = from;
-    keepOnScreen();
-}
-
-void FormWindow::centreOnScreen() {
-    wanted_.reset();
-    centred_ = true;
-    keepOnScreen();
 }
 
 // As soon as both native windows exist, whichever comes first: a click on the opener would
@@ -193,84 +130,6 @@ bool FormWindow::event(QEvent* e) {
         stayAboveOpener();
     return QMainWindow::event(e);
 }
-
-// The screen area a window keeps to, as far as the screen shows it whole.
-static QRect keptArea(const QWidget* w) {
-    return shownWhole(w, availableScreenArea(w));
-}
-
-// Controls stand where the window's design puts them, at fixed places: on a screen too small for
-// the window (a laptop at a large scale factor) the client scrolls inside a window that fits.
-void FormWindow::fitScreen() {
-    const QRect area = keptArea(this);
-    if (area.isEmpty())
-        return;
-    const QSize room = area.size().shrunkBy(frameOrGuess()).expandedTo(QSize(1, 1));
-    QSize fitted = size().boundedTo(room);
-    if (fitted == size())
-        return;
-    // Where there is room, the window widens (or heightens) by the scroll bar that its other
-    // side needs, so that the client does not scroll both ways for want of it.
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    if (fitted.height() < size().height() && fitted.width() == size().width())
-        fitted.setWidth(std::min(room.width(), fitted.width() + bar));
-    else if (fitted.width() < size().width() && fitted.height() == size().height())
-        fitted.setHeight(std::min(room.height(), fitted.height() + bar));
-    if (!scroll_) {
-        const QSize before = size();
-        scroll_ = new QScrollArea;
-        scroll_->setObjectName("clientScroll");
-        scroll_->setFrameShape(QFrame::NoFrame);
-        scroll_->setFocusPolicy(Qt::NoFocus);
-        scroll_->setWidgetResizable(true);
-        scroll_->setWidget(takeCentralWidget());
-        setCentralWidget(scroll_);
-        // Taken out of the window and put back while it shows.
-        client_->show();
-        scroll_->show();
-        resize(before);
-    }
-    if (minimumSize() == maximumSize())
-        setFixedSize(fitted);
-    else
-        setMinimumSize(minimumSize().boundedTo(fitted));
-    resize(fitted);
-}
-
-// A window not yet framed has no frame yet: on X11 the window it was placed from shows how large
-// its frame will be.
-QMargins FormWindow::frameOrGuess() const {
-    if (frame_)
-        return *frame_;
-    const QWidget* from = placedFrom_ ? placedFrom_->window() : worksFor_.data();
-    if (auto* f = qobject_cast<const FormWindow*>(from); f && f->frame_ && x11Connection())
-        return *f->frame_;
-    return QMargins();
-}
-
-// Where the frame goes, of the size given: at the place wanted or centred, kept on the screen.
-std::optional<QPoint> FormWindow::wantedFrameAt(const QSize& framed) const {
-    const QRect area = keptArea(placedFrom_ ? placedFrom_.data() : this);
-    if (centred_) {
-        if (area.isEmpty())
-            return std::nullopt;
-        const QPoint centre(area.x() + (area.width() - framed.width()) / 2,
-                            area.y() + (area.height() - framed.height()) / 2);
-        return keptInside(QRect(centre, framed), area);
-    }
-    if (!wanted_)
-        return std::nullopt;
-    return area.isEmpty() ? *wanted_ : keptInside(QRect(*wanted_, framed), area);
-}
-
-void FormWindow::keepOnScreen() {
-    const std::optional<QPoint> at = wantedFrameAt(size().grownBy(frameOrGuess()));
-    if (!at)
-        return;
-    move(*at);
-    placedAt_ = pos();
-}
-
 void FormWindow::setBackColour(const QColor& c) {
     QPalette p = palette();
     p.setColor(QPalette::Window, c);
@@ -421,10 +280,6 @@ bool isOpenWindow(const QWidget* window) {
     return window && !(f && f->isUnloaded());
 }
 
-void FormWindow::setEscapeButton(QAbstractButton* b) {
-    escape_ = b;
-}
-
 void FormWindow::showEvent(QShowEvent* e) {
     stayAboveOpener();
     followCoverage(this);
@@ -450,244 +305,6 @@ void FormWindow::showEvent(QShowEvent* e) {
         nameControlsByLabels(client_, readingOrder);
     }
     QMainWindow::showEvent(e);
-}
-
-void FormWindow::moveEvent(QMoveEvent* e) {
-    QMainWindow::moveEvent(e);
-    if (shownOnce_ && !frame_)
-        frameArrived();
-    else if (placing_)
-        keepPlacing();
-}
-
-void FormWindow::resizeEvent(QResizeEvent* e) {
-    QMainWindow::resizeEvent(e);
-    if (shownOnce_ && !frame_)
-        frameArrived();
-}
-
-QPoint placedOnceFramed(const QRect& client, const QMargins& frame, const QPoint& placedAt,
-                        const std::optional<QPoint>& wanted, const QRect& area) {
-    const QRect framed = client.marginsAdded(frame);
-    const QPoint framedAround = placedAt - QPoint(frame.left(), frame.top());
-    if (wanted && (framed.topLeft() == placedAt || framed.topLeft() == framedAround))
-        return area.isEmpty() ? *wanted
-                              : keptInside(QRect(*wanted, client.size().grownBy(frame)), area);
-    if (!area.isEmpty() && !area.contains(framed))
-        return keptInside(framed, area);
-    return framed.topLeft();
-}
-
-// On X11 the window manager frames a window only once it is shown, and a window placed before
-// then may stand with its client where its frame was meant to (the title bar above the screen's
-// top): fitted and placed again once the window manager has said what the frame is, frame
-// included. Before then no one can have dragged the window.
-void FormWindow::frameArrived() {
-    frame_ = windowManagerFrame(this);
-    if (!frame_)
-        return;
-    fitScreen();
-    const std::optional<QPoint> wanted = wantedFrameAt(size().grownBy(*frame_));
-    const QPoint to = placedOnceFramed(geometry(), *frame_, placedAt_, wanted, keptArea(this));
-    const QPoint client = to + QPoint(frame_->left(), frame_->top());
-    if (client != geometry().topLeft())
-        placeClientAt(client);
-}
-
-// The toolkit turns a frame's place into its client's by the frame it last worked out, which in
-// some starts was still none when the window manager had framed the window already: the client
-// stood where its frame was meant to, its title bar above the screen. The client is placed by the
-// frame the window manager says it drew, and placed there again should the answer put it a frame
-// off (a toolkit that still adds or takes off the frame it knew); a late answer to the placement
-// before is let pass. A few times at most, and not once it stood elsewhere: the user moved it.
-void FormWindow::placeClientAt(const QPoint& client) {
-    placing_.reset();
-    const QPoint from = geometry().topLeft();
-    setGeometry(QRect(client, size()));
-    placing_ = Placing{client, from};
-}
-
-PlacingStep nextPlacingStep(Placing& p, const QPoint& at, const QPoint& frameCorner) {
-    if (at == p.from)
-        return PlacingStep::Wait;
-    if ((at == p.to - frameCorner || at == p.to + frameCorner) && p.triesLeft-- > 0)
-        return PlacingStep::PlaceAgain;
-    return PlacingStep::Done;
-}
-
-void FormWindow::keepPlacing() {
-    switch (
-        nextPlacingStep(*placing_, geometry().topLeft(), QPoint(frame_->left(), frame_->top()))) {
-    case PlacingStep::Wait:
-        break;
-    case PlacingStep::PlaceAgain:
-        setGeometry(QRect(placing_->to, size()));
-        break;
-    case PlacingStep::Done:
-        placing_.reset();
-        break;
-    }
-}
-
-static bool usable(const QWidget* w) {
-    return w && w->isVisible() && w->isEnabled();
-}
-
-// The button Esc answers as when none was set: the first Cancel the user can press now (a window
-// may show a Cancel of its own only for a step under way, creating a project, before its own
-// Cancel), else the first Finished (a window whose work is done, its Cancel become Finished).
-static QPushButton* usableCancel(const QWidget* client) {
-    const QList<QPushButton*> buttons = client->findChildren<QPushButton*>();
-    for (const char* caption : {"Cancel", "Finished"})
-        for (QPushButton* b : buttons)
-            if (usable(b) &&
-                b->text().remove('&').trimmed().compare(caption, Qt::CaseInsensitive) == 0)
-                return b;
-    return nullptr;
-}
-
-constexpr const char* FrameStepProperty = "tavoFrameStep";
-
-void setFrameStep(QAbstractButton* step) {
-    step->setProperty(FrameStepProperty, true);
-}
-
-static bool isCancel(const QPushButton* b) {
-    const QString caption = b->text().remove('&').trimmed();
-    return caption.compare("Cancel", Qt::CaseInsensitive) == 0 ||
-           caption.compare("Finished", Qt::CaseInsensitive) == 0;
-}
-
-// A frame with a step of its own (naming a new project, with Create and Cancel) is finished by
-// its own button: the window's default would act on what the frame has not yet made. The frame
-// around the focus that holds buttons the user can press decides: its default button, else its
-// one button that goes ahead (a Cancel or Finished leaves the step) where the window named that
-// button the frame's step; otherwise the window's rule. A button is no step by standing alone:
-// Enter pressed a frame's help button, a listing, and a Save File left standing after the user
-// had declined the save. A result label only shows what a step found: Enter there presses none
-// of its frame's buttons.
-static QPushButton* frameButton(QWidget* focus, const QWidget* client) {
-    if (qobject_cast<QLabel*>(focus))
-        return nullptr;
-    for (QWidget* w = focus; w && w != client; w = w->parentWidget()) {
-        auto* frame = qobject_cast<QGroupBox*>(w);
-        if (!frame)
-            continue;
-        QList<QPushButton*> buttons = frame->findChildren<QPushButton*>();
-        buttons.removeIf([](const QPushButton* b) { return !usable(b); });
-        if (buttons.isEmpty())
-            continue;
-        for (QPushButton* b : buttons)
-            if (b->isDefault())
-                return b;
-        buttons.removeIf(isCancel);
-        return buttons.size() == 1 && buttons.front()->property(FrameStepProperty).toBool()
-                   ? buttons.front()
-                   : nullptr;
-    }
-    return nullptr;
-}
-
-void FormWindow::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        if (usable(escape_)) {
-            escape_->click();
-            return;
-        }
-        if (QPushButton* cancel = escape_ ? nullptr : usableCancel(client_)) {
-            cancel->click();
-            return;
-        }
-        if (escapeCloses_) {
-            close();
-            return;
-        }
-    }
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-        (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        if (usable(focused)) {
-            focused->click();
-            return;
-        }
-        if (QPushButton* own = frameButton(focusWidget(), client_)) {
-            own->click();
-            return;
-        }
-        for (QPushButton* b : client_->findChildren<QPushButton*>()) {
-            if (b->isDefault() && usable(b)) {
-                b->click();
-                return;
-            }
-        }
-    }
-    QMainWindow::keyPressEvent(e);
-}
-
-// The chain follows the controls as they stand when Tab is pressed: a frame shown after the first
-// show (a result), a control enabled since, an option chosen since or none chosen.
-bool FormWindow::focusNextPrevChild(bool next) {
-    setReadingTabOrder(client_);
-    return QMainWindow::focusNextPrevChild(next);
-}
-
-void WindowRegistry::closeAll() {
-    for (auto& [type, w] : windows_)
-        if (w)
-            w->closeWithoutAsking();
-    windows_.clear();
-}
-
-FormWindow* WindowRegistry::loaded(FormWindow* w) {
-    if (!w->isUnloaded()) {
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        keep(w);
-        w->formLoad();
-    }
-    // A window closed under a message of its load step is still here: its deletion waited for
-    // the message to return.
-    if (w->isUnloaded() || w->unloadedDuringLoad()) {
-        delete w;
-        return nullptr;
-    }
-    return w;
-}
-
-void WindowRegistry::keep(FormWindow* w) {
-    std::erase_if(all_, [](const QPointer<FormWindow>& p) { return !p; });
-    all_.push_back(w);
-}
-
-std::vector<QPointer<FormWindow>> WindowRegistry::everyWindow() const {
-    std::vector<QPointer<FormWindow>> every;
-    every.reserve(all_.size() + 1);
-    if (main_)
-        every.push_back(main_);
-    every.insert(every.end(), all_.begin(), all_.end());
-    return every;
-}
-
-void WindowRegistry::dataChanged(unsigned kinds, const FormWindow* by) {
-    // A window told may close others (its children) or open none: take the list first and
-    // skip any that is gone by its turn.
-    const std::vector<QPointer<FormWindow>> open = everyWindow();
-    for (const QPointer<FormWindow>& w : open)
-        if (w && w != by && !w->isUnloaded() && (w->heldData() & kinds))
-            w->heldDataChanged(w->heldData() & kinds);
-}
-
-int WindowRegistry::countHolding(unsigned kinds) const {
-    int n = 0;
-    for (const QPointer<FormWindow>& w : everyWindow())
-        if (w && !w->isUnloaded() && (w->heldData() & kinds))
-            ++n;
-    return n;
-}
-
-WindowRegistry::~WindowRegistry() {
-    windows_.clear();
-    for (auto& w : all_)
-        delete w.data();
 }
 
 } // namespace forms

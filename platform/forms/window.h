@@ -2,6 +2,7 @@
 // The base of every window: twips geometry, placement from the opener, back colour,
 // load and unload steps, and one instance per window class.
 #pragma once
+#include "layout_scale.h"
 #include "placement.h"
 #include "screen_area.h"
 
@@ -22,17 +23,6 @@ class QAbstractButton;
 class QScrollArea;
 
 namespace forms {
-
-// At the font the forms were drawn for: 9 points on a 96-dpi screen, 12 pixels.
-constexpr int TwipsPerPixel = 15;
-// How much larger than that the application font is now; never below 1. A window built under a
-// larger font is laid out larger in proportion, as desktops with large fonts laid these forms out.
-double layoutScale();
-// Twips to logical pixels at the layout scale, halves to even.
-int px(int twips);
-// Logical pixels back to twips at the layout scale: what a measure in pixels (a font's) is in
-// the forms' own units.
-double twipsOf(double pixels);
 
 // How a program's own first window is built (its main window, the launcher's splash): it works
 // for no other window.

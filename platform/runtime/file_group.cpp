@@ -2,6 +2,7 @@
 // Replacing a group of files as one: each new file written beside its target, a record of the
 // save committed once all are on the disk, then the renames.
 #include "file_group_lock.h"
+#include "file_identity.h"
 #include "file_group_notices.h"
 #include "file_group_record.h"
 #include "file_group_recovery.h"
@@ -10,6 +11,7 @@
 #include "folder_walk.h"
 #include "own_writes.h"
 #include "save_marks.h"
+#include "save_times.h"
 
 #include <cerrno>
 #include <ctime>
@@ -95,73 +97,113 @@ SysError syncFolders(const Dir& folder, const std::vector<Member>& ms) {
     return first;
 }
 
-// Where no lock keeps out every program that reaches the folder: no disk lock at all, or a
-// share whose machines each keep their own.
-void tellUnlocked(const Dir& folder) {
+// Where no lock can be had: a lock file whose holder is gone that cannot be removed (a sticky
+// folder, another user's), or a file under its name that is no lock file at all.
+void tellUnlocked(const Dir& folder, const FolderLock& lock) {
     if (!firstTelling("unlocked " + folder.path().string()))
         return;
-    queueNotice("The disk of " + shown(folder.path().string()) +
-                " cannot lock files: saves there go on, but are not guarded against another "
-                "program saving the same files at the same time. Save each project from one "
-                "program at a time.");
+    const std::string in = shown(folder.path().string());
+    const std::string file = shown(folder / LockFileName);
+    queueNotice((lock.foreignFile()
+                     ? "A file that is no lock of this program's stands under the name of the "
+                       "lock of " +
+                           in + " (" + file + ") and is left as it is"
+                 : lock.holder()
+                     ? "The lock of " + in + " (" + file + ") was left by " +
+                           describeHolder(*lock.holder()) +
+                           ", which is no longer at work, and this program cannot remove it"
+                     : "The disk of " + in + " cannot lock files") +
+                ": saves there go on, but are not guarded against another program saving the "
+                "same files at the same time. Save each project from one program at a time.");
 }
 
 // The renames stopped part way after the save committed: the record stays, and the next save
-// in the folder or the next start finishes the group.
+// in the folder or the next start finishes the group (or, where a file changed meanwhile, tells
+// it; `changed` is that file, or the end).
 void tellUnfinished(const Dir& folder, const std::vector<Member>& ms, std::size_t stopped,
-                    SysError e) {
-    Notice n("Not every file could be put in place (" + sysErrorText(e) + "):",
-             "They are put in place when files are next saved in " + shown(folder.path().string()) +
-                 " or, in a project folder, when the program next starts.");
+                    const std::string& why, std::size_t changed, std::vector<ToldMark> marks) {
+    const std::string in = shown(folder.path().string());
+    Notice n("Not every file could be put in place (" + why + "):",
+             marks.empty() ? "They are put in place when files are next saved in " + in +
+                                 " or, in a project folder, when the program next starts."
+                           : "To keep the save's new contents, rename its hidden files over the "
+                             "files they belong to.");
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < ms.size(); ++i) {
         const std::string file = shown((*ms[i].dir / ms[i].file).string());
-        lines.push_back(i < stopped ? file + " holds its new contents"
-                                    : file + " still holds what it held; its new contents are in " +
-                                          shown((*ms[i].dir / ms[i].temporary).string()));
+        const std::string hidden = shown((*ms[i].dir / ms[i].temporary).string());
+        lines.push_back(i < stopped    ? file + " holds its new contents"
+                        : i == changed ? file + " changed since the save began; its new "
+                                                "contents are in " +
+                                             hidden
+                                       : file + " still holds what it held; its new contents "
+                                                "are in " +
+                                             hidden);
     }
-    n.add(std::move(lines));
+    n.add(std::move(lines), std::move(marks));
     n.queue();
 }
 
-// How recent a file's last write must be for a save to keep a checksum of it where its disk
-// keeps coarse times: far past the two seconds of FAT, and a share's clock set a little apart.
-constexpr std::int64_t RecentSeconds = 60;
-
-// A file as the file system holds it now: on a share, not as this machine last saw it (a FUSE
-// mount and its driver keep what they saw for a while, and another machine's save meanwhile
-// goes unseen). An open file is asked of the server itself.
-int statNow(const Dir& dir, const std::string& file, struct stat& st) {
-    struct statx x {};
-    const int fd = ::openat(dir.fd(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT)
-        return -1;
-    const int done =
-        fd >= 0 ? ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x)
-                : ::statx(dir.fd(), file.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC,
-                          STATX_BASIC_STATS, &x);
-    const int why = errno;
-    if (fd >= 0)
-        ::close(fd);
-    errno = why;
-    if (done != 0)
-        return -1;
-    st = {};
-    st.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
-    st.st_ino = x.stx_ino;
-    st.st_mode = x.stx_mode;
-    st.st_size = static_cast<off_t>(x.stx_size);
-    st.st_mtim = {x.stx_mtime.tv_sec, x.stx_mtime.tv_nsec};
-    return 0;
+// What the save knew of a member's file when it began.
+Known knownAtBegin(const Member& m, const RecordMember& r) {
+    Known k;
+    if (m.target.replacing) {
+        k.stamp = r.was;
+        k.sum = r.wasSum;
+        k.dev = m.target.was.st_dev;
+        k.ino = m.target.was.st_ino;
+    }
+    k.writtenAfter = stampOf(m.written);
+    return k;
 }
 
-// Whether a file is no longer the one a save began with (or is there where there was none).
-bool changedSinceBegun(const Dir& dir, const std::string& file, const Target& t) {
-    struct stat now {};
-    if (statNow(dir, file, now) != 0)
-        return errno != ENOENT || t.replacing;
-    return !t.replacing || now.st_dev != t.was.st_dev || now.st_ino != t.was.st_ino ||
-           !sameStamp(stampOf(now), stampOf(t.was));
+// What the save made of a member: the very file it wrote, at its stamp (where a share numbers
+// files by path, a rename over one keeps its number, and the stamp tells), holding what it
+// wrote where its time cannot tell.
+Known madeBy(const Member& m, std::string_view bytes) {
+    Known k;
+    k.stamp = stampOf(m.written);
+    k.dev = m.written.st_dev;
+    k.ino = m.written.st_ino;
+    k.sum = contentSum(bytes);
+    return k;
+}
+
+// Unguarded, a file of the group changed before this save put it in place. Before anything is
+// renamed the save gives up and the other's group stands whole. Once a file of this save is in
+// place, its record stays, marked told once the user has heard which file holds what; where
+// another program has put this save right meanwhile and its record is gone, its hidden files go
+// too, so that none is left without a record, and the user hears what was not saved.
+SysError changedMeanwhile(const Dir& folder, const std::string& record,
+                          const struct stat& recordFile, std::vector<Member>& ms,
+                          std::size_t changed) {
+    if (changed == 0) {
+        (void)dropSave(folder, record, madeFiles(ms));
+        return SysError::ChangedWhileSaved;
+    }
+    const Seen r = see(folder, record);
+    if (r.there && r.st.st_dev == recordFile.st_dev && r.st.st_ino == recordFile.st_ino) {
+        tellUnfinished(folder, ms, changed, "another program changed a file meanwhile", changed,
+                       {{folder.path(), record, r.st.st_dev, r.st.st_ino}});
+        return SysError::ChangedWhileSaved;
+    }
+    Notice n("Not every file could be put in place (another program changed a file meanwhile):",
+             "Save them again.");
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < ms.size(); ++i) {
+        const std::string file = shown((*ms[i].dir / ms[i].file).string());
+        if (i < changed) {
+            lines.push_back(file + " holds its new contents");
+            continue;
+        }
+        groupStep();
+        (void)removeIn(*ms[i].dir, ms[i].temporary);
+        lines.push_back(file + (i == changed ? " changed since the save began" : " is as it was") +
+                        "; its new contents were not saved");
+    }
+    n.add(std::move(lines));
+    n.queue();
+    return SysError::ChangedWhileSaved;
 }
 
 // Closes the record on every way out.
@@ -174,10 +216,10 @@ struct Open {
 };
 
 SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
-                       std::vector<Member>& ms, const std::shared_ptr<Dir>& folder, bool guarded,
-                       std::size_t& at) {
+                       std::vector<Member>& ms, const std::shared_ptr<Dir>& folder,
+                       const FolderLock& lock, bool guarded, std::size_t& at) {
     // Cut-off saves first: one left for later could not be finished over these files.
-    (void)recoverRecords(folder, listRecords(*folder), guarded);
+    (void)recoverRecords(folder, listRecords(*folder), guarded, lock.fileKey());
     GroupRecord record;
     for (std::size_t i = 0; i < ms.size(); ++i) {
         Member& m = ms[i];
@@ -189,18 +231,11 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
         r.file = m.elsewhere        ? (*m.dir / m.file).string()
                  : m.file != m.name ? m.file
                                     : std::string();
-        if (m.target.replacing) {
+        if (m.target.replacing)
             r.was = stampOf(m.target.was);
-            // A file just written on a disk of coarse times could be written again in the same
-            // tick without a trace in its time: what it holds tells a recovery whether it is
-            // still the file this save began with.
-            if (coarseTime(r.was->nsec) && r.was->sec >= ::time(nullptr) - RecentSeconds)
-                r.wasSum = contentSum(*m.dir, m.file, m.target.was);
-        }
         record.members.push_back(std::move(r));
     }
-    const std::string begun = begunText(record);
-    std::string name, suffix;
+    std::string begun, name, suffix;
     Open written;
     // The record first, then the hidden files it names: a crash between two steps leaves
     // nothing the record does not account for. A name taken already (left by a crash, copied
@@ -218,9 +253,24 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
             continue;
         if (written.fd < 0)
             return errnoError();
+        // A file last written in the tick of the disk's clock this save writes in (the record's
+        // time is that clock's now) could be written again in that tick without a trace in its
+        // time: what it holds tells a recovery whether it is still the file this save began
+        // with. Any file written earlier shows a later write by its time alone.
+        struct stat began {};
+        SysError e = ::fstat(written.fd, &began) == 0 ? SysError::None : errnoError();
+        for (std::size_t i = 0; i < ms.size() && e == SysError::None; ++i) {
+            RecordMember& r = record.members[i];
+            r.wasSum.reset();
+            if (r.was && coarseTime(r.was->nsec) &&
+                r.was->sec >= timeOf(began.st_mtim).sec - SharedTickSeconds)
+                r.wasSum = contentSum(*ms[i].dir, ms[i].file, ms[i].target.was);
+        }
+        begun = begunText(record);
         // Until it commits, the record need not wait for the disk: a power cut before then
         // leaves at most hidden files beside files never touched.
-        SysError e = writeAll(written.fd, begun);
+        if (e == SysError::None)
+            e = writeAll(written.fd, begun);
         std::size_t i = 0;
         bool taken = false;
         for (; i < ms.size() && e == SysError::None; ++i) {
@@ -254,10 +304,31 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
     }
     for (std::size_t i = 0; i < ms.size(); ++i)
         record.members[i].made = stampOf(ms[i].written);
+    struct stat recordFile {};
+    if (::fstat(written.fd, &recordFile) != 0)
+        recordFile = {};
+    // Another machine took the folder's lock for gone (this one slept, or the share stalled,
+    // past its time) and may be putting this save right: nothing more is done, and the save is
+    // tried again as any save held up by another program is.
+    // Unguarded, another program may have taken this save, held up long enough to look cut
+    // off, for one and put it right: its record is gone.
+    const auto lost = [&] {
+        if (!lock.stillHeld())
+            return true;
+        if (guarded)
+            return false;
+        const Seen r = see(*folder, name);
+        return !r.there || r.st.st_dev != recordFile.st_dev || r.st.st_ino != recordFile.st_ino;
+    };
+    at = 0;
     // The commit: once the record says what each new file is and the names are on the disk, the
     // save is finished by whoever comes next, should this one stop.
-    at = 0;
     groupStep();
+    if (lost()) {
+        ::close(std::exchange(written.fd, -1));
+        (void)dropSave(*folder, name, madeFiles(ms));
+        return SysError::FolderBusy;
+    }
     SysError e = writeAll(written.fd, commitText(begun, record));
     if (e == SysError::None && syncDescriptor(written.fd) != 0)
         e = errnoError();
@@ -273,16 +344,32 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
     for (std::size_t i = 0; i < ms.size(); ++i) {
         at = i;
         groupStep();
-        // Unguarded, another machine's save may have put its files in place meanwhile: its group
-        // is left whole, and this save, not done, goes.
-        if (!guarded && changedSinceBegun(*ms[i].dir, ms[i].file, ms[i].target)) {
-            std::vector<Member> left(ms.begin() + static_cast<std::ptrdiff_t>(i), ms.end());
-            (void)dropSave(*folder, name, madeFiles(left));
-            return SysError::ChangedWhileSaved;
+        // Committed: whoever took the lock finishes the group from the record. Where it has
+        // finished it meanwhile, the files hold what this save made: saved, as it is.
+        if (lost()) {
+            for (std::size_t j = 0; j < ms.size(); ++j)
+                if (match(*ms[j].dir, ms[j].file, see(*ms[j].dir, ms[j].file, true),
+                          madeBy(ms[j], files[j].second)) != Match::Same)
+                    return SysError::FolderBusy;
+            for (std::size_t j = 0; j < ms.size(); ++j)
+                rememberWrite(files[j].first, files[j].second.size(),
+                              contentSum(files[j].second), ms[j].id);
+            return SysError::None;
+        }
+        // Unguarded, another machine's save may have put its files in place meanwhile, or,
+        // where this save was held up long enough to look cut off, put this one's in place.
+        if (!guarded) {
+            const Seen now = see(*ms[i].dir, ms[i].file, true);
+            if (match(*ms[i].dir, ms[i].file, now, madeBy(ms[i], files[i].second)) ==
+                Match::Same)
+                continue; // already holds what this save made
+            if (match(*ms[i].dir, ms[i].file, now, knownAtBegin(ms[i], record.members[i])) !=
+                Match::Same)
+                return changedMeanwhile(*folder, name, recordFile, ms, i);
         }
         if (SysError r = renameIn(*ms[i].dir, ms[i].temporary, *ms[i].dir, ms[i].file);
             r != SysError::None) {
-            tellUnfinished(*folder, ms, i, r);
+            tellUnfinished(*folder, ms, i, sysErrorText(r), ms.size(), {});
             return r;
         }
     }
@@ -290,18 +377,18 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
     // stays: the next recovery finds the group whole and removes it.
     const bool durable = syncFolders(*folder, ms) == SysError::None;
     for (std::size_t i = 0; i < ms.size(); ++i)
-        rememberWrite(files[i].first, files[i].second.size(), checksum(files[i].second), ms[i].id);
+        rememberWrite(files[i].first, files[i].second.size(), contentSum(files[i].second), ms[i].id);
     // Unguarded, another program may have saved over a file meanwhile.
     for (std::size_t i = 0; i < ms.size() && !guarded && e == SysError::None; ++i) {
-        struct stat now {};
         at = i;
-        if (statNow(*ms[i].dir, ms[i].file, now) != 0 || now.st_dev != ms[i].written.st_dev ||
-            now.st_ino != ms[i].written.st_ino)
+        if (match(*ms[i].dir, ms[i].file, see(*ms[i].dir, ms[i].file, true),
+                  madeBy(ms[i], files[i].second)) != Match::Same)
             e = SysError::ChangedWhileSaved;
     }
     if (durable) {
         groupStep();
-        (void)removeIn(*folder, name);
+        if (!lost())
+            (void)removeIn(*folder, name);
     }
     return e;
 }
@@ -363,8 +450,8 @@ SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files, st
         break;
     }
     if (!guarded)
-        tellUnlocked(*folder);
-    return fail(replaceLocked(files, ms, folder, guarded, at));
+        tellUnlocked(*folder, lock);
+    return fail(replaceLocked(files, ms, folder, lock, guarded, at));
 }
 
 } // namespace rt

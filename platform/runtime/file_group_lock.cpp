@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_group_lock.h"
 
+#include "file_group_notices.h"
 #include "files_testing.h"
+#include "save_times.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <sys/file.h>
@@ -21,9 +23,8 @@ namespace rt {
 namespace detail {
 namespace {
 
-// The folders this process holds locked: a second lock of one of them, on another thread,
-// is this program's own save at work. Each by the descriptor its lock is held on (the folder, or
-// a share's lock file), which the same file opened again is.
+// The folders this process holds locked on their own: a second lock of one of them, on another
+// thread, is this program's own save at work.
 std::mutex heldLock;
 std::vector<int> heldFiles;
 
@@ -37,8 +38,6 @@ bool heldHere(int fd) {
         return ::fstat(held, &h) == 0 && h.st_dev == st.st_dev && h.st_ino == st.st_ino;
     });
 }
-
-std::atomic<testing::FolderKind> folderKind{testing::FolderKind::Judged};
 
 // The file system type of the mount a device lies on, as the mount table names it.
 std::string mountType(dev_t dev) {
@@ -67,13 +66,27 @@ constexpr unsigned long NfsMagic = 0x6969, SmbMagic = 0x517B, Smb2Magic = 0xFE53
                         V9fsMagic = 0x01021997, VboxsfMagic = 0x786F4256, CodaMagic = 0x73757245,
                         AfsMagic = 0x5346414F;
 
-// The one lock of a folder on a share whose server keeps locks.
-constexpr const char* ServerLockName = ".filegroup.lock";
+// A FUSE device's mount, judged once a run: the mount table is read whole to judge it.
+std::mutex fuseLock;
+std::map<dev_t, Reach> fuseReach;
+Reach reachOfFuse(dev_t dev) {
+    {
+        const std::lock_guard<std::mutex> hold(fuseLock);
+        if (const auto it = fuseReach.find(dev); it != fuseReach.end())
+            return it->second;
+    }
+    // A FUSE driver of a disk of this machine (NTFS, exFAT) is mounted "fuseblk"; sshfs, bindfs
+    // and the like are "fuse" or "fuse.<name>", and keep locks in each kernel.
+    const Reach r = mountType(dev) == "fuseblk" ? Reach::Local : Reach::MachineLocal;
+    const std::lock_guard<std::mutex> hold(fuseLock);
+    fuseReach.emplace(dev, r);
+    return r;
+}
 
 } // namespace
 
 Reach reachOf(const Dir& folder) {
-    switch (folderKind.load()) {
+    switch (folderKindSet()) {
     case testing::FolderKind::Local:
         return Reach::Local;
     case testing::FolderKind::ServerLocks:
@@ -100,12 +113,8 @@ Reach reachOf(const Dir& folder) {
     case AfsMagic:
         return Reach::MachineLocal;
     case FuseMagic: {
-        // A FUSE driver of a disk of this machine (NTFS, exFAT) is mounted "fuseblk"; sshfs,
-        // bindfs and the like are "fuse" or "fuse.<name>", and keep locks in each kernel.
         struct stat st {};
-        return ::fstat(folder.fd(), &st) == 0 && mountType(st.st_dev) == "fuseblk"
-                   ? Reach::Local
-                   : Reach::MachineLocal;
+        return ::fstat(folder.fd(), &st) == 0 ? reachOfFuse(st.st_dev) : Reach::MachineLocal;
     }
     default:
         return Reach::Local;
@@ -132,8 +141,8 @@ Guard FolderLock::held(int fd, bool shared) {
 
 Guard FolderLock::take(const Dir& folder) {
     const Reach reach = reachOf(folder);
-    if (reach == Reach::ServerLocks)
-        return takeServerLock(folder);
+    if (reach != Reach::Local)
+        return takeFile(folder, reach == Reach::ServerLocks);
     // A description of its own: a lock is held by an open description, so a second save of this
     // program, holding another, meets its lock as another program's would.
     const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -141,66 +150,61 @@ Guard FolderLock::take(const Dir& folder) {
         refusal_ = errnoError();
         return Guard::Refused;
     }
-    if (folderKind.load() == testing::FolderKind::ProcessLocal) {
-        if (!heldHere(fd))
-            return held(fd, false);
-        ::close(fd);
-        return Guard::Here;
-    }
     for (;;) {
         if (lockDescriptor(fd, LOCK_EX | LOCK_NB) == 0)
-            return held(fd, reach == Reach::Local);
-        if (errno != EINTR)
-            break;
-    }
-    const int why = errno;
-    const Guard g = why != EWOULDBLOCK ? Guard::Unsupported
-                    : heldHere(fd)     ? Guard::Here
-                                       : Guard::Busy;
-    ::close(fd);
-    return g;
-}
-
-Guard FolderLock::takeServerLock(const Dir& folder) {
-    // Made writable by all: whoever may write the folder may lock it. A file another user made
-    // private cannot be locked for writing, and then the save goes on unguarded.
-    const int fd = ::openat(folder.fd(), ServerLockName,
-                            O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
-    if (fd < 0)
-        return Guard::Unsupported;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return Guard::Unsupported;
-    }
-    if (st.st_uid == ::geteuid() && (st.st_mode & 0666) != 0666)
-        (void)::fchmod(fd, 0666); // past the creator's umask
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    for (;;) {
-        // An open description's lock, as flock's: another save of this program is kept out too.
-        if (::fcntl(fd, F_OFD_SETLK, &whole) == 0)
             return held(fd, true);
         if (errno != EINTR)
             break;
     }
     const int why = errno;
-    // EAGAIN or EACCES: another holds it; anything else: the server keeps no locks after all (no
-    // lock daemon).
-    const Guard g = why != EAGAIN && why != EACCES ? Guard::Unsupported
-                    : heldHere(fd)                 ? Guard::Here
-                                                   : Guard::Busy;
+    const bool here = why == EWOULDBLOCK && heldHere(fd);
     ::close(fd);
-    return g;
+    if (why != EWOULDBLOCK)
+        return takeFile(folder, false); // a disk that keeps no locks: the lock file keeps them
+    return here ? Guard::Here : Guard::Busy;
+}
+
+Guard FolderLock::takeFile(const Dir& folder, bool serverLocks) {
+    switch (file_.take(folder, serverLocks)) {
+    case LockFile::Taken::Held:
+        byFile_ = true;
+        shared_ = true;
+        return Guard::Held;
+    case LockFile::Taken::Busy:
+        holder_ = file_.holder();
+        return Guard::Busy;
+    case LockFile::Taken::Here:
+        return Guard::Here;
+    case LockFile::Taken::Stuck:
+        holder_ = file_.holder();
+        return Guard::Unsupported;
+    case LockFile::Taken::Failed:
+        break;
+    }
+    refusal_ = file_.error();
+    return Guard::Refused;
 }
 
 } // namespace detail
 
-namespace testing {
-FolderKind setFolderKind(FolderKind kind) {
-    return detail::folderKind.exchange(kind);
+std::optional<std::string> folderHolder(const Path& folder) {
+    detail::Dir d;
+    if (d.open(folder) != SysError::None)
+        return std::nullopt;
+    const std::optional<detail::Holder> h = detail::lockHolder(d);
+    return h ? std::optional(detail::describeHolder(*h)) : std::nullopt;
 }
-} // namespace testing
+
+void tellFolderHeld(const Path& folder) {
+    const std::optional<std::string> holder = folderHolder(folder);
+    if (!holder)
+        return;
+    const long long minutes = std::max(1LL, detail::atWorkMilliseconds() / 60'000);
+    detail::queueNotice("The files of " + detail::shown(folder.string()) + " are held by " +
+                        *holder + ". A lock whose program has ended is taken over once it has not "
+                        "been renewed for " +
+                        std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes") +
+                        ": save again then.");
+}
 
 } // namespace rt

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -42,7 +43,7 @@ struct Queue {
     std::uint64_t next = 1;
     std::vector<std::pair<std::uint64_t, HeldNotices::Pending>> waiting;
     std::map<std::uint64_t, std::vector<ToldMark>> taken;
-    std::set<std::string> told; // what is told once a run
+    std::unordered_set<std::string> told; // what is told once a run
 };
 Queue& queue() {
     static Queue q;

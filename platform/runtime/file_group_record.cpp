@@ -17,8 +17,9 @@ constexpr std::string_view NoneWord = "none";
 constexpr std::string_view SumWord = " sum ";
 
 std::string hex16(std::uint64_t v) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i, v >>= 4)
+        text[static_cast<std::size_t>(i)] = "0123456789abcdef"[v & 0xF];
     return text;
 }
 
@@ -106,15 +107,6 @@ bool isFileText(std::string_view file) {
 
 } // namespace
 
-Stamp stampOf(const struct stat& st) {
-    return {static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
-            st.st_mtim.tv_nsec};
-}
-
-bool sameStamp(const Stamp& a, const Stamp& b) {
-    return a.size == b.size && a.sec == b.sec && (a.nsec == b.nsec || a.nsec == 0 || b.nsec == 0);
-}
-
 std::string recordName(const std::string& suffix) {
     return std::string(RecordPrefix) + suffix;
 }
@@ -176,10 +168,21 @@ std::optional<GroupRecord> parseRecord(std::string_view text) {
     if (!count || *count == 0 || !r.literal("\n"))
         return std::nullopt;
     GroupRecord out;
-    // Read where nothing can be trusted: no more places than the text could name.
+    // Read where nothing can be trusted: no more places than the text could name. A few names
+    // are told apart one by one; many, through sets.
+    constexpr std::uint64_t FewNames = 8;
     std::unordered_set<std::string_view> names, targets;
-    names.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*count, text.size() / 4)));
-    targets.reserve(names.bucket_count());
+    if (*count > FewNames) {
+        names.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*count, text.size() / 4)));
+        targets.reserve(names.bucket_count());
+    }
+    const auto once = [&](std::string_view name, std::string_view target) {
+        if (*count > FewNames)
+            return names.insert(name).second && targets.insert(target).second;
+        return std::none_of(out.members.begin(), out.members.end(), [&](const RecordMember& m) {
+            return m.name == name || m.target() == target;
+        });
+    };
     for (std::uint64_t i = 0; i < *count; ++i) {
         RecordMember m;
         const std::optional<std::string_view> name = r.counted();
@@ -195,12 +198,11 @@ std::optional<GroupRecord> parseRecord(std::string_view text) {
             if (r.literal(SumWord) && !(m.wasSum = r.hex()))
                 return std::nullopt;
         }
+        // Each name and each file once: a record of two names for one file is no save's.
+        if (!r.literal("\n") || !once(*name, file->empty() ? *name : *file))
+            return std::nullopt;
         m.name = std::string(*name);
         m.file = std::string(*file);
-        // Each name and each file once: a record of two names for one file is no save's.
-        if (!r.literal("\n") || !names.insert(*name).second ||
-            !targets.insert(file->empty() ? *name : *file).second)
-            return std::nullopt;
         out.members.push_back(std::move(m));
     }
     const std::size_t begun = r.at();
@@ -218,10 +220,10 @@ std::optional<GroupRecord> parseRecord(std::string_view text) {
         m.made = *made;
     }
     const std::size_t check = r.at();
-    const std::string_view digits = r.literal(CheckWord) ? text.substr(r.at()) : std::string_view();
     const std::uint64_t sum =
         checksum(text.substr(begun, check - begun), checksum(text.substr(0, begun)));
-    if (digits != hex16(sum) + "\n")
+    const std::optional<std::uint64_t> said = r.literal(CheckWord) ? r.hex() : std::nullopt;
+    if (!said || *said != sum || !r.literal("\n") || !r.atEnd())
         return uncommitted();
     out.committed = true;
     return out;

@@ -2,7 +2,7 @@
 // The record a save of a group of files leaves in its folder while it works: its text, written
 // and read, and nothing else (no file is touched here).
 #pragma once
-#include "files_base.h"
+#include "file_identity.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,23 +12,6 @@
 #include <vector>
 
 namespace rt::detail {
-
-// A file's size and modification time: what a record says a file was, or became.
-struct Stamp {
-    std::uint64_t size = 0;
-    std::int64_t sec = 0;
-    long nsec = 0; // 0 to 999999999
-};
-Stamp stampOf(const struct stat& st);
-// The same file as far as a record can tell: the same size and time, to the whole second where
-// either side keeps no finer time (a tar archive, or a file system that keeps seconds only).
-bool sameStamp(const Stamp& a, const Stamp& b);
-// A time with no finer part than a millisecond: what a disk that keeps seconds (ext4 with small
-// inodes, FAT), hundredths (exFAT) or milliseconds gives, and what a disk of nanoseconds gives
-// once in a thousand writes.
-inline bool coarseTime(long nsec) {
-    return nsec % 1'000'000 == 0;
-}
 
 struct RecordMember {
     std::string name; // a plain name of the record's folder, as the program gave it

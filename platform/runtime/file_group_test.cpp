@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "runtime/file_group_testing.h"
 #include "runtime/file_group_notices.h"
 #include "runtime/file_group_record.h"
 #include "runtime/files.h"
@@ -29,186 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using rt::SysError;
+using namespace tavotest::group;
 using tavotest::Files;
-
-using Group = std::vector<std::pair<fs::path, std::string>>;
-
-// The notices waiting for the user, said to be shown (so that their records are marked told)
-// unless `show` is false.
-std::vector<std::string> told(bool show = true) {
-    std::vector<std::string> out;
-    for (const rt::FileNotice& n : rt::takeFileNotices()) {
-        out.push_back(n.text);
-        if (show)
-            rt::fileNoticeShown(n);
-    }
-    return out;
-}
-
-// Another program, or this one's tests, that runs apart: a child process, as another user
-// where one is given, handing back its exit code (128 and the signal where one ended it) and
-// the notices it had for the user once done.
-namespace child {
-// Two users of one project folder who share a group (each with a primary group of their own:
-// the user's number); neither is the superuser, who reads every
-// file and writes every folder and so would see neither's privacy.
-constexpr gid_t SharedGroup = 64000;
-constexpr uid_t UserA = 64001, UserB = 64002;
-
-struct Ran {
-    int code = -1;
-    std::vector<std::string> told;
-};
-
-// `show`: the program shows its notices before it ends; without, it ends first (killed).
-template <class Act> Ran run(Act act, uid_t user = 0, bool show = true) {
-    int ends[2];
-    if (::pipe(ends) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ends[0]);
-        if (user != 0) {
-            // A primary group of the user's own, as the system gives every user, and the shared
-            // group beside it.
-            const gid_t groups[] = {SharedGroup};
-            if (::setgroups(1, groups) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
-                ::_exit(64);
-            ::umask(002);
-        }
-        const int code = act();
-        for (const std::string& text : told(show))
-            (void)!::write(ends[1], text.c_str(), text.size() + 1);
-        ::_exit(code);
-    }
-    ::close(ends[1]);
-    Ran ran;
-    std::string all;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-        all.append(buffer, static_cast<std::size_t>(n));
-    ::close(ends[0]);
-    for (std::size_t from = 0, end; (end = all.find('\0', from)) != std::string::npos;
-         from = end + 1)
-        ran.told.push_back(all.substr(from, end - from));
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return ran;
-}
-
-int stopAt = -1;
-void die(int step) {
-    if (step == stopAt)
-        ::kill(::getpid(), SIGKILL);
-}
-// The process ends, as a crash or a power cut would, before the step given of what it does next.
-void killAt(int step) {
-    stopAt = step;
-    rt::testing::setGroupSteps(&die);
-}
-constexpr int Killed = 128 + SIGKILL;
-
-// A save of the group killed at the step given; false where it ran past its last step.
-bool killedAt(int step, const Group& files, uid_t user = 0) {
-    const int code = run(
-                         [&] {
-                             killAt(step);
-                             return rt::replaceFiles(files) == SysError::None ? 0 : 1;
-                         },
-                         user)
-                         .code;
-    EXPECT_TRUE(code == Killed || code == 0) << code;
-    return code == Killed;
-}
-// A start of a program in the folder, as the user given; its notices shown unless `show` is
-// false.
-Ran start(const fs::path& programFolder, uid_t user = 0, bool show = true) {
-    return run([&] { return rt::recoverProjectGroups(programFolder) == SysError::None ? 0 : 1; },
-               user, show);
-}
-} // namespace child
-
-// A project folder of a program folder (data/north) holding a group of two files.
-class FileGroup : public Files {
-  protected:
-    void SetUp() override {
-        Files::SetUp();
-        project = dir / "data" / "north";
-        var = project / "north.var";
-        prd = project / "north.prd";
-        (void)told(); // another test's
-    }
-    void TearDown() override {
-        EXPECT_TRUE(told().empty()) << "every notice a test makes is looked at";
-        Files::TearDown();
-    }
-    // The group as it stands before each run: the old files that exist, written a while ago as
-    // a user's are (on a disk that keeps whole seconds, a file written in the second of a save is
-    // not taken to be as it was).
-    void reset(bool varWas, bool prdWas) {
-        fs::remove_all(project);
-        fs::create_directories(project);
-        const struct timespec earlier[2] = {{::time(nullptr) - 10, 0}, {::time(nullptr) - 10, 0}};
-        for (const auto& [file, there, bytes] :
-             {std::tuple{var, varWas, "old var"}, std::tuple{prd, prdWas, "old prd"}})
-            if (there) {
-                std::ofstream(file, std::ios::binary) << bytes;
-                (void)::utimensat(AT_FDCWD, file.c_str(), earlier, 0);
-            }
-    }
-    // What a folder holds.
-    static std::vector<std::string> in(const fs::path& folder) {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(folder))
-            out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    std::vector<std::string> inProject() const { return in(project); }
-    static std::string holds(const fs::path& p) {
-        return fs::exists(fs::symlink_status(p)) ? contents(p) : std::string("(none)");
-    }
-    // "old", "new", or what else the pair in a folder holds.
-    static std::string group(bool varWas, bool prdWas, const fs::path& folder) {
-        const std::string v = holds(folder / "north.var"), p = holds(folder / "north.prd");
-        if (v == (varWas ? "old var" : "(none)") && p == (prdWas ? "old prd" : "(none)"))
-            return "old";
-        if (v == "new var" && p == "new prd")
-            return "new";
-        return v + " | " + p;
-    }
-    std::string group(bool varWas = true, bool prdWas = true) const {
-        return group(varWas, prdWas, project);
-    }
-    static std::vector<std::string> names(bool varWas = true, bool prdWas = true) {
-        std::vector<std::string> out;
-        if (prdWas)
-            out.push_back("north.prd");
-        if (varWas)
-            out.push_back("north.var");
-        return out;
-    }
-    Group newGroup() const { return {{var, "new var"}, {prd, "new prd"}}; }
-    // The names in the project that start so.
-    std::vector<std::string> hidden(const std::string& start) const {
-        std::vector<std::string> out;
-        for (const std::string& name : inProject())
-            if (name.starts_with(start))
-                out.push_back(name);
-        return out;
-    }
-    std::string record() const {
-        const std::vector<std::string> r = hidden(".filegroup.");
-        return r.size() == 1 ? r[0] : std::string();
-    }
-
-    fs::path project, var, prd;
-};
-
-// The steps of a two-file save: the record made (0), each hidden file made (1, 2), the commit
-// (3), each rename (4, 5), the record removed (6).
-constexpr int CommitStep = 3, FirstRename = 4, RecordRemoval = 6;
 
 // A record's text is read strictly: what a save wrote, begun or committed, and nothing else; a
 // commit cut off or damaged is a save that never committed.
@@ -869,8 +692,8 @@ TEST_F(FileGroup, OtherUsersRecordsAreToldAndNeverObeyed) {
         << notice;
 }
 
-// However much another user leaves in a folder, a start or a save reads at most 4 MiB of their
-// records and looks at most at 4096 files beside them; what is left over is looked into by the
+// However much another user leaves in a folder, a start or a save reads at most 8 MiB of their
+// records and looks at most at 32,768 files beside them; what is left over is looked into by the
 // next save in the same run. A record of many names (links) is read once.
 TEST_F(FileGroup, WhatAnotherUserLeavesCostsAStartLittle) {
     using namespace child;
@@ -909,20 +732,20 @@ TEST_F(FileGroup, WhatAnotherUserLeavesCostsAStartLittle) {
             UserA);
     };
     constexpr std::uintmax_t MiB = 1 << 20;
-    // Six records of a megabyte that A cannot read: four, then the other two.
+    // Six records of two megabytes that A cannot read: four, then the other two.
     share();
     for (int i = 0; i < 6; ++i) {
         const std::string suffix = "Big00" + std::to_string(i);
-        ofB(".filegroup." + suffix, MiB, "x");
+        ofB(".filegroup." + suffix, 2 * MiB, "x");
         ofB(".north.var." + suffix, 1, "x");
     }
     Ran ran = startThenSave();
     ASSERT_EQ(ran.told.size(), 2u);
     EXPECT_EQ(groups(ran.told[0]), 4u) << ran.told[0];
     EXPECT_EQ(groups(ran.told[1]), 2u) << ran.told[1];
-    // One record of two megabytes under three names: read once, told under each.
+    // One record of six megabytes under three names: read once, told under each.
     share();
-    ofB(".filegroup.Link00", 2 * MiB, "x");
+    ofB(".filegroup.Link00", 6 * MiB, "x");
     ofB(".north.var.Link00", 1, "x");
     for (const char* suffix : {"Link01", "Link02"}) {
         fs::create_hard_link(project / ".filegroup.Link00",
@@ -932,7 +755,7 @@ TEST_F(FileGroup, WhatAnotherUserLeavesCostsAStartLittle) {
     ran = startThenSave();
     ASSERT_EQ(ran.told.size(), 1u);
     EXPECT_EQ(groups(ran.told[0]), 3u) << ran.told[0];
-    // Two of B's committed saves, cut off before their renames, one beside 4096 more files of
+    // Two of B's committed saves, cut off before their renames, one beside 32,768 more files of
     // its suffix: one is told, then the other.
     share();
     for (const auto& [suffix, file] :
@@ -950,7 +773,7 @@ TEST_F(FileGroup, WhatAnotherUserLeavesCostsAStartLittle) {
         ofB(".filegroup." + std::string(suffix), 0, begun + commitText(begun, g));
         ASSERT_EQ(::chmod((project / (".filegroup." + std::string(suffix))).c_str(), 0644), 0);
     }
-    for (int i = 0; i < 4096; ++i)
+    for (int i = 0; i < 32768; ++i)
         std::ofstream(project / (".f" + std::to_string(i) + ".Many00")) << "x";
     ran = startThenSave();
     ASSERT_EQ(ran.told.size(), 2u);
@@ -1252,7 +1075,6 @@ TEST_F(FileGroup, ASaveAskedWhileAnotherIsPendingIsRefused) {
 namespace disk {
 int syncs = 0, failSync = -1;
 std::vector<fs::path> synced; // what each sync was of
-fs::path swapIn, over;
 int syncOrFail(int fd) {
     std::error_code ec;
     synced.push_back(fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec));
@@ -1260,9 +1082,6 @@ int syncOrFail(int fd) {
         errno = EIO;
         return -1;
     }
-    // Another program saves over a file of the group as its renames are made durable.
-    if (syncs == 3 && !swapIn.empty())
-        fs::rename(swapIn, over);
     return ::fsync(fd);
 }
 int noLocks(int, int) {
@@ -1278,12 +1097,10 @@ int interruptedOnce(int fd, int operation) {
     return ::flock(fd, operation);
 }
 struct Syncs {
-    explicit Syncs(int failing, fs::path swap = {}, fs::path onto = {}) {
+    explicit Syncs(int failing) {
         syncs = 0;
         synced.clear();
         failSync = failing;
-        swapIn = std::move(swap);
-        over = std::move(onto);
         system = rt::testing::setFolderSync(&syncOrFail);
     }
     ~Syncs() { rt::testing::setFolderSync(system); }
@@ -1295,8 +1112,7 @@ struct Syncs {
 // commits, then its folder, and the folder again after the renames. Before the commit, a failed
 // sync fails the save and nothing changes; after the renames, the files stand in place and the
 // record stays until the next recovery finds the group whole. A file system without locks saved no
-// group at all ("Device unavailable"): saves go on there without the guard, the user hears so once,
-// and a file another program saved over meanwhile fails the save.
+// group at all ("Device unavailable"), and later went unguarded: the folder's lock file guards it.
 TEST_F(FileGroup, AFailedSyncAndADiskWithoutLocks) {
     // A signal that breaks off the lock is no disk without locks: the lock is taken again.
     reset(true, true);
@@ -1329,26 +1145,20 @@ TEST_F(FileGroup, AFailedSyncAndADiskWithoutLocks) {
     EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
     EXPECT_EQ(inProject(), names());
 
+    // A disk that keeps no locks: the folder's lock file keeps a second save out while the
+    // first works, and nothing is left of it.
     const rt::testing::LockFunction flock = rt::testing::setLock(&disk::noLocks);
     EXPECT_EQ(rt::replaceFiles({{var, "third var"}, {prd, "third prd"}}), SysError::None);
-    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
-    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
-    std::ofstream(dir / "theirs", std::ios::binary) << "their var";
     {
-        const disk::Syncs meanwhile(-1, dir / "theirs", var);
-        std::size_t failed = 9;
-        EXPECT_EQ(rt::replaceFiles({{var, "fourth var"}, {prd, "fourth prd"}}, &failed),
-                  SysError::ChangedWhileSaved);
-        EXPECT_EQ(failed, 0u);
+        held::Save first(CommitStep, newGroup());
+        EXPECT_EQ(rt::replaceFiles({{var, "fourth var"}, {prd, "fourth prd"}}),
+                  SysError::FolderBusy);
+        EXPECT_EQ(first.end(), 0);
     }
     rt::testing::setLock(flock);
-    EXPECT_EQ(contents(var), "their var");
-    EXPECT_EQ(contents(prd), "fourth prd");
-    EXPECT_EQ(told(), std::vector<std::string>{
-                          "The disk of " + project.string() +
-                          " cannot lock files: saves there go on, but are not guarded against "
-                          "another program saving the same files at the same time. Save each "
-                          "project from one program at a time."});
+    EXPECT_EQ(group(), "new");
+    EXPECT_EQ(inProject(), names());
+    EXPECT_EQ(told(), std::vector<std::string>{});
 }
 
 // A group whose files are links into another folder (made by this user) keeps its record beside
@@ -1471,19 +1281,28 @@ struct Acting {
 } // namespace meanwhile
 
 // A second save of this program into a folder it is saving in (from another thread) is told
-// apart from another program's: the program's own, waited for within the program.
+// apart from another program's: the program's own, waited for within the program; on a local
+// disk (a lock on the folder) and on a share (the folder's lock file) alike.
 TEST_F(FileGroup, ASaveOnAnotherThreadMeetsThisProgramsOwnLock) {
-    reset(true, true);
-    SysError second = SysError::None;
-    {
-        const meanwhile::Acting other(1, [&] {
-            std::thread t([&] { second = rt::replaceFiles({{project / "x.txt", "x"}}); });
-            t.join();
-        });
-        EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+    using rt::testing::FolderKind;
+    for (const FolderKind kind : {FolderKind::Judged, FolderKind::ServerLocks,
+                                  FolderKind::MachineLocal, FolderKind::ProcessLocal}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const FolderKind was = rt::testing::setFolderKind(kind);
+        reset(true, true);
+        SysError second = SysError::None;
+        {
+            const meanwhile::Acting other(1, [&] {
+                std::thread t([&] { second = rt::replaceFiles({{project / "x.txt", "x"}}); });
+                t.join();
+            });
+            EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+        }
+        rt::testing::setFolderKind(was);
+        EXPECT_EQ(second, SysError::FolderBusyHere);
+        EXPECT_EQ(group(), "new");
+        EXPECT_EQ(inProject(), names());
     }
-    EXPECT_EQ(second, SysError::FolderBusyHere);
-    EXPECT_EQ(group(), "new");
 }
 
 namespace undo {
@@ -1742,7 +1561,7 @@ TEST_F(FileGroup, OnADiskOfWholeSecondsAQuickReSaveIsFinishedAndAWriteInItsSecon
             RecordMember m{file.filename().string(), "", Stamp{7, c.lastWrite, 0},
                            Stamp{bytes.size() + (c.gone ? 1 : 0), now, 0}};
             if (c.sum)
-                m.wasSum = checksum(contents(file));
+                m.wasSum = contentSum(std::string_view(contents(file)));
             if (c.since)
                 std::ofstream(file, std::ios::binary) << c.since;
             if (!c.gone) {
@@ -1778,8 +1597,9 @@ TEST_F(FileGroup, OnADiskOfWholeSecondsAQuickReSaveIsFinishedAndAWriteInItsSecon
             EXPECT_NE(group(), "new");
         }
     }
-    // The save keeps the checksum where the file's time has no finer part and is recent, and
-    // only there: a disk of nanoseconds pays nothing for it.
+    // The save keeps the checksum where the file's time has no finer part and lies in the tick
+    // the save writes in, and only there: a disk of nanoseconds pays nothing for it, and neither
+    // does a file written a few seconds before (a later write shows in its time).
     for (const std::int64_t lastWrite : {now, now - 3600}) {
         reset(true, true);
         ASSERT_TRUE(setTime(var, lastWrite));
@@ -1789,13 +1609,8 @@ TEST_F(FileGroup, OnADiskOfWholeSecondsAQuickReSaveIsFinishedAndAWriteInItsSecon
         const std::optional<GroupRecord> kept = parseRecord(contents(project / record()));
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->members[0].wasSum,
-                  lastWrite == now ? std::optional(checksum("old var")) : std::nullopt);
-        // Unless the disk keeps no nanoseconds: then it is kept too.
-        struct stat st {};
-        ASSERT_EQ(::stat(prd.c_str(), &st), 0);
-        EXPECT_EQ(kept->members[1].wasSum, coarseTime(st.st_mtim.tv_nsec)
-                                               ? std::optional(checksum("old prd"))
-                                               : std::nullopt);
+                  lastWrite == now ? std::optional(contentSum(std::string_view("old var"))) : std::nullopt);
+        EXPECT_EQ(kept->members[1].wasSum, std::nullopt) << "written five seconds before";
         EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
         EXPECT_EQ(group(), "new");
     }
@@ -1850,6 +1665,23 @@ TEST_F(FileGroup, AFileOlderThanARecordIsNoneOfItsSaves) {
         EXPECT_EQ(contents(backup), "the user's copy");
         EXPECT_EQ(group(), "old");
     }
+    // A hidden file that came after its record, though written long after the record's own time
+    // (a record unpacked from an archive, then its save's file): the save's, by its change time,
+    // and dropped with it without a word.
+    {
+        reset(true, true);
+        GroupRecord g;
+        g.members.push_back({"north.prd", "", Stamp{7, 1, 0}, {}});
+        const fs::path r = project / ".filegroup.Later0";
+        std::ofstream(r) << begunText(g);
+        const struct timespec taken[2] = {{now - 100000, 0}, {now - 100000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, r.c_str(), taken, 0), 0);
+        ::usleep(2'100'000); // past the tick of the record's change time, on any disk
+        std::ofstream(project / ".north.prd.Later0") << "half";
+        EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+        EXPECT_EQ(told(), std::vector<std::string>{});
+        EXPECT_EQ(inProject(), names());
+    }
     // The save's own hidden files, written in its record's second, with their times kept to the
     // whole second (restored from a tar archive): not older than the record, so dropped as the
     // save's without a word.
@@ -1881,166 +1713,5 @@ TEST_F(FileGroup, AFileOlderThanARecordIsNoneOfItsSaves) {
     EXPECT_EQ(child::start(dir).told.size(), 1u);
 }
 
-// Another process in the middle of a save of the pair, held at a step until let go: as a program
-// on another machine would be while this one works.
-namespace held {
-int ready[2] = {-1, -1}, goOn[2] = {-1, -1};
-int at = -1;
-void step(int s) {
-    if (s != at)
-        return;
-    (void)!::write(ready[1], "h", 1);
-    char c;
-    (void)!::read(goOn[0], &c, 1);
-}
-// What a save ended with, as an exit code.
-int code(SysError e) {
-    return e == SysError::None ? 0 : e == SysError::ChangedWhileSaved ? 1 : 2;
-}
-struct Save {
-    Save(int step, const Group& files) {
-        EXPECT_EQ(::pipe(ready), 0);
-        EXPECT_EQ(::pipe(goOn), 0);
-        at = step;
-        pid = ::fork();
-        if (pid == 0) {
-            rt::testing::setGroupSteps(&held::step);
-            const SysError e = rt::replaceFiles(files);
-            (void)rt::takeFileNotices();
-            ::_exit(code(e));
-        }
-        char c;
-        EXPECT_EQ(::read(ready[0], &c, 1), 1);
-    }
-    // Lets it go on, and what it ended with.
-    int end() {
-        (void)!::write(goOn[1], "g", 1);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        for (int* fd : {&ready[0], &ready[1], &goOn[0], &goOn[1]})
-            ::close(std::exchange(*fd, -1));
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    pid_t pid = -1;
-};
-} // namespace held
-
-// On a share each machine keeps its own locks on (sshfs and other FUSE mounts, SMB as read),
-// two machines' saves of one pair both got the lock: a save stopped part way while another went
-// through, then went on, and both said "saved" of a folder holding one file of each; the second
-// was told of the first's save as cut off, and that save's record marked told. Unguarded, a save
-// or start leaves alone a record young enough to be a save at work, and a save that finds a file
-// changed by another before it renames it gives up, its own hidden files and record gone: the
-// group in the folder is one save's, and only that save says "saved".
-TEST_F(FileGroup, TwoMachinesSavingOnePairOnAShareNeverMixItNorBothSaySaved) {
-    const rt::testing::FolderKind kind =
-        rt::testing::setFolderKind(rt::testing::FolderKind::ProcessLocal);
-    const std::string unlocked = "The disk of " + project.string() +
-                                 " cannot lock files: saves there go on, but are not guarded "
-                                 "against another program saving the same files at the same "
-                                 "time. Save each project from one program at a time.";
-    for (const int step : {1, CommitStep, FirstRename, FirstRename + 1, RecordRemoval}) {
-        SCOPED_TRACE(step);
-        reset(true, true);
-        held::Save first(step, newGroup());
-        const child::Ran started = child::start(dir);
-        const child::Ran second = child::run([&] {
-            return held::code(rt::replaceFiles({{var, "second var"}, {prd, "second prd"}}));
-        });
-        // One that was done before the other began says so.
-        EXPECT_EQ(first.end(), step == RecordRemoval ? 0 : 1) << "changed while saved";
-        EXPECT_EQ(started.code, 0);
-        EXPECT_EQ(started.told, std::vector<std::string>{});
-        EXPECT_EQ(second.code, 0);
-        EXPECT_EQ(second.told, std::vector<std::string>{unlocked});
-        EXPECT_EQ(group(), "second var | second prd");
-        EXPECT_EQ(inProject(), names());
-    }
-    // A save cut off there long enough ago is no save at work: the next start finishes it.
-    reset(true, true);
-    ASSERT_TRUE(child::killedAt(FirstRename + 1, newGroup()));
-    EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
-    EXPECT_EQ(group(), "new var | old prd") << "young: left to the save at work";
-    // Its files as ten minutes later: written then, and the record saying so.
-    using namespace rt::detail;
-    const fs::path r = project / record();
-    std::optional<GroupRecord> g = parseRecord(contents(r));
-    ASSERT_TRUE(g);
-    const struct timespec past[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
-    for (RecordMember& m : g->members) {
-        const fs::path made = project / ("." + m.name + "." + r.filename().string().substr(11));
-        const fs::path now = fs::exists(made) ? made : project / m.name;
-        ASSERT_EQ(::utimensat(AT_FDCWD, now.c_str(), past, 0), 0);
-        struct stat st {};
-        ASSERT_EQ(::stat(now.c_str(), &st), 0);
-        m.made = stampOf(st);
-    }
-    const std::string begun = begunText(*g);
-    std::ofstream(r, std::ios::binary) << begun + commitText(begun, *g);
-    ASSERT_EQ(::utimensat(AT_FDCWD, r.c_str(), past, 0), 0);
-    EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
-    EXPECT_EQ(group(), "new");
-    EXPECT_EQ(inProject(), names());
-    // A save at work that writes a large file long after its record: the record is old, the
-    // hidden file it writes is not. Left alone.
-    reset(true, true);
-    ASSERT_TRUE(child::killedAt(2, newGroup()));
-    ASSERT_EQ(::utimensat(AT_FDCWD, (project / record()).c_str(), past, 0), 0);
-    const std::vector<std::string> atWork = inProject();
-    EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
-    EXPECT_EQ(inProject(), atWork);
-    rt::testing::setFolderKind(kind);
-}
-
-// On NFS a lock on a folder is refused (its locks need a file open for writing), and every save
-// and start there went unguarded: a start during another program's save dropped that save's
-// hidden files and record, and the pair ended half new with its second new file gone. Where the
-// server keeps locks, a file's byte-range lock keeps every machine out, in every process; its
-// lock file can be locked by any user who may write the folder, and one another user made
-// private costs a save its guard, never the save.
-TEST_F(FileGroup, OnAShareWhoseServerKeepsLocksALockFileKeepsEveryMachineOut) {
-    const rt::testing::FolderKind kind =
-        rt::testing::setFolderKind(rt::testing::FolderKind::ServerLocks);
-    const rt::testing::LockFunction flock = rt::testing::setLock(&disk::noLocks);
-    const fs::path lockFile = project / ".filegroup.lock";
-    reset(true, true);
-    // A start locks only a folder with records to look into.
-    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
-    EXPECT_EQ(inProject(), names());
-    const mode_t mask = ::umask(077);
-    {
-        held::Save first(CommitStep, newGroup());
-        EXPECT_EQ(rt::replaceFiles({{var, "second var"}, {prd, "second prd"}}),
-                  SysError::FolderBusy);
-        const child::Ran started = child::start(dir);
-        EXPECT_EQ(started.told, std::vector<std::string>{});
-        EXPECT_EQ(first.end(), 0);
-    }
-    ::umask(mask);
-    EXPECT_EQ(group(), "new");
-    struct stat st {};
-    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0666u) << "whatever the first saver's umask";
-    EXPECT_EQ(rt::replaceFiles({{var, "second var"}, {prd, "second prd"}}), SysError::None);
-    EXPECT_EQ(told(), std::vector<std::string>{});
-    if (::geteuid() == 0) {
-        for (const fs::path& f : {dir, dir / "data"})
-            ASSERT_EQ(::chmod(f.c_str(), 0755), 0);
-        ASSERT_EQ(::chmod(project.c_str(), 0777), 0);
-        ASSERT_EQ(::chown(lockFile.c_str(), child::UserA, child::UserA), 0);
-        ASSERT_EQ(::chmod(lockFile.c_str(), 0600), 0);
-        for (const fs::path& f : {var, prd})
-            ASSERT_EQ(::chmod(f.c_str(), 0666), 0);
-        const child::Ran other =
-            child::run([&] { return held::code(rt::replaceFiles(newGroup())); }, child::UserB);
-        EXPECT_EQ(other.code, 0);
-        ASSERT_EQ(other.told.size(), 1u);
-        EXPECT_EQ(other.told[0].rfind("The disk of " + project.string() + " cannot lock files", 0),
-                  0u);
-        EXPECT_EQ(group(), "new");
-    }
-    rt::testing::setLock(flock);
-    rt::testing::setFolderKind(kind);
-}
 
 } // namespace

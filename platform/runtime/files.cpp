@@ -207,7 +207,7 @@ SysError replaceWith(const Path& target, const std::function<SysError(int fd, Ta
     if (e != SysError::None)
         (void)::unlinkat(dir.fd(), temporary.c_str(), 0);
     else
-        detail::rememberWrite(target, tally.size, tally.sum, made);
+        detail::rememberWrite(target, tally.size, tally.sum.value(), made);
     return e;
 }
 

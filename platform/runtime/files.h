@@ -83,19 +83,31 @@ class SaveMark;
 // - A crash, a kill or a power cut part way leaves the record and hidden files, and after the
 //   commit at most some new files in place beside old ones, until the next save there or the
 //   next start (recoverProjectGroups) finishes it.
-// - On a share whose server keeps locks (NFS, SMB) the lock is a byte-range lock on the file
-//   ".filegroup.lock" (left writable by all), which the server keeps for every machine; on a
-//   share each machine locks on its own (sshfs and other FUSE mounts but a local disk's), the
-//   folder's lock keeps this machine's programs apart only.
-// - Unguarded (the file system keeps no locks, or they do not reach every machine), saves go on
-//   and the user is told so once a run for each such folder; a record whose save wrote in the
-//   last two minutes may be of a save at work elsewhere, and is left alone; a file another
-//   program saved over meanwhile fails the save with ChangedWhileSaved: found before its
-//   rename, the save gives up and its hidden files and record go, so that the other's group
-//   stands whole; found after, the group is told as changed.
+// - On a share (NFS, SMB, sshfs and other FUSE mounts but a local disk's, 9p) and on a disk that
+//   keeps no locks, the folder's lock is its lock file ".filegroup.lock", made only where none
+//   stands (one step on every share, so no two machines can both make it), readable by all,
+//   written only by its maker, and removed when the save is done. It names its holder (machine,
+//   process, user, since when), who writes it again while the save works. A lock of a process of
+//   this machine that has ended is taken over at once; where the server keeps byte-range locks,
+//   one whose holder's lock the server has let go; any other once it has not been written for two
+//   minutes by the share's own clock (until then the folder is busy, and folderHolder says
+//   whose). Of the programs that judge a lock gone, only the one that makes its break file
+//   removes it. The save looks before each step that changes a name whether its lock is still
+//   its own: a holder that slept past its time does nothing more and fails with FolderBusy
+//   (where its save was finished for it meanwhile, it has saved). What stands under the lock's
+//   name and is no lock file (a link, a file with a second name) is never opened nor removed.
+// - Unguarded (no lock can be had: a lock whose holder is gone that cannot be removed, or a file
+//   under its name that is no lock file), saves go on and the user is told so once a run for
+//   each such folder; a record whose save wrote in the last two minutes may be of a save at work
+//   elsewhere, and is left alone; a file another program saved over meanwhile fails the save
+//   with ChangedWhileSaved: found before the first rename, the save gives up and its hidden files
+//   and record go, so that the other's group stands whole; found later, the record stays (marked
+//   told) and the user hears which file holds what and where the new contents are; found after
+//   the renames (a file of a save judged by its identity, its stamp, and where its time cannot
+//   tell, what it holds), the group is told as changed.
 // - Where a file's time has no finer part than a millisecond (a disk of seconds or hundredths)
-//   and it was written in the last minute, the record keeps a checksum of what it held, so that
-//   a recovery can tell it unchanged where its time cannot.
+//   and it was written in the tick of the disk's clock the save writes in, the record keeps a
+//   checksum of what it held, so that a recovery can tell it unchanged where its time cannot.
 // Putting right a cut-off save: only this user's records are obeyed (the user's own plain file
 // of one name that no one may change who could not change the folder's files anyway: on a disk
 // without the system's rights, where every file shows writable by all, the user's own; a copy,
@@ -165,6 +177,13 @@ class SaveMark {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> folders_;
     bool held_ = false;
 };
+// Who holds a folder's lock file (on a share), as its holder wrote itself there: "process 4711
+// of user ann on lab-3 since 14:02:11 on 16/12/2026"; nullopt where none lies there (a local
+// disk's lock says nothing of its holder).
+std::optional<std::string> folderHolder(const Path& folder);
+// Once a save has waited in vain for a folder whose lock file names its holder: tells the user
+// (a file notice) whose it is, since when, and when a lock whose program is gone is taken over.
+void tellFolderHeld(const Path& folder);
 // How long a program keeps trying a save that another program holds up before it fails with
 // FolderBusy: 10 s, long enough for another program's save of a large group on a slow disk.
 long long busyWaitMilliseconds();

@@ -8,10 +8,15 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <memory>
+#include <new>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 namespace fs = std::filesystem;
 
@@ -64,17 +69,40 @@ ssize_t detail::readSome(int fd, char* into, std::size_t n) {
 
 SysError detail::readPieces(int fd, std::size_t pieceSize,
                             const std::function<SysError(std::string_view)>& take) {
-    std::string piece(pieceSize, '\0');
+    // Not filled first: every byte handed on is one the read put there.
+    const std::unique_ptr<char[]> piece(new char[pieceSize]);
     for (;;) {
-        const ssize_t got = readSome(fd, piece.data(), piece.size());
+        const ssize_t got = readSome(fd, piece.get(), pieceSize);
         if (got < 0)
             return SysError::DeviceUnavailable;
         if (got == 0)
             return SysError::None;
-        if (SysError e = take(std::string_view(piece.data(), static_cast<std::size_t>(got)));
+        if (SysError e = take(std::string_view(piece.get(), static_cast<std::size_t>(got)));
             e != SysError::None)
             return e;
     }
+}
+
+detail::ContentSum::ContentSum() : state_(XXH3_createState()) {
+    if (!state_)
+        throw std::bad_alloc();
+    XXH3_64bits_reset(state_);
+}
+
+detail::ContentSum::~ContentSum() {
+    XXH3_freeState(state_);
+}
+
+void detail::ContentSum::add(std::string_view bytes) {
+    XXH3_64bits_update(state_, bytes.data(), bytes.size());
+}
+
+std::uint64_t detail::ContentSum::value() const {
+    return XXH3_64bits_digest(state_);
+}
+
+std::uint64_t detail::contentSum(std::string_view bytes) {
+    return XXH3_64bits(bytes.data(), bytes.size());
 }
 
 int detail::openRegularIn(int dirFd, const char* name, SysError* error, std::uintmax_t* size) {
@@ -129,6 +157,7 @@ std::atomic<testing::LockFunction> lockFunction{&::flock};
 constexpr long long UsualLockWait = 10000;
 std::atomic<long long> lockWait{UsualLockWait};
 std::atomic<testing::StepFunction> stepFunction{nullptr};
+std::atomic<testing::FolderKind> folderKind{testing::FolderKind::Judged};
 std::atomic<int> stepsTaken{0};
 } // namespace
 
@@ -156,6 +185,9 @@ LockFunction setLock(LockFunction f) {
 }
 long long setLockWait(long long milliseconds) {
     return lockWait.exchange(milliseconds < 0 ? UsualLockWait : milliseconds);
+}
+FolderKind setFolderKind(FolderKind kind) {
+    return folderKind.exchange(kind);
 }
 StepFunction setGroupSteps(StepFunction f) {
     stepsTaken = 0;
@@ -201,7 +233,13 @@ FileId identify(int dirFd, const char* name, struct stat* st) {
         (x.stx_mask & STATX_BTIME) != 0
             ? static_cast<std::uint64_t>(x.stx_btime.tv_sec) * 1'000'000'000u + x.stx_btime.tv_nsec
             : 0;
-    return {info.st_dev, info.st_ino, born};
+    // Where no time of making is kept (ext4 with small inodes), an inode number freed by one
+    // save and taken by another's file is told apart by its generation.
+    int generation = 0;
+    if (name[0] == '\0' && S_ISREG(info.st_mode) &&
+        ::ioctl(dirFd, FS_IOC_GETVERSION, &generation) != 0)
+        generation = 0;
+    return {info.st_dev, info.st_ino, born, static_cast<std::uint32_t>(generation)};
 }
 
 SysError Dir::open(const Path& folder) {
@@ -261,6 +299,10 @@ int syncDescriptor(int fd) {
 
 int lockDescriptor(int fd, int operation) {
     return lockFunction.load()(fd, operation);
+}
+
+testing::FolderKind folderKindSet() {
+    return folderKind.load();
 }
 
 void groupStep() {

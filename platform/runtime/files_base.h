@@ -4,6 +4,7 @@
 // Every other file of the file operations builds on it, and it on none of them.
 #pragma once
 #include "files.h"
+#include "files_testing.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,11 +14,13 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+struct XXH3_state_s;
+
 namespace rt::detail {
 
 constexpr std::uint64_t ChecksumStart = 14695981039346656037ull;
-// FNV-1a, continued from h: enough to tell the bytes a program wrote from any others, and a
-// record damaged.
+// FNV-1a, continued from h: for short texts whose sums stand in files (a record's check line, a
+// long name's hidden name), which must read the same in every release.
 inline std::uint64_t checksum(std::string_view bytes, std::uint64_t h = ChecksumStart) {
     for (const unsigned char c : bytes) {
         h ^= c;
@@ -25,6 +28,23 @@ inline std::uint64_t checksum(std::string_view bytes, std::uint64_t h = Checksum
     }
     return h;
 }
+
+// What a file holds, in 64 bits (XXH3), taken a piece at a time: enough to tell the bytes a
+// program wrote from any others, at the speed a disk reads.
+class ContentSum {
+  public:
+    ContentSum();
+    ContentSum(const ContentSum&) = delete;
+    ContentSum& operator=(const ContentSum&) = delete;
+    ~ContentSum();
+    void add(std::string_view bytes);
+    std::uint64_t value() const;
+
+  private:
+    ::XXH3_state_s* state_;
+};
+// The same of bytes held whole.
+std::uint64_t contentSum(std::string_view bytes);
 
 // The error errno holds, in the suite's terms.
 SysError errnoError();
@@ -71,9 +91,14 @@ struct FileId {
     dev_t dev = 0;
     ino_t ino = 0;
     std::uint64_t born = 0; // nanoseconds since 1970; 0 where the file system keeps no such time
+    // The inode's generation, which a file system that reuses inode numbers (ext4) changes with
+    // each use; 0 where it is not known (only an open file is asked, and not every file system
+    // keeps one).
+    std::uint64_t generation = 0;
     bool known() const { return ino != 0; }
     bool operator==(const FileId& o) const {
-        return dev == o.dev && ino == o.ino && (born == 0 || o.born == 0 || born == o.born);
+        return dev == o.dev && ino == o.ino && (born == 0 || o.born == 0 || born == o.born) &&
+               (generation == 0 || o.generation == 0 || generation == o.generation);
     }
 };
 // The file a name of a folder stands for, not following a link (with an empty name, the file a
@@ -116,5 +141,7 @@ int syncDescriptor(int fd);
 int lockDescriptor(int fd, int operation);
 // The test hook's stop before each step that changes a name in a group's save or recovery.
 void groupStep();
+// How the test hook says folders are to be taken (files_testing.h: Judged unless a test says).
+testing::FolderKind folderKindSet();
 
 } // namespace rt::detail

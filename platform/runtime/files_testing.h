@@ -26,10 +26,12 @@ using LockFunction = int (*)(int fd, int operation);
 // Sets the lock of a folder's lock file (nullptr: the system's flock) and returns the one it
 // replaces.
 LockFunction setLock(LockFunction f);
-// How the file system of every folder is taken: as the system says (Judged), or as a local disk,
-// a share whose server keeps locks (a lock file's byte-range lock then, as on NFS), or a share
-// whose machines each lock on their own. ProcessLocal is the last with each process a machine of
-// its own, so that two forked savers meet as two machines on such a share do.
+// How the file system of every folder is taken: as the system says (Judged), or as a local disk
+// (a lock on the folder), a share whose server keeps locks (the folder's lock file, its holder's
+// byte-range lock telling its life, as on NFS), or a share whose machines each lock on their own
+// (the folder's lock file). ProcessLocal is the last with each process a machine of its own, so
+// that two forked savers meet as two machines on such a share do (a lock of one is judged by its
+// time by the other).
 enum class FolderKind { Judged, Local, ServerLocks, MachineLocal, ProcessLocal };
 // Sets it and returns the one it replaces.
 FolderKind setFolderKind(FolderKind kind);
@@ -43,6 +45,16 @@ long long setLockWait(long long milliseconds);
 using StepFunction = void (*)(int step);
 // Sets the stop (nullptr: none), counts from 0 again and returns the one it replaces.
 StepFunction setGroupSteps(StepFunction f);
+
+// Times read as a disk of whole seconds keeps them (true), or as the disk keeps them (false):
+// a test's or a bench's folder on any disk stands for ext4 with small inodes or a share over
+// SFTP. Returns the setting it replaces.
+bool setWholeSecondTimes(bool whole);
+
+// How often the holder of a folder's lock file writes it again, and after how long without a
+// write another machine's lock is taken over (-1: the usual). Returns nothing: tests set both
+// back with -1.
+void setLockTimes(long long refreshMilliseconds, long long staleMilliseconds);
 
 // What a process keeps of its own run, forgotten as a new process starts with none of it: what
 // it wrote under each name (own_writes.cpp), and the file notices waiting, taken and told

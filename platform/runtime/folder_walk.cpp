@@ -166,16 +166,21 @@ std::string hiddenName(const std::string& name, const std::string& suffix) {
     return ".tavo." + std::string(sum) + "." + suffix;
 }
 
-std::optional<HiddenParts> hiddenParts(std::string_view name) {
-    constexpr std::string_view Long = "tavo.";
+bool isHiddenName(std::string_view name) {
     if (name.size() < SuffixLength + 3 || name[0] != '.' || name.starts_with(".filegroup.") ||
         name[name.size() - SuffixLength - 1] != '.')
+        return false;
+    const std::string_view suffix = name.substr(name.size() - SuffixLength);
+    return std::all_of(suffix.begin(), suffix.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+std::optional<HiddenParts> hiddenParts(std::string_view name) {
+    constexpr std::string_view Long = "tavo.";
+    if (!isHiddenName(name))
         return std::nullopt;
     const std::string_view suffix = name.substr(name.size() - SuffixLength);
-    if (!std::all_of(suffix.begin(), suffix.end(), [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        }))
-        return std::nullopt;
     const std::string_view file = name.substr(1, name.size() - SuffixLength - 2);
     const bool longName = file.size() == Long.size() + 16 && file.starts_with(Long) &&
                           std::all_of(file.begin() + Long.size(), file.end(), [](char c) {

@@ -56,6 +56,9 @@ struct HiddenParts {
     std::string_view suffix;
 };
 std::optional<HiddenParts> hiddenParts(std::string_view name);
+// Whether a name is one a save makes for a hidden file (hiddenParts has it), without taking it
+// apart.
+bool isHiddenName(std::string_view name);
 // A plain file of the user's with one name: what a save of that user made and nothing else can
 // be (a second name would let whoever made it keep a hold on the file, or change it).
 inline bool plainOwnFile(const struct stat& st, uid_t user) {

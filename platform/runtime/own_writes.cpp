@@ -92,7 +92,7 @@ SysError detail::judgeOwn(int fd, const Written& own,
     Tally tally;
     if (SysError e = tallyFile(fd, own.size, tally, take); e != SysError::None)
         return e;
-    return tally.size == own.size && tally.sum == own.sum ? SysError::None : SysError::NotThisRun;
+    return tally.size == own.size && tally.sum.value() == own.sum ? SysError::None : SysError::NotThisRun;
 }
 
 void detail::rememberWrite(const Path& given, std::uint64_t size, std::uint64_t sum, FileId id) {
@@ -158,7 +158,7 @@ void takeAsOwnWrite(const Path& p) {
     OwnWrites& w = ownWrites();
     std::string key = ownKey(p);
     const std::lock_guard<std::mutex> hold(w.lock);
-    w.files[std::move(key)] = {tally.size, tally.sum, id, true};
+    w.files[std::move(key)] = {tally.size, tally.sum.value(), id, true};
 }
 
 } // namespace rt

@@ -20,13 +20,13 @@ struct Written {
 // What this program last wrote under the name a path stands for (links followed), if anything.
 std::optional<Written> lastOwnWrite(const Path& p);
 
-// Counts what is written through it into a size and a checksum.
+// Counts what is written through it into a size and a content sum.
 struct Tally {
     std::uint64_t size = 0;
-    std::uint64_t sum = ChecksumStart;
+    ContentSum sum;
     void add(std::string_view bytes) {
         size += bytes.size();
-        sum = checksum(bytes, sum);
+        sum.add(bytes);
     }
 };
 

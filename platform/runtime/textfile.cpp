@@ -317,6 +317,38 @@ std::size_t TextReader::numberItemLine() {
     return linesCounted_ + 1;
 }
 
+std::string_view TextReader::numberItemText() const {
+    if (numberItemStart_ == std::string::npos)
+        return {};
+    std::string_view rest = std::string_view(bytes_).substr(numberItemStart_);
+    if (rest.front() == '"') {
+        rest.remove_prefix(1);
+        return rest.substr(0, rest.find('"'));
+    }
+    std::size_t end = 0;
+    while (end < rest.size() && !numberItemEnds[static_cast<unsigned char>(rest[end])])
+        ++end;
+    return rest.substr(0, end);
+}
+
+std::string_view TextReader::numberItemLineText() const {
+    if (numberItemStart_ == std::string::npos)
+        return {};
+    const std::string_view b(bytes_);
+    const std::size_t mark = b.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
+    const std::size_t before = b.find_last_of("\r\n", numberItemStart_);
+    const std::size_t begin = before == std::string_view::npos ? mark : before + 1;
+    const std::size_t end = std::min(b.find_first_of("\r\n", numberItemStart_), b.size());
+    return b.substr(begin, end - begin);
+}
+
+std::size_t TextReader::startRecord() {
+    const std::size_t line = numberItemLine();
+    const bool shared = line == recordLine_;
+    recordLine_ = line;
+    return shared ? line : 0;
+}
+
 std::optional<TextReader::Item> TextReader::readNumberItem() {
     if (auto view = readNumberView())
         return Item{std::string(view->text), view->quoted};
@@ -373,6 +405,28 @@ bool TextReader::atEnd() const {
         if (!isBlank(bytes_[i]) && !isLineEndChar(bytes_[i]))
             return false;
     return true;
+}
+
+std::size_t numberItemCount(std::string_view line) {
+    TextReader items{std::string(line)};
+    std::size_t count = 0;
+    while (items.readNumberView())
+        ++count;
+    return count;
+}
+
+std::string quotedExcerpt(std::string_view text) {
+    constexpr std::size_t maxChars = 80;
+    text = trimBlanks(text);
+    std::size_t chars = 0, at = 0;
+    // Characters, not bytes: a cut never splits a multi-byte character.
+    for (; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            continue;
+        if (chars++ == maxChars || isLineEndChar(text[at]))
+            return '"' + std::string(trimBlanks(text.substr(0, at))) + "...\"";
+    }
+    return '"' + std::string(text) + '"';
 }
 
 std::optional<std::vector<TextReader::Item>> lineItems(const std::string& line) {

@@ -110,6 +110,17 @@ class TextReader {
     // 0 before any. Counted when asked, from where the last call left off, so readers that
     // never ask pay nothing and one that asks after every item pays one pass over the bytes.
     std::size_t numberItemLine();
+    // The text of the last number item read (quotes dropped), and the whole line it began on
+    // without its line end: what a reader quotes when it names a bad record. Empty before any.
+    std::string_view numberItemText() const;
+    std::string_view numberItemLineText() const;
+    // For a reader that takes each record as the next run of number items wherever the lines
+    // break (a record short of items takes the rest from the next line): marks the last number
+    // item read as the first of a record, and gives the line it began on when the record before
+    // began on that line too, else 0. Two records that begin on one line mean that the line
+    // holds more items than a record: a decimal comma splits a number in two, and every later
+    // record would take its items one place along.
+    std::size_t startRecord();
     // readNumberItem() required to be numeric (isNumeric); nullopt past the end or on a
     // non-number, with the error set to InputPastEnd, TypeMismatch, or Overflow for a number
     // beyond the range of a double.
@@ -136,7 +147,15 @@ class TextReader {
     // linesCountedTo_.
     std::size_t numberItemStart_ = std::string::npos;
     std::size_t linesCountedTo_ = 0, linesCounted_ = 0;
+    std::size_t recordLine_ = 0; // the line the last record began on; 0 before any
 };
+
+// How many number items a line holds, as a TextReader reads them.
+std::size_t numberItemCount(std::string_view line);
+
+// A text of a file quoted for a message: between double quotes, blanks at either end dropped,
+// cut after 80 characters or at a line end with "..." so that it fits one line of a message.
+std::string quotedExcerpt(std::string_view text);
 
 // All items of one header line, as a reader of items sees them (a trailing comma stands before
 // one more, empty, item). nullopt when a quote is left open (its text would run on into the

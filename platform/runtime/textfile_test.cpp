@@ -493,6 +493,34 @@ TEST(TextReader, NumberItemLines) {
     }
 }
 
+// What a reader quotes when it names a bad record: the item and the whole line it began on (the
+// mark no text of the first), and that line cut to one line of a message, never inside a
+// character.
+TEST(TextReader, QuotesTheLineOfABadItem) {
+    TextReader r(std::string(rt::ByteOrderMark) + "1;2 3\r\n\"4\r\n5\",6\r7");
+    rt::NumberText item;
+    std::vector<std::string> seen;
+    while (r.readNumberText(item))
+        seen.push_back(std::string(r.numberItemText()) + "|" + std::string(r.numberItemLineText()));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"1;2|1;2 3", "3|1;2 3", "4\r\n5|\"4", "6|5\",6", "7|7"}));
+    EXPECT_EQ(rt::numberItemCount(" 1;2 ,3\t4,,5 "), 5u);
+
+    const std::string e80(80, 'e');
+    const std::string accents = "\xc3\xa9\xc3\xa9";
+    const struct {
+        std::string text, quoted;
+    } cases[] = {
+        {"  12,3 \t", "\"12,3\""},
+        {e80, "\"" + e80 + "\""},
+        {e80 + "f", "\"" + e80 + "...\""},
+        {std::string(79, 'e') + accents, "\"" + std::string(79, 'e') + "\xc3\xa9...\""},
+        {"a b \r\nc", "\"a b...\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rt::quotedExcerpt(c.text), c.quoted) << c.text;
+}
+
 // A file that begins with a mark holds as much text as one without: a text-file read lets the
 // mark's three bytes past the limit, and only those; a plain read of bytes keeps the mark and
 // counts it, as a bitmap's first bytes are no mark.

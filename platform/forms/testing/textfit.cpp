@@ -4,16 +4,31 @@
 #include "forms/captionfit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
+#include <QTableWidget>
 #include <QTextDocument>
+#include <cmath>
 #include <functional>
 
 namespace forms::testing {
+
+FontSize::FontSize(int points) : before_(QApplication::font()) {
+    QFont f = before_;
+    f.setPointSize(points);
+    QApplication::setFont(f);
+}
+
+FontSize::~FontSize() {
+    QApplication::setFont(before_);
+}
 
 namespace {
 
@@ -94,19 +109,85 @@ QSize freeInk(const QString& text, const QFont& font, int flags) {
 // Judged from pixels: the control drawn with its caption and with none; what differs is the
 // caption's ink as the control draws it. Narrower or lower than the same text drawn with room
 // to spare, the caption is cut.
-std::string inkProblem(QWidget* w, const QString& text,
+std::string inkProblem(QWidget* w, const QString& text, const QFont& font,
                        const std::function<void(const QString&)>& set, int flags) {
     const QImage with = picture(w);
     set(QString());
     const QImage without = picture(w);
     set(text);
     const QSize drawn = differing(with, without).size();
-    const QSize whole = freeInk(text, w->font(), flags);
+    const QSize whole = freeInk(text, font, flags);
     if (drawn.width() + 1 >= whole.width() && drawn.height() + 1 >= whole.height())
         return {};
     return "draws " + std::to_string(drawn.width()) + "x" + std::to_string(drawn.height()) +
            " px of ink, the caption has " + std::to_string(whole.width()) + "x" +
            std::to_string(whole.height());
+}
+
+// A grid's cells and shown column captions that hold a value, with the column of each and the
+// caption row as row -1.
+struct GridValue {
+    QTableWidgetItem* item;
+    int row, col;
+};
+std::vector<GridValue> gridValues(const QTableWidget* t) {
+    std::vector<GridValue> out;
+    for (int c = 0; c < t->columnCount(); ++c) {
+        if (t->isColumnHidden(c))
+            continue;
+        if (QTableWidgetItem* h = t->horizontalHeaderItem(c);
+            h && t->horizontalHeader()->isVisibleTo(t) && !h->text().isEmpty())
+            out.push_back({h, -1, c});
+        for (int r = 0; r < t->rowCount(); ++r)
+            if (QTableWidgetItem* it = t->item(r, c);
+                it && !t->isRowHidden(r) && !it->text().isEmpty())
+                out.push_back({it, r, c});
+    }
+    return out;
+}
+
+QFont valueFont(const QTableWidget* t, const QTableWidgetItem* it) {
+    return it->font().resolve(t->font());
+}
+
+// As the table's style draws a value: in its column less the grid line, within the text's
+// margins, elided where it is wider.
+std::string cellProblem(const QTableWidget* t, const GridValue& v) {
+    QStyleOptionViewItem opt;
+    opt.initFrom(t);
+    opt.font = valueFont(t, v.item);
+    opt.fontMetrics = QFontMetrics(opt.font);
+    opt.text = v.item->text();
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    opt.displayAlignment = Qt::Alignment(v.item->textAlignment());
+    opt.rect = QRect(0, 0, t->columnWidth(v.col) - (t->showGrid() ? 1 : 0),
+                     v.row < 0 ? t->horizontalHeader()->height() : t->rowHeight(v.row));
+    QStyle* style = t->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+    const double room =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, t).width() - 2 * margin;
+    double needed = 0;
+    for (const QString& line : opt.text.split('\n'))
+        needed = std::max(needed, QFontMetricsF(opt.font).horizontalAdvance(line));
+    if (needed <= room)
+        return {};
+    return "needs " + std::to_string(static_cast<int>(std::ceil(needed))) + " px, has " +
+           std::to_string(static_cast<int>(room));
+}
+
+// Whether the whole of a value's cell (or caption) is in sight.
+bool inSight(const QTableWidget* t, const GridValue& v) {
+    if (v.row >= 0)
+        return t->viewport()->rect().contains(t->visualItemRect(v.item));
+    const QHeaderView* h = t->horizontalHeader();
+    const int left = h->sectionViewportPosition(v.col);
+    return left >= 0 && left + h->sectionSize(v.col) <= h->viewport()->width();
+}
+
+std::string gridWhere(const QWidget* window, const QTableWidget* t, const GridValue& v) {
+    return where(window, t, v.item->text()) + " (" +
+           (v.row < 0 ? std::string("caption") : "row " + std::to_string(v.row)) + ", column " +
+           std::to_string(v.col) + ")";
 }
 
 } // namespace
@@ -123,6 +204,10 @@ std::vector<std::string> unfitCaptions(QWidget* window) {
         if (std::string p = buttonProblem(b); !p.empty())
             out.push_back(where(window, b, b->text()) + " " + p);
     }
+    for (QTableWidget* t : window->findChildren<QTableWidget*>())
+        for (const GridValue& v : gridValues(t))
+            if (std::string p = cellProblem(t, v); !p.empty())
+                out.push_back(gridWhere(window, t, v) + " " + p);
     return out;
 }
 
@@ -139,7 +224,7 @@ std::vector<std::string> cutCaptionsInPixels(QWidget* window) {
             text.contains('&') || (elidesWhenNarrow(l) && l->toolTip() == text))
             continue;
         const std::string p = inkProblem(
-            l, text, [l](const QString& t) { l->setText(t); }, 0);
+            l, text, l->font(), [l](const QString& t) { l->setText(t); }, 0);
         if (!p.empty())
             out.push_back(where(window, l, text) + " " + p);
     }
@@ -148,9 +233,23 @@ std::vector<std::string> cutCaptionsInPixels(QWidget* window) {
         if (!b->isVisible() || !plain(text) || !b->icon().isNull())
             continue;
         const std::string p = inkProblem(
-            b, text, [b](const QString& t) { b->setText(t); }, Qt::TextShowMnemonic);
+            b, text, b->font(), [b](const QString& t) { b->setText(t); }, Qt::TextShowMnemonic);
         if (!p.empty())
             out.push_back(where(window, b, text) + " " + p);
+    }
+    for (QTableWidget* t : window->findChildren<QTableWidget*>()) {
+        if (!t->isVisible())
+            continue;
+        for (const GridValue& v : gridValues(t)) {
+            if (!inSight(t, v))
+                continue;
+            QTableWidgetItem* it = v.item;
+            const QString text = it->text();
+            const std::string p = inkProblem(
+                t, text, valueFont(t, it), [it](const QString& s) { it->setText(s); }, 0);
+            if (!p.empty())
+                out.push_back(gridWhere(window, t, v) + " " + p);
+        }
     }
     return out;
 }

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where a window stands: its client sized in twips, placed from its opener or centred, kept
+// wholly on the screen (scrolling inside a window that fits a screen too small for it), and placed
+// again once the window manager has framed it.
+#include "placement.h"
+
+#include "window.h"
+#include "wm_frame.h"
+#include "x11_connection.h"
+
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QStyle>
+#include <algorithm>
+
+namespace forms {
+
+void FormWindow::setClientSizeTwips(int width, int height) {
+    int h = px(height);
+    if (menuWidget())
+        h += menuWidget()->sizeHint().height();
+    resize(px(width), h);
+    client_->setMinimumSize(px(width), px(height));
+    if (shownOnce_)
+        fitScreen();
+}
+
+void FormWindow::placeFrom(const QWidget* from, int dxTwips, int dyTwips) {
+    const QPoint o = from ? from->pos() : QPoint(0, 0);
+    wanted_ = QPoint(o.x() + px(dxTwips), o.y() + px(dyTwips));
+    centred_ = false;
+    placedFrom_ = from;
+    keepOnScreen();
+}
+
+void FormWindow::centreOnScreen() {
+    wanted_.reset();
+    centred_ = true;
+    keepOnScreen();
+}
+
+// The screen area a window keeps to, as far as the screen shows it whole.
+static QRect keptArea(const QWidget* w) {
+    return shownWhole(w, availableScreenArea(w));
+}
+
+// Controls stand where the window's design puts them, at fixed places: on a screen too small for
+// the window (a laptop at a large scale factor) the client scrolls inside a window that fits.
+void FormWindow::fitScreen() {
+    const QRect area = keptArea(this);
+    if (area.isEmpty())
+        return;
+    const QSize room = area.size().shrunkBy(frameOrGuess()).expandedTo(QSize(1, 1));
+    QSize fitted = size().boundedTo(room);
+    if (fitted == size())
+        return;
+    // Where there is room, the window widens (or heightens) by the scroll bar that its other
+    // side needs, so that the client does not scroll both ways for want of it.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (fitted.height() < size().height() && fitted.width() == size().width())
+        fitted.setWidth(std::min(room.width(), fitted.width() + bar));
+    else if (fitted.width() < size().width() && fitted.height() == size().height())
+        fitted.setHeight(std::min(room.height(), fitted.height() + bar));
+    if (!scroll_) {
+        const QSize before = size();
+        scroll_ = new QScrollArea;
+        scroll_->setObjectName("clientScroll");
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setFocusPolicy(Qt::NoFocus);
+        scroll_->setWidgetResizable(true);
+        scroll_->setWidget(takeCentralWidget());
+        setCentralWidget(scroll_);
+        // Taken out of the window and put back while it shows.
+        client_->show();
+        scroll_->show();
+        resize(before);
+    }
+    if (minimumSize() == maximumSize())
+        setFixedSize(fitted);
+    else
+        setMinimumSize(minimumSize().boundedTo(fitted));
+    resize(fitted);
+}
+
+// A window not yet framed has no frame yet: on X11 the window it was placed from shows how large
+// its frame will be.
+QMargins FormWindow::frameOrGuess() const {
+    if (frame_)
+        return *frame_;
+    const QWidget* from = placedFrom_ ? placedFrom_->window() : worksFor_.data();
+    if (auto* f = qobject_cast<const FormWindow*>(from); f && f->frame_ && x11Connection())
+        return *f->frame_;
+    return QMargins();
+}
+
+// Where the frame goes, of the size given: at the place wanted or centred, kept on the screen.
+std::optional<QPoint> FormWindow::wantedFrameAt(const QSize& framed) const {
+    const QRect area = keptArea(placedFrom_ ? placedFrom_.data() : this);
+    if (centred_) {
+        if (area.isEmpty())
+            return std::nullopt;
+        const QPoint centre(area.x() + (area.width() - framed.width()) / 2,
+                            area.y() + (area.height() - framed.height()) / 2);
+        return keptInside(QRect(centre, framed), area);
+    }
+    if (!wanted_)
+        return std::nullopt;
+    return area.isEmpty() ? *wanted_ : keptInside(QRect(*wanted_, framed), area);
+}
+
+void FormWindow::keepOnScreen() {
+    const std::optional<QPoint> at = wantedFrameAt(size().grownBy(frameOrGuess()));
+    if (!at)
+        return;
+    move(*at);
+    placedAt_ = pos();
+}
+
+void FormWindow::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    if (shownOnce_ && !frame_)
+        frameArrived();
+    else if (placing_)
+        keepPlacing();
+}
+
+void FormWindow::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    if (shownOnce_ && !frame_)
+        frameArrived();
+}
+
+QPoint placedOnceFramed(const QRect& client, const QMargins& frame, const QPoint& placedAt,
+                        const std::optional<QPoint>& wanted, const QRect& area) {
+    const QRect framed = client.marginsAdded(frame);
+    const QPoint framedAround = placedAt - QPoint(frame.left(), frame.top());
+    if (wanted && (framed.topLeft() == placedAt || framed.topLeft() == framedAround))
+        return area.isEmpty() ? *wanted
+                              : keptInside(QRect(*wanted, client.size().grownBy(frame)), area);
+    if (!area.isEmpty() && !area.contains(framed))
+        return keptInside(framed, area);
+    return framed.topLeft();
+}
+
+// On X11 the window manager frames a window only once it is shown, and a window placed before
+// then may stand with its client where its frame was meant to (the title bar above the screen's
+// top): fitted and placed again once the window manager has said what the frame is, frame
+// included. Before then no one can have dragged the window.
+void FormWindow::frameArrived() {
+    frame_ = windowManagerFrame(this);
+    if (!frame_)
+        return;
+    fitScreen();
+    const std::optional<QPoint> wanted = wantedFrameAt(size().grownBy(*frame_));
+    const QPoint to = placedOnceFramed(geometry(), *frame_, placedAt_, wanted, keptArea(this));
+    const QPoint client = to + QPoint(frame_->left(), frame_->top());
+    if (client != geometry().topLeft())
+        placeClientAt(client);
+}
+
+// The toolkit turns a frame's place into its client's by the frame it last worked out, which in
+// some starts was still none when the window manager had framed the window already: the client
+// stood where its frame was meant to, its title bar above the screen. The client is placed by the
+// frame the window manager says it drew, and placed there again should the answer put it a frame
+// off (a toolkit that still adds or takes off the frame it knew); a late answer to the placement
+// before is let pass. A few times at most, and not once it stood elsewhere: the user moved it.
+void FormWindow::placeClientAt(const QPoint& client) {
+    placing_.reset();
+    const QPoint from = geometry().topLeft();
+    setGeometry(QRect(client, size()));
+    placing_ = Placing{client, from};
+}
+
+PlacingStep nextPlacingStep(Placing& p, const QPoint& at, const QPoint& frameCorner) {
+    if (at == p.from)
+        return PlacingStep::Wait;
+    if ((at == p.to - frameCorner || at == p.to + frameCorner) && p.triesLeft-- > 0)
+        return PlacingStep::PlaceAgain;
+    return PlacingStep::Done;
+}
+
+void FormWindow::keepPlacing() {
+    switch (
+        nextPlacingStep(*placing_, geometry().topLeft(), QPoint(frame_->left(), frame_->top()))) {
+    case PlacingStep::Wait:
+        break;
+    case PlacingStep::PlaceAgain:
+        setGeometry(QRect(placing_->to, size()));
+        break;
+    case PlacingStep::Done:
+        placing_.reset();
+        break;
+    }
+}
+
+} // namespace forms

@@ -1,0 +1,585 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The lock of a folder's group saves where it is a file (shares, disks without locks), and the
+// saves that go on where no lock can be had.
+#include "runtime/file_group_lock.h"
+#include "runtime/file_group_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace tavotest::group;
+using namespace std::chrono_literals;
+using rt::testing::FolderKind;
+
+// How folders are taken, and a lock file's times, for the life of a test.
+struct Kind {
+    explicit Kind(FolderKind kind, long long refreshMs = -1, long long staleMs = -1)
+        : was(rt::testing::setFolderKind(kind)) {
+        rt::testing::setLockTimes(refreshMs, staleMs);
+    }
+    Kind(const Kind&) = delete;
+    Kind& operator=(const Kind&) = delete;
+    ~Kind() {
+        rt::testing::setFolderKind(was);
+        rt::testing::setLockTimes(-1, -1);
+    }
+    FolderKind was;
+};
+
+constexpr const char* LockName = ".filegroup.lock";
+
+
+class LockFile : public FileGroup {
+  protected:
+    // Sleeps past a time of so many milliseconds as the folder's disk tells it: a disk of coarse
+    // times (whole seconds, FAT's two) keeps a moment anywhere in its tick.
+    void sleepPast(std::chrono::milliseconds ms) const {
+        const fs::path probe = dir / "probe";
+        std::ofstream(probe) << "x";
+        const struct timespec half[2] = {{::time(nullptr), 500'000'000},
+                                         {::time(nullptr), 500'000'000}};
+        struct stat st {};
+        const bool coarse = ::utimensat(AT_FDCWD, probe.c_str(), half, 0) == 0 &&
+                            ::stat(probe.c_str(), &st) == 0 && st.st_mtim.tv_nsec % 1'000'000 == 0;
+        fs::remove(probe);
+        std::this_thread::sleep_for(ms + (coarse ? 2100ms : 0ms));
+    }
+    Group secondGroup() const { return {{var, "second var"}, {prd, "second prd"}}; }
+    fs::path lockFile() const { return project / LockName; }
+    // A name of a file of this user's that no one else may read, under the lock's name.
+    fs::path plantLinkedLock() const {
+        const fs::path secret = dir / "secret";
+        std::ofstream(secret, std::ios::binary) << "mine";
+        EXPECT_EQ(::chmod(secret.c_str(), 0600), 0);
+        fs::create_hard_link(secret, lockFile());
+        return secret;
+    }
+    std::string unguarded(const std::string& why) const {
+        return why +
+               ": saves there go on, but are not guarded against another program saving the "
+               "same files at the same time. Save each project from one program at a time.";
+    }
+};
+
+// On a share each machine keeps its own locks on (sshfs, bindfs and other FUSE mounts, 9p), a
+// save looked at each file before renaming it, the look and the rename two steps: another
+// machine's save between them mixed the pair, and one of them said "saved". The folder's lock
+// file keeps every machine out: a second machine's save waits (here: is told the folder is
+// busy) and its start leaves the save at work alone, at every step of that save, however long
+// the save takes (its holder writes its lock again meanwhile); then the second saves.
+TEST_F(LockFile, TwoMachinesSavingOnePairOnAShareNeverMixItNorBothSaySaved) {
+    const Kind machines(FolderKind::ProcessLocal, 20, 300);
+    for (const int step : {0, 1, CommitStep, FirstRename, FirstRename + 1, RecordRemoval}) {
+        SCOPED_TRACE(step);
+        reset(true, true);
+        held::Save first(step, newGroup());
+        sleepPast(700ms); // past the time a lock of a program gone is kept
+        const child::Ran started = child::start(dir);
+        const child::Ran second =
+            child::run([&] { return held::code(rt::replaceFiles(secondGroup())); });
+        EXPECT_EQ(started.told, std::vector<std::string>{});
+        EXPECT_EQ(second.code, held::Busy);
+        EXPECT_EQ(second.told, std::vector<std::string>{});
+        EXPECT_EQ(first.end(), 0);
+        EXPECT_EQ(first.notices, std::vector<std::string>{});
+        EXPECT_EQ(group(), "new");
+        EXPECT_EQ(inProject(), names());
+        EXPECT_EQ(child::run([&] { return held::code(rt::replaceFiles(secondGroup())); }).code, 0);
+        EXPECT_EQ(group(), "second var | second prd");
+    }
+}
+
+// A lock whose program is gone is taken over: at once where that program ran on this machine;
+// where it ran on another, once the lock has not been written for the time a lock is kept,
+// until then told as held by whom and since when. The save it cut off is put right first.
+TEST_F(LockFile, ALockOfAProgramGoneIsTakenOver) {
+    {
+        const Kind here(FolderKind::MachineLocal);
+        reset(true, true);
+        ASSERT_TRUE(child::killedAt(CommitStep, newGroup()));
+        ASSERT_TRUE(fs::exists(lockFile()));
+        EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::None);
+        EXPECT_EQ(group(), "second var | second prd");
+        EXPECT_EQ(inProject(), names());
+    }
+    const Kind elsewhere(FolderKind::ProcessLocal, 20, 500);
+    reset(true, true);
+    ASSERT_TRUE(child::killedAt(FirstRename + 1, newGroup()));
+    EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::FolderBusy);
+    const std::optional<std::string> holder = rt::folderHolder(project);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->rfind("process ", 0), 0u) << *holder;
+    EXPECT_NE(holder->find(" of user "), std::string::npos) << *holder;
+    EXPECT_NE(holder->find(" since "), std::string::npos) << *holder;
+    sleepPast(700ms);
+    EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::None);
+    EXPECT_EQ(group(), "second var | second prd");
+    EXPECT_EQ(inProject(), names());
+    EXPECT_EQ(rt::folderHolder(project), std::nullopt);
+}
+
+// Many programs of one machine taking one lock at once, some of them killed while they hold it
+// (their locks taken over at once by whichever of the others comes first): no two ever work in
+// the folder together. Each tells each step it takes under the lock, through a pipe (whose short
+// writes keep their order, as a file on a FUSE disk does not); the steps of one save are never
+// broken by another's.
+namespace racing {
+int log = -1;
+int save = 0;
+std::minstd_rand draws;
+void step(int s) {
+    const std::string line = std::to_string(::getpid()) + " " + std::to_string(save) + "\n";
+    (void)!::write(log, line.data(), line.size());
+    if (draws() % 40 == 0)
+        ::kill(::getpid(), SIGKILL);
+    (void)s;
+}
+} // namespace racing
+
+TEST_F(LockFile, RacingTakersNeverHoldALockTogether) {
+    const Kind here(FolderKind::MachineLocal);
+    reset(true, true);
+    ASSERT_TRUE(child::killedAt(1, newGroup())); // a lock left to take over
+    constexpr int Takers = 6, Saves = 12;
+    int gate[2], steps[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    ASSERT_EQ(::pipe(steps), 0);
+    std::vector<pid_t> takers;
+    for (int t = 0; t < Takers; ++t) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(gate[1]);
+            ::close(steps[0]);
+            racing::log = steps[1];
+            racing::draws.seed(static_cast<unsigned>(::getpid()));
+            char c;
+            (void)!::read(gate[0], &c, 1); // all at once
+            rt::testing::setGroupSteps(&racing::step);
+            for (racing::save = 0; racing::save < Saves; ++racing::save)
+                while (rt::replaceFiles({{var, "var " + std::to_string(::getpid())},
+                                         {prd, "prd " + std::to_string(::getpid())}}) ==
+                       SysError::FolderBusy)
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+            (void)rt::takeFileNotices();
+            ::_exit(0);
+        }
+        takers.push_back(pid);
+    }
+    ::close(gate[0]);
+    ::close(steps[1]);
+    ::close(gate[1]); // let them go
+    std::string stepsTold;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(steps[0], buffer, sizeof buffer)) > 0;)
+        stepsTold.append(buffer, static_cast<std::size_t>(n));
+    ::close(steps[0]);
+    std::set<std::string> killed;
+    for (const pid_t pid : takers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        if (WIFSIGNALED(status))
+            killed.insert(std::to_string(pid));
+        else
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    // Each save a run of lines of its own: one seen again after another's began broke in.
+    std::istringstream in(stepsTold);
+    std::set<std::string> over;
+    std::string at, pid, save;
+    std::size_t lines = 0;
+    while (in >> pid >> save) {
+        ++lines;
+        const std::string now = pid + " " + save;
+        if (now == at)
+            continue;
+        EXPECT_EQ(over.count(now), 0u) << now << " went on after " << at << " began";
+        if (!at.empty())
+            over.insert(at);
+        at = now;
+    }
+    EXPECT_GT(lines, static_cast<std::size_t>(Takers));
+    EXPECT_FALSE(killed.empty()) << "no lock was left to take over";
+    // Whatever was cut off last is put right by the next save; the group is one save's.
+    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+    EXPECT_EQ(group(), "new");
+    EXPECT_EQ(inProject(), names());
+    (void)told();
+}
+
+// On NFS the save opened whatever stood under ".filegroup.lock" and made it writable by all: a
+// second name of that name for a user's private file made the file readable and writable by
+// everyone at that user's next save. A lock file is made, never opened where one stands; what
+// stands there and is not one of the program's (a second name of another file, a link) is left
+// as it is, and the save goes on unguarded, told.
+TEST_F(LockFile, AFileUnderTheLocksNameIsLeftAsItIs) {
+    for (const FolderKind kind : {FolderKind::ServerLocks, FolderKind::MachineLocal}) {
+        const Kind k(kind);
+        reset(true, true);
+        const fs::path secret = plantLinkedLock();
+        EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+        struct stat st {};
+        ASSERT_EQ(::stat(secret.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(st.st_nlink, 2u);
+        EXPECT_EQ(contents(secret), "mine");
+        EXPECT_EQ(group(), "new");
+        // Told once a run.
+        const std::string heard = unguarded(
+            "A file that is no lock of this program's stands under the name of the lock of " +
+            project.string() + " (" + lockFile().string() + ") and is left as it is");
+        EXPECT_EQ(told(), kind == FolderKind::ServerLocks ? std::vector<std::string>{heard}
+                                                          : std::vector<std::string>{});
+        fs::remove(lockFile());
+        fs::create_symlink(secret, lockFile());
+        EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+        ASSERT_EQ(::stat(secret.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(contents(secret), "mine");
+        fs::remove(lockFile());
+        fs::remove(secret);
+    }
+}
+
+// A lock file can be made only by a user who may write the folder, and written only by its
+// maker: a user who may only read the folder holds no save off, and cannot fill the file. Once
+// its holder is gone, any user who may write the folder takes it over; where a sticky folder
+// keeps another user's lock from being removed, the save goes on unguarded, told.
+TEST_F(LockFile, OnlyAWriterOfTheFolderHoldsItsLock) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other users take the superuser to be";
+    const Kind server(FolderKind::ServerLocks);
+    using child::UserA;
+    using child::UserB;
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    const auto share = [&](mode_t mode) {
+        reset(true, true);
+        ASSERT_EQ(::chmod((dir / "data").c_str(), 0755), 0);
+        ASSERT_EQ(::chown(project.c_str(), UserA, child::SharedGroup), 0);
+        ASSERT_EQ(::chmod(project.c_str(), mode), 0);
+        for (const fs::path& f : {var, prd}) {
+            ASSERT_EQ(::chown(f.c_str(), UserA, child::SharedGroup), 0);
+            ASSERT_EQ(::chmod(f.c_str(), 0666), 0);
+        }
+    };
+    // B may only read the folder.
+    share(0755);
+    {
+        held::Save a(CommitStep, newGroup(), UserA);
+        const child::Ran b = child::run(
+            [&] {
+                const int fd = ::open(lockFile().c_str(), O_WRONLY | O_APPEND);
+                return fd < 0 && errno == EACCES ? 0 : 1;
+            },
+            UserB);
+        EXPECT_EQ(b.code, 0) << "the lock file is its maker's to write";
+        EXPECT_EQ(a.end(), 0);
+    }
+    EXPECT_EQ(child::run([&] { return held::code(rt::replaceFiles(secondGroup())); }, UserB).code,
+              2)
+        << "refused: B may not write the folder";
+    EXPECT_FALSE(fs::exists(lockFile()));
+    EXPECT_EQ(child::run([&] { return held::code(rt::replaceFiles(secondGroup())); }, UserA).code,
+              0);
+    // B may write the folder: A's lock, left by A's killed save, is B's to take over.
+    share(0775);
+    ASSERT_EQ(child::run(
+                  [&] {
+                      child::killAt(CommitStep);
+                      return held::code(rt::replaceFiles(newGroup()));
+                  },
+                  UserA)
+                  .code,
+              child::Killed);
+    ASSERT_TRUE(fs::exists(lockFile()));
+    child::Ran b =
+        child::run([&] { return held::code(rt::replaceFiles(secondGroup())); }, UserB);
+    EXPECT_EQ(b.code, 0);
+    EXPECT_EQ(b.told, std::vector<std::string>{});
+    EXPECT_EQ(group(), "second var | second prd");
+    // A sticky folder: B cannot remove A's lock (nor A's files), and saves files of B's own.
+    share(01777);
+    ASSERT_EQ(child::run(
+                  [&] {
+                      child::killAt(CommitStep);
+                      return held::code(rt::replaceFiles(newGroup()));
+                  },
+                  UserA)
+                  .code,
+              child::Killed);
+    const Group ofB = {{project / "b.var", "b var"}, {project / "b.prd", "b prd"}};
+    b = child::run([&] { return held::code(rt::replaceFiles(ofB)); }, UserB);
+    EXPECT_EQ(b.code, 0);
+    ASSERT_EQ(b.told.size(), 1u);
+    EXPECT_EQ(b.told[0].rfind("The lock of " + project.string() + " (" + lockFile().string() +
+                                  ") was left by process ",
+                              0),
+              0u)
+        << b.told[0];
+    EXPECT_EQ(contents(project / "b.var") + contents(project / "b.prd"), "b varb prd");
+}
+
+// A start that finds the folder held by another program left a save cut off there earlier as it
+// stood, and said nothing: the user heard of it first at a later save. It says so, once a run,
+// where a record there is older than the other program's lock (a save at work writes its record
+// after); of the other program's own save it says nothing.
+TEST_F(LockFile, AStartThatFindsTheFolderHeldSaysSoOnce) {
+    const Kind elsewhere(FolderKind::ProcessLocal, 20, 60000);
+    reset(true, true);
+    ASSERT_TRUE(child::killedAt(FirstRename + 1, newGroup()));
+    const struct timespec past[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (project / record()).c_str(), past, 0), 0);
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    const std::vector<std::string> heard = told();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].rfind("Another program (process ", 0), 0u) << heard[0];
+    EXPECT_TRUE(heard[0].ends_with(
+        " is saving files in " + project.string() +
+        ", so a save cut off there earlier is left as it stands for now: it is put right when "
+        "files are next saved there or when the program next starts."))
+        << heard[0];
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    EXPECT_EQ(told(), std::vector<std::string>{});
+    EXPECT_EQ(group(), "new var | old prd");
+}
+
+// A holder that slept past the time a lock is kept (a laptop suspended, a share stalled) found
+// its save put right meanwhile by another machine, then went on as if it still held the folder.
+// It looks before each step that changes what the user sees: where its lock was taken over, it
+// does nothing more, leaves nothing of its own without a record, and is told the folder is busy
+// (the save is tried again as any save held up is).
+TEST_F(LockFile, AHolderThatSleptPastItsLockDoesNothingMore) {
+    const Kind elsewhere(FolderKind::ProcessLocal, 20, 300);
+    for (const int step : {CommitStep, FirstRename + 1}) {
+        SCOPED_TRACE(step);
+        reset(true, true);
+        held::Save first(step, newGroup());
+        ASSERT_EQ(::kill(first.pid, SIGSTOP), 0);
+        sleepPast(600ms);
+        const child::Ran started = child::start(dir);
+        EXPECT_EQ(started.told, std::vector<std::string>{});
+        const std::string put = step == CommitStep ? "old" : "new";
+        EXPECT_EQ(group(), put);
+        EXPECT_EQ(child::run([&] { return held::code(rt::replaceFiles(secondGroup())); }).code, 0);
+        ASSERT_EQ(::kill(first.pid, SIGCONT), 0);
+        EXPECT_EQ(first.end(), held::Busy);
+        EXPECT_EQ(first.notices, std::vector<std::string>{});
+        EXPECT_EQ(group(), "second var | second prd");
+        EXPECT_EQ(inProject(), names());
+    }
+}
+
+// Where no lock can be had (here: a second name of another file under the lock's name), a save
+// that found a file changed after it had put another in place dropped its record and hidden
+// files: the user heard "changed while saved" with nothing left to say where the new contents
+// were. Its record stays, marked told once the user has heard which file holds what. A save whose
+// file was written over in place after its rename (same file, other stamp) is told as changed.
+// A save held up long enough to look cut off, and put right by another program's start
+// meanwhile, says what is so.
+namespace inPlace {
+fs::path over;
+int renameThenWrite(int fromDir, const char* from, int toDir, const char* to) {
+    const int done = ::renameat(fromDir, from, toDir, to);
+    if (done == 0 && std::string(to) == "north.prd")
+        std::ofstream(over, std::ios::binary) << "their var"; // the same file, written anew
+    return done;
+}
+} // namespace inPlace
+
+TEST_F(LockFile, WhereNoLockCanBeHadASaveSaysWhatIsSo) {
+    const Kind k(FolderKind::MachineLocal);
+    const std::string noLock =
+        unguarded("A file that is no lock of this program's stands under the name of the lock of " +
+                  project.string() + " (" + lockFile().string() + ") and is left as it is");
+    reset(true, true);
+    const fs::path secret = plantLinkedLock();
+    {
+        held::Save first(FirstRename + 1, newGroup());
+        std::ofstream(dir / "theirs", std::ios::binary) << "their prd";
+        fs::rename(dir / "theirs", prd);
+        EXPECT_EQ(first.end(), 1);
+        ASSERT_EQ(first.notices.size(), 2u);
+        EXPECT_EQ(first.notices[0], noLock);
+        const std::string r = record();
+        ASSERT_TRUE(r.ends_with(".told")) << r;
+        const std::string hidden = (project / (".north.prd." + r.substr(11, 6))).string();
+        EXPECT_EQ(first.notices[1],
+                  "Not every file could be put in place (another program changed a file "
+                  "meanwhile):\n" +
+                      var.string() + " holds its new contents\n" + prd.string() +
+                      " changed since the save began; its new contents are in " + hidden +
+                      "\nTo keep the save's new contents, rename its hidden files over the files "
+                      "they belong to.");
+        EXPECT_EQ(contents(hidden), "new prd");
+    }
+    EXPECT_EQ(group(), "new var | their prd");
+    EXPECT_EQ(child::start(dir).told, std::vector<std::string>{}) << "told already";
+
+    reset(true, true);
+    fs::create_hard_link(secret, lockFile());
+    inPlace::over = var;
+    const rt::testing::RenameFunction system = rt::testing::setRename(&inPlace::renameThenWrite);
+    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::ChangedWhileSaved);
+    rt::testing::setRename(system);
+    EXPECT_EQ(told(), std::vector<std::string>{noLock});
+    EXPECT_EQ(contents(var), "their var");
+    std::vector<std::string> withLink = names();
+    withLink.insert(withLink.begin(), LockName);
+    EXPECT_EQ(inProject(), withLink);
+
+    // A save held up past the time a save is taken to be at work: a start takes it for cut
+    // off, and finishes it.
+    rt::testing::setLockTimes(-1, 300);
+    reset(true, true);
+    fs::create_hard_link(secret, lockFile());
+    {
+        held::Save first(FirstRename + 1, newGroup());
+        sleepPast(600ms);
+        EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
+        EXPECT_EQ(group(), "new");
+        EXPECT_EQ(first.end(), 0) << "saved, as it was";
+        EXPECT_EQ(first.notices, std::vector<std::string>{}) << "told once a run";
+    }
+    EXPECT_EQ(group(), "new");
+    EXPECT_EQ(inProject(), withLink);
+}
+
+// Where no lock can be had, a save or a start left alone a record young enough to be a save at
+// work elsewhere: one whose save wrote within the time a save is at work, either way of this
+// machine's clock (another machine's may run ahead). An older one is put right, and so is one
+// dated further ahead than that (a clock set wrong would keep it young for ever).
+TEST_F(LockFile, WhereNoLockCanBeHadASaveAtWorkIsLeftAlone) {
+    const Kind k(FolderKind::MachineLocal, -1, 60000);
+    // The record and its save's files dated so far from now, the record saying so.
+    const auto dated = [&](std::int64_t offset) {
+        using namespace rt::detail;
+        const fs::path r = project / record();
+        std::optional<GroupRecord> g = parseRecord(contents(r));
+        ASSERT_TRUE(g);
+        const struct timespec t[2] = {{::time(nullptr) + offset, 0}, {::time(nullptr) + offset, 0}};
+        for (RecordMember& m : g->members) {
+            const fs::path made = project / ("." + m.name + "." + r.filename().string().substr(11));
+            const fs::path now = fs::exists(made) ? made : project / m.name;
+            ASSERT_EQ(::utimensat(AT_FDCWD, now.c_str(), t, 0), 0);
+            struct stat st {};
+            ASSERT_EQ(::stat(now.c_str(), &st), 0);
+            m.made = stampOf(st);
+        }
+        const std::string begun = begunText(*g);
+        std::ofstream(r, std::ios::binary) << begun + commitText(begun, *g);
+        ASSERT_EQ(::utimensat(AT_FDCWD, r.c_str(), t, 0), 0);
+    };
+    struct Case {
+        std::int64_t offset; // 0: as written, just now
+        const char* group;
+    };
+    for (const Case c : {Case{0, "new var | old prd"}, Case{30, "new var | old prd"},
+                         Case{-90, "new"}, Case{3600, "new"}}) {
+        SCOPED_TRACE(c.offset);
+        reset(true, true);
+        plantLinkedLock();
+        const struct timespec older[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+        for (const fs::path& f : {var, prd})
+            ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), older, 0), 0);
+        ASSERT_TRUE(child::killedAt(FirstRename + 1, newGroup()));
+        if (c.offset == 0) {
+            EXPECT_EQ(rt::replaceFiles({{project / "other.txt", "other"}}), SysError::None);
+            EXPECT_EQ(told().size(), 1u) << "no lock: told";
+        } else {
+            dated(c.offset);
+            EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
+        }
+        EXPECT_EQ(group(), c.group);
+        fs::remove(dir / "secret");
+    }
+}
+
+// The file system the tests run on, as scripts/filesystems.sh names it (TAVO_FS_NAME), is
+// judged as what it is: a disk of this machine (tmpfs, ext4, an overlay, exFAT through the
+// kernel or FUSE) keeps one lock for every program; bindfs and sshfs keep locks each on its own
+// machine, and take the lock file. Judged again from what the run knows, the same.
+TEST(FolderReach, EachMountIsJudgedAsWhatItIs) {
+    const char* name = std::getenv("TAVO_FS_NAME");
+    if (!name)
+        GTEST_SKIP() << "run through scripts/filesystems.sh";
+    using rt::detail::Reach;
+    const std::string fs(name);
+    const Reach expected =
+        fs.starts_with("bindfs") || fs.starts_with("sshfs") ? Reach::MachineLocal : Reach::Local;
+    rt::detail::Dir d;
+    ASSERT_EQ(d.open(std::filesystem::temp_directory_path()), SysError::None);
+    EXPECT_EQ(rt::detail::reachOf(d), expected) << fs;
+    EXPECT_EQ(rt::detail::reachOf(d), expected) << fs;
+}
+
+// Two machines saving one pair through two views of one folder (bindfs, sshfs: the second view
+// scripts/filesystems.sh gives as TAVO_OTHER_MOUNT), each at a moment of its own, many times
+// over (TAVO_MOUNT_TRIALS, 20 unless set): the pair is always one save's, and a save that says
+// "saved" finds its pair whole.
+TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
+    const char* otherMount = std::getenv("TAVO_OTHER_MOUNT");
+    if (!otherMount)
+        GTEST_SKIP() << "run through scripts/filesystems.sh on a pair of mounts";
+    const char* trialsSet = std::getenv("TAVO_MOUNT_TRIALS");
+    const int trials = trialsSet ? std::atoi(trialsSet) : 20;
+    const fs::path there =
+        fs::path(otherMount) / fs::relative(project, fs::temp_directory_path());
+    reset(true, true);
+    for (int i = 0; i < 50 && !fs::exists(there / "north.var"); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(fs::exists(there / "north.var")) << there;
+    const auto pairOf = [](const fs::path& folder) {
+        const std::string v = contents(folder / "north.var"), p = contents(folder / "north.prd");
+        return v.size() > 4 && v.substr(0, v.size() - 4) == p.substr(0, p.size() - 4)
+                   ? v.substr(0, v.size() - 4)
+                   : "mixed: " + v + " | " + p;
+    };
+    int mixed = 0, wronglySaved = 0;
+    std::mt19937 draws(12345);
+    for (int t = 0; t < trials; ++t) {
+        std::vector<pid_t> savers;
+        for (const auto& [who, folder] : {std::pair{"A", project}, std::pair{"B", there}}) {
+            const std::string word = std::string(who) + std::to_string(t);
+            const unsigned delay = draws() % 4000;
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                std::this_thread::sleep_for(std::chrono::microseconds(delay));
+                const auto began = std::chrono::steady_clock::now();
+                SysError e;
+                while ((e = rt::replaceFiles({{folder / "north.var", word + " var"},
+                                              {folder / "north.prd", word + " prd"}})) ==
+                           SysError::FolderBusy &&
+                       std::chrono::steady_clock::now() - began < 20s)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                (void)rt::takeFileNotices();
+                // Said "saved": the pair is whole now, this save's or a later one's.
+                if (e == SysError::None && pairOf(folder).starts_with("mixed"))
+                    ::_exit(3);
+                ::_exit(e == SysError::None ? 0 : 1);
+            }
+            savers.push_back(pid);
+        }
+        for (const pid_t pid : savers) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            wronglySaved += WIFEXITED(status) && WEXITSTATUS(status) == 3;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 1) << "trial " << t;
+        }
+        mixed += pairOf(project).starts_with("mixed");
+    }
+    EXPECT_EQ(mixed, 0);
+    EXPECT_EQ(wronglySaved, 0);
+    std::printf("%d trials through %s and %s: %d mixed, %d said saved of a mixed pair\n", trials,
+                project.c_str(), there.c_str(), mixed, wronglySaved);
+    EXPECT_EQ(inProject(), names());
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "file_identity.h"
+
+#include "files_testing.h"
+#include "save_times.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace rt {
+namespace detail {
+namespace {
+
+std::atomic<bool> wholeSeconds{false};
+
+// The step of the coarsest precision a time's finer part allows, in nanoseconds.
+long stepOf(long nsec) {
+    long step = 1'000'000'000;
+    while (step > 1 && nsec % step != 0)
+        step /= 10;
+    return step;
+}
+
+} // namespace
+
+Time timeOf(const struct timespec& t) {
+    return {static_cast<std::int64_t>(t.tv_sec), wholeSeconds.load() ? 0 : t.tv_nsec};
+}
+
+bool coarseTime(long nsec) {
+    return nsec % CoarseStepNanoseconds == 0;
+}
+
+int compareTimes(const Time& a, const Time& b) {
+    if (a.sec != b.sec)
+        return a.sec < b.sec ? -1 : 1;
+    const long step = std::max(stepOf(a.nsec), stepOf(b.nsec));
+    const long x = a.nsec / step, y = b.nsec / step;
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+long long leastAgeMilliseconds(const Time& then, const Time& now) {
+    const long long ms = (now.sec - then.sec) * 1000 + (now.nsec - then.nsec) / 1'000'000;
+    return coarseTime(then.nsec) ? ms - SharedTickSeconds * 1000 : ms;
+}
+
+Stamp stampOf(const struct stat& st) {
+    const Time t = timeOf(st.st_mtim);
+    return {static_cast<std::uint64_t>(st.st_size), t.sec, t.nsec};
+}
+
+bool sameStamp(const Stamp& a, const Stamp& b) {
+    return a.size == b.size && compareTimes(a.time(), b.time()) == 0;
+}
+
+std::optional<std::uint64_t> contentSum(const Dir& folder, const std::string& file,
+                                        const struct stat& st) {
+    Descriptor f;
+    f.fd = ::openat(folder.fd(), file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (f.fd < 0)
+        return std::nullopt;
+    struct stat now {};
+    ContentSum sum;
+    const bool read = ::fstat(f.fd, &now) == 0 && now.st_dev == st.st_dev &&
+                      now.st_ino == st.st_ino && S_ISREG(now.st_mode) &&
+                      readPieces(f.fd, std::size_t{1} << 16, [&sum](std::string_view piece) {
+                          sum.add(piece);
+                          return SysError::None;
+                      }) == SysError::None;
+    return read ? std::optional(sum.value()) : std::nullopt;
+}
+
+Seen see(const Dir& folder, const std::string& name, bool fresh) {
+    Seen s;
+    if (!fresh) {
+        s.there = ::fstatat(folder.fd(), name.c_str(), &s.st, AT_SYMLINK_NOFOLLOW) == 0;
+        return s;
+    }
+    // An open file is asked of the server itself; a link or a pipe by its name.
+    struct statx x {};
+    Descriptor f;
+    f.fd = ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (f.fd < 0 && errno == ENOENT)
+        return s;
+    const int done =
+        f.fd >= 0 ? ::statx(f.fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x)
+                  : ::statx(folder.fd(), name.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC,
+                            STATX_BASIC_STATS, &x);
+    if (done != 0)
+        return s;
+    s.there = true;
+    s.st.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+    s.st.st_ino = x.stx_ino;
+    s.st.st_mode = x.stx_mode;
+    s.st.st_nlink = x.stx_nlink;
+    s.st.st_uid = x.stx_uid;
+    s.st.st_gid = x.stx_gid;
+    s.st.st_size = static_cast<off_t>(x.stx_size);
+    s.st.st_mtim = {x.stx_mtime.tv_sec, x.stx_mtime.tv_nsec};
+    s.st.st_ctim = {x.stx_ctime.tv_sec, x.stx_ctime.tv_nsec};
+    return s;
+}
+
+Match match(const Dir& folder, const std::string& name, const Seen& now, const Known& k) {
+    if (!k.stamp)
+        return now.there ? Match::Changed : Match::Same;
+    if (!now.regular())
+        return Match::Changed;
+    // A rename over the name is another file, whatever its stamp (where the system numbers files
+    // by path, as sshfs does, the stamp below still tells).
+    if (k.ino != 0 && (now.st.st_dev != k.dev || now.st.st_ino != k.ino))
+        return Match::Changed;
+    const Stamp stamp = stampOf(now.st);
+    if (!sameStamp(stamp, *k.stamp))
+        return Match::Changed;
+    // A fine time moves with every write.
+    if (!coarseTime(k.stamp->nsec) || !coarseTime(stamp.nsec))
+        return Match::Same;
+    if (k.sum) {
+        const std::optional<std::uint64_t> sum = contentSum(folder, name, now.st);
+        return sum && *sum == *k.sum ? Match::Same : Match::Changed;
+    }
+    const std::optional<Stamp>& w = k.writtenAfter;
+    return w && coarseTime(w->nsec) && k.stamp->sec >= w->sec ? Match::Unsure : Match::Same;
+}
+
+} // namespace detail
+
+namespace testing {
+bool setWholeSecondTimes(bool whole) {
+    return detail::wholeSeconds.exchange(whole);
+}
+} // namespace testing
+
+} // namespace rt

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Inside the file operations only: the one answer to whether a name of a folder still stands for
+// a file known before. A save's look before it renames, its check after, and every judgement of
+// a recovery ask it here, so that each asks the same question the same way.
+#pragma once
+#include "files_base.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+
+namespace rt::detail {
+
+// A time as the file operations compare it: to the nanosecond where the disk keeps them.
+struct Time {
+    std::int64_t sec = 0;
+    long nsec = 0; // 0 to 999999999
+};
+Time timeOf(const struct timespec& t);
+// A time no finer than a millisecond: a disk of seconds, two seconds, hundredths or
+// milliseconds gave it (see save_times.h).
+bool coarseTime(long nsec);
+// Two times compared to the precision of the coarser: whole seconds where either has no finer
+// part (a tar archive, a disk of seconds), hundredths where either keeps those, and so on.
+// Negative, zero or positive as a is earlier, the same or later.
+int compareTimes(const Time& a, const Time& b);
+
+// How long ago a time was at the least, in milliseconds (negative for a time ahead): a coarse
+// time stands for any moment of its tick, the last of them included.
+long long leastAgeMilliseconds(const Time& then, const Time& now);
+
+// A file's size and modification time: what a record says a file was, or became.
+struct Stamp {
+    std::uint64_t size = 0;
+    std::int64_t sec = 0;
+    long nsec = 0; // 0 to 999999999
+    Time time() const { return {sec, nsec}; }
+};
+Stamp stampOf(const struct stat& st);
+// The same file as far as a stamp can tell: the same size and time (compareTimes).
+bool sameStamp(const Stamp& a, const Stamp& b);
+
+// The content sum of what a file of the folder holds, where it is still the file `st` says.
+std::optional<std::uint64_t> contentSum(const Dir& folder, const std::string& file,
+                                        const struct stat& st);
+
+// What stands under a name of a folder, not following a link.
+struct Seen {
+    bool there = false;
+    struct stat st {};
+    bool regular() const { return there && S_ISREG(st.st_mode); }
+    bool link() const { return there && S_ISLNK(st.st_mode); }
+};
+// `fresh`: asked of the file system itself, not of what this machine last saw of it (a FUSE
+// mount and its driver keep what they saw for a while, and another machine's save meanwhile
+// goes unseen). errno tells why where nothing is there.
+Seen see(const Dir& folder, const std::string& name, bool fresh = false);
+
+// What is known of a file: none, or its stamp; where this run saw it itself, which file it was;
+// where its time tells too little, the sum of what it held.
+struct Known {
+    std::optional<Stamp> stamp;
+    std::optional<std::uint64_t> sum;
+    dev_t dev = 0;
+    ino_t ino = 0; // 0: not known (a record read back: an inode number can be reused or copied)
+    // A save's own write after the file was known: a file known in the same tick of a coarse
+    // time as that write may have been written again since without a trace.
+    std::optional<Stamp> writtenAfter;
+};
+// What a record says of a file: its stamp (none: no file), the sum where one was kept, and the
+// save's own write after it. Which file it was is not known: an inode can be reused or copied.
+inline Known recorded(const std::optional<Stamp>& stamp,
+                      const std::optional<std::uint64_t>& sum = std::nullopt,
+                      const std::optional<Stamp>& writtenAfter = std::nullopt) {
+    Known k;
+    k.stamp = stamp;
+    k.sum = sum;
+    k.writtenAfter = writtenAfter;
+    return k;
+}
+enum class Match {
+    Same,    // the file known, as it was (or still no file)
+    Changed, // another file, or the file written since
+    Unsure,  // looks so, but its disk's times cannot tell, and no sum was kept
+};
+// The one answer. `now` is what see() gave for the name.
+Match match(const Dir& folder, const std::string& name, const Seen& now, const Known& k);
+
+} // namespace rt::detail
