@@ -12,6 +12,7 @@
 #include "forms/lifetime.h"
 #include "forms/testing/windowmouse.h"
 #include "forms/window.h"
+#include "heard.h"
 #include "input.h"
 #include "record.h"
 #include "runtime/files_testing.h"
@@ -66,33 +67,6 @@ std::optional<QPoint> pressedAt(QWidget* window, const Target& t) {
         return std::nullopt;
     }
 }
-
-// What a window tells a screen reader while it is heard: an announcement is an object of the
-// window that takes its turn anew (a property of its own) each time it is told, its text as its
-// name.
-class Heard : public QObject {
-  public:
-    explicit Heard(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
-    ~Heard() override { qApp->removeEventFilter(this); }
-    Heard(const Heard&) = delete;
-    Heard& operator=(const Heard&) = delete;
-    // Whether any text told since begins with `start`.
-    bool told(const QString& start) const {
-        return std::any_of(told_.begin(), told_.end(), [&](const QPointer<QObject>& o) {
-            return o && o->objectName().startsWith(start);
-        });
-    }
-
-  private:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::DynamicPropertyChange && !o->isWidgetType() && window_ &&
-            o->parent() == window_)
-            told_.emplace_back(o);
-        return false;
-    }
-    QPointer<QWidget> window_;
-    std::vector<QPointer<QObject>> told_;
-};
 
 } // namespace
 
