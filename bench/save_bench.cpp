@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -277,10 +278,34 @@ template <int Count, bool Unguarded> class SmallRecords : public SharedProject {
 using TenThousandRecords = SmallRecords<10000, false>;
 using UnguardedRecords = SmallRecords<8000, true>;
 
+// The process's time in its own code and in the kernel's, apart: where a start is a run of
+// small file-system calls, the kernel's share says what the disk and the machine cost.
+class CpuSplit {
+  public:
+    void begin() { ::getrusage(RUSAGE_SELF, &at_); }
+    void end() {
+        struct rusage now {};
+        ::getrusage(RUSAGE_SELF, &now);
+        user_ += seconds(now.ru_utime) - seconds(at_.ru_utime);
+        kernel_ += seconds(now.ru_stime) - seconds(at_.ru_stime);
+    }
+    void report(benchmark::State& state) const {
+        const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["user_ms"] = 1000 * user_ / n;
+        state.counters["kernel_ms"] = 1000 * kernel_ / n;
+    }
+
+  private:
+    static double seconds(const struct timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
+    struct rusage at_ {};
+    double user_ = 0, kernel_ = 0;
+};
+
 // A start of a program among what other users left (`Left`), which each round sees anew.
 // `mustTell`: a file the start must tell of (a pending save's), each round.
 template <class Left> void startAmong(benchmark::State& state, const char* mustTell = nullptr) {
     Left left;
+    CpuSplit cpu;
     if (!left.made()) {
         state.SkipWithError("no folder for the records");
         return;
@@ -289,7 +314,9 @@ template <class Left> void startAmong(benchmark::State& state, const char* mustT
         state.PauseTiming();
         left.renew();
         state.ResumeTiming();
+        cpu.begin();
         (void)rt::recoverProjectGroups(left.program());
+        cpu.end();
         const std::vector<rt::FileNotice> told = rt::takeFileNotices();
         benchmark::DoNotOptimize(told);
         if (mustTell && std::none_of(told.begin(), told.end(), [mustTell](const auto& n) {
@@ -299,12 +326,14 @@ template <class Left> void startAmong(benchmark::State& state, const char* mustT
             break;
         }
     }
+    cpu.report(state);
 }
 // A save there, what other users left seen anew each round (argument 1) or, as the saves of one
 // run after its start, as it was (0).
 template <class Left> void saveAmong(benchmark::State& state) {
     const bool renewed = state.range(0) != 0;
     Left left;
+    CpuSplit cpu;
     if (!left.made()) {
         state.SkipWithError("no folder for the records");
         return;
@@ -317,12 +346,15 @@ template <class Left> void saveAmong(benchmark::State& state) {
         if (renewed)
             left.renew();
         state.ResumeTiming();
+        cpu.begin();
         if (rt::replaceFiles(group) != rt::SysError::None) {
             state.SkipWithError("the save failed");
             break;
         }
+        cpu.end();
         benchmark::DoNotOptimize(rt::takeFileNotices());
     }
+    cpu.report(state);
 }
 void BM_StartAmongOthersRecords(benchmark::State& state) {
     startAmong<OthersRecords>(state);

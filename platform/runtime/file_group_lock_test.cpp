@@ -20,21 +20,6 @@ using namespace tavotest::group;
 using namespace std::chrono_literals;
 using rt::testing::FolderKind;
 
-// How folders are taken, and a lock file's times, for the life of a test.
-struct Kind {
-    explicit Kind(FolderKind kind, long long refreshMs = -1, long long staleMs = -1)
-        : was(rt::testing::setFolderKind(kind)) {
-        rt::testing::setLockTimes(refreshMs, staleMs);
-    }
-    Kind(const Kind&) = delete;
-    Kind& operator=(const Kind&) = delete;
-    ~Kind() {
-        rt::testing::setFolderKind(was);
-        rt::testing::setLockTimes(-1, -1);
-    }
-    FolderKind was;
-};
-
 constexpr const char* LockName = ".filegroup.lock";
 
 
@@ -51,7 +36,8 @@ class LockFile : public FileGroup {
         const bool coarse = ::utimensat(AT_FDCWD, probe.c_str(), half, 0) == 0 &&
                             ::stat(probe.c_str(), &st) == 0 && st.st_mtim.tv_nsec % 1'000'000 == 0;
         fs::remove(probe);
-        std::this_thread::sleep_for(ms + (coarse ? 2100ms : 0ms));
+        // A lock's time and the time it is judged by are both cut to the disk's step.
+        std::this_thread::sleep_for(ms + (coarse ? 4100ms : 0ms));
     }
     Group secondGroup() const { return {{var, "second var"}, {prd, "second prd"}}; }
     fs::path lockFile() const { return project / LockName; }
@@ -221,6 +207,8 @@ TEST_F(LockFile, RacingTakersNeverHoldALockTogether) {
 // stands there and is not one of the program's (a second name of another file, a link) is left
 // as it is, and the save goes on unguarded, told.
 TEST_F(LockFile, AFileUnderTheLocksNameIsLeftAsItIs) {
+    if (!keepsSecondNames())
+        GTEST_SKIP() << "this disk keeps no second names of a file";
     for (const FolderKind kind : {FolderKind::ServerLocks, FolderKind::MachineLocal}) {
         const Kind k(kind);
         reset(true, true);
@@ -229,8 +217,8 @@ TEST_F(LockFile, AFileUnderTheLocksNameIsLeftAsItIs) {
         struct stat st {};
         ASSERT_EQ(::stat(secret.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
-        EXPECT_EQ(st.st_nlink, 2u);
         EXPECT_EQ(contents(secret), "mine");
+        EXPECT_EQ(holds(lockFile()), "mine") << "the second name stays";
         EXPECT_EQ(group(), "new");
         // Told once a run.
         const std::string heard = unguarded(
@@ -259,6 +247,8 @@ TEST_F(LockFile, OnlyAWriterOfTheFolderHoldsItsLock) {
     const Kind server(FolderKind::ServerLocks);
     using child::UserA;
     using child::UserB;
+    if (!keepsOwners())
+        GTEST_SKIP() << "this disk keeps no owners";
     ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
     const auto share = [&](mode_t mode) {
         reset(true, true);
@@ -395,6 +385,8 @@ int renameThenWrite(int fromDir, const char* from, int toDir, const char* to) {
 } // namespace inPlace
 
 TEST_F(LockFile, WhereNoLockCanBeHadASaveSaysWhatIsSo) {
+    if (!keepsSecondNames())
+        GTEST_SKIP() << "this disk keeps no second names of a file";
     const Kind k(FolderKind::MachineLocal);
     const std::string noLock =
         unguarded("A file that is no lock of this program's stands under the name of the lock of " +
@@ -431,9 +423,9 @@ TEST_F(LockFile, WhereNoLockCanBeHadASaveSaysWhatIsSo) {
     rt::testing::setRename(system);
     EXPECT_EQ(told(), std::vector<std::string>{noLock});
     EXPECT_EQ(contents(var), "their var");
-    std::vector<std::string> withLink = names();
-    withLink.insert(withLink.begin(), LockName);
+    const std::vector<std::string> withLink = names();
     EXPECT_EQ(inProject(), withLink);
+    EXPECT_EQ(holds(lockFile()), "mine");
 
     // A save held up past the time a save is taken to be at work: a start takes it for cut
     // off, and finishes it.
@@ -450,6 +442,7 @@ TEST_F(LockFile, WhereNoLockCanBeHadASaveSaysWhatIsSo) {
     }
     EXPECT_EQ(group(), "new");
     EXPECT_EQ(inProject(), withLink);
+    EXPECT_EQ(holds(lockFile()), "mine");
 }
 
 // Where no lock can be had, a save or a start left alone a record young enough to be a save at
@@ -457,6 +450,8 @@ TEST_F(LockFile, WhereNoLockCanBeHadASaveSaysWhatIsSo) {
 // machine's clock (another machine's may run ahead). An older one is put right, and so is one
 // dated further ahead than that (a clock set wrong would keep it young for ever).
 TEST_F(LockFile, WhereNoLockCanBeHadASaveAtWorkIsLeftAlone) {
+    if (!keepsSecondNames())
+        GTEST_SKIP() << "this disk keeps no second names of a file";
     const Kind k(FolderKind::MachineLocal, -1, 60000);
     // The record and its save's files dated so far from now, the record saying so.
     const auto dated = [&](std::int64_t offset) {

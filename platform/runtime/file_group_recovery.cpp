@@ -220,18 +220,22 @@ SysError recoverProjectGroups(const Path& programFolder) {
         if (folder->open(data / project) != SysError::None)
             continue;
         const detail::HeldNotices notices;
-        // Nothing to put right or tell where no record lies: the folder is not locked.
+        // Nothing to put right or tell where no record lies: the folder is not locked, unless a
+        // save cut off left its lock file, which taking it puts away once its holder is gone.
         const std::vector<std::string> names = detail::namesIn(*folder);
-        if (std::none_of(names.begin(), names.end(), [](const std::string& n) {
-                const std::optional<detail::RecordName> r = detail::parseRecordName(n);
-                return r && !r->told;
-            }))
+        const bool recorded = std::any_of(names.begin(), names.end(), [](const std::string& n) {
+            const std::optional<detail::RecordName> r = detail::parseRecordName(n);
+            return r && !r->told;
+        });
+        if (!recorded && std::find(names.begin(), names.end(), detail::LockFileName) == names.end())
             continue;
         // Records are judged under the lock only: one read while another program saves there
         // would be of a save in progress, not of one cut off. A folder at work now is left to
         // that program, and a save cut off there is put right by the next save or start.
         detail::FolderLock lock;
         const detail::Guard g = lock.take(*folder);
+        if (!recorded)
+            continue;
         if (g == detail::Guard::Busy)
             detail::tellHeld(*folder, detail::listRecords(*folder), lock.holder());
         if (g != detail::Guard::Held && g != detail::Guard::Unsupported)

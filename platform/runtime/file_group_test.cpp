@@ -539,6 +539,8 @@ TEST_F(FileGroup, TwoUsersCutOffSavesOfOnePairEndWholeInEitherOrder) {
     using namespace child;
     if (::geteuid() != 0)
         GTEST_SKIP() << "two other users take the superuser to be";
+    if (!keepsOwners())
+        GTEST_SKIP() << "this disk keeps no owners";
     ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
     const Group aGroup = {{var, "var of A."}, {prd, "prd of A."}},
                 bGroup = {{var, "var of user B"}, {prd, "prd of user B"}};
@@ -1045,6 +1047,7 @@ TEST_F(FileGroup, ALinkAnotherUserMadeIsNotFollowed) {
 // over it. While a save is pending, any other save of the program into its folder, or through a
 // link into it, is refused at once; the pending one's bytes are what stands.
 TEST_F(FileGroup, ASaveAskedWhileAnotherIsPendingIsRefused) {
+    const Kind local(rt::testing::FolderKind::Local); // another program's lock a plain flock
     reset(true, true);
     const int held = ::open(project.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0); // another program at work
@@ -1114,6 +1117,7 @@ struct Syncs {
 // record stays until the next recovery finds the group whole. A file system without locks saved no
 // group at all ("Device unavailable"), and later went unguarded: the folder's lock file guards it.
 TEST_F(FileGroup, AFailedSyncAndADiskWithoutLocks) {
+    const Kind local(rt::testing::FolderKind::Local); // another program's lock a plain flock
     // A signal that breaks off the lock is no disk without locks: the lock is taken again.
     reset(true, true);
     disk::interruptions = 0;

@@ -44,6 +44,21 @@ inline std::vector<std::string> told(bool show = true) {
 // Another program, or this one's tests, that runs apart: a child process, as another user
 // where one is given, handing back its exit code (128 and the signal where one ended it) and
 // the notices it had for the user once done.
+// How folders are taken, and a lock file's times, for the life of a test.
+struct Kind {
+    explicit Kind(rt::testing::FolderKind kind, long long refreshMs = -1, long long staleMs = -1)
+        : was(rt::testing::setFolderKind(kind)) {
+        rt::testing::setLockTimes(refreshMs, staleMs);
+    }
+    Kind(const Kind&) = delete;
+    Kind& operator=(const Kind&) = delete;
+    ~Kind() {
+        rt::testing::setFolderKind(was);
+        rt::testing::setLockTimes(-1, -1);
+    }
+    rt::testing::FolderKind was;
+};
+
 namespace child {
 // Two users of one project folder who share a group (each with a primary group of their own:
 // the user's number); neither is the superuser, who reads every
@@ -139,6 +154,21 @@ class FileGroup : public Files {
         EXPECT_TRUE(told().empty()) << "every notice a test makes is looked at";
         Files::TearDown();
     }
+    // What the disk under the test's folder keeps: owners, and second names of a file (exFAT
+    // keeps neither).
+    bool keepsOwners() const {
+        struct stat st {};
+        return ::stat(dir.c_str(), &st) == 0 && ::chown(dir.c_str(), st.st_uid + 1, st.st_gid) == 0 &&
+               ::chown(dir.c_str(), st.st_uid, st.st_gid) == 0;
+    }
+    bool keepsSecondNames() const {
+        const fs::path one = dir / "probe.one", two = dir / "probe.two";
+        std::ofstream(one) << "x";
+        const bool linked = ::link(one.c_str(), two.c_str()) == 0;
+        fs::remove(one);
+        fs::remove(two);
+        return linked;
+    }
     // The group as it stands before each run: the old files that exist, written a while ago as
     // a user's are (on a disk that keeps whole seconds, a file written in the second of a save is
     // not taken to be as it was).
@@ -154,10 +184,13 @@ class FileGroup : public Files {
             }
     }
     // What a folder holds.
+    // What a folder holds but a lock file: one left by a save cut off stays until the next save
+    // or start takes it, on the disks whose locks are files.
     static std::vector<std::string> in(const fs::path& folder) {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(folder))
-            out.push_back(e.path().filename().string());
+            if (e.path().filename() != ".filegroup.lock")
+                out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }

@@ -182,6 +182,22 @@ struct Found {
         return hex16(checksum(id));
     }
 };
+// Whether an exclusive create was refused because the name was taken. SFTP (sshfs) has no
+// word for "exists" and answers a taken name with a bare failure, shown as EPERM: there, a
+// refusal is looked into.
+bool nameTaken(int dirFd, const std::string& name) {
+    if (errno == EEXIST)
+        return true;
+    if (errno != EPERM)
+        return false;
+    struct stat st {};
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        errno = EPERM;
+        return false;
+    }
+    errno = EEXIST;
+    return true;
+}
 Found look(int dirFd, const std::string& name) {
     Found f;
     Descriptor d;
@@ -192,7 +208,14 @@ Found look(int dirFd, const std::string& name) {
         return f;
     }
     f.there = true;
-    if (::fstat(d.fd, &f.st) != 0 || !S_ISREG(f.st.st_mode) || f.st.st_nlink != 1)
+    if (::fstat(d.fd, &f.st) != 0)
+        return f;
+    // Removed between the open and the look (its remover let it go): no longer there.
+    if (f.st.st_nlink == 0) {
+        f.there = false;
+        return f;
+    }
+    if (!S_ISREG(f.st.st_mode) || f.st.st_nlink != 1)
         return f;
     f.plain = true;
     if (f.st.st_size > static_cast<off_t>(MaxLockBytes))
@@ -273,7 +296,7 @@ Broken breakGone(int dirFd, const std::string& name, const Found& gone, bool byT
     b.fd = ::openat(dirFd, breakName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                     0444);
     if (b.fd < 0) {
-        if (errno == EACCES || errno == EPERM || errno == EROFS)
+        if (!nameTaken(dirFd, breakName) && (errno == EACCES || errno == EPERM || errno == EROFS))
             return Broken::Stuck;
         if (errno != EEXIST) {
             error = errnoError();
@@ -388,7 +411,7 @@ LockFile::Taken LockFile::take(const Dir& folder, bool serverLocks) {
             });
             return Taken::Held;
         }
-        if (errno != EEXIST) {
+        if (!nameTaken(folder.fd(), name)) {
             error_ = errnoError();
             return Taken::Failed;
         }

@@ -137,6 +137,19 @@ Judged judge(const Dir& folder, const std::string& suffix, const RecordMember& m
     return j;
 }
 
+bool wouldChange(const Dir& folder, const std::string& suffix, const RecordMember& m, uid_t user) {
+    if (m.elsewhere()) {
+        const State s = judge(folder, suffix, m, user).state;
+        return s == State::Pending || s == State::Elsewhere;
+    }
+    const std::string& file = m.target();
+    if (match(folder, file, see(folder, file), recorded(m.was, m.wasSum, m.made)) != Match::Same)
+        return false;
+    const std::string temporary = hiddenName(file, suffix);
+    const Seen hidden = see(folder, temporary);
+    return hidden.there && savesOwn(folder, temporary, hidden, user, m.made);
+}
+
 std::string lineOf(const Dir& folder, const std::string& suffix, const RecordMember& m,
                    const Judged& j) {
     const Path path = m.elsewhere() ? Path(m.file) : folder / m.target();

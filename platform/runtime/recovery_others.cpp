@@ -151,8 +151,7 @@ class Foreign {
     // behind a link. Unknown (nullopt) once this save has looked at as many files as it may.
     std::optional<bool> pending(const ListedRecord& r, const GroupRecord& g) {
         const auto changes = [&](const RecordMember& m) {
-            const State s = judge(folder_, r.suffix, m, r.st.st_uid).state;
-            return s == State::Pending || s == State::Elsewhere;
+            return wouldChange(folder_, r.suffix, m, r.st.st_uid);
         };
         std::size_t looks = 0;
         records_.forHidden(r.suffix, [&looks](std::string_view) { ++looks; });

@@ -43,6 +43,9 @@ struct Judged {
     bool hiddenThere = false; // something lies under its hidden file's name
 };
 Judged judge(const Dir& folder, const std::string& suffix, const RecordMember& m, uid_t user);
+// Whether the save would still change that member's file (Pending or Elsewhere), with no look at
+// its hidden file where the file itself says no: what others' records are asked, by thousands.
+bool wouldChange(const Dir& folder, const std::string& suffix, const RecordMember& m, uid_t user);
 // A line of a notice for a member of a save of that suffix judged so.
 std::string lineOf(const Dir& folder, const std::string& suffix, const RecordMember& m,
                    const Judged& j);
