@@ -15,6 +15,7 @@
 #include <clocale>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace common {
 
@@ -61,16 +62,27 @@ inline void endProgram() {
     QCoreApplication::exit(0);
 }
 
-template <class State, class MainWindow>
-int runProgram(int argc, char** argv, const char* title, const char* helpCaption) {
+// A program's run once the application object stands: `Started` made on `platform` from `args`
+// and the end, its event loop, then what was kept for its end shown through the platform's own
+// dialogs, before the program is taken down.
+template <class Started, class... Args> int runStarted(forms::Platform& platform, Args&&... args) {
+    const Started program(platform, std::forward<Args>(args)..., endProgram);
+    const int code = QApplication::exec();
+    forms::showKeptMessages(platform.dialogs);
+    return code;
+}
+
+// Every main of the suite, the launcher's included.
+template <class Started, class... Args> int runMain(int argc, char** argv, Args&&... args) {
     keepFreedMemory();
     QApplication app(argc, argv);
     forms::DesktopServices desktop;
-    const StartedProgram<State, MainWindow> program(desktop.platform, title, helpCaption,
-                                                    endProgram);
-    const int code = app.exec();
-    forms::showKeptMessages(desktop.dialogs);
-    return code;
+    return runStarted<Started>(desktop.platform, std::forward<Args>(args)...);
+}
+
+template <class State, class MainWindow>
+int runProgram(int argc, char** argv, const char* title, const char* helpCaption) {
+    return runMain<StartedProgram<State, MainWindow>>(argc, argv, title, helpCaption);
 }
 
 } // namespace common

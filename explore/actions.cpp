@@ -3,6 +3,7 @@
 // list, a folder list or grid clicked, a slider moved, a key, the close box.
 #include "exploration.h"
 
+#include "forms/controls.h"
 #include "forms/folderlist.h"
 #include "forms/testing/windowmouse.h"
 #include "input.h"
@@ -13,16 +14,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace explore {
 
@@ -40,7 +44,48 @@ int keyOf(QChar c) {
     return Qt::Key_unknown;
 }
 
+// Cells as a spreadsheet copies them: blanks round them and one line end after the last are no
+// part of them; a line end or a tab left inside separates two.
+bool severalCells(QString text) {
+    text = text.trimmed();
+    return text.contains('\t') || text.contains('\n') || text.contains('\r');
+}
+
+// Whether the button is what Enter may press in a frame: the step the window named for its frame,
+// or its default (the window's OK).
+bool enterMayPress(const QPushButton* b) {
+    return b->isDefault() || b->property("tavoFrameStep").toBool();
+}
+
 } // namespace
+
+// Enter typed where the focus is. In a frame (a group box) it presses the focused button, the
+// step of the frame, or the window's OK, or none: never another button of the frame (its help,
+// a listing, a view), which only the user's own press may take.
+void Explorer::enter(const QPointer<QWidget>& window) {
+    QWidget* focus = window->focusWidget();
+    const std::string focusName = focus ? focus->objectName().toStdString() : std::string();
+    bool inFrame = false;
+    for (QWidget* w = focus; w && w != window; w = w->parentWidget())
+        inFrame = inFrame || qobject_cast<QGroupBox*>(w);
+    // The first button pressed: what it does may press others.
+    bool any = false;
+    std::string pressed;
+    std::vector<QMetaObject::Connection> heard;
+    checks_.enterInFrame += inFrame;
+    if (inFrame)
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            heard.push_back(QObject::connect(b, &QAbstractButton::pressed, b, [&, b] {
+                if (!std::exchange(any, true) && b != focus && !enterMayPress(b))
+                    pressed = b->objectName().toStdString();
+            }));
+    windowKey(window, Qt::Key_Return, {}, "\r");
+    for (const auto& c : heard)
+        QObject::disconnect(c);
+    if (!pressed.empty())
+        fail("Enter in " + focusName + " pressed " + pressed +
+             ", neither the step of its frame nor the window's OK");
+}
 
 // `scripted`, when given, is the opening's value for a text box or list in place of a
 // random one.
@@ -181,7 +226,10 @@ void Explorer::act(int step, const QPointer<QWidget>& window, const Target& targ
         begin(step, window,
               std::string(esc ? "key Esc" : "key Enter") + " to " +
                   (to->objectName().isEmpty() ? className(to) : to->objectName().toStdString()));
-        windowKey(window, esc ? Qt::Key_Escape : Qt::Key_Return, {}, esc ? "\x1b" : "\r");
+        if (esc)
+            windowKey(window, Qt::Key_Escape, {}, "\x1b");
+        else
+            enter(window);
         break;
     }
     case Kind::Close:
@@ -218,15 +266,23 @@ void Explorer::typeInto(int step, const QPointer<QWidget>& window, QWidget* box,
     const QString text = QString::fromStdString(value);
     if (paste) {
         QGuiApplication::clipboard()->setText(text);
+        // A one-line box holds one value: several cells pasted at once are refused whole.
+        const QPointer<forms::TextBox> oneLine = qobject_cast<forms::TextBox*>(box);
+        const bool focused = oneLine && QApplication::focusWidget() == oneLine;
+        checks_.pastedCells += focused && severalCells(text);
+        const QString before = focused ? oneLine->text() : QString();
         windowKey(window, Qt::Key_V, Qt::ControlModifier);
+        if (focused && oneLine && severalCells(text) && oneLine->text() != before)
+            fail("several cells pasted into " + oneLine->objectName().toStdString() +
+                 " were taken: it holds " + shown(oneLine->text().toStdString()));
     } else if (text.isEmpty()) {
         windowKey(window, Qt::Key_Backspace);
     } else {
         for (QChar c : text)
             windowKey(window, keyOf(c), {}, QString(c));
     }
-    if (enter)
-        windowKey(window, Qt::Key_Return, {}, "\r");
+    if (enter && window)
+        this->enter(window);
 }
 
 } // namespace explore

@@ -74,6 +74,8 @@ forms::Answer RandomDialogs::msgBox(const std::string& text, forms::Buttons butt
 
 std::string RandomDialogs::inputBox(const std::string& prompt, const std::string& title,
                                     const std::string& defaultText) {
+    if (dialogUp)
+        dialogUp("input box " + explore::shown(prompt));
     std::string typed;
     const std::optional<std::string> scripted = s_.nextScripted();
     const auto r = scripted ? 100 : s_.rng.below(100);
@@ -93,6 +95,8 @@ std::string RandomDialogs::inputBox(const std::string& prompt, const std::string
 }
 
 std::optional<rt::Path> RandomDialogs::openFile(const forms::FileDialogOptions& opts) {
+    if (dialogUp)
+        dialogUp("open dialog " + explore::shown(opts.title));
     std::optional<rt::Path> chosen;
     const std::optional<std::string> scripted = s_.nextScripted();
     const auto r = scripted ? 100 : s_.rng.below(100);
@@ -128,6 +132,8 @@ std::optional<rt::Path> RandomDialogs::openFile(const forms::FileDialogOptions& 
 }
 
 std::optional<rt::Path> RandomDialogs::saveFile(const forms::FileDialogOptions& opts) {
+    if (dialogUp)
+        dialogUp("save dialog " + explore::shown(opts.title));
     std::optional<rt::Path> typed;
     const rt::Path in = opts.folder.empty() ? s_.folder : opts.folder;
     const std::optional<std::string> scripted = s_.nextScripted();
@@ -156,6 +162,8 @@ std::optional<rt::Path> RandomDialogs::saveFile(const forms::FileDialogOptions& 
 }
 
 QColor RandomDialogs::colourDialog(const QColor& initial) {
+    if (dialogUp)
+        dialogUp("colour dialog");
     if (s_.rng.chance(50)) {
         s_.note("colour dialog -> Cancel");
     } else {

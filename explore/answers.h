@@ -22,8 +22,10 @@ class RandomDialogs : public forms::testing::ScriptedDialogs {
     // What the user does, now and then, while a message, an input box or a file dialog is up
     // before answering it (the explorer's): nothing when it gives none.
     std::function<std::function<void()>(const std::string& dialog)> actionWhileUp;
-    // Every message's text as it comes up, for the run's counts of what it met.
+    // Every message's text as it comes up, for the run's counts of what it met; every other
+    // dialog's kind and title as it comes up.
     std::function<void(const std::string& text)> messageUp;
+    std::function<void(const std::string& dialog)> dialogUp;
 
     forms::Answer msgBox(const std::string& text, forms::Buttons buttons,
                          const std::string& title) override;

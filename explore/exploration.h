@@ -17,6 +17,7 @@
 
 class QTimer;
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -36,8 +37,8 @@ class Explorer {
     void run();
 
   private:
-    // `saveStep`: where the run is killed in the step's first save, 0 for none.
-    void step(int n, const std::function<void()>& take, int saveStep);
+    // `killDraw`: where the run is killed in the step's first save (see killsAt), 0 for none.
+    void step(int n, const std::function<void()>& take, std::uint64_t killDraw);
     template <class Work> static void timed(Work work);
 
     const RunOptions& options_;
@@ -86,17 +87,20 @@ class Explorer {
     // Whether it was given: only in a window on top.
     bool inputDuringWait();
 
-    // A run killed while it saves (killed_save.cpp): at a step drawn for it, the step's first
-    // save is cut off at a step of it (`saveStep`, 0 for none): the folder as it stands at that
-    // instant is all the killed program leaves, and the program then starts again in it.
-    int killsAt(int step) const;
-    void armKill(int saveStep);
+    // A run killed while it saves (killed_save.cpp): the step's first save is cut off at one of
+    // its file steps, which the step's draw (never 0) picks once the save's record names its
+    // files: the folder as it stands at that instant is all the killed program leaves, and the
+    // program then starts again in it.
+    std::uint64_t killsAt(int step) const;
+    void armKill(std::uint64_t draw);
     // Whether the save was cut off.
     bool disarmKill();
-    void startAfterKill(int saveStep);
+    void startAfterKill();
     struct KillsMet {
-        int killed = 0;     // saves cut off
-        int leftBehind = 0; // of them, those whose save left its record for the next start
+        int killed = 0;               // saves cut off
+        int uncommitted = 0;          // of them, cut off before their commit
+        std::map<int, int> committed; // the others, by the files of their save
+        int betweenRenames = 0;       // of those, cut off with some of their files renamed
     } kills_;
     // How often each check of what the user meets was reached; a run fails where one fails.
     struct ChecksMet {
@@ -105,6 +109,8 @@ class Explorer {
         int groupsWhole = 0;  // groups a start put right, found whole
         int endsInWait = 0;   // ends of the program during a save's wait
         int coveredSteps = 0; // steps on a window with windows of its own open
+        int enterInFrame = 0; // Enter typed with the focus in a frame
+        int pastedCells = 0;  // pastes of several cells into a one-line box
     } checks_;
 
     void begin(int step, QWidget* window, const std::string& what);
@@ -112,6 +118,8 @@ class Explorer {
     void finishStep();
 
     void takeStep(int step);
+    // Whether the place a user presses to take `t` lies under a window of the window's own.
+    static bool underItsOwn(QWidget* window, const Target& t);
     // A step of a log taken again (replay.cpp).
     void takeLogged(const LoggedStep& logged);
     std::function<void()> actionWhileDialogUp(const std::string& dialog);
@@ -122,6 +130,7 @@ class Explorer {
              const std::string* scripted = nullptr);
     void typeInto(int step, const QPointer<QWidget>& window, QWidget* box,
                   const std::string* scripted);
+    void enter(const QPointer<QWidget>& window);
     // The mouse (mouse.cpp): a chart or a picture box under it; a click on a control.
     void mouseOn(int step, const QPointer<QWidget>& window, QWidget* control,
                  const std::string* fraction = nullptr);

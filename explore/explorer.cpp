@@ -10,13 +10,14 @@
 #include "forms/dialogs_detail.h"
 #include "forms/kept_messages.h"
 #include "forms/lifetime.h"
-#include "forms/screen_reader.h"
 #include "forms/testing/windowmouse.h"
 #include "forms/window.h"
+#include "heard.h"
 #include "input.h"
 #include "record.h"
 #include "runtime/files_testing.h"
 #include "runtime/syserror.h"
+#include "runtime/textfile.h"
 #include "testing/tempdir.h"
 #include "windows.h"
 
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 
 namespace explore {
@@ -68,6 +70,13 @@ std::optional<QPoint> pressedAt(QWidget* window, const Target& t) {
 
 } // namespace
 
+bool Explorer::underItsOwn(QWidget* window, const Target& t) {
+    const std::vector<QRect> over = windowsOver(window);
+    const std::optional<QPoint> at = over.empty() ? std::nullopt : pressedAt(window, t);
+    return at &&
+           std::any_of(over.begin(), over.end(), [&](const QRect& r) { return r.contains(*at); });
+}
+
 Explorer::Explorer(const RunOptions& o, const rt::Path& folder)
     : options_(o), session_(o.seed, folder), dialogs_(session_), processes_(session_),
       printer_(session_),
@@ -88,6 +97,12 @@ Explorer::Explorer(const RunOptions& o, const rt::Path& folder)
         static const std::string busyHere = rt::sysErrorText(rt::SysError::FolderBusyHere);
         if (other_.waiting() && text.find(busyHere) != std::string::npos)
             ++other_.met.secondRefused;
+    };
+    // The desktop's dialogs return at once as cancelled once the end has been asked: none may
+    // wait for an answer the run would give.
+    dialogs_.dialogUp = [](const std::string& dialog) {
+        if (forms::programEnding())
+            fail("a dialog came up after the program's end was asked: " + dialog);
     };
 }
 
@@ -110,6 +125,16 @@ void Explorer::run() {
     servedInRunTime = nullptr;
     const OtherProgram::Met& m = other_.met;
     const KillsMet& k = kills_;
+    // "3 (saves of 1 file: 1, of 2 files: 2; between their renames: 1)"
+    int cutAfter = 0;
+    std::string bySize;
+    for (const auto& [files, cuts] : k.committed) {
+        cutAfter += cuts;
+        bySize += std::string(bySize.empty() ? "saves of " : ", of ") + std::to_string(files) +
+                  (files == 1 ? " file: " : " files: ") + std::to_string(cuts);
+    }
+    if (!bySize.empty())
+        bySize += "; ";
     const std::string met =
         "saves held up by another program: " + std::to_string(m.waits) +
         ", waiting past their first try: " + std::to_string(m.retried) +
@@ -119,8 +144,9 @@ void Explorer::run() {
         "; the program's timers fired during a wait: " + std::to_string(m.timers) +
         ", its second saves there refused and told: " + std::to_string(m.secondRefused) +
         "; runs killed while they save: " + std::to_string(k.killed) +
-        ", leaving the save's record for the next start to put right: " +
-        std::to_string(k.leftBehind) +
+        ", cut off before their commit: " + std::to_string(k.uncommitted) +
+        ", after it: " + std::to_string(cutAfter) + " (" + bySize +
+        "between their renames: " + std::to_string(k.betweenRenames) + ")" +
         "; checks reached: messages told where the user could see them: " +
         std::to_string(checks_.messagesSeen) +
         ", of them kept for the program's end: " + std::to_string(checks_.keptForEnd) +
@@ -128,7 +154,9 @@ void Explorer::run() {
         ", program ends during a save's wait: " + std::to_string(checks_.endsInWait) +
         ", tries of a save after the end, each after the time between tries: " +
         std::to_string(m.triesAfterEnd) + ", steps on a window with windows of its own open: " +
-        std::to_string(checks_.coveredSteps) + "\n";
+        std::to_string(checks_.coveredSteps) +
+        ", Enter typed in a frame: " + std::to_string(checks_.enterInFrame) +
+        ", several cells pasted into a one-line box: " + std::to_string(checks_.pastedCells) + "\n";
     Record& r = record();
     std::lock_guard lock(r.m);
     if (r.log)
@@ -137,14 +165,14 @@ void Explorer::run() {
 }
 
 // A step, watched by the watchdog from its start to its end.
-void Explorer::step(int n, const std::function<void()>& take, int saveStep) {
+void Explorer::step(int n, const std::function<void()>& take, std::uint64_t killDraw) {
     {
         std::lock_guard lock(record().m);
         record().step = n;
     }
     step_ = n;
     timed([&] {
-        armKill(saveStep);
+        armKill(killDraw);
         ended_ = inLoop([&] {
             take();
             // As in main: once the end has been asked, the loop runs nothing more.
@@ -155,7 +183,7 @@ void Explorer::step(int n, const std::function<void()>& take, int saveStep) {
             fail("a save's wait tried again at once after the program's end: it spins through "
                  "the time it should sleep");
         if (disarmKill())
-            startAfterKill(saveStep);
+            startAfterKill();
         other_.afterStep(n);
         if (ended_ || openWindows().empty()) {
             session_.note("the program has ended; it is started again");
@@ -241,6 +269,11 @@ void Explorer::open() {
                     break;
                 }
         if (!target) {
+            // In the folder as laid out, the first start's opening goes as it was written: the
+            // example files import as they did, whether or not they begin with a byte-order mark.
+            if (step_ == 0)
+                fail("the opening stops at the program's first start: " + o.window + " " +
+                     o.control + " is not there");
             session_.note("the opening stops: " + o.window + " " + o.control + " is not there");
             break;
         }
@@ -380,12 +413,14 @@ bool Explorer::inputDuringWait() {
     begin(step_, window, key ? "a key typed" : "a click in the middle of the window");
     underDialog_.clear();
     ++other_.met.input;
+    const Heard heard(window);
     if (key)
         forms::testing::windowKey(window, Qt::Key_A, {}, "a");
     else
         forms::testing::WindowMouse(window).click(
             Qt::LeftButton, QPointF(window->width() / 2.0, window->height() / 2.0));
-    if (!window || !forms::lastAnnouncement(window).startsWith("Not taken"))
+    // What this input made the window tell: an earlier refusal there tells nothing of it.
+    if (!window || !heard.told("Not taken"))
         fail(std::string("a ") + (key ? "key" : "click") +
              " during a save's wait was not refused and told");
     ++other_.met.refused;
@@ -449,13 +484,9 @@ void Explorer::takeStep(int step) {
     QPointer<QWidget> window = rng.pick(windows);
     std::vector<Target> targets = targetsOf(window, session_.top());
     // Windows of its own lie over part of it: the user takes what shows beside them.
-    if (const std::vector<QRect> over = windowsOver(window); !over.empty()) {
+    if (!windowsOver(window).empty()) {
         ++checks_.coveredSteps;
-        std::erase_if(targets, [&](const Target& t) {
-            const std::optional<QPoint> at = pressedAt(window, t);
-            return at && std::any_of(over.begin(), over.end(),
-                                     [&](const QRect& r) { return r.contains(*at); });
-        });
+        std::erase_if(targets, [&](const Target& t) { return underItsOwn(window, t); });
     }
     std::vector<std::string> keys;
     std::vector<long long> weights;
@@ -509,20 +540,33 @@ int Explorer::ordinal(const QWidget* window) {
 namespace {
 
 // The example files in a program folder, the project "north" holding the survey data file and
-// the design it was made with, as the examples' walk-through leaves them.
+// the design it was made with, as the examples' walk-through leaves them. `marked`: each begins
+// with a byte-order mark, as a spreadsheet's "CSV UTF-8" writes it (its lines end in CR LF, as
+// the examples' do).
 // The help documents are not shipped: one small document of the run's own stands for each of
 // them, so that the help windows open.
 void layOut(const std::filesystem::path& examples, const std::filesystem::path& helpDocument,
-            const std::filesystem::path& folder) {
+            const std::filesystem::path& folder, bool marked) {
     namespace fs = std::filesystem;
     fs::create_directories(folder / "data" / "north");
+    const auto place = [marked](const fs::path& from, const fs::path& to) {
+        if (!marked) {
+            fs::copy_file(from, to);
+            return;
+        }
+        const std::optional<std::string> bytes =
+            rt::readFile(from, std::numeric_limits<std::size_t>::max());
+        if (!bytes ||
+            rt::replaceFile(to, std::string(rt::ByteOrderMark) + *bytes) != rt::SysError::None)
+            fail("the run could not lay out " + to.string());
+    };
     for (const auto& e : fs::directory_iterator(examples)) {
         const auto ext = e.path().extension();
         if (ext != ".txt" && ext != ".svy" && ext != ".prd")
             continue;
-        fs::copy_file(e.path(), folder / e.path().filename());
+        place(e.path(), folder / e.path().filename());
         if (ext == ".svy" || e.path().filename() == "NF01gps1.txt")
-            fs::copy_file(e.path(), folder / "data" / "north" / e.path().filename());
+            place(e.path(), folder / "data" / "north" / e.path().filename());
     }
     if (helpDocument.empty())
         return;
@@ -565,7 +609,8 @@ void run(const RunOptions& options) {
         const std::filesystem::path folder = temporary.path() / "program";
         std::filesystem::create_directory(folder);
         std::filesystem::current_path(folder);
-        layOut(options.examples, options.helpDocument, folder);
+        // Every other seed imports files with a byte-order mark.
+        layOut(options.examples, options.helpDocument, folder, options.seed % 2 == 1);
         r.logPath = (folder / LogName).string();
         r.log = std::fopen(r.logPath.c_str(), "w");
         Watchdog watchdog(options.stepSeconds, 180);

@@ -2,10 +2,13 @@
 // The exploration's input reaches each kind of control through the window system as a user's
 // does: a click on a control that takes a click elsewhere than its middle, a menu entry two
 // menus deep, a combo box entry in a list narrower than its rows, a slider's handle dragged to
-// a value and moved by its keys, a text box typed over.
+// a value and moved by its keys, a text box typed over; and what a window tells, heard from the
+// input on.
 #include "input.h"
 
+#include "forms/screen_reader.h"
 #include "forms/testing/windowmouse.h"
+#include "heard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -125,6 +128,24 @@ TEST(Input, ButtonsSlidersAndTextBoxesTakeClicksKeysAndDrags) {
     for (QChar c : QString("12"))
         forms::testing::windowKey(w.window, c.unicode(), {}, QString(c));
     EXPECT_EQ(w.text->text(), "12");
+}
+
+// A refusal told to an earlier input stays the window's last announcement: only what the window
+// tells once it is heard answers the input given then, and only the window's own.
+TEST(Heard, OnlyWhatTheWindowTellsFromThenOnCounts) {
+    QWidget window, other;
+    forms::announce(&window, "Not taken: waiting for another program to finish its work in north.");
+    const Heard heard(&window);
+    EXPECT_TRUE(forms::lastAnnouncement(&window).startsWith("Not taken"));
+    EXPECT_FALSE(heard.told("Not taken"));
+    forms::announce(&other, "Not taken: waiting for another program to finish its work in north.");
+    EXPECT_FALSE(heard.told("Not taken"));
+    // Past the few announcements a window keeps, the oldest is told anew.
+    for (int i = 0; i < 5; ++i)
+        forms::announce(&window, "Saved.");
+    EXPECT_FALSE(heard.told("Not taken"));
+    forms::announce(&window, "Not taken: waiting for another program to finish its work in north.");
+    EXPECT_TRUE(heard.told("Not taken"));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,16 +115,62 @@ void putBack(const Folder& left, const rt::Path& folder) {
     }
 }
 
-int killAt = -1; // the save's step the program is killed at
+// The kill armed for the step under way: its draw (0 for none), and once the step's first save
+// has made its record, the step of the group's steps at which it is cut off.
+std::uint64_t killDraw = 0;
+int killAt = -1;    // the step, counted from the first of the step's saves
+int cutStep = 0;    // the same, counted from the save's record made (0)
+int cutMembers = 0; // the files of the group cut off
 const rt::Path* runFolder = nullptr;
-std::optional<Folder> leftByKill; // the folder as the kill left it
+std::set<std::string> recordsBefore; // the records there before the step began
+std::optional<Folder> leftByKill;    // the folder as the kill left it
 
-// Steps count from the first of the explorer's step's saves; step 0 comes before that save has
-// changed anything, so a kill there would cut nothing off.
+// The records of group saves anywhere in the program folder, by path (those told already left
+// out).
+std::set<std::string> recordPaths(const rt::Path& folder) {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it.depth() == 0 && it->path().filename() == HelpFolder) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const std::optional<rt::detail::RecordName> n =
+            rt::detail::parseRecordName(it->path().filename().string());
+        if (n && !n->told && it->is_regular_file(ec))
+            out.insert(it->path().string());
+    }
+    return out;
+}
+
+// Steps count from the first of the explorer's step's saves. A save of n files takes 2n + 3:
+// its record made (0), each hidden file made (1 to n), the commit (n + 1), each rename (n + 2 to
+// 2n + 1) and the record removed (2n + 2). A kill before the first cuts nothing off; any other
+// is as likely as the next, so a save of more files is cut off at more places, between its
+// renames among them. Which place is known once the record names the group: at the first step
+// after it was made.
 void atGroupStep(int step) {
-    if (step != killAt || leftByKill)
+    if (leftByKill)
         return;
-    leftByKill = taken(*runFolder, true);
+    if (killAt < 0) {
+        for (const std::string& r : recordPaths(*runFolder)) {
+            if (recordsBefore.contains(r))
+                continue;
+            const std::optional<std::string> text = rt::readFile(r, rt::detail::MaxRecordBytes);
+            const std::optional<rt::detail::GroupRecord> g =
+                text ? rt::detail::parseRecord(*text) : std::nullopt;
+            const int n = g ? static_cast<int>(g->members.size()) : 1;
+            cutMembers = n;
+            cutStep = 1 + static_cast<int>(killDraw % static_cast<std::uint64_t>(2 * n + 2));
+            killAt = step + cutStep - 1;
+            break;
+        }
+        if (killAt < 0)
+            return;
+    }
+    if (step == killAt)
+        leftByKill = taken(*runFolder, true);
 }
 
 // The folders the programs save groups in: the program folder and its projects' folders.
@@ -182,20 +229,24 @@ std::string notWhole(const LeftRecord& left) {
 } // namespace
 
 // Every step: few steps save a group, and only such a save is cut off; each one cut off takes
-// the run back to a program just started.
-int Explorer::killsAt(int step) const {
+// the run back to a program just started. A draw of the seed and the step alone, so that a replay
+// that leaves steps out cuts the same save at the same place.
+std::uint64_t Explorer::killsAt(int step) const {
     Rng r(options_.seed * 0x100000001B3ull ^ (static_cast<std::uint64_t>(step) << 17) ^
           0x6b696c6cull);
     r.next();
-    // Past the record made, up to the record removed for a save of one file.
-    return 1 + static_cast<int>(r.next() % 4);
+    return 1 + (r.next() >> 1);
 }
 
-void Explorer::armKill(int saveStep) {
-    killAt = saveStep;
+void Explorer::armKill(std::uint64_t draw) {
+    killDraw = draw;
+    killAt = -1;
+    cutStep = 0;
+    cutMembers = 0;
     runFolder = &session_.folder;
     leftByKill.reset();
-    rt::testing::setGroupSteps(saveStep > 0 ? &atGroupStep : nullptr);
+    recordsBefore = draw > 0 ? recordPaths(session_.folder) : std::set<std::string>{};
+    rt::testing::setGroupSteps(draw > 0 ? &atGroupStep : nullptr);
 }
 
 bool Explorer::disarmKill() {
@@ -203,17 +254,27 @@ bool Explorer::disarmKill() {
     return leftByKill.has_value();
 }
 
-void Explorer::startAfterKill(int saveStep) {
+void Explorer::startAfterKill() {
     ++kills_.killed;
-    session_.note(std::string(KilledMark) + " (at step " + std::to_string(saveStep) +
-                  " of its save); the program starts again");
+    const int n = cutMembers;
+    session_.note(std::string(KilledMark) + " (before step " + std::to_string(cutStep) +
+                  " of the " + std::to_string(2 * n + 3) + " file steps of its save of " +
+                  std::to_string(n) + (n == 1 ? " file" : " files") +
+                  ", 0 the record made); the program starts again");
     // The killed program's windows go unasked, and what they did after the kill with them.
     stop();
     putBack(*leftByKill, session_.folder);
     leftByKill.reset();
     const std::vector<LeftRecord> left = recordsIn(session_.folder);
-    if (!left.empty())
-        ++kills_.leftBehind;
+    if (std::any_of(left.begin(), left.end(),
+                    [](const LeftRecord& l) { return l.group.committed; })) {
+        ++kills_.committed[n];
+        // Past the commit (step n + 1), before the last of the renames (n + 2 to 2n + 1).
+        if (cutStep > n + 2 && cutStep <= 2 * n + 1)
+            ++kills_.betweenRenames;
+    } else {
+        ++kills_.uncommitted;
+    }
     start([&] {
         // Nothing has touched the folder since the kill: the start puts every save it cut off
         // right (finished where it committed, dropped where it did not), and each group is

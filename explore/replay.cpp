@@ -84,8 +84,9 @@ bool writeLog(const LoggedRun& run, const std::filesystem::path& file) {
 
 // A step of a log taken again: the window of its class and place among those open, the
 // control of its name, and the draws it made served in their order. A step that finds no such
-// window or control fails the replay, as a step marked gone does that finds them: a log that
-// no longer reaches its steps guards nothing.
+// window or control, or finds them where no press of the user's reaches them (a window over
+// them), fails the replay, as a step marked gone does that finds them: a log that no longer
+// reaches its steps guards nothing.
 void Explorer::takeLogged(const LoggedStep& logged) {
     taking(logged.window, logged.ordinal, logged.target);
     session_.rng.drawn.clear();
@@ -114,6 +115,14 @@ void Explorer::takeLogged(const LoggedStep& logged) {
         begin(logged.number, nullptr, "not there: " + place + " | " + logged.target + " |");
         fail("the logged step cannot be taken: " +
              (window ? place + " has no " + logged.target : place + " is not open"));
+    }
+    // A user's press reaches only what no window lies over, as a random step takes it.
+    const bool blocked = !onTop(window);
+    if (blocked || underItsOwn(window, *target)) {
+        begin(logged.number, nullptr, "out of reach: " + place + " | " + logged.target + " |");
+        fail("the logged step cannot be taken: " +
+             (blocked ? "a window over " + place + " takes the user's press"
+                      : logged.target + " lies under a window of " + place + "'s own"));
     }
     window->raise();
     window->activateWindow();

@@ -12,6 +12,12 @@
 
 namespace explore {
 
+void drawnBeyondRange(std::size_t drawn, std::size_t choices) {
+    fail("the logged draw " + std::to_string(drawn) + " lies beyond the " +
+         std::to_string(choices) + (choices == 1 ? " choice" : " choices") +
+         " the step has now: the replay does not take the step as logged");
+}
+
 const std::vector<std::string>& hostileTexts() {
     static const std::vector<std::string> texts = [] {
         std::string longText(5000, '0');

@@ -4,6 +4,7 @@
 #pragma once
 #include "runtime/files.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -13,10 +14,14 @@
 
 namespace explore {
 
+// A replay served a draw beyond the choices the step has now: it no longer takes the step as
+// logged, and fails naming it.
+[[noreturn]] void drawnBeyondRange(std::size_t drawn, std::size_t choices);
+
 // Its own generator (splitmix64), so that a seed gives the same run with any library. Every
 // choice a step makes once its window and control are taken is a draw of below(): the draws
 // are kept with the step in the log, and a replay of the log serves them again in their order
-// (past the last, or beyond a draw's range, the first choice).
+// (past the last, the first choice; a draw beyond its range fails the replay).
 class Rng {
   public:
     explicit Rng(std::uint64_t seed) : s_(seed) {}
@@ -33,8 +38,8 @@ class Rng {
                 v = served.front();
                 served.pop_front();
             }
-            if (v >= n)
-                v = 0;
+            if (v >= std::max<std::size_t>(n, 1))
+                drawnBeyondRange(v, n);
         } else {
             v = n == 0 ? 0 : static_cast<std::size_t>(next() % n);
         }

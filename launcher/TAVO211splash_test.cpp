@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/program_main.h"
 #include "forms/controls.h"
 #include "forms/testing/tabwalk.h"
 #include "forms/testing/scripted.h"
 #include "launcher/TAVO211splash.h"
+#include "launcher/launcher_start.h"
 #include "testing/tempdir.h"
 
 #include <QLabel>
@@ -141,4 +143,42 @@ TEST_F(Launcher, WebPagesOpenInTheBrowserOrReportTheError) {
     ASSERT_EQ(msgs.size(), 2u);
     EXPECT_EQ(msgs[0].text, "Error! The web browser could not be started.");
     EXPECT_NE(msgs[1].text.find(tp.processes.urls.back()), std::string::npos);
+}
+
+// The launcher's main runs it as every program's: what its windows told once its end was asked
+// (the browser failing after the desktop ended the launcher) comes up once its loop has returned.
+TEST(LauncherRun, WhatItToldAfterItsEndIsShown) {
+    struct FailingLater : forms::testing::RecordingProcesses {
+        forms::FailureHandler later;
+        bool openUrl(const std::string& url, std::string*,
+                     forms::FailureHandler onFailure) override {
+            urls.push_back(url);
+            later = std::move(onFailure);
+            return true;
+        }
+    } browser;
+    forms::testing::TestPlatform tp;
+    forms::Platform platform{tp.dialogs, browser, tp.clock, tp.printer,
+                             [] { forms::quitApplication(); }};
+    QTimer::singleShot(0, [&] {
+        TAVO211splash* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (!w)
+                w = qobject_cast<TAVO211splash*>(top);
+        if (w) {
+            for (int i = 0; i < 51; ++i)
+                w->Timer1_Timer();
+            w->mnuMakerSite->trigger();
+        }
+        platform.endNow();
+        if (browser.later)
+            browser.later();
+        EXPECT_TRUE(tp.dialogs.messages().empty()) << "no box comes up once the end was asked";
+    });
+    EXPECT_EQ(common::runStarted<StartedLauncher>(platform), 0);
+    const auto msgs = tp.dialogs.messages();
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_EQ(msgs[0].text, "Error! The web browser could not be started.");
+    EXPECT_NE(msgs[1].text.find(browser.urls.at(0)), std::string::npos);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -2,13 +2,8 @@
 // TAVO235: the suite's launcher.
 #include "launcher_start.h"
 
-#include "forms/platform.h"
-
-#include <QApplication>
+#include "common/program_main.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    forms::DesktopServices desktop;
-    const launcher::StartedLauncher launcher(desktop.platform, [] { QCoreApplication::exit(0); });
-    return app.exec();
+    return common::runMain<launcher::StartedLauncher>(argc, argv);
 }

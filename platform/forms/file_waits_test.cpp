@@ -193,6 +193,10 @@ TEST(FileWaits, TheProgramsEndDuringAWaitNeitherSpinsNorLosesANotice) {
                       forms::Answer::OK);
             EXPECT_EQ(windows.msgBox("Replace it?", forms::Buttons::YesNo, "TAVO-VEDI"),
                       forms::Answer::No);
+            // Any other dialog as cancelled, as the desktop's return at once then.
+            EXPECT_EQ(windows.inputBox("Field ID?", "TAVO-VEDI", "NF01"), "");
+            EXPECT_FALSE(windows.openFile({}));
+            EXPECT_FALSE(windows.saveFile({}));
         }
         rt::testing::setLock(lock);
         rt::testing::setLockWait(wait);

@@ -30,6 +30,23 @@ Answer KeptAtEnd::msgBox(const std::string& text, Buttons buttons, const std::st
     return Answer::OK;
 }
 
+std::string KeptAtEnd::inputBox(const std::string& prompt, const std::string& title,
+                                const std::string& defaultText) {
+    return programEnding() ? std::string() : d_.inputBox(prompt, title, defaultText);
+}
+
+std::optional<rt::Path> KeptAtEnd::openFile(const FileDialogOptions& opts) {
+    return programEnding() ? std::nullopt : d_.openFile(opts);
+}
+
+std::optional<rt::Path> KeptAtEnd::saveFile(const FileDialogOptions& opts) {
+    return programEnding() ? std::nullopt : d_.saveFile(opts);
+}
+
+QColor KeptAtEnd::colourDialog(const QColor& initial) {
+    return programEnding() ? initial : d_.colourDialog(initial);
+}
+
 void showKeptMessages(Dialogs& dialogs) {
     for (std::vector<Kept> shown; !(shown = std::exchange(kept(), {})).empty();)
         for (const Kept& k : shown)
