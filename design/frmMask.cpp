@@ -4,6 +4,7 @@
 #include "common/helpwindow.h"
 #include "design_files.h"
 #include "forms/controls.h"
+#include "forms/overwrite.h"
 #include "main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
@@ -162,7 +163,7 @@ bool frmMask::SaveUDSamInfo(int count) {
     in.projectFolder = folder.string();
     in.fieldDescription = st_.header.fieldDescription;
     in.dateTime = rt::generalDate(st_.platform.clock);
-    const rt::SysError e = rt::replaceFile(path, userDesignText(in));
+    const rt::SysError e = forms::saveFile(st_.dialogs(), path, userDesignText(in));
     if (e != rt::SysError::None) {
         st_.dialogs().beep();
         st_.dialogs().msgBox("Error!  The user design file could not be written:\n" +

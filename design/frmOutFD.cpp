@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/survey_file.h"
 #include "forms/controls.h"
+#include "forms/overwrite.h"
 #include "forms/screen_reader.h"
 #include "frmMask.h"
 #include "main_view.h"
@@ -76,7 +77,7 @@ bool frmOutFD::MakeOutF() {
                                                          st_.signalStats.signal[1].name));
     if (s.NumSites >= 20)
         LblUpdate(s.NumSites - s.NumSites % 20);
-    const rt::SysError e = rt::replaceFile(path, text);
+    const rt::SysError e = forms::saveFile(st_.dialogs(), path, text);
     if (e != rt::SysError::None) {
         st_.dialogs().beep();
         st_.dialogs().msgBox("Error!  The survey data file could not be written:\n" +

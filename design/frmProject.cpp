@@ -7,6 +7,7 @@
 #include "forms/listchoice.h"
 #include "forms/screen_reader.h"
 #include "main_view.h"
+#include "runtime/overwrite_guard.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -199,6 +200,7 @@ bool frmProject::Text3_KeyPress(QChar key) {
 bool frmProject::CheckAlphaCode() {
     rt::Path info = rt::joinPath(st_.appDir, "\\data\\" + LblPrj->text().toStdString() + "\\" +
                                                  LblFID->text().toStdString() + "info.txt");
+    agreedToReplace_ = false;
     if (!rt::fileExists(info))
         return false;
     auto& d = st_.dialogs();
@@ -208,8 +210,10 @@ bool frmProject::CheckAlphaCode() {
                  "overwrite one or more existing TAVO-VEDI output data and/or text files.\n"
                  "\n"
                  "Are you sure that you want to still use this code and overwrite these files?",
-                 forms::Buttons::YesNo, "TAVO-VEDI") == forms::Answer::Yes)
+                 forms::Buttons::YesNo, "TAVO-VEDI") == forms::Answer::Yes) {
+        agreedToReplace_ = true;
         return false;
+    }
     d.beep();
     d.msgBox("Please enter a new Field ID code now.", forms::Buttons::OK, "TAVO-VEDI");
     Command1->setVisible(false);
@@ -225,6 +229,10 @@ void frmProject::Command1_Click() {
     st_.header.fieldDescription = Text2->text().toStdString();
     st_.header.project = LblPrj->text().toStdString();
     st_.header.fieldId = LblFID->text().toStdString();
+    // The code's files that stand now are this program's to replace only where the user said
+    // so; any other, and one another program makes from now on, is asked about at its save.
+    rt::takeFolderAsFound(rt::joinPath(st_.appDir, "\\data\\" + st_.header.project),
+                          st_.header.fieldId, agreedToReplace_);
     main_.ShowProjectInfo();
     main_.EnableEntries({Entry::Import}, true);
     close();

@@ -45,6 +45,8 @@ public:
 
 private:
     void hideCreation();
+    // The user answered Yes to the question of a code in use: its files may be replaced.
+    bool agreedToReplace_ = false;
     VediState& st_;
     MainView& main_;
 };

@@ -583,7 +583,8 @@ bool frmSRS::SaveSamInfo(int k, int n) {
         {folder / files.coordinatesName, files.coordinates},
         {folder / files.waypointsName, files.waypoints}};
     std::size_t failed = 0;
-    if (const rt::SysError e = forms::saveFiles(out, &failed); e != rt::SysError::None) {
+    if (const rt::SysError e = forms::saveFiles(st_.dialogs(), out, &failed);
+        e != rt::SysError::None) {
         st_.dialogs().beep();
         st_.dialogs().msgBox("Error!  The design file could not be written:\n" +
                                  out[failed].first.string() + "\n" + rt::sysErrorText(e) +

@@ -214,7 +214,7 @@ void frmSigVal::acceptData() {
     const std::string infoName = st_.header.fieldId + "info.txt";
     files.emplace_back(folder / infoName, MakeInfoFile(s, folder / infoName, run));
     std::size_t failed = 0;
-    if (const rt::SysError e = forms::saveFiles(files, &failed); e != rt::SysError::None) {
+    if (const rt::SysError e = forms::saveFiles(d, files, &failed); e != rt::SysError::None) {
         const bool info = failed + 1 == files.size();
         d.beep();
         d.msgBox(std::string(info ? "Error!  The survey information file could not be written:\n"

@@ -4,10 +4,11 @@
 #include "common/chartoutput.h"
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "forms/screen_reader.h"
+#include "forms/overwrite.h"
 #include "forms/picturebox.h"
 #include "forms/printer.h"
 #include "forms/processes.h"
+#include "forms/screen_reader.h"
 #include "frmDDSettings.h"
 #include "mapper/data/ranges.h"
 #include "mapper/main_view.h"
@@ -651,7 +652,8 @@ bool frmSiteMap::MakeTLInfoFile() {
     h.threads = count(txtThreads);
     h.ddPoints = count(txtDDPs);
     h.oneDdp = opt1ddp->isChecked();
-    if (const rt::SysError e = rt::replaceFile(tlInfoPath(), tiles::TLInfoText(f_, h));
+    if (const rt::SysError e =
+            forms::saveFile(st_.dialogs(), tlInfoPath(), tiles::TLInfoText(f_, h));
         e != rt::SysError::None) {
         st_.dialogs().msgBox(rt::sysErrorText(e), forms::Buttons::OK, Title);
         return false;
@@ -660,7 +662,7 @@ bool frmSiteMap::MakeTLInfoFile() {
 }
 
 rt::SysError frmSiteMap::DumpRawTLData(const rt::Path& path) {
-    const rt::SysError e = rt::replaceFile(path, tiles::RawTLDataText(f_));
+    const rt::SysError e = forms::saveFile(st_.dialogs(), path, tiles::RawTLDataText(f_));
     if (e == rt::SysError::None)
         st_.dialogs().msgBox("All data has been saved to " + path.string(), forms::Buttons::OK,
                              Title);
@@ -703,6 +705,8 @@ void frmSiteMap::saveThrough(const forms::FileDialogOptions& opts,
     const auto chosen = st_.dialogs().saveFile(opts);
     if (!chosen)
         return;
+    // The dialog asked before replacing: the file as it stands now is the user's choice.
+    rt::takeAsChosen(*chosen);
     if (const rt::SysError e = write(*chosen); e != rt::SysError::None)
         st_.dialogs().msgBox(rt::sysErrorText(e), forms::Buttons::OK, Title);
 }

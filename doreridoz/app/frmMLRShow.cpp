@@ -8,6 +8,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/file_waits.h"
+#include "forms/overwrite.h"
 #include "forms/processes.h"
 
 #include <QGroupBox>
@@ -171,6 +172,9 @@ void frmMLRShow::Command1_Click() {
     // A cancelled dialog leaves no name behind, so Save cannot write to an earlier one.
     const std::optional<rt::Path> chosen = st_.dialogs().saveFile(opts);
     OutFileName = chosen ? *chosen : rt::Path{};
+    // The dialog asked before replacing: the file as it stands now is the user's choice.
+    if (chosen)
+        rt::takeAsChosen(*chosen);
     Command2->setVisible(true);
     if (chosen)
         forms::focusNextStep(Command2);
@@ -241,8 +245,8 @@ void frmMLRShow::Command2_Click() {
         std::optional<std::string> prdBytes =
             varBytes ? rt::readOwnFile(source, common::MaxPrdFileBytes, &e) : std::nullopt;
         if (prdBytes)
-            e = forms::saveFiles(
-                {{varName, std::move(*varBytes)}, {OutFileName, std::move(*prdBytes)}});
+            e = forms::saveFiles(st_.dialogs(), {{varName, std::move(*varBytes)},
+                                                 {OutFileName, std::move(*prdBytes)}});
         if (e != rt::SysError::None) {
             warnFileHandling(e);
             return;

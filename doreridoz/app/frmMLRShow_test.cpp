@@ -401,7 +401,11 @@ TEST_F(Viewer, SavesThePassFilesUnchanged) {
     s.levels = {1};
     s.bulk = true;
     s.N = 3;
-    ASSERT_EQ(surveySitePass(t, svy, s, hub.out, forms::saveFiles).error, "");
+    const auto save = [&](const std::vector<std::pair<rt::Path, std::string>>& files,
+                          std::size_t* failed) {
+        return forms::saveFiles(tp.dialogs, files, failed);
+    };
+    ASSERT_EQ(surveySitePass(t, svy, s, hub.out, save).error, "");
 
     frmMLRShow* w = openFromHub("sum");
     tp.dialogs.answerFile(dir.path() / "north.prd");

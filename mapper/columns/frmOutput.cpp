@@ -3,6 +3,7 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
+#include "forms/overwrite.h"
 #include "mapper/columns/columns.h"
 #include "mapper/main_view.h"
 
@@ -150,6 +151,8 @@ void frmOutput::Command1_Click() {
     if (!chosen || chosen->empty())
         return;
     OutputPath = *chosen;
+    // The dialog asked before replacing: the file as it stands now is the user's choice.
+    rt::takeAsChosen(OutputPath);
     Command2->setVisible(true);
     forms::focusNextStep(Command2);
 }
@@ -178,9 +181,13 @@ void frmOutput::Command2_Click() {
     }
     // Written whole through a temporary file, so a failure leaves no partial file behind.
     const std::string shown = OutputPath.string();
-    if (OutputPath.empty() || rt::replaceFile(OutputPath, text) != rt::SysError::None) {
+    const rt::SysError e = OutputPath.empty() ? rt::SysError::BadFileName
+                                              : forms::saveFile(st_.dialogs(), OutputPath, text);
+    if (e != rt::SysError::None) {
+        // Without a name there is no reason to give beyond the sentence itself.
         st_.dialogs().beep();
-        st_.dialogs().msgBox("Output ASCII file " + shown + " could not be created.",
+        st_.dialogs().msgBox("Output ASCII file " + shown + " could not be created." +
+                                 (OutputPath.empty() ? "" : "\n" + rt::sysErrorText(e)),
                              forms::Buttons::OK, Title);
         return;
     }

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapper/columns/frmOutput.h"
+#include "testing/other_write.h"
+#include "testing/read_only_folder.h"
 #include "testing/tempdir.h"
 
 #include "forms/controls.h"
@@ -94,7 +96,7 @@ TEST_F(Output, FailuresKeepTheWindowAndLeaveNoPartialFile) {
     w->Command2_Click();
     EXPECT_EQ(tp.dialogs.last().text, "Output ASCII file " +
                                           (dir.path() / "missing" / "out.txt").string() +
-                                          " could not be created.");
+                                          " could not be created.\nPath not found");
     EXPECT_TRUE(tp.dialogs.last().beepBefore);
     ASSERT_EQ(st.windows.find<frmOutput>(), w);
 
@@ -104,7 +106,8 @@ TEST_F(Output, FailuresKeepTheWindowAndLeaveNoPartialFile) {
     rt::failWriteAfter(0, rt::SysError::DiskFull);
     w->Command2_Click();
     EXPECT_EQ(rt::readFile(keep, tavotest::AnyTestFile), "kept");
-    EXPECT_NE(tp.dialogs.last().text.find(" could not be created."), std::string::npos);
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Output ASCII file " + keep.string() + " could not be created.\nDisk full");
 
     // A cancelled dialog after a choice: "Save File" stays, the name is gone.
     tp.dialogs.answerFile(std::nullopt);
@@ -113,6 +116,50 @@ TEST_F(Output, FailuresKeepTheWindowAndLeaveNoPartialFile) {
     w->Command2_Click();
     EXPECT_EQ(tp.dialogs.last().text, "Output ASCII file  could not be created.");
     EXPECT_EQ(st.windows.find<frmOutput>(), w);
+}
+
+// The file chosen is what the user agreed to replace: another program's save of it since is asked
+// about, and a No keeps it, told with its reason; a read-only disk is told as such.
+TEST_F(Output, AFileAnotherProgramSavedSinceItWasChosenIsAskedAbout) {
+    table({{1, 2, 3}}, {"EM"});
+    frmOutput* w = open();
+    dir.write("data/proj/out.txt", "old");
+    const rt::Path p = choose(w, "out.txt");
+    tavotest::otherProgramSaves(p, "another program's output");
+    tp.dialogs.answer(forms::Answer::No);
+    w->Command2_Click();
+    const std::vector<forms::testing::Shown> m = tp.dialogs.messages();
+    ASSERT_GE(m.size(), 2u);
+    EXPECT_EQ(m[m.size() - 2].text,
+              "\"out.txt\" was changed by another program at 14:02:11 on 16/12/2026 since it was "
+              "chosen to be replaced.\nReplace it?");
+    EXPECT_EQ(m.back().text, "Output ASCII file " + p.string() +
+                                 " could not be created.\nThe file the other program wrote was "
+                                 "kept, and nothing was saved");
+    EXPECT_EQ(dir.read("data/proj/out.txt"), "another program's output");
+    ASSERT_EQ(st.windows.find<frmOutput>(), w);
+
+    tp.dialogs.answer(forms::Answer::Yes);
+    w->Command2_Click();
+    EXPECT_EQ(tp.dialogs.last().text, "Output ASCII file saved to " + p.string());
+    EXPECT_EQ(dir.read("data/proj/out.txt"), "1, 1, 1.0, 2.0  \r\n");
+}
+
+TEST_F(Output, AReadOnlyDiskIsToldWithWhatToDo) {
+    tavotest::ReadOnlyFolder disk(dir.path() / "stick");
+    if (!disk.unavailable().empty())
+        GTEST_SKIP() << disk.unavailable();
+    disk.write("out.txt", "old");
+    ASSERT_TRUE(disk.makeReadOnly());
+    table({{1, 2, 3}}, {"EM"});
+    frmOutput* w = open();
+    tp.dialogs.answerFile(disk / "out.txt");
+    w->Command1_Click();
+    w->Command2_Click();
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Output ASCII file " + (disk / "out.txt").string() +
+                  " could not be created.\nThe disk is read-only: copy the project to a folder "
+                  "that can be written and save it there");
 }
 
 // Tab reads each list of columns down before the next, as a user reads them: the fixed columns

@@ -4,6 +4,7 @@
 #include "controls.h"
 #include "dialogs.h"
 #include "dialogs_detail.h"
+#include "overwrite.h"
 #include "screen_reader.h"
 
 #include <QApplication>
@@ -164,10 +165,15 @@ QString folderOf(const std::vector<std::pair<rt::Path, std::string>>& files) {
 
 } // namespace
 
-rt::SysError saveFiles(const std::vector<std::pair<rt::Path, std::string>>& files,
+rt::SysError saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, std::string>>& files,
                        std::size_t* failed) {
-    rt::SysError e = rt::SysError::None;
-    {
+    std::vector<rt::Path> targets;
+    for (const auto& f : files)
+        targets.push_back(f.first);
+    // Asked outside the save, never while the folder's lock is held; again before each try, for
+    // a program that held the folder up may have written these very files meanwhile.
+    rt::SysError e = askBeforeReplacing(dialogs, targets, failed);
+    if (e == rt::SysError::None) {
         // A second save of the folder meanwhile (from a timer during this one's wait) is refused
         // by replaceFiles, which knows this mark from any other.
         const rt::SaveMark mark(files);
@@ -200,7 +206,9 @@ rt::SysError saveFiles(const std::vector<std::pair<rt::Path, std::string>>& file
                 // The time the user took to decide is no part of the wait they chose.
                 if (std::exchange(now.again, false))
                     began = std::chrono::steady_clock::now();
-                e = rt::replaceFiles(files, failed, &mark);
+                e = askBeforeReplacing(dialogs, targets, failed);
+                if (e == rt::SysError::None)
+                    e = rt::replaceFiles(files, failed, &mark);
             }
             waiting = outer;
             shown.over(e);

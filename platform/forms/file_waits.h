@@ -2,6 +2,7 @@
 // A save of a group of files that keeps the program answering while another program holds up
 // its folder: the wait happens here, outside the save, never inside it.
 #pragma once
+#include "dialogs.h"
 #include "runtime/files.h"
 
 #include <string>
@@ -18,9 +19,11 @@ namespace forms {
 // and told to a screen reader, its end too; a key or click given during it is refused with a
 // beep and told, never kept to act after the save. All that time the folder
 // is this program's pending save: another save of the program there (one from a timer, say) is
-// refused with FolderBusyHere rather than overwritten by this one's older bytes. Once the save
-// has returned, the file operations' notices are shown (FileNotices).
-rt::SysError saveFiles(const std::vector<std::pair<rt::Path, std::string>>& files,
+// refused with FolderBusyHere rather than overwritten by this one's older bytes. Before each try,
+// a file another program wrote since this program knew it is asked about (askBeforeReplacing):
+// a No saves nothing (KeptOthersFile). Once the save has returned, the file operations' notices
+// are shown (FileNotices).
+rt::SysError saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, std::string>>& files,
                        std::size_t* failed = nullptr);
 
 // Whether a save of this program is waiting for another program now.

@@ -71,7 +71,7 @@ TEST(FileWaits, AWaitingSaveKeepsTheProgramAnswering) {
     });
     timer.start(10);
     std::size_t failed = 9;
-    EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}, &failed), rt::SysError::FolderBusy);
+    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}, &failed), rt::SysError::FolderBusy);
     timer.stop();
     rt::testing::setLockWait(wait);
     EXPECT_EQ(failed, 0u);
@@ -87,6 +87,7 @@ TEST(FileWaits, AWaitingSaveKeepsTheProgramAnswering) {
 // older bytes over it, both reporting success. The second is refused at once, group or single
 // file, and the first's bytes are what stands.
 TEST(FileWaits, ASaveAskedDuringAnothersWaitIsRefused) {
+    forms::testing::ScriptedDialogs d;
     tavotest::TempDir dir;
     dir.write("north.prd", "old prd");
     dir.write("north.var", "old var");
@@ -97,7 +98,7 @@ TEST(FileWaits, ASaveAskedDuringAnothersWaitIsRefused) {
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (++tries == 1) {
             second = forms::saveFiles(
-                {{dir / "north.prd", "timer's prd"}, {dir / "north.var", "timer's var"}});
+                d, {{dir / "north.prd", "timer's prd"}, {dir / "north.var", "timer's var"}});
             single = rt::replaceFile(dir / "north.var", "timer's var");
         } else if (tries == 2) {
             other.done(); // the other program finishes
@@ -105,7 +106,7 @@ TEST(FileWaits, ASaveAskedDuringAnothersWaitIsRefused) {
     });
     timer.start(5);
     EXPECT_EQ(
-        forms::saveFiles({{dir / "north.prd", "first prd"}, {dir / "north.var", "first var"}}),
+        forms::saveFiles(d, {{dir / "north.prd", "first prd"}, {dir / "north.var", "first var"}}),
         rt::SysError::None);
     timer.stop();
     EXPECT_GE(tries, 2);
@@ -115,7 +116,7 @@ TEST(FileWaits, ASaveAskedDuringAnothersWaitIsRefused) {
     EXPECT_EQ(dir.read("north.prd"), "first prd");
     EXPECT_EQ(dir.read("north.var"), "first var");
     // Once it is done, the folder is the program's to save again.
-    EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "later prd"}}), rt::SysError::None);
+    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "later prd"}}), rt::SysError::None);
     EXPECT_EQ(rt::replaceFile(dir / "north.var", "later var"), rt::SysError::None);
 }
 
@@ -123,6 +124,7 @@ TEST(FileWaits, ASaveAskedDuringAnothersWaitIsRefused) {
 // was deleted in the wait's own event loop, under the code that saves from it and goes on in it
 // once the save returns. It is kept, hidden, until the wait is over, and deleted after.
 TEST(FileWaits, AWindowClosedDuringTheWaitIsKeptUntilItIsOver) {
+    forms::testing::ScriptedDialogs d;
     tavotest::TempDir dir;
     OtherProgram other(dir);
     auto* closing = new forms::FormWindow(forms::programWindow);
@@ -141,7 +143,7 @@ TEST(FileWaits, AWindowClosedDuringTheWaitIsKeptUntilItIsOver) {
         }
     });
     timer.start(5);
-    EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::None);
+    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), rt::SysError::None);
     timer.stop();
     ASSERT_GE(tries, 3);
     EXPECT_TRUE(keptThrough);
@@ -183,7 +185,7 @@ TEST(FileWaits, TheProgramsEndDuringAWaitNeitherSpinsNorLosesANotice) {
                     last->closeWithoutAsking();
             });
             rt::detail::queueNotice("A save cut off was not finished.");
-            EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::FolderBusy);
+            EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), rt::SysError::FolderBusy);
             EXPECT_TRUE(forms::programEnding());
             // What the window that saved tells now no box can show: the failure waits for the
             // program's last act; a question is answered as by Esc, unasked.
@@ -357,6 +359,7 @@ TEST(FileWaits, AMessageKeptForTheEndComesUpAfterTheLoop) {
 // user works in and told to a screen reader, and so is its end, done or given up; a wait the
 // other program ends at once stays quiet.
 TEST(FileWaits, AWaitThatLastsIsShownAndToldWithItsEnd) {
+    forms::testing::ScriptedDialogs d;
     struct Case {
         int releaseAtTick; // the timer's tick at which the other program is done; 0 for never
         rt::SysError result;
@@ -393,7 +396,7 @@ TEST(FileWaits, AWaitThatLastsIsShownAndToldWithItsEnd) {
                 other.done();
         });
         timer.start(20);
-        EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), c.result);
+        EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), c.result);
         timer.stop();
         rt::testing::setLockWait(wait);
         EXPECT_EQ(told, c.start);
@@ -408,6 +411,7 @@ TEST(FileWaits, AWaitThatLastsIsShownAndToldWithItsEnd) {
 // there with a beep and told: neither inside the wait nor after it does a key reach its box, a
 // click its button or a shortcut its menu entry.
 TEST(FileWaits, InputDuringTheWaitIsRefusedAndTold) {
+    forms::testing::ScriptedDialogs d;
     tavotest::TempDir dir;
     QWidget window;
     auto* box = new QLineEdit(&window);
@@ -440,7 +444,7 @@ TEST(FileWaits, InputDuringTheWaitIsRefusedAndTold) {
         }
     });
     timer.start(5);
-    EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::None);
+    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), rt::SysError::None);
     timer.stop();
     rt::testing::setLockWait(wait);
     EXPECT_EQ(told, "Not taken: waiting for another program to finish its work in " +
@@ -462,6 +466,7 @@ TEST(FileWaits, InputDuringTheWaitIsRefusedAndTold) {
 // it must be answered; the program's own input goes on; the refusal is told once a wait, not at
 // every key; a caption the program set meanwhile is the program's and stays.
 TEST(FileWaits, TheWaitRefusesTheUserOnlyAndTellsItOnce) {
+    forms::testing::ScriptedDialogs d;
     tavotest::TempDir dir;
     QWidget window;
     window.setWindowTitle("North");
@@ -512,7 +517,7 @@ TEST(FileWaits, TheWaitRefusesTheUserOnlyAndTellsItOnce) {
         }
     });
     timer.start(5);
-    EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::None);
+    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), rt::SysError::None);
     timer.stop();
     rt::testing::setLockWait(wait);
     EXPECT_EQ(box->text(), "b") << "the program's own key goes on, the user's are refused";
@@ -525,6 +530,7 @@ TEST(FileWaits, TheWaitRefusesTheUserOnlyAndTellsItOnce) {
 // window system's queue and was lost to it. It reaches the program inside the wait, is refused
 // with a beep and told, and never reaches its button, inside the wait or after it.
 TEST(FileWaitsDesktop, AClickDuringTheWaitIsRefusedAndTold) {
+    forms::testing::ScriptedDialogs d;
     namespace x11 = forms::testing::x11;
     if (!x11::running())
         GTEST_SKIP() << "needs an X server";
@@ -551,7 +557,7 @@ TEST(FileWaitsDesktop, AClickDuringTheWaitIsRefusedAndTold) {
     });
     timer.start(10);
     const long long wait = rt::testing::setLockWait(60000);
-    EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::None);
+    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), rt::SysError::None);
     rt::testing::setLockWait(wait);
     timer.stop();
     EXPECT_TRUE(forms::lastAnnouncement(&saving).startsWith("Saved in "));
@@ -573,7 +579,7 @@ TEST(FileWaits, NoticesAreShownAfterTheSave) {
         std::filesystem::create_hard_link(dir / "theirs", folder / ".filegroup.lock");
     {
         const forms::FileNotices notices(d, "TAVO-VEDI");
-        EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::None);
+        EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), rt::SysError::None);
         ASSERT_EQ(d.messages().size(), 1u);
         EXPECT_EQ(d.last().title, "TAVO-VEDI");
         EXPECT_TRUE(d.last().beepBefore);
@@ -583,8 +589,9 @@ TEST(FileWaits, NoticesAreShownAfterTheSave) {
                                       0),
                   0u);
     }
-    EXPECT_EQ(forms::saveFiles({{dir / "gone" / "north.prd", "new"}}), rt::SysError::PathNotFound);
-    EXPECT_EQ(forms::saveFiles({{dir / "other" / "north.prd", "new"}}), rt::SysError::None);
+    EXPECT_EQ(forms::saveFiles(d, {{dir / "gone" / "north.prd", "new"}}),
+              rt::SysError::PathNotFound);
+    EXPECT_EQ(forms::saveFiles(d, {{dir / "other" / "north.prd", "new"}}), rt::SysError::None);
     rt::testing::setFolderKind(kind);
     EXPECT_EQ(d.messages().size(), 1u);
     EXPECT_EQ(rt::takeFileNotices().size(), 1u) << "left for a program that shows it";
@@ -605,7 +612,7 @@ TEST(FileWaits, AVainWaitForAnotherMachineNamesItsHolder) {
                                  "99\nuser 0\nsince " +
                                      std::to_string(::time(nullptr)) +
                                      "\nkey 0123456789abcdef\n");
-    EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), rt::SysError::FolderBusy);
+    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), rt::SysError::FolderBusy);
     rt::testing::setLockWait(wait);
     rt::testing::setFolderKind(kind);
     ASSERT_EQ(d.messages().size(), 1u);

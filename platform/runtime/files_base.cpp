@@ -32,8 +32,9 @@ SysError toSysError(const std::error_code& ec) {
         return SysError::PathNotFound;
     case std::errc::permission_denied:
     case std::errc::operation_not_permitted:
-    case std::errc::read_only_file_system:
         return SysError::PermissionDenied;
+    case std::errc::read_only_file_system:
+        return SysError::ReadOnlyDisk;
     case std::errc::no_space_on_device:
         return SysError::DiskFull;
     case std::errc::filename_too_long:

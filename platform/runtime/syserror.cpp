@@ -39,6 +39,11 @@ std::string sysErrorText(SysError e) {
                "not belong together: save them again";
     case SysError::LinkNotFollowed:
         return "The name is a link that another user made: it is not followed";
+    case SysError::ReadOnlyDisk:
+        return "The disk is read-only: copy the project to a folder that can be written and "
+               "save it there";
+    case SysError::KeptOthersFile:
+        return "The file the other program wrote was kept, and nothing was saved";
     case SysError::NotThisRun:
         return "The file was written by another program since this program wrote it: run this "
                "step again";

@@ -33,6 +33,12 @@ enum class [[nodiscard]] SysError{
     // The name to be saved is a link that neither the saving user nor the folder's owner made
     // (one another user put in a shared folder): it is not followed, and nothing is written.
     LinkNotFollowed = 1005,
+    // The disk holds the folder read-only (a write-protected stick, a CD, a share mounted so):
+    // no right of any user's could let the save through, so the user is told what will.
+    ReadOnlyDisk = 1006,
+    // Another program wrote the file since this program knew it, and the user kept that file:
+    // nothing was saved.
+    KeptOthersFile = 1007,
 };
 
 // "File not found", "Input past end of file", ...

@@ -2,11 +2,12 @@
 #include "doreridoz/app/applications/frmConvertMain.h"
 
 #include "common/helpwindow.h"
-#include "forms/controls.h"
-#include "forms/dialogs.h"
-#include "doreridoz/app/main_view.h"
 #include "doreridoz/app/applications/frmSetConduct.h"
 #include "doreridoz/app/applications/frmSetSoil.h"
+#include "doreridoz/app/main_view.h"
+#include "forms/controls.h"
+#include "forms/dialogs.h"
+#include "forms/overwrite.h"
 #include "runtime/numtext.h"
 
 #include <QGroupBox>
@@ -268,6 +269,8 @@ void frmConvertMain::Command1_Click() {
         return;
     }
     PrdFileName = *chosen;
+    // The dialog asked before replacing: the file as it stands now is the user's choice.
+    rt::takeAsChosen(PrdFileName);
     Command2->setVisible(true);
     forms::focusNextStep(Command2);
 }
@@ -299,7 +302,7 @@ void frmConvertMain::MakePrdFile() {
         return;
     }
     // Written beside the old file and renamed over it: a failure leaves the old one whole.
-    const rt::SysError err = rt::replaceFile(PrdFileName, text.bytes);
+    const rt::SysError err = forms::saveFile(d, PrdFileName, text.bytes);
     busy.restore();
     if (err != rt::SysError::None) {
         d.beep();

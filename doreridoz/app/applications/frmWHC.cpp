@@ -363,7 +363,7 @@ bool frmWHC::WriteWHCStats(const applications::WHCStats& stats, const std::strin
         {hub_.OutDir / "whcprd.tmp", sites},
         {hub_.OutDir / "whcstats.tmp", applications::WHCStatsText(in, stats)}};
     std::size_t failed = 0;
-    const rt::SysError e = forms::saveFiles(files, &failed);
+    const rt::SysError e = forms::saveFiles(st_.dialogs(), files, &failed);
     if (e != rt::SysError::None) {
         hideProgress();
         st_.dialogs().beep();

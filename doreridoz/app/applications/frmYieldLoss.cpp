@@ -240,6 +240,7 @@ void frmYieldLoss::cmdCalculate_Click() {
         hub_.reportHeader(), std::to_string(st_.calibration.surveySites), run, r.avgYL);
     std::size_t failed = 0;
     if (const rt::SysError e = forms::saveFiles(
+            st_.dialogs(),
             {{hub_.OutDir / "yldprd.tmp", r.sites}, {hub_.OutDir / "ylstats.tmp", stats}}, &failed);
         e != rt::SysError::None) {
         message(failed == 0 ? "Data processing error encountered! Calculations aborted!"

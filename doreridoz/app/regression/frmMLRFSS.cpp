@@ -438,7 +438,8 @@ void frmMLRFSS::Command2_Click() {
     std::vector<std::pair<rt::Path, std::string>>& files = passFiles.files;
     files.emplace_back(hub_.OutDir / "sumstats.tmp", regression::SumStatsText(t, in));
     std::size_t failed = 0;
-    if (const rt::SysError e = forms::saveFiles(files, &failed); e != rt::SysError::None) {
+    if (const rt::SysError e = forms::saveFiles(st_.dialogs(), files, &failed);
+        e != rt::SysError::None) {
         // View and Save would serve an earlier run's report: the window stays ready for
         // another try.
         LblCS->setVisible(false);

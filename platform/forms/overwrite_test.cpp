@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A save never replaces without a word what another program wrote since this program knew the
+// file: its own write, its read, the user's choice, or the project folder as it was set.
+#include "forms/file_waits.h"
+#include "forms/overwrite.h"
+#include "forms/testing/scripted.h"
+#include "runtime/files_testing.h"
+#include "runtime/overwrite_guard.h"
+#include "testing/other_write.h"
+#include "testing/tempdir.h"
+
+#include <ctime>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using tavotest::atTwoPast;
+void otherSaves(const fs::path& p, const std::string& bytes, std::time_t when = atTwoPast()) {
+    tavotest::otherProgramSaves(p, bytes, when);
+}
+
+std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Overwrite : ::testing::Test {
+    tavotest::TempDir dir;
+    forms::testing::ScriptedDialogs d;
+    fs::path folder = dir / "data" / "north";
+    void SetUp() override {
+        fs::create_directories(folder);
+        rt::testing::forgetKnownFiles();
+    }
+    void TearDown() override { rt::testing::forgetKnownFiles(); }
+};
+
+} // namespace
+
+// Each way this program comes to know a file, and what another program's write does to it.
+TEST_F(Overwrite, AFileAnotherProgramWroteIsAskedAboutAndKeptOnNo) {
+    const std::string changed = "\"NF01gps1.txt\" was changed by another program at 14:02:11 on "
+                                "16/12/2026 since ";
+    struct Case {
+        const char* what;
+        // What this program came to know of the file, then the other program's save.
+        std::function<void(const fs::path&)> before;
+        std::string question; // "" where none is asked
+    } cases[] = {
+        {"its own write",
+         [&](const fs::path& p) {
+             ASSERT_EQ(rt::replaceFile(p, "own\r\n"), rt::SysError::None);
+             otherSaves(p, "other\r\n");
+         },
+         changed + "this program last read or wrote it.\nReplace it?"},
+        {"its read",
+         [&](const fs::path& p) {
+             otherSaves(p, "first\r\n", atTwoPast() - 60);
+             rt::noteRead(p);
+             otherSaves(p, "other\r\n");
+         },
+         changed + "this program last read or wrote it.\nReplace it?"},
+        {"the user's choice",
+         [&](const fs::path& p) {
+             otherSaves(p, "first\r\n", atTwoPast() - 60);
+             rt::takeAsChosen(p);
+             otherSaves(p, "other\r\n");
+         },
+         changed + "it was chosen to be replaced.\nReplace it?"},
+        {"made after the project was set",
+         [&](const fs::path& p) {
+             rt::takeFolderAsFound(folder, "NF01", false);
+             otherSaves(p, "other\r\n");
+         },
+         changed + "this program set its project.\nReplace it?"},
+        {"agreed to, changed since",
+         [&](const fs::path& p) {
+             otherSaves(p, "first\r\n", atTwoPast() - 60);
+             rt::takeFolderAsFound(folder, "NF01", true);
+             otherSaves(p, "other\r\n");
+         },
+         changed + "this program set its project.\nReplace it?"},
+        {"there before the project was set, never agreed to",
+         [&](const fs::path& p) {
+             otherSaves(p, "other\r\n");
+             rt::takeFolderAsFound(folder, "NF01", false);
+         },
+         "\"NF01gps1.txt\" was written by another program at 14:02:11 on 16/12/2026, before "
+         "this program set its project.\nReplace it?"},
+        {"agreed to and unchanged",
+         [&](const fs::path& p) {
+             otherSaves(p, "other\r\n");
+             rt::takeFolderAsFound(folder, "NF01", true);
+         },
+         ""},
+        {"another code's file",
+         [&](const fs::path& p) {
+             rt::takeFolderAsFound(folder, "NF02", false);
+             otherSaves(p, "other\r\n");
+         },
+         ""},
+        {"nothing known of the folder", [&](const fs::path& p) { otherSaves(p, "other\r\n"); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::testing::forgetKnownFiles();
+        rt::testing::forgetOwnWrites();
+        const fs::path p = folder / "NF01gps1.txt";
+        fs::remove(p);
+        c.before(p);
+        d.clear();
+        if (!c.question.empty())
+            d.answer(forms::Answer::No);
+        std::size_t failed = 9;
+        const rt::SysError e =
+            forms::saveFiles(d, {{folder / "NF01rsd1.txt", "rsd\r\n"}, {p, "gps\r\n"}}, &failed);
+        if (c.question.empty()) {
+            EXPECT_EQ(e, rt::SysError::None);
+            EXPECT_TRUE(d.messages().empty());
+            EXPECT_EQ(read(p), "gps\r\n");
+            continue;
+        }
+        EXPECT_EQ(e, rt::SysError::KeptOthersFile);
+        EXPECT_EQ(failed, 1u);
+        ASSERT_EQ(d.messages().size(), 1u);
+        EXPECT_EQ(d.messages()[0].text, c.question);
+        EXPECT_EQ(read(p), "other\r\n");
+        EXPECT_FALSE(fs::exists(folder / "NF01rsd1.txt")) << "nothing of the group saved";
+    }
+}
+
+// A Yes replaces the files, asked once for all of them, and the files are this program's after.
+TEST_F(Overwrite, OneQuestionForTheGroupAndYesReplaces) {
+    rt::takeFolderAsFound(folder, "NF01", false);
+    otherSaves(folder / "NF01rsd1.txt", "other\r\n");
+    otherSaves(folder / "NF01gps1.txt", "other\r\n");
+    d.answer(forms::Answer::Yes);
+    const std::vector<std::pair<rt::Path, std::string>> files = {
+        {folder / "NF01rsd1.txt", "rsd\r\n"},
+        {folder / "NF01gps1.txt", "gps\r\n"},
+        {folder / "NF01xrs1.asc", "xrs\r\n"}};
+    EXPECT_EQ(forms::saveFiles(d, files), rt::SysError::None);
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].text,
+              "\"NF01rsd1.txt\" was changed by another program at 14:02:11 on 16/12/2026 since "
+              "this program set its project.\n"
+              "\"NF01gps1.txt\" was changed by another program at 14:02:11 on 16/12/2026 since "
+              "this program set its project.\n"
+              "Replace them?");
+    EXPECT_TRUE(d.messages()[0].beepBefore);
+    EXPECT_EQ(d.messages()[0].buttons, forms::Buttons::YesNo);
+    for (const auto& [p, bytes] : files)
+        EXPECT_EQ(read(p), bytes);
+    d.clear();
+    EXPECT_EQ(forms::saveFile(d, folder / "NF01gps1.txt", "again\r\n"), rt::SysError::None);
+    EXPECT_TRUE(d.messages().empty());
+    EXPECT_EQ(read(folder / "NF01gps1.txt"), "again\r\n");
+}
