@@ -289,7 +289,7 @@ TEST(FileWaits, EndingTheProgramDuringAWaitAsksWhetherToWaitForTheSave) {
                 }
             });
             timer.start(5);
-            EXPECT_EQ(forms::saveFiles({{dir / "north.prd", "new"}}), c.saved);
+            EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), c.saved);
             timer.stop();
             EXPECT_EQ(forms::programEnding(), c.ended);
             if (c.ended) {
