@@ -284,8 +284,10 @@ struct Save {
             ::_exit(code(e));
         }
         ::close(std::exchange(heard[1], -1));
+        // A save that ends before its step is an end of file here, not a wait for ever.
+        ::close(std::exchange(ready[1], -1));
         char c;
-        EXPECT_EQ(::read(ready[0], &c, 1), 1);
+        EXPECT_EQ(::read(ready[0], &c, 1), 1) << "the save ended before step " << step;
     }
     Save(const Save&) = delete;
     Save& operator=(const Save&) = delete;
