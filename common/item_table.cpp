@@ -34,14 +34,51 @@ ItemTableResult failedItem(rt::SysError e, rt::TextReader& in) {
 // A line on which two records begin holds more items than a record: read on, every later
 // record would take its items one place along.
 ItemTableResult moreItems(std::size_t line, int fields, rt::TextReader& in) {
-    const std::string_view text = in.numberItemLineText();
-    return failed("Line " + std::to_string(line) + " holds " +
-                  std::to_string(rt::numberItemCount(text)) +
-                  " items where a record of this file has " + std::to_string(fields) + ": " +
-                  rt::quotedExcerpt(text) + ".");
+    return failed(lineHoldsMoreMessage(line, in.numberItemLineText(), fields));
 }
 
 } // namespace
+
+std::string lineHoldsMoreMessage(std::size_t line, std::string_view lineText, int fields) {
+    return "Line " + std::to_string(line) + " holds " +
+           std::to_string(rt::numberItemCount(lineText)) +
+           " items where a record of this file has " + std::to_string(fields) + ": " +
+           rt::quotedExcerpt(lineText) + ".";
+}
+
+std::size_t SharedLineRecords::item(int field) {
+    if (field == 0) {
+        sharedLine_ = in_.startRecord();
+        if (sharedLine_)
+            sharedText_ = in_.numberItemLineText();
+        return 0;
+    }
+    return sharedLine_ && in_.numberItemLine() != sharedLine_ ? sharedLine_ : 0;
+}
+
+std::string SharedLineRecords::message(std::size_t line) const {
+    return lineHoldsMoreMessage(line, sharedText_, fields_);
+}
+
+std::optional<int> SharedLineRecords::trailingItems(std::size_t* line, Trailing read) {
+    *line = 0;
+    int count = 0;
+    for (;;) {
+        if (in_.atEnd() || !in_.readNumberView()) {
+            if (read == Trailing::OnLastRecordsLine && count % fields_ != 0 && sharedLine_) {
+                *line = sharedLine_;
+                return std::nullopt;
+            }
+            return count;
+        }
+        const int field = count % fields_;
+        if ((*line = item(field)))
+            return std::nullopt;
+        if (field == 0 && !sharedLine_ && read == Trailing::OnLastRecordsLine)
+            return count;
+        ++count;
+    }
+}
 
 bool isGridLetter(const std::string& letter) {
     return letter == "G" || letter == "g";

@@ -2,14 +2,18 @@
 // The item-by-item reading of the survey data and prediction files as the map program takes
 // them: items separated by commas, blanks or line ends, quoted strings lose their quotes, and
 // a record is the next run of items whatever the lines, but no line holds more than one
-// record's items.
+// record's items; and the line rule of readers whose records may share a line.
 #pragma once
 #include "runtime/files.h"
 #include "runtime/outcome.h"
 #include "runtime/syserror.h"
+#include "runtime/textfile.h"
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace common {
@@ -66,5 +70,38 @@ ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
 // readItemTable over a file of at most maxBytes; a larger one is refused before it is read.
 ItemTableResult readItemTableFile(const rt::Path& file, std::size_t maxBytes,
                                   const ItemTableLayout& layout, const ReadProgress& progress = {});
+
+// The refusal of a line that holds more items than a record: its number, its item count and
+// its text, "Line 7 holds 10 items where a record of this file has 9: "...".".
+std::string lineHoldsMoreMessage(std::size_t line, std::string_view lineText, int fields);
+
+// For a file whose records are the next runs of `fields` number items wherever the lines
+// break, and may both share a line and run on into the next one. What is refused is a record
+// that begins on a line after another record and runs on past it: that line holds more items
+// than whole records (a decimal comma splits a number in two), and every later record would
+// take its items one place along.
+class SharedLineRecords {
+  public:
+    SharedLineRecords(rt::TextReader& in, int fields) : in_(in), fields_(fields) {}
+    // Told after each number item read, with its place in its record (0 first): the line to
+    // refuse, else 0.
+    std::size_t item(int field);
+    // lineHoldsMoreMessage() for the line item() or trailingItems() gave.
+    std::string message(std::size_t line) const;
+    // What trailingItems() reads: every item after the last record, a part record at the end
+    // left to the reader to tell of; or only the items on the last record's line, which must
+    // be whole records.
+    enum class Trailing { ToTheEnd, OnLastRecordsLine };
+    // Reads the items after the last record, taken as records of their own, and counts them;
+    // nullopt with *line set when one begins on a line after another record and runs past it,
+    // or, on the last record's line only, when the file ends inside it.
+    std::optional<int> trailingItems(std::size_t* line, Trailing read);
+
+  private:
+    rt::TextReader& in_;
+    int fields_;
+    std::size_t sharedLine_ = 0; // the line the current record began on after another, else 0
+    std::string_view sharedText_;
+};
 
 } // namespace common

@@ -4,6 +4,7 @@
 #include "doreridoz/regression/report_lines.h"
 
 #include "common/fprob.h"
+#include "common/item_table.h"
 #include "common/padwidth.h"
 #include "common/statistics.h"
 #include "runtime/convert.h"
@@ -263,10 +264,17 @@ MonitoringRead readMonitoringText(std::string bytes, int m, int s, bool bulkOffe
         r.values.clear();
         return r;
     };
+    common::SharedLineRecords lines(in, s + 1);
+    const auto overfull = [&](std::size_t line) {
+        r.failure = lines.message(line);
+        return fail(MonitoringRead::LineHoldsMore);
+    };
     for (int i = 0; i < m; ++i) {
         auto id = in.readNumberItem();
         if (!id)
             return fail(MonitoringRead::FileScan);
+        if (const std::size_t line = lines.item(0))
+            return overfull(line);
         const std::optional<double> idValue = rt::parseNumber(id->text);
         if (!idValue)
             return fail(MonitoringRead::NonNumericId);
@@ -281,6 +289,8 @@ MonitoringRead readMonitoringText(std::string bytes, int m, int s, bool bulkOffe
             auto item = in.readNumberItem();
             if (!item)
                 return fail(MonitoringRead::FileScan);
+            if (const std::size_t line = lines.item(k + 1))
+                return overfull(line);
             const std::optional<double> v = rt::parseNumber(item->text);
             if (!v)
                 return fail(MonitoringRead::NonNumericValue);
@@ -291,6 +301,10 @@ MonitoringRead readMonitoringText(std::string bytes, int m, int s, bool bulkOffe
         r.siteIds.push_back(*id16);
         r.values.push_back(std::move(row));
     }
+    // Records after the m-th are not read, but the m-th record's own line holds whole records.
+    std::size_t line = 0;
+    if (!lines.trailingItems(&line, common::SharedLineRecords::Trailing::OnLastRecordsLine))
+        return overfull(line);
     return r;
 }
 
@@ -298,23 +312,25 @@ MonitoringRead readMonitoringFile(const rt::Path& file, int m, int s, bool bulkO
     MonitoringRead r;
     if (file.empty()) {
         r.status = MonitoringRead::OpenFailed;
-        r.openFailure = "Error!  No monitoring data file has been specified.";
+        r.failure = "Error!  No monitoring data file has been specified.";
         return r;
     }
     rt::SysError e = rt::SysError::None;
     std::optional<std::string> bytes = rt::readTextFile(file, MaxMonitoringFileBytes, &e);
     if (!bytes) {
         r.status = MonitoringRead::OpenFailed;
-        r.openFailure = "Error!  The monitoring data file " + file.string() +
-                        " cannot be read: " + rt::readFailureText(file, MaxMonitoringFileBytes, e) +
-                        ".";
+        r.failure = "Error!  The monitoring data file " + file.string() +
+                    " cannot be read: " + rt::readFailureText(file, MaxMonitoringFileBytes, e) +
+                    ".";
         return r;
     }
     return readMonitoringText(std::move(*bytes), m, s, bulkOffered);
 }
 
 std::string monitoringReadMessage(const MonitoringRead& r) {
-    return r.status == MonitoringRead::OpenFailed ? r.openFailure : monitoringReadMessage(r.status);
+    return r.status == MonitoringRead::OpenFailed || r.status == MonitoringRead::LineHoldsMore
+               ? r.failure
+               : monitoringReadMessage(r.status);
 }
 
 const char* monitoringReadMessage(MonitoringRead::Status s) {
@@ -326,6 +342,7 @@ const char* monitoringReadMessage(MonitoringRead::Status s) {
     case MonitoringRead::FileScan:
         return "Error!  File-scan (EOF) error encountered.";
     case MonitoringRead::OpenFailed:
+    case MonitoringRead::LineHoldsMore:
     case MonitoringRead::Ok:
         break;
     }

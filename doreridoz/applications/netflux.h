@@ -53,14 +53,25 @@ MonitoringCount checkMonitoringCount(std::string_view text, int n);
 const char* monitoringCountMessage(MonitoringCount::Status s);
 
 // m records of a site ID and s values (the ticked depths, top first), items separated by
-// commas, blanks and line ends. Each row of `values` holds the s values and one more: their
-// mean when the bulk test is offered, else 1.0 (a placeholder no test reads).
+// commas, blanks and line ends; a record may run on into the next line or share a line with
+// whole records, but one that begins on a line after another and runs past it is refused
+// naming the line (LineHoldsMore: a decimal comma would shift every later record). Each row of
+// `values` holds the s values and one more: their mean when the bulk test is offered, else 1.0 (a
+// placeholder no test reads).
 struct MonitoringRead {
-    enum Status { Ok, NonNumericId, NonNumericValue, FileScan, OpenFailed } status = Ok;
+    enum Status {
+        Ok,
+        NonNumericId,
+        NonNumericValue,
+        FileScan,
+        OpenFailed,
+        LineHoldsMore
+    } status = Ok;
     std::vector<int> siteIds;
     std::vector<std::vector<double>> values;
-    // OpenFailed: why, as the message names the file and the system's words; "" otherwise.
-    std::string openFailure;
+    // OpenFailed: why, as the message names the file and the system's words; LineHoldsMore:
+    // the line, its item count and its text; "" otherwise.
+    std::string failure;
 };
 // The largest monitoring file taken in. A record holds a site ID and at most six values, seven
 // items of at most 26 characters with their separators; even a file listing all 32,767 sites of
@@ -69,8 +80,8 @@ inline constexpr std::size_t MaxMonitoringFileBytes = std::size_t{16} << 20;
 MonitoringRead readMonitoringText(std::string bytes, int m, int s, bool bulkOffered);
 // OpenFailed for no file, or one that cannot be read or is larger than MaxMonitoringFileBytes.
 MonitoringRead readMonitoringFile(const rt::Path& file, int m, int s, bool bulkOffered);
-// The message of a failed read ("" for Ok; for OpenFailed the read's openFailure), and the
-// warning that follows it.
+// The message of a failed read ("" for Ok; for OpenFailed and LineHoldsMore the read's failure),
+// and the warning that follows it.
 std::string monitoringReadMessage(const MonitoringRead& r);
 const char* monitoringReadMessage(MonitoringRead::Status s);
 extern const char* const MonitoringNotImportedMessage;

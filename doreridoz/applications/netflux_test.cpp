@@ -309,6 +309,64 @@ TEST(MonitoringReadTest, RecordsMaySpanLines) {
     EXPECT_EQ(same.values[0], (std::vector<double>{3.5, 4.1, 1.0}));
 }
 
+// Records may share a line, whole, and run on into the next one, but a record that begins on a
+// line after another and runs past it is refused by that line's number: read on, one decimal
+// comma would shift every later record. The files are the example profiles, each line a site ID
+// and five values.
+TEST(MonitoringReadTest, ALineHoldingMoreThanWholeRecordsIsRefusedByItsNumber) {
+    auto example =
+        rt::readFile(rt::Path(TAVO_EXAMPLES_DIR) / "profile_vuze.txt", tavotest::AnyTestFile);
+    ASSERT_TRUE(example);
+    std::string lineSeven = *example;
+    std::size_t at = 0;
+    for (int line = 1; line < 7; ++line)
+        at = lineSeven.find('\n', at) + 1;
+    lineSeven[lineSeven.find('.', at)] = ',';
+    std::string commas = *example;
+    std::ranges::replace(commas, '.', ',');
+    struct Case {
+        const char* what;
+        std::string text;
+        int m;
+        const char* message; // "" for a file read as written
+    };
+    const Case cases[] = {
+        {"the example as written", *example, 48, ""},
+        {"the example with one decimal comma on line 7", lineSeven, 48,
+         "Line 7 holds 7 items where a record of this file has 6: "
+         "\"133,75,10,14,54.1,0.367,1.42\"."},
+        {"the example with decimal commas throughout", commas, 48,
+         "Line 1 holds 10 items where a record of this file has 6: "
+         "\"37,15,4,29,59,9,0,359,1,31\"."},
+        // The records after the m-th are not read, but the m-th record's line holds no more.
+        {"one decimal comma on the last record's line", lineSeven, 7,
+         "Line 7 holds 7 items where a record of this file has 6: "
+         "\"133,75,10,14,54.1,0.367,1.42\"."},
+        {"one decimal comma past the last record's line", lineSeven, 6, ""},
+        {"whole records sharing lines",
+         "37,15,4.29,59.9,0.359,1.31,37,45,3.19,63.4,0.371,1.32\n"
+         "37,75,2.48,66.1,0.398,1.34\n",
+         3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MonitoringRead r = readMonitoringText(c.text, c.m, 5, false);
+        EXPECT_EQ(monitoringReadMessage(r), c.message);
+        if (*c.message) {
+            EXPECT_EQ(r.status, MonitoringRead::LineHoldsMore);
+            EXPECT_TRUE(r.siteIds.empty());
+            EXPECT_TRUE(r.values.empty());
+            continue;
+        }
+        ASSERT_EQ(r.status, MonitoringRead::Ok);
+        ASSERT_EQ(r.siteIds.size(), static_cast<std::size_t>(c.m));
+        EXPECT_EQ(r.siteIds[2], 37);
+        EXPECT_EQ(r.values[1], (std::vector<double>{15 + 30, 3.19, 63.4, 0.371, 1.32, 1.0}));
+        if (c.m > 6)
+            EXPECT_EQ(r.values[6], (std::vector<double>{75, 10.14, 54.1, 0.367, 1.42, 1.0}));
+    }
+}
+
 TEST(MonitoringReadTest, FailuresByKind) {
     struct Row {
         const char* text;

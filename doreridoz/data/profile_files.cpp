@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "profile_files.h"
 
+#include "common/item_table.h"
+
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 #include "runtime/syserror.h"
@@ -357,6 +359,7 @@ RawReadResult readRawProfileText(std::string bytes, const RawProfileFormat& form
     f.depths = format.depths;
     ProfileData& d = f.data;
     d.ProData.reserve(static_cast<std::size_t>(rows));
+    common::SharedLineRecords lines(in, cols);
     for (int row = 1; row <= rows; ++row) {
         report(progress, row);
         std::vector<double> values;
@@ -365,6 +368,8 @@ RawReadResult readRawProfileText(std::string bytes, const RawProfileFormat& form
             auto item = in.readNumberItem();
             if (!item)
                 return rawFailure(rawPrematureEndMessage);
+            if (const std::size_t line = lines.item(c))
+                return rawFailure(lines.message(line));
             if (!item->quoted && item->text.empty()) {
                 values.push_back(0.0);
                 continue;
@@ -378,9 +383,11 @@ RawReadResult readRawProfileText(std::string bytes, const RawProfileFormat& form
     }
     // The sheet says how much is data; what follows is not read as data, but the user hears
     // of it, since it may mean that the sheet's counts are not the file's.
-    int ignored = 0;
-    while (!in.atEnd() && in.readNumberItem())
-        ++ignored;
+    std::size_t overfull = 0;
+    const std::optional<int> ignored =
+        lines.trailingItems(&overfull, common::SharedLineRecords::Trailing::ToTheEnd);
+    if (!ignored)
+        return rawFailure(lines.message(overfull));
 
     d.ProLabel = format.labels;
     d.ProUnits = format.units;
@@ -391,7 +398,7 @@ RawReadResult readRawProfileText(std::string bytes, const RawProfileFormat& form
     RawReadResult r;
     r.ok = true;
     r.file = std::move(f);
-    r.ignoredItems = ignored;
+    r.ignoredItems = *ignored;
     return r;
 }
 

@@ -140,9 +140,11 @@ struct [[nodiscard]] RawReadResult : rt::Outcome {
 std::string rawIgnoredItemsMessage(int count);
 
 // Reads S x D records of C numbers item by item: items are separated by commas, blanks or
-// line ends, and line breaks carry no meaning. An empty item between two commas reads as
-// 0. Items after the last record are ignored and counted in ignoredItems. The sort and depth
-// rules are not applied here.
+// line ends, and a record may run on into the next line or share a line with whole records;
+// a record that begins on a line after another and runs past it is refused naming that line
+// (common::SharedLineRecords). An empty item between two commas reads as 0. Items after the
+// last record are ignored and counted in ignoredItems. The sort and depth rules are not
+// applied here.
 RawReadResult readRawProfileFile(const rt::Path& path, const RawProfileFormat& format,
                                  const RowProgress& progress = {});
 RawReadResult readRawProfileText(std::string bytes, const RawProfileFormat& format,

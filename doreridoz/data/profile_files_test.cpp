@@ -429,9 +429,9 @@ TEST(RawProfile, ReadsItemByItem) {
         {"LF", replaceAll(lines, "\r\n", "\n")},
         {"CR", replaceAll(lines, "\r\n", "\r")},
         {"no last line end", lines.substr(0, lines.size() - 2)},
-        {"records spanning lines",
-         "5,0.15\r\n1.5,5\r\n.45\r\n2 5 0.9 0\r\n6,0.15,-4.25,6,0.45,1E-3,6"
-         "\r\n0.9\r\n7\r\n"},
+        {"records spanning lines and sharing them",
+         "5,0.15\r\n1.5,5\r\n.45\r\n2 5 0.9 0\r\n6,0.15,-4.25,6,0.45,1E-3"
+         "\r\n6\r\n0.9\r\n7\r\n"},
         {"one line", "5 .15 1.5 5 .45 2 5 .9 0 6 .15 -4.25 6 .45 .001 6 .9 7"},
         {"blanks, tabs and blank lines", "\r\n  5 ,\t0.15 ,1.5\r\n\r\n5\t.45\t2\n5, 0.9, "
                                          "0\r6,0.15,-4.25\r\n6,0.45,0.001\r\n6,0.9,7\r\n"
@@ -522,11 +522,6 @@ TEST(RawProfile, ItemsAfterTheLastRecordAreIgnoredAndCounted) {
          "5,0.15,1.5,5,.45,2,5,0.9,0,6,0.15,-4.25,6,0.45,1,6,0.9,7,7,0.15,1\r\n", sixRows, 3},
         {"one trailing item, not a number",
          "5 .15 1.5 5 .45 2 5 .9 0 6 .15 -4.25 6 .45 1 6 .9 7 end", sixRows, 1},
-        // Line breaks carry no meaning: a fourth column shifts the records.
-        {"a column more than the sheet says",
-         "5,0.15,1.5,1\r\n5,.45,2,1\r\n5,0.9,0,1\r\n6,0.15,-4.25,1\r\n6,0.45,1,1\r\n6,0.9,7,1\r\n",
-         {{5, 0.15, 1.5}, {1, 5, 0.45}, {2, 1, 5}, {0.9, 0, 1}, {6, 0.15, -4.25}, {1, 6, 0.45}},
-         6},
         {"nothing but blank lines after the data",
          "5,0.15,1.5,5,.45,2,5,0.9,0,6,0.15,-4.25,6,0.45,1,6,0.9,7\r\n\r\n  \r\n", sixRows, 0},
     };
@@ -541,6 +536,66 @@ TEST(RawProfile, ItemsAfterTheLastRecordAreIgnoredAndCounted) {
                                          "format sheet specifies; the extra items were ignored.");
     EXPECT_EQ(rawIgnoredItemsMessage(6), "Warning! The input file holds 6 items more than the "
                                          "format sheet specifies; the extra items were ignored.");
+}
+
+// A record may run on into the next line, and a line may hold whole records, but a record that
+// begins on a line after another and runs past it would shift every later record one place:
+// the line holds more items than whole records (a decimal comma, a column the sheet lacks).
+TEST(RawProfile, ALineHoldingMoreThanWholeRecordsIsRefusedByItsNumber) {
+    auto example =
+        rt::readFile(rt::Path(TAVO_EXAMPLES_DIR) / "profile_vuze.txt", tavotest::AnyTestFile);
+    ASSERT_TRUE(example);
+    std::string lineSeven = *example;
+    std::size_t at = 0;
+    for (int line = 1; line < 7; ++line)
+        at = lineSeven.find('\n', at) + 1;
+    lineSeven[lineSeven.find('.', at)] = ',';
+    struct Case {
+        const char* what;
+        std::string text;
+        RawProfileFormat format;
+        const char* message; // "" for a file read as the example
+    };
+    const Case cases[] = {
+        {"the example as written", *example, exampleVuzeFormat(), ""},
+        {"the example with one decimal comma on line 7", lineSeven, exampleVuzeFormat(),
+         "Line 7 holds 7 items where a record of this file has 6: "
+         "\"133,75,10,14,54.1,0.367,1.42\"."},
+        {"the example with decimal commas throughout", replaceAll(*example, ".", ","),
+         exampleVuzeFormat(),
+         "Line 1 holds 10 items where a record of this file has 6: "
+         "\"37,15,4,29,59,9,0,359,1,31\"."},
+        {"a column more than the sheet says",
+         "5,0.15,1.5,1\r\n5,.45,2,1\r\n5,0.9,0,1\r\n6,0.15,-4.25,1\r\n6,0.45,1,1\r\n6,0.9,7,1\r\n",
+         rawFormat(2, 3, 3),
+         "Line 1 holds 4 items where a record of this file has 3: \"5,0.15,1.5,1\"."},
+        {"a record begun after whole records runs on",
+         "5,0.15,1.5,5,.45,2,5\r\n0.9,0,6,0.15,-4.25,6,0.45,1E-3,6,0.9,7\r\n", rawFormat(2, 3, 3),
+         "Line 1 holds 7 items where a record of this file has 3: \"5,0.15,1.5,5,.45,2,5\"."},
+        // After the last record too, a record begun after whole records may not run on; a
+        // part of one at the end of the file is the sheet's to warn of (above).
+        {"items more than the sheet says, run on from the last record's line",
+         "5,0.15,1.5\r\n5,.45,2\r\n5,0.9,0\r\n6,0.15,-4.25\r\n6,0.45,1E-3\r\n6,0.9,7,7\r\n"
+         "0.15,1\r\n",
+         rawFormat(2, 3, 3),
+         "Line 6 holds 4 items where a record of this file has 3: \"6,0.9,7,7\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RawReadResult r = readRawProfileText(c.text, c.format);
+        EXPECT_EQ(r.message, c.message);
+        if (*c.message) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.beep);
+            expectEmpty(r.file);
+        } else {
+            ASSERT_TRUE(r.ok);
+            EXPECT_EQ(r.ignoredItems, 0);
+            EXPECT_EQ(r.file.data.ProData.size(), 48u);
+            EXPECT_EQ(r.file.data.ProData[6],
+                      (std::vector<double>{133, 75, 10.14, 54.1, 0.367, 1.42}));
+        }
+    }
 }
 
 TEST(RawProfile, RefusesFormatsItCannotHold) {
