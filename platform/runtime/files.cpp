@@ -69,21 +69,6 @@ std::optional<std::string> fileDateText(const Path& p) {
     return generalDate(tmv);
 }
 
-namespace {
-// Reads until n bytes are in or the file ends: how many came, or -1 on a failure.
-ssize_t readFully(int fd, char* into, std::size_t n) {
-    std::size_t got = 0;
-    while (got < n) {
-        const ssize_t r = detail::readSome(fd, into + got, n - got);
-        if (r < 0)
-            return -1;
-        if (r == 0)
-            break;
-        got += static_cast<std::size_t>(r);
-    }
-    return static_cast<ssize_t>(got);
-}
-} // namespace
 
 std::optional<std::string> readFile(const Path& p, std::size_t maxBytes, SysError* error) {
     Descriptor f;
@@ -102,7 +87,7 @@ std::optional<std::string> readFile(const Path& p, std::size_t maxBytes, SysErro
     std::size_t got = 0;
     for (;;) {
         const std::size_t room = bytes.size() - got;
-        const ssize_t n = readFully(f.fd, bytes.data() + got, room);
+        const ssize_t n = detail::readFully(f.fd, bytes.data() + got, room);
         if (n < 0) {
             setError(error, SysError::DeviceUnavailable);
             return std::nullopt;
@@ -143,7 +128,7 @@ std::optional<std::string> readLeadingLines(const Path& p, std::size_t maxBytes,
         maxBytes <= SIZE_MAX - lead.size() ? maxBytes + lead.size() : SIZE_MAX;
     // A short file costs its size, not the limit.
     std::string head(static_cast<std::size_t>(std::min<std::uintmax_t>(size, withLead)), '\0');
-    const ssize_t got = readFully(f.fd, head.data(), head.size());
+    const ssize_t got = detail::readFully(f.fd, head.data(), head.size());
     if (got < 0) {
         setError(error, SysError::DeviceUnavailable);
         return std::nullopt;

@@ -68,6 +68,28 @@ ssize_t detail::readSome(int fd, char* into, std::size_t n) {
     }
 }
 
+ssize_t detail::readFully(int fd, char* into, std::size_t n) {
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = readSome(fd, into + got, n - got);
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+std::optional<std::string> detail::readUpTo(int fd, std::size_t n) {
+    std::string t(n, '\0');
+    const ssize_t got = readFully(fd, t.data(), n);
+    if (got < 0)
+        return std::nullopt;
+    t.resize(static_cast<std::size_t>(got));
+    return t;
+}
+
 SysError detail::readPieces(int fd, std::size_t pieceSize,
                             const std::function<SysError(std::string_view)>& take) {
     // Not filled first: every byte handed on is one the read put there.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -54,6 +55,10 @@ SysError openFailure(const Path& p, int openErrno);
 // Reads up to n bytes, again where a signal broke the read off; 0 at the end of the file, -1 on
 // a failure.
 ssize_t readSome(int fd, char* into, std::size_t n);
+// Reads until n bytes are in or the file ends: how many came, or -1 on a failure.
+ssize_t readFully(int fd, char* into, std::size_t n);
+// The same into a text of what came; nullopt on a failure.
+std::optional<std::string> readUpTo(int fd, std::size_t n);
 // Reads a descriptor to its end in pieces of up to pieceSize bytes, handing each to take, and
 // again where a signal broke a read off: DeviceUnavailable where a read fails, take's failure
 // where it refuses a piece (nothing more is read), None at the end of the file.

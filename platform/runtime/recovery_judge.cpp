@@ -34,18 +34,7 @@ std::optional<std::string> readRecord(const Dir& folder, const ListedRecord& r) 
         return std::nullopt;
     // As long as the file said it was as it was opened: a record is written whole before anyone
     // reads it, and one that grows meanwhile is no record of a save cut off.
-    std::string t(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
-    while (got < t.size()) {
-        const ssize_t n = readSome(f.fd, t.data() + got, t.size() - got);
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    t.resize(got);
-    return t;
+    return readUpTo(f.fd, static_cast<std::size_t>(st.st_size));
 }
 
 std::vector<std::string> filesBySuffix(const Dir& folder, const FolderRecords& records,

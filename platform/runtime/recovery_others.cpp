@@ -134,18 +134,7 @@ class Foreign {
                         O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (f.fd < 0)
             return std::nullopt;
-        std::string t(static_cast<std::size_t>(r.st.st_size), '\0');
-        std::size_t got = 0;
-        while (got < t.size()) {
-            const ssize_t n = readSome(f.fd, t.data() + got, t.size() - got);
-            if (n < 0)
-                return std::nullopt;
-            if (n == 0)
-                break;
-            got += static_cast<std::size_t>(n);
-        }
-        t.resize(got);
-        return t;
+        return readUpTo(f.fd, static_cast<std::size_t>(r.st.st_size));
     }
     // Whether its save would still change a file: a member whose hidden file lies here, or one
     // behind a link. Unknown (nullopt) once this save has looked at as many files as it may.
