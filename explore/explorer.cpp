@@ -15,6 +15,7 @@
 #include "heard.h"
 #include "input.h"
 #include "record.h"
+#include "runtime/overwrite_guard.h"
 #include "runtime/files_testing.h"
 #include "runtime/syserror.h"
 #include "runtime/textfile.h"
@@ -219,6 +220,7 @@ void Explorer::start(const std::function<void()>& started) {
 
 void Explorer::forgetRun() {
     rt::testing::forgetOwnWrites();
+    rt::testing::forgetKnownFiles();
     rt::testing::forgetNotices();
 }
 

@@ -3,8 +3,10 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
+#include "forms/overwrite.h"
 #include "main_view.h"
 #include "runtime/convert.h"
+#include "runtime/overwrite_guard.h"
 #include "survey_text.h"
 
 #include <QLabel>
@@ -96,6 +98,8 @@ void frmOutput::Command1_Click() {
     // A cancelled dialog names no file; an earlier name is never reused for it.
     const auto chosen = st_.dialogs().saveFile(opts);
     OutputFile = chosen ? chosen->string() : std::string();
+    if (!OutputFile.empty())
+        rt::takeAsChosen(OutputFile);
     Command2->setEnabled(true);
     Text2->setText(QString::fromStdString(OutputFile));
     if (!OutputFile.empty())
@@ -137,7 +141,10 @@ void frmOutput::Command2_Click() {
     if (OutputFile.empty())
         return;
     const double offset = *first - 1.0;
-    const rt::SysError e = writeSurveyText(OutputFile, st_.store, chkNoRow->isChecked(), offset);
+    // Saved as a file of the project: one another program wrote since the name was chosen is
+    // asked about first.
+    const rt::SysError e = forms::saveFile(
+        st_.dialogs(), OutputFile, surveyText(st_.store, chkNoRow->isChecked(), offset));
     if (e != rt::SysError::None) {
         st_.dialogs().beep();
         st_.dialogs().msgBox("Error!  The output file could not be written:\n" + OutputFile + "\n" +

@@ -5,6 +5,7 @@
 #include "forms/controls.h"
 #include "forms/file_waits.h"
 #include "runtime/files.h"
+#include "runtime/overwrite_guard.h"
 #include "testing/own_file.h"
 
 #include <QAction>
@@ -507,6 +508,8 @@ TEST_F(Viewer, PredictionsThatCannotBeWrittenLeaveBothOldFiles) {
         tavotest::writeOwn(dir, "out/regvar.tmp", "variances");
         dir.write("north.prd", "old predictions");
         dir.write("north.var", "old variances");
+        // The old pair is the one this program last saw (the first case read it as it was).
+        rt::noteRead(dir.path() / "north.var");
         hub.marked.clear();
         frmMLRShow* w = openFromHub("sum");
         tp.dialogs.answerFile(dir.path() / "north.prd");

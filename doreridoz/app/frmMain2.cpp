@@ -28,6 +28,7 @@
 #include "doreridoz/app/vuze/frmVUZEAnalysis.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
+#include "forms/overwrite.h"
 #include "forms/screen_reader.h"
 #include "runtime/convert.h"
 
@@ -526,8 +527,9 @@ bool frmMain2::CrunchStats() {
     f.data = st_.profile;
     const rt::Path path =
         rt::joinPath(st_.appDir, "\\data\\" + st_.profileInfo.project + "\\basics.tmp");
-    const rt::SysError e = rt::replaceFile(
-        path, profileStatisticsText(f, st_.profileInfo.file, rt::generalDate(st_.platform.clock)));
+    const rt::SysError e = forms::saveFile(
+        st_.dialogs(), path,
+        profileStatisticsText(f, st_.profileInfo.file, rt::generalDate(st_.platform.clock)));
     if (e != rt::SysError::None) {
         st_.dialogs().beep();
         st_.dialogs().msgBox("Error!  The profile statistics report could not be written:\n" +

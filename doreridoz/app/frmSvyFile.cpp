@@ -8,6 +8,7 @@
 #include "forms/folderlist.h"
 #include "forms/processes.h"
 #include "forms/screen_reader.h"
+#include "runtime/overwrite_guard.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -184,6 +185,7 @@ frmSvyFile::Status frmSvyFile::LoadSurveyFile() {
 
     SurveyInfo& info = st_.surveyInfo;
     info.project = project_;
+    rt::takeFolderAsFound(rt::joinPath(st_.appDir, "\\data\\" + project_), "", true);
     info.file = Text1->text().toStdString();
     info.fieldId = common::svyFieldId(path);
     info.type = f.typeLetter == "G" ? "Grid" : "Transect";

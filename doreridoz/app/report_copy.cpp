@@ -3,6 +3,7 @@
 
 #include "doreridoz/app/regression/regression_hub.h"
 #include "forms/dialogs.h"
+#include "forms/overwrite.h"
 #include "forms/processes.h"
 #include "runtime/syserror.h"
 
@@ -44,7 +45,7 @@ bool saveCopy(CalState& st, RegressionHub& hub, int row, const rt::Path& from, c
 
 bool writeReport(CalState& st, const rt::Path& file, const std::string& text,
                  const std::string& what) {
-    const rt::SysError e = rt::replaceFile(file, text);
+    const rt::SysError e = forms::saveFile(st.dialogs(), file, text);
     if (e == rt::SysError::None)
         return true;
     st.dialogs().beep();

@@ -326,15 +326,15 @@ std::optional<std::string> proFileText(const ProfileFile& f, const RowProgress& 
     return w.take();
 }
 
-ProWriteResult writeProFile(const rt::Path& path, const ProfileFile& f,
-                            const RowProgress& progress) {
+ProWriteResult writeProFile(const rt::Path& path, const ProfileFile& f, const RowProgress& progress,
+                            const SaveOne& save) {
     ProWriteResult result;
     auto text = proFileText(f, progress);
     if (!text) {
         result.message = proSaveProblem(f);
         return result;
     }
-    const rt::SysError e = rt::replaceFile(path, *text);
+    const rt::SysError e = save ? save(path, *text) : rt::replaceFile(path, *text);
     if (e != rt::SysError::None) {
         result.message = cannotOpenMessage(e);
         return result;

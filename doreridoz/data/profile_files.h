@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace doreridoz {
@@ -108,10 +109,13 @@ struct [[nodiscard]] ProWriteResult : rt::Outcome {
 
 };
 
+// How a window saves one file of a project (forms::saveFile: asked of another program's file,
+// under the folder's lock); none: rt::replaceFile.
+using SaveOne = std::function<rt::SysError(const rt::Path&, std::string_view)>;
 // Saves the file whole or not at all: an existing file is replaced only once every byte
 // has been written.
 ProWriteResult writeProFile(const rt::Path& path, const ProfileFile& f,
-                            const RowProgress& progress = {});
+                            const RowProgress& progress = {}, const SaveOne& save = {});
 
 // ---- Raw profile data file ----
 

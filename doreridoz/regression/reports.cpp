@@ -362,16 +362,6 @@ std::string ResReportText(const RegressionTables& t, int n, int d, bool bulkFit,
     return r.take();
 }
 
-rt::SysError WriteRegReport(const rt::Path& outDir, const RegressionTables& t, int d, bool bulkFit,
-                            const ReportHeader& h) {
-    return rt::replaceFile(outDir / "regout.tmp", RegReportText(t, d, bulkFit, h));
-}
-
-rt::SysError WriteResReport(const rt::Path& outDir, const RegressionTables& t, int n, int d,
-                            bool bulkFit, bool moranDone, const ReportHeader& h) {
-    return rt::replaceFile(outDir / "resout.tmp", ResReportText(t, n, d, bulkFit, moranDone, h));
-}
-
 } // namespace doreridoz::regression
 
 namespace doreridoz::regression {

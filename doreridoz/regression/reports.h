@@ -64,10 +64,4 @@ struct SumStatsInput {
 // The bytes of sumstats.tmp, which the field summary run writes with its prediction files.
 std::string SumStatsText(const RegressionTables& t, const SumStatsInput& in);
 
-// The two files in outDir, each replacing any earlier one.
-rt::SysError WriteRegReport(const rt::Path& outDir, const RegressionTables& t, int d, bool bulkFit,
-                            const ReportHeader& h);
-rt::SysError WriteResReport(const rt::Path& outDir, const RegressionTables& t, int n, int d,
-                            bool bulkFit, bool moranDone, const ReportHeader& h);
-
 } // namespace doreridoz::regression

@@ -554,12 +554,5 @@ TEST(SumStats, SalinityLegendMediansAndResetNotes) {
                             " (6) 0 predicted SP values > 125 reset to 125.\r\n"));
 }
 
-TEST(Reports, UnwritableFolderIsReported) {
-    const RegressionTables t = tables(false);
-    const rt::Path missing = rt::Path("/nonexistent-tavo-folder") / "out";
-    EXPECT_NE(WriteRegReport(missing, t, 2, false, Head), rt::SysError::None);
-    EXPECT_NE(WriteResReport(missing, t, 6, 2, false, false, Head), rt::SysError::None);
-}
-
 } // namespace
 } // namespace doreridoz::regression

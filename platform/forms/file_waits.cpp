@@ -170,54 +170,58 @@ rt::SysError saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, s
     std::vector<rt::Path> targets;
     for (const auto& f : files)
         targets.push_back(f.first);
+    // A second save of the folder meanwhile (from a timer during this one's wait) is refused
+    // by replaceFiles, which knows this mark from any other.
+    const rt::SaveMark mark(files);
     // Asked outside the save, never while the folder's lock is held; again before each try, for
-    // a program that held the folder up may have written these very files meanwhile.
-    rt::SysError e = askBeforeReplacing(dialogs, targets, failed);
-    if (e == rt::SysError::None) {
-        // A second save of the folder meanwhile (from a timer during this one's wait) is refused
-        // by replaceFiles, which knows this mark from any other.
-        const rt::SaveMark mark(files);
-        e = rt::replaceFiles(files, failed, &mark);
-        if (e == rt::SysError::FolderBusy) {
-            auto began = std::chrono::steady_clock::now();
-            const DialogRun running;
-            const WaitCursor cursor;
-            WaitingSave now{folderOf(files)};
-            WaitingSave* const outer = std::exchange(waiting, &now);
-            WaitShown shown(now.folder);
-            // The wait's length is read at each try: a test may end the wait it serves in its
-            // own time.
-            for (int tries = 1; e == rt::SysError::FolderBusy && !now.givenUp &&
-                                std::chrono::steady_clock::now() - began <
-                                    std::chrono::milliseconds(rt::busyWaitMilliseconds());
-                 ++tries) {
-                if (tries == QuietTries)
-                    shown.show();
-                // The time between two tries, spent answering the window system: the user's
-                // input comes in and is refused (WaitShown), never left queued. Once the
-                // program's end has been asked, an event loop returns at once: the time is
-                // slept, not spun through.
-                QEventLoop pause;
-                QTimer::singleShot(TryMs, &pause, &QEventLoop::quit);
-                if (pause.exec() != 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(TryMs));
-                if (now.givenUp)
-                    break;
-                // The time the user took to decide is no part of the wait they chose.
-                if (std::exchange(now.again, false))
-                    began = std::chrono::steady_clock::now();
-                e = askBeforeReplacing(dialogs, targets, failed);
-                if (e == rt::SysError::None)
-                    e = rt::replaceFiles(files, failed, &mark);
-            }
-            waiting = outer;
-            shown.over(e);
-            // A save the user gave up is no news to them.
-            if (e == rt::SysError::FolderBusy && !now.givenUp) {
-                std::error_code ec;
-                rt::tellFolderHeld(
-                    std::filesystem::absolute(files.front().first, ec).parent_path());
-            }
+    // a program that held the folder up may have written these very files meanwhile, and again
+    // where one wrote them between the answer and the lock (the save looks under it).
+    const auto askAndSave = [&] {
+        rt::SysError e = rt::SysError::OthersFileMeanwhile;
+        for (int asked = 0; asked < 3 && e == rt::SysError::OthersFileMeanwhile; ++asked) {
+            e = askBeforeReplacing(dialogs, targets, failed);
+            if (e == rt::SysError::None)
+                e = rt::replaceFiles(files, failed, &mark);
+        }
+        return e;
+    };
+    rt::SysError e = askAndSave();
+    if (e == rt::SysError::FolderBusy) {
+        auto began = std::chrono::steady_clock::now();
+        const DialogRun running;
+        const WaitCursor cursor;
+        WaitingSave now{folderOf(files)};
+        WaitingSave* const outer = std::exchange(waiting, &now);
+        WaitShown shown(now.folder);
+        // The wait's length is read at each try: a test may end the wait it serves in its
+        // own time.
+        for (int tries = 1; e == rt::SysError::FolderBusy && !now.givenUp &&
+                            std::chrono::steady_clock::now() - began <
+                                std::chrono::milliseconds(rt::busyWaitMilliseconds());
+             ++tries) {
+            if (tries == QuietTries)
+                shown.show();
+            // The time between two tries, spent answering the window system: the user's
+            // input comes in and is refused (WaitShown), never left queued. Once the
+            // program's end has been asked, an event loop returns at once: the time is
+            // slept, not spun through.
+            QEventLoop pause;
+            QTimer::singleShot(TryMs, &pause, &QEventLoop::quit);
+            if (pause.exec() != 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(TryMs));
+            if (now.givenUp)
+                break;
+            // The time the user took to decide is no part of the wait they chose.
+            if (std::exchange(now.again, false))
+                began = std::chrono::steady_clock::now();
+            e = askAndSave();
+        }
+        waiting = outer;
+        shown.over(e);
+        // A save the user gave up is no news to them.
+        if (e == rt::SysError::FolderBusy && !now.givenUp) {
+            std::error_code ec;
+            rt::tellFolderHeld(std::filesystem::absolute(files.front().first, ec).parent_path());
         }
     }
     FileNotices::showInstalled();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overwrite.h"
 
+#include "file_waits.h"
+
 namespace forms {
 
 namespace {
@@ -50,14 +52,14 @@ rt::SysError askBeforeReplacing(Dialogs& dialogs, const std::vector<rt::Path>& t
         return rt::SysError::KeptOthersFile;
     }
     for (const auto& o : others)
-        rt::takeAsChosen(o.first);
+        rt::takeAsChosen(o.first, o.second);
     return rt::SysError::None;
 }
 
 rt::SysError saveFile(Dialogs& dialogs, const rt::Path& p, std::string_view bytes) {
-    if (const rt::SysError e = askBeforeReplacing(dialogs, {p}); e != rt::SysError::None)
-        return e;
-    return rt::replaceFile(p, bytes);
+    // A group of one: the question's answer and the write under one lock, which every program
+    // of the suite keeps.
+    return saveFiles(dialogs, {{p, std::string(bytes)}});
 }
 
 } // namespace forms

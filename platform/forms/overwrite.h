@@ -19,7 +19,8 @@ rt::SysError askBeforeReplacing(Dialogs& dialogs, const std::vector<rt::Path>& t
                                 std::size_t* failed = nullptr);
 // The question's words: one line a file, "Replace it?" or "Replace them?" after.
 std::string replaceQuestion(const std::vector<std::pair<rt::Path, rt::OtherFile>>& files);
-// One file of a project saved as rt::replaceFile does, after the question above.
+// One file of a project saved as saveFiles saves a group (the question above, the wait for
+// another program, the folder's lock).
 rt::SysError saveFile(Dialogs& dialogs, const rt::Path& p, std::string_view bytes);
 
 } // namespace forms

@@ -63,6 +63,21 @@ TEST_F(Overwrite, AFileAnotherProgramWroteIsAskedAboutAndKeptOnNo) {
              otherSaves(p, "other\r\n");
          },
          changed + "this program last read or wrote it.\nReplace it?"},
+        {"its whole read by a reader",
+         [&](const fs::path& p) {
+             otherSaves(p, "first\r\n", atTwoPast() - 60);
+             ASSERT_TRUE(rt::readFile(p, 100));
+             otherSaves(p, "other\r\n");
+         },
+         changed + "this program last read or wrote it.\nReplace it?"},
+        {"read, then made again by another program before the project was set",
+         [&](const fs::path& p) {
+             otherSaves(p, "first\r\n", atTwoPast() - 60);
+             ASSERT_TRUE(rt::readFile(p, 100));
+             rt::takeFolderAsFound(folder, "NF01", true);
+             ASSERT_TRUE(rt::readFile(p, 100));
+         },
+         ""},
         {"the user's choice",
          [&](const fs::path& p) {
              otherSaves(p, "first\r\n", atTwoPast() - 60);
@@ -110,6 +125,7 @@ TEST_F(Overwrite, AFileAnotherProgramWroteIsAskedAboutAndKeptOnNo) {
         rt::testing::forgetOwnWrites();
         const fs::path p = folder / "NF01gps1.txt";
         fs::remove(p);
+        fs::remove(folder / "NF01rsd1.txt");
         c.before(p);
         d.clear();
         if (!c.question.empty())
@@ -158,4 +174,29 @@ TEST_F(Overwrite, OneQuestionForTheGroupAndYesReplaces) {
     EXPECT_EQ(forms::saveFile(d, folder / "NF01gps1.txt", "again\r\n"), rt::SysError::None);
     EXPECT_TRUE(d.messages().empty());
     EXPECT_EQ(read(folder / "NF01gps1.txt"), "again\r\n");
+}
+
+// The answer and the save are two steps: a file another program writes between them (before the
+// save holds the folder's lock) is asked about again, never replaced on the first answer.
+TEST_F(Overwrite, AWriteBetweenTheAnswerAndTheSaveIsAskedAboutAgain) {
+    const fs::path p = folder / "NF01gps1.txt";
+    rt::takeFolderAsFound(folder, "NF01", false);
+    otherSaves(p, "other\r\n");
+    d.whileNextShown([&] { otherSaves(p, "meanwhile\r\n", atTwoPast() + 60); });
+    d.answer(forms::Answer::Yes);
+    d.answer(forms::Answer::No);
+    EXPECT_EQ(forms::saveFile(d, p, "gps\r\n"), rt::SysError::KeptOthersFile);
+    ASSERT_EQ(d.messages().size(), 2u);
+    EXPECT_EQ(d.messages()[1].text,
+              "\"NF01gps1.txt\" was changed by another program at 14:03:11 on 16/12/2026 since "
+              "it was chosen to be replaced.\nReplace it?");
+    EXPECT_EQ(read(p), "meanwhile\r\n");
+    // Asked again and agreed to, the save goes through.
+    d.clear();
+    d.whileNextShown([&] { otherSaves(p, "once more\r\n", atTwoPast() + 120); });
+    d.answer(forms::Answer::Yes);
+    d.answer(forms::Answer::Yes);
+    EXPECT_EQ(forms::saveFile(d, p, "gps\r\n"), rt::SysError::None);
+    EXPECT_EQ(d.messages().size(), 2u);
+    EXPECT_EQ(read(p), "gps\r\n");
 }

@@ -2,13 +2,14 @@
 // Replacing a group of files as one: each new file written beside its target, a record of the
 // save committed once all are on the disk, then the renames.
 #include "file_group_lock.h"
-#include "file_identity.h"
 #include "file_group_notices.h"
 #include "file_group_record.h"
 #include "file_group_recovery.h"
+#include "file_identity.h"
 #include "files.h"
 #include "files_base.h"
 #include "folder_walk.h"
+#include "overwrite_guard.h"
 #include "own_writes.h"
 #include "save_marks.h"
 #include "save_times.h"
@@ -133,11 +134,13 @@ void tellUnfinished(const Dir& folder, const std::vector<Member>& ms, std::size_
         const std::string file = shown((*ms[i].dir / ms[i].file).string());
         const std::string hidden = shown((*ms[i].dir / ms[i].temporary).string());
         lines.push_back(i < stopped    ? file + " holds its new contents"
-                        : i == changed ? file + " changed since the save began; its new "
-                                                "contents are in " +
+                        : i == changed ? file +
+                                             " changed since the save began; its new "
+                                             "contents are in " +
                                              hidden
-                                       : file + " still holds what it held; its new contents "
-                                                "are in " +
+                                       : file +
+                                             " still holds what it held; its new contents "
+                                             "are in " +
                                              hidden);
     }
     n.add(std::move(lines), std::move(marks));
@@ -217,9 +220,16 @@ struct Open {
 
 SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
                        std::vector<Member>& ms, const std::shared_ptr<Dir>& folder,
-                       const FolderLock& lock, bool guarded, std::size_t& at) {
+                       const FolderLock& lock, bool guarded, bool asked, std::size_t& at) {
     // Cut-off saves first: one left for later could not be finished over these files.
     (void)recoverRecords(folder, listRecords(*folder), guarded, lock.fileKey());
+    // The question about other programs' files was asked before the lock: what was written
+    // since is asked about again, never replaced on the strength of an answer about another file.
+    for (std::size_t i = 0; i < ms.size() && asked; ++i) {
+        at = i;
+        if (otherWrite(files[i].first).why != OtherWrite::None)
+            return SysError::OthersFileMeanwhile;
+    }
     GroupRecord record;
     for (std::size_t i = 0; i < ms.size(); ++i) {
         Member& m = ms[i];
@@ -352,16 +362,15 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
                           madeBy(ms[j], files[j].second)) != Match::Same)
                     return SysError::FolderBusy;
             for (std::size_t j = 0; j < ms.size(); ++j)
-                rememberWrite(files[j].first, files[j].second.size(),
-                              contentSum(files[j].second), ms[j].id);
+                rememberWrite(files[j].first, files[j].second.size(), contentSum(files[j].second),
+                              ms[j].id);
             return SysError::None;
         }
         // Unguarded, another machine's save may have put its files in place meanwhile, or,
         // where this save was held up long enough to look cut off, put this one's in place.
         if (!guarded) {
             const Seen now = see(*ms[i].dir, ms[i].file, true);
-            if (match(*ms[i].dir, ms[i].file, now, madeBy(ms[i], files[i].second)) ==
-                Match::Same)
+            if (match(*ms[i].dir, ms[i].file, now, madeBy(ms[i], files[i].second)) == Match::Same)
                 continue; // already holds what this save made
             if (match(*ms[i].dir, ms[i].file, now, knownAtBegin(ms[i], record.members[i])) !=
                 Match::Same)
@@ -377,7 +386,8 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
     // stays: the next recovery finds the group whole and removes it.
     const bool durable = syncFolders(*folder, ms) == SysError::None;
     for (std::size_t i = 0; i < ms.size(); ++i)
-        rememberWrite(files[i].first, files[i].second.size(), contentSum(files[i].second), ms[i].id);
+        rememberWrite(files[i].first, files[i].second.size(), contentSum(files[i].second),
+                      ms[i].id);
     // Unguarded, another program may have saved over a file meanwhile.
     for (std::size_t i = 0; i < ms.size() && !guarded && e == SysError::None; ++i) {
         at = i;
@@ -451,7 +461,7 @@ SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files, st
     }
     if (!guarded)
         tellUnlocked(*folder, lock);
-    return fail(replaceLocked(files, ms, folder, lock, guarded, at));
+    return fail(replaceLocked(files, ms, folder, lock, guarded, mark != nullptr, at));
 }
 
 } // namespace rt

@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "files_base.h"
 #include "folder_walk.h"
+#include "overwrite_guard.h"
 #include "own_writes.h"
 #include "save_marks.h"
 
@@ -69,7 +70,6 @@ std::optional<std::string> fileDateText(const Path& p) {
     return generalDate(tmv);
 }
 
-
 std::optional<std::string> readFile(const Path& p, std::size_t maxBytes, SysError* error) {
     Descriptor f;
     std::uintmax_t size = 0;
@@ -102,6 +102,10 @@ std::optional<std::string> readFile(const Path& p, std::size_t maxBytes, SysErro
         bytes.resize(std::min(std::max(bytes.size() * 2, std::size_t{1} << 16), bound));
     }
     bytes.resize(got);
+    // Read whole, the file is this program's to save over as it stands.
+    struct stat st {};
+    if (::fstat(f.fd, &st) == 0)
+        detail::noteReadBytes(p, st, bytes);
     return bytes;
 }
 

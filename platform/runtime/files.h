@@ -140,6 +140,9 @@ class SaveMark;
 // it stands, and a save or start reads at most a few megabytes of them (the rest wait for the
 // next). Groups a notice leaves off are told the next time (a save there or a start), never
 // counted as told.
+// - A save given a mark was asked about other programs' files first (forms::saveFiles): under
+//   the lock, a file another program wrote since (rt::otherWrite) fails it with
+//   OthersFileMeanwhile before anything is written, for the question to be asked again.
 SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files,
                       std::size_t* failed = nullptr, const SaveMark* mark = nullptr);
 // Puts right, as replaceFiles does before it writes, every save of this user's cut off in a

@@ -2,6 +2,9 @@
 #include "overwrite_guard.h"
 
 #include "file_identity.h"
+#include "files_base.h"
+
+#include <sys/stat.h>
 
 #include <ctime>
 #include <map>
@@ -65,22 +68,37 @@ Known knownNow(const Dir& folder, const std::string& name, const Seen& now) {
     return k;
 }
 
+void keep(const Path& p, std::optional<Known> known, Source source) {
+    KnownFiles& k = knownFiles();
+    const std::string key = keyOf(p);
+    const std::lock_guard<std::mutex> hold(k.lock);
+    if (known)
+        k.files[key] = {std::move(*known), source};
+    else
+        k.files.erase(key);
+}
+
 void take(const Path& p, Source source) {
     Dir folder;
     const std::string name = p.filename().string();
     if (folder.open(p.parent_path().empty() ? Path(".") : p.parent_path()) != SysError::None)
         return;
     const Seen now = detail::see(folder, name, true);
-    KnownFiles& k = knownFiles();
-    const std::string key = keyOf(p);
-    const std::lock_guard<std::mutex> hold(k.lock);
-    if (now.regular())
-        k.files[key] = {knownNow(folder, name, now), source};
-    else
-        k.files.erase(key);
+    keep(p, now.regular() ? std::optional(knownNow(folder, name, now)) : std::nullopt, source);
 }
 
 } // namespace
+
+void detail::noteReadBytes(const Path& p, const struct ::stat& st, std::string_view bytes) {
+    // What was read is the file as it was when read; a write meanwhile leaves another time.
+    Known k;
+    k.stamp = detail::stampOf(st);
+    k.dev = st.st_dev;
+    k.ino = st.st_ino;
+    if (detail::coarseTime(k.stamp->nsec))
+        k.sum = contentSum(bytes);
+    keep(p, std::move(k), Source::Read);
+}
 
 void noteRead(const Path& p) {
     take(p, Source::Read);
@@ -88,6 +106,11 @@ void noteRead(const Path& p) {
 
 void takeAsChosen(const Path& p) {
     take(p, Source::Chosen);
+}
+
+void takeAsChosen(const Path& p, const OtherFile& asked) {
+    if (asked.seen)
+        keep(p, *asked.seen, Source::Chosen);
 }
 
 void takeFolderAsFound(const Path& folder, std::string_view prefix, bool agreed) {
@@ -142,7 +165,11 @@ OtherFile otherWrite(const Path& p) {
     const OwnWrite own = ownWriteState(p).state;
     if (own == OwnWrite::Holds)
         return {};
-    const OtherFile changed{OtherWrite::None, static_cast<std::int64_t>(now.st.st_mtim.tv_sec)};
+    // Only a file asked about is taken in whole (its sum, where its disk's times cannot tell).
+    const auto because = [&](OtherWrite why) {
+        return OtherFile{why, static_cast<std::int64_t>(now.st.st_mtim.tv_sec),
+                         std::make_shared<const Known>(knownNow(folder, name, now))};
+    };
     std::optional<Entry> entry;
     bool set = false;
     {
@@ -158,22 +185,20 @@ OtherFile otherWrite(const Path& p) {
     }
     // A disk whose times cannot tell (Unsure) gives no ground for a question.
     if (entry && detail::match(folder, name, now, entry->known) != Match::Changed)
-        return entry->source == Source::NotAgreed
-                   ? OtherFile{OtherWrite::BeforeSet, changed.changedAt}
-                   : OtherFile{};
+        return entry->source == Source::NotAgreed ? because(OtherWrite::BeforeSet) : OtherFile{};
     if (own == OwnWrite::Changed)
-        return {OtherWrite::SinceOwnUse, changed.changedAt};
+        return because(OtherWrite::SinceOwnUse);
     if (entry)
         switch (entry->source) {
         case Source::Read:
-            return {OtherWrite::SinceOwnUse, changed.changedAt};
+            return because(OtherWrite::SinceOwnUse);
         case Source::Chosen:
-            return {OtherWrite::SinceChosen, changed.changedAt};
+            return because(OtherWrite::SinceChosen);
         case Source::Agreed:
         case Source::NotAgreed:
-            return {OtherWrite::SinceSet, changed.changedAt};
+            return because(OtherWrite::SinceSet);
         }
-    return set ? OtherFile{OtherWrite::SinceSet, changed.changedAt} : OtherFile{};
+    return set ? because(OtherWrite::SinceSet) : OtherFile{};
 }
 
 std::string fileTimeText(std::int64_t secondsSince1970) {

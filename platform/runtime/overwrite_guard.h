@@ -8,8 +8,11 @@
 #include "files.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+struct stat;
 
 namespace rt {
 
@@ -21,17 +24,30 @@ enum class OtherWrite {
     SinceSet,    // made or changed since the program set its project
     BeforeSet,   // stood when the program set its project, and the user was never asked of it
 };
+namespace detail {
+struct Known;
+}
 struct OtherFile {
     OtherWrite why = OtherWrite::None;
     std::int64_t changedAt = 0; // its modification time, seconds since 1970
+    // The file as it was judged, for the user's answer to be about that file and no later one.
+    std::shared_ptr<const detail::Known> seen;
 };
 // The one judgement, asked before every save of project files.
 OtherFile otherWrite(const Path& p);
 
-// The program read the file: as it stands now, it is the program's to replace.
+// The program read the file: as it stands now, it is the program's to replace. Every whole read
+// (readFile) tells it as below.
 void noteRead(const Path& p);
-// The user chose to replace the file as it stands now (a save dialog's answer, a question's Yes).
+namespace detail {
+// The program read `bytes`, all the file `st` (its descriptor's stat) held, under the name p.
+void noteReadBytes(const Path& p, const struct ::stat& st, std::string_view bytes);
+} // namespace detail
+// The user chose to replace the file as it stands now (a save dialog's answer).
 void takeAsChosen(const Path& p);
+// The user agreed to replace the file otherWrite judged (a question's Yes): that file, not one
+// another program wrote while the question was up.
+void takeAsChosen(const Path& p, const OtherFile& asked);
 // The program set its project: of the files of `folder` whose names begin with `prefix` (hidden
 // names aside), those that stand now are the program's to replace where the user agreed to
 // (`agreed`), else another program's; one made later is another program's.

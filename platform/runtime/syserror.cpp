@@ -44,6 +44,9 @@ std::string sysErrorText(SysError e) {
                "save it there";
     case SysError::KeptOthersFile:
         return "The file the other program wrote was kept, and nothing was saved";
+    case SysError::OthersFileMeanwhile:
+        return "Another program wrote the file while this program was about to save it, and "
+               "nothing was saved: save again";
     case SysError::NotThisRun:
         return "The file was written by another program since this program wrote it: run this "
                "step again";

@@ -39,6 +39,9 @@ enum class [[nodiscard]] SysError{
     // Another program wrote the file since this program knew it, and the user kept that file:
     // nothing was saved.
     KeptOthersFile = 1007,
+    // Another program wrote a file of the save between the question about it and the save's
+    // lock: nothing was saved, and the save is asked about again.
+    OthersFileMeanwhile = 1008,
 };
 
 // "File not found", "Input past end of file", ...

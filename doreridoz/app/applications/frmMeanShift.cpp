@@ -8,6 +8,7 @@
 #include "doreridoz/regression/model_form.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
+#include "forms/overwrite.h"
 #include "forms/processes.h"
 #include "runtime/numtext.h"
 
@@ -212,7 +213,8 @@ bool frmMeanShift::WriteShiftReport() {
     const applications::ShiftReport rep =
         applications::ShiftReportText(in, ShiftTab, enabledRows());
     const rt::SysError e =
-        rep.ok ? rt::replaceFile(hub_.OutDir / "mtstats.tmp", rep.text) : rt::SysError::None;
+        rep.ok ? forms::saveFile(st_.dialogs(), hub_.OutDir / "mtstats.tmp", rep.text)
+               : rt::SysError::None;
     if (rep.ok && e == rt::SysError::None)
         return true;
     auto& dlg = st_.dialogs();

@@ -8,6 +8,7 @@
 #include "doreridoz/applications/netflux.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
+#include "forms/overwrite.h"
 #include "forms/processes.h"
 #include "runtime/numtext.h"
 
@@ -216,7 +217,7 @@ bool frmNetFlux::importData() {
         applications::matchMonitoringSites(r.siteIds, st_.regression.MLRSiteTab);
     const bool matched = std::find(rows.begin(), rows.end(), -1) == rows.end();
     const rt::SysError e =
-        rt::replaceFile(logFile(), applications::monitorLogText(r.siteIds, rows));
+        forms::saveFile(st_.dialogs(), logFile(), applications::monitorLogText(r.siteIds, rows));
     // A log left by an earlier import is not this one's.
     Command1->setVisible(e == rt::SysError::None);
     if (e != rt::SysError::None) {
@@ -334,7 +335,8 @@ void frmNetFlux::calculate() {
         rep.mon.push_back(std::move(x));
         rep.cali.push_back(std::move(y));
     }
-    if (const rt::SysError e = rt::replaceFile(reportFile(), applications::NetFluxText(rep));
+    if (const rt::SysError e =
+            forms::saveFile(st_.dialogs(), reportFile(), applications::NetFluxText(rep));
         e != rt::SysError::None) {
         message("Error!  The report file " + reportFile().string() +
                 " could not be written: " + rt::sysErrorText(e));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/prediction_file.h"
+#include "testing/own_file.h"
 #include "testing/tempdir.h"
 #include "doreridoz/app/regression/frmMLREst.h"
 #include "doreridoz/app/regression/frmMLRFSS.h"
@@ -362,8 +363,8 @@ TEST_F(YL, AReportThatCannotBeWrittenLeavesTheWindowDefining) {
     tp.dialogs.clear();
     // An earlier run's pair, which a failed report leaves whole: this run's site file must
     // not stand beside the earlier report.
-    dir.write("data/Field1/yldprd.tmp", "earlier sites");
-    dir.write("data/Field1/ylstats.tmp", "earlier report");
+    tavotest::writeOwn(dir, "data/Field1/yldprd.tmp", "earlier sites");
+    tavotest::writeOwn(dir, "data/Field1/ylstats.tmp", "earlier report");
     // yldprd.tmp is written, ylstats.tmp fails as on a full disk.
     rt::failWriteAfter(1, rt::SysError::DiskFull);
     w->cmdCalculate_Click();

@@ -2,10 +2,11 @@
 #include "doreridoz/app/exploration/frmCoordStats.h"
 
 #include "common/helpwindow.h"
+#include "doreridoz/app/exploration/frmSigStats.h"
+#include "doreridoz/app/main_view.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "doreridoz/app/main_view.h"
-#include "doreridoz/app/exploration/frmSigStats.h"
+#include "forms/overwrite.h"
 #include "runtime/clock.h"
 #include "runtime/convert.h"
 #include "runtime/syserror.h"
@@ -191,8 +192,8 @@ void frmCoordStats::CreateCordStatFile(bool& ok) {
             r.fmt = Patterns[i];
     r.lineStats = chkLT->isChecked();
     r.area = chkArea->isChecked();
-    const rt::SysError e =
-        rt::replaceFile(reportFile(), exploration::cordStatText(r, summary_, lines_, area_));
+    const rt::SysError e = forms::saveFile(st_.dialogs(), reportFile(),
+                                           exploration::cordStatText(r, summary_, lines_, area_));
     if (e != rt::SysError::None) {
         message(reportFile().string() + "\n" + rt::sysErrorText(e));
         ok = false;

@@ -9,6 +9,7 @@
 #include "forms/chart.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
+#include "forms/overwrite.h"
 #include "runtime/clock.h"
 #include "runtime/numtext.h"
 
@@ -533,7 +534,8 @@ void frmSCA::MakeCSFile(bool& ok) {
     std::vector<double> depths;
     for (int k = 1; k <= std::min(h.depths, 6); ++k)
         depths.push_back(depthValue(k));
-    ok = rt::replaceFile(csFile(), exploration::csFileText(h, sets_, depths)) == rt::SysError::None;
+    ok = forms::saveFile(st_.dialogs(), csFile(), exploration::csFileText(h, sets_, depths)) ==
+         rt::SysError::None;
     if (!ok)
         st_.dialogs().msgBox(exploration::kCsFileFailed, forms::Buttons::OK, Title);
 }

@@ -5,6 +5,7 @@
 #include "doreridoz/app/main_view.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
+#include "forms/overwrite.h"
 #include "forms/processes.h"
 #include "runtime/clock.h"
 #include "runtime/numtext.h"
@@ -225,8 +226,8 @@ void frmSigStats::CreateSigStatFile(bool& ok) {
     h.transform = st_.surveyInfo.transform;
     h.stamp = rt::generalDate(st_.platform.clock);
     h.dSm = optdSm->isChecked();
-    const rt::SysError e =
-        rt::replaceFile(reportFile(), exploration::sigStatText(h, stats_, CutOffLevels, DistTable));
+    const rt::SysError e = forms::saveFile(
+        st_.dialogs(), reportFile(), exploration::sigStatText(h, stats_, CutOffLevels, DistTable));
     if (e != rt::SysError::None) {
         message(reportFile().string() + "\n" + rt::sysErrorText(e), true);
         ok = false;

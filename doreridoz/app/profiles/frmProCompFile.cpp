@@ -9,6 +9,7 @@
 #include "forms/dialogs.h"
 #include "forms/folderlist.h"
 #include "forms/screen_reader.h"
+#include "runtime/overwrite_guard.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -306,6 +307,7 @@ void frmProCompFile::CHelp_Click() {
 
 void frmProCompFile::publishCounts(int sites, int depths, int columns) {
     st_.profileInfo = {project_, Text2->text().toStdString(), sites, depths, columns};
+    rt::takeFolderAsFound(rt::joinPath(st_.appDir, "\\data\\" + project_), "", true);
     main_.ShowProfilePanel(ProfilePanel::Shown);
     st_.ProLoaded = true;
     st_.SumSource = "pro";

@@ -7,8 +7,10 @@
 #include "doreridoz/data/profile_tools.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
+#include "forms/overwrite.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
+#include "runtime/overwrite_guard.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -30,7 +32,17 @@ std::optional<rt::Path> pickProfileOutput(CalState& st) {
     std::optional<rt::Path> chosen = st.dialogs().saveFile(opts);
     if (chosen && chosen->empty())
         chosen.reset();
+    // Saved later, by its own button: a file another program writes there meanwhile is asked
+    // about then.
+    if (chosen)
+        rt::takeAsChosen(*chosen);
     return chosen;
+}
+
+SaveOne projectSave(forms::Dialogs& dialogs) {
+    return [&dialogs](const rt::Path& p, std::string_view bytes) {
+        return forms::saveFile(dialogs, p, bytes);
+    };
 }
 
 bool saveProfileAs(CalState& st, MainView& main, const rt::Path& path) {
@@ -39,7 +51,7 @@ bool saveProfileAs(CalState& st, MainView& main, const rt::Path& path) {
     f.sites = st.profileInfo.sites;
     f.depths = st.profileInfo.depths;
     f.data = st.profile;
-    const ProWriteResult r = writeProFile(path, f);
+    const ProWriteResult r = writeProFile(path, f, {}, projectSave(st.dialogs()));
     if (!r.ok) {
         st.dialogs().beep();
         st.dialogs().msgBox(r.message, forms::Buttons::OK, Title);

@@ -3,9 +3,10 @@
 // profile data, one confirmed site at a time while more than 5 remain, and can save the
 // reduced data as a new profile data file.
 #pragma once
+#include "doreridoz/app/state.h"
+#include "doreridoz/data/profile_files.h"
 #include "forms/window.h"
 #include "runtime/files.h"
-#include "doreridoz/app/state.h"
 
 #include <optional>
 
@@ -15,7 +16,8 @@ class QPushButton;
 
 namespace forms {
 class ComboBox;
-}
+class Dialogs;
+} // namespace forms
 
 namespace doreridoz {
 
@@ -24,6 +26,10 @@ class MainView;
 // Asks for the name of a profile data file to write, in the profile's project folder; the
 // dialog asks before an existing file is replaced. nullopt when cancelled.
 std::optional<rt::Path> pickProfileOutput(CalState& st);
+
+// How a window saves a profile data file into the project: another program's file there is
+// asked about first, and the save holds the folder's lock.
+SaveOne projectSave(forms::Dialogs& dialogs);
 
 // Writes the loaded profile data to `path` as a .pro file, with the counts the main window
 // shows, whole or not at all. On success marks the data saved under that name, then says so

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "doreridoz/app/profiles/frmCompressPro.h"
+#include "testing/other_write.h"
 #include "testing/tempdir.h"
 #include "doreridoz/app/profiles/frmDataEdit.h"
 #include "doreridoz/app/profiles/frmRemoveSite.h"
@@ -232,6 +233,30 @@ TEST_F(RemoveSite, SavingAgainAfterAnotherRemovalReplacesTheFile) {
     EXPECT_EQ(back.file.data.ProData, st.profile.ProData);
     EXPECT_EQ(main->LblPPF->text(), QString::fromStdString(out.string()));
     EXPECT_EQ(main->LblPsave->text(), ">> saved <<");
+}
+
+// The name is chosen first and saved to later: a file another program (a second copy, a
+// colleague) writes under it meanwhile is asked about, and No keeps it and saves nothing.
+TEST_F(RemoveSite, AFileAnotherProgramWroteAfterTheNameWasChosenIsAskedAbout) {
+    open(7, 1);
+    const rt::Path out = project() / "fewer.pro";
+    dir.write("data/Farm1/fewer.pro", "mine\r\n");
+    remove(1);
+    tp.dialogs.answerFile(out);
+    w->cmdSpecName_Click();
+    tavotest::otherProgramSaves(out, "theirs\r\n");
+    tp.dialogs.clear();
+    tp.dialogs.answer(Answer::No);
+    w->cmdFSave_Click();
+    ASSERT_GE(tp.dialogs.messages().size(), 1u);
+    EXPECT_EQ(tp.dialogs.messages()[0].text,
+              "\"fewer.pro\" was changed by another program at 14:02:11 on 16/12/2026 since it "
+              "was chosen to be replaced.\nReplace it?");
+    EXPECT_EQ(tp.dialogs.messages().back().text,
+              "Error! The file the other program wrote was kept, and nothing was saved");
+    EXPECT_EQ(dir.read("data/Farm1/fewer.pro"), "theirs\r\n");
+    EXPECT_EQ(main->LblPsave->text(), "<modified>");
+    EXPECT_TRUE(shown(w->cmdFSave)) << "saving is still offered";
 }
 
 // A failed save must not go on as if it had worked (the main window naming a file that was

@@ -4,6 +4,7 @@
 #include "common/helpwindow.h"
 #include "doreridoz/app/main_view.h"
 #include "doreridoz/app/profiles/frmDataEdit.h"
+#include "doreridoz/app/profiles/frmRemoveSite.h"
 #include "doreridoz/app/report_copy.h"
 #include "doreridoz/data/profile_files.h"
 #include "doreridoz/data/profile_reports.h"
@@ -12,6 +13,7 @@
 #include "forms/dialogs.h"
 #include "forms/processes.h"
 #include "runtime/convert.h"
+#include "runtime/overwrite_guard.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -419,6 +421,8 @@ void frmSummarize::Command4_Click() {
     // A cancelled dialog leaves no name behind, so Save cannot write to an earlier one.
     const std::optional<rt::Path> chosen = st_.dialogs().saveFile(opts);
     ProOutName = chosen ? *chosen : rt::Path{};
+    if (chosen)
+        rt::takeAsChosen(*chosen);
     Command6->setVisible(chosen.has_value());
     if (chosen)
         forms::focusNextStep(Command6);
@@ -444,10 +448,13 @@ bool frmSummarize::SaveProData(const rt::Path& name) {
     f.sites = st_.profileInfo.sites;
     f.depths = st_.profileInfo.depths;
     f.data = st_.profile;
-    const ProWriteResult r = writeProFile(name, f, [this](int row) {
-        Label6->setText(QString::number(row));
-        forms::repaintNow(Label6);
-    });
+    const ProWriteResult r = writeProFile(
+        name, f,
+        [this](int row) {
+            Label6->setText(QString::number(row));
+            forms::repaintNow(Label6);
+        },
+        projectSave(st_.dialogs()));
     if (!r.ok) {
         st_.dialogs().beep();
         st_.dialogs().msgBox(r.message, forms::Buttons::OK, Title);

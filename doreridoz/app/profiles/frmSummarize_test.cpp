@@ -7,6 +7,7 @@
 #include "forms/controls.h"
 #include "forms/testing/accessibility.h"
 #include "runtime/files.h"
+#include "runtime/overwrite_guard.h"
 #include "testing/tempdir.h"
 
 #include <QAccessible>
@@ -307,6 +308,8 @@ TEST_F(Summary, AReportThatCannotBeWrittenChangesNothing) {
             w->chkTonsSalt->setChecked(true);
         }
         dir.write("data/Farm1/summary.tmp", "an earlier report");
+        // The earlier report is one this program knows (its last read was of the first case's).
+        rt::noteRead(project() / "summary.tmp");
         fs::permissions(project() / "summary.tmp",
                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         tp.dialogs.clear();

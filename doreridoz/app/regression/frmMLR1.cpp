@@ -17,6 +17,7 @@
 #include "doreridoz/regression/reports.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
+#include "forms/overwrite.h"
 #include "forms/screen_reader.h"
 #include "runtime/clock.h"
 #include "runtime/numtext.h"
@@ -341,9 +342,11 @@ bool frmMLR1::writeReport(const QString& mode) {
     const bool bulk = BulkFit == -1;
     const regression::ReportHeader h = reportHeader();
     const rt::Path file = OutDir / (fitReport ? "regout.tmp" : "resout.tmp");
-    const rt::SysError e = fitReport ? regression::WriteRegReport(OutDir, t, d, bulk, h)
-                                     : regression::WriteResReport(OutDir, t, st_.calibration.sites,
-                                                                  d, bulk, MoranDone == -1, h);
+    const rt::SysError e =
+        forms::saveFile(st_.dialogs(), file,
+                        fitReport ? regression::RegReportText(t, d, bulk, h)
+                                  : regression::ResReportText(t, st_.calibration.sites, d, bulk,
+                                                              MoranDone == -1, h));
     if (e != rt::SysError::None) {
         st_.dialogs().beep();
         st_.dialogs().msgBox("Error!  The report file " + file.string() + " could not be written.",

@@ -10,6 +10,7 @@
 #include "forms/testing/screenshot.h"
 #include "forms/testing/textfit.h"
 #include "runtime/numtext.h"
+#include "testing/own_file.h"
 #include "testing/tempdir.h"
 
 #include <QAction>
@@ -223,7 +224,7 @@ TEST_F(FSS, RunWritesTheReportAndSavesACopy) {
 // Save off: on, they would serve an earlier run's report and mark it saved.
 TEST_F(FSS, UnwritableReportLeavesTheWindowReady) {
     estimated(false);
-    dir.write("data/Field1/sumstats.tmp", "an earlier run");
+    tavotest::writeOwn(dir, "data/Field1/sumstats.tmp", "an earlier run");
     // The two prediction files are written; the report after them fails.
     rt::failWriteAfter(2, rt::SysError::DiskFull);
     w->Command2_Click();

@@ -13,6 +13,7 @@
 #include "doreridoz/app/main_view.h"
 #include "doreridoz/app/report_copy.h"
 #include "runtime/numtext.h"
+#include "runtime/overwrite_guard.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -320,6 +321,9 @@ void frmMLRMerge::Command4_Click() {
     c.surveySites = SurveyCount;
     c.project = Option1->isChecked() ? st_.surveyInfo.project : st_.profileInfo.project;
     hub_.OutDir = rt::joinPath(st_.appDir, "\\data\\" + c.project);
+    // The files there now are the ones the user set out from; any another program makes or
+    // changes from now on is asked about before this program saves over it.
+    rt::takeFolderAsFound(hub_.OutDir, "", true);
     c.response = st_.regression.RespVarName;
     const bool logged = Check1->isChecked();
     c.transform = logged ? "log" : "none";

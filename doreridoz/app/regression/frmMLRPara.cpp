@@ -7,6 +7,7 @@
 #include "doreridoz/regression/model_form.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
+#include "forms/overwrite.h"
 #include "forms/processes.h"
 #include "runtime/files.h"
 #include "runtime/syserror.h"
@@ -336,7 +337,8 @@ bool frmMLRPara::ChooseVM() {
         ValidModelTab, r,
         {st_.calibration.response, st_.calibration.transform, std::to_string(st_.calibration.sites),
          std::to_string(st_.calibration.depths)});
-    if (const rt::SysError e = rt::replaceFile(pressFile(), text); e != rt::SysError::None) {
+    if (const rt::SysError e = forms::saveFile(st_.dialogs(), pressFile(), text);
+        e != rt::SysError::None) {
         // Without its report the ranking cannot be reviewed, so it is neither offered for
         // acceptance nor preselected in the custom model panel.
         warn("Error!  The model selection report " + pressFile().string() +

@@ -7,6 +7,7 @@
 #include "doreridoz/app/vuze/frmVUZEOptGraph.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
+#include "forms/overwrite.h"
 #include "forms/processes.h"
 #include "runtime/clock.h"
 #include "runtime/files.h"
@@ -137,7 +138,8 @@ void frmVUZE::cmdView_Click() {
         in_, *run,
         {st_.profileInfo.file, st_.surveyInfo.file, rt::generalDate(st_.platform.clock)});
     const rt::Path file = analysis_.projectFolder() / optResultsFileName;
-    if (const rt::SysError e = rt::replaceFile(file, text); e != rt::SysError::None) {
+    if (const rt::SysError e = forms::saveFile(st_.dialogs(), file, text);
+        e != rt::SysError::None) {
         // The window may be closed while the first message is up.
         forms::Dialogs& dialogs = st_.dialogs();
         dialogs.msgBox("Error!  Output file error!", forms::Buttons::OK, Title);

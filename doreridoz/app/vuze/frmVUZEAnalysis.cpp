@@ -15,6 +15,7 @@
 #include "doreridoz/vuze/vuze_model.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
+#include "forms/overwrite.h"
 #include "forms/processes.h"
 #include "runtime/clock.h"
 
@@ -275,7 +276,7 @@ void frmVUZEAnalysis::Command1_Click() {
                      model);
     ReSetVUZELabels(v);
     const rt::Path report = reportFile();
-    const rt::SysError e = rt::replaceFile(report, text);
+    const rt::SysError e = forms::saveFile(st_.dialogs(), report, text);
     busy.restore();
     if (e != rt::SysError::None) {
         // Nothing to view or save: the analysis stays on offer.
