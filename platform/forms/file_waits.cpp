@@ -4,6 +4,7 @@
 #include "controls.h"
 #include "dialogs.h"
 #include "dialogs_detail.h"
+#include "lifetime.h"
 #include "overwrite.h"
 #include "screen_reader.h"
 
@@ -203,11 +204,16 @@ rt::SysError saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, s
                 shown.show();
             // The time between two tries, spent answering the window system: the user's
             // input comes in and is refused (WaitShown), never left queued. Once the
-            // program's end has been asked, an event loop returns at once: the time is
-            // slept, not spun through.
-            QEventLoop pause;
-            QTimer::singleShot(TryMs, &pause, &QEventLoop::quit);
-            if (pause.exec() != 0)
+            // program's end has been asked, nothing of the program runs any more: the time
+            // is slept, not spun through (an event loop would return at once only while the
+            // end's exit still stands).
+            bool slept = programEnding();
+            if (!slept) {
+                QEventLoop pause;
+                QTimer::singleShot(TryMs, &pause, &QEventLoop::quit);
+                slept = pause.exec() != 0;
+            }
+            if (slept)
                 std::this_thread::sleep_for(std::chrono::milliseconds(TryMs));
             if (now.givenUp)
                 break;

@@ -3,35 +3,61 @@
 
 #include "file_waits.h"
 
+#include <algorithm>
+
 namespace forms {
 
 namespace {
 
-std::string whyText(rt::OtherWrite why) {
+std::string whyText(rt::OtherWrite why, bool several) {
     switch (why) {
     case rt::OtherWrite::SinceOwnUse:
-        return " since this program last read or wrote it.";
+        return several ? " since this program last read or wrote them"
+                       : " since this program last read or wrote it";
     case rt::OtherWrite::SinceChosen:
-        return " since it was chosen to be replaced.";
+        return several ? " since they were chosen to be replaced"
+                       : " since it was chosen to be replaced";
     case rt::OtherWrite::SinceSet:
-        return " since this program set its project.";
+        return " since this program set its project";
     case rt::OtherWrite::BeforeSet:
     case rt::OtherWrite::None:
         break;
     }
-    return ", before this program set its project.";
+    return ", before this program set its project";
+}
+
+const char* didText(rt::OtherWrite why) {
+    return why == rt::OtherWrite::BeforeSet ? "written" : "changed";
 }
 
 } // namespace
 
 std::string replaceQuestion(const std::vector<std::pair<rt::Path, rt::OtherFile>>& files) {
+    const auto name = [](const rt::Path& p) { return "\"" + p.filename().string() + "\""; };
+    if (files.size() == 1) {
+        const auto& [path, other] = files.front();
+        return name(path) + " was " + didText(other.why) + " by another program at " +
+               rt::fileTimeText(other.changedAt) + whyText(other.why, false) + ".\nReplace it?";
+    }
+    // Several: one line a file, each short enough to stand whole in the box, under the reason
+    // they share.
     std::string text;
-    for (const auto& [path, other] : files)
-        text += "\"" + path.filename().string() + "\" was " +
-                (other.why == rt::OtherWrite::BeforeSet ? "written" : "changed") +
-                " by another program at " + rt::fileTimeText(other.changedAt) + whyText(other.why) +
-                "\n";
-    return text + (files.size() == 1 ? "Replace it?" : "Replace them?");
+    std::vector<rt::OtherWrite> told;
+    for (const auto& [path, other] : files) {
+        if (std::find(told.begin(), told.end(), other.why) != told.end())
+            continue;
+        told.push_back(other.why);
+        const auto count =
+            std::count_if(files.begin(), files.end(),
+                          [why = other.why](const auto& f) { return f.second.why == why; });
+        std::string did = didText(other.why);
+        did.front() = static_cast<char>(did.front() - 'a' + 'A');
+        text += did + " by another program" + whyText(other.why, count > 1) + ":\n";
+        for (const auto& f : files)
+            if (f.second.why == other.why)
+                text += name(f.first) + " at " + rt::fileTimeText(f.second.changedAt) + "\n";
+    }
+    return text + "Replace them?";
 }
 
 rt::SysError askBeforeReplacing(Dialogs& dialogs, const std::vector<rt::Path>& targets,

@@ -3,11 +3,17 @@
 // file: its own write, its read, the user's choice, or the project folder as it was set.
 #include "forms/file_waits.h"
 #include "forms/overwrite.h"
+#include "forms/testing/modal.h"
+#include "forms/testing/screenshot.h"
 #include "forms/testing/scripted.h"
 #include "runtime/files_testing.h"
 #include "runtime/overwrite_guard.h"
 #include "testing/other_write.h"
 #include "testing/tempdir.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <ctime>
 #include <functional>
@@ -161,10 +167,9 @@ TEST_F(Overwrite, OneQuestionForTheGroupAndYesReplaces) {
     EXPECT_EQ(forms::saveFiles(d, files), rt::SysError::None);
     ASSERT_EQ(d.messages().size(), 1u);
     EXPECT_EQ(d.messages()[0].text,
-              "\"NF01rsd1.txt\" was changed by another program at 14:02:11 on 16/12/2026 since "
-              "this program set its project.\n"
-              "\"NF01gps1.txt\" was changed by another program at 14:02:11 on 16/12/2026 since "
-              "this program set its project.\n"
+              "Changed by another program since this program set its project:\n"
+              "\"NF01rsd1.txt\" at 14:02:11 on 16/12/2026\n"
+              "\"NF01gps1.txt\" at 14:02:11 on 16/12/2026\n"
               "Replace them?");
     EXPECT_TRUE(d.messages()[0].beepBefore);
     EXPECT_EQ(d.messages()[0].buttons, forms::Buttons::YesNo);
@@ -199,4 +204,41 @@ TEST_F(Overwrite, AWriteBetweenTheAnswerAndTheSaveIsAskedAboutAgain) {
     EXPECT_EQ(forms::saveFile(d, p, "gps\r\n"), rt::SysError::None);
     EXPECT_EQ(d.messages().size(), 2u);
     EXPECT_EQ(read(p), "gps\r\n");
+}
+
+// The real box: every file's line stands whole in it, No is a button of its own, and No keeps
+// the other program's files.
+TEST_F(Overwrite, TheRealQuestionShowsEachFileWholeAndNoKeepsThem) {
+    rt::takeFolderAsFound(folder, "NF01", false);
+    const std::vector<std::pair<rt::Path, std::string>> files = {
+        {folder / "NF01rsd1.txt", "rsd\r\n"},
+        {folder / "NF01gps1.txt", "gps\r\n"},
+        {folder / "NF01xrs1.asc", "xrs\r\n"}};
+    for (const auto& f : files)
+        otherSaves(f.first, "other\r\n");
+    forms::QtDialogs desktop;
+    QString shown;
+    bool whole = false;
+    forms::testing::whenModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        const QLabel* label = box ? box->findChild<QLabel*>("qt_msgbox_label") : nullptr;
+        if (!label) {
+            ADD_FAILURE() << "no message box with its text label";
+            w->close();
+            return;
+        }
+        shown = box->text();
+        // Each file's line fits the label's width: none is wrapped into the next.
+        whole = true;
+        for (const QString& line : shown.split('\n'))
+            if (line.startsWith('"'))
+                whole = whole && label->fontMetrics().horizontalAdvance(line) <= label->width();
+        forms::testing::saveScreenshot(w, "overwrite_question", dir.path());
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(forms::saveFiles(desktop, files), rt::SysError::KeptOthersFile);
+    EXPECT_EQ(shown.count(" at 14:02:11 on 16/12/2026"), 3) << shown.toStdString();
+    EXPECT_TRUE(whole) << shown.toStdString();
+    for (const auto& f : files)
+        EXPECT_EQ(read(f.first), "other\r\n");
 }
