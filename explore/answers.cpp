@@ -220,7 +220,7 @@ bool RandomProcesses::outcome(const std::string& line, std::string* error,
     if (r < 20 && onFailure) {
         s_.note(line + " -> ends with a failure");
         // As the real one reports it: later, on the windows' thread.
-        QMetaObject::invokeMethod(qApp, std::move(onFailure), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(program_.get(), std::move(onFailure), Qt::QueuedConnection);
         return true;
     }
     s_.note(line + " -> started");

@@ -6,7 +6,10 @@
 #include "forms/testing/scripted.h"
 #include "session.h"
 
+#include <QObject>
+
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,10 +57,15 @@ class RandomProcesses : public forms::Processes {
                forms::FailureHandler onFailure) override;
     bool openUrl(const std::string& url, std::string* error,
                  forms::FailureHandler onFailure) override;
+    // The program has ended (or was killed): what it started can no longer tell it anything,
+    // for a real one's process is gone.
+    void forgetProgram() { program_ = std::make_unique<QObject>(); }
 
   private:
     bool outcome(const std::string& line, std::string* error, forms::FailureHandler onFailure);
     Session& s_;
+    // What a failure is told through: deleted with the program, its failures not yet told go.
+    std::unique_ptr<QObject> program_ = std::make_unique<QObject>();
 };
 
 // Draws every page as the recording printer does, keeps none, and now and then fails.

@@ -299,6 +299,7 @@ void Explorer::open() {
 void Explorer::stop() {
     closeAll();
     flush();
+    processes_.forgetProgram();
     running_.reset();
     flush();
 }

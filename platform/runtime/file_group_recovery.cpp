@@ -214,10 +214,15 @@ SysError recoverRecords(const std::shared_ptr<Dir>& folder, const FolderRecords&
 
 SysError recoverProjectGroups(const Path& programFolder) {
     const Path data = programFolder / "data";
+    // The program folder too: a save dialog opens there, and a file saved under a bare name
+    // lands there.
+    std::vector<Path> folders{programFolder};
+    for (const std::string& project : subFolders(data))
+        folders.push_back(data / project);
     SysError first = SysError::None;
-    for (const std::string& project : subFolders(data)) {
+    for (const Path& at : folders) {
         auto folder = std::make_shared<detail::Dir>();
-        if (folder->open(data / project) != SysError::None)
+        if (folder->open(at) != SysError::None)
             continue;
         const detail::HeldNotices notices;
         // Nothing to put right or tell where no record lies: the folder is not locked, unless a

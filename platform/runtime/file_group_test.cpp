@@ -352,6 +352,17 @@ void copyOver(const fs::path& from, const fs::path& to, const Restore& how) {
 // back the save's record: the program then removed a file the save had made. A restored record
 // does what the save would have done and nothing more: a committed save is finished, one that
 // never committed loses only its hidden files; no file the user sees is removed.
+// A save dialog opens in the program folder, and a bare name saves there: a save cut off there
+// between its renames is finished by the next start as one in a project folder is.
+TEST_F(FileGroup, ASaveCutOffInTheProgramFolderIsFinishedAtTheNextStart) {
+    ASSERT_TRUE(child::killedAt(FirstRename + 1, {{dir / "north.var", "new var"},
+                                                  {dir / "north.prd", "new prd"}}));
+    EXPECT_EQ(group(false, false, dir), "new var | (none)");
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    EXPECT_EQ(group(false, false, dir), "new");
+    EXPECT_EQ(in(dir), (std::vector<std::string>{"north.prd", "north.var"}));
+}
+
 TEST_F(FileGroup, ARestoredBackupFinishesTheSaveItHeldAndRemovesNothing) {
     const fs::path backup = dir / "backup";
     for (const int step : {2, CommitStep, FirstRename, FirstRename + 1, RecordRemoval})

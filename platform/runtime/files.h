@@ -146,8 +146,8 @@ class SaveMark;
 SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files,
                       std::size_t* failed = nullptr, const SaveMark* mark = nullptr);
 // Puts right, as replaceFiles does before it writes, every save of this user's cut off in a
-// program folder's data/<project>/ folders, where the programs save their groups (one the user
-// saved elsewhere waits for its next save there); None, or the first failure, told. Only a
+// program folder or its data/<project>/ folders, where the programs save their groups and their
+// dialogs open (one the user saved elsewhere waits for its next save there); None, or the first failure, told. Only a
 // folder where a record lies is locked, without waiting, and records are judged only under the
 // lock: a folder another program is at work in is left to it without a word (what it is doing
 // is no cut-off save), and a save cut off there is put right at the next save or start.
