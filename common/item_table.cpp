@@ -37,6 +37,17 @@ ItemTableResult moreItems(std::size_t line, int fields, rt::TextReader& in) {
     return failed(lineHoldsMoreMessage(line, in.numberItemLineText(), fields));
 }
 
+// A header item that readItem() refused: text after its closing quote (items apart by blanks or
+// tabs, as a spreadsheet leaves them) is named by its line; the end of the file is told as such.
+ItemTableResult failedHeaderItem(rt::SysError e, rt::TextReader& in) {
+    if (e != rt::SysError::TypeMismatch || !in.readNumberView())
+        return failed(rt::SysError::InputPastEnd);
+    return failed("Line " + std::to_string(in.numberItemLine()) +
+                  " holds text after a closing quote, where the items of this file stand apart "
+                  "by commas: " +
+                  rt::quotedExcerpt(in.numberItemLineText()) + ".");
+}
+
 } // namespace
 
 std::string lineHoldsMoreMessage(std::size_t line, std::string_view lineText, int fields) {
@@ -46,9 +57,18 @@ std::string lineHoldsMoreMessage(std::size_t line, std::string_view lineText, in
            rt::quotedExcerpt(lineText) + ".";
 }
 
+std::string notANumberMessage(std::size_t line, std::string_view item, std::string_view lineText) {
+    std::string text = "Line " + std::to_string(line) + " holds " + rt::quotedExcerpt(item) +
+                       ", which is not a number";
+    if (rt::quotedExcerpt(lineText) != rt::quotedExcerpt(item))
+        text += ": " + rt::quotedExcerpt(lineText);
+    return text + ".";
+}
+
 std::size_t SharedLineRecords::item(int field) {
     if (field == 0) {
         sharedLine_ = in_.startRecord();
+        recordLine_ = in_.numberItemLine();
         if (sharedLine_)
             sharedText_ = in_.numberItemLineText();
         return 0;
@@ -63,9 +83,10 @@ std::string SharedLineRecords::message(std::size_t line) const {
 std::optional<int> SharedLineRecords::trailingItems(std::size_t* line, Trailing read) {
     *line = 0;
     int count = 0;
+    const std::size_t lastRecordsLine = recordLine_;
     for (;;) {
         if (in_.atEnd() || !in_.readNumberView()) {
-            if (read == Trailing::OnLastRecordsLine && count % fields_ != 0 && sharedLine_) {
+            if (count % fields_ != 0 && sharedLine_ && sharedLine_ == lastRecordsLine) {
                 *line = sharedLine_;
                 return std::nullopt;
             }
@@ -141,9 +162,9 @@ ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
     if (!readInt(t.numCols, false))
         return failedInt();
     for (int k = 0; k < layout.headerStrings; ++k) {
-        auto item = in.readItem();
+        auto item = in.readItem(&e);
         if (!item)
-            return failed(rt::SysError::InputPastEnd);
+            return failedHeaderItem(e, in);
         t.strings.push_back(std::move(item->text));
     }
     const std::string& letter = t.strings.front();
@@ -159,9 +180,9 @@ ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
                       " data columns; 1 to 10 can be shown.");
 
     for (int k = 0; k < t.numCols; ++k) {
-        auto item = in.readItem();
+        auto item = in.readItem(&e);
         if (!item)
-            return failed(rt::SysError::InputPastEnd);
+            return failedHeaderItem(e, in);
         t.labels.push_back(std::move(item->text));
     }
 

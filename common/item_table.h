@@ -74,6 +74,10 @@ ItemTableResult readItemTableFile(const rt::Path& file, std::size_t maxBytes,
 // The refusal of a line that holds more items than a record: its number, its item count and
 // its text, "Line 7 holds 10 items where a record of this file has 9: "...".".
 std::string lineHoldsMoreMessage(std::size_t line, std::string_view lineText, int fields);
+// The refusal of an item that is not a number (a decimal comma, a spreadsheet's semicolons): its
+// line, the item and the line's text, "Line 7 holds "1;634002", which is not a number:
+// "1;634002,61;4078006,23;31,54".". The line's text is left out where it is the item alone.
+std::string notANumberMessage(std::size_t line, std::string_view item, std::string_view lineText);
 
 // For a file whose records are the next runs of `fields` number items wherever the lines
 // break, and may both share a line and run on into the next one. What is refused is a record
@@ -89,18 +93,20 @@ class SharedLineRecords {
     // lineHoldsMoreMessage() for the line item() or trailingItems() gave.
     std::string message(std::size_t line) const;
     // What trailingItems() reads: every item after the last record, a part record at the end
-    // left to the reader to tell of; or only the items on the last record's line, which must
-    // be whole records.
+    // of a later line left to the reader to tell of; or only the items on the last record's
+    // line. Either way the items on the last record's line must be whole records: a decimal
+    // comma there splits a number of the last record as it would any other.
     enum class Trailing { ToTheEnd, OnLastRecordsLine };
     // Reads the items after the last record, taken as records of their own, and counts them;
     // nullopt with *line set when one begins on a line after another record and runs past it,
-    // or, on the last record's line only, when the file ends inside it.
+    // or when the file ends inside one begun on the last record's line.
     std::optional<int> trailingItems(std::size_t* line, Trailing read);
 
   private:
     rt::TextReader& in_;
     int fields_;
     std::size_t sharedLine_ = 0; // the line the current record began on after another, else 0
+    std::size_t recordLine_ = 0; // the line the current record began on
     std::string_view sharedText_;
 };
 

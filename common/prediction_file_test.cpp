@@ -186,6 +186,14 @@ TEST(PredictionFile, RefusesWhatCannotBeTaken) {
         {"2147483647,1,\"G\",\"r\",\"none\"\n\"a\"\n1 0 0 5\n", "Input past end of file",
          IdFields::AsHeld},
         {"1,40000,\"G\",\"r\",\"none\"\n", "Overflow", IdFields::AsHeld},
+        // A spreadsheet's tabs or blanks between quoted header items: the file does not end
+        // there, the line is named.
+        {"1\t1\t\"G\"\t\"r\"\t\"none\"\n\"a\"\n1 0 0 5\n",
+         "Line 1 holds text after a closing quote, where the items of this file stand apart by "
+         "commas: \"1\t1\t\"G\"\t\"r\"\t\"none\"\"."},
+        {"1,2,\"G\",\"r\",\"none\"\n\"a\" \"b\"\n1 0 0 5 6\n",
+         "Line 2 holds text after a closing quote, where the items of this file stand apart by "
+         "commas: \"\"a\" \"b\"\"."},
     };
     for (const auto& c : cases) {
         auto r = readPrdText(c.text, {}, c.ids);

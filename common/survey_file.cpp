@@ -74,7 +74,8 @@ std::optional<SvyReadResult> readSvyHeader(const std::optional<std::string>& hea
         return failed("The survey file is empty.");
     auto header = rt::lineItems(*headerLine);
     if (!header || header->size() != 4)
-        return failed("The first line of the survey file does not hold the four header items.");
+        return failed("The first line of the survey file does not hold the four header items: " +
+                      rt::quotedExcerpt(*headerLine) + ".");
     const std::string& sitesText = (*header)[0].text;
     const std::string& colsText = (*header)[1].text;
     if (!rt::isNumeric(sitesText) || !rt::isNumeric(colsText))

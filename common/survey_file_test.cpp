@@ -113,11 +113,14 @@ TEST(SvyReader, Refusals) {
         {"0,3,\"Grid\",\"none\"\r\n", SvyReadStatus::TypeRefused, corrupt},
         {"", SvyReadStatus::ReadFailed, "The survey file is empty."},
         {"1,2,\"G\"\r\n" + labels2 + rec, SvyReadStatus::ReadFailed,
-         "The first line of the survey file does not hold the four header items."},
+         "The first line of the survey file does not hold the four header items: "
+         "\"1,2,\"G\"\"."},
         {"1,2,\"G\",\"none\",5\r\n" + labels2 + rec, SvyReadStatus::ReadFailed,
-         "The first line of the survey file does not hold the four header items."},
+         "The first line of the survey file does not hold the four header items: "
+         "\"1,2,\"G\",\"none\",5\"."},
         {"1,2,\"G,\"none\"\r\n" + labels2 + rec, SvyReadStatus::ReadFailed,
-         "The first line of the survey file does not hold the four header items."},
+         "The first line of the survey file does not hold the four header items: "
+         "\"1,2,\"G,\"none\"\"."},
         {"one,2,\"G\",\"none\"\r\n" + labels2 + rec, SvyReadStatus::ReadFailed,
          "The header of the survey file holds a count that is not a number."},
         {"1,,\"G\",\"none\"\r\n" + labels2 + rec, SvyReadStatus::ReadFailed,
@@ -178,8 +181,8 @@ TEST(SvyReader, TextAfterAClosingQuoteMakesALineCorrupted) {
     // What a label typed with a double quote would have written, and other lines not written
     // as items: read on, they would give labels that could never be saved again.
     const std::string rec = " 1    0    1250    20.5    35   -.12346 \r\n";
-    const std::string header =
-        "The first line of the survey file does not hold the four header items.";
+    const std::string header = "The first line of the survey file does not hold the four header "
+                               "items: \"1,2,\"G\"G,\"none\"\".";
     const std::string labels = "The second line of the survey file does not hold 2 column labels.";
     const std::pair<std::string, std::string> cases[] = {
         {"1,2,\"G\",\"none\"\r\n\"E\"C\"a\",\"1st-PCS\"\r\n" + rec, labels},
@@ -237,7 +240,8 @@ TEST(SvyReader, AHugeFileWithoutAHeaderIsRefusedBeforeItIsRead) {
     getrusage(RUSAGE_SELF, &before);
     const SvyReadResult r = readSvyFile(p);
     getrusage(RUSAGE_SELF, &after);
-    EXPECT_EQ(r.message, "The first line of the survey file does not hold the four header items.");
+    EXPECT_EQ(r.message, "The first line of the survey file does not hold the four header items: "
+                         "\"PK\x03\x04 not a survey\".");
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB of peak memory added";
     // A good header over a bad rest is still read to the end and judged there.
     ASSERT_EQ(rt::replaceFile(p, "1,2,\"G\",\"none\"\r\n\"ECa\",\"1st-PCS\"\r\n1 2\r\n"),

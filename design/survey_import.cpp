@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "survey_import.h"
 
+#include "common/item_table.h"
 #include "runtime/convert.h"
 #include "runtime/textfile.h"
 
@@ -34,9 +35,10 @@ std::string moreItemsMessage(std::size_t line, int items, std::string_view text)
            std::to_string(rt::numberItemCount(text)) + " items where a record has " +
            std::to_string(items) + ": " + rt::quotedExcerpt(text);
 }
-std::string nonNumericMessage() {
+// Names the first item that is not a number, where an editor shows it.
+std::string nonNumericMessage(const std::string& where) {
     return "Error!  Non-numeric data was detected in input file!\n" + std::string(aborted) +
-           "\n \nPlease edit this file before attempting to import it again.";
+           "\n \n" + where + "\n \nPlease edit this file before attempting to import it again.";
 }
 std::string nonPositiveMessage() {
     return "Error!  Non-positive signal data was detected in input file!\n"
@@ -312,20 +314,28 @@ SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& o
     const int items = cols.count();
     rt::NumberText number[6];
     double value[6];
+    // The first item of the record that is not a number, told where it stands. A file cut
+    // short inside a record of such items (a spreadsheet's semicolons) is told by them too:
+    // its column count is not what is wrong.
+    std::string notANumber;
     while (!reader->atEnd()) {
         for (int i = 0; i < items; ++i) {
             if (!reader->readNumberText(number[i]))
-                return columnMismatch();
+                return notANumber.empty() ? columnMismatch()
+                                          : refuse(nonNumericMessage(notANumber));
             if (i == 0)
                 if (const std::size_t line = reader->startRecord())
                     return refuse(moreItemsMessage(line, items, reader->numberItemLineText()));
+            if (!number[i].numeric && notANumber.empty())
+                notANumber =
+                    common::notANumberMessage(reader->numberItemLine(), reader->numberItemText(),
+                                              reader->numberItemLineText());
         }
         ++k;
         if (k % 100 == 0)
             report(options.importing, k);
-        for (int i = 0; i < items; ++i)
-            if (!number[i].numeric)
-                return refuse(nonNumericMessage());
+        if (!notANumber.empty())
+            return refuse(nonNumericMessage(notANumber));
         if (k > numSites)
             return columnMismatch();
         for (int i = 0; i < items; ++i) {

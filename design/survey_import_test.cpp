@@ -26,9 +26,12 @@ const std::string tooFew =
     "Error!  Your file contains less than 50 records.\nData import process has been aborted!";
 const std::string tooMany =
     "Error!  Your file contains more than 30,000 records.\nData import process has been aborted!";
-const std::string nonNumeric =
-    "Error!  Non-numeric data was detected in input file!\nData import process has been "
-    "aborted!\n \nPlease edit this file before attempting to import it again.";
+// The refusal of an item that is not a number, told where the user's editor shows it.
+std::string nonNumeric(const std::string& where) {
+    return "Error!  Non-numeric data was detected in input file!\nData import process has been "
+           "aborted!\n \n" +
+           where + "\n \nPlease edit this file before attempting to import it again.";
+}
 const std::string nonPositive =
     "Error!  Non-positive signal data was detected in input file!\nThis signal data can not be "
     "log transformed.\nData import process has been aborted!";
@@ -254,6 +257,17 @@ TEST_F(SurveyImport, Refusals) {
         more + "\n \nLine 1 of your file holds 5 items where a record has 4: \"1,11,22,51,1\"";
     const std::string moreOnLine7 =
         more + "\n \nLine 7 of your file holds 4 items where a record has 3: \"17,34,5,57\"";
+    const std::string high =
+        nonNumeric("Line 12 holds \"high\", which is not a number: \"22,44,high\".");
+    const std::string withUnit =
+        nonNumeric("Line 3 holds \"53mS\", which is not a number: \"13,26,53mS\".");
+    // A spreadsheet's semicolons and quoted decimal commas leave items that are not numbers.
+    const std::string semicolons =
+        nonNumeric("Line 1 holds \"11;22\", which is not a number: \"11;22,5;51,5\".");
+    const std::string quoted =
+        nonNumeric("Line 4 holds \"28,5\", which is not a number: \"14,\"28,5\",54\".");
+    // Cut short inside a record of them, the file is told by them, not by its column count.
+    const std::string cutShort = nonNumeric("Line 50 holds \"60;120\", which is not a number.");
     const struct {
         const char* name;
         std::string bytes;
@@ -285,8 +299,11 @@ TEST_F(SurveyImport, Refusals) {
         {"ID beyond a whole number of 16 bits",
          lines(50, [](int i) { return (i == 1 ? "40000" : num(i)) + "," + gridLine(i); }), 2, false,
          fewer},
-        {"text for a number", gridWith(12, "22,44,high"), 0, false, nonNumeric},
-        {"number with trailing text", gridWith(3, "13,26,53mS"), 0, false, nonNumeric},
+        {"text for a number", gridWith(12, "22,44,high"), 0, false, high},
+        {"number with trailing text", gridWith(3, "13,26,53mS"), 0, false, withUnit},
+        {"semicolons", lines(50, [](int) { return "11;22,5;51,5"; }), 0, false, semicolons},
+        {"a quoted decimal comma", gridWith(4, "14,\"28,5\",54"), 0, false, quoted},
+        {"semicolons on the last line", gridWith(50, "60;120"), 0, false, cutShort},
         {"number too large for a double", gridWith(5, "15,30,1e999"), 0, false, fewer},
         {"a line short", gridWith(50, "60,120"), 0, false, fewer},
     };

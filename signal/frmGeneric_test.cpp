@@ -187,8 +187,14 @@ TEST_F(GenericWindow, RefusalsAndReadFailuresKeepTheEarlierStore) {
          {summary3, "Fatal Error! Row #'s are not sorted in sequential order. Input aborted."},
          false},
         {"0,0,5,5,1\n0,0,5,5,1\n0,0,5\n", {"Fatal file read error!  Input Aborted.", "62"}, true},
-        // a spreadsheet's export with decimal commas: every number would read as two
+        // a spreadsheet's export with decimal commas between tabs: no number of it is one of
+        // this format, and the header's texts come first
         {"X\tY\tEC1\tEC2\tRow\r\n0,5\t0,5\t5,5\t5,5\t1\r\n",
+         {"Fatal Error! Every record of this file holds an item that is not a number; the "
+          "first, on line 1: \"X\". Input aborted."},
+         true},
+        // an extra column
+        {"0 0 5 5 1\r\n0 0 5 5 1 9\r\n",
          {"Fatal Error! Line 2 holds more items than the file format defines: X-cord, Y-cord, "
           "Ec1, Ec2, Row_#. Input aborted."},
          true},

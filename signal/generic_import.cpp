@@ -37,6 +37,54 @@ GenericImportResult extraItems(std::size_t line) {
     return r;
 }
 
+// Whether the items of a line stand apart by blanks or tabs rather than commas: a run of blanks
+// stands between two items without a comma beside it. Quoted texts are passed over.
+bool blankSeparated(std::string_view line) {
+    bool quoted = false;
+    bool afterItem = false; // the last character outside quotes and blanks was no comma
+    bool blanks = false;    // blanks since then
+    for (const char c : line) {
+        if (c == '"')
+            quoted = !quoted;
+        if (quoted)
+            continue;
+        if (c == ' ' || c == '\t') {
+            blanks = afterItem;
+            continue;
+        }
+        if (blanks && c != ',')
+            return true;
+        afterItem = c != ',';
+        blanks = false;
+    }
+    return false;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Where a number with decimal commas that the reader split at them ends on its line: its
+// last item read ends at `end`; each comma with digits on both sides on a line of blank
+// separated items joins the next item to it. `end` itself when there is no such comma.
+std::size_t decimalCommaEnd(std::string_view line, std::size_t end) {
+    while (end + 1 < line.size() && end > 0 && line[end] == ',' && isDigit(line[end - 1]) &&
+           isDigit(line[end + 1])) {
+        end += 1;
+        while (end < line.size() && line[end] != ',' && line[end] != ' ' && line[end] != '\t')
+            ++end;
+    }
+    return end;
+}
+
+GenericImportResult notNumbers(std::size_t line, std::string_view item) {
+    GenericImportResult r;
+    r.status = GenericImportResult::NotNumbers;
+    r.line = static_cast<int>(line);
+    r.item = std::string(item);
+    return r;
+}
+
 } // namespace
 
 GenericLayout genericLayout(int columnFormat) {
@@ -75,23 +123,52 @@ GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& error
     int notNumbers = 0;        // records holding an item that is not a number
     std::size_t firstLine = 0; // where the first such item stands, and its text
     std::string_view firstText;
+    // The line whose separators were judged last, and the judgement.
+    const char* judgedLine = nullptr;
+    bool blanksApart = false;
     // Trailing blank lines end the file as its last line end does.
     while (!reader.atEnd()) {
         bool numbers = true;
         for (int k = 0; k < items; ++k) {
-            if (!reader.readNumberText(item))
+            if (!reader.readNumberText(item)) {
+                // Cut short inside a record of such items, the file is told by them, as one
+                // whose every record holds them (a spreadsheet's semicolons leave few items).
+                if (!numbers && notNumbers == result.recordsRead)
+                    return quendle::notNumbers(firstLine, firstText);
                 return failed(rt::SysError::InputPastEnd);
+            }
             // A line on which two records begin holds more items than the layout defines, even
             // where the first takes some of them to finish a record of the line before.
             if (k == 0)
                 if (const std::size_t line = reader.startRecord())
                     return extraItems(line);
+            std::string_view itemText = reader.numberItemText();
+            // On a line of items apart by blanks or tabs, a comma between two digits is a
+            // decimal comma: the number it stands in is not one this file format holds, and
+            // the reader's halves of it are no numbers at all.
+            const std::string_view lineText = reader.numberItemLineText();
+            if (lineText.data() != judgedLine) {
+                judgedLine = lineText.data();
+                blanksApart = blankSeparated(lineText);
+            }
+            if (blanksApart && !itemText.empty()) {
+                const auto from = static_cast<std::size_t>(itemText.data() - lineText.data());
+                const std::size_t end = decimalCommaEnd(lineText, from + itemText.size());
+                if (end != from + itemText.size()) {
+                    while (reader.numberItemText().data() + reader.numberItemText().size() <
+                               lineText.data() + end &&
+                           reader.readNumberText(item)) {
+                    }
+                    itemText = lineText.substr(from, end - from);
+                    item.value.reset();
+                }
+            }
             const auto at = static_cast<std::size_t>(k);
             v[at] = item.value.value_or(0.0);
             // A text that is not a number, or a number beyond the range of a double.
             text[at] = !item.value;
             if (text[at]) {
-                texts[at] = reader.numberItemText();
+                texts[at] = itemText;
                 if (firstLine == 0) {
                     firstLine = reader.numberItemLine();
                     firstText = texts[at];
@@ -138,13 +215,8 @@ GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& error
     }
 
     // The summary would tell such a file as one of no bad records.
-    if (result.recordsRead > 0 && notNumbers == result.recordsRead) {
-        GenericImportResult r;
-        r.status = GenericImportResult::NotNumbers;
-        r.line = static_cast<int>(firstLine);
-        r.item = std::string(firstText);
-        return r;
-    }
+    if (result.recordsRead > 0 && notNumbers == result.recordsRead)
+        return quendle::notNumbers(firstLine, firstText);
     if (const rt::SysError e = saveRejectLog(errorLog, log); e != rt::SysError::None) {
         GenericImportResult r;
         r.status = GenericImportResult::LogFailed;

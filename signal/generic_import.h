@@ -51,7 +51,9 @@ struct [[nodiscard]] GenericImportResult {
 // touched. A record that holds an item that is not a number (or one beyond the range of a
 // double) is rejected into the log, its such items as their texts, as is one with a reading
 // below the cut-off; a file of no other records is refused. A record that is short of items
-// takes them from the next line. A line that holds more items than the layout defines, beyond
+// takes them from the next line. On a line whose items stand apart by blanks or tabs, a comma
+// between two digits is a decimal comma: the number it stands in is one item that is not a
+// number. A line that holds more items than the layout defines, beyond
 // those that finish a record the lines before left short, refuses the file: the items of its
 // columns would be read into other columns of other records (a file with decimal commas splits
 // each number in two).

@@ -135,9 +135,6 @@ TEST_F(GenericFile, RecordsTakenItemByItem) {
 // item, a spreadsheet's export with decimal commas split every number in two and gave twice
 // its records, all of them torn, as valid; so did any file with an extra column.
 TEST_F(GenericFile, ALineWithMoreItemsThanTheLayoutIsRefused) {
-    const std::string germanExport = "X\tY\tEC1\tEC2\tRow\r\n"
-                                     "634002,61\t4078006,23\t31,54\t32,04\t1\r\n"
-                                     "634006,22\t4078006,17\t32,74\t32,99\t1\r\n";
     struct Case {
         const char* name;
         std::string bytes;
@@ -146,9 +143,6 @@ TEST_F(GenericFile, ALineWithMoreItemsThanTheLayoutIsRefused) {
         int records, sites;
     };
     const Case cases[] = {
-        {"decimal commas after a header", germanExport, 7, 2, 0, 0},
-        {"decimal commas from the first line", germanExport.substr(germanExport.find('\n') + 1), 7,
-         1, 0, 0},
         // the header is a rejected record
         {"the same export with decimal points",
          "X\tY\tEC1\tEC2\tRow\r\n634002.61\t4078006.23\t31.54\t32.04\t1\r\n"
@@ -173,6 +167,47 @@ TEST_F(GenericFile, ALineWithMoreItemsThanTheLayoutIsRefused) {
             EXPECT_EQ(log(), "earlier log");
         }
     }
+}
+
+// On a line whose items stand apart by blanks or tabs, a comma between two digits is a decimal
+// comma. Split there, an X, Y, EC1 file of them filled the six items of a layout's record with
+// halves of numbers, and every record was counted valid; the number it stands in is not a number
+// of this format, and its record is rejected like any other such record.
+TEST_F(GenericFile, ADecimalCommaBetweenBlanksIsNoNumber) {
+    const std::string xyEC = "634002,61\t4078006,23\t31,54\r\n634006,22\t4078006,17\t32,74\r\n"
+                             "634009,43\t4078006,12\t30,87\r\n634012,55\t4078006,07\t32,18\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int format;
+        GenericImportResult::Status status;
+        int line; // NotNumbers: the first such item's line and text
+        const char* item;
+        int records, sites;
+    };
+    const Case cases[] = {
+        {"an X, Y, EC1 file read with the six items of a layout", xyEC, 5,
+         GenericImportResult::NotNumbers, 1, "634002,61", 0, 0},
+        {"the same with blanks and no line end", " 634002,61  4078006,23  31,54", 4,
+         GenericImportResult::NotNumbers, 1, "634002,61", 0, 0},
+        {"after a header", "X\tY\tEC1\tEC2\tRow\r\n634002,61\t4078006,23\t31,54\t32,04\t1\r\n", 7,
+         GenericImportResult::NotNumbers, 1, "X", 0, 0},
+        {"one among decimal points", "1 2 3\r\n4 5,5 6\r\n7 8 9\r\n", 4, GenericImportResult::Ok, 0,
+         "", 3, 2},
+        // A spreadsheet's semicolons leave fewer items than a record: told by them too.
+        {"semicolons, fewer items than a record", "1;634002,61;4078006,23;31,54\r\n", 1,
+         GenericImportResult::NotNumbers, 1, "1;634002", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = read(c.bytes, 0.0, c.format);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.line, c.line);
+        EXPECT_EQ(r.item, c.item);
+        EXPECT_EQ(r.recordsRead, c.records);
+        EXPECT_EQ(r.sites.size(), static_cast<std::size_t>(c.sites));
+    }
+    EXPECT_EQ(log(), " 4             5,5           6 \r\n");
 }
 
 TEST_F(GenericFile, ReadFailuresImportNothing) {
@@ -335,12 +370,13 @@ TEST_F(GenericFile, AwkwardItemsReadAsTheyAlwaysHave) {
          "0: 9 10 11 12 1\n"
          "0: 13 14 15 16 2\n"},
         // texts that are not numbers (or too large for one) reject their records into the log
-        {"12abc 1e 1e5x - .\n+5 1.5.3 0x10 nan inf\n-1e400 1e-400 -0 1,000\n1 2 3 4 5\n", 7, -1.0,
+        // (a comma between digits on a line of blank-separated items is a decimal comma)
+        {"12abc 1e 1e5x - .\n+5 1.5.3 0x10 nan inf\n-1e400 1e-400 -0 1,000 0\n1 2 3 4 5\n", 7, -1.0,
          "status 0 error 0 read 4\n"
          "0: 1 2 3 4 5\n"
          " 12abc         1e            1e5x          -             .<CR><LF>\n"
          " 5             1.5.3         0x10          nan           inf<CR><LF>\n"
-         " -1e400        0             0             1             0 <CR><LF>\n"},
+         " -1e400        0             0             1,000         0 <CR><LF>\n"},
         // numbers at the edges of their forms: exponents, many digits, signs
         {"1E3 -2.5e-3 .5 5. +.25 123456789012345678901\n0.1000000000000000055511151231257827 "
          "9007199254740993 -0 4e22 1e23 -7E+02\n",

@@ -269,6 +269,11 @@ MonitoringRead readMonitoringText(std::string bytes, int m, int s, bool bulkOffe
         r.failure = lines.message(line);
         return fail(MonitoringRead::LineHoldsMore);
     };
+    const auto notANumber = [&](MonitoringRead::Status st) {
+        r.failure = common::notANumberMessage(in.numberItemLine(), in.numberItemText(),
+                                              in.numberItemLineText());
+        return fail(st);
+    };
     for (int i = 0; i < m; ++i) {
         auto id = in.readNumberItem();
         if (!id)
@@ -277,7 +282,7 @@ MonitoringRead readMonitoringText(std::string bytes, int m, int s, bool bulkOffe
             return overfull(line);
         const std::optional<double> idValue = rt::parseNumber(id->text);
         if (!idValue)
-            return fail(MonitoringRead::NonNumericId);
+            return notANumber(MonitoringRead::NonNumericId);
         // IDs are stored as 16-bit values: a larger one cannot name a calibration site.
         const std::optional<std::int16_t> id16 = rt::toInt16(*idValue);
         if (!id16)
@@ -293,7 +298,7 @@ MonitoringRead readMonitoringText(std::string bytes, int m, int s, bool bulkOffe
                 return overfull(line);
             const std::optional<double> v = rt::parseNumber(item->text);
             if (!v)
-                return fail(MonitoringRead::NonNumericValue);
+                return notANumber(MonitoringRead::NonNumericValue);
             row.push_back(*v);
             sum += *v;
         }
@@ -328,9 +333,11 @@ MonitoringRead readMonitoringFile(const rt::Path& file, int m, int s, bool bulkO
 }
 
 std::string monitoringReadMessage(const MonitoringRead& r) {
-    return r.status == MonitoringRead::OpenFailed || r.status == MonitoringRead::LineHoldsMore
-               ? r.failure
-               : monitoringReadMessage(r.status);
+    if (r.status == MonitoringRead::OpenFailed || r.status == MonitoringRead::LineHoldsMore)
+        return r.failure;
+    if (r.failure.empty())
+        return monitoringReadMessage(r.status);
+    return std::string(monitoringReadMessage(r.status)) + "\n" + r.failure;
 }
 
 const char* monitoringReadMessage(MonitoringRead::Status s) {

@@ -70,7 +70,8 @@ struct MonitoringRead {
     std::vector<int> siteIds;
     std::vector<std::vector<double>> values;
     // OpenFailed: why, as the message names the file and the system's words; LineHoldsMore:
-    // the line, its item count and its text; "" otherwise.
+    // the line, its item count and its text; NonNumericId and NonNumericValue: the line, the
+    // item and the line's text; "" otherwise.
     std::string failure;
 };
 // The largest monitoring file taken in. A record holds a site ID and at most six values, seven
@@ -80,8 +81,9 @@ inline constexpr std::size_t MaxMonitoringFileBytes = std::size_t{16} << 20;
 MonitoringRead readMonitoringText(std::string bytes, int m, int s, bool bulkOffered);
 // OpenFailed for no file, or one that cannot be read or is larger than MaxMonitoringFileBytes.
 MonitoringRead readMonitoringFile(const rt::Path& file, int m, int s, bool bulkOffered);
-// The message of a failed read ("" for Ok; for OpenFailed and LineHoldsMore the read's failure),
-// and the warning that follows it.
+// The message of a failed read ("" for Ok; for OpenFailed and LineHoldsMore the read's failure;
+// for an item that is not a number the status's words, then where it stands), and the warning
+// that follows it.
 std::string monitoringReadMessage(const MonitoringRead& r);
 const char* monitoringReadMessage(MonitoringRead::Status s);
 extern const char* const MonitoringNotImportedMessage;

@@ -371,15 +371,30 @@ TEST(MonitoringReadTest, FailuresByKind) {
     struct Row {
         const char* text;
         MonitoringRead::Status status;
+        const char* message;
     };
-    const Row rows[] = {{"12,3.5\n13", MonitoringRead::FileScan},
-                        {"x,3.5\n13,4", MonitoringRead::NonNumericId},
-                        {"12,abc\n13,4", MonitoringRead::NonNumericValue},
-                        {"40000,3\n13,4", MonitoringRead::FileScan},
-                        {"", MonitoringRead::FileScan}};
+    const char* const eof = "Error!  File-scan (EOF) error encountered.";
+    // An item that is not a number is named where the user's editor shows it (a spreadsheet's
+    // semicolons and quoted decimal commas among them).
+    const Row rows[] = {{"12,3.5\n13", MonitoringRead::FileScan, eof},
+                        {"x,3.5\n13,4", MonitoringRead::NonNumericId,
+                         "Error!  Non-numeric site ID data detected in input file.\n"
+                         "Line 1 holds \"x\", which is not a number: \"x,3.5\"."},
+                        {"12,abc\n13,4", MonitoringRead::NonNumericValue,
+                         "Error!  Non-numeric monitoring data detected in input file.\n"
+                         "Line 1 holds \"abc\", which is not a number: \"12,abc\"."},
+                        {"12,3.5\r\n13;4,5", MonitoringRead::NonNumericId,
+                         "Error!  Non-numeric site ID data detected in input file.\n"
+                         "Line 2 holds \"13;4\", which is not a number: \"13;4,5\"."},
+                        {"12,3.5\n13,\"4,5\"", MonitoringRead::NonNumericValue,
+                         "Error!  Non-numeric monitoring data detected in input file.\n"
+                         "Line 2 holds \"4,5\", which is not a number: \"13,\"4,5\"\"."},
+                        {"40000,3\n13,4", MonitoringRead::FileScan, eof},
+                        {"", MonitoringRead::FileScan, eof}};
     for (const Row& r : rows) {
         const MonitoringRead m = readMonitoringText(r.text, 2, 1, false);
         EXPECT_EQ(m.status, r.status) << r.text;
+        EXPECT_EQ(monitoringReadMessage(m), r.message) << r.text;
         EXPECT_TRUE(m.siteIds.empty());
     }
     // A file that cannot be read is named with the cause, as the other readers do, not only said

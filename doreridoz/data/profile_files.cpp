@@ -53,13 +53,27 @@ std::optional<double> number(const rt::TextReader::Item& item) {
 
 // ---- .pro reading ----
 
-// The next line that holds anything; nullopt at the end of the file.
-std::optional<std::string> nextFilledLine(rt::TextReader& in) {
-    while (auto line = in.readLine())
-        if (!rt::TextReader(*line).atEnd())
-            return line;
-    return std::nullopt;
-}
+// The filled lines of a file, numbered as an editor shows them: blank lines are skipped but
+// counted, so that a refusal names the line the user finds.
+struct FilledLines {
+    explicit FilledLines(rt::TextReader& reader) : in(reader) {}
+    rt::TextReader& in;
+    std::size_t number = 0; // the line last read, 0 before any
+    std::string text;       // its text
+    bool ended = false;     // next() met the end of the file
+    // The next line that holds anything; false at the end of the file.
+    bool next() {
+        while (auto line = in.readLine()) {
+            ++number;
+            if (!rt::TextReader(*line).atEnd()) {
+                text = std::move(*line);
+                return true;
+            }
+        }
+        ended = true;
+        return false;
+    }
+};
 
 ProReadResult proFailure(ProReadStatus status, std::string message) {
     ProReadResult r;
@@ -68,23 +82,32 @@ ProReadResult proFailure(ProReadStatus status, std::string message) {
     return r;
 }
 
-ProReadResult corrupted() {
-    return proFailure(ProReadStatus::Corrupted, proCorruptedMessage);
+// A refusal followed by the line that shows it, as the user's editor numbers it.
+std::string withLine(const char* message, const FilledLines& lines) {
+    return std::string(message) + "\nLine " + std::to_string(lines.number) + " reads " +
+           rt::quotedExcerpt(lines.text) + ".";
+}
+
+ProReadResult corrupted(std::string why) {
+    return proFailure(ProReadStatus::Corrupted, std::string(proCorruptedMessage) + "\n" + why);
+}
+
+ProReadResult corruptedAt(const FilledLines& lines) {
+    return proFailure(ProReadStatus::Corrupted, withLine(proCorruptedMessage, lines));
 }
 
 // A header line of exactly n items.
-std::optional<std::vector<rt::TextReader::Item>> headerLine(rt::TextReader& in, std::size_t n) {
-    auto line = nextFilledLine(in);
-    if (!line)
+std::optional<std::vector<rt::TextReader::Item>> headerLine(FilledLines& lines, std::size_t n) {
+    if (!lines.next())
         return std::nullopt;
-    auto items = rt::lineItems(*line);
+    auto items = rt::lineItems(lines.text);
     if (!items || items->size() != n)
         return std::nullopt;
     return items;
 }
 
-std::optional<std::vector<std::string>> textLine(rt::TextReader& in, int n) {
-    auto items = headerLine(in, static_cast<std::size_t>(n));
+std::optional<std::vector<std::string>> textLine(FilledLines& lines, int n) {
+    auto items = headerLine(lines, static_cast<std::size_t>(n));
     if (!items)
         return std::nullopt;
     std::vector<std::string> texts;
@@ -144,28 +167,32 @@ std::string rawFormatProblem(const RawProfileFormat& f) {
 namespace {
 // Reads the first filled line (type, sites, depths, columns) into f and cols; the refusal
 // when it is no header of a profile data file.
-std::optional<ProReadResult> readProHeader(rt::TextReader& in, ProfileFile& f, int& cols) {
+std::optional<ProReadResult> readProHeader(FilledLines& lines, ProfileFile& f, int& cols) {
     // The type decides first: a file that is not a profile data file at all is told apart
     // from one that is damaged.
-    auto first = nextFilledLine(in);
-    auto header = first ? rt::lineItems(*first) : std::nullopt;
-    if (!header || header->empty())
+    if (!lines.next())
         return proFailure(ProReadStatus::BadHeader, proBadHeaderMessage);
+    auto header = rt::lineItems(lines.text);
+    const auto badHeader = [&] {
+        return proFailure(ProReadStatus::BadHeader, withLine(proBadHeaderMessage, lines));
+    };
+    if (!header || header->empty())
+        return badHeader();
     const std::string& tag = (*header)[0].text;
     if (tag == profileTypeTag(ProfileType::Vuze))
         f.type = ProfileType::Vuze;
     else if (tag == profileTypeTag(ProfileType::Generic))
         f.type = ProfileType::Generic;
     else
-        return proFailure(ProReadStatus::BadHeader, proBadHeaderMessage);
+        return badHeader();
 
     if (header->size() != 4)
-        return corrupted();
+        return corruptedAt(lines);
     auto sites = wholeNumber((*header)[1], 1, MaxProfileRows);
     auto depths = wholeNumber((*header)[2], 1, MaxProfileDepths);
     auto columns = wholeNumber((*header)[3], 2, MaxProfileColumns);
     if (!sites || !depths || !columns || *sites > MaxProfileRows / *depths)
-        return corrupted();
+        return corruptedAt(lines);
     f.sites = *sites;
     f.depths = *depths;
     cols = *columns;
@@ -178,28 +205,36 @@ constexpr std::size_t proHeaderProbeBytes = 1 << 16;
 
 ProReadResult readProText(std::string bytes, const RowProgress& progress) {
     rt::TextReader in(std::move(bytes));
+    FilledLines lines{in};
     ProfileFile f;
     int cols = 0;
-    if (auto refused = readProHeader(in, f, cols))
+    if (auto refused = readProHeader(lines, f, cols))
         return std::move(*refused);
     const int rows = f.sites * f.depths;
+    // A header line that is missing or not as the first line's counts say.
+    const auto badLine = [&](const char* what) {
+        if (lines.ended)
+            return corrupted("The file ends after line " + std::to_string(lines.number) +
+                             ", before its " + what + ".");
+        return corruptedAt(lines);
+    };
 
-    auto labels = textLine(in, cols);
+    auto labels = textLine(lines, cols);
     if (!labels)
-        return corrupted();
-    auto units = textLine(in, cols);
+        return badLine("column labels");
+    auto units = textLine(lines, cols);
     if (!units)
-        return corrupted();
-    auto flags = headerLine(in, 4);
+        return badLine("units");
+    auto flags = headerLine(lines, 4);
     if (!flags)
-        return corrupted();
+        return badLine("format flags");
     int flagValue[4];
     for (int i = 0; i < 4; ++i) {
         auto v = wholeNumber((*flags)[static_cast<std::size_t>(i)],
                              std::numeric_limits<std::int16_t>::min(),
                              std::numeric_limits<std::int16_t>::max());
         if (!v)
-            return corrupted();
+            return corruptedAt(lines);
         flagValue[i] = *v;
     }
 
@@ -210,26 +245,31 @@ ProReadResult readProText(std::string bytes, const RowProgress& progress) {
     d.ProData.reserve(static_cast<std::size_t>(rows));
     for (int row = 1; row <= rows; ++row) {
         report(progress, row);
-        auto line = nextFilledLine(in);
-        if (!line)
-            return corrupted();
-        rt::TextReader r(*line);
+        if (!lines.next())
+            return corrupted("The file ends after line " + std::to_string(lines.number) +
+                             ", with " + std::to_string(row - 1) + " of the " +
+                             std::to_string(rows) + " data rows its header gives.");
+        rt::TextReader r(lines.text);
         std::vector<double> values;
         values.reserve(static_cast<std::size_t>(cols));
         while (auto item = r.readNumberItem()) {
+            if (static_cast<int>(values.size()) == cols)
+                return corrupted(common::lineHoldsMoreMessage(lines.number, lines.text, cols));
             auto v = number(*item);
-            if (!v || static_cast<int>(values.size()) == cols)
-                return corrupted();
+            if (!v)
+                return corrupted(common::notANumberMessage(lines.number, item->text, lines.text));
             values.push_back(*v);
         }
         if (static_cast<int>(values.size()) != cols)
-            return corrupted();
+            return corrupted(common::lineHoldsMoreMessage(lines.number, lines.text, cols));
         d.ProData.push_back(std::move(values));
     }
     // Rows beyond the header's count mean the header and the data disagree; taking only the
     // first ones would hide that.
-    if (!in.atEnd())
-        return corrupted();
+    if (lines.next())
+        return corrupted("Line " + std::to_string(lines.number) + " holds data after the " +
+                         std::to_string(rows) +
+                         " rows the header gives: " + rt::quotedExcerpt(lines.text) + ".");
 
     ProReadResult r;
     r.ok = true;
@@ -247,9 +287,10 @@ ProReadResult readProFile(const rt::Path& path, const RowProgress& progress) {
     if (!head)
         return proFailure(ProReadStatus::CannotOpen, cannotOpenMessage(e));
     if (rt::TextReader probe(std::move(*head)); !probe.atEnd()) {
+        FilledLines lines{probe};
         ProfileFile f;
         int cols = 0;
-        if (auto refused = readProHeader(probe, f, cols))
+        if (auto refused = readProHeader(lines, f, cols))
             return std::move(*refused);
     }
     auto bytes = rt::readTextFile(path, MaxProFileBytes, &e);
@@ -376,7 +417,10 @@ RawReadResult readRawProfileText(std::string bytes, const RawProfileFormat& form
             }
             auto v = number(*item);
             if (!v)
-                return rawFailure(rawNonNumericMessage);
+                return rawFailure(std::string(rawNonNumericMessage) + "\n" +
+                                  common::notANumberMessage(in.numberItemLine(),
+                                                            in.numberItemText(),
+                                                            in.numberItemLineText()));
             values.push_back(*v);
         }
         d.ProData.push_back(std::move(values));

@@ -147,8 +147,9 @@ std::string rawIgnoredItemsMessage(int count);
 // line ends, and a record may run on into the next line or share a line with whole records;
 // a record that begins on a line after another and runs past it is refused naming that line
 // (common::SharedLineRecords). An empty item between two commas reads as 0. Items after the
-// last record are ignored and counted in ignoredItems. The sort and depth rules are not
-// applied here.
+// last record are ignored and counted in ignoredItems, but those on the last record's own line
+// must be whole records. An item that is not a number is refused naming its line. The sort and
+// depth rules are not applied here.
 RawReadResult readRawProfileFile(const rt::Path& path, const RawProfileFormat& format,
                                  const RowProgress& progress = {});
 RawReadResult readRawProfileText(std::string bytes, const RawProfileFormat& format,

@@ -202,9 +202,10 @@ TEST(ProFile, HeaderLimits) {
             EXPECT_EQ(r.file.data.rows(), c.sites * c.depths) << what;
             EXPECT_EQ(r.file.data.columns(), c.cols) << what;
         } else {
-            EXPECT_EQ(r.message, c.status == ProReadStatus::BadHeader ? proBadHeaderMessage
-                                                                      : proCorruptedMessage)
-                << what;
+            // The message's first line; the line it names follows.
+            EXPECT_TRUE(r.message.starts_with(
+                c.status == ProReadStatus::BadHeader ? proBadHeaderMessage : proCorruptedMessage))
+                << what << ": " << r.message;
             expectEmpty(r.file);
         }
     }
@@ -280,22 +281,60 @@ TEST(ProFile, RefusesDamagedFiles) {
         const ProReadResult r = readProText(c.text);
         EXPECT_FALSE(r.ok) << c.what;
         EXPECT_EQ(r.status, c.status) << c.what;
-        EXPECT_EQ(r.message,
-                  c.status == ProReadStatus::BadHeader ? proBadHeaderMessage : proCorruptedMessage)
-            << c.what;
+        // The message's first line; the line it names follows where the file has one.
+        EXPECT_TRUE(r.message.starts_with(
+            c.status == ProReadStatus::BadHeader ? proBadHeaderMessage : proCorruptedMessage))
+            << c.what << ": " << r.message;
         expectEmpty(r.file);
     }
     EXPECT_TRUE(readProText(good).ok);
+}
+
+// A refusal names the line the user's editor shows (blank lines counted) and quotes it: a file
+// saved again from a spreadsheet holds semicolons and decimal commas on a line of its own.
+TEST(ProFile, ARefusalNamesTheLineAnEditorShows) {
+    const std::string head = "\"c1\",\"c2\",\"c3\"\r\n\"#\",\"none\",\"none\"\r\n1,1,1,200\r\n";
+    const std::string first = "\"genc\",1,2,3\r\n" + head + " 1     15     3 \r\n";
+    const std::string corrupt = std::string(proCorruptedMessage) + "\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"semicolons in the header", "genc;1;2;3\r\n" + head,
+         std::string(proBadHeaderMessage) + "\nLine 1 reads \"genc;1;2;3\"."},
+        {"a header item more after a blank line", "\r\n\"genc\",1,2,3,4\r\n" + head,
+         corrupt + "Line 2 reads \"\"genc\",1,2,3,4\"."},
+        {"a label short", "\"genc\",1,2,3\r\n\"c1\",\"c2\"\r\n",
+         corrupt + "Line 2 reads \"\"c1\",\"c2\"\"."},
+        {"a decimal comma between blanks", first + " 1     30     3,5 \r\n",
+         corrupt + "Line 6 holds 4 items where a record of this file has 3: \"1     30     3,5\"."},
+        {"a quoted decimal comma", first + "\r\n1,30,\"3,5\"\r\n",
+         corrupt + "Line 7 holds \"3,5\", which is not a number: \"1,30,\"3,5\"\"."},
+        {"semicolons", first + "1;30;3,5\r\n",
+         corrupt + "Line 6 holds \"1;30;3\", which is not a number: \"1;30;3,5\"."},
+        {"a row short", first + "\r\n",
+         corrupt + "The file ends after line 6, with 1 of the 2 data rows its header gives."},
+        {"a row more", first + " 1     30     3 \r\n 1     45     3 \r\n",
+         corrupt + "Line 7 holds data after the 2 rows the header gives: \"1     45     3\"."},
+    };
+    for (const auto& c : cases) {
+        const ProReadResult r = readProText(c.text);
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.message, c.message) << c.what;
+    }
 }
 
 TEST(ProFile, TextAfterAClosingQuoteMakesAHeaderLineCorrupted) {
     const std::string units = "\"#\",\"none\",\"none\"\r\n";
     const std::string rest = "1,1,1,200\r\n 1     15     3 \r\n 1     30     3 \r\n";
     for (const std::string& labels :
-         {std::string("\"c\"1\",\"c2\",\"c3\"\r\n"), std::string("\"c1\",\"c2\" b,\"c3\"\r\n")}) {
-        const ProReadResult r = readProText("\"genc\",1,2,3\r\n" + labels + units + rest);
+         {std::string("\"c\"1\",\"c2\",\"c3\""), std::string("\"c1\",\"c2\" b,\"c3\"")}) {
+        const ProReadResult r = readProText("\"genc\",1,2,3\r\n" + labels + "\r\n" + units + rest);
         EXPECT_EQ(r.status, ProReadStatus::Corrupted) << labels;
-        EXPECT_EQ(r.message, proCorruptedMessage) << labels;
+        EXPECT_EQ(r.message,
+                  std::string(proCorruptedMessage) + "\nLine 2 reads \"" + labels + "\".")
+            << labels;
     }
     // The same lines written as items read.
     EXPECT_TRUE(readProText("\"genc\",1,2,3\r\n\"c 1\" , \"c2\",\"c3\"\r\n" + units + rest).ok);
@@ -477,20 +516,25 @@ TEST(RawProfile, RefusesWithTheReadersMessages) {
     struct Case {
         const char* what;
         std::string text;
-        const char* message;
+        std::string message;
     };
+    // An item that is not a number is named with its line, as the user's editor shows it.
+    const auto notANumber = [](const std::string& item, const std::string& line) {
+        return std::string(rawNonNumericMessage) + "\nLine 1 holds \"" + item +
+               "\", which is not a number: \"" + line + "\".";
+    };
+    const std::string letters = "5,0.15,1.5,5,.45,2,5,0.9,x,6,0.15,-4.25,6,0.45,1,6,0.9,7";
+    const std::string unit = "5,0.15,1.5dS,5,.45,2,5,0.9,0,6,0.15,-4.25,6,0.45,1,6,0.9,7";
+    const std::string quoted = "5,0.15,\"1.5\",5,.45,2,5,0.9,0,6,0.15,-4.25,6,0.45,1,6,0.9,7";
+    const std::string huge = "5,0.15,1E+400,5,.45,2,5,0.9,0,6,0.15,-4.25,6,0.45,1,6,0.9,7";
     const Case cases[] = {
-        {"letters", "5,0.15,1.5,5,.45,2,5,0.9,x,6,0.15,-4.25,6,0.45,1,6,0.9,7",
-         rawNonNumericMessage},
-        {"a unit after a number", "5,0.15,1.5dS,5,.45,2,5,0.9,0,6,0.15,-4.25,6,0.45,1,6,0.9,7",
-         rawNonNumericMessage},
-        {"decimal comma", "5;0.15;1,5\r\n", rawNonNumericMessage},
-        {"quoted number", "5,0.15,\"1.5\",5,.45,2,5,0.9,0,6,0.15,-4.25,6,0.45,1,6,0.9,7",
-         rawNonNumericMessage},
-        {"beyond double", "5,0.15,1E+400,5,.45,2,5,0.9,0,6,0.15,-4.25,6,0.45,1,6,0.9,7",
-         rawNonNumericMessage},
+        {"letters", letters, notANumber("x", letters)},
+        {"a unit after a number", unit, notANumber("1.5dS", unit)},
+        {"decimal comma", "5;0.15;1,5\r\n", notANumber("5;0.15;1", "5;0.15;1,5")},
+        {"quoted number", quoted, notANumber("1.5", quoted)},
+        {"beyond double", huge, notANumber("1E+400", huge)},
         // Items are judged as they are read: a bad one before the end is reported as such.
-        {"letters in a short file", "5,0.15,x\r\n", rawNonNumericMessage},
+        {"letters in a short file", "5,0.15,x\r\n", notANumber("x", "5,0.15,x")},
         {"one item short", "5,0.15,1.5,5,.45,2,5,0.9,0,6,0.15,-4.25,6,0.45,1,6,0.9",
          rawPrematureEndMessage},
         {"a site short", "5,0.15,1.5\r\n5,.45,2\r\n5,0.9,0\r\n", rawPrematureEndMessage},
@@ -520,8 +564,8 @@ TEST(RawProfile, ItemsAfterTheLastRecordAreIgnoredAndCounted) {
     const Case cases[] = {
         {"a site more than the sheet says",
          "5,0.15,1.5,5,.45,2,5,0.9,0,6,0.15,-4.25,6,0.45,1,6,0.9,7,7,0.15,1\r\n", sixRows, 3},
-        {"one trailing item, not a number",
-         "5 .15 1.5 5 .45 2 5 .9 0 6 .15 -4.25 6 .45 1 6 .9 7 end", sixRows, 1},
+        {"one trailing item, not a number, on a line of its own",
+         "5 .15 1.5 5 .45 2 5 .9 0 6 .15 -4.25 6 .45 1 6 .9 7\r\nend", sixRows, 1},
         {"nothing but blank lines after the data",
          "5,0.15,1.5,5,.45,2,5,0.9,0,6,0.15,-4.25,6,0.45,1,6,0.9,7\r\n\r\n  \r\n", sixRows, 0},
     };
@@ -550,6 +594,8 @@ TEST(RawProfile, ALineHoldingMoreThanWholeRecordsIsRefusedByItsNumber) {
     for (int line = 1; line < 7; ++line)
         at = lineSeven.find('\n', at) + 1;
     lineSeven[lineSeven.find('.', at)] = ',';
+    std::string lastLine = *example;
+    lastLine[lastLine.find('.', lastLine.rfind("2939,105"))] = ',';
     struct Case {
         const char* what;
         std::string text;
@@ -561,6 +607,15 @@ TEST(RawProfile, ALineHoldingMoreThanWholeRecordsIsRefusedByItsNumber) {
         {"the example with one decimal comma on line 7", lineSeven, exampleVuzeFormat(),
          "Line 7 holds 7 items where a record of this file has 6: "
          "\"133,75,10,14,54.1,0.367,1.42\"."},
+        // The last record's line is no different: the item after its record is the half of
+        // a number, not an item more than the sheet says.
+        {"the example with one decimal comma on its last line", lastLine, exampleVuzeFormat(),
+         "Line 48 holds 7 items where a record of this file has 6: "
+         "\"2939,105,9,58,70.0,0.429,1.35\"."},
+        {"whole records and a part one on the last record's line",
+         "5,0.15,1.5,5,.45,2,5,0.9,0,6,0.15,-4.25,6,0.45,1,6,0.9,7,7,0.15\r\n", rawFormat(2, 3, 3),
+         "Line 1 holds 20 items where a record of this file has 3: "
+         "\"5,0.15,1.5,5,.45,2,5,0.9,0,6,0.15,-4.25,6,0.45,1,6,0.9,7,7,0.15\"."},
         {"the example with decimal commas throughout", replaceAll(*example, ".", ","),
          exampleVuzeFormat(),
          "Line 1 holds 10 items where a record of this file has 6: "

@@ -176,8 +176,10 @@ TEST_F(NF, FailedImportsLeaveTheFileChosenState) {
     };
     const std::vector<Case> cases = {
         {"10,3.5\n", "Error!  File-scan (EOF) error encountered."},
-        {"x,3.5\n11,2\n", "Error!  Non-numeric site ID data detected in input file."},
-        {"10,3.5\n11,abc\n", "Error!  Non-numeric monitoring data detected in input file."},
+        {"x,3.5\n11,2\n", "Error!  Non-numeric site ID data detected in input file.\n"
+                          "Line 1 holds \"x\", which is not a number: \"x,3.5\"."},
+        {"10,3.5\n11,abc\n", "Error!  Non-numeric monitoring data detected in input file.\n"
+                             "Line 2 holds \"abc\", which is not a number: \"11,abc\"."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);

@@ -190,7 +190,10 @@ TEST_F(ImportWindow, RefusedRawFilesLeaveTheLoadedProfileAsItWas) {
         {"other depths",
          "1,10,1 1,20,1 2,10,1 2,20,1 3,10,1 3,20,1 4,10,1 4,20,1 5,10,1 5,30,1",
          {inconsistentDepthsMessage, rejectedFileNote}},
-        {"not a number", "1,10,1 1,20,x", {rawNonNumericMessage}},
+        {"not a number",
+         "1,10,1 1,20,x",
+         {std::string(rawNonNumericMessage) +
+          "\nLine 1 holds \"x\", which is not a number: \"1,10,1 1,20,x\"."}},
         {"too short", "1,10,1 1,20,1 2,10,1", {rawPrematureEndMessage}},
     };
     for (const Case& c : cases) {
@@ -273,7 +276,7 @@ TEST_F(ImportWindow, CancelPressedWhileItsMessageIsUpEndsNothing) {
 TEST_F(ImportWindow, RefusedSavedFilesKeepTheLoadedProfile) {
     struct Case {
         const char* bytes;
-        const char* message;
+        std::string message;
     };
     std::string thirteen = "\"genc\",1,1,13\r\n";
     for (int line = 0; line < 2; ++line) {
@@ -287,8 +290,9 @@ TEST_F(ImportWindow, RefusedSavedFilesKeepTheLoadedProfile) {
     thirteen += "\r\n";
     const Case cases[] = {
         {"\"VUZE\",1,1,2\r\n\"a\",\"b\"\r\n\"u\",\"v\"\r\n1,1,1,200\r\n 1    2 \r\n",
-         proBadHeaderMessage},
-        {thirteen.c_str(), proCorruptedMessage},
+         std::string(proBadHeaderMessage) + "\nLine 1 reads \"\"VUZE\",1,1,2\"."},
+        {thirteen.c_str(),
+         std::string(proCorruptedMessage) + "\nLine 1 reads \"\"genc\",1,1,13\"."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
