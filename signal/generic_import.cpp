@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <optional>
 
 namespace quendle {
 
@@ -40,6 +42,10 @@ GenericImportResult extraItems(std::size_t line) {
 // Whether the items of a line stand apart by blanks or tabs rather than commas: a run of blanks
 // stands between two items without a comma beside it. Quoted texts are passed over.
 bool blankSeparated(std::string_view line) {
+    // Most lines hold no blank or tab at all: two quick searches tell them.
+    if (std::memchr(line.data(), ' ', line.size()) == nullptr &&
+        std::memchr(line.data(), '\t', line.size()) == nullptr)
+        return false;
     bool quoted = false;
     bool afterItem = false; // the last character outside quotes and blanks was no comma
     bool blanks = false;    // blanks since then
@@ -123,8 +129,8 @@ GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& error
     int notNumbers = 0;        // records holding an item that is not a number
     std::size_t firstLine = 0; // where the first such item stands, and its text
     std::string_view firstText;
-    // The line whose separators were judged last, and the judgement.
-    const char* judgedLine = nullptr;
+    // The line whose separators were judged last (its number), and the judgement.
+    std::size_t judgedLine = 0;
     bool blanksApart = false;
     // Trailing blank lines end the file as its last line end does.
     while (!reader.atEnd()) {
@@ -142,24 +148,27 @@ GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& error
             if (k == 0)
                 if (const std::size_t line = reader.startRecord())
                     return extraItems(line);
-            std::string_view itemText = reader.numberItemText();
             // On a line of items apart by blanks or tabs, a comma between two digits is a
             // decimal comma: the number it stands in is not one this file format holds, and
-            // the reader's halves of it are no numbers at all.
-            const std::string_view lineText = reader.numberItemLineText();
-            if (lineText.data() != judgedLine) {
-                judgedLine = lineText.data();
-                blanksApart = blankSeparated(lineText);
+            // the reader's halves of it are no numbers at all. A line is judged once, by its
+            // number (counted as the reader goes), so that a file of commas costs no look at
+            // each item's line.
+            if (const std::size_t line = reader.numberItemLine(); line != judgedLine) {
+                judgedLine = line;
+                blanksApart = blankSeparated(reader.numberItemLineText());
             }
-            if (blanksApart && !itemText.empty()) {
+            std::optional<std::string_view> joined;
+            if (blanksApart) {
+                const std::string_view itemText = reader.numberItemText();
+                const std::string_view lineText = reader.numberItemLineText();
                 const auto from = static_cast<std::size_t>(itemText.data() - lineText.data());
                 const std::size_t end = decimalCommaEnd(lineText, from + itemText.size());
-                if (end != from + itemText.size()) {
+                if (!itemText.empty() && end != from + itemText.size()) {
                     while (reader.numberItemText().data() + reader.numberItemText().size() <
                                lineText.data() + end &&
                            reader.readNumberText(item)) {
                     }
-                    itemText = lineText.substr(from, end - from);
+                    joined = lineText.substr(from, end - from);
                     item.value.reset();
                 }
             }
@@ -168,7 +177,7 @@ GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& error
             // A text that is not a number, or a number beyond the range of a double.
             text[at] = !item.value;
             if (text[at]) {
-                texts[at] = itemText;
+                texts[at] = joined ? *joined : reader.numberItemText();
                 if (firstLine == 0) {
                     firstLine = reader.numberItemLine();
                     firstText = texts[at];

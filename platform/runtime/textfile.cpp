@@ -336,9 +336,27 @@ std::string_view TextReader::numberItemLineText() const {
         return {};
     const std::string_view b(bytes_);
     const std::size_t mark = b.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
-    const std::size_t before = b.find_last_of("\r\n", numberItemStart_);
-    const std::size_t begin = before == std::string_view::npos ? mark : before + 1;
-    const std::size_t end = std::min(b.find_first_of("\r\n", numberItemStart_), b.size());
+    std::size_t begin = numberItemStart_;
+    while (begin > 0 && b[begin - 1] != '\r' && b[begin - 1] != '\n')
+        --begin;
+    if (begin == 0)
+        begin = mark;
+    // The line's end found a stretch at a time, each searched for either line end at the speed
+    // of memchr: a reader that asks for each line's text pays for the line, not for the file
+    // after it (a file of lone CRs has no LF to find).
+    constexpr std::size_t Stretch = 256;
+    std::size_t end = numberItemStart_;
+    while (end < b.size()) {
+        const std::size_t n = std::min(Stretch, b.size() - end);
+        const auto* lf = static_cast<const char*>(std::memchr(b.data() + end, '\n', n));
+        const std::size_t upTo = lf ? static_cast<std::size_t>(lf - (b.data() + end)) : n;
+        const auto* cr = static_cast<const char*>(std::memchr(b.data() + end, '\r', upTo));
+        if (cr || lf) {
+            end = static_cast<std::size_t>((cr ? cr : lf) - b.data());
+            break;
+        }
+        end += n;
+    }
     return b.substr(begin, end - begin);
 }
 

@@ -504,6 +504,11 @@ TEST(TextReader, QuotesTheLineOfABadItem) {
         seen.push_back(std::string(r.numberItemText()) + "|" + std::string(r.numberItemLineText()));
     EXPECT_EQ(seen,
               (std::vector<std::string>{"1;2|1;2 3", "3|1;2 3", "4\r\n5|\"4", "6|5\",6", "7|7"}));
+    // A line longer than one stretch of the search for its end, ended by a lone CR.
+    const std::string longLine = "1" + std::string(600, ' ') + "2";
+    TextReader longer(longLine + "\r3");
+    ASSERT_TRUE(longer.readNumberText(item));
+    EXPECT_EQ(longer.numberItemLineText(), longLine);
     EXPECT_EQ(rt::numberItemCount(" 1;2 ,3\t4,,5 "), 5u);
 
     const std::string e80(80, 'e');
