@@ -83,6 +83,10 @@ std::optional<std::string> readFile(const Path& p, std::size_t maxBytes, SysErro
     // the end; the size is only a hint (a log may grow, a system file reports 0), so reading
     // goes on until the end, the limit bounding the buffer whatever the size said.
     const std::size_t bound = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+    // The file as it stood before the read: only a read it outlasted unchanged is the file as
+    // this program knows it.
+    struct stat before {};
+    const bool stood = ::fstat(f.fd, &before) == 0;
     std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
     std::size_t got = 0;
     for (;;) {
@@ -102,10 +106,15 @@ std::optional<std::string> readFile(const Path& p, std::size_t maxBytes, SysErro
         bytes.resize(std::min(std::max(bytes.size() * 2, std::size_t{1} << 16), bound));
     }
     bytes.resize(got);
-    // Read whole, the file is this program's to save over as it stands.
-    struct stat st {};
-    if (::fstat(f.fd, &st) == 0)
-        detail::noteReadBytes(p, st, bytes);
+    // Read whole, the file is this program's to save over as it stands. One written during the
+    // read is not: its write is another program's, and a save over it is asked about.
+    struct stat after {};
+    if (stood && ::fstat(f.fd, &after) == 0 && after.st_size == before.st_size &&
+        after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+        after.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
+        after.st_ctim.tv_sec == before.st_ctim.tv_sec &&
+        after.st_ctim.tv_nsec == before.st_ctim.tv_nsec)
+        detail::noteReadBytes(p, before, bytes);
     return bytes;
 }
 
