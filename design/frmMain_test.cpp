@@ -6,6 +6,7 @@
 #include "forms/dialogs_detail.h"
 #include "forms/file_waits.h"
 #include "forms/testing/scripted.h"
+#include "runtime/files_testing.h"
 #include "testing/tempdir.h"
 
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QTimer>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 using namespace design;
@@ -126,8 +126,7 @@ TEST_F(MainWindow, ClosingDuringASavesWaitAsksAboutTheSaveFirst) {
     const std::filesystem::path folder = dir / "data" / "north";
     std::filesystem::create_directories(folder);
     // Another program at work in the project folder.
-    int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    ASSERT_TRUE(rt::testing::takeLockAs(folder.string(), ::getppid()));
     tp.dialogs.answer(Answer::No);
     int ticks = 0;
     bool stayed = false;
@@ -137,7 +136,7 @@ TEST_F(MainWindow, ClosingDuringASavesWaitAsksAboutTheSaveFirst) {
             w->close();
             stayed = w->isVisible();
         } else if (ticks == 4) {
-            ::close(other);
+            rt::testing::dropLockAs(folder.string(), ::getppid());
         }
     });
     timer.start(5);

@@ -15,6 +15,7 @@
 #include "runtime/files.h"
 #include "runtime/files_base.h"
 #include "runtime/files_testing.h"
+#include "runtime/lock_text.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <map>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace explore {
@@ -60,6 +62,10 @@ Folder taken(const rt::Path& folder, bool withBytes) {
             it.disable_recursion_pending();
             continue;
         }
+        // A folder's lock is its holder's while it lives, and goes with the other program's
+        // doing: what a kill leaves of the killed program's lock is laid apart.
+        if (it->path().filename() == rt::detail::LockFileName)
+            continue;
         // Only files and folders: a save makes nothing else, and a link written back would be
         // a file.
         struct stat st {};
@@ -122,6 +128,7 @@ int killAt = -1;    // the step, counted from the first of the step's saves
 int cutStep = 0;    // the same, counted from the save's record made (0)
 int cutMembers = 0; // the files of the group cut off
 const rt::Path* runFolder = nullptr;
+rt::Path killedIn; // the folder whose lock the killed save held
 std::set<std::string> recordsBefore; // the records there before the step began
 std::optional<Folder> leftByKill;    // the folder as the kill left it
 
@@ -164,6 +171,7 @@ void atGroupStep(int step) {
             cutMembers = n;
             cutStep = 1 + static_cast<int>(killDraw % static_cast<std::uint64_t>(2 * n + 2));
             killAt = step + cutStep - 1;
+            killedIn = fs::path(r).parent_path();
             break;
         }
         if (killAt < 0)
@@ -171,6 +179,17 @@ void atGroupStep(int step) {
     }
     if (step == killAt)
         leftByKill = taken(*runFolder, true);
+}
+
+// A process of this machine that has ended: the holder a killed program's lock names.
+long long goneProcess() {
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    int status = 0;
+    if (pid > 0)
+        ::waitpid(pid, &status, 0);
+    return pid;
 }
 
 // The folders the programs save groups in: the program folder and its projects' folders.
@@ -197,6 +216,7 @@ std::vector<LeftRecord> recordsIn(const rt::Path& folder) {
         for (const auto& e : fs::directory_iterator(f, ec)) {
             const std::string name = e.path().filename().string();
             if (!name.starts_with(rt::detail::RecordPrefix) ||
+                name.starts_with(rt::detail::LockFileName) ||
                 name.ends_with(rt::detail::ToldEnding) || !e.is_regular_file(ec))
                 continue;
             LeftRecord left{f, e.path(), {}};
@@ -265,6 +285,10 @@ void Explorer::startAfterKill() {
     stop();
     putBack(*leftByKill, session_.folder);
     leftByKill.reset();
+    // The killed save's lock stays, naming its process, which is gone; where the other program
+    // took the folder since, it took that lock over.
+    if (const long long gone = goneProcess(); gone > 0)
+        (void)rt::testing::takeLockAs(killedIn.string(), gone);
     const std::vector<LeftRecord> left = recordsIn(session_.folder);
     if (std::any_of(left.begin(), left.end(),
                     [](const LeftRecord& l) { return l.group.committed; })) {

@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,13 +39,15 @@ OtherProgram::OtherProgram(std::uint64_t seed, std::vector<rt::Path> folders,
       whileWaiting_(std::move(whileWaiting)) {
     current = this;
     usualWait_ = rt::testing::setLockWait(NoClockWait);
-    rt::testing::setLock(&lockInRun);
+    rt::testing::setLockTry(&lockTry);
 }
 
 OtherProgram::~OtherProgram() {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
+        rt::testing::dropLockAs(heldFolder_.string(), ::getppid());
         ::close(fd_);
-    rt::testing::setLock(nullptr);
+    }
+    rt::testing::setLockTry(nullptr);
     rt::testing::setLockWait(usualWait_);
     current = nullptr;
 }
@@ -62,15 +63,17 @@ void OtherProgram::afterStep(int step) {
         return;
     // Mostly the project folder, where the programs save their groups.
     const rt::Path& folder = folders_[(draw >> 8) % 4 == 0 ? 0 : folders_.size() - 1];
-    // As the programs lock a folder for a save: the folder itself.
+    // As the programs lock a folder for a save: its lock file, naming a process that runs (the
+    // run's parent) as another program's does.
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!rt::testing::takeLockAs(folder.string(), ::getppid())) {
         ::close(fd);
         return;
     }
     fd_ = fd;
+    heldFolder_ = folder;
     until_ = step + 1 + static_cast<int>((draw >> 16) % 10);
     tries_ = 0;
     // One save in four outlasts any wait: the program's saves wait for it, and fail once their
@@ -87,6 +90,7 @@ void OtherProgram::afterStep(int step) {
 }
 
 void OtherProgram::release(const std::string& why) {
+    rt::testing::dropLockAs(heldFolder_.string(), ::getppid());
     ::close(fd_);
     fd_ = -1;
     waiting_ = false;
@@ -102,45 +106,41 @@ bool OtherProgram::heldBy(int fd) const {
            a.st_ino == b.st_ino;
 }
 
-int OtherProgram::lockInRun(int fd, int operation) {
-    for (;;) {
-        const int r = ::flock(fd, operation);
-        if (r == 0 || errno != EWOULDBLOCK || !current || !current->heldBy(fd))
-            return r;
-        OtherProgram& o = *current;
-        const auto now = std::chrono::steady_clock::now();
-        if (forms::programEnding()) {
-            ++o.met.triesAfterEnd;
-            // The time between two tries is 20 ms of sleep then: a try within a few ms of the
-            // one before has not waited at all.
-            if (o.waiting_ && now - o.lastTry_ < std::chrono::milliseconds(5))
-                ++o.met.spunAfterEnd;
-        }
-        o.lastTry_ = now;
-        ++o.tries_;
-        if (!o.waiting_)
-            ++o.met.waits;
-        if (o.releaseAt_ == 0) {
-            // Each wait of the program's saves lasts so many tries, then is over: its save
-            // fails. The next save waits anew.
-            const bool over = o.tries_ % o.giveUpEvery_ == 0;
-            rt::testing::setLockWait(over ? 0 : NoClockWait);
-            o.waiting_ = !over;
-            if (over) {
-                ++o.met.gaveUp;
-                o.note_("the program's save gives up its wait (" + std::to_string(o.tries_) +
-                        " tries held up)");
-            }
-            errno = EWOULDBLOCK;
-            return -1;
-        }
-        if (o.tries_ < o.releaseAt_) {
-            o.waiting_ = true;
-            errno = EWOULDBLOCK;
-            return -1;
-        }
-        o.release("is done while this program's save waits");
+void OtherProgram::lockTry(int dirFd) {
+    if (!current || !current->heldBy(dirFd))
+        return;
+    OtherProgram& o = *current;
+    const auto now = std::chrono::steady_clock::now();
+    if (forms::programEnding()) {
+        ++o.met.triesAfterEnd;
+        // The time between two tries is 20 ms of sleep then: a try within a few ms of the one
+        // before has not waited at all.
+        if (o.waiting_ && now - o.lastTry_ < std::chrono::milliseconds(5))
+            ++o.met.spunAfterEnd;
     }
+    o.lastTry_ = now;
+    ++o.tries_;
+    if (!o.waiting_)
+        ++o.met.waits;
+    if (o.releaseAt_ == 0) {
+        // Each wait of the program's saves lasts so many tries, then is over: its save fails.
+        // The next save waits anew.
+        const bool over = o.tries_ % o.giveUpEvery_ == 0;
+        rt::testing::setLockWait(over ? 0 : NoClockWait);
+        o.waiting_ = !over;
+        if (over) {
+            ++o.met.gaveUp;
+            o.note_("the program's save gives up its wait (" + std::to_string(o.tries_) +
+                    " tries held up)");
+        }
+        return;
+    }
+    if (o.tries_ < o.releaseAt_) {
+        o.waiting_ = true;
+        return;
+    }
+    // Done just before this try makes the lock.
+    o.release("is done while this program's save waits");
 }
 
 bool OtherProgram::waitRetry(QObject* receiver, QEvent* e) {

@@ -66,9 +66,10 @@ class OtherProgram {
     bool waiting_ = false;
     std::chrono::steady_clock::time_point lastTry_{};
     long long usualWait_ = 0;
+    rt::Path heldFolder_;
     void release(const std::string& why);
     bool heldBy(int fd) const;
-    static int lockInRun(int fd, int operation);
+    static void lockTry(int dirFd);
 };
 
 } // namespace explore

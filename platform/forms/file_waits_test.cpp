@@ -36,19 +36,15 @@
 
 namespace {
 
-// Another program at work in a folder: it holds the folder's lock.
+// Another program at work in a folder: it holds the folder's lock, in the name of a process that
+// runs (this test's parent).
 struct OtherProgram {
-    explicit OtherProgram(const tavotest::TempDir& dir)
-        : fd(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+    explicit OtherProgram(const tavotest::TempDir& dir) : folder(dir.path().string()) {
+        EXPECT_TRUE(rt::testing::takeLockAs(folder, ::getppid()));
     }
     ~OtherProgram() { done(); }
-    void done() {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
-    int fd;
+    void done() { rt::testing::dropLockAs(folder, ::getppid()); }
+    std::string folder;
 };
 
 // A save kept waiting for another program's lock froze its window: no timer ran, no repaint, no
@@ -79,7 +75,15 @@ TEST(FileWaits, AWaitingSaveKeepsTheProgramAnswering) {
     EXPECT_EQ(underWaitCursor, ticks);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(dir.read("north.prd"), "old");
-    EXPECT_TRUE(d.messages().empty());
+    // Once the wait is over, the user hears whose the folder is.
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.last().text.rfind("The files of " + dir.path().string() + " are held by process " +
+                                      std::to_string(::getppid()) + " of user ",
+                                  0),
+              0u)
+        << d.last().text;
+    EXPECT_TRUE(d.last().text.ends_with(". Save again once that program is done."))
+        << d.last().text;
 }
 
 // While a save waited for another program's lock, a second save of the same folder from a
@@ -169,10 +173,7 @@ TEST(FileWaits, TheProgramsEndDuringAWaitNeitherSpinsNorLosesANotice) {
         const long long wait = rt::testing::setLockWait(300);
         static int tries;
         tries = 0;
-        const rt::testing::LockFunction lock = rt::testing::setLock([](int fd, int operation) {
-            ++tries;
-            return ::flock(fd, operation);
-        });
+        const rt::testing::LockTryFunction lock = rt::testing::setLockTry([](int) { ++tries; });
         {
             const forms::LastWindowRule rule([] { QCoreApplication::exit(0); });
             auto* last = new forms::FormWindow(forms::programWindow);
@@ -200,11 +201,12 @@ TEST(FileWaits, TheProgramsEndDuringAWaitNeitherSpinsNorLosesANotice) {
             EXPECT_FALSE(windows.openFile({}));
             EXPECT_FALSE(windows.saveFile({}));
         }
-        rt::testing::setLock(lock);
+        rt::testing::setLockTry(lock);
         rt::testing::setLockWait(wait);
         EXPECT_LE(tries, 300 / 20 + 2);
         EXPECT_TRUE(d.messages().empty());
-        EXPECT_EQ(rt::takeFileNotices().size(), 1u) << "left for the next start";
+        // The save cut off, and whose the folder is.
+        EXPECT_EQ(rt::takeFileNotices().size(), 2u) << "left for the next start";
         // The program's loop has returned: main shows what was kept, once.
         forms::showKeptMessages(d);
         forms::showKeptMessages(d);
@@ -257,10 +259,7 @@ TEST(FileWaits, EndingTheProgramDuringAWaitAsksWhetherToWaitForTheSave) {
         const long long wait = rt::testing::setLockWait(60000);
         static int tries;
         tries = 0;
-        const rt::testing::LockFunction lock = rt::testing::setLock([](int fd, int operation) {
-            ++tries;
-            return ::flock(fd, operation);
-        });
+        const rt::testing::LockTryFunction lock = rt::testing::setLockTry([](int) { ++tries; });
         bool shownAfter = false, unloadAsked = false;
         {
             const forms::LastWindowRule rule([] { QCoreApplication::exit(0); });
@@ -300,7 +299,7 @@ TEST(FileWaits, EndingTheProgramDuringAWaitAsksWhetherToWaitForTheSave) {
                     w->closeWithoutAsking();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        rt::testing::setLock(lock);
+        rt::testing::setLockTry(lock);
         rt::testing::setLockWait(wait);
         if (c.ended) {
             // The toolkit's loops run again once the program's own loop has started anew.
@@ -609,7 +608,7 @@ TEST(FileWaits, AVainWaitForAnotherMachineNamesItsHolder) {
         rt::testing::setFolderKind(rt::testing::FolderKind::MachineLocal);
     const long long wait = rt::testing::setLockWait(200);
     dir.write(".filegroup.lock", "tavo folder lock 1\nhost lab-3\nmachine another\nprocess 4711 "
-                                 "99\nuser 0\nsince " +
+                                 "99\nuser 0 root\nsince " +
                                      std::to_string(::time(nullptr)) +
                                      "\nkey 0123456789abcdef\n");
     EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), rt::SysError::FolderBusy);

@@ -351,21 +351,24 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
         (void)dropSave(*folder, name, madeFiles(ms));
         return e;
     }
+    // Committed: whoever took the lock finishes the group from the record. Where it has finished
+    // it meanwhile, the files hold what this save made: saved, as it is; otherwise the folder is
+    // busy, and nothing is said of files and hidden files that are the taker's to put right.
+    const auto settledByTaker = [&] {
+        for (std::size_t j = 0; j < ms.size(); ++j)
+            if (match(*ms[j].dir, ms[j].file, see(*ms[j].dir, ms[j].file, true),
+                      madeBy(ms[j], files[j].second)) != Match::Same)
+                return SysError::FolderBusy;
+        for (std::size_t j = 0; j < ms.size(); ++j)
+            rememberWrite(files[j].first, files[j].second.size(), contentSum(files[j].second),
+                          ms[j].id);
+        return SysError::None;
+    };
     for (std::size_t i = 0; i < ms.size(); ++i) {
         at = i;
         groupStep();
-        // Committed: whoever took the lock finishes the group from the record. Where it has
-        // finished it meanwhile, the files hold what this save made: saved, as it is.
-        if (lost()) {
-            for (std::size_t j = 0; j < ms.size(); ++j)
-                if (match(*ms[j].dir, ms[j].file, see(*ms[j].dir, ms[j].file, true),
-                          madeBy(ms[j], files[j].second)) != Match::Same)
-                    return SysError::FolderBusy;
-            for (std::size_t j = 0; j < ms.size(); ++j)
-                rememberWrite(files[j].first, files[j].second.size(), contentSum(files[j].second),
-                              ms[j].id);
-            return SysError::None;
-        }
+        if (lost())
+            return settledByTaker();
         // Unguarded, another machine's save may have put its files in place meanwhile, or,
         // where this save was held up long enough to look cut off, put this one's in place.
         if (!guarded) {
@@ -378,6 +381,10 @@ SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
         }
         if (SysError r = renameIn(*ms[i].dir, ms[i].temporary, *ms[i].dir, ms[i].file);
             r != SysError::None) {
+            // Judged after the rename failed: a taker may have put the save's hidden files in
+            // place between the look and the rename, and none is left to name.
+            if (lost())
+                return settledByTaker();
             tellUnfinished(*folder, ms, i, sysErrorText(r), ms.size(), {});
             return r;
         }

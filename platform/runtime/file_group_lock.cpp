@@ -2,6 +2,7 @@
 #include "file_group_lock.h"
 
 #include "file_group_notices.h"
+#include "lock_life.h"
 #include "files_testing.h"
 #include "save_times.h"
 
@@ -23,24 +24,12 @@ namespace rt {
 namespace detail {
 namespace {
 
-// The folders this process holds locked on their own: a second lock of one of them, on another
-// thread, is this program's own save at work.
-std::mutex heldLock;
-std::vector<int> heldFiles;
-
-bool heldHere(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return false;
-    const std::lock_guard<std::mutex> hold(heldLock);
-    return std::any_of(heldFiles.begin(), heldFiles.end(), [&st](int held) {
-        struct stat h {};
-        return ::fstat(held, &h) == 0 && h.st_dev == st.st_dev && h.st_ino == st.st_ino;
-    });
-}
-
-// The file system type of the mount a device lies on, as the mount table names it.
-std::string mountType(dev_t dev) {
+// The file system type of the mount a device lies on and its options, as the mount table names
+// them.
+struct Mount {
+    std::string type, options;
+};
+Mount mountOf(dev_t dev) {
     std::ifstream table("/proc/self/mountinfo");
     const std::string want = std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
     for (std::string line; std::getline(table, line);) {
@@ -53,11 +42,24 @@ std::string mountType(dev_t dev) {
         if (dash == std::string::npos)
             continue;
         std::istringstream rest(line.substr(dash + 3));
-        std::string type;
-        rest >> type;
-        return type;
+        Mount m;
+        std::string point, root, source, superOptions;
+        std::istringstream head(line.substr(0, dash));
+        std::string skip;
+        head >> skip >> skip >> skip >> root >> point >> m.options;
+        rest >> m.type >> source >> superOptions;
+        m.options += "," + superOptions;
+        return m;
     }
     return {};
+}
+
+bool hasOption(const std::string& options, const std::string& option) {
+    std::istringstream list(options);
+    for (std::string o; std::getline(list, o, ',');)
+        if (o == option)
+            return true;
+    return false;
 }
 
 // statfs(2) types; not every one has a name in the system's headers.
@@ -66,20 +68,32 @@ constexpr unsigned long NfsMagic = 0x6969, SmbMagic = 0x517B, Smb2Magic = 0xFE53
                         V9fsMagic = 0x01021997, VboxsfMagic = 0x786F4256, CodaMagic = 0x73757245,
                         AfsMagic = 0x5346414F;
 
-// A FUSE device's mount, judged once a run: the mount table is read whole to judge it.
-std::mutex fuseLock;
-std::map<dev_t, Reach> fuseReach;
-Reach reachOfFuse(dev_t dev) {
+// A device's mount as the mount table says it, judged once a run: the table is read whole.
+std::mutex mountLock;
+std::map<dev_t, Reach> mountReach;
+Reach reachOfMount(dev_t dev, Reach usual) {
     {
-        const std::lock_guard<std::mutex> hold(fuseLock);
-        if (const auto it = fuseReach.find(dev); it != fuseReach.end())
+        const std::lock_guard<std::mutex> hold(mountLock);
+        if (const auto it = mountReach.find(dev); it != mountReach.end())
             return it->second;
     }
-    // A FUSE driver of a disk of this machine (NTFS, exFAT) is mounted "fuseblk"; sshfs, bindfs
-    // and the like are "fuse" or "fuse.<name>", and keep locks in each kernel.
-    const Reach r = mountType(dev) == "fuseblk" ? Reach::Local : Reach::MachineLocal;
-    const std::lock_guard<std::mutex> hold(fuseLock);
-    fuseReach.emplace(dev, r);
+    const Mount m = mountOf(dev);
+    Reach r = usual;
+    if (usual == Reach::MachineLocal) {
+        // A FUSE driver of a disk of this machine (NTFS, exFAT) is mounted "fuseblk"; sshfs,
+        // bindfs and the like are "fuse" or "fuse.<name>", and keep locks in each kernel.
+        r = m.type == "fuseblk" ? Reach::Local : Reach::MachineLocal;
+    } else {
+        // NFS without its lock service, or locking on the client alone, and SMB without
+        // byte-range locks sent to the server: a lock taken there stays on this machine.
+        const bool local = hasOption(m.options, "nolock") ||
+                           (m.options.find("local_lock=") != std::string::npos &&
+                            !hasOption(m.options, "local_lock=none")) ||
+                           hasOption(m.options, "nobrl");
+        r = local ? Reach::MachineLocal : Reach::ServerLocks;
+    }
+    const std::lock_guard<std::mutex> hold(mountLock);
+    mountReach.emplace(dev, r);
     return r;
 }
 
@@ -90,6 +104,7 @@ Reach reachOf(const Dir& folder) {
     case testing::FolderKind::Local:
         return Reach::Local;
     case testing::FolderKind::ServerLocks:
+    case testing::FolderKind::ProcessServerLocks:
         return Reach::ServerLocks;
     case testing::FolderKind::MachineLocal:
     case testing::FolderKind::ProcessLocal:
@@ -100,75 +115,31 @@ Reach reachOf(const Dir& folder) {
     struct statfs fs {};
     if (::fstatfs(folder.fd(), &fs) != 0)
         return Reach::Local;
+    struct stat st {};
+    const bool known = ::fstat(folder.fd(), &st) == 0;
     switch (static_cast<unsigned long>(fs.f_type) & 0xFFFFFFFFul) {
     case NfsMagic:
     case SmbMagic:
     case Smb2Magic:
     case CifsMagic:
     case CephMagic:
-        return Reach::ServerLocks;
+        return known ? reachOfMount(st.st_dev, Reach::ServerLocks) : Reach::ServerLocks;
     case V9fsMagic:
     case VboxsfMagic:
     case CodaMagic:
     case AfsMagic:
         return Reach::MachineLocal;
-    case FuseMagic: {
-        struct stat st {};
-        return ::fstat(folder.fd(), &st) == 0 ? reachOfFuse(st.st_dev) : Reach::MachineLocal;
-    }
+    case FuseMagic:
+        return known ? reachOfMount(st.st_dev, Reach::MachineLocal) : Reach::MachineLocal;
     default:
         return Reach::Local;
     }
 }
 
-FolderLock::~FolderLock() {
-    if (fd_ < 0)
-        return;
-    {
-        const std::lock_guard<std::mutex> hold(heldLock);
-        heldFiles.erase(std::find(heldFiles.begin(), heldFiles.end(), fd_));
-    }
-    ::close(fd_); // the lock goes with it
-}
-
-Guard FolderLock::held(int fd, bool shared) {
-    const std::lock_guard<std::mutex> hold(heldLock);
-    heldFiles.push_back(fd);
-    fd_ = fd;
-    shared_ = shared;
-    return Guard::Held;
-}
-
 Guard FolderLock::take(const Dir& folder) {
-    const Reach reach = reachOf(folder);
-    if (reach != Reach::Local)
-        return takeFile(folder, reach == Reach::ServerLocks);
-    // A description of its own: a lock is held by an open description, so a second save of this
-    // program, holding another, meets its lock as another program's would.
-    const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        refusal_ = errnoError();
-        return Guard::Refused;
-    }
-    for (;;) {
-        if (lockDescriptor(fd, LOCK_EX | LOCK_NB) == 0)
-            return held(fd, true);
-        if (errno != EINTR)
-            break;
-    }
-    const int why = errno;
-    const bool here = why == EWOULDBLOCK && heldHere(fd);
-    ::close(fd);
-    if (why != EWOULDBLOCK)
-        return takeFile(folder, false); // a disk that keeps no locks: the lock file keeps them
-    return here ? Guard::Here : Guard::Busy;
-}
-
-Guard FolderLock::takeFile(const Dir& folder, bool serverLocks) {
-    switch (file_.take(folder, serverLocks)) {
+    switch (file_.take(folder, reachOf(folder) == Reach::ServerLocks)) {
     case LockFile::Taken::Held:
-        byFile_ = true;
-        shared_ = true;
+        held_ = true;
         return Guard::Held;
     case LockFile::Taken::Busy:
         holder_ = file_.holder();
@@ -196,15 +167,26 @@ std::optional<std::string> folderHolder(const Path& folder) {
 }
 
 void tellFolderHeld(const Path& folder) {
-    const std::optional<std::string> holder = folderHolder(folder);
-    if (!holder)
+    detail::Dir d;
+    if (d.open(folder) != SysError::None)
         return;
-    const long long minutes = std::max(1LL, detail::atWorkMilliseconds() / 60'000);
-    detail::queueNotice("The files of " + detail::shown(folder.string()) + " are held by " +
-                        *holder + ". A lock whose program has ended is taken over once it has not "
-                        "been renewed for " +
-                        std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes") +
-                        ": save again then.");
+    const std::optional<detail::Holder> h = detail::lockHolder(d);
+    if (!h)
+        return;
+    std::string notice = "The files of " + detail::shown(folder.string()) + " are held by " +
+                         detail::describeHolder(*h) + ".";
+    // Only where time decides is there a time to tell: a holder of this machine is judged by its
+    // process, one whose server keeps its lock by that lock.
+    if (detail::judgedByTime(*h, detail::reachOf(d) == detail::Reach::ServerLocks)) {
+        const long long minutes = std::max(1LL, detail::atWorkMilliseconds() / 60'000);
+        notice += " A lock whose program has ended is taken over once it has not been renewed "
+                  "for " +
+                  std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes") +
+                  ": save again then.";
+    } else {
+        notice += " Save again once that program is done.";
+    }
+    detail::queueNotice(notice);
 }
 
 } // namespace rt

@@ -3,6 +3,9 @@
 // saves that go on where no lock can be had.
 #include "runtime/file_group_lock.h"
 #include "runtime/file_group_testing.h"
+#include "runtime/lock_break.h"
+#include "runtime/process_table.h"
+#include "runtime/save_times.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +28,17 @@ constexpr const char* LockName = ".filegroup.lock";
 
 class LockFile : public FileGroup {
   protected:
-    // Sleeps past a time of so many milliseconds as the folder's disk tells it: a disk of coarse
-    // times (whole seconds, FAT's two) keeps a moment anywhere in its tick.
-    void sleepPast(std::chrono::milliseconds ms) const {
-        const fs::path probe = dir / "probe";
-        std::ofstream(probe) << "x";
-        const struct timespec half[2] = {{::time(nullptr), 500'000'000},
-                                         {::time(nullptr), 500'000'000}};
-        struct stat st {};
-        const bool coarse = ::utimensat(AT_FDCWD, probe.c_str(), half, 0) == 0 &&
-                            ::stat(probe.c_str(), &st) == 0 && st.st_mtim.tv_nsec % 1'000'000 == 0;
-        fs::remove(probe);
-        // A lock's time and the time it is judged by are both cut to the disk's step.
-        std::this_thread::sleep_for(ms + (coarse ? 4100ms : 0ms));
+    // A file dated so many seconds from now by the share's clock (negative: in the past), as
+    // though it had not been written since: what time does to a lock whose holder stopped.
+    static void dateBy(const fs::path& file, std::int64_t seconds) {
+        const struct timespec t[2] = {{::time(nullptr) + seconds, 0},
+                                      {::time(nullptr) + seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), t, AT_SYMLINK_NOFOLLOW), 0) << file;
+    }
+    // Far past the time a lock is kept (two minutes), by any clock.
+    static constexpr std::int64_t AnHour = 3600;
+    int saveSecond() const {
+        return child::run([&] { return held::code(rt::replaceFiles(secondGroup())); }).code;
     }
     Group secondGroup() const { return {{var, "second var"}, {prd, "second prd"}}; }
     fs::path lockFile() const { return project / LockName; }
@@ -61,14 +62,13 @@ class LockFile : public FileGroup {
 // machine's save between them mixed the pair, and one of them said "saved". The folder's lock
 // file keeps every machine out: a second machine's save waits (here: is told the folder is
 // busy) and its start leaves the save at work alone, at every step of that save, however long
-// the save takes (its holder writes its lock again meanwhile); then the second saves.
+// the save takes (its holder writes its lock again meanwhile, see below); then the second saves.
 TEST_F(LockFile, TwoMachinesSavingOnePairOnAShareNeverMixItNorBothSaySaved) {
-    const Kind machines(FolderKind::ProcessLocal, 20, 300);
+    const Kind machines(FolderKind::ProcessLocal);
     for (const int step : {0, 1, CommitStep, FirstRename, FirstRename + 1, RecordRemoval}) {
         SCOPED_TRACE(step);
         reset(true, true);
         held::Save first(step, newGroup());
-        sleepPast(700ms); // past the time a lock of a program gone is kept
         const child::Ran started = child::start(dir);
         const child::Ran second =
             child::run([&] { return held::code(rt::replaceFiles(secondGroup())); });
@@ -97,7 +97,7 @@ TEST_F(LockFile, ALockOfAProgramGoneIsTakenOver) {
         EXPECT_EQ(group(), "second var | second prd");
         EXPECT_EQ(inProject(), names());
     }
-    const Kind elsewhere(FolderKind::ProcessLocal, 20, 500);
+    const Kind elsewhere(FolderKind::ProcessLocal);
     reset(true, true);
     ASSERT_TRUE(child::killedAt(FirstRename + 1, newGroup()));
     EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::FolderBusy);
@@ -106,7 +106,7 @@ TEST_F(LockFile, ALockOfAProgramGoneIsTakenOver) {
     EXPECT_EQ(holder->rfind("process ", 0), 0u) << *holder;
     EXPECT_NE(holder->find(" of user "), std::string::npos) << *holder;
     EXPECT_NE(holder->find(" since "), std::string::npos) << *holder;
-    sleepPast(700ms);
+    dateBy(lockFile(), -AnHour);
     EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::None);
     EXPECT_EQ(group(), "second var | second prd");
     EXPECT_EQ(inProject(), names());
@@ -347,13 +347,13 @@ TEST_F(LockFile, AStartThatFindsTheFolderHeldSaysSoOnce) {
 // does nothing more, leaves nothing of its own without a record, and is told the folder is busy
 // (the save is tried again as any save held up is).
 TEST_F(LockFile, AHolderThatSleptPastItsLockDoesNothingMore) {
-    const Kind elsewhere(FolderKind::ProcessLocal, 20, 300);
+    const Kind elsewhere(FolderKind::ProcessLocal);
     for (const int step : {CommitStep, FirstRename + 1}) {
         SCOPED_TRACE(step);
         reset(true, true);
         held::Save first(step, newGroup());
         ASSERT_EQ(::kill(first.pid, SIGSTOP), 0);
-        sleepPast(600ms);
+        dateBy(lockFile(), -AnHour);
         const child::Ran started = child::start(dir);
         EXPECT_EQ(started.told, std::vector<std::string>{});
         const std::string put = step == CommitStep ? "old" : "new";
@@ -429,12 +429,11 @@ TEST_F(LockFile, WhereNoLockCanBeHadASaveSaysWhatIsSo) {
 
     // A save held up past the time a save is taken to be at work: a start takes it for cut
     // off, and finishes it.
-    rt::testing::setLockTimes(-1, 300);
+    rt::testing::setLockTimes(-1, 0);
     reset(true, true);
     fs::create_hard_link(secret, lockFile());
     {
         held::Save first(FirstRename + 1, newGroup());
-        sleepPast(600ms);
         EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
         EXPECT_EQ(group(), "new");
         EXPECT_EQ(first.end(), 0) << "saved, as it was";
@@ -495,6 +494,289 @@ TEST_F(LockFile, WhereNoLockCanBeHadASaveAtWorkIsLeftAlone) {
         EXPECT_EQ(group(), c.group);
         fs::remove(dir / "secret");
     }
+}
+
+// A local disk took a lock on the folder, a share the lock file: a project folder on one
+// machine's disk that a colleague reached through a share was guarded by two locks that never
+// met, and the second save's recovery took the first, at work, for one cut off and dropped its
+// files. One lock file on every road: a save through either keeps a save through the other out,
+// in both orders.
+TEST_F(LockFile, ASaveOnTheFoldersDiskAndOneThroughAShareKeepEachOtherOut) {
+    const FolderKind local = FolderKind::Local;
+    for (const auto& [holding, coming] :
+         {std::pair{local, FolderKind::MachineLocal}, std::pair{FolderKind::MachineLocal, local},
+          std::pair{local, FolderKind::ServerLocks}, std::pair{FolderKind::ServerLocks, local}}) {
+        SCOPED_TRACE(static_cast<int>(holding) * 10 + static_cast<int>(coming));
+        reset(true, true);
+        std::optional<held::Save> first;
+        {
+            const Kind k(holding);
+            first.emplace(CommitStep, newGroup());
+        }
+        const Kind k(coming);
+        EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::FolderBusy);
+        EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
+        EXPECT_EQ(first->end(), 0);
+        EXPECT_EQ(first->notices, std::vector<std::string>{});
+        EXPECT_EQ(group(), "new");
+        EXPECT_EQ(inProject(), names());
+    }
+}
+
+// A holder that writes its lock again as often as the refresh time keeps it alive however long
+// its save takes; one that has not, by the share's clock, for the time a lock is kept, is gone.
+// On a clock the test sets: the heartbeat is due exactly at the refresh time.
+TEST_F(LockFile, AHolderKeepsItsLockAliveByWritingItAgain) {
+    const Kind elsewhere(FolderKind::ProcessLocal);
+    LockClock clock;
+    for (const bool due : {true, false}) {
+        SCOPED_TRACE(due);
+        reset(true, true);
+        rt::detail::Dir d;
+        ASSERT_EQ(d.open(project), SysError::None);
+        std::optional<rt::detail::FolderLock> lock(std::in_place);
+        ASSERT_EQ(lock->take(d), rt::detail::Guard::Held);
+        dateBy(lockFile(), -AnHour);
+        clock.advance(due ? rt::detail::LockRefreshMilliseconds
+                          : rt::detail::LockRefreshMilliseconds - 1);
+        rt::testing::beatLocks();
+        EXPECT_EQ(saveSecond(), due ? held::Busy : 0);
+        EXPECT_EQ(lock->stillHeld(), due);
+        EXPECT_EQ(group(), due ? "old" : "second var | second prd");
+        // Letting go of a lock taken over leaves the taker's.
+        if (!due) {
+            const OtherAtWork other(project);
+            lock.reset();
+            EXPECT_TRUE(fs::exists(lockFile()));
+        }
+    }
+}
+
+// The odd forms a lock file takes, each judged by the one rule: a lock another machine left (by
+// time), one whose text cannot be read (by time, as one being written), one dated ahead of the
+// share's clock (by how long it stands unchanged, on the clock the test sets: it had waited for
+// that date), a lock of this machine's process that has ended beside the break file a taker cut
+// off left (at once; the break file judged as a lock and put away).
+TEST_F(LockFile, EveryFormOfALockIsJudgedByItsLife) {
+    const Kind elsewhere(FolderKind::ProcessLocal);
+    LockClock clock;
+    const long long kept = rt::detail::AtWorkMilliseconds;
+    struct Case {
+        const char* what;
+        std::int64_t dated; // seconds from now
+        long long waited;   // by the test's clock, before the save that takes it
+        bool takenFirst;    // taken at the first save
+    };
+    for (const Case c : {Case{"another machine's, just written", 0, kept, false},
+                         Case{"another machine's, an hour old", -AnHour, 0, true},
+                         Case{"garbage, just written", 0, kept, false},
+                         Case{"garbage, an hour old", -AnHour, 0, true},
+                         Case{"dated a day ahead", 24 * AnHour, kept, false},
+                         Case{"dated to 2100", 4'102'444'800 - ::time(nullptr), kept, false}}) {
+        SCOPED_TRACE(c.what);
+        reset(true, true);
+        if (std::string(c.what).starts_with("garbage"))
+            std::ofstream(lockFile(), std::ios::binary) << "not a lock of this program's";
+        else
+            ASSERT_TRUE(child::killedAt(CommitStep, newGroup()));
+        dateBy(lockFile(), c.dated);
+        if (!c.takenFirst) {
+            EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::FolderBusy);
+            // A file just written is judged by the share's clock, which the test cannot move.
+            if (c.dated == 0) {
+                dateBy(lockFile(), -AnHour);
+            } else {
+                clock.advance(c.waited - 1);
+                EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::FolderBusy);
+                clock.advance(1);
+            }
+        }
+        EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::None);
+        EXPECT_EQ(group(), "second var | second prd");
+        EXPECT_EQ(inProject(), names());
+        (void)told();
+    }
+
+    // This machine's holder, gone, and a taker's break file left beside its lock.
+    const Kind here(FolderKind::MachineLocal);
+    reset(true, true);
+    ASSERT_TRUE(child::killedAt(CommitStep, newGroup()));
+    const std::optional<std::string> key = [&]() -> std::optional<std::string> {
+        rt::detail::Dir d;
+        if (d.open(project) != SysError::None)
+            return std::nullopt;
+        const std::optional<rt::detail::Holder> h = rt::detail::lockHolder(d);
+        return h ? std::optional(h->key) : std::nullopt;
+    }();
+    ASSERT_TRUE(key);
+    const fs::path left = project / (std::string(LockName) + "." + *key);
+    {
+        // What a taker cut off while breaking leaves: its own text, its process gone.
+        const pid_t gone = ::fork();
+        if (gone == 0)
+            ::_exit(0);
+        ::waitpid(gone, nullptr, 0);
+        ASSERT_TRUE(rt::testing::takeLockAs(dir.string(), gone));
+        fs::rename(dir / LockName, left);
+    }
+    EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::None);
+    EXPECT_EQ(group(), "second var | second prd");
+    EXPECT_EQ(inProject(), names()) << "the left break file put away";
+}
+
+// A lock written again after a taker judged it gone is not broken: the taker removes only the
+// file it judged, unwritten since.
+TEST_F(LockFile, ALockWrittenWhileBeingBrokenStays) {
+    const Kind elsewhere(FolderKind::ProcessLocal);
+    reset(true, true);
+    ASSERT_TRUE(child::killedAt(CommitStep, newGroup()));
+    dateBy(lockFile(), -AnHour);
+    rt::detail::Dir d;
+    ASSERT_EQ(d.open(project), SysError::None);
+    const rt::detail::Found judged = rt::detail::look(d.fd(), LockName);
+    dateBy(lockFile(), 0); // its holder wrote it again
+    SysError e = SysError::None;
+    EXPECT_EQ(rt::detail::breakGone(d.fd(), LockName, judged, 0, e), rt::detail::Broken::Busy);
+    EXPECT_TRUE(fs::exists(lockFile()));
+    EXPECT_EQ(rt::detail::breakGone(d.fd(), LockName, rt::detail::look(d.fd(), LockName), 0, e),
+              rt::detail::Broken::Removed);
+    EXPECT_FALSE(fs::exists(lockFile()));
+    EXPECT_EQ(hidden(LockName), std::vector<std::string>{}) << "no break file left";
+}
+
+// A lock naming this very process is this process's only while it holds that key: a sandbox or
+// container gives its program the same number at every start, and a start left such a lock for
+// good ("This program is still saving files in this folder"). Nor does a forked child of a
+// holder hold its parent's lock.
+TEST_F(LockFile, ALockNamingThisProcessIsItsOwnOnlyWhileItHoldsIt) {
+    const Kind here(FolderKind::MachineLocal);
+    reset(true, true);
+    // A running process of the number, started at another time: an earlier one left it.
+    std::ofstream(lockFile(), std::ios::binary)
+        << "tavo folder lock 1\nhost h\nmachine " + rt::detail::thisMachine() + "\nprocess " +
+               std::to_string(::getppid()) + " 1\nuser 0 root\nsince 1765900000\nkey "
+               "0123456789abcdef\n";
+    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+    EXPECT_FALSE(fs::exists(lockFile()));
+    ASSERT_TRUE(rt::testing::takeLockAs(project.string(), ::getpid()));
+    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+    EXPECT_FALSE(fs::exists(lockFile()));
+
+    rt::detail::Dir d;
+    ASSERT_EQ(d.open(project), SysError::None);
+    rt::detail::FolderLock lock;
+    ASSERT_EQ(lock.take(d), rt::detail::Guard::Held);
+    EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::FolderBusyHere);
+    EXPECT_EQ(saveSecond(), held::Busy) << "a child holds nothing of its parent's";
+}
+
+// On a share whose server keeps byte-range locks, a holder that says so in its text is judged by
+// its lock: alive however old its file, gone at once when its process ends, whatever lock a
+// reader of the file holds (any user who may read the folder can take a read lock on it).
+TEST_F(LockFile, AServersRangeLockTellsItsHoldersLifeAndOnlyItsHolders) {
+    const Kind server(FolderKind::ProcessServerLocks);
+    reset(true, true);
+    {
+        held::Save first(CommitStep, newGroup());
+        EXPECT_NE(contents(lockFile()).find("\nrange held\n"), std::string::npos);
+        dateBy(lockFile(), -AnHour);
+        EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::FolderBusy);
+        EXPECT_EQ(first.end(), 0);
+    }
+    ASSERT_TRUE(child::killedAt(CommitStep, newGroup()));
+    ASSERT_TRUE(fs::exists(lockFile()));
+    const int reader = ::open(lockFile().c_str(), O_RDONLY | O_CLOEXEC);
+    struct flock shared {};
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(reader, F_OFD_SETLK, &shared), 0);
+    EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::None);
+    ::close(reader);
+    EXPECT_EQ(group(), "second var | second prd");
+    EXPECT_EQ(inProject(), names());
+}
+
+// Letting go is the holder's own step: it removes its lock wherever it still bears its key. A
+// holder that could not make the break file it let go through (a full share, a name taken) left
+// its lock, and refused its own saves there for the rest of its run; one that found a taker's
+// break file gave its save up.
+TEST_F(LockFile, AHolderLetsGoOfItsLockWhateverStandsBesideIt) {
+    const Kind here(FolderKind::MachineLocal);
+    reset(true, true);
+    {
+        rt::detail::Dir d;
+        ASSERT_EQ(d.open(project), SysError::None);
+        rt::detail::FolderLock lock;
+        ASSERT_EQ(lock.take(d), rt::detail::Guard::Held);
+        fs::create_directory(project / (std::string(LockName) + "." + lock.fileKey()));
+        EXPECT_TRUE(lock.stillHeld());
+    }
+    EXPECT_FALSE(fs::exists(lockFile()));
+    for (const fs::path& p : fs::directory_iterator(project))
+        if (p.filename().string().starts_with(std::string(LockName) + "."))
+            fs::remove(p);
+    EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::None);
+    EXPECT_EQ(inProject(), names());
+}
+
+// A holder stopped between its look at its lock and a rename, past its lock's time, while another
+// machine's start finished its save: its rename failed, and it told its user that the new
+// contents were in hidden files that were gone and would be put in place later. Judged after the
+// failed step: the files hold what it saved, so it has saved, and says nothing.
+namespace taker {
+fs::path folder;
+int finishFirst(int fromDir, const char* from, int toDir, const char* to) {
+    static bool done = false;
+    if (!done) {
+        done = true;
+        // What the other machine's start does meanwhile: takes the lock, puts the save in place.
+        fs::remove(folder / LockName);
+        EXPECT_TRUE(rt::testing::takeLockAs(folder.string(), ::getppid()));
+        for (const auto& e : fs::directory_iterator(folder)) {
+            const std::string n = e.path().filename().string();
+            if (n.starts_with(".north."))
+                fs::rename(e.path(), folder / n.substr(1, n.rfind('.') - 1));
+        }
+    }
+    return ::renameat(fromDir, from, toDir, to);
+}
+} // namespace taker
+
+TEST_F(LockFile, AHolderWhoseSaveATakerFinishedHasSaved) {
+    const Kind elsewhere(FolderKind::ProcessLocal);
+    reset(true, true);
+    taker::folder = project;
+    const rt::testing::RenameFunction system = rt::testing::setRename(&taker::finishFirst);
+    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+    rt::testing::setRename(system);
+    EXPECT_EQ(told(), std::vector<std::string>{});
+    EXPECT_EQ(group(), "new");
+    rt::testing::dropLockAs(project.string(), ::getppid());
+}
+
+// The notice after a wait in vain names the holder by the name its own machine gave its user
+// (another machine may give the number to another user), and tells of two minutes only where
+// time decides: a holder of this machine is judged by its process.
+TEST_F(LockFile, TheHolderIsToldAsItsMachineNamedIt) {
+    reset(true, true);
+    std::ofstream(lockFile(), std::ios::binary)
+        << "tavo folder lock 1\nhost lab-3\nmachine elsewhere\nprocess 4711 1\nuser 1000 ann\n"
+           "since 1765900000\nkey 0123456789abcdef\n";
+    rt::tellFolderHeld(project);
+    std::vector<std::string> heard = told();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].rfind("The files of " + project.string() +
+                                 " are held by process 4711 of user ann on lab-3 since ",
+                             0),
+              0u)
+        << heard[0];
+    EXPECT_TRUE(heard[0].ends_with("not been renewed for 2 minutes: save again then.")) << heard[0];
+    fs::remove(lockFile());
+    const OtherAtWork other(project);
+    rt::tellFolderHeld(project);
+    heard = told();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_TRUE(heard[0].ends_with(". Save again once that program is done.")) << heard[0];
 }
 
 // The file system the tests run on, as scripts/filesystems.sh names it (TAVO_FS_NAME), is

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_group_recovery.h"
+#include "lock_break.h"
 
 #include "file_group_lock.h"
 #include "file_identity.h"
@@ -152,7 +153,7 @@ FolderRecords listRecords(const Dir& folder) {
 SysError recoverRecords(const std::shared_ptr<Dir>& folder, const FolderRecords& listed,
                         bool guarded, const std::string& lockKey) {
     if (!lockKey.empty())
-        dropLeftBreakFiles(*folder, listed.names, lockKey);
+        dropLeftBreakFiles(*folder, listed.names);
     FolderRecords unguarded;
     if (!guarded) {
         struct timespec now {};
@@ -243,11 +244,19 @@ SysError recoverProjectGroups(const Path& programFolder) {
             continue;
         if (g == detail::Guard::Busy)
             detail::tellHeld(*folder, detail::listRecords(*folder), lock.holder());
-        if (g != detail::Guard::Held && g != detail::Guard::Unsupported)
+        // A folder this user may not write (a backup put back read-only) takes no lock from it,
+        // and its saves cut off cannot be finished: they are told. Every save makes the lock
+        // before its record, so where none stands, or only one whose holder is gone, no save is
+        // at work there.
+        const bool unwritable =
+            ((g == detail::Guard::Refused && !detail::lockHolder(*folder)) ||
+             g == detail::Guard::Unsupported) &&
+            ::faccessat(folder->fd(), ".", W_OK, AT_EACCESS) != 0;
+        if (g != detail::Guard::Held && g != detail::Guard::Unsupported && !unwritable)
             continue;
-        if (SysError e = detail::recoverRecords(folder, detail::listRecords(*folder),
-                                                g == detail::Guard::Held && lock.shared(),
-                                                lock.fileKey());
+        if (SysError e = detail::recoverRecords(
+                folder, detail::listRecords(*folder),
+                (g == detail::Guard::Held && lock.shared()) || unwritable, lock.fileKey());
             first == SysError::None)
             first = e;
     }

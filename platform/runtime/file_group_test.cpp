@@ -809,11 +809,9 @@ TEST_F(FileGroup, EveryUserWhoMayWriteAFolderSavesThere) {
     ASSERT_TRUE(killedAt(FirstRename, newGroup()));
     const auto cutOff = inProject();
     {
-        const int held = ::open(project.c_str(), O_RDONLY | O_DIRECTORY);
-        ASSERT_EQ(::flock(held, LOCK_EX), 0); // another program at work there
+        const OtherAtWork other(project);
         EXPECT_EQ(start(dir).told, std::vector<std::string>{});
         EXPECT_EQ(inProject(), cutOff);
-        ::close(held);
     }
     EXPECT_EQ(start(dir).told, std::vector<std::string>{});
     EXPECT_EQ(group(), "new");
@@ -858,34 +856,11 @@ TEST_F(FileGroup, EveryUserWhoMayWriteAFolderSavesThere) {
     fs::create_directory(lockFile);
     EXPECT_TRUE(saves(UserA, newGroup()));
     fs::remove(lockFile);
-    // B may read A's folder, not write it: B's hold holds up A's saves while it lasts, and
-    // nothing once it is over.
-    int toB[2], fromB[2];
-    ASSERT_EQ(::pipe(toB), 0);
-    ASSERT_EQ(::pipe(fromB), 0);
-    const pid_t b = ::fork();
-    if (b == 0) {
-        if (::setgid(UserB) != 0 || ::setuid(UserB) != 0)
-            ::_exit(64);
-        const int folder = ::open(project.c_str(), O_RDONLY | O_DIRECTORY);
-        const int code = ::flock(folder, LOCK_EX) == 0 ? 0 : 1;
-        char c = 'h';
-        (void)!::write(fromB[1], &c, 1);
-        (void)!::read(toB[0], &c, 1);
-        ::_exit(code);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(fromB[0], &c, 1), 1);
-    EXPECT_EQ(
-        run([&] { return rt::replaceFiles(newGroup()) == SysError::FolderBusy ? 0 : 1; }, UserA)
-            .code,
-        0);
-    (void)!::write(toB[1], &c, 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(b, &status, 0), b);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (const int fd : {toB[0], toB[1], fromB[0], fromB[1]})
-        ::close(fd);
+    // B may read A's folder, not write it: B cannot take its lock, and holds up nothing.
+    EXPECT_EQ(run([&] { return rt::testing::takeLockAs(project.string(), ::getpid()) ? 1 : 0; },
+                  UserB)
+                  .code,
+              0);
     EXPECT_TRUE(saves(UserA, {{var, "x"}, {prd, "y"}}));
     EXPECT_EQ(contents(var), "x");
     EXPECT_EQ(
@@ -1058,10 +1033,8 @@ TEST_F(FileGroup, ALinkAnotherUserMadeIsNotFollowed) {
 // over it. While a save is pending, any other save of the program into its folder, or through a
 // link into it, is refused at once; the pending one's bytes are what stands.
 TEST_F(FileGroup, ASaveAskedWhileAnotherIsPendingIsRefused) {
-    const Kind local(rt::testing::FolderKind::Local); // another program's lock a plain flock
     reset(true, true);
-    const int held = ::open(project.c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0); // another program at work
+    OtherAtWork atWork(project);
     fs::create_symlink(var, dir / "link.var");
     {
         const rt::SaveMark first(newGroup());
@@ -1078,7 +1051,7 @@ TEST_F(FileGroup, ASaveAskedWhileAnotherIsPendingIsRefused) {
         EXPECT_EQ(rt::replaceFiles({{dir / "link.var", "timer's var"}}), SysError::FolderBusyHere);
         EXPECT_EQ(rt::copyFile(prd, var), SysError::FolderBusyHere);
         EXPECT_EQ(rt::replaceFile(dir / "elsewhere.txt", "x"), SysError::None);
-        ::close(held); // the other program is done
+        atWork.done();
         EXPECT_EQ(rt::replaceFiles(newGroup(), &failed, &first), SysError::None);
         EXPECT_EQ(group(), "new");
     }
@@ -1098,18 +1071,6 @@ int syncOrFail(int fd) {
     }
     return ::fsync(fd);
 }
-int noLocks(int, int) {
-    errno = ENOLCK;
-    return -1;
-}
-int interruptions = 0;
-int interruptedOnce(int fd, int operation) {
-    if (interruptions++ == 0) {
-        errno = EINTR;
-        return -1;
-    }
-    return ::flock(fd, operation);
-}
 struct Syncs {
     explicit Syncs(int failing) {
         syncs = 0;
@@ -1126,17 +1087,9 @@ struct Syncs {
 // commits, then its folder, and the folder again after the renames. Before the commit, a failed
 // sync fails the save and nothing changes; after the renames, the files stand in place and the
 // record stays until the next recovery finds the group whole. A file system without locks saved no
-// group at all ("Device unavailable"), and later went unguarded: the folder's lock file guards it.
+// group at all ("Device unavailable"), and later went unguarded: the folder's lock file guards it
+// on every disk.
 TEST_F(FileGroup, AFailedSyncAndADiskWithoutLocks) {
-    const Kind local(rt::testing::FolderKind::Local); // another program's lock a plain flock
-    // A signal that breaks off the lock is no disk without locks: the lock is taken again.
-    reset(true, true);
-    disk::interruptions = 0;
-    rt::testing::LockFunction system = rt::testing::setLock(&disk::interruptedOnce);
-    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
-    rt::testing::setLock(system);
-    EXPECT_EQ(disk::interruptions, 2);
-    EXPECT_EQ(told(), std::vector<std::string>{});
     for (const int failing : {1, 2}) {
         SCOPED_TRACE(failing);
         reset(true, true);
@@ -1160,9 +1113,8 @@ TEST_F(FileGroup, AFailedSyncAndADiskWithoutLocks) {
     EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
     EXPECT_EQ(inProject(), names());
 
-    // A disk that keeps no locks: the folder's lock file keeps a second save out while the
-    // first works, and nothing is left of it.
-    const rt::testing::LockFunction flock = rt::testing::setLock(&disk::noLocks);
+    // The folder's lock file keeps a second save out while the first works, and nothing is
+    // left of it.
     EXPECT_EQ(rt::replaceFiles({{var, "third var"}, {prd, "third prd"}}), SysError::None);
     {
         held::Save first(CommitStep, newGroup());
@@ -1170,7 +1122,6 @@ TEST_F(FileGroup, AFailedSyncAndADiskWithoutLocks) {
                   SysError::FolderBusy);
         EXPECT_EQ(first.end(), 0);
     }
-    rt::testing::setLock(flock);
     EXPECT_EQ(group(), "new");
     EXPECT_EQ(inProject(), names());
     EXPECT_EQ(told(), std::vector<std::string>{});

@@ -59,6 +59,32 @@ struct Kind {
     rt::testing::FolderKind was;
 };
 
+// Another program of this machine at work in a folder: it holds the folder's lock, in the name
+// of a process that runs (this test's parent), until done.
+struct OtherAtWork {
+    explicit OtherAtWork(fs::path at) : folder(std::move(at)) {
+        EXPECT_TRUE(rt::testing::takeLockAs(folder.string(), ::getppid()));
+    }
+    OtherAtWork(const OtherAtWork&) = delete;
+    OtherAtWork& operator=(const OtherAtWork&) = delete;
+    ~OtherAtWork() { done(); }
+    void done() { rt::testing::dropLockAs(folder.string(), ::getppid()); }
+    fs::path folder;
+};
+
+// The clock of the lock's time rules, set for the life of a test: it moves only when the test
+// moves it, and forked children take it as it stands.
+struct LockClock {
+    static inline long long now = 1'000'000;
+    static long long read() { return now; }
+    LockClock() : was(rt::testing::setLockClock(&read)) {}
+    LockClock(const LockClock&) = delete;
+    LockClock& operator=(const LockClock&) = delete;
+    ~LockClock() { rt::testing::setLockClock(was); }
+    void advance(long long ms) { now += ms; }
+    rt::testing::LockClockFunction was;
+};
+
 namespace child {
 // Two users of one project folder who share a group (each with a primary group of their own:
 // the user's number); neither is the superuser, who reads every

@@ -83,14 +83,14 @@ class SaveMark;
 // - A crash, a kill or a power cut part way leaves the record and hidden files, and after the
 //   commit at most some new files in place beside old ones, until the next save there or the
 //   next start (recoverProjectGroups) finishes it.
-// - On a share (NFS, SMB, sshfs and other FUSE mounts but a local disk's, 9p) and on a disk that
-//   keeps no locks, the folder's lock is its lock file ".filegroup.lock", made only where none
-//   stands (one step on every share, so no two machines can both make it), readable by all,
-//   written only by its maker, and removed when the save is done. It names its holder (machine,
-//   process, user, since when), who writes it again while the save works. A lock of a process of
-//   this machine that has ended is taken over at once; where the server keeps byte-range locks,
-//   one whose holder's lock the server has let go; any other once it has not been written for two
-//   minutes by the share's own clock (until then the folder is busy, and folderHolder says
+// - On every disk and share, the folder's lock is its lock file ".filegroup.lock", made only
+//   where none stands (one step on every share, so no two machines can both make it), readable
+//   by all, written only by its maker, and removed by its maker when the save is done. It names
+//   its holder (machine, process and its start, user, since when), who writes it again while the
+//   save works. A lock of a process of this machine that has ended is taken over at once; where
+//   the server keeps byte-range locks, one whose holder's lock the server has let go; any other
+//   once it has not been written for two minutes by the share's own clock (until then the
+//   folder is busy, and folderHolder says
 //   whose). Of the programs that judge a lock gone, only the one that makes its break file
 //   removes it. The save looks before each step that changes a name whether its lock is still
 //   its own: a holder that slept past its time does nothing more and fails with FolderBusy
@@ -180,9 +180,8 @@ class SaveMark {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> folders_;
     bool held_ = false;
 };
-// Who holds a folder's lock file (on a share), as its holder wrote itself there: "process 4711
-// of user ann on lab-3 since 14:02:11 on 16/12/2026"; nullopt where none lies there (a local
-// disk's lock says nothing of its holder).
+// Who holds a folder's lock file, as its holder wrote itself there: "process 4711 of user ann on
+// lab-3 since 14:02:11 on 16/12/2026"; nullopt where none lies there.
 std::optional<std::string> folderHolder(const Path& folder);
 // Once a save has waited in vain for a folder whose lock file names its holder: tells the user
 // (a file notice) whose it is, since when, and when a lock whose program is gone is taken over.

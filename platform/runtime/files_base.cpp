@@ -175,7 +175,6 @@ int systemUnlink(int dir, const char* name) {
 std::atomic<testing::RenameFunction> renameFunction{&::renameat};
 std::atomic<testing::UnlinkFunction> unlinkFunction{&systemUnlink};
 std::atomic<testing::SyncFunction> syncFunction{&::fsync};
-std::atomic<testing::LockFunction> lockFunction{&::flock};
 // Long enough for another program's save of a large group on a slow disk.
 constexpr long long UsualLockWait = 10000;
 std::atomic<long long> lockWait{UsualLockWait};
@@ -202,9 +201,6 @@ UnlinkFunction setUnlink(UnlinkFunction f) {
 }
 SyncFunction setFolderSync(SyncFunction f) {
     return syncFunction.exchange(f ? f : &::fsync);
-}
-LockFunction setLock(LockFunction f) {
-    return lockFunction.exchange(f ? f : &::flock);
 }
 long long setLockWait(long long milliseconds) {
     return lockWait.exchange(milliseconds < 0 ? UsualLockWait : milliseconds);
@@ -320,9 +316,6 @@ int syncDescriptor(int fd) {
     return syncFunction.load()(fd);
 }
 
-int lockDescriptor(int fd, int operation) {
-    return lockFunction.load()(fd, operation);
-}
 
 testing::FolderKind folderKindSet() {
     return folderKind.load();

@@ -142,8 +142,6 @@ SysError removeIn(const Dir& folder, const std::string& name);
 SysError syncDir(const Dir& folder);
 // fsync(2) on a descriptor, through the test hook: a save's record at its commit.
 int syncDescriptor(int fd);
-// flock(2) on a descriptor, through the test hook.
-int lockDescriptor(int fd, int operation);
 // The test hook's stop before each step that changes a name in a group's save or recovery.
 void groupStep();
 // How the test hook says folders are to be taken (files_testing.h: Judged unless a test says).

@@ -5,6 +5,7 @@
 // and a stop at each step of a group's save or recovery, where a test can end the process as a
 // crash or a power cut would.
 #pragma once
+#include <string>
 
 namespace rt::testing {
 
@@ -22,17 +23,24 @@ using SyncFunction = int (*)(int fd);
 // fsync), and returns the one it replaces.
 SyncFunction setFolderSync(SyncFunction f);
 
-using LockFunction = int (*)(int fd, int operation);
-// Sets the lock of a folder's lock file (nullptr: the system's flock) and returns the one it
-// replaces.
-LockFunction setLock(LockFunction f);
-// How the file system of every folder is taken: as the system says (Judged), or as a local disk
-// (a lock on the folder), a share whose server keeps locks (the folder's lock file, its holder's
-// byte-range lock telling its life, as on NFS), or a share whose machines each lock on their own
-// (the folder's lock file). ProcessLocal is the last with each process a machine of its own, so
-// that two forked savers meet as two machines on such a share do (a lock of one is judged by its
-// time by the other).
-enum class FolderKind { Judged, Local, ServerLocks, MachineLocal, ProcessLocal };
+// Called with the folder's descriptor at each try to take a folder's lock, before the lock file
+// is made (nullptr: nothing), so that another program of the tests can be done or go on at a
+// try; returns the one it replaces.
+using LockTryFunction = void (*)(int dirFd);
+LockTryFunction setLockTry(LockTryFunction f);
+// A folder's lock taken as the programs take it, in the name of another process of this machine
+// (its number): one that runs holds the folder as another program at work does; one that has
+// ended leaves the lock a kill leaves. False where it could not be made (one stands there).
+bool takeLockAs(const std::string& folder, long long pid);
+// Removes it where it still names that process.
+void dropLockAs(const std::string& folder, long long pid);
+// How the file system of every folder is taken: as the system says (Judged), or as a local disk,
+// a share whose server keeps locks (its holder's byte-range lock telling its life, as on NFS),
+// or a share whose machines each lock on their own. ProcessLocal is the last with each process a
+// machine of its own, so that two forked savers meet as two machines on such a share do (a lock
+// of one is judged by its time by the other); ProcessServerLocks the same on a share whose server
+// keeps byte-range locks (a lock of one is judged by its holder's byte-range lock).
+enum class FolderKind { Judged, Local, ServerLocks, MachineLocal, ProcessLocal, ProcessServerLocks };
 // Sets it and returns the one it replaces.
 FolderKind setFolderKind(FolderKind kind);
 // Sets how long a program keeps trying a save another program holds up (-1: the usual 10 s) and
@@ -55,6 +63,14 @@ bool setWholeSecondTimes(bool whole);
 // write another machine's lock is taken over (-1: the usual). Returns nothing: tests set both
 // back with -1.
 void setLockTimes(long long refreshMilliseconds, long long staleMilliseconds);
+// The clock of the lock's time rules but the share's own (how long a lock has stood unchanged,
+// when its holder writes it again): milliseconds that never go back (nullptr: the system's
+// steady clock). Returns the one it replaces.
+using LockClockFunction = long long (*)();
+LockClockFunction setLockClock(LockClockFunction f);
+// Writes again every lock file this process holds that is due by that clock, as the heartbeat
+// does when it wakes.
+void beatLocks();
 
 // What a process keeps of its own run, forgotten as a new process starts with none of it: what
 // it wrote under each name (own_writes.cpp), and the file notices waiting, taken and told

@@ -159,6 +159,11 @@ SysError finishCommitted(const Dir& folder, const ListedRecord& r, const GroupRe
         return removeIn(folder, r.name);
     }
     if (firstTelling("unfinished " + keyOf(folder, r))) {
+        // Told as the files stand now: a rename before the one that failed, or another program
+        // meanwhile, changed what the judgement before the renames said of them.
+        lines.clear();
+        for (const RecordMember& m : g.members)
+            lines.push_back(lineOf(folder, r.suffix, m, judge(folder, r.suffix, m, ::geteuid())));
         Notice n("A save cut off in " + shown(folder.path().string()) + " could not be finished (" +
                      sysErrorText(e) + "):",
                  "It is tried again when files are next saved there or when the program next "

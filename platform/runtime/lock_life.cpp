@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The rule of a folder's lock's life (lock_life.h says why it keeps programs apart).
+#include "lock_life.h"
+
+#include "file_identity.h"
+#include "lock_clock.h"
+#include "lock_heartbeat.h"
+#include "files_base.h"
+#include "files_testing.h"
+#include "process_table.h"
+#include "save_times.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <unistd.h>
+
+namespace rt {
+namespace detail {
+namespace {
+
+// The share's clock now, read off a file made there and removed at once; nullopt where none
+// can be made (a folder this user may only read). It is named as a break file of a key no
+// lock has, with its maker's text, so that one left by a cut-off program goes as break files go.
+std::optional<Time> shareNow(int dirFd) {
+    const std::string name = std::string(LockFileName) + "." + newKey();
+    Descriptor d;
+    d.fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                    0444);
+    if (d.fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    const bool read = writeAll(d.fd, holderText(newKey(), false)) == SysError::None &&
+                      ::fstat(d.fd, &st) == 0;
+    (void)::unlinkat(dirFd, name.c_str(), 0);
+    return read ? std::optional(timeOf(st.st_mtim)) : std::nullopt;
+}
+
+// How long this run has seen a file unchanged: one entry a folder and name, so that a lock
+// written again and again takes no more room.
+std::mutex seenMutex;
+struct Seen {
+    std::string what;
+    long long since = 0;
+};
+std::map<std::string, Seen> seen;
+long long unchangedFor(int dirFd, const std::string& name, const Found& f) {
+    struct stat dir {};
+    (void)::fstat(dirFd, &dir);
+    const std::string where =
+        std::to_string(dir.st_dev) + ":" + std::to_string(dir.st_ino) + "/" + name;
+    char what[160];
+    std::snprintf(what, sizeof what, "%s %llu %llu %lld.%ld %lld.%ld", f.key().c_str(),
+                  static_cast<unsigned long long>(f.st.st_ino),
+                  static_cast<unsigned long long>(f.st.st_size),
+                  static_cast<long long>(f.st.st_mtim.tv_sec), f.st.st_mtim.tv_nsec,
+                  static_cast<long long>(f.st.st_ctim.tv_sec), f.st.st_ctim.tv_nsec);
+    const long long now = lockClockMilliseconds();
+    const std::lock_guard<std::mutex> hold(seenMutex);
+    if (seen.size() > 256 && !seen.contains(where))
+        seen.clear(); // a run that met this many folders' locks judges them afresh
+    Seen& s = seen[where];
+    if (s.what != what)
+        s = {what, now};
+    return now - s.since;
+}
+
+// Judged by time: gone once unwritten for the time a save is at work, by the share's clock
+// where it can be read and the lock is not dated ahead of it.
+bool staleByTime(int dirFd, const std::string& name, const Found& f) {
+    const long long stale = atWorkMilliseconds();
+    const long long seenFor = unchangedFor(dirFd, name, f);
+    if (const std::optional<Time> now = shareNow(dirFd)) {
+        const long long age = leastAgeMilliseconds(timeOf(f.st.st_mtim), *now);
+        if (age >= -SharedTickSeconds * 1000)
+            return age >= stale;
+    }
+    return seenFor >= stale;
+}
+
+// Where the server keeps the holder's write lock: a probe for a read lock meets only that
+// (only a writer of the file could take it, and its holder alone may write it).
+std::optional<bool> rangeHeld(int dirFd, const std::string& name) {
+    Descriptor d;
+    d.fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct flock probe {};
+    probe.l_type = F_RDLCK;
+    probe.l_whence = SEEK_SET;
+    if (d.fd < 0 || ::fcntl(d.fd, F_OFD_GETLK, &probe) != 0)
+        return std::nullopt;
+    return probe.l_type == F_WRLCK;
+}
+
+} // namespace
+
+std::string Found::key() const {
+    if (holder.known)
+        return holder.key;
+    const std::string id = std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) +
+                           "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+                           std::to_string(st.st_ino);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx",
+                  static_cast<unsigned long long>(checksum(id)));
+    return text;
+}
+
+Found look(int dirFd, const std::string& name) {
+    Found f;
+    Descriptor d;
+    d.fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (d.fd < 0) {
+        // A link under the name, or a file no one may read (a lock file is readable by all):
+        // there, and no program's lock.
+        f.there = errno != ENOENT;
+        return f;
+    }
+    f.there = true;
+    if (::fstat(d.fd, &f.st) != 0)
+        return f;
+    // Removed between the open and the look (its remover let it go): no longer there.
+    if (f.st.st_nlink == 0) {
+        f.there = false;
+        return f;
+    }
+    if (!S_ISREG(f.st.st_mode) || f.st.st_nlink != 1)
+        return f;
+    f.plain = true;
+    if (f.st.st_size > static_cast<off_t>(MaxLockBytes))
+        return f;
+    char text[MaxLockBytes];
+    std::size_t got = 0;
+    for (ssize_t n; got < sizeof text && (n = readSome(d.fd, text + got, sizeof text - got)) > 0;)
+        got += static_cast<std::size_t>(n);
+    f.holder = parseHolder(std::string_view(text, got));
+    return f;
+}
+
+bool unchanged(const Found& a, const Found& b) {
+    return a.there && b.there && a.plain && b.plain && a.key() == b.key() &&
+           a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino &&
+           a.st.st_size == b.st.st_size && a.st.st_mtim.tv_sec == b.st.st_mtim.tv_sec &&
+           a.st.st_mtim.tv_nsec == b.st.st_mtim.tv_nsec &&
+           a.st.st_ctim.tv_sec == b.st.st_ctim.tv_sec &&
+           a.st.st_ctim.tv_nsec == b.st.st_ctim.tv_nsec;
+}
+
+bool judgedByTime(const Holder& h, bool serverLocks) {
+    return !h.known || (h.machine != thisMachine() && !(h.rangeLock && serverLocks));
+}
+
+bool atWork(int dirFd, const std::string& name, const Found& found, bool serverLocks) {
+    const Holder& h = found.holder;
+    if (h.known && h.machine == thisMachine()) {
+        if (h.pid == ::getpid() && h.started == thisProcessStart())
+            return heldHere(h.key);
+        return processAlive(h.pid, h.started);
+    }
+    if (h.known && h.rangeLock && serverLocks)
+        if (const std::optional<bool> held = rangeHeld(dirFd, name))
+            return *held;
+    if (!staleByTime(dirFd, name, found))
+        return true;
+    // Stale by the clock read after the first look: gone only where nothing wrote it since.
+    return !unchanged(look(dirFd, name), found);
+}
+
+} // namespace detail
+} // namespace rt

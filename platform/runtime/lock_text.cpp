@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The holder's text in a folder's lock file: written by its holder, read by every program.
+#include "lock_text.h"
+
+#include "file_group_notices.h"
+#include "process_table.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <sys/random.h>
+#include <unistd.h>
+
+namespace rt::detail {
+namespace {
+
+constexpr std::string_view Header = "tavo folder lock 1\n";
+
+std::string hex16(std::uint64_t v) {
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i, v >>= 4)
+        text[static_cast<std::size_t>(i)] = "0123456789abcdef"[v & 15];
+    return text;
+}
+
+} // namespace
+
+std::string newKey() {
+    std::uint64_t v = 0;
+    if (::getrandom(&v, sizeof v, 0) != static_cast<ssize_t>(sizeof v))
+        v = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+            (static_cast<std::uint64_t>(::getpid()) << 32);
+    return hex16(v);
+}
+
+std::string holderText(const std::string& key, bool rangeLock, long long pid) {
+    // What stays the same for a process is made once: a save writes its lock each time.
+    static std::mutex m;
+    static std::string first;
+    static std::string firstOf;
+    static uid_t firstUid = 0;
+    static long long firstPid = 0;
+    static unsigned long long firstStarted = 0;
+    const unsigned long long started =
+        pid == ::getpid() ? thisProcessStart() : processOf(pid).started;
+    std::string out;
+    out.reserve(256);
+    {
+        const std::lock_guard<std::mutex> hold(m);
+        if (pid != firstPid || started != firstStarted || ::geteuid() != firstUid ||
+            machineOf(pid) != firstOf) {
+            const std::string machine = machineOf(pid);
+            // The user's name as this machine knows it: another may give the number to another.
+            first = std::string(Header) + "host " + shown(hostName()) + "\nmachine " + machine +
+                    "\nprocess " + std::to_string(pid) + " " + std::to_string(started) +
+                    "\nuser " + std::to_string(::geteuid()) + " " +
+                    shown(userName(::geteuid())) + "\n";
+            firstOf = machine;
+            firstPid = pid;
+            firstStarted = started;
+            firstUid = ::geteuid();
+        }
+        out = first;
+    }
+    char number[24];
+    const auto since = std::to_chars(number, number + sizeof number, ::time(nullptr));
+    out.append("since ").append(number, since.ptr).append("\nkey ").append(key).append("\n");
+    if (rangeLock)
+        out.append("range held\n");
+    return out;
+}
+
+std::string holderText(const std::string& key, bool rangeLock) {
+    return holderText(key, rangeLock, ::getpid());
+}
+
+Holder parseHolder(std::string_view text) {
+    Holder h;
+    if (!text.starts_with(Header))
+        return h;
+    text.remove_prefix(Header.size());
+    bool host = false, machine = false, process = false, user = false, since = false;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (end == std::string_view::npos)
+            return {}; // cut off while written
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        const std::size_t blank = line.find(' ');
+        const std::string_view word = line.substr(0, blank);
+        const std::string value(blank == std::string_view::npos ? "" : line.substr(blank + 1));
+        char* rest = nullptr;
+        if (word == "host") {
+            h.host = value;
+            host = true;
+        } else if (word == "machine") {
+            h.machine = value;
+            machine = true;
+        } else if (word == "process") {
+            h.pid = std::strtoll(value.c_str(), &rest, 10);
+            h.started = std::strtoull(rest, nullptr, 10);
+            process = h.pid > 0;
+        } else if (word == "user") {
+            h.uid = std::strtoll(value.c_str(), &rest, 10);
+            if (*rest == ' ')
+                h.user = rest + 1;
+            user = true;
+        } else if (word == "since") {
+            h.since = std::strtoll(value.c_str(), nullptr, 10);
+            since = true;
+        } else if (word == "key") {
+            h.key = value;
+        } else if (word == "range") {
+            h.rangeLock = value == "held";
+        }
+    }
+    h.known = host && machine && process && user && since && h.key.size() == 16 &&
+              h.key.find_first_not_of("0123456789abcdef") == std::string::npos;
+    return h;
+}
+
+std::string describeHolder(const Holder& h) {
+    if (!h.known)
+        return "a program whose lock cannot be read";
+    const std::string user =
+        !h.user.empty() ? h.user : h.uid >= 0 ? "number " + std::to_string(h.uid) : "?";
+    std::string out =
+        "process " + std::to_string(h.pid) + " of user " + shown(user) + " on " + shown(h.host);
+    const std::time_t since = static_cast<std::time_t>(h.since);
+    std::tm t{};
+    char when[64];
+    if (::localtime_r(&since, &t) && std::strftime(when, sizeof when, "%H:%M:%S on %d/%m/%Y", &t))
+        out += std::string(" since ") + when;
+    return out;
+}
+
+} // namespace rt::detail
