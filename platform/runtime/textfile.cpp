@@ -256,6 +256,7 @@ std::optional<TextReader::ItemView> TextReader::readNumberView() {
     const std::size_t size = bytes_.size();
     ItemView item;
     numberItemStart_ = pos_;
+    joined_ = false;
     if (data[pos_] == '"') {
         item.text = c.readQuoted();
         item.quoted = true;
@@ -263,8 +264,11 @@ std::optional<TextReader::ItemView> TextReader::readNumberView() {
         const std::size_t start = pos_;
         while (pos_ < size && !numberItemEnds[static_cast<unsigned char>(data[pos_])])
             ++pos_;
+        if (const char* joined = decimalCommaEnd(data + start, data + pos_))
+            pos_ = static_cast<std::size_t>(joined - data);
         item.text = std::string_view(data + start, pos_ - start);
     }
+    numberItemText_ = item.text;
     c.finishItem();
     return item;
 }
@@ -281,6 +285,7 @@ bool TextReader::readNumberText(NumberText& n) {
     // An unquoted item holds no blanks: it is numeric when a number runs from its start
     // to its end.
     numberItemStart_ = pos_;
+    joined_ = false;
     const char* const start = data + pos_;
     const char* const end = data + size;
     const detail::ScannedNumber scanned = detail::scanNumber(start, end);
@@ -301,63 +306,94 @@ bool TextReader::readNumberText(NumberText& n) {
         while (p < end && !numberItemEnds[static_cast<unsigned char>(*p)])
             ++p;
     }
+    if (const char* joined = decimalCommaEnd(start, p)) {
+        p = joined;
+        n.numeric = false;
+        n.value.reset();
+    }
+    numberItemText_ = std::string_view(start, static_cast<std::size_t>(p - start));
     pos_ = static_cast<std::size_t>(p - data);
     Cursor{bytes_, pos_}.finishItem();
     return true;
 }
 
+namespace {
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+// A comma at `at` with a digit on either side.
+bool commaBetweenDigits(std::string_view text, std::size_t at) {
+    return text[at] == ',' && at > 0 && at + 1 < text.size() && isDigit(text[at - 1]) &&
+           isDigit(text[at + 1]);
+}
+} // namespace
+
+const char* TextReader::decimalCommaEnd(const char* start, const char* end) {
+    const char* const last = bytes_.data() + bytes_.size();
+    // Most items end at a blank, a line end, or a comma that no digit follows: one look tells.
+    if (end == start || end + 1 >= last || *end != ',' || !isDigit(end[-1]) || !isDigit(end[1]))
+        return nullptr;
+    if (!onDecimalCommaLine())
+        return nullptr;
+    while (end + 1 < last && *end == ',' && isDigit(end[-1]) && isDigit(end[1])) {
+        ++end;
+        while (end < last && !numberItemEnds[static_cast<unsigned char>(*end)])
+            ++end;
+    }
+    joined_ = true;
+    return end;
+}
+
+void TextReader::seeLine(std::size_t at) {
+    const auto lineEnd = [this](std::size_t from) {
+        const auto next = [&](char c, std::ptrdiff_t& known) {
+            if (known < static_cast<std::ptrdiff_t>(from)) {
+                const void* hit = std::memchr(bytes_.data() + from, c, bytes_.size() - from);
+                known = hit ? static_cast<const char*>(hit) - bytes_.data()
+                            : static_cast<std::ptrdiff_t>(bytes_.size());
+            }
+            return static_cast<std::size_t>(known);
+        };
+        return std::min(next('\r', lineCR_), next('\n', lineLF_));
+    };
+    if (lineNumber_ == 0) {
+        lineNumber_ = 1;
+        lineStart_ = bytes_.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
+        lineEnd_ = lineEnd(lineStart_);
+    }
+    // An item never begins at a line end: past this line's end it begins on a later line.
+    while (at > lineEnd_) {
+        std::size_t next = lineEnd_ + 1;
+        // CR LF is one line end.
+        if (bytes_[lineEnd_] == '\r' && next < bytes_.size() && bytes_[next] == '\n')
+            ++next;
+        ++lineNumber_;
+        lineStart_ = next;
+        lineEnd_ = lineEnd(next);
+    }
+}
+
+bool TextReader::onDecimalCommaLine() {
+    const std::size_t line = numberItemLine();
+    if (line != judgedLine_) {
+        judgedLine_ = line;
+        decimalCommas_ = decimalCommaLine(numberItemLineText());
+    }
+    return decimalCommas_;
+}
+
 std::size_t TextReader::numberItemLine() {
     if (numberItemStart_ == std::string::npos)
         return 0;
-    // CR LF is one line end: its LF is not counted again.
-    for (std::size_t i = linesCountedTo_; i < numberItemStart_; ++i)
-        if (bytes_[i] == '\r' || (bytes_[i] == '\n' && (i == 0 || bytes_[i - 1] != '\r')))
-            ++linesCounted_;
-    linesCountedTo_ = std::max(linesCountedTo_, numberItemStart_);
-    return linesCounted_ + 1;
+    seeLine(numberItemStart_);
+    return lineNumber_;
 }
 
-std::string_view TextReader::numberItemText() const {
+std::string_view TextReader::numberItemLineText() {
     if (numberItemStart_ == std::string::npos)
         return {};
-    std::string_view rest = std::string_view(bytes_).substr(numberItemStart_);
-    if (rest.front() == '"') {
-        rest.remove_prefix(1);
-        return rest.substr(0, rest.find('"'));
-    }
-    std::size_t end = 0;
-    while (end < rest.size() && !numberItemEnds[static_cast<unsigned char>(rest[end])])
-        ++end;
-    return rest.substr(0, end);
-}
-
-std::string_view TextReader::numberItemLineText() const {
-    if (numberItemStart_ == std::string::npos)
-        return {};
-    const std::string_view b(bytes_);
-    const std::size_t mark = b.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
-    std::size_t begin = numberItemStart_;
-    while (begin > 0 && b[begin - 1] != '\r' && b[begin - 1] != '\n')
-        --begin;
-    if (begin == 0)
-        begin = mark;
-    // The line's end found a stretch at a time, each searched for either line end at the speed
-    // of memchr: a reader that asks for each line's text pays for the line, not for the file
-    // after it (a file of lone CRs has no LF to find).
-    constexpr std::size_t Stretch = 256;
-    std::size_t end = numberItemStart_;
-    while (end < b.size()) {
-        const std::size_t n = std::min(Stretch, b.size() - end);
-        const auto* lf = static_cast<const char*>(std::memchr(b.data() + end, '\n', n));
-        const std::size_t upTo = lf ? static_cast<std::size_t>(lf - (b.data() + end)) : n;
-        const auto* cr = static_cast<const char*>(std::memchr(b.data() + end, '\r', upTo));
-        if (cr || lf) {
-            end = static_cast<std::size_t>((cr ? cr : lf) - b.data());
-            break;
-        }
-        end += n;
-    }
-    return b.substr(begin, end - begin);
+    seeLine(numberItemStart_);
+    return std::string_view(bytes_).substr(lineStart_, lineEnd_ - lineStart_);
 }
 
 std::size_t TextReader::startRecord() {
@@ -431,6 +467,132 @@ std::size_t numberItemCount(std::string_view line) {
     while (items.readNumberView())
         ++count;
     return count;
+}
+
+namespace {
+
+// Whether the items of a line stand apart by blanks or tabs rather than commas: a run of blanks
+// stands between two items without a comma beside it. Quoted texts are passed over.
+bool blankSeparated(std::string_view line) {
+    // Most lines hold no blank or tab at all: two quick searches tell them.
+    if (line.find_first_of(" \t") == std::string_view::npos)
+        return false;
+    bool quoted = false;
+    bool afterItem = false; // the last character outside quotes and blanks was no comma
+    bool blanks = false;    // blanks since then
+    for (const char c : line) {
+        if (c == '"')
+            quoted = !quoted;
+        if (quoted)
+            continue;
+        if (isBlank(c)) {
+            blanks = afterItem;
+            continue;
+        }
+        if (blanks && c != ',')
+            return true;
+        afterItem = c != ',';
+        blanks = false;
+    }
+    return false;
+}
+
+// The first comma between two digits outside quoted texts, with the digits and points around it
+// ("4123456,1" of "654321.25 4123456,1 35.5", "17,34" of "17,34,5,57"); empty when none.
+std::string_view firstCommaBetweenDigits(std::string_view line) {
+    const auto inNumber = [](char c) { return isDigit(c) || c == '.'; };
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        if (quoted || !commaBetweenDigits(line, i))
+            continue;
+        std::size_t from = i, to = i + 1;
+        while (from > 0 && inNumber(line[from - 1]))
+            --from;
+        while (to < line.size() && inNumber(line[to]))
+            ++to;
+        return line.substr(from, to - from);
+    }
+    return {};
+}
+
+// The numbers of a line take decimal commas, not points: it holds a comma between two digits
+// and no decimal point beside a digit, outside quoted texts.
+bool commaNumbers(std::string_view line) {
+    bool quoted = false, comma = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"')
+            quoted = !quoted;
+        if (quoted)
+            continue;
+        if (c == '.' && ((i > 0 && isDigit(line[i - 1])) ||
+                         (i + 1 < line.size() && isDigit(line[i + 1]))))
+            return false;
+        comma = comma || commaBetweenDigits(line, i);
+    }
+    return comma;
+}
+
+// An item that is a number but for its decimal comma: "3,00", "-12,5".
+bool decimalCommaNumber(std::string_view item) {
+    item = trimBlanks(item);
+    if (!item.empty() && (item.front() == '-' || item.front() == '+'))
+        item.remove_prefix(1);
+    const std::size_t comma = item.find(',');
+    if (comma == 0 || comma == std::string_view::npos || comma + 1 == item.size())
+        return false;
+    for (std::size_t i = 0; i < item.size(); ++i)
+        if (i != comma && !isDigit(item[i]))
+            return false;
+    return true;
+}
+
+constexpr std::string_view takesPoints = "numbers in this file take a decimal point";
+} // namespace
+
+bool decimalCommaLine(std::string_view line) {
+    return line.find(',') != std::string_view::npos && blankSeparated(line) && commaNumbers(line);
+}
+
+std::string lineItemsRefusal(std::size_t line, std::string_view lineText, int fields) {
+    std::string text = "Line " + std::to_string(line) + " holds " +
+                       std::to_string(numberItemCount(lineText)) +
+                       " items where a record of this file has " + std::to_string(fields) +
+                       ": " + quotedExcerpt(lineText) + ".";
+    const std::string_view comma = firstCommaBetweenDigits(lineText);
+    if (decimalCommaLine(lineText))
+        text += " The comma of " + quotedExcerpt(comma) + " is a decimal comma, where " +
+                std::string(takesPoints) +
+                ": taken so, the line's items make no whole records, and a comma between "
+                "digits may as well part two items.";
+    // Such a comma may have been meant as a decimal comma, where the line's numbers hold no
+    // point or its items stand apart by blanks: the user hears how this file takes it.
+    else if (!comma.empty() && (commaNumbers(lineText) || blankSeparated(lineText)))
+        text += " The comma of " + quotedExcerpt(comma) +
+                " parts two items: if it is a decimal comma, " + std::string(takesPoints) + ".";
+    return text;
+}
+
+std::string decimalCommaNote(std::string_view item, std::string_view lineText) {
+    if (decimalCommaNumber(item) ||
+        (!firstCommaBetweenDigits(item).empty() && decimalCommaLine(lineText)))
+        return " The comma of " + quotedExcerpt(item) + " is a decimal comma, where " +
+               std::string(takesPoints) + ".";
+    if (lineText.find(';') != std::string_view::npos && commaNumbers(lineText))
+        return " The line's items stand apart by semicolons and its numbers hold decimal "
+               "commas, where items in this file stand apart by commas, blanks or tabs, and "
+               "numbers take a decimal point.";
+    return {};
+}
+
+std::string notANumberRefusal(std::size_t line, std::string_view item, std::string_view lineText) {
+    std::string text = "Line " + std::to_string(line) + " holds " + quotedExcerpt(item) +
+                       ", which is not a number";
+    if (quotedExcerpt(lineText) != quotedExcerpt(item))
+        text += ": " + quotedExcerpt(lineText);
+    return text + "." + decimalCommaNote(item, lineText);
 }
 
 std::string quotedExcerpt(std::string_view text) {
