@@ -272,6 +272,11 @@ TEST_F(SurveyImport, Refusals) {
     const std::string quoted =
         nonNumeric("Line 4 holds \"28,5\", which is not a number: \"14,\"28,5\",54\"."
                    " The comma of \"28,5\" is a decimal comma, where numbers in this file take a decimal point.");
+    // Cells a spreadsheet wrote with decimal commas apart by tabs: one item that is not a number,
+    // where the commas had split the line into more columns than the user indicated.
+    const std::string tabs =
+        nonNumeric("Line 7 holds \"34,5\", which is not a number: \"17\t34,5\t57\". The comma of "
+                   "\"34,5\" is a decimal comma, where numbers in this file take a decimal point.");
     // Cut short inside a record of them, the file is told by them, not by its column count.
     const std::string cutShort = nonNumeric("Line 50 holds \"60;120\", which is not a number.");
     const struct {
@@ -292,6 +297,7 @@ TEST_F(SurveyImport, Refusals) {
         // A decimal comma splits a number in two: the line is named, even where a short line
         // further down would leave as many records as lines, each one torn.
         {"a decimal comma", gridWith(7, "17,34,5,57"), 0, false, moreOnLine7},
+        {"a decimal comma between tabs", gridWith(7, "17\t34,5\t57"), 0, false, tabs},
         {"a decimal comma and a short line",
          lines(50,
                [](int i) {

@@ -54,15 +54,18 @@ CommaBetweenDigits firstCommaBetweenDigits(std::string_view text) {
     for (std::size_t i = 1; i + 1 < text.size(); ++i) {
         if (text[i] != ',' || !digit(text[i - 1]) || !digit(text[i + 1]))
             continue;
-        std::size_t from = i, to = i, lineFrom = i, lineTo = i;
-        while (from > 0 && !apart(text[from - 1]))
+        std::size_t lineFrom = i, lineTo = i;
+        while (lineFrom > 0 && text[lineFrom - 1] != '\r' && text[lineFrom - 1] != '\n')
+            --lineFrom;
+        if (lineFrom == 0 && text.starts_with(rt::ByteOrderMark))
+            lineFrom = rt::ByteOrderMark.size();
+        while (lineTo < text.size() && text[lineTo] != '\r' && text[lineTo] != '\n')
+            ++lineTo;
+        std::size_t from = i, to = i;
+        while (from > lineFrom && !apart(text[from - 1]))
             --from;
         while (to < text.size() && !apart(text[to]))
             ++to;
-        while (lineFrom > 0 && text[lineFrom - 1] != '\r' && text[lineFrom - 1] != '\n')
-            --lineFrom;
-        while (lineTo < text.size() && text[lineTo] != '\r' && text[lineTo] != '\n')
-            ++lineTo;
         found.line = 1;
         for (std::size_t k = 0; k < lineFrom; ++k)
             found.line += text[k] == '\r' || (text[k] == '\n' && (k == 0 || text[k - 1] != '\r'));

@@ -268,7 +268,8 @@ std::optional<TextReader::ItemView> TextReader::readNumberView() {
             pos_ = static_cast<std::size_t>(joined - data);
         item.text = std::string_view(data + start, pos_ - start);
     }
-    numberItemText_ = item.text;
+    itemFrom_ = static_cast<std::size_t>(item.text.data() - data);
+    itemSize_ = item.text.size();
     c.finishItem();
     return item;
 }
@@ -311,7 +312,8 @@ bool TextReader::readNumberText(NumberText& n) {
         n.numeric = false;
         n.value.reset();
     }
-    numberItemText_ = std::string_view(start, static_cast<std::size_t>(p - start));
+    itemFrom_ = numberItemStart_;
+    itemSize_ = static_cast<std::size_t>(p - start);
     pos_ = static_cast<std::size_t>(p - data);
     Cursor{bytes_, pos_}.finishItem();
     return true;
@@ -475,7 +477,8 @@ namespace {
 // stands between two items without a comma beside it. Quoted texts are passed over.
 bool blankSeparated(std::string_view line) {
     // Most lines hold no blank or tab at all: two quick searches tell them.
-    if (line.find_first_of(" \t") == std::string_view::npos)
+    if (std::memchr(line.data(), ' ', line.size()) == nullptr &&
+        std::memchr(line.data(), '\t', line.size()) == nullptr)
         return false;
     bool quoted = false;
     bool afterItem = false; // the last character outside quotes and blanks was no comma
@@ -553,7 +556,23 @@ constexpr std::string_view takesPoints = "numbers in this file take a decimal po
 } // namespace
 
 bool decimalCommaLine(std::string_view line) {
-    return line.find(',') != std::string_view::npos && blankSeparated(line) && commaNumbers(line);
+    if (line.find(',') == std::string_view::npos || !blankSeparated(line) || !commaNumbers(line))
+        return false;
+    // A number holds one decimal comma: a run between blanks with more commas is items apart by
+    // commas ("1,10,1 1,20,1", records apart by blanks).
+    bool quoted = false;
+    int commas = 0;
+    for (const char c : line) {
+        if (c == '"')
+            quoted = !quoted;
+        if (quoted)
+            continue;
+        if (isBlank(c))
+            commas = 0;
+        else if (c == ',' && ++commas > 1)
+            return false;
+    }
+    return true;
 }
 
 std::string lineItemsRefusal(std::size_t line, std::string_view lineText, int fields) {

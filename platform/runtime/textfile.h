@@ -112,7 +112,9 @@ class TextReader {
     std::size_t numberItemLine();
     // The text of the last number item read (quotes dropped), and the whole line it began on
     // without its line end: what a reader quotes when it names a bad record. Empty before any.
-    std::string_view numberItemText() const { return numberItemText_; }
+    std::string_view numberItemText() const {
+        return std::string_view(bytes_).substr(itemFrom_, itemSize_);
+    }
     std::string_view numberItemLineText();
     // Whether the last number item is a number with a decimal comma that the reader took as one
     // item (see decimalCommaLine()): it is no number of the suite's files, and a reader whose
@@ -149,9 +151,10 @@ class TextReader {
     // line ends (a file of lone CRs never searches on to the end of the file for an LF).
     // -1: not searched yet; bytes_.size(): none left.
     std::ptrdiff_t nextCR_ = -1, nextLF_ = -1;
-    // Where the last number item began (npos before any), and its text.
+    // Where the last number item began (npos before any), and where its text lies (offsets, so
+    // that a moved reader keeps them).
     std::size_t numberItemStart_ = std::string::npos;
-    std::string_view numberItemText_;
+    std::size_t itemFrom_ = 0, itemSize_ = 0;
     bool joined_ = false; // the last number item was taken whole over its decimal commas
     // Makes the line that holds `at` the known one: lines are passed in order, each line end
     // found by the searches below, so asking costs a compare while the line is unchanged.
@@ -174,7 +177,8 @@ std::size_t numberItemCount(std::string_view line);
 
 // Whether a line is one of numbers with decimal commas, as a spreadsheet of a comma locale
 // writes its cells apart by tabs or blanks ("3,00\t2,50"): its items stand apart by blanks or
-// tabs, it holds no decimal point, and a comma stands between two digits. There the
+// tabs, it holds no decimal point, a comma stands between two digits, and no run between blanks
+// holds two commas (as "1,10,1 1,20,1" does, records apart by blanks). There the
 // TextReader takes a number with a decimal comma as one item, which is no number; on any other
 // line every comma parts two items (a comma between two decimal-point numbers included).
 // Quoted texts are passed over.
@@ -184,8 +188,9 @@ bool decimalCommaLine(std::string_view line);
 // whole records, or a decimal comma that leaves the record short or long. Names the line, its
 // item count as the reader takes them and the record's, and quotes it:
 //   Line 7 holds 10 items where a record of this file has 9: "...".
-// A line of decimal commas says so; a line that holds a comma between two digits among items
-// apart by blanks says that such a comma parts two items.
+// A line of decimal commas says so; another that holds a comma between two digits, where its
+// numbers hold no point or its items stand apart by blanks, says that such a comma parts two
+// items and that numbers take a decimal point.
 std::string lineItemsRefusal(std::size_t line, std::string_view lineText, int fields);
 // The refusal of an item that is not a number: its line, the item and the line's text (left out
 // where it is the item alone), and a decimal comma named as such:

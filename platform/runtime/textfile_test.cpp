@@ -400,7 +400,9 @@ TEST(TextReader, DecimalCommasOnTheirOwnLinesOnly) {
         // each line judged on its own; quoted texts are passed over
         {"1 2,5\n1.5 2,5", {"1", "2,5", "1.5", "2", "5"}, true},
         {"\"a, 1.5\" 2,5 \"3,5\"", {"a, 1.5", "2,5", "3,5"}, true},
-        {"1 2,5,7", {"1", "2,5,7"}, true},
+        // a number holds one decimal comma: runs of more items apart by commas read as always
+        {"1 2,5,7", {"1", "2", "5", "7"}, false},
+        {"1,10,1 1,20,x", {"1", "10", "1", "1", "20", "x"}, false},
         {"1 2,x", {"1", "2", "x"}, false},
     };
     for (const auto& c : cases) {
