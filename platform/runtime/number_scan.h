@@ -12,6 +12,7 @@ namespace rt::detail {
 struct ScannedNumber {
     const char* end = nullptr; // past the number; nullptr when no number starts there
     bool exact = false;        // value holds the number, correctly rounded
+    bool point = false;        // it holds a decimal point
     double value = 0;
 };
 
@@ -55,6 +56,7 @@ struct ScannedNumber {
     bool mantissa = digits(false);
     if (p < end && *p == '.') {
         ++p;
+        r.point = true;
         mantissa = digits(true) || mantissa;
     }
     if (!mantissa)

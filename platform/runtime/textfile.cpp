@@ -134,8 +134,8 @@ std::optional<std::string> readLeadingTextLines(const std::filesystem::path& fil
 }
 
 TextReader::TextReader(std::string bytes)
-    : bytes_(std::move(bytes)), pos_(bytes_.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0) {
-}
+    : bytes_(std::move(bytes)), pos_(bytes_.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0),
+      lineStart_(pos_) {}
 
 std::optional<TextReader> TextReader::open(const std::filesystem::path& file, std::size_t maxBytes,
                                            SysError* error) {
@@ -160,10 +160,14 @@ constexpr std::array<bool, 256> numberItemEnds = [] {
     return t;
 }();
 
-// Cursor helpers shared by the item readers; CR LF counts as one line end.
+// Cursor helpers shared by the item readers; CR LF counts as one line end. Every line end the
+// reader passes is counted here, where it is passed, so that the line of an item is known
+// without a look back at the bytes.
 struct Cursor {
     const std::string& b;
     std::size_t& pos;
+    std::size_t& line;      // the line pos stands on (1-based)
+    std::size_t& lineStart; // where that line begins
 
     bool atData() const { return pos < b.size(); }
     char peek() const { return b[pos]; }
@@ -172,21 +176,30 @@ struct Cursor {
             ++pos;
     }
     bool atLineEnd() const { return atData() && isLineEndChar(peek()); }
+    // At a CR or LF: past it, and past the LF of a CR LF.
+    void passLineEnd() {
+        if (b[pos] == '\r' && pos + 1 < b.size() && b[pos + 1] == '\n')
+            ++pos;
+        ++pos;
+        ++line;
+        lineStart = pos;
+    }
     // Before a number item: blanks and line ends, as blank lines hold no items. False when
     // nothing is left.
     bool skipToNumberItem() {
-        while (atData() && (isBlank(peek()) || isLineEndChar(peek())))
-            ++pos;
-        return atData();
+        while (atData()) {
+            if (isBlank(peek()))
+                ++pos;
+            else if (isLineEndChar(peek()))
+                passLineEnd();
+            else
+                return true;
+        }
+        return false;
     }
     void consumeLineEnd() {
-        if (atData() && peek() == '\r') {
-            ++pos;
-            if (atData() && peek() == '\n')
-                ++pos;
-        } else if (atData() && peek() == '\n') {
-            ++pos;
-        }
+        if (atLineEnd())
+            passLineEnd();
     }
     // After an item: blanks, then one comma or one line end.
     void finishItem() {
@@ -197,13 +210,20 @@ struct Cursor {
             consumeLineEnd();
     }
     // At the opening quote: the text to the next quote, or to the end of the data when
-    // the closing quote is missing.
+    // the closing quote is missing. The line ends inside it are counted.
     std::string_view readQuoted() {
         ++pos;
         const void* hit = std::memchr(b.data() + pos, '"', b.size() - pos);
         const std::size_t close =
             hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - b.data()) : b.size();
         std::string_view text(b.data() + pos, close - pos);
+        while (pos < close) {
+            if (isLineEndChar(peek()) && !(peek() == '\n' && b[pos - 1] == '\r')) {
+                ++line;
+                lineStart = pos + 1 + (peek() == '\r' && pos + 1 < close && b[pos + 1] == '\n');
+            }
+            ++pos;
+        }
         pos = hit ? close + 1 : b.size();
         return text;
     }
@@ -212,7 +232,7 @@ struct Cursor {
 } // namespace
 
 std::optional<TextReader::Item> TextReader::readItem(SysError* error) {
-    Cursor c{bytes_, pos_};
+    Cursor c{bytes_, pos_, line_, lineStart_};
     c.skipBlanks();
     if (!c.atData()) {
         if (error)
@@ -248,15 +268,31 @@ std::optional<TextReader::Item> TextReader::readItem(SysError* error) {
     return item;
 }
 
+namespace {
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+// A comma at `at` with a digit on either side.
+bool commaBetweenDigits(std::string_view text, std::size_t at) {
+    return text[at] == ',' && at > 0 && at + 1 < text.size() && isDigit(text[at - 1]) &&
+           isDigit(text[at + 1]);
+}
+} // namespace
+
+void TextReader::startItem() {
+    numberItemStart_ = pos_;
+    itemLine_ = line_;
+    itemLineStart_ = lineStart_;
+}
+
 std::optional<TextReader::ItemView> TextReader::readNumberView() {
-    Cursor c{bytes_, pos_};
+    Cursor c{bytes_, pos_, line_, lineStart_};
     if (!c.skipToNumberItem())
         return std::nullopt;
     const char* const data = bytes_.data();
     const std::size_t size = bytes_.size();
     ItemView item;
-    numberItemStart_ = pos_;
-    joined_ = false;
+    startItem();
     if (data[pos_] == '"') {
         item.text = c.readQuoted();
         item.quoted = true;
@@ -264,8 +300,11 @@ std::optional<TextReader::ItemView> TextReader::readNumberView() {
         const std::size_t start = pos_;
         while (pos_ < size && !numberItemEnds[static_cast<unsigned char>(data[pos_])])
             ++pos_;
-        if (const char* joined = decimalCommaEnd(data + start, data + pos_))
-            pos_ = static_cast<std::size_t>(joined - data);
+        const char* const end = data + pos_;
+        if (commaAfter(data + start, end) &&
+            std::find(data + start, end, '.') == end)
+            if (const char* joined = decimalCommaEnd(end))
+                pos_ = static_cast<std::size_t>(joined - data);
         item.text = std::string_view(data + start, pos_ - start);
     }
     itemFrom_ = static_cast<std::size_t>(item.text.data() - data);
@@ -275,7 +314,7 @@ std::optional<TextReader::ItemView> TextReader::readNumberView() {
 }
 
 bool TextReader::readNumberText(NumberText& n) {
-    if (!Cursor{bytes_, pos_}.skipToNumberItem())
+    if (!Cursor{bytes_, pos_, line_, lineStart_}.skipToNumberItem())
         return false;
     const char* const data = bytes_.data();
     const std::size_t size = bytes_.size();
@@ -285,14 +324,14 @@ bool TextReader::readNumberText(NumberText& n) {
     }
     // An unquoted item holds no blanks: it is numeric when a number runs from its start
     // to its end.
-    numberItemStart_ = pos_;
-    joined_ = false;
+    startItem();
     const char* const start = data + pos_;
     const char* const end = data + size;
     const detail::ScannedNumber scanned = detail::scanNumber(start, end);
     const char* p = scanned.end;
     n.numeric = false;
     n.value.reset();
+    bool point = scanned.point;
     if (p && (p == end || numberItemEnds[static_cast<unsigned char>(*p)])) {
         n.numeric = true;
         if (scanned.exact) {
@@ -306,96 +345,66 @@ bool TextReader::readNumberText(NumberText& n) {
         p = start;
         while (p < end && !numberItemEnds[static_cast<unsigned char>(*p)])
             ++p;
+        point = std::find(start, p, '.') != p;
     }
-    if (const char* joined = decimalCommaEnd(start, p)) {
-        p = joined;
-        n.numeric = false;
-        n.value.reset();
+    // A number with a decimal point: its line holds no decimal comma. Most items end at a
+    // blank, a line end or such a comma: one or two looks tell.
+    if (p < end && *p == ',' && !point && commaAfter(start, p)) {
+        if (const char* joined = decimalCommaEnd(p)) {
+            p = joined;
+            n.numeric = false;
+            n.value.reset();
+        }
     }
     itemFrom_ = numberItemStart_;
     itemSize_ = static_cast<std::size_t>(p - start);
     pos_ = static_cast<std::size_t>(p - data);
-    Cursor{bytes_, pos_}.finishItem();
+    Cursor{bytes_, pos_, line_, lineStart_}.finishItem();
     return true;
 }
 
-namespace {
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-// A comma at `at` with a digit on either side.
-bool commaBetweenDigits(std::string_view text, std::size_t at) {
-    return text[at] == ',' && at > 0 && at + 1 < text.size() && isDigit(text[at - 1]) &&
-           isDigit(text[at + 1]);
-}
-} // namespace
-
-const char* TextReader::decimalCommaEnd(const char* start, const char* end) {
+const char* TextReader::decimalCommaEnd(const char* end) {
     const char* const last = bytes_.data() + bytes_.size();
-    // Most items end at a blank, a line end, or a comma that no digit follows: one look tells.
-    if (end == start || end + 1 >= last || *end != ',' || !isDigit(end[-1]) || !isDigit(end[1]))
-        return nullptr;
-    if (!onDecimalCommaLine())
-        return nullptr;
-    while (end + 1 < last && *end == ',' && isDigit(end[-1]) && isDigit(end[1])) {
-        ++end;
-        while (end < last && !numberItemEnds[static_cast<unsigned char>(*end)])
-            ++end;
-    }
-    joined_ = true;
-    return end;
-}
-
-void TextReader::seeLine(std::size_t at) {
-    const auto lineEnd = [this](std::size_t from) {
-        const auto next = [&](char c, std::ptrdiff_t& known) {
-            if (known < static_cast<std::ptrdiff_t>(from)) {
-                const void* hit = std::memchr(bytes_.data() + from, c, bytes_.size() - from);
-                known = hit ? static_cast<const char*>(hit) - bytes_.data()
-                            : static_cast<std::ptrdiff_t>(bytes_.size());
-            }
-            return static_cast<std::size_t>(known);
-        };
-        return std::min(next('\r', lineCR_), next('\n', lineLF_));
-    };
-    if (lineNumber_ == 0) {
-        lineNumber_ = 1;
-        lineStart_ = bytes_.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
-        lineEnd_ = lineEnd(lineStart_);
-    }
-    // An item never begins at a line end: past this line's end it begins on a later line.
-    while (at > lineEnd_) {
-        std::size_t next = lineEnd_ + 1;
-        // CR LF is one line end.
-        if (bytes_[lineEnd_] == '\r' && next < bytes_.size() && bytes_[next] == '\n')
-            ++next;
-        ++lineNumber_;
-        lineStart_ = next;
-        lineEnd_ = lineEnd(next);
-    }
-}
-
-bool TextReader::onDecimalCommaLine() {
-    const std::size_t line = numberItemLine();
-    if (line != judgedLine_) {
-        judgedLine_ = line;
+    // A decimal point in the number after the comma: the comma parts two items.
+    const char* p = end + 1;
+    while (p < last && !numberItemEnds[static_cast<unsigned char>(*p)])
+        if (*p++ == '.')
+            return nullptr;
+    if (itemLine_ != judgedLine_) {
+        judgedLine_ = itemLine_;
         decimalCommas_ = decimalCommaLine(numberItemLineText());
     }
-    return decimalCommas_;
+    if (!decimalCommas_)
+        return nullptr;
+    joinedItem_ = numberItemStart_;
+    return p;
 }
 
-std::size_t TextReader::numberItemLine() {
-    if (numberItemStart_ == std::string::npos)
-        return 0;
-    seeLine(numberItemStart_);
-    return lineNumber_;
+std::size_t TextReader::numberItemLine() const {
+    return numberItemStart_ == std::string::npos ? 0 : itemLine_;
 }
 
-std::string_view TextReader::numberItemLineText() {
+std::string_view TextReader::numberItemLineText() const {
     if (numberItemStart_ == std::string::npos)
         return {};
-    seeLine(numberItemStart_);
-    return std::string_view(bytes_).substr(lineStart_, lineEnd_ - lineStart_);
+    const std::string_view b(bytes_);
+    // The line's end found a stretch at a time, each searched for either line end at the speed
+    // of memchr: a reader that asks for each line's text pays for the line, not for the file
+    // after it (a file of lone CRs has no LF to find).
+    constexpr std::size_t Stretch = 256;
+    std::size_t end = numberItemStart_;
+    while (end < b.size()) {
+        const std::size_t n = std::min(Stretch, b.size() - end);
+        const auto* lf = static_cast<const char*>(std::memchr(b.data() + end, '\n', n));
+        const std::size_t upTo = lf ? static_cast<std::size_t>(lf - (b.data() + end)) : n;
+        const auto* cr = static_cast<const char*>(std::memchr(b.data() + end, '\r', upTo));
+        if (cr || lf) {
+            end = static_cast<std::size_t>((cr ? cr : lf) - b.data());
+            break;
+        }
+        end += n;
+    }
+    return b.substr(itemLineStart_, end - itemLineStart_);
 }
 
 std::size_t TextReader::startRecord() {
@@ -446,7 +455,7 @@ std::optional<std::string_view> TextReader::readLineView() {
     const std::size_t end = lineEndFrom(pos_);
     std::string_view line(bytes_.data() + pos_, end - pos_);
     pos_ = end;
-    Cursor{bytes_, pos_}.consumeLineEnd();
+    Cursor{bytes_, pos_, line_, lineStart_}.consumeLineEnd();
     return line;
 }
 

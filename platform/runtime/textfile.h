@@ -107,19 +107,18 @@ class TextReader {
     // found in one scan of the item: for readers of many numbers. False past the end.
     bool readNumberText(NumberText& out);
     // The line (1-based) on which the last number item read (by any of the four above) began;
-    // 0 before any. Lines are found as the reader asks for them, each line's end once, so a
-    // reader that never asks pays nothing and one that asks after every item pays a compare.
-    std::size_t numberItemLine();
+    // 0 before any. The reader counts line ends as it passes them, so asking costs nothing.
+    std::size_t numberItemLine() const;
     // The text of the last number item read (quotes dropped), and the whole line it began on
     // without its line end: what a reader quotes when it names a bad record. Empty before any.
     std::string_view numberItemText() const {
         return std::string_view(bytes_).substr(itemFrom_, itemSize_);
     }
-    std::string_view numberItemLineText();
+    std::string_view numberItemLineText() const;
     // Whether the last number item is a number with a decimal comma that the reader took as one
     // item (see decimalCommaLine()): it is no number of the suite's files, and a reader whose
     // records may run over lines cannot tell where they begin on its line.
-    bool numberItemHasDecimalComma() const { return joined_; }
+    bool numberItemHasDecimalComma() const { return joinedItem_ == numberItemStart_; }
     // For a reader that takes each record as the next run of number items wherever the lines
     // break (a record short of items takes the rest from the next line): marks the last number
     // item read as the first of a record, and gives the line it began on when the record before
@@ -155,18 +154,23 @@ class TextReader {
     // that a moved reader keeps them).
     std::size_t numberItemStart_ = std::string::npos;
     std::size_t itemFrom_ = 0, itemSize_ = 0;
-    bool joined_ = false; // the last number item was taken whole over its decimal commas
-    // Makes the line that holds `at` the known one: lines are passed in order, each line end
-    // found by the searches below, so asking costs a compare while the line is unchanged.
-    void seeLine(std::size_t at);
-    // Whether the current number item's line is one of decimal commas, judged once a line.
-    bool onDecimalCommaLine();
-    // After an unquoted number item that ends at `end`: where it ends when a decimal comma of
-    // its line joins the numbers around it into one, or nullptr.
-    const char* decimalCommaEnd(const char* start, const char* end);
-    std::size_t lineNumber_ = 0; // 0: no line known yet
-    std::size_t lineStart_ = 0, lineEnd_ = 0;
-    std::ptrdiff_t lineCR_ = -1, lineLF_ = -1; // as nextCR_ and nextLF_, for the known line
+    // Where the last number item taken whole over a decimal comma began (npos: none).
+    std::size_t joinedItem_ = std::string::npos;
+    // The line the reader stands on and where it begins (line ends counted as they are passed),
+    // and those of the last number item.
+    std::size_t line_ = 1, lineStart_ = 0;
+    std::size_t itemLine_ = 0, itemLineStart_ = 0;
+    // Marks the position as the start of a number item.
+    void startItem();
+    // Whether an unquoted item [start, end) ends at a comma between two digits: the one look
+    // that most items (ended by a blank, a line end, or a comma beside a point) need.
+    bool commaAfter(const char* start, const char* end) const {
+        return end != start && end + 1 < bytes_.data() + bytes_.size() && *end == ',' &&
+               static_cast<unsigned>(end[-1] - '0') <= 9 && static_cast<unsigned>(end[1] - '0') <= 9;
+    }
+    // After such an item without a decimal point: where it ends when its line is one of decimal
+    // commas (judged once a line) and the number after the comma holds no point, or nullptr.
+    const char* decimalCommaEnd(const char* end);
     std::size_t judgedLine_ = 0;
     bool decimalCommas_ = false;
     std::size_t recordLine_ = 0; // the line the last record began on; 0 before any

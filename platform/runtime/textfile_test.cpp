@@ -424,8 +424,9 @@ TEST(TextReader, DecimalCommasOnTheirOwnLinesOnly) {
         }
         EXPECT_EQ(texts, c.items);
         EXPECT_EQ(joined, c.joined);
-        if (std::string(c.bytes).find('\n') == std::string::npos)
+        if (std::string(c.bytes).find('\n') == std::string::npos) {
             EXPECT_EQ(rt::decimalCommaLine(c.bytes), c.joined);
+        }
     }
 }
 
