@@ -326,7 +326,7 @@ SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& o
             if (!number[i].numeric && notANumber.empty())
                 notANumber =
                     rt::notANumberRefusal(reader->numberItemLine(), reader->numberItemText(),
-                                              reader->numberItemLineText());
+                                          reader->numberItemLineText());
         }
         ++k;
         if (k % 100 == 0)

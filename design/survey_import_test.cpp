@@ -268,10 +268,13 @@ TEST_F(SurveyImport, Refusals) {
     // A spreadsheet's semicolons and quoted decimal commas leave items that are not numbers.
     const std::string semicolons =
         nonNumeric("Line 1 holds \"11;22\", which is not a number: \"11;22,5;51,5\"."
-                   " The line's items stand apart by semicolons and its numbers hold decimal commas, where items in this file stand apart by commas, blanks or tabs, and numbers take a decimal point.");
+                   " The line's items stand apart by semicolons and its numbers hold decimal "
+                   "commas, where items in this file stand apart by commas, blanks or tabs, and "
+                   "numbers take a decimal point.");
     const std::string quoted =
         nonNumeric("Line 4 holds \"28,5\", which is not a number: \"14,\"28,5\",54\"."
-                   " The comma of \"28,5\" is a decimal comma, where numbers in this file take a decimal point.");
+                   " The comma of \"28,5\" is a decimal comma, where numbers in this file take a "
+                   "decimal point.");
     // Cells a spreadsheet wrote with decimal commas apart by tabs: one item that is not a number,
     // where the commas had split the line into more columns than the user indicated.
     const std::string tabs =

@@ -191,7 +191,8 @@ TEST_F(GenericWindow, RefusalsAndReadFailuresKeepTheEarlierStore) {
         // this format, and the header's texts come first
         {"X\tY\tEC1\tEC2\tRow\r\n0,5\t0,5\t5,5\t5,5\t1\r\n",
          {"Fatal Error! Every record of this file holds an item that is not a number. Line 1 "
-          "holds \"X\", which is not a number: \"X\tY\tEC1\tEC2\tRow\". Line 2 holds \"0,5\", which "
+          "holds \"X\", which is not a number: \"X\tY\tEC1\tEC2\tRow\". Line 2 holds \"0,5\", "
+          "which "
           "is not a number: \"0,5\t0,5\t5,5\t5,5\t1\". The comma of \"0,5\" is a decimal comma, "
           "where numbers in this file take a decimal point. Input aborted."},
          true},

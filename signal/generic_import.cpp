@@ -185,7 +185,8 @@ GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& error
         GenericImportResult r = quendle::notNumbers(firstLine, firstText, firstLineText);
         // A header before numbers with decimal commas: the numbers are what the user must mend.
         if (commaItemLine && commaItemText.data() != firstText.data())
-            r.message += " " + rt::notANumberRefusal(commaItemLine, commaItemText, commaItemLineText);
+            r.message +=
+                " " + rt::notANumberRefusal(commaItemLine, commaItemText, commaItemLineText);
         return r;
     }
     if (const rt::SysError e = saveRejectLog(errorLog, log); e != rt::SysError::None) {

@@ -410,11 +410,14 @@ TEST(MonitoringReadTest, FailuresByKind) {
                         {"12,3.5\r\n13;4,5", MonitoringRead::NonNumericId,
                          "Error!  Non-numeric site ID data detected in input file.\n"
                          "Line 2 holds \"13;4\", which is not a number: \"13;4,5\"."
-                         " The line's items stand apart by semicolons and its numbers hold decimal commas, where items in this file stand apart by commas, blanks or tabs, and numbers take a decimal point."},
+                         " The line's items stand apart by semicolons and its numbers hold decimal "
+                         "commas, where items in this file stand apart by commas, blanks or tabs, "
+                         "and numbers take a decimal point."},
                         {"12,3.5\n13,\"4,5\"", MonitoringRead::NonNumericValue,
                          "Error!  Non-numeric monitoring data detected in input file.\n"
                          "Line 2 holds \"4,5\", which is not a number: \"13,\"4,5\"\"."
-                         " The comma of \"4,5\" is a decimal comma, where numbers in this file take a decimal point."},
+                         " The comma of \"4,5\" is a decimal comma, where numbers in this file "
+                         "take a decimal point."},
                         {"40000,3\n13,4", MonitoringRead::FileScan, eof},
                         {"", MonitoringRead::FileScan, eof}};
     for (const Row& r : rows) {

@@ -418,9 +418,8 @@ RawReadResult readRawProfileText(std::string bytes, const RawProfileFormat& form
             auto v = number(*item);
             if (!v)
                 return rawFailure(std::string(rawNonNumericMessage) + "\n" +
-                                  rt::notANumberRefusal(in.numberItemLine(),
-                                                            in.numberItemText(),
-                                                            in.numberItemLineText()));
+                                  rt::notANumberRefusal(in.numberItemLine(), in.numberItemText(),
+                                                        in.numberItemLineText()));
             values.push_back(*v);
         }
         d.ProData.push_back(std::move(values));

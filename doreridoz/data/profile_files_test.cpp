@@ -309,13 +309,17 @@ TEST(ProFile, ARefusalNamesTheLineAnEditorShows) {
          corrupt + "Line 2 reads \"\"c1\",\"c2\"\"."},
         {"a decimal comma between blanks", first + " 1     30     3,5 \r\n",
          corrupt + "Line 6 holds \"3,5\", which is not a number: \"1     30     3,5\"."
-                   " The comma of \"3,5\" is a decimal comma, where numbers in this file take a decimal point."},
+                   " The comma of \"3,5\" is a decimal comma, where numbers in this file take a "
+                   "decimal point."},
         {"a quoted decimal comma", first + "\r\n1,30,\"3,5\"\r\n",
          corrupt + "Line 7 holds \"3,5\", which is not a number: \"1,30,\"3,5\"\"."
-                   " The comma of \"3,5\" is a decimal comma, where numbers in this file take a decimal point."},
+                   " The comma of \"3,5\" is a decimal comma, where numbers in this file take a "
+                   "decimal point."},
         {"semicolons", first + "1;30;3,5\r\n",
          corrupt + "Line 6 holds \"1;30;3\", which is not a number: \"1;30;3,5\"."
-                   " The line's items stand apart by semicolons and its numbers hold decimal commas, where items in this file stand apart by commas, blanks or tabs, and numbers take a decimal point."},
+                   " The line's items stand apart by semicolons and its numbers hold decimal "
+                   "commas, where items in this file stand apart by commas, blanks or tabs, and "
+                   "numbers take a decimal point."},
         {"a row short", first + "\r\n",
          corrupt + "The file ends after line 6, with 1 of the 2 data rows its header gives."},
         {"a row more", first + " 1     30     3 \r\n 1     45     3 \r\n",

@@ -131,8 +131,7 @@ BoundaryRead readBoundaryText(std::string bytes) {
         const CommaBetweenDigits comma = firstCommaBetweenDigits(in.text());
         if (comma.line) {
             out.message = "the file holds more than its 2603 items, as the comma of " +
-                          rt::quotedExcerpt(comma.item) + " on line " +
-                          std::to_string(comma.line) +
+                          rt::quotedExcerpt(comma.item) + " on line " + std::to_string(comma.line) +
                           " parts two; it may be a decimal comma, where numbers in this file "
                           "take a decimal point: " +
                           rt::quotedExcerpt(comma.lineText);

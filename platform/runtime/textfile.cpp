@@ -301,8 +301,7 @@ std::optional<TextReader::ItemView> TextReader::readNumberView() {
         while (pos_ < size && !numberItemEnds[static_cast<unsigned char>(data[pos_])])
             ++pos_;
         const char* const end = data + pos_;
-        if (commaAfter(data + start, end) &&
-            std::find(data + start, end, '.') == end)
+        if (commaAfter(data + start, end) && std::find(data + start, end, '.') == end)
             if (const char* joined = decimalCommaEnd(end))
                 pos_ = static_cast<std::size_t>(joined - data);
         item.text = std::string_view(data + start, pos_ - start);
@@ -380,10 +379,6 @@ const char* TextReader::decimalCommaEnd(const char* end) {
     return p;
 }
 
-std::size_t TextReader::numberItemLine() const {
-    return numberItemStart_ == std::string::npos ? 0 : itemLine_;
-}
-
 std::string_view TextReader::numberItemLineText() const {
     if (numberItemStart_ == std::string::npos)
         return {};
@@ -405,13 +400,6 @@ std::string_view TextReader::numberItemLineText() const {
         end += n;
     }
     return b.substr(itemLineStart_, end - itemLineStart_);
-}
-
-std::size_t TextReader::startRecord() {
-    const std::size_t line = numberItemLine();
-    const bool shared = line == recordLine_;
-    recordLine_ = line;
-    return shared ? line : 0;
 }
 
 std::optional<TextReader::Item> TextReader::readNumberItem() {
@@ -539,8 +527,8 @@ bool commaNumbers(std::string_view line) {
             quoted = !quoted;
         if (quoted)
             continue;
-        if (c == '.' && ((i > 0 && isDigit(line[i - 1])) ||
-                         (i + 1 < line.size() && isDigit(line[i + 1]))))
+        if (c == '.' &&
+            ((i > 0 && isDigit(line[i - 1])) || (i + 1 < line.size() && isDigit(line[i + 1]))))
             return false;
         comma = comma || commaBetweenDigits(line, i);
     }
@@ -587,8 +575,8 @@ bool decimalCommaLine(std::string_view line) {
 std::string lineItemsRefusal(std::size_t line, std::string_view lineText, int fields) {
     std::string text = "Line " + std::to_string(line) + " holds " +
                        std::to_string(numberItemCount(lineText)) +
-                       " items where a record of this file has " + std::to_string(fields) +
-                       ": " + quotedExcerpt(lineText) + ".";
+                       " items where a record of this file has " + std::to_string(fields) + ": " +
+                       quotedExcerpt(lineText) + ".";
     const std::string_view comma = firstCommaBetweenDigits(lineText);
     if (decimalCommaLine(lineText))
         text += " The comma of " + quotedExcerpt(comma) + " is a decimal comma, where " +

@@ -108,7 +108,9 @@ class TextReader {
     bool readNumberText(NumberText& out);
     // The line (1-based) on which the last number item read (by any of the four above) began;
     // 0 before any. The reader counts line ends as it passes them, so asking costs nothing.
-    std::size_t numberItemLine() const;
+    std::size_t numberItemLine() const {
+        return numberItemStart_ == std::string::npos ? 0 : itemLine_;
+    }
     // The text of the last number item read (quotes dropped), and the whole line it began on
     // without its line end: what a reader quotes when it names a bad record. Empty before any.
     std::string_view numberItemText() const {
@@ -125,7 +127,12 @@ class TextReader {
     // began on that line too, else 0. Two records that begin on one line mean that the line
     // holds more items than a record: a decimal comma splits a number in two, and every later
     // record would take its items one place along.
-    std::size_t startRecord();
+    std::size_t startRecord() {
+        const std::size_t line = numberItemLine();
+        const bool shared = line == recordLine_;
+        recordLine_ = line;
+        return shared ? line : 0;
+    }
     // readNumberItem() required to be numeric (isNumeric); nullopt past the end or on a
     // non-number, with the error set to InputPastEnd, TypeMismatch, or Overflow for a number
     // beyond the range of a double.
@@ -166,7 +173,8 @@ class TextReader {
     // that most items (ended by a blank, a line end, or a comma beside a point) need.
     bool commaAfter(const char* start, const char* end) const {
         return end != start && end + 1 < bytes_.data() + bytes_.size() && *end == ',' &&
-               static_cast<unsigned>(end[-1] - '0') <= 9 && static_cast<unsigned>(end[1] - '0') <= 9;
+               static_cast<unsigned>(end[-1] - '0') <= 9 &&
+               static_cast<unsigned>(end[1] - '0') <= 9;
     }
     // After such an item without a decimal point: where it ends when its line is one of decimal
     // commas (judged once a line) and the number after the comma holds no point, or nullptr.

@@ -454,7 +454,8 @@ TEST(TextReader, RefusalsNameADecimalComma) {
          "decimal comma, where numbers in this file take a decimal point."},
         {rt::notANumberRefusal(4, "x", "1 x 3,5"),
          "Line 4 holds \"x\", which is not a number: \"1 x 3,5\"."},
-        {rt::notANumberRefusal(4, "12abc", "12abc"), "Line 4 holds \"12abc\", which is not a number."},
+        {rt::notANumberRefusal(4, "12abc", "12abc"),
+         "Line 4 holds \"12abc\", which is not a number."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.text, c.expected);
