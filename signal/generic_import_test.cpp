@@ -232,7 +232,7 @@ TEST_F(GenericFile, ACommaBetweenDecimalPointNumbersPartsThem) {
                                        : SiteRecord{654321.25, 4123456.1, 35.5, 0, 1}))
             << i;
 
-    // Commas, blanks and tabs mixed item by item, as c1b9c77's reader took them.
+    // Commas, blanks and tabs mixed item by item, read as before the decimal-comma rule.
     const auto mixed = read("7,634002.61 4078006.23\t31.54, 32.04\t1\r\n"
                             "8\t634006.22,4078006.17 ,32.74 32.99,1\r\n"
                             "9 634009.43\t,4078006.12,30.87\t\t32.18 1\r\n",
