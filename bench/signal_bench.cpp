@@ -190,7 +190,8 @@ BENCHMARK(BM_WriteSurveyText)->Unit(benchmark::kMillisecond);
 // signal_peer.py writes the same bytes.
 class GenericFile {
   public:
-    explicit GenericFile(int rejectedPerHundred) {
+    // sep: the separator between items (a comma, a blank or a tab).
+    explicit GenericFile(int rejectedPerHundred, char sep = ',') {
         std::ofstream out(file(), std::ios::binary);
         char line[128];
         for (int i = 0; i < Records; ++i) {
@@ -199,8 +200,8 @@ class GenericFile {
             const double y = 4078000 + 12.0 * pass;
             const double em1 = i % 100 < rejectedPerHundred ? -25.5 : 30 + (i % 900) * 0.37;
             const double em2 = 25 + (i % 700) * 0.41;
-            const int n = std::snprintf(line, sizeof line, "%.2f,%.2f,%.2f,%.2f,%d\r\n", x, y, em1,
-                                        em2, pass + 1);
+            const int n = std::snprintf(line, sizeof line, "%.2f%c%.2f%c%.2f%c%.2f%c%d\r\n", x, sep,
+                                        y, sep, em1, sep, em2, sep, pass + 1);
             out.write(line, n);
         }
     }
@@ -232,6 +233,18 @@ void BM_ReadGenericFile(benchmark::State& state) {
     readGeneric(state, f, Records - Records / 100);
 }
 BENCHMARK(BM_ReadGenericFile)->Unit(benchmark::kMillisecond);
+
+// The same records apart by blanks and by tabs, as loggers and spreadsheets write them.
+void BM_ReadGenericBlanks(benchmark::State& state) {
+    static const GenericFile f(1, ' ');
+    readGeneric(state, f, Records - Records / 100);
+}
+BENCHMARK(BM_ReadGenericBlanks)->Unit(benchmark::kMillisecond);
+void BM_ReadGenericTabs(benchmark::State& state) {
+    static const GenericFile f(1, '\t');
+    readGeneric(state, f, Records - Records / 100);
+}
+BENCHMARK(BM_ReadGenericTabs)->Unit(benchmark::kMillisecond);
 
 // Nine records in ten rejected: the reject log carries most of the file.
 void BM_ReadGenericMostlyRejected(benchmark::State& state) {

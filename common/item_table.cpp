@@ -27,14 +27,18 @@ ItemTableResult failed(rt::SysError e) {
 ItemTableResult failedItem(rt::SysError e, rt::TextReader& in) {
     if (e != rt::SysError::TypeMismatch)
         return failed(e);
+    // A decimal comma is named as such, with the line it stands on.
+    const std::string comma = rt::decimalCommaNote(in.numberItemText(), in.numberItemLineText());
     return failed(rt::sysErrorText(e) + " on line " + std::to_string(in.numberItemLine()) + ": " +
-                  rt::quotedExcerpt(in.numberItemText()) + " is not a number.");
+                  rt::quotedExcerpt(in.numberItemText()) + " is not a number" +
+                  (comma.empty() ? "" : ": " + rt::quotedExcerpt(in.numberItemLineText())) + "." +
+                  comma);
 }
 
 // A line on which two records begin holds more items than a record: read on, every later
 // record would take its items one place along.
 ItemTableResult moreItems(std::size_t line, int fields, rt::TextReader& in) {
-    return failed(lineHoldsMoreMessage(line, in.numberItemLineText(), fields));
+    return failed(rt::lineItemsRefusal(line, in.numberItemLineText(), fields));
 }
 
 // A header item that readItem() refused: text after its closing quote (items apart by blanks or
@@ -50,21 +54,6 @@ ItemTableResult failedHeaderItem(rt::SysError e, rt::TextReader& in) {
 
 } // namespace
 
-std::string lineHoldsMoreMessage(std::size_t line, std::string_view lineText, int fields) {
-    return "Line " + std::to_string(line) + " holds " +
-           std::to_string(rt::numberItemCount(lineText)) +
-           " items where a record of this file has " + std::to_string(fields) + ": " +
-           rt::quotedExcerpt(lineText) + ".";
-}
-
-std::string notANumberMessage(std::size_t line, std::string_view item, std::string_view lineText) {
-    std::string text = "Line " + std::to_string(line) + " holds " + rt::quotedExcerpt(item) +
-                       ", which is not a number";
-    if (rt::quotedExcerpt(lineText) != rt::quotedExcerpt(item))
-        text += ": " + rt::quotedExcerpt(lineText);
-    return text + ".";
-}
-
 std::size_t SharedLineRecords::item(int field) {
     if (field == 0) {
         sharedLine_ = in_.startRecord();
@@ -77,7 +66,7 @@ std::size_t SharedLineRecords::item(int field) {
 }
 
 std::string SharedLineRecords::message(std::size_t line) const {
-    return lineHoldsMoreMessage(line, sharedText_, fields_);
+    return rt::lineItemsRefusal(line, sharedText_, fields_);
 }
 
 std::optional<int> SharedLineRecords::trailingItems(std::size_t* line, Trailing read) {

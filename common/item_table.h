@@ -71,14 +71,6 @@ ItemTableResult readItemTable(std::string bytes, const ItemTableLayout& layout,
 ItemTableResult readItemTableFile(const rt::Path& file, std::size_t maxBytes,
                                   const ItemTableLayout& layout, const ReadProgress& progress = {});
 
-// The refusal of a line that holds more items than a record: its number, its item count and
-// its text, "Line 7 holds 10 items where a record of this file has 9: "...".".
-std::string lineHoldsMoreMessage(std::size_t line, std::string_view lineText, int fields);
-// The refusal of an item that is not a number (a decimal comma, a spreadsheet's semicolons): its
-// line, the item and the line's text, "Line 7 holds "1;634002", which is not a number:
-// "1;634002,61;4078006,23;31,54".". The line's text is left out where it is the item alone.
-std::string notANumberMessage(std::size_t line, std::string_view item, std::string_view lineText);
-
 // For a file whose records are the next runs of `fields` number items wherever the lines
 // break, and may both share a line and run on into the next one. What is refused is a record
 // that begins on a line after another record and runs on past it: that line holds more items
@@ -90,7 +82,7 @@ class SharedLineRecords {
     // Told after each number item read, with its place in its record (0 first): the line to
     // refuse, else 0.
     std::size_t item(int field);
-    // lineHoldsMoreMessage() for the line item() or trailingItems() gave.
+    // rt::lineItemsRefusal() for the line item() or trailingItems() gave.
     std::string message(std::size_t line) const;
     // What trailingItems() reads: every item after the last record, a part record at the end
     // of a later line left to the reader to tell of; or only the items on the last record's

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "survey_import.h"
 
-#include "common/item_table.h"
 #include "runtime/convert.h"
 #include "runtime/textfile.h"
 
@@ -31,9 +30,7 @@ std::string moreColumnsMessage() {
 // (a decimal comma splits a number in two) would give every later record its items one place
 // along.
 std::string moreItemsMessage(std::size_t line, int items, std::string_view text) {
-    return moreColumnsMessage() + "\n \nLine " + std::to_string(line) + " of your file holds " +
-           std::to_string(rt::numberItemCount(text)) + " items where a record has " +
-           std::to_string(items) + ": " + rt::quotedExcerpt(text);
+    return moreColumnsMessage() + "\n \n" + rt::lineItemsRefusal(line, text, items);
 }
 // Names the first item that is not a number, where an editor shows it.
 std::string nonNumericMessage(const std::string& where) {
@@ -328,8 +325,8 @@ SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& o
                     return refuse(moreItemsMessage(line, items, reader->numberItemLineText()));
             if (!number[i].numeric && notANumber.empty())
                 notANumber =
-                    common::notANumberMessage(reader->numberItemLine(), reader->numberItemText(),
-                                              reader->numberItemLineText());
+                    rt::notANumberRefusal(reader->numberItemLine(), reader->numberItemText(),
+                                          reader->numberItemLineText());
         }
         ++k;
         if (k % 100 == 0)

@@ -254,18 +254,32 @@ TEST_F(SurveyImport, AnyLineEndsImport) {
 
 TEST_F(SurveyImport, Refusals) {
     const std::string moreOnLine1 =
-        more + "\n \nLine 1 of your file holds 5 items where a record has 4: \"1,11,22,51,1\"";
+        more + "\n \nLine 1 holds 5 items where a record of this file has 4: \"1,11,22,51,1\". The "
+               "comma of \"1,11\" parts two items: if it is a decimal comma, numbers in this file "
+               "take a decimal point.";
     const std::string moreOnLine7 =
-        more + "\n \nLine 7 of your file holds 4 items where a record has 3: \"17,34,5,57\"";
+        more + "\n \nLine 7 holds 4 items where a record of this file has 3: \"17,34,5,57\". The "
+               "comma of \"17,34\" parts two items: if it is a decimal comma, numbers in this file "
+               "take a decimal point.";
     const std::string high =
         nonNumeric("Line 12 holds \"high\", which is not a number: \"22,44,high\".");
     const std::string withUnit =
         nonNumeric("Line 3 holds \"53mS\", which is not a number: \"13,26,53mS\".");
     // A spreadsheet's semicolons and quoted decimal commas leave items that are not numbers.
     const std::string semicolons =
-        nonNumeric("Line 1 holds \"11;22\", which is not a number: \"11;22,5;51,5\".");
+        nonNumeric("Line 1 holds \"11;22\", which is not a number: \"11;22,5;51,5\"."
+                   " The line's items stand apart by semicolons and its numbers hold decimal "
+                   "commas, where items in this file stand apart by commas, blanks or tabs, and "
+                   "numbers take a decimal point.");
     const std::string quoted =
-        nonNumeric("Line 4 holds \"28,5\", which is not a number: \"14,\"28,5\",54\".");
+        nonNumeric("Line 4 holds \"28,5\", which is not a number: \"14,\"28,5\",54\"."
+                   " The comma of \"28,5\" is a decimal comma, where numbers in this file take a "
+                   "decimal point.");
+    // Cells a spreadsheet wrote with decimal commas apart by tabs: one item that is not a number,
+    // where the commas had split the line into more columns than the user indicated.
+    const std::string tabs =
+        nonNumeric("Line 7 holds \"34,5\", which is not a number: \"17\t34,5\t57\". The comma of "
+                   "\"34,5\" is a decimal comma, where numbers in this file take a decimal point.");
     // Cut short inside a record of them, the file is told by them, not by its column count.
     const std::string cutShort = nonNumeric("Line 50 holds \"60;120\", which is not a number.");
     const struct {
@@ -286,6 +300,7 @@ TEST_F(SurveyImport, Refusals) {
         // A decimal comma splits a number in two: the line is named, even where a short line
         // further down would leave as many records as lines, each one torn.
         {"a decimal comma", gridWith(7, "17,34,5,57"), 0, false, moreOnLine7},
+        {"a decimal comma between tabs", gridWith(7, "17\t34,5\t57"), 0, false, tabs},
         {"a decimal comma and a short line",
          lines(50,
                [](int i) {

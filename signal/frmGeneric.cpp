@@ -183,17 +183,15 @@ void frmGeneric::GetInputData(bool& AllDataOK) {
             return;
         }
         if (r.status == GenericImportResult::ExtraItems) {
-            st_.dialogs().msgBox("Fatal Error! Line " + std::to_string(r.line) +
-                                     " holds more items than the file format defines: " +
+            st_.dialogs().msgBox("Fatal Error! " + r.message + " The file format defines " +
                                      layoutItemNames(layout) + ". Input aborted.",
                                  forms::Buttons::OK, Title);
             return;
         }
         if (r.status == GenericImportResult::NotNumbers) {
             st_.dialogs().msgBox("Fatal Error! Every record of this file holds an item that is "
-                                 "not a number; the first, on line " +
-                                     std::to_string(r.line) + ": " + rt::quotedExcerpt(r.item) +
-                                     ". Input aborted.",
+                                 "not a number. " +
+                                     r.message + " Input aborted.",
                                  forms::Buttons::OK, Title);
             return;
         }

@@ -190,19 +190,25 @@ TEST_F(GenericWindow, RefusalsAndReadFailuresKeepTheEarlierStore) {
         // a spreadsheet's export with decimal commas between tabs: no number of it is one of
         // this format, and the header's texts come first
         {"X\tY\tEC1\tEC2\tRow\r\n0,5\t0,5\t5,5\t5,5\t1\r\n",
-         {"Fatal Error! Every record of this file holds an item that is not a number; the "
-          "first, on line 1: \"X\". Input aborted."},
+         {"Fatal Error! Every record of this file holds an item that is not a number. Line 1 "
+          "holds \"X\", which is not a number: \"X\tY\tEC1\tEC2\tRow\". Line 2 holds \"0,5\", "
+          "which "
+          "is not a number: \"0,5\t0,5\t5,5\t5,5\t1\". The comma of \"0,5\" is a decimal comma, "
+          "where numbers in this file take a decimal point. Input aborted."},
          true},
         // an extra column
         {"0 0 5 5 1\r\n0 0 5 5 1 9\r\n",
-         {"Fatal Error! Line 2 holds more items than the file format defines: X-cord, Y-cord, "
-          "Ec1, Ec2, Row_#. Input aborted."},
+         {"Fatal Error! Line 2 holds 6 items where a record of this file has 5: \"0 0 5 5 1 "
+          "9\". The file format defines X-cord, Y-cord, Ec1, Ec2, Row_#. Input aborted."},
          true},
         // the same with semicolons: no record holds numbers alone, which the summary would
         // have told as a file of no bad records
         {"0,5;0,5;5,5;5,5;1\r\n0,5;0,5;5,5;5,5;1\r\n",
-         {"Fatal Error! Every record of this file holds an item that is not a number; the "
-          "first, on line 1: \"5;0\". Input aborted."},
+         {"Fatal Error! Every record of this file holds an item that is not a number. Line 1 "
+          "holds \"5;0\", which is not a number: \"0,5;0,5;5,5;5,5;1\". The line's items stand "
+          "apart by semicolons and its numbers hold decimal commas, where items in this file "
+          "stand apart by commas, blanks or tabs, and numbers take a decimal point. Input "
+          "aborted."},
          true},
     };
     for (const Case& c : cases) {

@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <optional>
 
 namespace quendle {
 
@@ -31,63 +29,22 @@ GenericImportResult failed(rt::SysError e) {
     return r;
 }
 
-GenericImportResult extraItems(std::size_t line) {
+// A line whose items go into other records' places: told by the one refusal of such lines.
+GenericImportResult misplacedItems(std::size_t line, std::string_view lineText, int items) {
     GenericImportResult r;
     r.status = GenericImportResult::ExtraItems;
     // A file within MaxGenericFileBytes has fewer lines than an int counts.
     r.line = static_cast<int>(line);
+    r.message = rt::lineItemsRefusal(line, lineText, items);
     return r;
 }
 
-// Whether the items of a line stand apart by blanks or tabs rather than commas: a run of blanks
-// stands between two items without a comma beside it. Quoted texts are passed over.
-bool blankSeparated(std::string_view line) {
-    // Most lines hold no blank or tab at all: two quick searches tell them.
-    if (std::memchr(line.data(), ' ', line.size()) == nullptr &&
-        std::memchr(line.data(), '\t', line.size()) == nullptr)
-        return false;
-    bool quoted = false;
-    bool afterItem = false; // the last character outside quotes and blanks was no comma
-    bool blanks = false;    // blanks since then
-    for (const char c : line) {
-        if (c == '"')
-            quoted = !quoted;
-        if (quoted)
-            continue;
-        if (c == ' ' || c == '\t') {
-            blanks = afterItem;
-            continue;
-        }
-        if (blanks && c != ',')
-            return true;
-        afterItem = c != ',';
-        blanks = false;
-    }
-    return false;
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Where a number with decimal commas that the reader split at them ends on its line: its
-// last item read ends at `end`; each comma with digits on both sides on a line of blank
-// separated items joins the next item to it. `end` itself when there is no such comma.
-std::size_t decimalCommaEnd(std::string_view line, std::size_t end) {
-    while (end + 1 < line.size() && end > 0 && line[end] == ',' && isDigit(line[end - 1]) &&
-           isDigit(line[end + 1])) {
-        end += 1;
-        while (end < line.size() && line[end] != ',' && line[end] != ' ' && line[end] != '\t')
-            ++end;
-    }
-    return end;
-}
-
-GenericImportResult notNumbers(std::size_t line, std::string_view item) {
+GenericImportResult notNumbers(std::size_t line, std::string_view item, std::string_view lineText) {
     GenericImportResult r;
     r.status = GenericImportResult::NotNumbers;
     r.line = static_cast<int>(line);
     r.item = std::string(item);
+    r.message = rt::notANumberRefusal(line, item, lineText);
     return r;
 }
 
@@ -127,64 +84,64 @@ GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& error
     rt::NumberText item;
     int capacity = FirstCapacity;
     int notNumbers = 0;        // records holding an item that is not a number
-    std::size_t firstLine = 0; // where the first such item stands, and its text
-    std::string_view firstText;
-    // The line whose separators were judged last (its number), and the judgement.
-    std::size_t judgedLine = 0;
-    bool blanksApart = false;
+    std::size_t firstLine = 0; // where the first such item stands, its text and its line's
+    std::string_view firstText, firstLineText;
+    // The first such item that is a number with a decimal comma, where it is not the first.
+    std::size_t commaItemLine = 0;
+    std::string_view commaItemText, commaItemLineText;
     // Trailing blank lines end the file as its last line end does.
     while (!reader.atEnd()) {
         bool numbers = true;
+        std::size_t recordLine = 0; // the line the record began on
+        // The line of the record's first number with a decimal comma, and its text: a record
+        // that holds one must lie on its line, or the file's records cannot be told (the comma
+        // may as well part two items).
+        std::size_t commaLine = 0;
+        std::string_view commaLineText;
         for (int k = 0; k < items; ++k) {
             if (!reader.readNumberText(item)) {
+                if (commaLine)
+                    return misplacedItems(commaLine, commaLineText, items);
                 // Cut short inside a record of such items, the file is told by them, as one
                 // whose every record holds them (a spreadsheet's semicolons leave few items).
                 if (!numbers && notNumbers == result.recordsRead)
-                    return quendle::notNumbers(firstLine, firstText);
+                    return quendle::notNumbers(firstLine, firstText, firstLineText);
                 return failed(rt::SysError::InputPastEnd);
             }
             // A line on which two records begin holds more items than the layout defines, even
             // where the first takes some of them to finish a record of the line before.
-            if (k == 0)
+            if (k == 0) {
                 if (const std::size_t line = reader.startRecord())
-                    return extraItems(line);
-            // On a line of items apart by blanks or tabs, a comma between two digits is a
-            // decimal comma: the number it stands in is not one this file format holds, and
-            // the reader's halves of it are no numbers at all. A line is judged once, by its
-            // number (counted as the reader goes), so that a file of commas costs no look at
-            // each item's line.
-            if (const std::size_t line = reader.numberItemLine(); line != judgedLine) {
-                judgedLine = line;
-                blanksApart = blankSeparated(reader.numberItemLineText());
+                    return misplacedItems(line, reader.numberItemLineText(), items);
+                recordLine = reader.numberItemLine();
             }
-            std::optional<std::string_view> joined;
-            if (blanksApart) {
-                const std::string_view itemText = reader.numberItemText();
-                const std::string_view lineText = reader.numberItemLineText();
-                const auto from = static_cast<std::size_t>(itemText.data() - lineText.data());
-                const std::size_t end = decimalCommaEnd(lineText, from + itemText.size());
-                if (!itemText.empty() && end != from + itemText.size()) {
-                    while (reader.numberItemText().data() + reader.numberItemText().size() <
-                               lineText.data() + end &&
-                           reader.readNumberText(item)) {
-                    }
-                    joined = lineText.substr(from, end - from);
-                    item.value.reset();
-                }
+            if (reader.numberItemHasDecimalComma() && !commaLine) {
+                commaLine = reader.numberItemLine();
+                commaLineText = reader.numberItemLineText();
+                if (commaLine != recordLine)
+                    return misplacedItems(commaLine, commaLineText, items);
             }
             const auto at = static_cast<std::size_t>(k);
             v[at] = item.value.value_or(0.0);
             // A text that is not a number, or a number beyond the range of a double.
             text[at] = !item.value;
             if (text[at]) {
-                texts[at] = joined ? *joined : reader.numberItemText();
+                texts[at] = reader.numberItemText();
                 if (firstLine == 0) {
                     firstLine = reader.numberItemLine();
                     firstText = texts[at];
+                    firstLineText = reader.numberItemLineText();
+                }
+                if (commaItemLine == 0 && reader.numberItemHasDecimalComma()) {
+                    commaItemLine = reader.numberItemLine();
+                    commaItemText = texts[at];
+                    commaItemLineText = reader.numberItemLineText();
                 }
                 numbers = false;
             }
         }
+        if (commaLine && reader.numberItemLine() != commaLine)
+            return misplacedItems(commaLine, commaLineText, items);
         if (result.recordsRead == CountLimit)
             return failed(rt::SysError::Overflow);
         ++result.recordsRead;
@@ -224,8 +181,14 @@ GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& error
     }
 
     // The summary would tell such a file as one of no bad records.
-    if (result.recordsRead > 0 && notNumbers == result.recordsRead)
-        return quendle::notNumbers(firstLine, firstText);
+    if (result.recordsRead > 0 && notNumbers == result.recordsRead) {
+        GenericImportResult r = quendle::notNumbers(firstLine, firstText, firstLineText);
+        // A header before numbers with decimal commas: the numbers are what the user must mend.
+        if (commaItemLine && commaItemText.data() != firstText.data())
+            r.message +=
+                " " + rt::notANumberRefusal(commaItemLine, commaItemText, commaItemLineText);
+        return r;
+    }
     if (const rt::SysError e = saveRejectLog(errorLog, log); e != rt::SysError::None) {
         GenericImportResult r;
         r.status = GenericImportResult::LogFailed;

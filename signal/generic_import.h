@@ -30,15 +30,18 @@ GenericLayout genericLayout(int columnFormat);
 struct [[nodiscard]] GenericImportResult {
     // ReadFailed: the input could not be opened, was larger than MaxGenericFileBytes
     // (OutOfMemory) or ended inside a record, or a count left the 16-bit range (error holds
-    // the failure); ExtraItems: line `line` holds more items than the layout defines;
+    // the failure); ExtraItems: the items of line `line` go into other records' places (it holds
+    // more items than the layout defines, or a decimal comma leaves its record short or long);
     // NotNumbers: every record holds an item that is not a number, the first `item` on line
     // `line`; LogFailed: the reject log could not be written (error holds the platform's
-    // failure). Whichever, nothing was imported.
+    // failure). Whichever, nothing was imported. For ExtraItems and NotNumbers, `message` is
+    // the refusal naming the line and quoting it.
     enum Status { Ok, ReadFailed, LogFailed, ExtraItems, NotNumbers };
     Status status = ReadFailed;
     rt::SysError error = rt::SysError::None;
     int line = 0;
     std::string item;
+    std::string message;
     int recordsRead = 0;
     int rejectCount() const { return recordsRead - static_cast<int>(sites.size()); }
     // Accepted records; the row column holds the row as read (1 for layouts without rows).
@@ -51,12 +54,14 @@ struct [[nodiscard]] GenericImportResult {
 // touched. A record that holds an item that is not a number (or one beyond the range of a
 // double) is rejected into the log, its such items as their texts, as is one with a reading
 // below the cut-off; a file of no other records is refused. A record that is short of items
-// takes them from the next line. On a line whose items stand apart by blanks or tabs, a comma
-// between two digits is a decimal comma: the number it stands in is one item that is not a
-// number. A line that holds more items than the layout defines, beyond
-// those that finish a record the lines before left short, refuses the file: the items of its
-// columns would be read into other columns of other records (a file with decimal commas splits
-// each number in two).
+// takes them from the next line. A comma parts two items, but on a line of decimal commas
+// (rt::decimalCommaLine: items apart by blanks or tabs, no decimal point, a comma between two
+// digits) the number it stands in is one item that is not a number; a record that holds one
+// must lie on its line, since there a comma may as well part two items. A line that holds more
+// items than the layout defines, beyond those that finish a record the lines before left short,
+// or on which such a record begins or ends, refuses the file: the items of its columns would be
+// read into other columns of other records (a file with decimal commas splits each number in
+// two).
 GenericImportResult readGenericFile(const rt::Path& input, const rt::Path& errorLog, double cutoff,
                                     const GenericLayout& layout);
 

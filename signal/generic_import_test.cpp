@@ -169,13 +169,12 @@ TEST_F(GenericFile, ALineWithMoreItemsThanTheLayoutIsRefused) {
     }
 }
 
-// On a line whose items stand apart by blanks or tabs, a comma between two digits is a decimal
-// comma. Split there, an X, Y, EC1 file of them filled the six items of a layout's record with
-// halves of numbers, and every record was counted valid; the number it stands in is not a number
-// of this format, and its record is rejected like any other such record.
+// On a line of items apart by blanks or tabs that holds no decimal point, a comma between two
+// digits is a decimal comma. Split there, an X, Y, EC1 file of them filled the six items of a
+// layout's record with halves of numbers, and every record was counted valid; the number it
+// stands in is not a number of this format, and its record is rejected like any other such
+// record, where the record lies on its line.
 TEST_F(GenericFile, ADecimalCommaBetweenBlanksIsNoNumber) {
-    const std::string xyEC = "634002,61\t4078006,23\t31,54\r\n634006,22\t4078006,17\t32,74\r\n"
-                             "634009,43\t4078006,12\t30,87\r\n634012,55\t4078006,07\t32,18\r\n";
     struct Case {
         const char* name;
         std::string bytes;
@@ -186,13 +185,11 @@ TEST_F(GenericFile, ADecimalCommaBetweenBlanksIsNoNumber) {
         int records, sites;
     };
     const Case cases[] = {
-        {"an X, Y, EC1 file read with the six items of a layout", xyEC, 5,
-         GenericImportResult::NotNumbers, 1, "634002,61", 0, 0},
         {"the same with blanks and no line end", " 634002,61  4078006,23  31,54", 4,
          GenericImportResult::NotNumbers, 1, "634002,61", 0, 0},
         {"after a header", "X\tY\tEC1\tEC2\tRow\r\n634002,61\t4078006,23\t31,54\t32,04\t1\r\n", 7,
          GenericImportResult::NotNumbers, 1, "X", 0, 0},
-        {"one among decimal points", "1 2 3\r\n4 5,5 6\r\n7 8 9\r\n", 4, GenericImportResult::Ok, 0,
+        {"one among whole numbers", "1 2 3\r\n4 5,5 6\r\n7 8 9\r\n", 4, GenericImportResult::Ok, 0,
          "", 3, 2},
         // A spreadsheet's semicolons leave fewer items than a record: told by them too.
         {"semicolons, fewer items than a record", "1;634002,61;4078006,23;31,54\r\n", 1,
@@ -208,6 +205,70 @@ TEST_F(GenericFile, ADecimalCommaBetweenBlanksIsNoNumber) {
         EXPECT_EQ(r.sites.size(), static_cast<std::size_t>(c.sites));
     }
     EXPECT_EQ(log(), " 4             5,5           6 \r\n");
+    // The refusal names the decimal comma and the line it stands on, behind a header.
+    const auto header = read(cases[1].bytes, 0.0, 7);
+    EXPECT_EQ(header.message,
+              "Line 1 holds \"X\", which is not a number: \"X\tY\tEC1\tEC2\tRow\". Line 2 holds "
+              "\"634002,61\", which is not a number: \"634002,61\t4078006,23\t31,54\t32,04\t1\". "
+              "The comma of \"634002,61\" is a decimal comma, where numbers in this file take a "
+              "decimal point.");
+}
+
+// A comma between two decimal-point numbers parts them on any line. The decimal-comma rule had
+// joined every comma between digits on a line with a blank in it: "4123456.1,35.5" was one item,
+// the line one short, and each record took an item of the next line (X 4123456.2, Y 36, EC1
+// 654327.25 from two lines), imported as valid. Where a decimal comma does leave a record short
+// or long, the records cannot be told: the line is refused by its number, as one with more items.
+TEST_F(GenericFile, ACommaBetweenDecimalPointNumbersPartsThem) {
+    std::string sixLines;
+    for (int i = 0; i < 6; ++i)
+        sixLines += i % 2 ? "654324.25 4123456.2 36\r\n" : "654321.25 4123456.1,35.5\r\n";
+    const auto six = read(sixLines, 0.0, 4);
+    ASSERT_TRUE(six.ok()) << six.message;
+    EXPECT_EQ(six.recordsRead, 6);
+    ASSERT_EQ(six.sites.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(six.sites[i], (i % 2 ? SiteRecord{654324.25, 4123456.2, 36, 0, 1}
+                                       : SiteRecord{654321.25, 4123456.1, 35.5, 0, 1}))
+            << i;
+
+    // Commas, blanks and tabs mixed item by item, read as before the decimal-comma rule.
+    const auto mixed = read("7,634002.61 4078006.23\t31.54, 32.04\t1\r\n"
+                            "8\t634006.22,4078006.17 ,32.74 32.99,1\r\n"
+                            "9 634009.43\t,4078006.12,30.87\t\t32.18 1\r\n",
+                            0.0, 5);
+    ASSERT_TRUE(mixed.ok()) << mixed.message;
+    EXPECT_EQ(mixed.sites, (std::vector<SiteRecord>{{634002.61, 4078006.23, 31.54, 32.04, 1},
+                                                    {634006.22, 4078006.17, 32.74, 32.99, 1},
+                                                    {634009.43, 4078006.12, 30.87, 32.18, 1}}));
+    EXPECT_EQ(mixed.siteNum, (std::vector<double>{7, 8, 9}));
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int format;
+        int line;
+    };
+    const std::string xyEC = "634002,61\t4078006,23\t31,54\r\n634006,22\t4078006,17\t32,74\r\n";
+    const Case cases[] = {
+        {"records of six read from lines of three", xyEC, 5, 1},
+        {"a record that runs on past its decimal comma", "1 2\r\n3 4,5\r\n6\r\n", 4, 2},
+        {"a record begun on the line before", "1\r\n2,5 3 4 5\r\n", 4, 2},
+        {"the file ends inside the record", "1 2 3\r\n4 5,5\r\n", 4, 2},
+        {"two records begin on the line", "1,5 2 3 4\r\n", 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = read(c.bytes, 0.0, c.format);
+        EXPECT_EQ(r.status, GenericImportResult::ExtraItems);
+        EXPECT_EQ(r.line, c.line);
+        EXPECT_NE(r.message.find("decimal comma"), std::string::npos) << r.message;
+    }
+    EXPECT_EQ(read(xyEC, 0.0, 5).message,
+              "Line 1 holds 3 items where a record of this file has 6: "
+              "\"634002,61\t4078006,23\t31,54\". The comma of \"634002,61\" is a decimal comma, "
+              "where numbers in this file take a decimal point: taken so, the line's items make no "
+              "whole records, and a comma between digits may as well part two items.");
 }
 
 TEST_F(GenericFile, ReadFailuresImportNothing) {

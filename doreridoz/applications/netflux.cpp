@@ -270,7 +270,7 @@ MonitoringRead readMonitoringText(std::string bytes, int m, int s, bool bulkOffe
         return fail(MonitoringRead::LineHoldsMore);
     };
     const auto notANumber = [&](MonitoringRead::Status st) {
-        r.failure = common::notANumberMessage(in.numberItemLine(), in.numberItemText(),
+        r.failure = rt::notANumberRefusal(in.numberItemLine(), in.numberItemText(),
                                               in.numberItemLineText());
         return fail(st);
     };

@@ -337,7 +337,8 @@ TEST(MonitoringReadTest, ALineHoldingMoreThanWholeRecordsIsRefusedByItsNumber) {
          "\"133,75,10,14,54.1,0.367,1.42\"."},
         {"the example with decimal commas throughout", commas, 48,
          "Line 1 holds 10 items where a record of this file has 6: "
-         "\"37,15,4,29,59,9,0,359,1,31\"."},
+         "\"37,15,4,29,59,9,0,359,1,31\". The comma of \"37,15\" parts two items: if it is a "
+         "decimal comma, numbers in this file take a decimal point."},
         // The records after the m-th are not read, but the m-th record's line holds no more.
         {"one decimal comma on the last record's line", lineSeven, 7,
          "Line 7 holds 7 items where a record of this file has 6: "
@@ -367,6 +368,29 @@ TEST(MonitoringReadTest, ALineHoldingMoreThanWholeRecordsIsRefusedByItsNumber) {
     }
 }
 
+// A spreadsheet that writes every cell with a decimal comma, site IDs included, apart by tabs
+// or blanks: each line split into two whole records, read as sites 3 and 2 with values 0 and 50.
+// Such a number is one item that is not a number, named with its line.
+TEST(MonitoringReadTest, CellsWithDecimalCommasAreRefusedByTheirLine) {
+    for (const char* text : {"3,00\t2,50\r\n4,00\t3,50\r\n", "3,00 2,50\n4,00 3,50\n"}) {
+        SCOPED_TRACE(text);
+        const MonitoringRead r = readMonitoringText(text, 2, 1, false);
+        EXPECT_EQ(r.status, MonitoringRead::NonNumericId);
+        EXPECT_TRUE(r.siteIds.empty());
+        const std::string message = monitoringReadMessage(r);
+        EXPECT_NE(message.find("Line 1 holds \"3,00\""), std::string::npos) << message;
+        EXPECT_NE(message.find("decimal comma"), std::string::npos) << message;
+    }
+    // A record that runs on to the next line as the format allows: with decimal commas its
+    // items are no numbers all the same.
+    const MonitoringRead runOn = readMonitoringText("12 3,5\n4,5 5,5\n", 1, 3, false);
+    EXPECT_EQ(runOn.status, MonitoringRead::NonNumericValue);
+    EXPECT_EQ(monitoringReadMessage(runOn),
+              "Error!  Non-numeric monitoring data detected in input file.\n"
+              "Line 1 holds \"3,5\", which is not a number: \"12 3,5\". The comma of \"3,5\" is a "
+              "decimal comma, where numbers in this file take a decimal point.");
+}
+
 TEST(MonitoringReadTest, FailuresByKind) {
     struct Row {
         const char* text;
@@ -385,10 +409,15 @@ TEST(MonitoringReadTest, FailuresByKind) {
                          "Line 1 holds \"abc\", which is not a number: \"12,abc\"."},
                         {"12,3.5\r\n13;4,5", MonitoringRead::NonNumericId,
                          "Error!  Non-numeric site ID data detected in input file.\n"
-                         "Line 2 holds \"13;4\", which is not a number: \"13;4,5\"."},
+                         "Line 2 holds \"13;4\", which is not a number: \"13;4,5\"."
+                         " The line's items stand apart by semicolons and its numbers hold decimal "
+                         "commas, where items in this file stand apart by commas, blanks or tabs, "
+                         "and numbers take a decimal point."},
                         {"12,3.5\n13,\"4,5\"", MonitoringRead::NonNumericValue,
                          "Error!  Non-numeric monitoring data detected in input file.\n"
-                         "Line 2 holds \"4,5\", which is not a number: \"13,\"4,5\"\"."},
+                         "Line 2 holds \"4,5\", which is not a number: \"13,\"4,5\"\"."
+                         " The comma of \"4,5\" is a decimal comma, where numbers in this file "
+                         "take a decimal point."},
                         {"40000,3\n13,4", MonitoringRead::FileScan, eof},
                         {"", MonitoringRead::FileScan, eof}};
     for (const Row& r : rows) {

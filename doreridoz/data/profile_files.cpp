@@ -254,14 +254,14 @@ ProReadResult readProText(std::string bytes, const RowProgress& progress) {
         values.reserve(static_cast<std::size_t>(cols));
         while (auto item = r.readNumberItem()) {
             if (static_cast<int>(values.size()) == cols)
-                return corrupted(common::lineHoldsMoreMessage(lines.number, lines.text, cols));
+                return corrupted(rt::lineItemsRefusal(lines.number, lines.text, cols));
             auto v = number(*item);
             if (!v)
-                return corrupted(common::notANumberMessage(lines.number, item->text, lines.text));
+                return corrupted(rt::notANumberRefusal(lines.number, item->text, lines.text));
             values.push_back(*v);
         }
         if (static_cast<int>(values.size()) != cols)
-            return corrupted(common::lineHoldsMoreMessage(lines.number, lines.text, cols));
+            return corrupted(rt::lineItemsRefusal(lines.number, lines.text, cols));
         d.ProData.push_back(std::move(values));
     }
     // Rows beyond the header's count mean the header and the data disagree; taking only the
@@ -418,9 +418,8 @@ RawReadResult readRawProfileText(std::string bytes, const RawProfileFormat& form
             auto v = number(*item);
             if (!v)
                 return rawFailure(std::string(rawNonNumericMessage) + "\n" +
-                                  common::notANumberMessage(in.numberItemLine(),
-                                                            in.numberItemText(),
-                                                            in.numberItemLineText()));
+                                  rt::notANumberRefusal(in.numberItemLine(), in.numberItemText(),
+                                                        in.numberItemLineText()));
             values.push_back(*v);
         }
         d.ProData.push_back(std::move(values));

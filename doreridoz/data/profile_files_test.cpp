@@ -308,11 +308,18 @@ TEST(ProFile, ARefusalNamesTheLineAnEditorShows) {
         {"a label short", "\"genc\",1,2,3\r\n\"c1\",\"c2\"\r\n",
          corrupt + "Line 2 reads \"\"c1\",\"c2\"\"."},
         {"a decimal comma between blanks", first + " 1     30     3,5 \r\n",
-         corrupt + "Line 6 holds 4 items where a record of this file has 3: \"1     30     3,5\"."},
+         corrupt + "Line 6 holds \"3,5\", which is not a number: \"1     30     3,5\"."
+                   " The comma of \"3,5\" is a decimal comma, where numbers in this file take a "
+                   "decimal point."},
         {"a quoted decimal comma", first + "\r\n1,30,\"3,5\"\r\n",
-         corrupt + "Line 7 holds \"3,5\", which is not a number: \"1,30,\"3,5\"\"."},
+         corrupt + "Line 7 holds \"3,5\", which is not a number: \"1,30,\"3,5\"\"."
+                   " The comma of \"3,5\" is a decimal comma, where numbers in this file take a "
+                   "decimal point."},
         {"semicolons", first + "1;30;3,5\r\n",
-         corrupt + "Line 6 holds \"1;30;3\", which is not a number: \"1;30;3,5\"."},
+         corrupt + "Line 6 holds \"1;30;3\", which is not a number: \"1;30;3,5\"."
+                   " The line's items stand apart by semicolons and its numbers hold decimal "
+                   "commas, where items in this file stand apart by commas, blanks or tabs, and "
+                   "numbers take a decimal point."},
         {"a row short", first + "\r\n",
          corrupt + "The file ends after line 6, with 1 of the 2 data rows its header gives."},
         {"a row more", first + " 1     30     3 \r\n 1     45     3 \r\n",
@@ -550,6 +557,19 @@ TEST(RawProfile, RefusesWithTheReadersMessages) {
     }
 }
 
+// A spreadsheet that writes every cell with a decimal comma, apart by tabs: split at the commas,
+// one site and depth read as (5, 0, 30, 0) and was told only as "some items were ignored".
+TEST(RawProfile, CellsWithDecimalCommasAreRefusedByTheirLine) {
+    const RawReadResult r =
+        readRawProfileText("5,00\t0,30\t1,50\r\n5,00\t0,60\t2,50\r\n", rawFormat(1, 2, 3));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, std::string(rawNonNumericMessage) +
+                             "\nLine 1 holds \"5,00\", which is not a number: "
+                             "\"5,00\t0,30\t1,50\". The comma of \"5,00\" is a decimal comma, "
+                             "where numbers in this file take a decimal point.");
+    expectEmpty(r.file);
+}
+
 // The sheet's counts say how much is data: the items after the last record are not read as
 // data, only counted.
 TEST(RawProfile, ItemsAfterTheLastRecordAreIgnoredAndCounted) {
@@ -619,7 +639,8 @@ TEST(RawProfile, ALineHoldingMoreThanWholeRecordsIsRefusedByItsNumber) {
         {"the example with decimal commas throughout", replaceAll(*example, ".", ","),
          exampleVuzeFormat(),
          "Line 1 holds 10 items where a record of this file has 6: "
-         "\"37,15,4,29,59,9,0,359,1,31\"."},
+         "\"37,15,4,29,59,9,0,359,1,31\". The comma of \"37,15\" parts two items: if it is a "
+         "decimal comma, numbers in this file take a decimal point."},
         {"a column more than the sheet says",
          "5,0.15,1.5,1\r\n5,.45,2,1\r\n5,0.9,0,1\r\n6,0.15,-4.25,1\r\n6,0.45,1,1\r\n6,0.9,7,1\r\n",
          rawFormat(2, 3, 3),

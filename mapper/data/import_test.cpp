@@ -142,18 +142,22 @@ TEST_F(Import, ALineHoldingMoreThanItsRecordIsRefusedByItsNumber) {
         {"the example as it is", prd, InputKind::Prediction, "", 2918},
         {"one decimal comma", withComma(prd, "634016.13", "634016,13"), InputKind::Prediction,
          "Line 7 holds 10 items where a record of this file has 9: \"5    1    634016,13    "
-         "4078006   0.9369  0.7290  0.5175  0.3699  0.6683\"."},
+         "4078006   0.9369  0.7290  0.5175  0.3699  0.6683\". The comma of \"634016,13\" parts two "
+         "items: if it is a decimal comma, numbers in this file take a decimal point."},
         {"a decimal comma in the survey file", withComma(svy, "634016.13", "634016,13"),
          InputKind::Survey,
          "Line 7 holds 10 items where a record of this file has 9: \"5    1    0    634016,13    "
-         "4078006    3.47041    3.57711   -2.554   -1.28472\"."},
+         "4078006    3.47041    3.57711   -2.554   -1.28472\". The comma of \"634016,13\" parts "
+         "two items: if it is a decimal comma, numbers in this file take a decimal point."},
         {"a decimal comma in the last record",
          withComma(prd, lastPrd,
                    "   2939    25    634396,31    4078294.58   1.8145  1.9468  "
                    "2.0827  2.0931  2.0225  \r\n"),
          InputKind::Prediction,
          "Line 2920 holds 10 items where a record of this file has 9: \"2939    25    "
-         "634396,31    4078294.58   1.8145  1.9468  2.0827  2.0931  2.0225\"."},
+         "634396,31    4078294.58   1.8145  1.9468  2.0827  2.0931  2.0225\". The comma of "
+         "\"634396,31\" parts two items: if it is a decimal comma, numbers in this file take a "
+         "decimal point."},
         // a record short of items still takes them from the next line, and what follows the
         // last record's line is not read
         {"records over line ends", "2,1,\"T\",\"r\",\"none\"\n\"a\"\n1 1\n0 0 5\n2 1 0 0 6\njunk\n",

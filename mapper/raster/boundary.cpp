@@ -38,6 +38,46 @@ std::string boundaryText(int kx, int ky, const ClipMask& mask) {
     return w.take();
 }
 
+namespace {
+
+// The first comma between two digits of a text, as a spreadsheet of a comma locale writes every
+// cell ("3,00"): where it stands, the run of characters between blanks and line ends it stands
+// in, and that run's line (1-based) and text. None: line 0.
+struct CommaBetweenDigits {
+    std::size_t line = 0;
+    std::string_view item, lineText;
+};
+CommaBetweenDigits firstCommaBetweenDigits(std::string_view text) {
+    CommaBetweenDigits found;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto apart = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] != ',' || !digit(text[i - 1]) || !digit(text[i + 1]))
+            continue;
+        std::size_t lineFrom = i, lineTo = i;
+        while (lineFrom > 0 && text[lineFrom - 1] != '\r' && text[lineFrom - 1] != '\n')
+            --lineFrom;
+        if (lineFrom == 0 && text.starts_with(rt::ByteOrderMark))
+            lineFrom = rt::ByteOrderMark.size();
+        while (lineTo < text.size() && text[lineTo] != '\r' && text[lineTo] != '\n')
+            ++lineTo;
+        std::size_t from = i, to = i;
+        while (from > lineFrom && !apart(text[from - 1]))
+            --from;
+        while (to < text.size() && !apart(text[to]))
+            ++to;
+        found.line = 1;
+        for (std::size_t k = 0; k < lineFrom; ++k)
+            found.line += text[k] == '\r' || (text[k] == '\n' && (k == 0 || text[k - 1] != '\r'));
+        found.item = text.substr(from, to - from);
+        found.lineText = text.substr(lineFrom, lineTo - lineFrom);
+        return found;
+    }
+    return found;
+}
+
+} // namespace
+
 BoundaryRead readBoundaryText(std::string bytes) {
     BoundaryRead out;
     rt::TextReader in(std::move(bytes));
@@ -52,9 +92,16 @@ BoundaryRead readBoundaryText(std::string bytes) {
                    rt::quotedExcerpt(in.numberItemText()) + ",";
         };
         if (!d) {
-            out.message = e == rt::SysError::InputPastEnd
-                              ? "the file ends at item " + std::to_string(item) + " of 2603"
-                              : "item " + std::to_string(item) + onLine() + " is not a number";
+            const std::string_view lineText = in.numberItemLineText();
+            if (e == rt::SysError::InputPastEnd)
+                out.message = "the file ends at item " + std::to_string(item) + " of 2603";
+            else if (!rt::decimalCommaNote(in.numberItemText(), lineText).empty())
+                out.message = "item " + std::to_string(item) + onLine() +
+                              " is a number with a decimal comma, where numbers in this file "
+                              "take a decimal point: " +
+                              rt::quotedExcerpt(lineText);
+            else
+                out.message = "item " + std::to_string(item) + onLine() + " is not a number";
             return false;
         }
         auto i = rt::toInt16(*d);
@@ -77,6 +124,20 @@ BoundaryRead readBoundaryText(std::string bytes) {
         for (int j = 1; j <= GridN + 1; ++j)
             if (!next(out.mask(i, j)))
                 return out;
+    // Items after the last are not read, but where a comma between two digits gave them, it
+    // parted the halves of numbers with decimal commas ("3,00" read 3 and 0): every value after
+    // it was taken from the wrong place.
+    if (in.readNumberView()) {
+        const CommaBetweenDigits comma = firstCommaBetweenDigits(in.text());
+        if (comma.line) {
+            out.message = "the file holds more than its 2603 items, as the comma of " +
+                          rt::quotedExcerpt(comma.item) + " on line " + std::to_string(comma.line) +
+                          " parts two; it may be a decimal comma, where numbers in this file "
+                          "take a decimal point: " +
+                          rt::quotedExcerpt(comma.lineText);
+            return out;
+        }
+    }
     out.ok = true;
     return out;
 }

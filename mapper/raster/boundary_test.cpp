@@ -96,6 +96,20 @@ TEST(Boundary, RefusesShortOrBadFiles) {
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, c.error);
     }
+    // Saved by a spreadsheet that writes every cell with a decimal comma, the file loaded with kx
+    // 3 and ky 0 where it says 4, and a mask from the halves of its numbers.
+    std::string commas = "3,00\r\n4,00\r\n";
+    for (int k = 0; k < 2601; ++k)
+        commas += k == 700 ? "1,00\r\n" : "0,00\r\n";
+    const BoundaryRead spreadsheet = readBoundaryText(commas);
+    EXPECT_FALSE(spreadsheet.ok);
+    EXPECT_EQ(spreadsheet.message,
+              "the file holds more than its 2603 items, as the comma of \"3,00\" on line 1 parts "
+              "two; it may be a decimal comma, where numbers in this file take a decimal point: "
+              "\"3,00\"");
+    const BoundaryRead cells = readBoundaryText("3,00\t4,00\r\n");
+    EXPECT_EQ(cells.message, "item 1 on line 1, \"3,00\", is a number with a decimal comma, where "
+                             "numbers in this file take a decimal point: \"3,00\t4,00\"");
     // Taken in whole, a file larger than memory threw bad_alloc out of the reader.
     tavotest::TempDir dir;
     const BoundaryRead huge =

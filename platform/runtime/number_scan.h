@@ -12,6 +12,7 @@ namespace rt::detail {
 struct ScannedNumber {
     const char* end = nullptr; // past the number; nullptr when no number starts there
     bool exact = false;        // value holds the number, correctly rounded
+    bool point = false;        // it holds a decimal point
     double value = 0;
 };
 
@@ -24,9 +25,9 @@ struct ScannedNumber {
 // correct conversion does. Other numbers are left to numberValue().
 // Inlined into its few callers: a call per number item costs as much as the scan.
 [[gnu::always_inline]] inline ScannedNumber scanNumber(const char* p, const char* end) {
-    constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr std::uint64_t exactLimit = std::uint64_t{1} << 53;
     ScannedNumber r;
     bool negative = false;
@@ -55,6 +56,7 @@ struct ScannedNumber {
     bool mantissa = digits(false);
     if (p < end && *p == '.') {
         ++p;
+        r.point = true;
         mantissa = digits(true) || mantissa;
     }
     if (!mantissa)

@@ -107,20 +107,32 @@ class TextReader {
     // found in one scan of the item: for readers of many numbers. False past the end.
     bool readNumberText(NumberText& out);
     // The line (1-based) on which the last number item read (by any of the four above) began;
-    // 0 before any. Counted when asked, from where the last call left off, so readers that
-    // never ask pay nothing and one that asks after every item pays one pass over the bytes.
-    std::size_t numberItemLine();
+    // 0 before any. The reader counts line ends as it passes them, so asking costs nothing.
+    std::size_t numberItemLine() const {
+        return numberItemStart_ == std::string::npos ? 0 : itemLine_;
+    }
     // The text of the last number item read (quotes dropped), and the whole line it began on
     // without its line end: what a reader quotes when it names a bad record. Empty before any.
-    std::string_view numberItemText() const;
+    std::string_view numberItemText() const {
+        return std::string_view(bytes_).substr(itemFrom_, itemSize_);
+    }
     std::string_view numberItemLineText() const;
+    // Whether the last number item is a number with a decimal comma that the reader took as one
+    // item (see decimalCommaLine()): it is no number of the suite's files, and a reader whose
+    // records may run over lines cannot tell where they begin on its line.
+    bool numberItemHasDecimalComma() const { return joinedItem_ == numberItemStart_; }
     // For a reader that takes each record as the next run of number items wherever the lines
     // break (a record short of items takes the rest from the next line): marks the last number
     // item read as the first of a record, and gives the line it began on when the record before
     // began on that line too, else 0. Two records that begin on one line mean that the line
     // holds more items than a record: a decimal comma splits a number in two, and every later
     // record would take its items one place along.
-    std::size_t startRecord();
+    std::size_t startRecord() {
+        const std::size_t line = numberItemLine();
+        const bool shared = line == recordLine_;
+        recordLine_ = line;
+        return shared ? line : 0;
+    }
     // readNumberItem() required to be numeric (isNumeric); nullopt past the end or on a
     // non-number, with the error set to InputPastEnd, TypeMismatch, or Overflow for a number
     // beyond the range of a double.
@@ -131,6 +143,8 @@ class TextReader {
     std::optional<std::string_view> readLineView();
     // True when only blanks and line ends remain.
     bool atEnd() const;
+    // The bytes read, the byte-order mark included.
+    std::string_view text() const { return bytes_; }
 
   private:
     // Where the current line ends (its first CR or LF, or the end of the bytes).
@@ -143,15 +157,63 @@ class TextReader {
     // line ends (a file of lone CRs never searches on to the end of the file for an LF).
     // -1: not searched yet; bytes_.size(): none left.
     std::ptrdiff_t nextCR_ = -1, nextLF_ = -1;
-    // Where the last number item began (npos before any), and the line ends counted before
-    // linesCountedTo_.
+    // Where the last number item began (npos before any), and where its text lies (offsets, so
+    // that a moved reader keeps them).
     std::size_t numberItemStart_ = std::string::npos;
-    std::size_t linesCountedTo_ = 0, linesCounted_ = 0;
+    std::size_t itemFrom_ = 0, itemSize_ = 0;
+    // Where the last number item taken whole over a decimal comma began (npos: none).
+    std::size_t joinedItem_ = std::string::npos;
+    // The line the reader stands on and where it begins (line ends counted as they are passed),
+    // and those of the last number item.
+    std::size_t line_ = 1, lineStart_ = 0;
+    std::size_t itemLine_ = 0, itemLineStart_ = 0;
+    // Marks the position as the start of a number item.
+    void startItem();
+    // Whether an unquoted item [start, end) ends at a comma between two digits: the one look
+    // that most items (ended by a blank, a line end, or a comma beside a point) need.
+    bool commaAfter(const char* start, const char* end) const {
+        return end != start && end + 1 < bytes_.data() + bytes_.size() && *end == ',' &&
+               static_cast<unsigned>(end[-1] - '0') <= 9 &&
+               static_cast<unsigned>(end[1] - '0') <= 9;
+    }
+    // After such an item without a decimal point: where it ends when its line is one of decimal
+    // commas (judged once a line) and the number after the comma holds no point, or nullptr.
+    const char* decimalCommaEnd(const char* end);
+    std::size_t judgedLine_ = 0;
+    bool decimalCommas_ = false;
     std::size_t recordLine_ = 0; // the line the last record began on; 0 before any
 };
 
 // How many number items a line holds, as a TextReader reads them.
 std::size_t numberItemCount(std::string_view line);
+
+// Whether a line is one of numbers with decimal commas, as a spreadsheet of a comma locale
+// writes its cells apart by tabs or blanks ("3,00\t2,50"): its items stand apart by blanks or
+// tabs, it holds no decimal point, a comma stands between two digits, and no run between blanks
+// holds two commas (as "1,10,1 1,20,1" does, records apart by blanks). There the
+// TextReader takes a number with a decimal comma as one item, which is no number; on any other
+// line every comma parts two items (a comma between two decimal-point numbers included).
+// Quoted texts are passed over.
+bool decimalCommaLine(std::string_view line);
+
+// The one refusal of a line whose items would go into other records' places: more items than
+// whole records, or a decimal comma that leaves the record short or long. Names the line, its
+// item count as the reader takes them and the record's, and quotes it:
+//   Line 7 holds 10 items where a record of this file has 9: "...".
+// A line of decimal commas says so; another that holds a comma between two digits, where its
+// numbers hold no point or its items stand apart by blanks, says that such a comma parts two
+// items and that numbers take a decimal point.
+std::string lineItemsRefusal(std::size_t line, std::string_view lineText, int fields);
+// The refusal of an item that is not a number: its line, the item and the line's text (left out
+// where it is the item alone), and a decimal comma named as such:
+//   Line 7 holds "x", which is not a number: "1 x 3".
+// and decimalCommaNote() after it.
+std::string notANumberRefusal(std::size_t line, std::string_view item, std::string_view lineText);
+// The sentence a refusal caused by a decimal comma ends with, beginning with a blank; "" where
+// none is seen: the item is a number but for its decimal comma ("3,00"), or a number joined over
+// one on a line of them; or the line's items stand apart by semicolons and its numbers hold
+// decimal commas, as a spreadsheet of a comma locale writes a delimited file.
+std::string decimalCommaNote(std::string_view item, std::string_view lineText);
 
 // A text of a file quoted for a message: between double quotes, blanks at either end dropped,
 // cut after 80 characters or at a line end with "..." so that it fits one line of a message.

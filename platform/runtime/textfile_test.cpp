@@ -378,6 +378,89 @@ TEST(TextReader, NumberItems) {
     }
 }
 
+// A comma parts two items, but on a line of decimal commas (items apart by blanks or tabs, no
+// decimal point, a comma between two digits, as a spreadsheet of a comma locale writes its cells)
+// the number it stands in is one item, and no number. The rule had joined every comma between
+// digits on a line with a blank, "4123456.1,35.5" too, and the line's records shifted.
+TEST(TextReader, DecimalCommasOnTheirOwnLinesOnly) {
+    using Items = std::vector<std::string>;
+    const struct {
+        const char* bytes;
+        Items items;
+        bool joined; // whether the reader took a decimal comma
+    } cases[] = {
+        {"654321.25 4123456.1,35.5", {"654321.25", "4123456.1", "35.5"}, false},
+        {"3,00\t2,50\r\n4,00\t3,50", {"3,00", "2,50", "4,00", "3,50"}, true},
+        {" 634002,61  4078006,23  -31,54 ", {"634002,61", "4078006,23", "-31,54"}, true},
+        {"1,2,3", {"1", "2", "3"}, false},
+        {"1, 2 ,3", {"1", "2", "3"}, false},
+        // a decimal point beside a digit anywhere on the line: its commas part items
+        {"1.5 2,5", {"1.5", "2", "5"}, false},
+        {"5. 2,5", {"5.", "2", "5"}, false},
+        // each line judged on its own; quoted texts are passed over
+        {"1 2,5\n1.5 2,5", {"1", "2,5", "1.5", "2", "5"}, true},
+        {"\"a, 1.5\" 2,5 \"3,5\"", {"a, 1.5", "2,5", "3,5"}, true},
+        // a number holds one decimal comma: runs of more items apart by commas read as always
+        {"1 2,5,7", {"1", "2", "5", "7"}, false},
+        {"1,10,1 1,20,x", {"1", "10", "1", "1", "20", "x"}, false},
+        {"1 2,x", {"1", "2", "x"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        TextReader view(c.bytes);
+        EXPECT_EQ(allNumberItems(view), c.items);
+        TextReader numbers(c.bytes);
+        rt::NumberText n;
+        Items texts;
+        bool joined = false;
+        while (numbers.readNumberText(n)) {
+            texts.push_back(std::string(numbers.numberItemText()));
+            joined = joined || numbers.numberItemHasDecimalComma();
+            // a joined number is no number
+            if (numbers.numberItemHasDecimalComma()) {
+                EXPECT_FALSE(n.numeric);
+                EXPECT_FALSE(n.value);
+            }
+        }
+        EXPECT_EQ(texts, c.items);
+        EXPECT_EQ(joined, c.joined);
+        if (std::string(c.bytes).find('\n') == std::string::npos) {
+            EXPECT_EQ(rt::decimalCommaLine(c.bytes), c.joined);
+        }
+    }
+}
+
+// The refusals of every reader: a line whose items are no whole records, an item that is not a
+// number; where a decimal comma is the cause, they say so.
+TEST(TextReader, RefusalsNameADecimalComma) {
+    const struct {
+        std::string text, expected;
+    } cases[] = {
+        {rt::lineItemsRefusal(7, "1 2 3 4", 3),
+         "Line 7 holds 4 items where a record of this file has 3: \"1 2 3 4\"."},
+        {rt::lineItemsRefusal(2, "1,2,3.5,4", 3),
+         "Line 2 holds 4 items where a record of this file has 3: \"1,2,3.5,4\"."},
+        {rt::lineItemsRefusal(2, "654321.25 4123456,1 35.5", 3),
+         "Line 2 holds 4 items where a record of this file has 3: \"654321.25 4123456,1 35.5\". "
+         "The comma of \"4123456,1\" parts two items: if it is a decimal comma, numbers in this "
+         "file take a decimal point."},
+        {rt::lineItemsRefusal(1, "3,00\t2,50", 3),
+         "Line 1 holds 2 items where a record of this file has 3: \"3,00\t2,50\". The comma of "
+         "\"3,00\" is a decimal comma, where numbers in this file take a decimal point: taken so, "
+         "the line's items make no whole records, and a comma between digits may as well part two "
+         "items."},
+        {rt::notANumberRefusal(1, "3,00", "3,00\t2,50"),
+         "Line 1 holds \"3,00\", which is not a number: \"3,00\t2,50\". The comma of \"3,00\" is a "
+         "decimal comma, where numbers in this file take a decimal point."},
+        {rt::notANumberRefusal(4, "x", "1 x 3,5"),
+         "Line 4 holds \"x\", which is not a number: \"1 x 3,5\"."},
+        {rt::notANumberRefusal(4, "12abc", "12abc"),
+         "Line 4 holds \"12abc\", which is not a number."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, c.expected);
+}
+
 TEST(TextReader, ReadNumberReportsPastEndMismatchAndOverflow) {
     TextReader r("152, abc\r\n1E+309,-2e400,\"1e999\",1e-400\r\n32767\r\n\r\n");
     SysError e = SysError::None;
