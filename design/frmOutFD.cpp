@@ -77,13 +77,21 @@ bool frmOutFD::MakeOutF() {
                                                          st_.signalStats.signal[1].name));
     if (s.NumSites >= 20)
         LblUpdate(s.NumSites - s.NumSites % 20);
+    // Its questions and messages are over this window, where the step they name is.
+    const forms::AskedFrom asking(this);
     const rt::SysError e = forms::saveFile(st_.dialogs(), path, text);
+    if (e == rt::SysError::SaveGivenUp)
+        return false;
     if (e != rt::SysError::None) {
-        st_.dialogs().beep();
-        st_.dialogs().msgBox("Error!  The survey data file could not be written:\n" +
-                                 path.string() + "\n" + rt::sysErrorText(e) +
-                                 "\nChoose No to return to the program and keep your designs.",
-                             forms::Buttons::OK, "TAVO-VEDI");
+        const std::string back = "Choose No to return to the program and keep your designs.";
+        if (!forms::toldAsChosen(st_.dialogs(), e,
+                                 "The survey data file has not been written. " + back,
+                                 "TAVO-VEDI")) {
+            st_.dialogs().beep();
+            st_.dialogs().msgBox("Error!  The survey data file could not be written:\n" +
+                                     path.string() + "\n" + rt::sysErrorText(e) + ".\n" + back,
+                                 forms::Buttons::OK, "TAVO-VEDI");
+        }
         Label2->setText("The survey data file could not be written.");
         forms::showResult(Label2);
         Frame1->setVisible(true);

@@ -232,7 +232,8 @@ void frmProject::Command1_Click() {
     // The code's files that stand now are this program's to replace only where the user said
     // so; any other, and one another program makes from now on, is asked about at its save.
     rt::takeFolderAsFound(rt::joinPath(st_.appDir, "\\data\\" + st_.header.project),
-                          st_.header.fieldId, agreedToReplace_);
+                          st_.header.fieldId,
+                          agreedToReplace_ ? rt::FoundFiles::Agreed : rt::FoundFiles::NotAgreed);
     main_.ShowProjectInfo();
     main_.EnableEntries({Entry::Import}, true);
     close();

@@ -6,6 +6,7 @@
 #include "design_files.h"
 #include "forms/controls.h"
 #include "forms/file_waits.h"
+#include "forms/overwrite.h"
 #include "forms/picturebox.h"
 #include "forms/screen_reader.h"
 #include "frmParse.h"
@@ -585,10 +586,12 @@ bool frmSRS::SaveSamInfo(int k, int n) {
     std::size_t failed = 0;
     if (const rt::SysError e = forms::saveFiles(st_.dialogs(), out, &failed);
         e != rt::SysError::None) {
+        if (forms::toldAsChosen(st_.dialogs(), e, "The design has not been saved.", "TAVO-VEDI"))
+            return false;
         st_.dialogs().beep();
         st_.dialogs().msgBox("Error!  The design file could not be written:\n" +
                                  out[failed].first.string() + "\n" + rt::sysErrorText(e) +
-                                 "\nThe design has not been saved.",
+                                 ".\nThe design has not been saved.",
                              forms::Buttons::OK, "TAVO-VEDI");
         return false;
     }

@@ -459,7 +459,7 @@ TEST_F(Design, ADesignIsSavedWholeOrNotAtAll) {
         w->Command4_Click();
         EXPECT_EQ(tp.dialogs.last().text, "Error!  The design file could not be written:\n" +
                                               (dir / "data" / "farm" / names[failing]).string() +
-                                              "\nDisk full\nThe design has not been saved.");
+                                              "\nDisk full.\nThe design has not been saved.");
         for (const char* n : names)
             EXPECT_EQ(dir.read(std::string("data/farm/") + n), earlier(n));
         // Nothing but the earlier files.

@@ -4,6 +4,7 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/file_waits.h"
+#include "forms/overwrite.h"
 #include "frmSigDecorr.h"
 #include "infofile.h"
 #include "main_view.h"
@@ -215,12 +216,14 @@ void frmSigVal::acceptData() {
     files.emplace_back(folder / infoName, MakeInfoFile(s, folder / infoName, run));
     std::size_t failed = 0;
     if (const rt::SysError e = forms::saveFiles(d, files, &failed); e != rt::SysError::None) {
+        if (forms::toldAsChosen(d, e, "The signal data have not been changed.", "TAVO-VEDI"))
+            return;
         const bool info = failed + 1 == files.size();
         d.beep();
         d.msgBox(std::string(info ? "Error!  The survey information file could not be written:\n"
                                   : "Error!  The TA data values file could not be written:\n") +
                      files[failed].first.string() + "\n" + rt::sysErrorText(e) +
-                     "\nThe signal data have not been changed.",
+                     ".\nThe signal data have not been changed.",
                  forms::Buttons::OK, "TAVO-VEDI");
         return;
     }

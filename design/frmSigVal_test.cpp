@@ -333,7 +333,7 @@ TEST_F(Validation, TheValidationFilesAreWrittenAllOrNone) {
                   "Error!  The " + failed + " could not be written:\n" +
                       (dir / "data" / "farm" / (failing == 0 ? "F001tstd.std" : "F001info.txt"))
                           .string() +
-                      "\nDisk full\nThe signal data have not been changed.");
+                      "\nDisk full.\nThe signal data have not been changed.");
         EXPECT_EQ(dir.read("data/farm/F001tstd.std"), "earlier TA values\r\n");
         EXPECT_FALSE(std::filesystem::exists(dir / "data" / "farm" / "F001info.txt"));
         EXPECT_EQ(st.TAFlag, 0);

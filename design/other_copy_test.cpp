@@ -16,6 +16,16 @@ using forms::Answer;
 
 namespace {
 
+const std::string ReplaceIt =
+    "\nReplace it? Yes replaces it with this program's data; No keeps it and saves nothing.";
+// What the user hears after No: their choice, the file kept, and what was not saved.
+std::string kept(const char* name, const std::string& unsaved) {
+    return std::string("You chose to keep \"") + name + "\" as another program wrote it.\n" +
+           "Nothing was saved. " + unsaved;
+}
+const std::string BackToTheProgram = "The survey data file has not been written. Choose No to "
+                                     "return to the program and keep your designs.";
+
 struct OtherCopy : ::testing::Test {
     tavotest::TempDir dir;
     forms::testing::TestPlatform tp;
@@ -58,20 +68,19 @@ struct OtherCopy : ::testing::Test {
     std::string changedSinceSet(const char* name) {
         return std::string("\"") + name +
                "\" was changed by another program at 14:02:11 on 16/12/2026 since this program "
-               "set its project.\nReplace it?";
+               "set its project." +
+               ReplaceIt;
     }
     // The question, and the failure that says the file was kept.
     void expectKept(const char* name, const std::string& question, const std::string& failure) {
         const std::vector<forms::testing::Shown> m = tp.dialogs.messages();
         ASSERT_GE(m.size(), 2u);
         EXPECT_EQ(m[m.size() - 2].text, question);
-        EXPECT_EQ(m[m.size() - 2].buttons, forms::Buttons::YesNo);
+        EXPECT_EQ(m[m.size() - 2].buttons, forms::Buttons::YesNoDefaultNo);
         EXPECT_EQ(m.back().text, failure);
         EXPECT_EQ(dir.read("data/north/" + std::string(name)), theOthers(name));
     }
 };
-
-const std::string Kept = "The file the other program wrote was kept, and nothing was saved";
 
 } // namespace
 
@@ -85,9 +94,7 @@ TEST_F(OtherCopy, EachSaveAsksBeforeReplacingTheOtherCopysFile) {
     tp.dialogs.answer(Answer::No);
     frmSigVal* val = design::testing::validateRoad(st, *main);
     expectKept("NF01info.txt", changedSinceSet("NF01info.txt"),
-               "Error!  The survey information file could not be written:\n" +
-                   (folder / "NF01info.txt").string() + "\n" + Kept +
-                   "\nThe signal data have not been changed.");
+               kept("NF01info.txt", "The signal data have not been changed."));
     EXPECT_FALSE(main->mnuSRS->isEnabled());
     ASSERT_NE(val, nullptr) << "the validation stays open for another try";
     tp.dialogs.answer(Answer::Yes);
@@ -97,15 +104,24 @@ TEST_F(OtherCopy, EachSaveAsksBeforeReplacingTheOtherCopysFile) {
 
     frmSRS* srs = design::testing::searchRoadDesign(st, *main);
     ASSERT_NE(srs, nullptr);
-    otherSaves("NF01gps1.txt");
+    // No keeps every file the other copy wrote, and the user hears each named.
+    for (const char* name : {"NF01rsd1.txt", "NF01gps1.txt", "NF01xrs1.asc"})
+        otherSaves(name);
     tp.dialogs.answer(Answer::No);
     srs->Command4_Click();
-    expectKept("NF01gps1.txt", changedSinceSet("NF01gps1.txt"),
-               "Error!  The design file could not be written:\n" +
-                   (folder / "NF01gps1.txt").string() + "\n" + Kept +
-                   "\nThe design has not been saved.");
+    expectKept("NF01gps1.txt",
+               "Changed by another program since this program set its project:\n"
+               "\"NF01rsd1.txt\" at 14:02:11 on 16/12/2026\n"
+               "\"NF01gps1.txt\" at 14:02:11 on 16/12/2026\n"
+               "\"NF01xrs1.asc\" at 14:02:11 on 16/12/2026\n"
+               "Replace them? Yes replaces them with this program's data; No keeps them and "
+               "saves nothing.",
+               "You chose to keep these files as another program wrote them:\n"
+               "\"NF01rsd1.txt\"\n\"NF01gps1.txt\"\n\"NF01xrs1.asc\"\n"
+               "Nothing was saved. The design has not been saved.");
+    EXPECT_FALSE(tp.dialogs.messages().back().beepBefore) << "a choice, not an error";
     EXPECT_EQ(st.NumDesigns, 0);
-    EXPECT_FALSE(std::filesystem::exists(folder / "NF01rsd1.txt"));
+    EXPECT_EQ(dir.read("data/north/NF01rsd1.txt"), theOthers("NF01rsd1.txt"));
     tp.dialogs.answer(Answer::Yes);
     srs->Command4_Click();
     ASSERT_EQ(st.NumDesigns, 1) << tp.dialogs.last().text;
@@ -115,9 +131,7 @@ TEST_F(OtherCopy, EachSaveAsksBeforeReplacingTheOtherCopysFile) {
     tp.dialogs.answer(Answer::No);
     ASSERT_NE(design::testing::exitRoad(st, *main), nullptr);
     expectKept("NF01data.svy", changedSinceSet("NF01data.svy"),
-               "Error!  The survey data file could not be written:\n" +
-                   (folder / "NF01data.svy").string() + "\n" + Kept +
-                   "\nChoose No to return to the program and keep your designs.");
+               kept("NF01data.svy", BackToTheProgram));
     EXPECT_EQ(tp.ended, 0);
 }
 
@@ -137,10 +151,9 @@ TEST_F(OtherCopy, ItsOwnSurveyFileIsReplacedUnlessAnotherWroteItSince) {
     ASSERT_NE(design::testing::exitRoad(st, *main), nullptr);
     expectKept("NF01data.svy",
                "\"NF01data.svy\" was changed by another program at 14:02:11 on 16/12/2026 since "
-               "this program last read or wrote it.\nReplace it?",
-               "Error!  The survey data file could not be written:\n" +
-                   (folder / "NF01data.svy").string() + "\n" + Kept +
-                   "\nChoose No to return to the program and keep your designs.");
+               "this program last read or wrote it." +
+                   ReplaceIt,
+               kept("NF01data.svy", BackToTheProgram));
 }
 
 // A project that holds a survey data file but no information file (the Field ID question never
@@ -155,12 +168,11 @@ TEST_F(OtherCopy, ASurveyFileThereBeforeTheFieldWasSetIsAskedAboutAtExit) {
         const std::vector<forms::testing::Shown> m = tp.dialogs.messages();
         const std::string question =
             "\"NF01data.svy\" was written by another program at 14:02:11 on 16/12/2026, before "
-            "this program set its project.\nReplace it?";
+            "this program set its project." +
+            ReplaceIt;
         if (a == Answer::No) {
             expectKept("NF01data.svy", question,
-                       "Error!  The survey data file could not be written:\n" +
-                           (folder / "NF01data.svy").string() + "\n" + Kept +
-                           "\nChoose No to return to the program and keep your designs.");
+                       kept("NF01data.svy", BackToTheProgram));
             st.windows.find<frmOutFD>()->Command2_Click();
         } else {
             EXPECT_EQ(m.back().text, question);
@@ -179,7 +191,7 @@ TEST_F(OtherCopy, TheFieldIdQuestionStandsForTheFilesThereWhenTheFieldIsSet) {
     ASSERT_FALSE(HasFatalFailure());
     int questions = 0;
     for (const forms::testing::Shown& m : tp.dialogs.messages())
-        questions += m.buttons == forms::Buttons::YesNo;
+        questions += forms::isQuestion(m.buttons);
     EXPECT_EQ(questions, 1) << "the Field ID question only";
     EXPECT_NE(dir.read("data/north/NF01gps1.txt"), theOthers("NF01gps1.txt"));
 }

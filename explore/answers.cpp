@@ -55,7 +55,7 @@ forms::Answer RandomDialogs::msgBox(const std::string& text, forms::Buttons butt
             announcedLong = true;
     forms::Answer a = forms::Answer::OK;
     const std::optional<std::string> scripted = s_.nextScripted();
-    if (buttons == forms::Buttons::YesNo) {
+    if (forms::isQuestion(buttons)) {
         if (scripted)
             a = *scripted == "Yes" ? forms::Answer::Yes : forms::Answer::No;
         else
@@ -66,7 +66,7 @@ forms::Answer RandomDialogs::msgBox(const std::string& text, forms::Buttons butt
              : a == forms::Answer::Yes ? "Yes"
                                        : "No"));
     whileShowing(scripted, "message", [this, a, buttons] {
-        if (buttons == forms::Buttons::YesNo)
+        if (forms::isQuestion(buttons))
             answer(a);
     });
     return ScriptedDialogs::msgBox(text, buttons, title);

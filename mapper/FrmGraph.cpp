@@ -6,6 +6,7 @@
 #include "common/chartoutput.h"
 #include "common/helpwindow.h"
 #include "forms/controls.h"
+#include "forms/overwrite.h"
 #include "forms/picturebox.h"
 #include "forms/screen_reader.h"
 #include "mapper/main_view.h"
@@ -551,8 +552,11 @@ void FrmGraph::mnuCBName_Click() {
     opts.mustExist = false;
     auto chosen = st_.dialogs().saveFile(opts);
     const bool named = chosen && !chosen->empty();
-    if (named)
+    if (named) {
         ClipFileName = chosen->string();
+        // The dialog asked before replacing it: as it stands now, it is the user's to replace.
+        rt::takeAsChosen(*chosen);
+    }
     // A cancelled name never falls back on an earlier one: there is nothing to save to.
     mnuSaveCBF->setEnabled(named);
 }
@@ -560,8 +564,11 @@ void FrmGraph::mnuCBName_Click() {
 void FrmGraph::mnuSaveCBF_Click() {
     if (ClipFileName.empty())
         return;
-    const rt::SysError e = rt::replaceFile(
-        ClipFileName, raster::boundaryText(HScroll1->value(), HScroll2->value(), ClipMask));
+    const rt::SysError e =
+        forms::saveFile(st_.dialogs(), ClipFileName,
+                        raster::boundaryText(HScroll1->value(), HScroll2->value(), ClipMask));
+    if (forms::toldAsChosen(st_.dialogs(), e, "The boundary file has not been saved.", Title))
+        return;
     if (e != rt::SysError::None) {
         st_.dialogs().beep();
         st_.dialogs().msgBox("Error!  The output boundary file " + ClipFileName +

@@ -7,6 +7,7 @@
 #include "forms/screen_reader.h"
 #include "mapper/testfixture.h"
 #include "runtime/files.h"
+#include "testing/other_write.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -181,6 +182,26 @@ TEST_F(Raster, ClipSaveAndReload) {
     EXPECT_EQ(bytes->substr(0, 8), "03\r\n12\r\n");
     EXPECT_EQ(std::count(bytes->begin(), bytes->end(), '\n'), 2603);
     const mapper::raster::ClipMask saved = g->ClipMask;
+
+    // The save went around the question and the folder's lock: another program's boundary file
+    // written since is asked about, No keeping it, told as the user's choice.
+    tavotest::otherProgramSaves(bdy, "theirs\r\n");
+    tp.dialogs.clear();
+    tp.dialogs.answer(forms::Answer::No);
+    g->mnuSaveCBF_Click();
+    ASSERT_EQ(tp.dialogs.messages().size(), 2u);
+    EXPECT_EQ(tp.dialogs.messages()[0].text,
+              "\"field.bdy\" was changed by another program at 14:02:11 on 16/12/2026 since this "
+              "program last read or wrote it.\nReplace it? Yes replaces it with this program's "
+              "data; No keeps it and saves nothing.");
+    EXPECT_EQ(tp.dialogs.last().text, "You chose to keep \"field.bdy\" as another program wrote "
+                                      "it.\nNothing was saved. The boundary file has not been "
+                                      "saved.");
+    EXPECT_EQ(dir.read("data/proj/field.bdy"), "theirs\r\n");
+    tp.dialogs.answer(forms::Answer::Yes);
+    g->mnuSaveCBF_Click();
+    EXPECT_EQ(tp.dialogs.last().text,
+              "The output boundary file " + bdy.string() + " has been saved.");
 
     // A new pass loads it: the same nodes and half-widths, after five timer ticks.
     g->mnuReturn_Click();

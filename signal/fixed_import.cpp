@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 namespace quendle {
 
@@ -184,7 +185,20 @@ FixedImportResult readFixedColumnFile(const rt::Path& input, const rt::Path& err
     return result;
 }
 
+namespace {
+SavingRejectLogs* rejectLogSaving = nullptr;
+} // namespace
+
+SavingRejectLogs::SavingRejectLogs(RejectLogSaver saver)
+    : saver_(std::move(saver)), previous_(std::exchange(rejectLogSaving, this)) {}
+
+SavingRejectLogs::~SavingRejectLogs() {
+    rejectLogSaving = previous_;
+}
+
 rt::SysError saveRejectLog(const rt::Path& file, const rt::TextWriter& log) {
+    if (rejectLogSaving && rejectLogSaving->saver_)
+        return rejectLogSaving->saver_(file, log.text());
     return rt::replaceFile(file, log.text());
 }
 

@@ -7,8 +7,10 @@
 #include "runtime/textfile.h"
 #include "store.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quendle {
@@ -61,8 +63,24 @@ struct [[nodiscard]] FixedImportResult {
 FixedImportResult readFixedColumnFile(const rt::Path& input, const rt::Path& errorLog,
                                       const FixedImportOptions& options, const FixedLayout& layout);
 
-// Writes the reject log whole (a failure leaves the earlier log as it was).
+// Writes the reject log whole (a failure leaves the earlier log as it was), through the saver the
+// running import's window set, else as a plain replacement.
 rt::SysError saveRejectLog(const rt::Path& file, const rt::TextWriter& log);
+// The window's save road for the reject log while it stands (the question before replacing a log
+// another program wrote, the wait for the folder): the readers know nothing of windows.
+using RejectLogSaver = std::function<rt::SysError(const rt::Path&, std::string_view)>;
+class SavingRejectLogs {
+  public:
+    explicit SavingRejectLogs(RejectLogSaver saver);
+    ~SavingRejectLogs();
+    SavingRejectLogs(const SavingRejectLogs&) = delete;
+    SavingRejectLogs& operator=(const SavingRejectLogs&) = delete;
+
+  private:
+    friend rt::SysError saveRejectLog(const rt::Path& file, const rt::TextWriter& log);
+    RejectLogSaver saver_;
+    SavingRejectLogs* previous_;
+};
 
 // The message when the reject log cannot be written (error: the platform's text).
 std::string rejectLogFailureText(const rt::Path& log, const std::string& error);

@@ -4,6 +4,7 @@
 #include "common/helpwindow.h"
 #include "fixed_import.h"
 #include "forms/controls.h"
+#include "forms/overwrite.h"
 #include "generic_import.h"
 #include "main_view.h"
 #include "runtime/convert.h"
@@ -171,11 +172,18 @@ void frmGeneric::GetInputData(bool& AllDataOK) {
     const GenericLayout layout = genericLayout(ColumnFormat);
     const rt::Path input = txtGFile->text().toStdString();
     const rt::Path log = rt::joinPath(st_.appDir, ErrorLogName);
+    rt::SysError logSaved = rt::SysError::None;
+    const SavingRejectLogs saving([this, &logSaved](const rt::Path& p, std::string_view bytes) {
+        return logSaved = forms::saveFile(st_.dialogs(), p, bytes);
+    });
     GenericImportResult r = readGenericFile(input, log, cutoff, layout);
     wait.restore();
     if (!r.ok()) {
         // Nothing was read into the store: the sites, flags and menus stay as they were.
         AllDataOK = false;
+        if (r.status == GenericImportResult::LogFailed &&
+            forms::toldAsChosen(st_.dialogs(), logSaved, "The file was not imported.", Title))
+            return;
         st_.dialogs().beep();
         if (r.status == GenericImportResult::LogFailed) {
             st_.dialogs().msgBox(rejectLogFailureText(log, rt::sysErrorText(r.error)),

@@ -7,6 +7,7 @@
 #include "signal/frmAdjustData.h"
 #include "signal/frmGeneric.h"
 #include "signal/frmStat.h"
+#include "testing/other_write.h"
 #include "testing/own_file.h"
 #include "window_fixture.h"
 
@@ -190,6 +191,29 @@ TEST_F(MainWindow, FailedReadNamesTheFileAndKeepsTheStore) {
                                            0),
               0u)
         << tp.dialogs.last().text;
+    EXPECT_EQ(st.store.SiteCount(), 1);
+}
+
+// The reject log was written around the question and the folder's lock: another program's log
+// written since this program's is asked about, and No keeps it and imports nothing.
+TEST_F(MainWindow, ARejectLogAnotherProgramWroteIsAskedAbout) {
+    start();
+    importFile("two.txt", record("1", "100", "200", "45", "30") + "\r\n");
+    ASSERT_EQ(st.store.SiteCount(), 1);
+    tavotest::otherProgramSaves(dir / "error_log.dat", "their log\r\n");
+    tp.dialogs.clear();
+    tp.dialogs.answer(forms::Answer::No);
+    importFile("two.txt", record("1", "100", "200", "45", "30") + "\r\n" +
+                              record("2", "105", "200", "45", "30") + "\r\n");
+    const auto msgs = tp.dialogs.messages();
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_EQ(msgs[0].text, "\"error_log.dat\" was changed by another program at 14:02:11 on "
+                            "16/12/2026 since this program last read or wrote it.\nReplace it? "
+                            "Yes replaces it with this program's data; No keeps it and saves "
+                            "nothing.");
+    EXPECT_EQ(msgs[1].text, "You chose to keep \"error_log.dat\" as another program wrote it.\n"
+                            "Nothing was saved. The file was not imported.");
+    EXPECT_EQ(dir.read("error_log.dat"), "their log\r\n");
     EXPECT_EQ(st.store.SiteCount(), 1);
 }
 

@@ -185,7 +185,8 @@ frmSvyFile::Status frmSvyFile::LoadSurveyFile() {
 
     SurveyInfo& info = st_.surveyInfo;
     info.project = project_;
-    rt::takeFolderAsFound(rt::joinPath(st_.appDir, "\\data\\" + project_), "", true);
+    rt::takeFolderAsFound(rt::joinPath(st_.appDir, "\\data\\" + project_), "",
+                          rt::FoundFiles::Unasked);
     info.file = Text1->text().toStdString();
     info.fieldId = common::svyFieldId(path);
     info.type = f.typeLetter == "G" ? "Grid" : "Transect";

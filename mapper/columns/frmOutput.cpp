@@ -183,6 +183,9 @@ void frmOutput::Command2_Click() {
     const std::string shown = OutputPath.string();
     const rt::SysError e = OutputPath.empty() ? rt::SysError::BadFileName
                                               : forms::saveFile(st_.dialogs(), OutputPath, text);
+    if (forms::toldAsChosen(st_.dialogs(), e, "The output ASCII file has not been created.",
+                            Title))
+        return;
     if (e != rt::SysError::None) {
         // Without a name there is no reason to give beyond the sentence itself.
         st_.dialogs().beep();

@@ -132,10 +132,10 @@ TEST_F(Output, AFileAnotherProgramSavedSinceItWasChosenIsAskedAbout) {
     ASSERT_GE(m.size(), 2u);
     EXPECT_EQ(m[m.size() - 2].text,
               "\"out.txt\" was changed by another program at 14:02:11 on 16/12/2026 since it was "
-              "chosen to be replaced.\nReplace it?");
-    EXPECT_EQ(m.back().text, "Output ASCII file " + p.string() +
-                                 " could not be created.\nThe file the other program wrote was "
-                                 "kept, and nothing was saved");
+              "chosen to be replaced.\nReplace it? Yes replaces it with this program's data; No "
+              "keeps it and saves nothing.");
+    EXPECT_EQ(m.back().text, "You chose to keep \"out.txt\" as another program wrote it.\n"
+                             "Nothing was saved. The output ASCII file has not been created.");
     EXPECT_EQ(dir.read("data/proj/out.txt"), "another program's output");
     ASSERT_EQ(st.windows.find<frmOutput>(), w);
 

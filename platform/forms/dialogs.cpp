@@ -108,11 +108,27 @@ bool keepUntilDialogsReturn(QWidget* window) {
     return true;
 }
 
+namespace {
+QPointer<QWidget> askingWindow;
+} // namespace
+
+AskedFrom::AskedFrom(QWidget* window) : previous_(askingWindow) {
+    askingWindow = window ? window->window() : nullptr;
+}
+
+AskedFrom::~AskedFrom() {
+    askingWindow = previous_;
+}
+
 QWidget* dialogOwner() {
     if (QWidget* w = QApplication::activeModalWidget())
         return w;
+    if (askingWindow && askingWindow->isVisible())
+        return askingWindow;
     return QApplication::activeWindow();
 }
+
+static void backInWindow(QWidget* window);
 
 Answer QtDialogs::msgBox(const std::string& text, Buttons buttons, const std::string& title) {
     const DialogRun running;
@@ -120,14 +136,18 @@ Answer QtDialogs::msgBox(const std::string& text, Buttons buttons, const std::st
     box->setWindowTitle(title.empty() ? QApplication::applicationDisplayName() : q(title));
     box->setText(q(text));
     box->setIcon(QMessageBox::NoIcon);
-    if (buttons == Buttons::YesNo) {
+    if (isQuestion(buttons)) {
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box->setDefaultButton(QMessageBox::Yes);
+        box->setDefaultButton(buttons == Buttons::YesNo ? QMessageBox::Yes : QMessageBox::No);
         box->setEscapeButton(QMessageBox::No);
     } else {
         box->setStandardButtons(QMessageBox::Ok);
     }
+    const QPointer<QWidget> askedFrom = box->parentWidget();
     const int pressed = box->exec();
+    // Over a window that was not the active one, the user is back in that window after it.
+    if (askingWindow && askedFrom == askingWindow)
+        backInWindow(askedFrom);
     // A box gone with its window was answered as by Esc.
     return buttons == Buttons::OK               ? Answer::OK
            : box && pressed == QMessageBox::Yes ? Answer::Yes
@@ -168,7 +188,8 @@ std::optional<Answer> FileNotices::askInstalled(const std::string& question) {
     if (!installedNotices || programEnding())
         return std::nullopt;
     installedNotices->dialogs_.beep();
-    return installedNotices->dialogs_.msgBox(question, Buttons::YesNo, installedNotices->title_);
+    return installedNotices->dialogs_.msgBox(question, Buttons::YesNoDefaultNo,
+                                             installedNotices->title_);
 }
 
 std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title,

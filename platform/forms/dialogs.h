@@ -6,13 +6,21 @@
 #include "runtime/files.h"
 
 #include <QColor>
+#include <QPointer>
+#include <QWidget>
 #include <optional>
 #include <string>
 
 namespace forms {
 
-enum class Buttons { OK, YesNo };
+// YesNo has Yes for the default button (Enter), as the programs' own questions have it;
+// YesNoDefaultNo has No, for a question whose Yes would lose something (another program's file,
+// a waiting save).
+enum class Buttons { OK, YesNo, YesNoDefaultNo };
 enum class Answer { OK, Yes, No };
+inline bool isQuestion(Buttons b) {
+    return b != Buttons::OK;
+}
 
 struct FileDialogOptions {
     std::string title;
@@ -57,6 +65,20 @@ public:
 
 // What a dialog for programs lists besides folders: a file the user may run.
 bool isProgramFile(const rt::Path& path);
+
+// The window a step runs in, for the boxes that step asks while this stands: each is owned by
+// that window (over it, and the user back in it once the box is answered), whichever window is
+// active meanwhile, so that the step the box names is where the user finds the focus after it.
+class AskedFrom {
+  public:
+    explicit AskedFrom(QWidget* window);
+    ~AskedFrom();
+    AskedFrom(const AskedFrom&) = delete;
+    AskedFrom& operator=(const AskedFrom&) = delete;
+
+  private:
+    QWidget* previous_;
+};
 
 // One dialog of the platform running (a box, an input box, a file or colour dialog): every
 // Dialogs implementation holds one for as long as it shows one. The code that asked goes on in

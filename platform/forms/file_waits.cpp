@@ -84,7 +84,8 @@ class WaitShown : public QObject {
     }
 
     void over(rt::SysError e) {
-        if (!shown_ || !window_)
+        // A save the user gave up is no news to them.
+        if (!shown_ || !window_ || e == rt::SysError::SaveGivenUp)
             return;
         announce(window_,
                  e == rt::SysError::None ? QStringLiteral("Saved in ") + folder_ +
@@ -223,9 +224,12 @@ rt::SysError saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, s
             e = askAndSave();
         }
         waiting = outer;
+        if (now.givenUp) {
+            e = rt::SysError::SaveGivenUp;
+            markEndingAtOnce();
+        }
         shown.over(e);
-        // A save the user gave up is no news to them.
-        if (e == rt::SysError::FolderBusy && !now.givenUp) {
+        if (e == rt::SysError::FolderBusy) {
             std::error_code ec;
             rt::tellFolderHeld(std::filesystem::absolute(files.front().first, ec).parent_path());
         }

@@ -22,7 +22,7 @@ namespace forms {
 // refused with FolderBusyHere rather than overwritten by this one's older bytes. Before each try,
 // a file another program wrote since this program knew it is asked about (askBeforeReplacing):
 // a No saves nothing (KeptOthersFile). Once the save has returned, the file operations' notices
-// are shown (FileNotices).
+// are shown (FileNotices). A save the user gave up to end the program returns SaveGivenUp.
 rt::SysError saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, std::string>>& files,
                        std::size_t* failed = nullptr);
 
@@ -31,9 +31,10 @@ bool saveWaiting();
 
 // The user asks to end the program while a save waits for another program: the user is told that
 // a save is waiting and asked whether to exit all the same, through the dialogs the file notices
-// were installed with (FileNotices). Yes gives the save up: its wait ends at once with nothing of
-// it made (FolderBusy, not told again), and true is returned. No keeps the program and the save,
-// whose wait starts again in full; false. True where no save waits, or where nothing can ask.
+// were installed with (FileNotices), No the default. Yes gives the save up: its wait ends at once
+// with nothing of it made (SaveGivenUp, which no caller tells), and true is returned. No keeps the
+// program and the save, whose wait starts again in full; false. True where no save waits, or
+// where nothing can ask.
 bool endDespiteWaitingSave();
 
 } // namespace forms

@@ -246,7 +246,7 @@ TEST(FileWaits, EndingTheProgramDuringAWaitAsksWhetherToWaitForTheSave) {
     };
     const Case cases[] = {
         {"No waits for the save", false, forms::Answer::No, rt::SysError::None, false},
-        {"Yes gives the save up", false, forms::Answer::Yes, rt::SysError::FolderBusy, true},
+        {"Yes gives the save up", false, forms::Answer::Yes, rt::SysError::SaveGivenUp, true},
         {"a window beside another", true, std::nullopt, rt::SysError::None, false},
     };
     for (const Case& c : cases) {
@@ -293,6 +293,11 @@ TEST(FileWaits, EndingTheProgramDuringAWaitAsksWhetherToWaitForTheSave) {
             EXPECT_EQ(forms::programEnding(), c.ended);
             if (c.ended) {
                 EXPECT_LE(tries, 4) << "the wait went on after the save was given up";
+                // The step whose save was given up tells nothing more, not even at the end.
+                forms::KeptAtEnd atEnd(d);
+                atEnd.msgBox("Error!  The design file could not be written.", forms::Buttons::OK,
+                             "TAVO-VEDI");
+                forms::showKeptMessages(d);
             }
             for (const QPointer<Asking>& w : {child, main})
                 if (w)
@@ -318,6 +323,7 @@ TEST(FileWaits, EndingTheProgramDuringAWaitAsksWhetherToWaitForTheSave) {
                           ".\nDo you still wish to exit? The save will be given up and its "
                           "data not saved.\nChoose No to wait for the save.");
             EXPECT_EQ(shown[0].title, "TAVO-VEDI");
+            EXPECT_EQ(shown[0].buttons, forms::Buttons::YesNoDefaultNo) << "Enter waits";
             EXPECT_TRUE(shown[0].beepBefore);
         } else {
             EXPECT_TRUE(shown.empty());

@@ -24,9 +24,11 @@ std::vector<Kept>& kept() {
 Answer KeptAtEnd::msgBox(const std::string& text, Buttons buttons, const std::string& title) {
     if (!programEnding())
         return d_.msgBox(text, buttons, title);
-    if (buttons == Buttons::YesNo)
+    if (isQuestion(buttons))
         return Answer::No;
-    kept().push_back({text, title});
+    // The user gave a save up to end at once: what its step would tell after is no news.
+    if (!endingAtOnce())
+        kept().push_back({text, title});
     return Answer::OK;
 }
 

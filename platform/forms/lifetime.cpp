@@ -10,6 +10,7 @@ namespace forms {
 namespace {
 
 bool ending = false;
+bool atOnce = false;
 
 bool isShownWindow(const QWidget* w) {
     const Qt::WindowType t = w->windowType();
@@ -59,6 +60,7 @@ LastWindowRule::~LastWindowRule() {
     delete watch_;
     QGuiApplication::setQuitOnLastWindowClosed(qtRule_);
     ending = false;
+    atOnce = false;
 }
 
 bool windowShownBesides(const QWidget* besides) {
@@ -73,6 +75,14 @@ bool programEnding() {
 
 void markProgramEnding() {
     ending = true;
+}
+
+void markEndingAtOnce() {
+    atOnce = true;
+}
+
+bool endingAtOnce() {
+    return atOnce;
 }
 
 } // namespace forms

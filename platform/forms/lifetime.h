@@ -34,5 +34,9 @@ bool windowShownBesides(const QWidget* besides);
 bool programEnding();
 // Marks the program's end, before anything asks the event loops to return.
 void markProgramEnding();
+// The user chose to end at once, giving up what was still at work (a save waiting for another
+// program): nothing more is told, not even after the windows have gone.
+void markEndingAtOnce();
+bool endingAtOnce();
 
 } // namespace forms

@@ -2,6 +2,7 @@
 #include "overwrite.h"
 
 #include "file_waits.h"
+#include "runtime/message_time.h"
 
 #include <algorithm>
 
@@ -9,11 +10,22 @@ namespace forms {
 
 namespace {
 
+std::vector<rt::Path> kept;
+
+std::string quoted(const rt::Path& p) {
+    return "\"" + p.filename().string() + "\"";
+}
+
 std::string whyText(rt::OtherWrite why, bool several) {
     switch (why) {
     case rt::OtherWrite::SinceOwnUse:
         return several ? " since this program last read or wrote them"
                        : " since this program last read or wrote it";
+    case rt::OtherWrite::SinceEditor:
+        return several ? " since this program opened them in the text editor, by you or another "
+                         "program"
+                       : " since this program opened it in the text editor, by you or another "
+                         "program";
     case rt::OtherWrite::SinceChosen:
         return several ? " since they were chosen to be replaced"
                        : " since it was chosen to be replaced";
@@ -26,18 +38,23 @@ std::string whyText(rt::OtherWrite why, bool several) {
     return ", before this program set its project";
 }
 
-const char* didText(rt::OtherWrite why) {
-    return why == rt::OtherWrite::BeforeSet ? "written" : "changed";
+std::string didText(rt::OtherWrite why) {
+    // An edit in the editor this program opened may be the user's own.
+    return why == rt::OtherWrite::BeforeSet    ? "written by another program"
+           : why == rt::OtherWrite::SinceEditor ? "changed"
+                                                : "changed by another program";
 }
 
 } // namespace
 
 std::string replaceQuestion(const std::vector<std::pair<rt::Path, rt::OtherFile>>& files) {
-    const auto name = [](const rt::Path& p) { return "\"" + p.filename().string() + "\""; };
+    const auto name = quoted;
     if (files.size() == 1) {
         const auto& [path, other] = files.front();
-        return name(path) + " was " + didText(other.why) + " by another program at " +
-               rt::fileTimeText(other.changedAt) + whyText(other.why, false) + ".\nReplace it?";
+        return name(path) + " was " + didText(other.why) + " at " +
+               rt::messageTime(other.changedAt) + whyText(other.why, false) +
+               ".\nReplace it? Yes replaces it with this program's data; No keeps it and saves "
+               "nothing.";
     }
     // Several: one line a file, each short enough to stand whole in the box, under the reason
     // they share.
@@ -52,12 +69,13 @@ std::string replaceQuestion(const std::vector<std::pair<rt::Path, rt::OtherFile>
                           [why = other.why](const auto& f) { return f.second.why == why; });
         std::string did = didText(other.why);
         did.front() = static_cast<char>(did.front() - 'a' + 'A');
-        text += did + " by another program" + whyText(other.why, count > 1) + ":\n";
+        text += did + whyText(other.why, count > 1) + ":\n";
         for (const auto& f : files)
             if (f.second.why == other.why)
-                text += name(f.first) + " at " + rt::fileTimeText(f.second.changedAt) + "\n";
+                text += name(f.first) + " at " + rt::messageTime(f.second.changedAt) + "\n";
     }
-    return text + "Replace them?";
+    return text + "Replace them? Yes replaces them with this program's data; No keeps them and "
+                  "saves nothing.";
 }
 
 rt::SysError askBeforeReplacing(Dialogs& dialogs, const std::vector<rt::Path>& targets,
@@ -72,14 +90,41 @@ rt::SysError askBeforeReplacing(Dialogs& dialogs, const std::vector<rt::Path>& t
     if (others.empty())
         return rt::SysError::None;
     dialogs.beep();
-    if (dialogs.msgBox(replaceQuestion(others), Buttons::YesNo) != Answer::Yes) {
+    if (dialogs.msgBox(replaceQuestion(others), Buttons::YesNoDefaultNo) != Answer::Yes) {
         if (failed)
             *failed = first;
+        kept.clear();
+        for (const auto& o : others)
+            kept.push_back(o.first);
         return rt::SysError::KeptOthersFile;
     }
     for (const auto& o : others)
         rt::takeAsChosen(o.first, o.second);
     return rt::SysError::None;
+}
+
+const std::vector<rt::Path>& keptFiles() {
+    return kept;
+}
+
+bool toldAsChosen(Dialogs& dialogs, rt::SysError e, const std::string& unsaved,
+                  const std::string& title) {
+    if (e == rt::SysError::SaveGivenUp)
+        return true;
+    if (e != rt::SysError::KeptOthersFile)
+        return false;
+    std::string text;
+    if (kept.size() == 1)
+        text = "You chose to keep " + quoted(kept.front()) + " as another program wrote it.";
+    else {
+        text = "You chose to keep these files as another program wrote them:\n";
+        for (const rt::Path& p : kept)
+            text += quoted(p) + "\n";
+        text.pop_back();
+    }
+    text += "\nNothing was saved." + (unsaved.empty() ? "" : " " + unsaved);
+    dialogs.msgBox(text, Buttons::OK, title);
+    return true;
 }
 
 rt::SysError saveFile(Dialogs& dialogs, const rt::Path& p, std::string_view bytes) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -54,6 +55,31 @@ Stamp stampOf(const struct stat& st) {
 
 bool sameStamp(const Stamp& a, const Stamp& b) {
     return a.size == b.size && compareTimes(a.time(), b.time()) == 0;
+}
+
+Look lookOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, static_cast<std::uint64_t>(st.st_size), timeOf(st.st_mtim),
+            timeOf(st.st_ctim)};
+}
+
+bool sameLook(const Look& a, const Look& b) {
+    return a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
+           compareTimes(a.modified, b.modified) == 0 && compareTimes(a.changed, b.changed) == 0;
+}
+
+bool timesTell(const Look& l) {
+    return !coarseTime(l.modified.nsec) && !coarseTime(l.changed.nsec);
+}
+
+bool tickPast(const Look& l, const Time& now) {
+    return timesTell(l) || (leastAgeMilliseconds(l.modified, now) > 0 &&
+                            leastAgeMilliseconds(l.changed, now) > 0);
+}
+
+Time timeNow() {
+    struct timespec t {};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return {static_cast<std::int64_t>(t.tv_sec), t.tv_nsec};
 }
 
 std::optional<std::uint64_t> contentSum(const Dir& folder, const std::string& file,

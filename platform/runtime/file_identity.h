@@ -45,6 +45,27 @@ bool sameStamp(const Stamp& a, const Stamp& b);
 std::optional<std::uint64_t> contentSum(const Dir& folder, const std::string& file,
                                         const struct stat& st);
 
+// What one look at a file shows of it: which file it is, its size, and when it was last written
+// and last changed (a write, a rename onto the name, its rights, its links), each as the disk keeps
+// it. A write shows in the times where the disk keeps them finer than a millisecond.
+struct Look {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::uint64_t size = 0;
+    Time modified;
+    Time changed;
+};
+Look lookOf(const struct stat& st);
+// The same file (device and inode) at the same size with the same times (compareTimes).
+bool sameLook(const Look& a, const Look& b);
+// Its times tell a later write from it: both finer than the coarse step.
+bool timesTell(const Look& l);
+// The look's times leave no room for a write unseen: finer than the coarse step, or, where they
+// are coarse, a tick of the coarsest disk past by `now` (a later write then shows a later time).
+bool tickPast(const Look& l, const Time& now);
+// The wall clock's time now.
+Time timeNow();
+
 // What stands under a name of a folder, not following a link.
 struct Seen {
     bool there = false;

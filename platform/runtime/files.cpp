@@ -4,11 +4,12 @@
 #include "clock.h"
 #include "files_base.h"
 #include "folder_walk.h"
-#include "overwrite_guard.h"
 #include "own_writes.h"
 #include "save_marks.h"
+#include "whole_reads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -70,6 +71,14 @@ std::optional<std::string> fileDateText(const Path& p) {
     return generalDate(tmv);
 }
 
+namespace {
+constinit std::atomic<detail::WholeReadWatcher> wholeReadWatcher{nullptr};
+} // namespace
+
+detail::WholeReadWatcher detail::watchWholeReads(WholeReadWatcher watcher) {
+    return wholeReadWatcher.exchange(watcher);
+}
+
 std::optional<std::string> readFile(const Path& p, std::size_t maxBytes, SysError* error) {
     Descriptor f;
     std::uintmax_t size = 0;
@@ -83,8 +92,7 @@ std::optional<std::string> readFile(const Path& p, std::size_t maxBytes, SysErro
     // the end; the size is only a hint (a log may grow, a system file reports 0), so reading
     // goes on until the end, the limit bounding the buffer whatever the size said.
     const std::size_t bound = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
-    // The file as it stood before the read: only a read it outlasted unchanged is the file as
-    // this program knows it.
+    // The file as it stood as the read began, for whoever hears of whole reads.
     struct stat before {};
     const bool stood = ::fstat(f.fd, &before) == 0;
     std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
@@ -106,15 +114,17 @@ std::optional<std::string> readFile(const Path& p, std::size_t maxBytes, SysErro
         bytes.resize(std::min(std::max(bytes.size() * 2, std::size_t{1} << 16), bound));
     }
     bytes.resize(got);
-    // Read whole, the file is this program's to save over as it stands. One written during the
-    // read is not: its write is another program's, and a save over it is asked about.
-    struct stat after {};
-    if (stood && ::fstat(f.fd, &after) == 0 && after.st_size == before.st_size &&
-        after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
-        after.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
-        after.st_ctim.tv_sec == before.st_ctim.tv_sec &&
-        after.st_ctim.tv_nsec == before.st_ctim.tv_nsec)
-        detail::noteReadBytes(p, before, bytes);
+    // Whoever asked to hear of whole reads learns whether the file stood unchanged through it.
+    if (const detail::WholeReadWatcher watcher = wholeReadWatcher.load(); watcher && stood) {
+        struct stat after {};
+        const bool unchanged =
+            ::fstat(f.fd, &after) == 0 && after.st_size == before.st_size &&
+            after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+            after.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
+            after.st_ctim.tv_sec == before.st_ctim.tv_sec &&
+            after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
+        watcher({p, before, unchanged, bytes});
+    }
     return bytes;
 }
 

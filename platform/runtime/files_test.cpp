@@ -2,6 +2,7 @@
 #include "runtime/files.h"
 #include "runtime/files_test_fixture.h"
 #include "runtime/files_testing.h"
+#include "runtime/overwrite_guard.h"
 #include "testing/file_size_limit.h"
 #include "testing/tempdir.h"
 
@@ -204,6 +205,60 @@ TEST_F(Files, WhatThisProgramWroteIsReadBackOnlyWhileItHoldsItsBytes) {
     rt::takeAsOwnWrite(run);
     EXPECT_EQ(ownBytes(run), "5.0671\r\na note\r\n");
     EXPECT_TRUE(rt::ownWriteState(run).withUser);
+}
+
+// Bytes this process has read so far, by every read(2) it made.
+std::uint64_t bytesReadByProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+// The look before a save read the whole of every file this program had written, before the
+// folder's lock and again under it: a re-save of 2 × 50 MB read 200 MB. Where the disk's time
+// tells, a look reads nothing; where it cannot (whole seconds), the first look reads the file
+// once and the look after it, the file unchanged, reads nothing.
+TEST_F(Files, ALookBeforeASaveReadsAFileOnlyWhereItsTimeCannotTell) {
+    rt::testing::forgetOwnWrites();
+    const fs::path p = dir / "NF01ece.prd";
+    const std::size_t size = std::size_t{1} << 20;
+    ASSERT_EQ(rt::replaceFile(p, std::string(size, 'p')), SysError::None);
+    const auto readByLook = [&p] {
+        const std::uint64_t before = bytesReadByProcess();
+        EXPECT_EQ(rt::otherWrite(p).why, rt::OtherWrite::None);
+        return bytesReadByProcess() - before;
+    };
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    if (st.st_mtim.tv_nsec % 1'000'000 != 0) {
+        EXPECT_LT(readByLook(), size / 16) << "a re-save where the disk keeps fine times";
+        EXPECT_LT(readByLook(), size / 16);
+    }
+    const bool whole = rt::testing::setWholeSecondTimes(true);
+    ASSERT_EQ(rt::replaceFile(p, std::string(size, 'p')), SysError::None);
+    EXPECT_GE(readByLook(), size) << "where the time cannot tell, the bytes are read";
+    EXPECT_LT(readByLook(), size / 16) << "the look under the lock, the file unchanged";
+    // Another program's save of the same size in the same second shows in the bytes.
+    std::ofstream(dir / ".other", std::ios::binary) << std::string(size, 'q');
+    fs::rename(dir / ".other", p);
+    EXPECT_EQ(rt::otherWrite(p).why, rt::OtherWrite::SinceOwnUse);
+    rt::testing::setWholeSecondTimes(whole);
+}
+
+// Every file read whole was kept for the rest of the run: what is kept of reads is bounded.
+TEST_F(Files, WhatIsKeptOfReadsIsBounded) {
+    rt::testing::forgetKnownFiles();
+    for (std::size_t i = 0; i < rt::KeptReads + 50; ++i) {
+        const fs::path p = dir / ("r" + std::to_string(i));
+        std::ofstream(p) << i;
+        ASSERT_TRUE(rt::readFile(p, 100));
+    }
+    EXPECT_EQ(rt::testing::knownFileCount(), rt::KeptReads);
+    rt::testing::forgetKnownFiles();
 }
 
 TEST_F(Files, CopyFileReplacesTheTarget) {

@@ -3,6 +3,7 @@
 #include "lock_text.h"
 
 #include "file_group_notices.h"
+#include "message_time.h"
 #include "process_table.h"
 
 #include <charconv>
@@ -128,12 +129,7 @@ std::string describeHolder(const Holder& h) {
         !h.user.empty() ? h.user : h.uid >= 0 ? "number " + std::to_string(h.uid) : "?";
     std::string out =
         "process " + std::to_string(h.pid) + " of user " + shown(user) + " on " + shown(h.host);
-    const std::time_t since = static_cast<std::time_t>(h.since);
-    std::tm t{};
-    char when[64];
-    if (::localtime_r(&since, &t) && std::strftime(when, sizeof when, "%H:%M:%S on %d/%m/%Y", &t))
-        out += std::string(" since ") + when;
-    return out;
+    return out + " since " + messageTime(h.since);
 }
 
 } // namespace rt::detail

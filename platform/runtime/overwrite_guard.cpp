@@ -3,12 +3,20 @@
 
 #include "file_identity.h"
 #include "files_base.h"
+#include "own_writes.h"
+#include "whole_reads.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
-#include <ctime>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -16,22 +24,33 @@ namespace fs = std::filesystem;
 
 namespace rt {
 
+namespace detail {
+// What is remembered of a file: one look at it, and where its time could not tell a later
+// write of the same tick, the sum of what it held.
+struct Judged {
+    Look look;
+    std::optional<std::uint64_t> sum;
+    bool proven = false;    // the look tells the file by itself while it stays the same
+    bool disturbed = false; // written while this program read it: never the file as read
+};
+} // namespace detail
+
 namespace {
-using detail::Dir;
-using detail::Known;
-using detail::Match;
-using detail::Seen;
+using detail::Descriptor;
+using detail::Judged;
+using detail::Look;
 
 enum class Source { Read, Chosen, Agreed, NotAgreed };
 
 struct Entry {
-    Known known;
+    Judged known;
     Source source = Source::Read;
+    std::uint64_t readOrder = 0; // a read's place among the reads kept, 0 for any other
 };
 
 struct Baseline {
     std::string folder;
-    std::string prefix;
+    std::string prefix; // folded to lower case
 };
 
 // What this program knows of the files it did not write itself (those, the memory of its own
@@ -39,6 +58,8 @@ struct Baseline {
 struct KnownFiles {
     std::mutex lock;
     std::map<std::string, Entry> files;
+    std::map<std::uint64_t, std::string> reads; // the reads kept, oldest first
+    std::uint64_t nextRead = 1;
     std::vector<Baseline> baselines;
 };
 KnownFiles& knownFiles() {
@@ -46,59 +67,250 @@ KnownFiles& knownFiles() {
     return k;
 }
 
+std::atomic<bool> namesIgnoreCase{false};
+
 std::string keyOf(const Path& p) {
     std::error_code ec;
     const Path a = fs::absolute(p, ec);
     return (ec ? p : a).lexically_normal().string();
 }
 
+std::string folded(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
 bool hiddenName(const std::string& name) {
     return !name.empty() && name.front() == '.';
 }
 
-// The file as it stands, as match() will judge it later: which file, its stamp, and where its
-// time is too coarse to tell two writes apart, what it holds.
-Known knownNow(const Dir& folder, const std::string& name, const Seen& now) {
-    Known k;
-    k.stamp = detail::stampOf(now.st);
-    k.dev = now.st.st_dev;
-    k.ino = now.st.st_ino;
-    if (detail::coarseTime(k.stamp->nsec))
-        k.sum = detail::contentSum(folder, name, now.st);
-    return k;
+bool startsFolded(const std::string& name, const std::string& foldedPrefix) {
+    return name.size() >= foldedPrefix.size() &&
+           folded(std::string_view(name).substr(0, foldedPrefix.size())) == foldedPrefix;
 }
 
-void keep(const Path& p, std::optional<Known> known, Source source) {
+// A file under a name as it stands now, asked of the file system itself: the file is opened (a
+// share's server then answers for it, not what this machine last saw), never through a link.
+struct Now {
+    Descriptor f;
+    bool regular = false;
+    struct stat st {};
+    Look look;
+};
+int openNoLink(const Path& p) {
+    return ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+// The name of the folder's file that a disk ignoring case would find for p (the test hook).
+Path caseBlind(const Path& p) {
+    const Path folder = p.parent_path().empty() ? Path(".") : p.parent_path();
+    const std::string want = folded(p.filename().string());
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (folded(it->path().filename().string()) == want)
+            return folder / it->path().filename();
+    return p;
+}
+void lookNow(const Path& p, Now& now) {
+    now.f.fd = openNoLink(p);
+    if (now.f.fd < 0 && errno == ENOENT && namesIgnoreCase.load())
+        now.f.fd = openNoLink(caseBlind(p));
+    struct statx x {};
+    if (now.f.fd < 0 ||
+        ::statx(now.f.fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x) != 0 ||
+        !S_ISREG(x.stx_mode))
+        return;
+    now.regular = true;
+    now.st.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+    now.st.st_ino = x.stx_ino;
+    now.st.st_mode = x.stx_mode;
+    now.st.st_size = static_cast<off_t>(x.stx_size);
+    now.st.st_mtim = {static_cast<time_t>(x.stx_mtime.tv_sec), x.stx_mtime.tv_nsec};
+    now.st.st_ctim = {static_cast<time_t>(x.stx_ctime.tv_sec), x.stx_ctime.tv_nsec};
+    now.look = detail::lookOf(now.st);
+}
+
+std::optional<std::uint64_t> sumOf(int fd, std::uint64_t most) {
+    detail::ContentSum sum;
+    std::uint64_t size = 0;
+    if (::lseek(fd, 0, SEEK_SET) != 0 ||
+        detail::readPieces(fd, std::size_t{1} << 16, [&](std::string_view piece) {
+            size += piece.size();
+            if (size > most)
+                return SysError::NotThisRun;
+            sum.add(piece);
+            return SysError::None;
+        }) != SysError::None)
+        return std::nullopt;
+    return sum.value();
+}
+
+// The file as it stands, as unchanged() will weigh it later: its look, and where its time lies in
+// a tick a later write could share, what it holds.
+Judged remember(const Now& now) {
+    Judged j;
+    j.look = now.look;
+    j.proven = detail::tickPast(now.look, detail::timeNow());
+    if (!j.proven)
+        j.sum = sumOf(now.f.fd, UINT64_MAX);
+    return j;
+}
+
+// Whether the file now is the one remembered. The bytes are read only where the look cannot
+// tell; a look they confirm is remembered as proven.
+bool unchanged(Judged& known, const Now& now) {
+    if (known.disturbed || now.look.size != known.look.size)
+        return false;
+    const Look& was = known.look;
+    if (was.dev == now.look.dev && was.ino == now.look.ino &&
+        detail::compareTimes(was.modified, now.look.modified) == 0 &&
+        (known.proven || detail::timesTell(now.look))) {
+        // A change of its rights or links shows in the change time alone: where no sum was
+        // kept, the modification time, which tells every write, stands for the file.
+        if (detail::compareTimes(was.changed, now.look.changed) == 0 || !known.sum)
+            return true;
+    }
+    if (!known.sum)
+        return false;
+    if (sumOf(now.f.fd, known.look.size) != known.sum)
+        return false;
+    // The same look again (the look under the folder's lock) needs no second read.
+    known.look = now.look;
+    known.proven = true;
+    return true;
+}
+
+// Under the lock: forgets an entry, and its place among the reads.
+void forget(KnownFiles& k, std::map<std::string, Entry>::iterator it) {
+    if (it->second.readOrder != 0)
+        k.reads.erase(it->second.readOrder);
+    k.files.erase(it);
+}
+
+void keep(const Path& p, std::optional<Judged> known, Source source) {
     KnownFiles& k = knownFiles();
     const std::string key = keyOf(p);
     const std::lock_guard<std::mutex> hold(k.lock);
-    if (known)
-        k.files[key] = {std::move(*known), source};
-    else
-        k.files.erase(key);
+    if (const auto it = k.files.find(key); it != k.files.end())
+        forget(k, it);
+    if (!known)
+        return;
+    Entry& e = k.files[key];
+    e = {std::move(*known), source, 0};
+    if (source != Source::Read)
+        return;
+    e.readOrder = k.nextRead++;
+    k.reads.emplace(e.readOrder, key);
+    while (k.reads.size() > KeptReads)
+        forget(k, k.files.find(k.reads.begin()->second));
 }
 
 void take(const Path& p, Source source) {
-    Dir folder;
-    const std::string name = p.filename().string();
-    if (folder.open(p.parent_path().empty() ? Path(".") : p.parent_path()) != SysError::None)
-        return;
-    const Seen now = detail::see(folder, name, true);
-    keep(p, now.regular() ? std::optional(knownNow(folder, name, now)) : std::nullopt, source);
+    Now now;
+    lookNow(p, now);
+    keep(p, now.regular ? std::optional(remember(now)) : std::nullopt, source);
+}
+
+// What whole reads tell: the file as the read began, or, written during the read, a file that
+// is never the one read.
+void heardRead(const detail::WholeRead& r) {
+    Judged j;
+    j.look = detail::lookOf(r.before);
+    j.disturbed = !r.unchanged;
+    j.proven = !j.disturbed && detail::tickPast(j.look, detail::timeNow());
+    if (!j.proven && !j.disturbed)
+        j.sum = detail::contentSum(r.bytes);
+    keep(r.path, std::move(j), Source::Read);
+}
+[[maybe_unused]] const bool hearingReads = (detail::watchWholeReads(&heardRead), true);
+
+// What is known of a name, by its key: its own entry, else, where a disk ignoring case gave the
+// file of a name spelt otherwise, that name's entry (the same file under a name of the same
+// letters); and whether a project set over its folder covers it.
+struct Knowledge {
+    std::optional<Entry> entry;
+    std::string key;
+    bool set = false;
+};
+Knowledge knowledgeOf(const Path& p, const Now& now) {
+    Knowledge out;
+    KnownFiles& k = knownFiles();
+    const std::string key = keyOf(p);
+    const Path keyPath(key);
+    const std::string folder = keyPath.parent_path().string();
+    const std::string name = keyPath.filename().string();
+    const std::lock_guard<std::mutex> hold(k.lock);
+    if (const auto it = k.files.find(key); it != k.files.end()) {
+        out.entry = it->second;
+        out.key = key;
+    } else {
+        const std::string within = (keyPath.parent_path() / "").string();
+        const std::string letters = folded(name);
+        for (auto it = k.files.lower_bound(within);
+             it != k.files.end() && it->first.compare(0, within.size(), within) == 0; ++it) {
+            const Look& l = it->second.known.look;
+            if (it->first.find('/', within.size()) == std::string::npos &&
+                folded(it->first.substr(within.size())) == letters && l.dev == now.look.dev &&
+                l.ino == now.look.ino) {
+                out.entry = it->second;
+                out.key = it->first;
+                break;
+            }
+        }
+    }
+    for (const Baseline& b : k.baselines)
+        out.set = out.set || (b.folder == folder && !hiddenName(name) && startsFolded(name, b.prefix));
+    return out;
+}
+
+// Keeps what a judgement learnt of an entry (a look its bytes proved), where it still stands.
+void learnt(const std::string& key, const Look& was, const Judged& known) {
+    KnownFiles& k = knownFiles();
+    const std::lock_guard<std::mutex> hold(k.lock);
+    if (const auto it = k.files.find(key);
+        it != k.files.end() && detail::sameLook(it->second.known.look, was))
+        it->second.known = known;
+}
+
+OtherFile judgeNow(const Path& p, Now& now) {
+    if (!now.regular)
+        return {};
+    bool withUser = false;
+    const OwnWrite own = detail::holdsOwnBytes(p, now.f.fd, now.look, &withUser);
+    if (own == OwnWrite::Holds)
+        return {};
+    // Only a file asked about is taken in whole (its sum, where its disk's times cannot tell).
+    const auto because = [&](OtherWrite why) {
+        return OtherFile{why, static_cast<std::int64_t>(now.st.st_mtim.tv_sec),
+                         std::make_shared<const Judged>(remember(now))};
+    };
+    Knowledge known = knowledgeOf(p, now);
+    if (known.entry) {
+        const Look was = known.entry->known.look;
+        const bool same = unchanged(known.entry->known, now);
+        if (same && !detail::sameLook(was, known.entry->known.look))
+            learnt(known.key, was, known.entry->known);
+        if (same)
+            return known.entry->source == Source::NotAgreed ? because(OtherWrite::BeforeSet)
+                                                            : OtherFile{};
+    }
+    if (own == OwnWrite::Changed)
+        return because(withUser ? OtherWrite::SinceEditor : OtherWrite::SinceOwnUse);
+    if (known.entry)
+        switch (known.entry->source) {
+        case Source::Read:
+            return because(OtherWrite::SinceOwnUse);
+        case Source::Chosen:
+            return because(OtherWrite::SinceChosen);
+        case Source::Agreed:
+        case Source::NotAgreed:
+            return because(OtherWrite::SinceSet);
+        }
+    return known.set ? because(OtherWrite::SinceSet) : OtherFile{};
 }
 
 } // namespace
-
-void detail::noteReadBytes(const Path& p, const struct ::stat& st, std::string_view bytes) {
-    // What was read is the file as it was when read; a write meanwhile leaves another time.
-    Known k;
-    k.stamp = detail::stampOf(st);
-    k.dev = st.st_dev;
-    k.ino = st.st_ino;
-    if (detail::coarseTime(k.stamp->nsec))
-        k.sum = contentSum(bytes);
-    keep(p, std::move(k), Source::Read);
-}
 
 void noteRead(const Path& p) {
     take(p, Source::Read);
@@ -113,21 +325,27 @@ void takeAsChosen(const Path& p, const OtherFile& asked) {
         keep(p, *asked.seen, Source::Chosen);
 }
 
-void takeFolderAsFound(const Path& folder, std::string_view prefix, bool agreed) {
-    Dir dir;
-    if (dir.open(folder) != SysError::None)
-        return;
-    std::vector<std::pair<std::string, Entry>> found;
+void takeFolderAsFound(const Path& folder, std::string_view prefix, FoundFiles found) {
+    const std::string letters = folded(prefix);
+    const Source source = found == FoundFiles::NotAgreed ? Source::NotAgreed : Source::Agreed;
+    std::vector<std::pair<std::string, Entry>> taken;
+    // Files whose knowledge stands: where the user was not asked, one already judged another
+    // program's is not agreed to now.
+    std::set<std::string> kept;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (hiddenName(name) || name.compare(0, prefix.size(), prefix) != 0)
+        if (hiddenName(name) || !startsFolded(name, letters))
             continue;
-        const Seen now = detail::see(dir, name, true);
-        if (now.regular())
-            found.emplace_back(
-                keyOf(folder / name),
-                Entry{knownNow(dir, name, now), agreed ? Source::Agreed : Source::NotAgreed});
+        Now now;
+        lookNow(folder / name, now);
+        if (!now.regular)
+            continue;
+        if (found == FoundFiles::Unasked && judgeNow(folder / name, now).why != OtherWrite::None) {
+            kept.insert(keyOf(folder / name));
+            continue;
+        }
+        taken.emplace_back(keyOf(folder / name), Entry{remember(now), source, 0});
     }
     KnownFiles& k = knownFiles();
     // As the folder of one of its files gives it, whatever separator the name ends in.
@@ -136,86 +354,45 @@ void takeFolderAsFound(const Path& folder, std::string_view prefix, bool agreed)
     // What was known of the folder's names of that prefix gives way to what stands now.
     for (auto it = k.files.begin(); it != k.files.end();) {
         const Path p(it->first);
-        const std::string name = p.filename().string();
-        if (p.parent_path().string() == key && name.compare(0, prefix.size(), prefix) == 0)
-            it = k.files.erase(it);
-        else
-            ++it;
+        const auto next = std::next(it);
+        if (p.parent_path().string() == key && startsFolded(p.filename().string(), letters) &&
+            !kept.count(it->first))
+            forget(k, it);
+        it = next;
     }
-    for (auto& [name, entry] : found)
+    for (auto& [name, entry] : taken)
         k.files[name] = std::move(entry);
     bool there = false;
     for (const Baseline& b : k.baselines)
-        there = there || (b.folder == key && b.prefix == prefix);
+        there = there || (b.folder == key && b.prefix == letters);
     if (!there)
-        k.baselines.push_back({key, std::string(prefix)});
+        k.baselines.push_back({key, letters});
 }
 
 OtherFile otherWrite(const Path& p) {
-    Dir folder;
-    const std::string name = p.filename().string();
-    // A folder that cannot be opened is the save's own failure to tell.
-    if (folder.open(p.parent_path().empty() ? Path(".") : p.parent_path()) != SysError::None)
-        return {};
-    const Seen now = detail::see(folder, name, true);
+    Now now;
+    lookNow(p, now);
     // A link is written through to its target where its maker may (replaceFile judges that);
     // nothing else under the name is a file a save replaces.
-    if (!now.regular())
-        return {};
-    const OwnWrite own = ownWriteState(p).state;
-    if (own == OwnWrite::Holds)
-        return {};
-    // Only a file asked about is taken in whole (its sum, where its disk's times cannot tell).
-    const auto because = [&](OtherWrite why) {
-        return OtherFile{why, static_cast<std::int64_t>(now.st.st_mtim.tv_sec),
-                         std::make_shared<const Known>(knownNow(folder, name, now))};
-    };
-    std::optional<Entry> entry;
-    bool set = false;
-    {
-        KnownFiles& k = knownFiles();
-        const std::string key = keyOf(p);
-        const std::string folderKey = Path(key).parent_path().string();
-        const std::lock_guard<std::mutex> hold(k.lock);
-        if (const auto it = k.files.find(key); it != k.files.end())
-            entry = it->second;
-        for (const Baseline& b : k.baselines)
-            set = set || (b.folder == folderKey && !hiddenName(name) &&
-                          name.compare(0, b.prefix.size(), b.prefix) == 0);
-    }
-    // A disk whose times cannot tell (Unsure) gives no ground for a question.
-    if (entry && detail::match(folder, name, now, entry->known) != Match::Changed)
-        return entry->source == Source::NotAgreed ? because(OtherWrite::BeforeSet) : OtherFile{};
-    if (own == OwnWrite::Changed)
-        return because(OtherWrite::SinceOwnUse);
-    if (entry)
-        switch (entry->source) {
-        case Source::Read:
-            return because(OtherWrite::SinceOwnUse);
-        case Source::Chosen:
-            return because(OtherWrite::SinceChosen);
-        case Source::Agreed:
-        case Source::NotAgreed:
-            return because(OtherWrite::SinceSet);
-        }
-    return set ? because(OtherWrite::SinceSet) : OtherFile{};
-}
-
-std::string fileTimeText(std::int64_t secondsSince1970) {
-    const std::time_t t = static_cast<std::time_t>(secondsSince1970);
-    std::tm local{};
-    char text[40] = "";
-    if (!::localtime_r(&t, &local) ||
-        std::strftime(text, sizeof text, "%H:%M:%S on %d/%m/%Y", &local) == 0)
-        return "an unknown time";
-    return text;
+    return judgeNow(p, now);
 }
 
 void testing::forgetKnownFiles() {
     KnownFiles& k = knownFiles();
     const std::lock_guard<std::mutex> hold(k.lock);
     k.files.clear();
+    k.reads.clear();
     k.baselines.clear();
+}
+
+std::size_t testing::knownFileCount() {
+    KnownFiles& k = knownFiles();
+    const std::lock_guard<std::mutex> hold(k.lock);
+    return k.files.size();
+}
+
+bool testing::setNamesIgnoreCase(bool ignore) {
+    return namesIgnoreCase.exchange(ignore);
 }
 
 } // namespace rt

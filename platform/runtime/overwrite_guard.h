@@ -2,17 +2,24 @@
 // What a save may replace without asking. A project folder is shared: a second copy of a
 // program, a colleague or another program of the suite may write a file there that this
 // program is about to save over. A file is replaced without a word only where it is what this
-// program knows of it: its own last write, the file as it last read it, the file the user chose
-// to replace, or one that stood when the program set its project and the user agreed to replace.
+// program knows of it: the bytes it last wrote under the name, the file as it last read it, the
+// file the user chose to replace, or one that stood when the program set its project and the
+// user agreed to replace.
+//
+// What it costs: a look at the file (its identity, size and times, asked of the file system
+// itself). The bytes are read only where the look cannot tell: where the disk keeps its times no
+// finer than a millisecond and the file's time lies within a tick of its write, or where a file
+// holding this program's write may have been put back as another file (a copy, an archive, a
+// disk mounted again). A look so found is trusted after while it stays the same, so that the
+// look a save makes again under the folder's lock reads nothing.
 #pragma once
 #include "files.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-
-struct stat;
 
 namespace rt {
 
@@ -20,45 +27,60 @@ namespace rt {
 enum class OtherWrite {
     None,        // nothing stands there, or what stands is known, or nothing is known of the name
     SinceOwnUse, // changed since this program last read or wrote it
+    SinceEditor, // changed since this program opened its write in the user's editor
     SinceChosen, // changed since the user chose it to be replaced
     SinceSet,    // made or changed since the program set its project
     BeforeSet,   // stood when the program set its project, and the user was never asked of it
 };
 namespace detail {
-struct Known;
+struct Judged;
 }
 struct OtherFile {
     OtherWrite why = OtherWrite::None;
     std::int64_t changedAt = 0; // its modification time, seconds since 1970
     // The file as it was judged, for the user's answer to be about that file and no later one.
-    std::shared_ptr<const detail::Known> seen;
+    std::shared_ptr<const detail::Judged> seen;
 };
 // The one judgement, asked before every save of project files.
 OtherFile otherWrite(const Path& p);
 
-// The program read the file: as it stands now, it is the program's to replace. Every whole read
-// (readFile) tells it as below.
+// The program read the file: as it stands now, it is the program's to replace. A whole read
+// (readFile) tells it the same way: the file as the read began, where it stood unchanged through
+// the read; one written during the read is another program's from then on.
 void noteRead(const Path& p);
-namespace detail {
-// The program read `bytes`, all the file `st` (its descriptor's stat) held, under the name p.
-void noteReadBytes(const Path& p, const struct ::stat& st, std::string_view bytes);
-} // namespace detail
+// Reads are kept for the files read last, this many: a program reads few of the files it saves
+// over, and a run that reads many more (a folder's worth) forgets the oldest first. A file
+// forgotten so is one this program knows nothing of.
+constexpr std::size_t KeptReads = 4096;
 // The user chose to replace the file as it stands now (a save dialog's answer).
 void takeAsChosen(const Path& p);
 // The user agreed to replace the file otherWrite judged (a question's Yes): that file, not one
 // another program wrote while the question was up.
 void takeAsChosen(const Path& p, const OtherFile& asked);
-// The program set its project: of the files of `folder` whose names begin with `prefix` (hidden
-// names aside), those that stand now are the program's to replace where the user agreed to
-// (`agreed`), else another program's; one made later is another program's.
-void takeFolderAsFound(const Path& folder, std::string_view prefix, bool agreed);
 
-// A file time as the suite's messages give it: "14:02:11 on 16/12/2026", local time.
-std::string fileTimeText(std::int64_t secondsSince1970);
+// What setting a project says of the files that stand in its folder.
+enum class FoundFiles {
+    Agreed,    // the user was asked and agreed to replace them
+    NotAgreed, // the user was never asked: each is asked about at its save
+    // The user was not asked (an import or merge that sets the folder): those this program
+    // knows nothing of are taken as they stand; one it knows keeps what it knows (a file
+    // another program wrote since this program wrote or read it is still asked about).
+    Unasked,
+};
+// The program set its project: of the files of `folder` whose names begin with `prefix` (hidden
+// names aside, letters of either case, as a disk that ignores case reads them), those that stand
+// now are taken as `found` says; one made later is another program's.
+void takeFolderAsFound(const Path& folder, std::string_view prefix, FoundFiles found);
 
 namespace testing {
 // Forgets every file and folder known (a test that starts a program afresh).
 void forgetKnownFiles();
+// How many files are known (reads, choices, a set project's files).
+std::size_t knownFileCount();
+// Names are looked up as a disk that ignores case finds them (exFAT, FAT, NTFS, SMB): a name
+// with no file of its own spelling stands for one whose name differs only by case. Returns the
+// setting it replaces.
+bool setNamesIgnoreCase(bool ignore);
 } // namespace testing
 
 } // namespace rt

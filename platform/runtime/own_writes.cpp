@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -95,11 +96,63 @@ SysError detail::judgeOwn(int fd, const Written& own,
     return tally.size == own.size && tally.sum.value() == own.sum ? SysError::None : SysError::NotThisRun;
 }
 
+namespace {
+// The file as it stands just after this program made it, where it is still that file.
+void lookAfterWrite(const std::string& key, detail::Written& w) {
+    struct stat st {};
+    if (::stat(key.c_str(), &st) != 0 || st.st_dev != w.id.dev || st.st_ino != w.id.ino ||
+        static_cast<std::uint64_t>(st.st_size) != w.size)
+        return;
+    w.look = detail::lookOf(st);
+    w.proven = detail::tickPast(*w.look, detail::timeNow());
+}
+} // namespace
+
 void detail::rememberWrite(const Path& given, std::uint64_t size, std::uint64_t sum, FileId id) {
     OwnWrites& w = ownWrites();
     std::string key = ownKey(given);
+    Written written{size, sum, id, false, std::nullopt, false};
+    lookAfterWrite(key, written);
     const std::lock_guard<std::mutex> hold(w.lock);
-    w.files[std::move(key)] = {size, sum, id, false};
+    w.files[std::move(key)] = written;
+}
+
+OwnWrite detail::holdsOwnBytes(const Path& p, int fd, const Look& now, bool* withUser) {
+    OwnWrites& w = ownWrites();
+    std::error_code ec;
+    const Path absolute = fs::absolute(p, ec);
+    const std::string key = (ec ? p : absolute).lexically_normal().string();
+    std::optional<Written> own;
+    {
+        const std::lock_guard<std::mutex> hold(w.lock);
+        if (const auto it = w.files.find(key); it != w.files.end())
+            own = it->second;
+    }
+    if (!own)
+        return OwnWrite::Never;
+    if (withUser)
+        *withUser = own->withUser;
+    if (now.size != own->size)
+        return OwnWrite::Changed;
+    if (own->look && sameLook(*own->look, now) && (own->proven || timesTell(now)))
+        return OwnWrite::Holds;
+    // The same file written in place since, as its fine time says: no need to read it.
+    if (own->look && own->look->dev == now.dev && own->look->ino == now.ino && timesTell(now) &&
+        compareTimes(own->look->modified, now.modified) != 0)
+        return OwnWrite::Changed;
+    Tally tally;
+    if (::lseek(fd, 0, SEEK_SET) != 0 || tallyFile(fd, own->size, tally) != SysError::None ||
+        tally.size != own->size || tally.sum.value() != own->sum)
+        return OwnWrite::Changed;
+    // Found to hold these bytes: the same look again (the look under the folder's lock, the next
+    // save's) needs no second read.
+    const std::lock_guard<std::mutex> hold(w.lock);
+    if (const auto it = w.files.find(key);
+        it != w.files.end() && it->second.size == own->size && it->second.sum == own->sum) {
+        it->second.look = now;
+        it->second.proven = true;
+    }
+    return OwnWrite::Holds;
 }
 
 std::optional<std::string> readOwnFile(const Path& p, std::size_t maxBytes, SysError* error) {
@@ -157,8 +210,10 @@ void takeAsOwnWrite(const Path& p) {
         return;
     OwnWrites& w = ownWrites();
     std::string key = ownKey(p);
+    detail::Written written{tally.size, tally.sum.value(), id, true, std::nullopt, false};
+    lookAfterWrite(key, written);
     const std::lock_guard<std::mutex> hold(w.lock);
-    w.files[std::move(key)] = {tally.size, tally.sum.value(), id, true};
+    w.files[std::move(key)] = written;
 }
 
 } // namespace rt

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Inside the file operations only: the memory of this program's own writes.
 #pragma once
+#include "file_identity.h"
 #include "files_base.h"
 
 #include <cstdint>
@@ -16,6 +17,12 @@ struct Written {
     std::uint64_t sum = 0;
     FileId id;
     bool withUser = false; // opened in the user's editor since
+    // What a look at the file showed right after the write, or after its bytes were last found
+    // to be these; none where no look could be had.
+    std::optional<Look> look;
+    // That look tells the file by itself while it stays the same: its times are fine, or lie a
+    // tick before the write, or its bytes were found to be these.
+    bool proven = false;
 };
 // What this program last wrote under the name a path stands for (links followed), if anything.
 std::optional<Written> lastOwnWrite(const Path& p);
@@ -35,6 +42,14 @@ struct Tally {
 // the bytes it wrote. The whole file is read, through `take` where the caller wants its bytes.
 SysError judgeOwn(int fd, const Written& own,
                   const std::function<SysError(std::string_view)>& take = nullptr);
+
+// Whether the file open as fd, which a look showed as `now` (not a link), holds what this program
+// last wrote under the name p: the bytes, whichever file holds them (a copy put back, an archive
+// unpacked, a disk mounted again). Told by the look alone where the disk's times tell a write
+// from the one this program made; else by the bytes, read once: a look found so is trusted
+// after while it stays the same. Never where this program did not write the name; *withUser
+// where it handed its write to the user's editor since.
+OwnWrite holdsOwnBytes(const Path& p, int fd, const Look& now, bool* withUser = nullptr);
 
 // Remembers that this program wrote bytes of that size and checksum as the file id, under the
 // name a path stands for (links followed), for the readers of its own files.

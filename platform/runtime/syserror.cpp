@@ -43,10 +43,12 @@ std::string sysErrorText(SysError e) {
         return "The disk is read-only: copy the project to a folder that can be written and "
                "save it there";
     case SysError::KeptOthersFile:
-        return "The file the other program wrote was kept, and nothing was saved";
+        return "You chose to keep the file another program wrote. Nothing was saved";
     case SysError::OthersFileMeanwhile:
         return "Another program wrote the file while this program was about to save it, and "
                "nothing was saved: save again";
+    case SysError::SaveGivenUp:
+        return "The save was given up as the program ended. Nothing was saved";
     case SysError::NotThisRun:
         return "The file was written by another program since this program wrote it: run this "
                "step again";

@@ -42,6 +42,9 @@ enum class [[nodiscard]] SysError{
     // Another program wrote a file of the save between the question about it and the save's
     // lock: nothing was saved, and the save is asked about again.
     OthersFileMeanwhile = 1008,
+    // The user ended the program rather than let a save wait for another program: nothing was
+    // saved, as the user chose, and nothing more is told of it.
+    SaveGivenUp = 1009,
 };
 
 // "File not found", "Input past end of file", ...

@@ -307,7 +307,8 @@ void frmProCompFile::CHelp_Click() {
 
 void frmProCompFile::publishCounts(int sites, int depths, int columns) {
     st_.profileInfo = {project_, Text2->text().toStdString(), sites, depths, columns};
-    rt::takeFolderAsFound(rt::joinPath(st_.appDir, "\\data\\" + project_), "", true);
+    rt::takeFolderAsFound(rt::joinPath(st_.appDir, "\\data\\" + project_), "",
+                          rt::FoundFiles::Unasked);
     main_.ShowProfilePanel(ProfilePanel::Shown);
     st_.ProLoaded = true;
     st_.SumSource = "pro";

@@ -51,8 +51,16 @@ bool saveProfileAs(CalState& st, MainView& main, const rt::Path& path) {
     f.sites = st.profileInfo.sites;
     f.depths = st.profileInfo.depths;
     f.data = st.profile;
-    const ProWriteResult r = writeProFile(path, f, {}, projectSave(st.dialogs()));
+    rt::SysError saved = rt::SysError::None;
+    const SaveOne save = projectSave(st.dialogs());
+    const ProWriteResult r =
+        writeProFile(path, f, {}, [&save, &saved](const rt::Path& p, std::string_view bytes) {
+            return saved = save(p, bytes);
+        });
     if (!r.ok) {
+        if (forms::toldAsChosen(st.dialogs(), saved, "The profile data have not been saved.",
+                                Title))
+            return false;
         st.dialogs().beep();
         st.dialogs().msgBox(r.message, forms::Buttons::OK, Title);
         return false;

@@ -251,9 +251,11 @@ TEST_F(RemoveSite, AFileAnotherProgramWroteAfterTheNameWasChosenIsAskedAbout) {
     ASSERT_GE(tp.dialogs.messages().size(), 1u);
     EXPECT_EQ(tp.dialogs.messages()[0].text,
               "\"fewer.pro\" was changed by another program at 14:02:11 on 16/12/2026 since it "
-              "was chosen to be replaced.\nReplace it?");
+              "was chosen to be replaced.\nReplace it? Yes replaces it with this program's "
+              "data; No keeps it and saves nothing.");
     EXPECT_EQ(tp.dialogs.messages().back().text,
-              "Error! The file the other program wrote was kept, and nothing was saved");
+              "You chose to keep \"fewer.pro\" as another program wrote it.\nNothing was saved. "
+              "The profile data have not been saved.");
     EXPECT_EQ(dir.read("data/Farm1/fewer.pro"), "theirs\r\n");
     EXPECT_EQ(main->LblPsave->text(), "<modified>");
     EXPECT_TRUE(shown(w->cmdFSave)) << "saving is still offered";

@@ -323,7 +323,7 @@ void frmMLRMerge::Command4_Click() {
     hub_.OutDir = rt::joinPath(st_.appDir, "\\data\\" + c.project);
     // The files there now are the ones the user set out from; any another program makes or
     // changes from now on is asked about before this program saves over it.
-    rt::takeFolderAsFound(hub_.OutDir, "", true);
+    rt::takeFolderAsFound(hub_.OutDir, "", rt::FoundFiles::Unasked);
     c.response = st_.regression.RespVarName;
     const bool logged = Check1->isChecked();
     c.transform = logged ? "log" : "none";

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A save as the programs make it: a pair of files of a project saved again through the one save
+// road (forms::saveFiles: the look for another program's writes before the folder's lock, the
+// save, the look again under the lock), on the disk of the folder the bench runs in and (second
+// argument 1) read as a disk of whole seconds keeps times (ext4 with small inodes, a stick, a
+// share over SFTP). Nothing asks: no other program writes, and the dialogs answer nothing.
+#include "forms/dialogs.h"
+#include "forms/file_waits.h"
+#include "runtime/files.h"
+#include "runtime/files_testing.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Bytes this process has read so far, by every read(2) it made.
+double bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    double value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+// Dialogs that are never answered: the bench's saves ask nothing.
+class Unanswered : public forms::Dialogs {
+  public:
+    forms::Answer msgBox(const std::string&, forms::Buttons, const std::string&) override {
+        ++asked;
+        return forms::Answer::No;
+    }
+    std::string inputBox(const std::string&, const std::string&, const std::string&) override {
+        return {};
+    }
+    void beep() override {}
+    std::optional<rt::Path> openFile(const forms::FileDialogOptions&) override { return {}; }
+    std::optional<rt::Path> saveFile(const forms::FileDialogOptions&) override { return {}; }
+    QColor colourDialog(const QColor& initial) override { return initial; }
+    int asked = 0;
+};
+
+void BM_ReSaveThroughTheSaveRoad(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    const bool whole = rt::testing::setWholeSecondTimes(state.range(1) != 0);
+    std::string name = (fs::current_path() / "save_road_bench.XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) {
+        state.SkipWithError("no folder for the files");
+        return;
+    }
+    const fs::path folder = name;
+    const std::vector<std::pair<fs::path, std::string>> group = {
+        {folder / "NF01ece.prd", std::string(size, 'p')},
+        {folder / "NF01ece.var", std::string(size, 'v')}};
+    Unanswered dialogs;
+    if (forms::saveFiles(dialogs, group) != rt::SysError::None)
+        state.SkipWithError("the first save failed");
+    const double before = bytesRead();
+    for (auto _ : state)
+        if (forms::saveFiles(dialogs, group) != rt::SysError::None || dialogs.asked != 0) {
+            state.SkipWithError("the save failed or asked");
+            break;
+        }
+    // What the saves read: the old files, where a look had to.
+    state.counters["read_a_save"] =
+        benchmark::Counter((bytesRead() - before) / static_cast<double>(state.iterations()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(2 * size));
+    rt::testing::setWholeSecondTimes(whole);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+// A fixed number of saves a run (TAVO_BENCH_SAVES, else `fallback`), so that what one save costs
+// is the difference of two runs of different counts (strace -c, callgrind).
+int saves(int fallback) {
+    const char* n = std::getenv("TAVO_BENCH_SAVES");
+    return n ? std::max(1, std::atoi(n)) : fallback;
+}
+BENCHMARK(BM_ReSaveThroughTheSaveRoad)
+    ->Args({2400, 0})
+    ->Args({2400, 1})
+    ->Iterations(saves(200))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReSaveThroughTheSaveRoad)
+    ->Args({50'000'000, 0})
+    ->Args({50'000'000, 1})
+    ->Iterations(saves(5))
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
