@@ -1565,8 +1565,9 @@ TEST_F(FileGroup, OnADiskOfWholeSecondsAQuickReSaveIsFinishedAndAWriteInItsSecon
     }
     // The save keeps the checksum where the file's time has no finer part and lies in the tick
     // the save writes in, and only there: a disk of nanoseconds pays nothing for it, and neither
-    // does a file written a few seconds before (a later write shows in its time).
-    for (const std::int64_t lastWrite : {now, now - 3600}) {
+    // does a file written a few seconds before (a later write shows in its time). A file dated
+    // a minute ahead lies in or after that tick however late the save comes on a loaded machine.
+    for (const std::int64_t lastWrite : {now + 60, now - 3600}) {
         reset(true, true);
         ASSERT_TRUE(setTime(var, lastWrite));
         const struct timespec fine[2] = {{now - 5, 123456789}, {now - 5, 123456789}};
@@ -1575,7 +1576,7 @@ TEST_F(FileGroup, OnADiskOfWholeSecondsAQuickReSaveIsFinishedAndAWriteInItsSecon
         const std::optional<GroupRecord> kept = parseRecord(contents(project / record()));
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->members[0].wasSum,
-                  lastWrite == now ? std::optional(contentSum(std::string_view("old var"))) : std::nullopt);
+                  lastWrite > now ? std::optional(contentSum(std::string_view("old var"))) : std::nullopt);
         EXPECT_EQ(kept->members[1].wasSum, std::nullopt) << "written five seconds before";
         EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
         EXPECT_EQ(group(), "new");
