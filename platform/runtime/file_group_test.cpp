@@ -810,6 +810,11 @@ TEST_F(FileGroup, EveryUserWhoMayWriteAFolderSavesThere) {
     const auto cutOff = inProject();
     {
         const OtherAtWork other(project);
+        // Written after the other program took the folder, as that program's own save writes
+        // its record (one older than its lock is told as cut off); dated ahead so that a loaded
+        // machine's second between the kill and the lock tells nothing.
+        const struct timespec after[2] = {{::time(nullptr) + 5, 0}, {::time(nullptr) + 5, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (project / record()).c_str(), after, 0), 0);
         EXPECT_EQ(start(dir).told, std::vector<std::string>{});
         EXPECT_EQ(inProject(), cutOff);
     }
