@@ -4,6 +4,7 @@
 // programs save them into a project folder. Each save syncs its files and folder: the figure is
 // the save's own work and system calls, the disk's wait beside it in the real time. And a start
 // and a save in a folder where other users left many records of cut-off saves.
+#include "resave_pair.h"
 #include "runtime/file_group_record.h"
 #include "runtime/files.h"
 #include "runtime/files_testing.h"
@@ -57,17 +58,10 @@ BENCHMARK(BM_SaveGroup)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 // over SFTP) keeps times. Only a file written in the tick the save writes in needs what it holds
 // read for a checksum: here none is.
 void BM_QuickReSave(benchmark::State& state) {
-    const auto size = static_cast<std::size_t>(state.range(0));
-    const bool whole = rt::testing::setWholeSecondTimes(state.range(1) != 0);
-    std::string name = (fs::current_path() / "resave_bench.XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) {
-        state.SkipWithError("no folder for the files");
+    const tavobench::ResavePair pair(state, "resave_bench");
+    if (!pair.made())
         return;
-    }
-    const fs::path folder = name;
-    const std::vector<std::pair<fs::path, std::string>> group = {
-        {folder / "NF01ece.prd", std::string(size, 'p')},
-        {folder / "NF01ece.var", std::string(size, 'v')}};
+    const auto& group = pair.group();
     if (rt::replaceFiles(group) != rt::SysError::None)
         state.SkipWithError("the first save failed");
     for (auto _ : state) {
@@ -82,10 +76,7 @@ void BM_QuickReSave(benchmark::State& state) {
             break;
         }
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(2 * size));
-    rt::testing::setWholeSecondTimes(whole);
-    std::error_code ec;
-    fs::remove_all(folder, ec);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(2 * pair.size()));
 }
 BENCHMARK(BM_QuickReSave)
     ->Args({2400, 0})

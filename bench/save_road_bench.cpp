@@ -5,6 +5,7 @@
 // argument 1) read as a disk of whole seconds keeps times (ext4 with small inodes, a stick, a
 // share over SFTP). Nothing asks: no other program writes, and the dialogs answer nothing.
 #include "forms/dialogs.h"
+#include "resave_pair.h"
 #include "forms/file_waits.h"
 #include "runtime/files.h"
 #include "runtime/files_testing.h"
@@ -51,17 +52,10 @@ class Unanswered : public forms::Dialogs {
 };
 
 void BM_ReSaveThroughTheSaveRoad(benchmark::State& state) {
-    const auto size = static_cast<std::size_t>(state.range(0));
-    const bool whole = rt::testing::setWholeSecondTimes(state.range(1) != 0);
-    std::string name = (fs::current_path() / "save_road_bench.XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) {
-        state.SkipWithError("no folder for the files");
+    const tavobench::ResavePair pair(state, "save_road_bench");
+    if (!pair.made())
         return;
-    }
-    const fs::path folder = name;
-    const std::vector<std::pair<fs::path, std::string>> group = {
-        {folder / "NF01ece.prd", std::string(size, 'p')},
-        {folder / "NF01ece.var", std::string(size, 'v')}};
+    const auto& group = pair.group();
     Unanswered dialogs;
     if (forms::saveFiles(dialogs, group) != rt::SysError::None)
         state.SkipWithError("the first save failed");
@@ -74,10 +68,7 @@ void BM_ReSaveThroughTheSaveRoad(benchmark::State& state) {
     // What the saves read: the old files, where a look had to.
     state.counters["read_a_save"] =
         benchmark::Counter((bytesRead() - before) / static_cast<double>(state.iterations()));
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(2 * size));
-    rt::testing::setWholeSecondTimes(whole);
-    std::error_code ec;
-    fs::remove_all(folder, ec);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(2 * pair.size()));
 }
 // A fixed number of saves a run (TAVO_BENCH_SAVES, else `fallback`), so that what one save costs
 // is the difference of two runs of different counts (strace -c, callgrind).

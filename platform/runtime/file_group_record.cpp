@@ -16,13 +16,6 @@ constexpr std::string_view CheckWord = "check ";
 constexpr std::string_view NoneWord = "none";
 constexpr std::string_view SumWord = " sum ";
 
-std::string hex16(std::uint64_t v) {
-    std::string text(16, '0');
-    for (int i = 15; i >= 0; --i, v >>= 4)
-        text[static_cast<std::size_t>(i)] = "0123456789abcdef"[v & 0xF];
-    return text;
-}
-
 std::string stampText(const Stamp& s) {
     return std::to_string(s.size) + " " + std::to_string(s.sec) + " " + std::to_string(s.nsec);
 }

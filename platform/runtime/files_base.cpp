@@ -216,6 +216,13 @@ StepFunction setGroupSteps(StepFunction f) {
 
 namespace detail {
 
+std::string hex16(std::uint64_t v) {
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i, v >>= 4)
+        text[static_cast<std::size_t>(i)] = "0123456789abcdef"[v & 0xF];
+    return text;
+}
+
 Dir::~Dir() {
     if (fd_ >= 0)
         ::close(fd_);

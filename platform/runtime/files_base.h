@@ -29,6 +29,8 @@ inline std::uint64_t checksum(std::string_view bytes, std::uint64_t h = Checksum
     }
     return h;
 }
+// A sum or key as its 16 lowercase hexadecimal digits, as records and lock files write them.
+std::string hex16(std::uint64_t v);
 
 // What a file holds, in 64 bits (XXH3), taken a piece at a time: enough to tell the bytes a
 // program wrote from any others, at the speed a disk reads.

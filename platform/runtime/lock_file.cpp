@@ -114,11 +114,7 @@ bool LockFile::ownsName() const {
     struct stat named {};
     if (::fstat(fd_, &mine) == 0 &&
         ::fstatat(dirFd_, LockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        mine.st_dev == named.st_dev && mine.st_ino == named.st_ino &&
-        mine.st_size == named.st_size && mine.st_mtim.tv_sec == named.st_mtim.tv_sec &&
-        mine.st_mtim.tv_nsec == named.st_mtim.tv_nsec &&
-        mine.st_ctim.tv_sec == named.st_ctim.tv_sec &&
-        mine.st_ctim.tv_nsec == named.st_ctim.tv_nsec)
+        sameFileAt(mine, named))
         return true;
     const Found now = look(dirFd_, LockFileName);
     return now.there && now.holder.known && now.holder.key == key_;

@@ -105,10 +105,7 @@ std::string Found::key() const {
     const std::string id = std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) +
                            "." + std::to_string(st.st_mtim.tv_nsec) + " " +
                            std::to_string(st.st_ino);
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx",
-                  static_cast<unsigned long long>(checksum(id)));
-    return text;
+    return hex16(checksum(id));
 }
 
 Found look(int dirFd, const std::string& name) {
@@ -142,13 +139,15 @@ Found look(int dirFd, const std::string& name) {
     return f;
 }
 
+bool sameFileAt(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 bool unchanged(const Found& a, const Found& b) {
     return a.there && b.there && a.plain && b.plain && a.key() == b.key() &&
-           a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino &&
-           a.st.st_size == b.st.st_size && a.st.st_mtim.tv_sec == b.st.st_mtim.tv_sec &&
-           a.st.st_mtim.tv_nsec == b.st.st_mtim.tv_nsec &&
-           a.st.st_ctim.tv_sec == b.st.st_ctim.tv_sec &&
-           a.st.st_ctim.tv_nsec == b.st.st_ctim.tv_nsec;
+           sameFileAt(a.st, b.st);
 }
 
 bool judgedByTime(const Holder& h, bool serverLocks) {

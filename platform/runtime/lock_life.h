@@ -48,6 +48,8 @@ struct Found {
     std::string key() const;
 };
 Found look(int dirFd, const std::string& name);
+// The same file at the same size and times: nothing wrote it between the two looks.
+bool sameFileAt(const struct stat& a, const struct stat& b);
 // The same file, saying the same, at the same times: nothing wrote it since the first look.
 bool unchanged(const Found& a, const Found& b);
 

@@ -3,12 +3,12 @@
 #include "lock_text.h"
 
 #include "file_group_notices.h"
+#include "files_base.h"
 #include "message_time.h"
 #include "process_table.h"
 
 #include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <sys/random.h>
@@ -18,13 +18,6 @@ namespace rt::detail {
 namespace {
 
 constexpr std::string_view Header = "tavo folder lock 1\n";
-
-std::string hex16(std::uint64_t v) {
-    std::string text(16, '0');
-    for (int i = 15; i >= 0; --i, v >>= 4)
-        text[static_cast<std::size_t>(i)] = "0123456789abcdef"[v & 15];
-    return text;
-}
 
 } // namespace
 
