@@ -215,9 +215,8 @@ std::vector<LeftRecord> recordsIn(const rt::Path& folder) {
     for (const fs::path& f : groupFolders(folder))
         for (const auto& e : fs::directory_iterator(f, ec)) {
             const std::string name = e.path().filename().string();
-            if (!name.starts_with(rt::detail::RecordPrefix) ||
-                name.starts_with(rt::detail::LockFileName) ||
-                name.ends_with(rt::detail::ToldEnding) || !e.is_regular_file(ec))
+            const std::optional<rt::detail::RecordName> n = rt::detail::parseRecordName(name);
+            if (!n || n->told || !e.is_regular_file(ec))
                 continue;
             LeftRecord left{f, e.path(), {}};
             if (auto group = rt::detail::parseRecord(contentsOf(e.path())))
