@@ -134,6 +134,8 @@ TEST(Desktop, AClosedWindowHandsTheFocusBackToItsOpener) {
         EXPECT_TRUE(becomesActive(opener));
         EXPECT_TRUE(focused->hasFocus());
         EXPECT_TRUE(opener->testAttribute(Qt::WA_KeyboardFocusChange)) << "its focus is drawn";
+        // A window left open would keep the next test's program from ending.
+        delete opened.data();
         delete opener.data();
     }
 }

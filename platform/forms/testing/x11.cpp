@@ -23,12 +23,15 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -103,38 +106,86 @@ xcb_keycode_t keycodeOf(std::uint32_t keysym) {
     return 0;
 }
 
+// A connection and a window of the harness's own, which no other event waits on: what the server
+// and the window manager answer about the window tells that they have come this far.
+struct OwnWindow {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t window = 0;
+};
+
+OwnWindow& ownWindow() {
+    static OwnWindow own;
+    if (!own.connection) {
+        own.connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(own.connection))
+            return own;
+        own.window = xcb_generate_id(own.connection);
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(own.connection, XCB_COPY_FROM_PARENT, own.window,
+                          xcb_setup_roots_iterator(xcb_get_setup(own.connection)).data->root, -1,
+                          -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          XCB_CW_EVENT_MASK, &events);
+    }
+    return own;
+}
+
+// Waits for the notice of a change to a property of the own window, for at most ten seconds
+// (which only a server or window manager that never answers reaches), and gives its time.
+std::optional<xcb_timestamp_t> propertyChanged(xcb_atom_t property) {
+    const OwnWindow& own = ownWindow();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(own.connection)) {
+            const auto* n = reinterpret_cast<xcb_property_notify_event_t*>(e);
+            const bool notice =
+                (e->response_type & ~0x80) == XCB_PROPERTY_NOTIFY && n->atom == property;
+            const xcb_timestamp_t t = n->time;
+            std::free(e);
+            if (notice)
+                return t;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        pollfd fd{xcb_get_file_descriptor(own.connection), POLLIN, 0};
+        if (xcb_connection_has_error(own.connection) || left.count() <= 0 ||
+            poll(&fd, 1, static_cast<int>(left.count())) < 0)
+            return std::nullopt;
+    }
+}
+
 // The X server's time now, as the user's input that asks for a change carries it. The window
 // manager hands the focus on with the time it was asked at, and the toolkit sets it with that
 // time when it takes it: asked with no time, a toolkit's late answer to an earlier activation
 // would take the focus back from a window activated since (and a key meant for that window go
 // elsewhere), as no real taskbar's request lets it.
 xcb_timestamp_t serverTime() {
-    // A connection and a window of its own, which no other event waits on: the time comes with
-    // the notice of a change to one of the window's properties.
-    static xcb_connection_t* own = nullptr;
-    static xcb_window_t clock = 0;
-    if (!own) {
-        own = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(own))
-            return XCB_CURRENT_TIME;
-        clock = xcb_generate_id(own);
-        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(own, XCB_COPY_FROM_PARENT, clock,
-                          xcb_setup_roots_iterator(xcb_get_setup(own)).data->root, -1, -1, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
-                          &events);
-    }
-    xcb_change_property(own, XCB_PROP_MODE_APPEND, clock, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
-                        nullptr);
-    xcb_flush(own);
-    while (xcb_generic_event_t* e = xcb_wait_for_event(own)) {
-        const bool notice = (e->response_type & ~0x80) == XCB_PROPERTY_NOTIFY;
-        const xcb_timestamp_t t = reinterpret_cast<xcb_property_notify_event_t*>(e)->time;
-        std::free(e);
-        if (notice)
-            return t;
-    }
-    return XCB_CURRENT_TIME;
+    const OwnWindow& own = ownWindow();
+    if (xcb_connection_has_error(own.connection))
+        return XCB_CURRENT_TIME;
+    xcb_change_property(own.connection, XCB_PROP_MODE_APPEND, own.window, XCB_ATOM_WM_NAME,
+                        XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(own.connection);
+    return propertyChanged(XCB_ATOM_WM_NAME).value_or(XCB_CURRENT_TIME);
+}
+
+// Returns once the window manager has read everything the server sent it so far: it answers a
+// request for the frame a window would get (which it handles in turn with its other events) by
+// setting a property on that window.
+void windowManagerCaughtUp() {
+    const OwnWindow& own = ownWindow();
+    if (xcb_connection_has_error(own.connection))
+        return;
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = own.window;
+    e.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(own.connection, 0,
+                   xcb_setup_roots_iterator(xcb_get_setup(own.connection)).data->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(own.connection);
+    propertyChanged(atom("_NET_FRAME_EXTENTS"));
 }
 
 void fake(std::uint8_t type, std::uint8_t detail, std::int16_t x = 0, std::int16_t y = 0) {
@@ -187,6 +238,19 @@ void click(QPoint global) {
 }
 
 void keys(const std::vector<std::uint32_t>& keysyms) {
+    // The first key the harness types comes from a keyboard of its own, and the server hands
+    // every client that keyboard's map: the window manager takes its key bindings anew, and a
+    // shortcut typed meanwhile could reach it between the two and be lost. A lone Shift makes
+    // that change, and the shortcut follows once the window manager has taken it.
+    static bool keyboardIsOurs = false;
+    if (!keyboardIsOurs) {
+        keyboardIsOurs = true;
+        fake(XCB_KEY_PRESS, keycodeOf(ShiftKey));
+        fake(XCB_KEY_RELEASE, keycodeOf(ShiftKey));
+        std::free(xcb_get_input_focus_reply(connection(), xcb_get_input_focus(connection()),
+                                            nullptr));
+        windowManagerCaughtUp();
+    }
     for (std::uint32_t k : keysyms)
         fake(XCB_KEY_PRESS, keycodeOf(k));
     for (auto k = keysyms.rbegin(); k != keysyms.rend(); ++k)

@@ -42,7 +42,8 @@ void keys(const std::vector<std::uint32_t>& keysyms);
 // X key symbols.
 constexpr std::uint32_t AltKey = 0xffe9, F4Key = 0xffc1, EscapeKey = 0xff1b, SpaceKey = 0x20,
                         TabKey = 0xff09, LeftKey = 0xff51, UpKey = 0xff52, RightKey = 0xff53,
-                        DownKey = 0xff54, ReturnKey = 0xff0d, F10Key = 0xffc7;
+                        DownKey = 0xff54, ReturnKey = 0xff0d, F10Key = 0xffc7,
+                        ShiftKey = 0xffe1;
 // As a taskbar or Alt+Tab does: asks the window manager to activate (and raise) the window.
 void activate(const QWidget* w);
 // As the close box does: asks the window manager to close the window.
