@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -797,16 +799,43 @@ TEST(FolderReach, EachMountIsJudgedAsWhatItIs) {
     EXPECT_EQ(rt::detail::reachOf(d), expected) << fs;
 }
 
-// Two machines saving one pair through two views of one folder (bindfs, sshfs: the second view
-// scripts/filesystems.sh gives as TAVO_OTHER_MOUNT), each at a moment of its own, many times
-// over (TAVO_MOUNT_TRIALS, 20 unless set): the pair is always one save's, and a save that says
-// "saved" finds its pair whole.
+// A notice that says a save's new contents are in a hidden file is true when told: the hidden
+// file is there, or the file it belongs to holds them already (another machine's start put it
+// in place as the notice was taken). The lines that say so, false.
+std::vector<std::string> untrueLines(const std::vector<rt::FileNotice>& notices,
+                                     const std::string& word) {
+    static const std::string in = " contents are in ";
+    std::vector<std::string> untrue;
+    for (const rt::FileNotice& n : notices) {
+        std::istringstream lines(n.text);
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t at = line.find(in);
+            if (at == std::string::npos)
+                continue;
+            const fs::path hidden = line.substr(at + in.size());
+            const fs::path file = line.substr(0, line.find(' '));
+            if (!fs::exists(fs::symlink_status(hidden)) &&
+                !rt::readFile(file, 1 << 10).value_or("").starts_with(word + " "))
+                untrue.push_back(line);
+        }
+    }
+    return untrue;
+}
+
+// Two machines saving one pair through two views of one folder (bindfs, sshfs, or a folder and
+// a bindfs view of it: the second view scripts/filesystems.sh gives as TAVO_OTHER_MOUNT), each
+// at a moment of its own, many times over (TAVO_MOUNT_TRIALS, 21 unless set), in three ways in
+// turn: as they come; one of them stopped at a random moment for longer than a lock is kept,
+// so that the other may take its lock over; one of them killed at a random moment, and a start
+// following. The pair is always one save's (after a kill, once a start has put the cut-off save
+// right), a save that says "saved" finds its pair whole, and no notice names a hidden file
+// that is not there.
 TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
     const char* otherMount = std::getenv("TAVO_OTHER_MOUNT");
     if (!otherMount)
         GTEST_SKIP() << "run through scripts/filesystems.sh on a pair of mounts";
     const char* trialsSet = std::getenv("TAVO_MOUNT_TRIALS");
-    const int trials = trialsSet ? std::atoi(trialsSet) : 20;
+    const int trials = trialsSet ? std::atoi(trialsSet) : 21;
     const fs::path there =
         fs::path(otherMount) / fs::relative(project, fs::temp_directory_path());
     reset(true, true);
@@ -819,51 +848,100 @@ TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
                    ? v.substr(0, v.size() - 4)
                    : "mixed: " + v + " | " + p;
     };
-    int mixed = 0, wronglySaved = 0;
+    // Each process a machine of its own, whose lock the other judges by its time: kept 600 ms
+    // without a write, written every 50 ms.
+    constexpr long long Refresh = 50, Stale = 600;
+    enum : int { Saved = 0, Failed = 1, MixedWhenSaid = 3, Untrue = 4 };
+    // A save of the pair through one view until it is not told the folder is busy, then what
+    // it found, as its exit status.
+    const auto save = [&](const fs::path& folder, const std::string& word, unsigned delayUs) {
+        const Kind machine(FolderKind::ProcessLocal, Refresh, Stale);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+        const auto began = std::chrono::steady_clock::now();
+        SysError e;
+        while ((e = rt::replaceFiles({{folder / "north.var", word + " var"},
+                                      {folder / "north.prd", word + " prd"}})) ==
+                   SysError::FolderBusy &&
+               std::chrono::steady_clock::now() - began < 30s)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::vector<std::string> untrue = untrueLines(rt::takeFileNotices(), word);
+        for (const std::string& line : untrue)
+            std::fprintf(stderr, "untrue: %s\n", line.c_str());
+        // Said "saved": the pair is whole, this save's or a later one's, once the other save
+        // (which may be renaming now) has had its time.
+        bool whole = e != SysError::None;
+        for (int look = 0; look < 500 && !whole; ++look) {
+            whole = !pairOf(folder).starts_with("mixed");
+            if (!whole)
+                std::this_thread::sleep_for(10ms);
+        }
+        return !untrue.empty() ? Untrue : !whole ? MixedWhenSaid : e == SysError::None ? Saved : Failed;
+    };
+    const auto inChild = [](const std::function<int()>& f) {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            ::_exit(f());
+        return pid;
+    };
+    std::map<std::string, int> counts;
     std::mt19937 draws(12345);
+    const char* ways[] = {"as they come", "one stopped past its lock's time", "one killed"};
     for (int t = 0; t < trials; ++t) {
+        const int way = t % 3;
         std::vector<pid_t> savers;
         for (const auto& [who, folder] : {std::pair{"A", project}, std::pair{"B", there}}) {
             const std::string word = std::string(who) + std::to_string(t);
             const unsigned delay = draws() % 4000;
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                std::this_thread::sleep_for(std::chrono::microseconds(delay));
-                const auto began = std::chrono::steady_clock::now();
-                SysError e;
-                while ((e = rt::replaceFiles({{folder / "north.var", word + " var"},
-                                              {folder / "north.prd", word + " prd"}})) ==
-                           SysError::FolderBusy &&
-                       std::chrono::steady_clock::now() - began < 20s)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                (void)rt::takeFileNotices();
-                // Said "saved": the pair is whole, this save's or a later one's, once the other
-                // save (which may be renaming now) has had its time.
-                bool whole = e != SysError::None;
-                for (int look = 0; look < 500 && !whole; ++look) {
-                    whole = !pairOf(folder).starts_with("mixed");
-                    if (!whole)
-                        std::this_thread::sleep_for(10ms);
-                }
-                if (!whole)
-                    ::_exit(3);
-                ::_exit(e == SysError::None ? 0 : 1);
-            }
-            savers.push_back(pid);
+            savers.push_back(inChild([&, folder = folder] { return save(folder, word, delay); }));
+        }
+        const pid_t struck = savers[draws() % 2];
+        const auto strikeAfter = std::chrono::microseconds(draws() % 8000);
+        if (way == 1) {
+            std::this_thread::sleep_for(strikeAfter);
+            ::kill(struck, SIGSTOP);
+            std::this_thread::sleep_for(std::chrono::milliseconds(Stale + draws() % Stale));
+            ::kill(struck, SIGCONT);
+        } else if (way == 2) {
+            std::this_thread::sleep_for(strikeAfter);
+            ::kill(struck, SIGKILL);
         }
         for (const pid_t pid : savers) {
             int status = 0;
             ::waitpid(pid, &status, 0);
-            wronglySaved += WIFEXITED(status) && WEXITSTATUS(status) == 3;
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 1) << "trial " << t;
+            if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && way == 2 && pid == struck) {
+                ++counts["killed"];
+                continue;
+            }
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            ++counts[code == Saved           ? "saved"
+                     : code == Failed        ? "not saved"
+                     : code == MixedWhenSaid ? "said saved of a mixed pair"
+                     : code == Untrue        ? "untrue notice"
+                                             : "ended otherwise"];
+            EXPECT_TRUE(code == Saved || code == Failed) << "trial " << t << ", " << ways[way];
         }
-        mixed += pairOf(project).starts_with("mixed");
+        if (way == 2) {
+            // The next save, through either view, puts the cut-off save right first.
+            int status = 0;
+            const fs::path folder = draws() % 2 ? project : there;
+            ::waitpid(inChild([&] { return save(folder, "S" + std::to_string(t), 0); }), &status,
+                      0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == Saved)
+                << "the save after trial " << t;
+        }
+        const bool mixed = pairOf(project).starts_with("mixed");
+        counts["mixed"] += mixed;
+        EXPECT_FALSE(mixed) << "trial " << t << ", " << ways[way] << ": " << pairOf(project);
     }
-    EXPECT_EQ(mixed, 0);
-    EXPECT_EQ(wronglySaved, 0);
-    std::printf("%d trials through %s and %s: %d mixed, %d said saved of a mixed pair\n", trials,
-                project.c_str(), there.c_str(), mixed, wronglySaved);
-    EXPECT_EQ(inProject(), names());
+    std::string summary;
+    for (const auto& [what, n] : counts)
+        summary += ", " + std::to_string(n) + " " + what;
+    std::printf("%d trials through %s and %s%s\n", trials, project.c_str(), there.c_str(),
+                summary.c_str());
+    for (const std::string& name : inProject())
+        EXPECT_FALSE(name.starts_with(".filegroup.") && !name.starts_with(".filegroup.lock") &&
+                     !name.ends_with(".told"))
+            << "a record left: " << name;
 }
 
 } // namespace
