@@ -429,7 +429,7 @@ SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files, st
     for (std::size_t i = 0; i < files.size(); ++i) {
         at = i;
         std::error_code ec;
-        const Path name = std::filesystem::absolute(files[i].first, ec).lexically_normal();
+        const Path name = absoluteName(files[i].first, ec);
         if (ec)
             return fail(toSysError(ec));
         if (i == 0)

@@ -223,6 +223,32 @@ std::string hex16(std::uint64_t v) {
     return text;
 }
 
+namespace {
+// Whether an absolute name is already as lexically_normal() would give it: no empty, "." or
+// ".." step and no slash at the end. The programs' names are, and normalising one costs more
+// than the rest of remembering a write.
+bool plainAbsolute(const std::string& s) {
+    if (s.size() < 2 || s.front() != '/' || s.back() == '/')
+        return false;
+    for (std::size_t at = 1, next; at <= s.size(); at = next + 1) {
+        next = s.find('/', at);
+        if (next == std::string::npos)
+            next = s.size();
+        const std::string_view step(s.data() + at, next - at);
+        if (step.empty() || step == "." || step == "..")
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+Path absoluteName(const Path& p, std::error_code& ec) {
+    ec.clear();
+    if (plainAbsolute(p.native()))
+        return p;
+    return std::filesystem::absolute(p, ec).lexically_normal();
+}
+
 Dir::~Dir() {
     if (fd_ >= 0)
         ::close(fd_);

@@ -31,6 +31,9 @@ inline std::uint64_t checksum(std::string_view bytes, std::uint64_t h = Checksum
 }
 // A sum or key as its 16 lowercase hexadecimal digits, as records and lock files write them.
 std::string hex16(std::uint64_t v);
+// A name made absolute (against the current folder) and lexically normal; ec set where the
+// current folder cannot be had.
+Path absoluteName(const Path& p, std::error_code& ec);
 
 // What a file holds, in 64 bits (XXH3), taken a piece at a time: enough to tell the bytes a
 // program wrote from any others, at the speed a disk reads.

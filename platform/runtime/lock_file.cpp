@@ -64,7 +64,7 @@ LockFile::Taken LockFile::take(const Dir& folder, bool serverLocks) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string key = newKey();
         std::string text;
-        const int fd = makeLock(folder.fd(), serverLocks, key, ::getpid(), text, error_);
+        const int fd = makeLock(folder.fd(), serverLocks, key, thisProcess(), text, error_);
         if (fd == -2)
             return Taken::Failed;
         if (fd >= 0) {
@@ -87,7 +87,7 @@ LockFile::Taken LockFile::take(const Dir& folder, bool serverLocks) {
             return Taken::Stuck;
         }
         const Holder& h = found.holder;
-        if (h.known && h.machine == thisMachine() && h.pid == ::getpid() &&
+        if (h.known && h.machine == thisMachine() && h.pid == thisProcess() &&
             h.started == thisProcessStart() && heldHere(h.key))
             return Taken::Here;
         if (atWork(folder.fd(), name, found, serverLocks))

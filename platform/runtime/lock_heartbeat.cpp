@@ -4,6 +4,7 @@
 
 #include "files_testing.h"
 #include "lock_clock.h"
+#include "process_table.h"
 #include "save_times.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ Heart& heart() {
 
 void beatDue(Heart& h) {
     const long long now = lockClockMilliseconds();
-    const pid_t self = ::getpid();
+    const pid_t self = static_cast<pid_t>(thisProcess());
     for (Beat& b : h.beats)
         if (b.owner == self && now - b.last >= refreshMs.load()) {
             // Written again, so that the share's own clock dates it now.
@@ -63,10 +64,10 @@ void beatDue(Heart& h) {
 void holdAndBeat(int fd, const std::string& key, std::string text) {
     Heart& h = heart();
     const std::lock_guard<std::mutex> hold(h.m);
-    h.beats.push_back({::getpid(), fd, key, std::move(text), lockClockMilliseconds()});
-    if (h.beating == ::getpid())
+    h.beats.push_back({static_cast<pid_t>(thisProcess()), fd, key, std::move(text), lockClockMilliseconds()});
+    if (h.beating == static_cast<pid_t>(thisProcess()))
         return;
-    h.beating = ::getpid();
+    h.beating = static_cast<pid_t>(thisProcess());
     std::thread([&h] {
         std::unique_lock<std::mutex> hold(h.m);
         for (;;) {
@@ -79,7 +80,7 @@ void holdAndBeat(int fd, const std::string& key, std::string text) {
 bool heldHere(const std::string& key) {
     Heart& h = heart();
     const std::lock_guard<std::mutex> hold(h.m);
-    const pid_t self = ::getpid();
+    const pid_t self = static_cast<pid_t>(thisProcess());
     return std::any_of(h.beats.begin(), h.beats.end(),
                        [&](const Beat& b) { return b.owner == self && b.key == key; });
 }
@@ -87,7 +88,7 @@ bool heldHere(const std::string& key) {
 void letGo(int fd) {
     Heart& h = heart();
     const std::lock_guard<std::mutex> hold(h.m);
-    const pid_t self = ::getpid();
+    const pid_t self = static_cast<pid_t>(thisProcess());
     std::erase_if(h.beats, [&](const Beat& b) { return b.owner != self || b.fd == fd; });
 }
 

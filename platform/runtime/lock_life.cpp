@@ -157,7 +157,7 @@ bool judgedByTime(const Holder& h, bool serverLocks) {
 bool atWork(int dirFd, const std::string& name, const Found& found, bool serverLocks) {
     const Holder& h = found.holder;
     if (h.known && h.machine == thisMachine()) {
-        if (h.pid == ::getpid() && h.started == thisProcessStart())
+        if (h.pid == thisProcess() && h.started == thisProcessStart())
             return heldHere(h.key);
         return processAlive(h.pid, h.started);
     }

@@ -25,7 +25,7 @@ std::string newKey() {
     std::uint64_t v = 0;
     if (::getrandom(&v, sizeof v, 0) != static_cast<ssize_t>(sizeof v))
         v = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-            (static_cast<std::uint64_t>(::getpid()) << 32);
+            (static_cast<std::uint64_t>(thisProcess()) << 32);
     return hex16(v);
 }
 
@@ -38,7 +38,7 @@ std::string holderText(const std::string& key, bool rangeLock, long long pid) {
     static long long firstPid = 0;
     static unsigned long long firstStarted = 0;
     const unsigned long long started =
-        pid == ::getpid() ? thisProcessStart() : processOf(pid).started;
+        pid == thisProcess() ? thisProcessStart() : processOf(pid).started;
     std::string out;
     out.reserve(256);
     {
@@ -67,7 +67,7 @@ std::string holderText(const std::string& key, bool rangeLock, long long pid) {
 }
 
 std::string holderText(const std::string& key, bool rangeLock) {
-    return holderText(key, rangeLock, ::getpid());
+    return holderText(key, rangeLock, thisProcess());
 }
 
 Holder parseHolder(std::string_view text) {

@@ -49,10 +49,15 @@ OwnWrites& ownWrites() {
     return w;
 }
 
-std::string ownKey(const Path& p) {
+// The absolute, lexically normal name.
+std::string normalName(const Path& p) {
     std::error_code ec;
-    const Path a = fs::absolute(followLinks(p), ec);
-    return (ec ? p : a).lexically_normal().string();
+    const Path a = detail::absoluteName(p, ec);
+    return ec ? p.lexically_normal().string() : a.string();
+}
+
+std::string ownKey(const Path& p) {
+    return normalName(followLinks(p));
 }
 
 // Reads an open file to its end through a tally, handing each piece on; NotThisRun as soon as it
@@ -119,9 +124,7 @@ void detail::rememberWrite(const Path& given, std::uint64_t size, std::uint64_t 
 
 OwnWrite detail::holdsOwnBytes(const Path& p, int fd, const Look& now, bool* withUser) {
     OwnWrites& w = ownWrites();
-    std::error_code ec;
-    const Path absolute = fs::absolute(p, ec);
-    const std::string key = (ec ? p : absolute).lexically_normal().string();
+    const std::string key = normalName(p);
     std::optional<Written> own;
     {
         const std::lock_guard<std::mutex> hold(w.lock);

@@ -9,7 +9,9 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <atomic>
 #include <mutex>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace rt::detail {
@@ -52,14 +54,25 @@ ProcessSeen processOf(long long pid) {
     return p;
 }
 
+long long thisProcess() {
+    static std::atomic<pid_t> pid = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { pid.store(0); });
+        return pid_t{0};
+    }();
+    pid_t p = pid.load();
+    if (p == 0)
+        pid.store(p = ::getpid());
+    return p;
+}
+
 unsigned long long thisProcessStart() {
     // Read again in a forked child, whose start is its own.
     static std::mutex m;
     static pid_t of = 0;
     static unsigned long long started = 0;
     const std::lock_guard<std::mutex> hold(m);
-    if (of != ::getpid()) {
-        of = ::getpid();
+    if (of != thisProcess()) {
+        of = static_cast<pid_t>(thisProcess());
         started = processOf(of).started;
     }
     return started;
@@ -83,7 +96,7 @@ std::string thisMachine() {
     const testing::FolderKind kind = folderKindSet();
     return machineOf(kind == testing::FolderKind::ProcessLocal ||
                              kind == testing::FolderKind::ProcessServerLocks
-                         ? ::getpid()
+                         ? thisProcess()
                          : 0);
 }
 

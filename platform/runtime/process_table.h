@@ -15,6 +15,8 @@ struct ProcessSeen {
     unsigned long long started = 0;
 };
 ProcessSeen processOf(long long pid);
+// This process's number, asked of the system once a process (a forked child asks again).
+long long thisProcess();
 // When this process started (read once a process).
 unsigned long long thisProcessStart();
 // The running system a process of this machine belongs to: its boot and its processes'

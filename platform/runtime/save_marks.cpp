@@ -56,7 +56,7 @@ SaveMark::SaveMark(const std::vector<std::pair<Path, std::string>>& files) {
     for (const auto& f : files) {
         auto folder = std::make_shared<detail::Dir>();
         std::error_code ec;
-        const Path given = std::filesystem::absolute(f.first, ec).lexically_normal();
+        const Path given = detail::absoluteName(f.first, ec);
         if (ec || folder->open(given.parent_path()) != SysError::None)
             continue;
         add(*folder);
