@@ -137,7 +137,8 @@ Reach reachOf(const Dir& folder) {
 }
 
 Guard FolderLock::take(const Dir& folder) {
-    switch (file_.take(folder, reachOf(folder) == Reach::ServerLocks)) {
+    const Reach reach = reachOf(folder);
+    switch (file_.take(folder, reach != Reach::Local, reach == Reach::ServerLocks)) {
     case LockFile::Taken::Held:
         held_ = true;
         return Guard::Held;

@@ -816,7 +816,7 @@ std::vector<std::string> untrueLines(const std::vector<rt::FileNotice>& notices,
             const fs::path file = line.substr(0, line.find(' '));
             if (!fs::exists(fs::symlink_status(hidden)) &&
                 !rt::readFile(file, 1 << 10).value_or("").starts_with(word + " "))
-                untrue.push_back(line);
+                untrue.push_back(line + "\n  in: " + n.text);
         }
     }
     return untrue;

@@ -53,8 +53,9 @@ LockFile::~LockFile() {
     release();
 }
 
-LockFile::Taken LockFile::take(const Dir& folder, bool serverLocks) {
+LockFile::Taken LockFile::take(const Dir& folder, bool share, bool serverLocks) {
     release();
+    share_ = share;
     error_ = SysError::None;
     holder_ = {};
     foreign_ = false;
@@ -108,11 +109,14 @@ LockFile::Taken LockFile::take(const Dir& folder, bool serverLocks) {
 
 // Whether the name still stands for the file this holder made: the same file at the same times
 // (a share that numbers files by their path gives a taker's new lock the old number, never its
-// times), or where the two looks disagree, a text bearing this holder's key.
+// times), or where the two looks disagree, a text bearing this holder's key. Through a share,
+// the text alone: its client answers a look at a name from what it keeps of the name for a
+// while (a FUSE mount a second, sshfs longer), and a name another machine removed or took since
+// still looks like this holder's file; the file's text is read from the server.
 bool LockFile::ownsName() const {
     struct stat mine {};
     struct stat named {};
-    if (::fstat(fd_, &mine) == 0 &&
+    if (!share_ && ::fstat(fd_, &mine) == 0 &&
         ::fstatat(dirFd_, LockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         sameFileAt(mine, named))
         return true;

@@ -28,9 +28,10 @@ class LockFile {
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
     ~LockFile();
-    // `serverLocks`: the share's server keeps byte-range locks for every machine; the holder
-    // then takes one on its file and says so in its text.
-    Taken take(const Dir& folder, bool serverLocks);
+    // `share`: the folder is reached through a share, whose client may answer a look at a name
+    // from what it keeps of it. `serverLocks`: the share's server keeps byte-range locks for
+    // every machine; the holder then takes one on its file and says so in its text.
+    Taken take(const Dir& folder, bool share, bool serverLocks);
     // Whether the lock is still this program's: not taken over by another that judged it gone
     // (this machine slept, or the share stalled, past the time a lock is kept). A break file
     // beside it says nothing of that: its maker may have been cut off.
@@ -53,6 +54,7 @@ class LockFile {
     Holder holder_;
     SysError error_ = SysError::None;
     bool foreign_ = false;
+    bool share_ = false;
 };
 
 // The holder of a folder's lock file, where one is there and can be read.
