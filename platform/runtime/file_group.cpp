@@ -218,197 +218,281 @@ struct Open {
     }
 };
 
-SysError replaceLocked(const std::vector<std::pair<Path, std::string>>& files,
-                       std::vector<Member>& ms, const std::shared_ptr<Dir>& folder,
-                       const FolderLock& lock, bool guarded, bool asked, std::size_t& at) {
-    // Cut-off saves first: one left for later could not be finished over these files.
-    (void)recoverRecords(folder, listRecords(*folder), guarded, lock.fileKey());
-    // The question about other programs' files was asked before the lock: what was written
-    // since is asked about again, never replaced on the strength of an answer about another file.
-    for (std::size_t i = 0; i < ms.size() && asked; ++i) {
-        at = i;
-        if (otherWrite(files[i].first).why != OtherWrite::None)
-            return SysError::OthersFileMeanwhile;
-    }
-    GroupRecord record;
-    for (std::size_t i = 0; i < ms.size(); ++i) {
-        Member& m = ms[i];
-        at = i;
-        if (SysError e = checkTarget(*m.dir, m.file, m.target); e != SysError::None)
+using Files = std::vector<std::pair<Path, std::string>>;
+
+// One save of a group under its folder's lock, a step at a time: the question's look again,
+// the record and hidden files, the commit, the renames, the record's end.
+class GroupSave {
+  public:
+    GroupSave(const Files& files, std::vector<Member>& ms, const std::shared_ptr<Dir>& folder,
+              const FolderLock& lock, bool guarded, std::size_t& at)
+        : files_(files), ms_(ms), folder_(folder), lock_(lock), guarded_(guarded), at_(at) {}
+
+    SysError run(bool asked) {
+        // Cut-off saves first: one left for later could not be finished over these files.
+        (void)recoverRecords(folder_, listRecords(*folder_), guarded_, lock_.fileKey());
+        if (asked)
+            if (SysError e = askedOfStill(); e != SysError::None)
+                return e;
+        if (SysError e = plan(); e != SysError::None)
             return e;
-        RecordMember r;
-        r.name = m.name;
-        r.file = m.elsewhere        ? (*m.dir / m.file).string()
-                 : m.file != m.name ? m.file
-                                    : std::string();
-        if (m.target.replacing)
-            r.was = stampOf(m.target.was);
-        record.members.push_back(std::move(r));
+        if (SysError e = begin(); e != SysError::None)
+            return e;
+        if (SysError e = commit(); e != SysError::None)
+            return e;
+        if (SysError e = putInPlace(); e != SysError::None)
+            return e;
+        return finish();
     }
-    std::string begun, name, suffix;
-    Open written;
+
+  private:
+    // The question about other programs' files was asked before the lock: what was written
+    // since is asked about again, never replaced on the strength of an answer about another
+    // file.
+    SysError askedOfStill() {
+        for (std::size_t i = 0; i < ms_.size(); ++i) {
+            at_ = i;
+            if (otherWrite(files_[i].first).why != OtherWrite::None)
+                return SysError::OthersFileMeanwhile;
+        }
+        return SysError::None;
+    }
+
+    // What the record names: each member's file, and what it was as the save began.
+    SysError plan() {
+        for (std::size_t i = 0; i < ms_.size(); ++i) {
+            Member& m = ms_[i];
+            at_ = i;
+            if (SysError e = checkTarget(*m.dir, m.file, m.target); e != SysError::None)
+                return e;
+            RecordMember r;
+            r.name = m.name;
+            r.file = m.elsewhere        ? (*m.dir / m.file).string()
+                     : m.file != m.name ? m.file
+                                        : std::string();
+            if (m.target.replacing)
+                r.was = stampOf(m.target.was);
+            record_.members.push_back(std::move(r));
+        }
+        return SysError::None;
+    }
+
     // The record first, then the hidden files it names: a crash between two steps leaves
     // nothing the record does not account for. A name taken already (left by a crash, copied
     // in) gives another suffix.
-    for (int attempt = 0; written.fd < 0; ++attempt) {
-        at = 0;
-        if (attempt == 10)
-            return SysError::BadFileName;
-        suffix = randomSuffix();
-        name = recordName(suffix);
-        groupStep();
-        written.fd = ::openat(folder->fd(), name.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (written.fd < 0 && errno == EEXIST)
-            continue;
-        if (written.fd < 0)
-            return errnoError();
-        // A file last written in the tick of the disk's clock this save writes in (the record's
-        // time is that clock's now) could be written again in that tick without a trace in its
-        // time: what it holds tells a recovery whether it is still the file this save began
-        // with. Any file written earlier shows a later write by its time alone.
+    SysError begin() {
+        for (int attempt = 0;; ++attempt) {
+            at_ = 0;
+            if (attempt == 10)
+                return SysError::BadFileName;
+            const std::string suffix = randomSuffix();
+            name_ = recordName(suffix);
+            groupStep();
+            written_.fd = ::openat(folder_->fd(), name_.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+            if (written_.fd < 0 && errno == EEXIST)
+                continue;
+            if (written_.fd < 0)
+                return errnoError();
+            bool taken = false;
+            SysError e = writeBegun();
+            if (e == SysError::None)
+                e = writeHidden(suffix, taken);
+            if (e == SysError::None)
+                break;
+            // Not begun after all: its hidden files and its record go (a crash meanwhile leaves
+            // them to the next recovery, which does the same).
+            ::close(std::exchange(written_.fd, -1));
+            (void)dropSave(*folder_, name_, madeFiles(ms_));
+            for (Member& m : ms_)
+                m.made = false;
+            if (!taken)
+                return e;
+        }
+        for (std::size_t i = 0; i < ms_.size(); ++i)
+            record_.members[i].made = stampOf(ms_[i].written);
+        if (::fstat(written_.fd, &recordFile_) != 0)
+            recordFile_ = {};
+        return SysError::None;
+    }
+
+    // The record as the save begins. A file last written in the tick of the disk's clock this
+    // save writes in (the record's time is that clock's now) could be written again in that
+    // tick without a trace in its time: what it holds tells a recovery whether it is still the
+    // file this save began with. Any file written earlier shows a later write by its time alone.
+    // Until it commits, the record need not wait for the disk: a power cut before then leaves at
+    // most hidden files beside files never touched.
+    SysError writeBegun() {
         struct stat began {};
-        SysError e = ::fstat(written.fd, &began) == 0 ? SysError::None : errnoError();
-        for (std::size_t i = 0; i < ms.size() && e == SysError::None; ++i) {
-            RecordMember& r = record.members[i];
+        if (::fstat(written_.fd, &began) != 0)
+            return errnoError();
+        for (std::size_t i = 0; i < ms_.size(); ++i) {
+            RecordMember& r = record_.members[i];
             r.wasSum.reset();
             if (r.was && coarseTime(r.was->nsec) &&
                 r.was->sec >= timeOf(began.st_mtim).sec - SharedTickSeconds)
-                r.wasSum = contentSum(*ms[i].dir, ms[i].file, ms[i].target.was);
+                r.wasSum = contentSum(*ms_[i].dir, ms_[i].file, ms_[i].target.was);
         }
-        begun = begunText(record);
-        // Until it commits, the record need not wait for the disk: a power cut before then
-        // leaves at most hidden files beside files never touched.
-        if (e == SysError::None)
-            e = writeAll(written.fd, begun);
-        std::size_t i = 0;
-        bool taken = false;
-        for (; i < ms.size() && e == SysError::None; ++i) {
-            Member& m = ms[i];
-            at = i;
+        begun_ = begunText(record_);
+        return writeAll(written_.fd, begun_);
+    }
+
+    // Each member's new contents in a hidden file beside it; `taken` where one's name stood
+    // already.
+    SysError writeHidden(const std::string& suffix, bool& taken) {
+        for (std::size_t i = 0; i < ms_.size(); ++i) {
+            Member& m = ms_[i];
+            at_ = i;
             m.temporary = hiddenName(m.file, suffix);
             groupStep();
             const int fd = ::openat(m.dir->fd(), m.temporary.c_str(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
             if (fd < 0) {
                 taken = errno == EEXIST;
-                e = errnoError();
-                break;
+                return errnoError();
             }
             m.made = true;
-            const std::string& bytes = files[i].second;
-            e = fillTemporary(
-                fd, [&bytes](int out) { return writeAll(out, bytes); }, m.target, &m.written,
-                &m.id);
+            const std::string& bytes = files_[i].second;
+            if (SysError e = fillTemporary(
+                    fd, [&bytes](int out) { return writeAll(out, bytes); }, m.target, &m.written,
+                    &m.id);
+                e != SysError::None)
+                return e;
         }
-        if (e == SysError::None)
-            break;
-        // Not begun after all: its hidden files and its record go (a crash meanwhile leaves
-        // them to the next recovery, which does the same).
-        ::close(std::exchange(written.fd, -1));
-        (void)dropSave(*folder, name, madeFiles(ms));
-        for (Member& m : ms)
-            m.made = false;
-        if (!taken)
-            return e;
+        return SysError::None;
     }
-    for (std::size_t i = 0; i < ms.size(); ++i)
-        record.members[i].made = stampOf(ms[i].written);
-    struct stat recordFile {};
-    if (::fstat(written.fd, &recordFile) != 0)
-        recordFile = {};
+
     // Another machine took the folder's lock for gone (this one slept, or the share stalled,
     // past its time) and may be putting this save right: nothing more is done, and the save is
-    // tried again as any save held up by another program is.
-    // Unguarded, another program may have taken this save, held up long enough to look cut
-    // off, for one and put it right: its record is gone.
-    const auto lost = [&] {
-        if (!lock.stillHeld())
+    // tried again as any save held up by another program is. Unguarded, another program may
+    // have taken this save, held up long enough to look cut off, for one and put it right: its
+    // record is gone.
+    bool lost() const {
+        if (!lock_.stillHeld())
             return true;
-        if (guarded)
+        if (guarded_)
             return false;
-        const Seen r = see(*folder, name);
-        return !r.there || r.st.st_dev != recordFile.st_dev || r.st.st_ino != recordFile.st_ino;
-    };
-    at = 0;
+        const Seen r = see(*folder_, name_);
+        return !r.there || r.st.st_dev != recordFile_.st_dev || r.st.st_ino != recordFile_.st_ino;
+    }
+
     // The commit: once the record says what each new file is and the names are on the disk, the
     // save is finished by whoever comes next, should this one stop.
-    groupStep();
-    if (lost()) {
-        ::close(std::exchange(written.fd, -1));
-        (void)dropSave(*folder, name, madeFiles(ms));
-        return SysError::FolderBusy;
-    }
-    SysError e = writeAll(written.fd, commitText(begun, record));
-    if (e == SysError::None && syncDescriptor(written.fd) != 0)
-        e = errnoError();
-    if (::close(std::exchange(written.fd, -1)) != 0 && e == SysError::None)
-        e = errnoError();
-    if (e == SysError::None)
-        e = syncFolders(*folder, ms);
-    if (e != SysError::None) {
-        // Not known to be on the disk: not committed, and nothing has been renamed yet.
-        (void)dropSave(*folder, name, madeFiles(ms));
+    SysError commit() {
+        at_ = 0;
+        groupStep();
+        if (lost()) {
+            ::close(std::exchange(written_.fd, -1));
+            (void)dropSave(*folder_, name_, madeFiles(ms_));
+            return SysError::FolderBusy;
+        }
+        SysError e = writeAll(written_.fd, commitText(begun_, record_));
+        if (e == SysError::None && syncDescriptor(written_.fd) != 0)
+            e = errnoError();
+        if (::close(std::exchange(written_.fd, -1)) != 0 && e == SysError::None)
+            e = errnoError();
+        if (e == SysError::None)
+            e = syncFolders(*folder_, ms_);
+        if (e != SysError::None)
+            // Not known to be on the disk: not committed, and nothing has been renamed yet.
+            (void)dropSave(*folder_, name_, madeFiles(ms_));
         return e;
     }
-    // Committed: whoever took the lock finishes the group from the record. Where it has finished
-    // it meanwhile, the files hold what this save made: saved, as it is; otherwise the folder is
-    // busy, and nothing is said of files and hidden files that are the taker's to put right.
-    const auto settledByTaker = [&] {
-        for (std::size_t j = 0; j < ms.size(); ++j)
-            if (match(*ms[j].dir, ms[j].file, see(*ms[j].dir, ms[j].file, true),
-                      madeBy(ms[j], files[j].second)) != Match::Same)
+
+    // Committed, the lock lost: whoever took it finishes the group from the record. Where it has
+    // finished it meanwhile, the files hold what this save made: saved, as it is; otherwise the
+    // folder is busy, and nothing is said of files and hidden files that are the taker's to put
+    // right.
+    SysError settledByTaker() const {
+        for (std::size_t j = 0; j < ms_.size(); ++j)
+            if (match(*ms_[j].dir, ms_[j].file, see(*ms_[j].dir, ms_[j].file, true),
+                      madeBy(ms_[j], files_[j].second)) != Match::Same)
                 return SysError::FolderBusy;
-        for (std::size_t j = 0; j < ms.size(); ++j)
-            rememberWrite(files[j].first, files[j].second.size(), contentSum(files[j].second),
-                          ms[j].id);
+        rememberWrites();
         return SysError::None;
-    };
-    for (std::size_t i = 0; i < ms.size(); ++i) {
-        at = i;
-        groupStep();
-        if (lost())
-            return settledByTaker();
-        // Unguarded, another machine's save may have put its files in place meanwhile, or,
-        // where this save was held up long enough to look cut off, put this one's in place.
-        if (!guarded) {
-            const Seen now = see(*ms[i].dir, ms[i].file, true);
-            if (match(*ms[i].dir, ms[i].file, now, madeBy(ms[i], files[i].second)) == Match::Same)
-                continue; // already holds what this save made
-            if (match(*ms[i].dir, ms[i].file, now, knownAtBegin(ms[i], record.members[i])) !=
-                Match::Same)
-                return changedMeanwhile(*folder, name, recordFile, ms, i);
-        }
-        if (SysError r = renameIn(*ms[i].dir, ms[i].temporary, *ms[i].dir, ms[i].file);
-            r != SysError::None) {
-            // Judged after the rename failed: a taker may have put the save's hidden files in
-            // place between the look and the rename, and none is left to name.
+    }
+
+    // Unguarded, another machine's save may have put its files in place meanwhile, or, where
+    // this save was held up long enough to look cut off, put this one's in place.
+    enum class Before { Ready, Already, Changed };
+    Before unguardedLook(std::size_t i) const {
+        const Seen now = see(*ms_[i].dir, ms_[i].file, true);
+        if (match(*ms_[i].dir, ms_[i].file, now, madeBy(ms_[i], files_[i].second)) == Match::Same)
+            return Before::Already;
+        if (match(*ms_[i].dir, ms_[i].file, now, knownAtBegin(ms_[i], record_.members[i])) !=
+            Match::Same)
+            return Before::Changed;
+        return Before::Ready;
+    }
+
+    SysError putInPlace() {
+        for (std::size_t i = 0; i < ms_.size(); ++i) {
+            at_ = i;
+            groupStep();
             if (lost())
                 return settledByTaker();
-            tellUnfinished(*folder, ms, i, sysErrorText(r), ms.size(), {});
-            return r;
+            if (!guarded_) {
+                const Before b = unguardedLook(i);
+                if (b == Before::Already)
+                    continue;
+                if (b == Before::Changed)
+                    return changedMeanwhile(*folder_, name_, recordFile_, ms_, i);
+            }
+            if (SysError r = renameIn(*ms_[i].dir, ms_[i].temporary, *ms_[i].dir, ms_[i].file);
+                r != SysError::None) {
+                // Judged after the rename failed: a taker may have put the save's hidden files
+                // in place between the look and the rename, and none is left to name.
+                if (lost())
+                    return settledByTaker();
+                tellUnfinished(*folder_, ms_, i, sysErrorText(r), ms_.size(), {});
+                return r;
+            }
         }
+        return SysError::None;
     }
+
     // The renames on the disk before the record goes. Where the disk cannot say so, the record
     // stays: the next recovery finds the group whole and removes it.
-    const bool durable = syncFolders(*folder, ms) == SysError::None;
-    for (std::size_t i = 0; i < ms.size(); ++i)
-        rememberWrite(files[i].first, files[i].second.size(), contentSum(files[i].second),
-                      ms[i].id);
+    SysError finish() {
+        const bool durable = syncFolders(*folder_, ms_) == SysError::None;
+        rememberWrites();
+        const SysError e = guarded_ ? SysError::None : overwrittenSince();
+        if (durable) {
+            groupStep();
+            if (!lost())
+                (void)removeIn(*folder_, name_);
+        }
+        return e;
+    }
+
     // Unguarded, another program may have saved over a file meanwhile.
-    for (std::size_t i = 0; i < ms.size() && !guarded && e == SysError::None; ++i) {
-        at = i;
-        if (match(*ms[i].dir, ms[i].file, see(*ms[i].dir, ms[i].file, true),
-                  madeBy(ms[i], files[i].second)) != Match::Same)
-            e = SysError::ChangedWhileSaved;
+    SysError overwrittenSince() {
+        for (std::size_t i = 0; i < ms_.size(); ++i) {
+            at_ = i;
+            if (match(*ms_[i].dir, ms_[i].file, see(*ms_[i].dir, ms_[i].file, true),
+                      madeBy(ms_[i], files_[i].second)) != Match::Same)
+                return SysError::ChangedWhileSaved;
+        }
+        return SysError::None;
     }
-    if (durable) {
-        groupStep();
-        if (!lost())
-            (void)removeIn(*folder, name);
+
+    void rememberWrites() const {
+        for (std::size_t j = 0; j < ms_.size(); ++j)
+            rememberWrite(files_[j].first, files_[j].second.size(),
+                          contentSum(files_[j].second), ms_[j].id);
     }
-    return e;
-}
+
+    const Files& files_;
+    std::vector<Member>& ms_;
+    const std::shared_ptr<Dir>& folder_;
+    const FolderLock& lock_;
+    const bool guarded_;
+    std::size_t& at_;
+    GroupRecord record_;
+    std::string begun_, name_;
+    Open written_;
+    struct stat recordFile_ {};
+};
 
 } // namespace
 
@@ -468,7 +552,7 @@ SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files, st
     }
     if (!guarded)
         tellUnlocked(*folder, lock);
-    return fail(replaceLocked(files, ms, folder, lock, guarded, mark != nullptr, at));
+    return fail(GroupSave(files, ms, folder, lock, guarded, at).run(mark != nullptr));
 }
 
 } // namespace rt
