@@ -441,8 +441,10 @@ class GroupSave {
             if (SysError r = renameIn(*ms_[i].dir, ms_[i].temporary, *ms_[i].dir, ms_[i].file);
                 r != SysError::None) {
                 // Judged after the rename failed: a taker may have put the save's hidden files
-                // in place between the look and the rename, and none is left to name.
-                if (lost())
+                // in place between the look and the rename, and none is left to name. A hidden
+                // file gone is one only a taker moves, and says so where a share's client still
+                // shows this holder's lock for a while after another machine took it.
+                if (r == SysError::FileNotFound || lost())
                     return settledByTaker();
                 tellUnfinished(*folder_, ms_, i, sysErrorText(r), ms_.size(), {});
                 return r;

@@ -369,6 +369,32 @@ TEST_F(LockFile, AHolderThatSleptPastItsLockDoesNothingMore) {
     }
 }
 
+// A taker's recovery put a holder's hidden file in place between the holder's look at its lock
+// and its rename, where the share's client still showed the holder its own lock: the holder
+// told of new contents "in" a hidden file already gone. The rename's answer tells what the look
+// could not: nothing is said, the save is tried again as one held up, and the group is finished
+// by whoever comes next.
+namespace taken {
+int putInPlaceFirst(int fromDir, const char* from, int toDir, const char* to) {
+    if (std::string(to) == "north.var")
+        (void)::renameat(fromDir, from, toDir, to); // the taker's recovery
+    return ::renameat(fromDir, from, toDir, to);
+}
+} // namespace taken
+
+TEST_F(LockFile, AHiddenFileATakerMovedIsNeverNamed) {
+    reset(true, true);
+    const rt::testing::RenameFunction was = rt::testing::setRename(taken::putInPlaceFirst);
+    const SysError e = rt::replaceFiles(newGroup());
+    rt::testing::setRename(was);
+    EXPECT_EQ(e, SysError::FolderBusy);
+    EXPECT_EQ(told(), std::vector<std::string>{});
+    EXPECT_EQ(group(), "new var | old prd");
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    EXPECT_EQ(group(), "new");
+    EXPECT_EQ(inProject(), names());
+}
+
 // Where no lock can be had (here: a second name of another file under the lock's name), a save
 // that found a file changed after it had put another in place dropped its record and hidden
 // files: the user heard "changed while saved" with nothing left to say where the new contents
