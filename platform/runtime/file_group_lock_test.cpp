@@ -722,6 +722,11 @@ TEST_F(LockFile, AServersRangeLockTellsItsHoldersLifeAndOnlyItsHolders) {
     ::close(reader);
     EXPECT_EQ(group(), "second var | second prd");
     EXPECT_EQ(inProject(), names());
+    // A holder whose server refused its range lock says nothing of one, and is judged by its
+    // time: a fresh lock of another machine holds, with no range lock on it.
+    ASSERT_TRUE(rt::testing::takeLockAs(project.string(), ::getppid()));
+    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::FolderBusy);
+    rt::testing::dropLockAs(project.string(), ::getppid());
 }
 
 // Letting go is the holder's own step: it removes its lock wherever it still bears its key. A

@@ -88,8 +88,7 @@ LockFile::Taken LockFile::take(const Dir& folder, bool share, bool serverLocks) 
             return Taken::Stuck;
         }
         const Holder& h = found.holder;
-        if (h.known && h.machine == thisMachine() && h.pid == thisProcess() &&
-            h.started == thisProcessStart() && heldHere(h.key))
+        if (h.known && h.machine == thisMachine() && h.pid == thisProcess() && heldHere(h.key))
             return Taken::Here;
         if (atWork(folder.fd(), name, found, serverLocks))
             return Taken::Busy;

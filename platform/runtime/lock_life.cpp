@@ -157,17 +157,17 @@ bool judgedByTime(const Holder& h, bool serverLocks) {
 bool atWork(int dirFd, const std::string& name, const Found& found, bool serverLocks) {
     const Holder& h = found.holder;
     if (h.known && h.machine == thisMachine()) {
-        if (h.pid == thisProcess() && h.started == thisProcessStart())
+        // This process's lock only while it holds that key: its keys are its own, whatever its
+        // number was in an earlier process.
+        if (h.pid == thisProcess())
             return heldHere(h.key);
         return processAlive(h.pid, h.started);
     }
     if (h.known && h.rangeLock && serverLocks)
         if (const std::optional<bool> held = rangeHeld(dirFd, name))
             return *held;
-    if (!staleByTime(dirFd, name, found))
-        return true;
-    // Stale by the clock read after the first look: gone only where nothing wrote it since.
-    return !unchanged(look(dirFd, name), found);
+    // Gone by time; its taker looks again before it removes it (lock_break.cpp).
+    return !staleByTime(dirFd, name, found);
 }
 
 } // namespace detail

@@ -21,11 +21,9 @@
 //     a save is at work (save_times.h), by the share's own clock, read off a file made there.
 //     Where that clock cannot be read, or the lock is dated ahead of it, by how long this run
 //     has seen the file unchanged. Its holder writes it again far more often (the heartbeat).
-//   - Judged gone by time, a lock is looked at again after the share's clock was read, and only
-//     if it is unchanged (the same file, key, size and times) is a break file made: a refresh
-//     meanwhile saves it.
 // - Of the programs that judge a lock gone, only the one that makes its break file removes it,
-//   and only while it is still unchanged. A break file is judged by this same rule, by its
+//   and only if a look after the break file was made finds the lock unchanged since the look
+//   that judged it (the same file, key, size and times): a refresh meanwhile saves it. A break file is judged by this same rule, by its
 //   maker's text: one left by a taker cut off holds up later takers only while it is young, and
 //   never makes the lock's holder give its save up.
 // NFS mounted `nolock` or with `local_lock` other than `none`, and SMB mounted `nobrl`, keep
