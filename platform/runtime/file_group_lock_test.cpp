@@ -4,10 +4,17 @@
 #include "runtime/file_group_lock.h"
 #include "runtime/file_group_testing.h"
 #include "runtime/lock_break.h"
+#include "runtime/lock_life.h"
 #include "runtime/process_table.h"
 #include "runtime/save_times.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <cstddef>
+#include <sys/syscall.h>
+#include <sys/prctl.h>
+#include <linux/seccomp.h>
+#include <linux/filter.h>
 
 #include <chrono>
 #include <csignal>
@@ -727,6 +734,89 @@ TEST_F(LockFile, AServersRangeLockTellsItsHoldersLifeAndOnlyItsHolders) {
     ASSERT_TRUE(rt::testing::takeLockAs(project.string(), ::getppid()));
     EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::FolderBusy);
     rt::testing::dropLockAs(project.string(), ::getppid());
+}
+
+// A holder whose share's server refused it a byte-range lock (its lock service out of reach,
+// ENOLCK) said in its text that it held one; another machine, finding no range lock, broke its
+// live lock at once. It says nothing of one, and is judged by its time.
+namespace refused {
+// From here on this process's byte-range locks are refused as an unreachable lock service
+// refuses them.
+bool refuseRangeLocks() {
+    struct sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fcntl, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[1])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, F_OFD_SETLK, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOLCK),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const struct sock_fprog filter = {static_cast<unsigned short>(std::size(program)), program};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+} // namespace refused
+
+TEST_F(LockFile, AHolderRefusedARangeLockIsJudgedByItsTime) {
+    const Kind server(FolderKind::ProcessServerLocks);
+    reset(true, true);
+    int ready[2], goOn[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(goOn), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        rt::detail::Dir d;
+        rt::detail::FolderLock lock;
+        const bool held = refused::refuseRangeLocks() && d.open(project) == SysError::None &&
+                          lock.take(d) == rt::detail::Guard::Held;
+        (void)!::write(ready[1], held ? "h" : "n", 1);
+        char c;
+        (void)!::read(goOn[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    EXPECT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'h');
+    EXPECT_EQ(contents(lockFile()).find("range held"), std::string::npos) << contents(lockFile());
+    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::FolderBusy);
+    (void)!::write(goOn[1], "g", 1);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    for (const int fd : {ready[0], ready[1], goOn[0], goOn[1]})
+        ::close(fd);
+    EXPECT_EQ(group(), "old");
+}
+
+// Two looks at a lock agree only where both find the same file, saying the same, at the same
+// size and times: a lock put anew under the name in the same second on a disk of whole seconds
+// (the same times), or under the old number where a share numbers files by their path, is
+// another lock.
+TEST(LockLooks, AgreeOnlyOnTheSameFileSayingTheSame) {
+    using rt::detail::Found;
+    Found first;
+    first.there = first.plain = true;
+    first.st.st_dev = 8;
+    first.st.st_ino = 1234;
+    first.st.st_size = 160;
+    first.st.st_mtim = {1'700'000'000, 0};
+    first.st.st_ctim = {1'700'000'000, 0};
+    first.holder.known = true;
+    first.holder.key = "0123456789abcdef";
+    const std::pair<const char*, std::function<void(Found&)>> seconds[] = {
+        {"another key", [](Found& f) { f.holder.key = "fedcba9876543210"; }},
+        {"another file", [](Found& f) { ++f.st.st_ino; }},
+        {"another disk", [](Found& f) { ++f.st.st_dev; }},
+        {"another size", [](Found& f) { ++f.st.st_size; }},
+        {"written again", [](Found& f) { ++f.st.st_mtim.tv_nsec; }},
+        {"changed", [](Found& f) { ++f.st.st_ctim.tv_sec; }},
+        {"gone", [](Found& f) { f.there = false; }},
+    };
+    EXPECT_TRUE(rt::detail::unchanged(first, first));
+    for (const auto& [how, change] : seconds) {
+        Found second = first;
+        change(second);
+        EXPECT_FALSE(rt::detail::unchanged(first, second)) << how;
+    }
 }
 
 // Letting go is the holder's own step: it removes its lock wherever it still bears its key. A
