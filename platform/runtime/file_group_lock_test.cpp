@@ -659,6 +659,43 @@ TEST_F(LockFile, EveryFormOfALockIsJudgedByItsLife) {
     EXPECT_EQ(inProject(), names()) << "the left break file put away";
 }
 
+// A break file is judged as a lock by its maker's text: one left by a taker gone is put away by
+// the next save, one of a taker at work is left to it, and beside a lock judged gone it holds
+// the folder, so that one taker at a time breaks a lock.
+TEST_F(LockFile, ABreakFileIsPutAwayOnlyOnceItsTakerIsGone) {
+    const Kind here(FolderKind::MachineLocal);
+    reset(true, true);
+    // What a taker leaves: its own text under the break file's name (a lock of the program
+    // folder taken in its name, moved there).
+    const auto breakFileOf = [&](pid_t taker, const std::string& key) {
+        EXPECT_TRUE(rt::testing::takeLockAs(dir.string(), taker));
+        const fs::path made = project / (std::string(LockName) + "." + key);
+        fs::rename(dir / LockName, made);
+        return made;
+    };
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const fs::path ofGone = breakFileOf(gone, "00000000000000aa");
+    const fs::path ofLive = breakFileOf(::getppid(), "00000000000000bb");
+    EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::None);
+    EXPECT_FALSE(fs::exists(ofGone)) << "a gone taker's break file put away";
+    EXPECT_TRUE(fs::exists(ofLive)) << "a live taker's break file left to it";
+    fs::remove(ofLive);
+
+    ASSERT_TRUE(child::killedAt(CommitStep, newGroup()));
+    rt::detail::Dir d;
+    ASSERT_EQ(d.open(project), SysError::None);
+    const std::optional<rt::detail::Holder> h = rt::detail::lockHolder(d);
+    ASSERT_TRUE(h);
+    const fs::path breaking = breakFileOf(::getppid(), h->key);
+    EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::FolderBusy);
+    EXPECT_TRUE(fs::exists(lockFile()));
+    EXPECT_TRUE(fs::exists(breaking));
+    fs::remove(breaking);
+}
+
 // A lock written again after a taker judged it gone is not broken: the taker removes only the
 // file it judged, unwritten since.
 TEST_F(LockFile, ALockWrittenWhileBeingBrokenStays) {
