@@ -105,6 +105,22 @@ TEST_F(LockFile, ALockOfAProgramGoneIsTakenOver) {
         EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::None);
         EXPECT_EQ(group(), "second var | second prd");
         EXPECT_EQ(inProject(), names());
+        // Ended, though its parent has not yet heard so (a zombie): gone as well.
+        const pid_t ended = ::fork();
+        if (ended == 0) {
+            rt::detail::Dir d;
+            rt::detail::FolderLock lock;
+            if (d.open(project) == SysError::None && lock.take(d) == rt::detail::Guard::Held)
+                ::_exit(0); // its lock left as it was
+            ::_exit(1);
+        }
+        siginfo_t done{};
+        ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(ended), &done, WEXITED | WNOWAIT), 0);
+        EXPECT_EQ(done.si_status, 0);
+        EXPECT_TRUE(fs::exists(lockFile()));
+        EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+        ::waitpid(ended, nullptr, 0);
+        EXPECT_EQ(group(), "new");
     }
     const Kind elsewhere(FolderKind::ProcessLocal);
     reset(true, true);
