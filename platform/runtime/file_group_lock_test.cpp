@@ -1112,6 +1112,9 @@ TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
         summary += ", " + std::to_string(n) + " " + what;
     std::printf("%d trials through %s and %s%s\n", trials, project.c_str(), there.c_str(),
                 summary.c_str());
+    // Where the disk cannot say the renames are on it (sshfs syncs no folder), a save's record
+    // stays for the next start, which finds the group whole and removes it.
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
     for (const std::string& name : inProject())
         EXPECT_FALSE(name.starts_with(".filegroup.") && !name.starts_with(".filegroup.lock") &&
                      !name.ends_with(".told"))
