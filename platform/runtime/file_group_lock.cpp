@@ -78,26 +78,27 @@ Reach reachOfMount(dev_t dev, Reach usual) {
             return it->second;
     }
     const Mount m = mountOf(dev);
-    Reach r = usual;
-    if (usual == Reach::MachineLocal) {
-        // A FUSE driver of a disk of this machine (NTFS, exFAT) is mounted "fuseblk"; sshfs,
-        // bindfs and the like are "fuse" or "fuse.<name>", and keep locks in each kernel.
-        r = m.type == "fuseblk" ? Reach::Local : Reach::MachineLocal;
-    } else {
-        // NFS without its lock service, or locking on the client alone, and SMB without
-        // byte-range locks sent to the server: a lock taken there stays on this machine.
-        const bool local = hasOption(m.options, "nolock") ||
-                           (m.options.find("local_lock=") != std::string::npos &&
-                            !hasOption(m.options, "local_lock=none")) ||
-                           hasOption(m.options, "nobrl");
-        r = local ? Reach::MachineLocal : Reach::ServerLocks;
-    }
+    const Reach r = reachOfMountEntry(m.type, m.options, usual);
     const std::lock_guard<std::mutex> hold(mountLock);
     mountReach.emplace(dev, r);
     return r;
 }
 
 } // namespace
+
+Reach reachOfMountEntry(const std::string& type, const std::string& options, Reach usual) {
+    if (usual == Reach::MachineLocal)
+        // A FUSE driver of a disk of this machine (NTFS, exFAT) is mounted "fuseblk"; sshfs,
+        // bindfs and the like are "fuse" or "fuse.<name>", and keep locks in each kernel.
+        return type == "fuseblk" ? Reach::Local : Reach::MachineLocal;
+    // NFS without its lock service, or locking on the client alone, and SMB without byte-range
+    // locks sent to the server: a lock taken there stays on this machine.
+    const bool local = hasOption(options, "nolock") ||
+                       (options.find("local_lock=") != std::string::npos &&
+                        !hasOption(options, "local_lock=none")) ||
+                       hasOption(options, "nobrl");
+    return local ? Reach::MachineLocal : Reach::ServerLocks;
+}
 
 Reach reachOf(const Dir& folder) {
     switch (folderKindSet()) {

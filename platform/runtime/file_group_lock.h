@@ -30,6 +30,9 @@ enum class Reach {
 // SMB the type and options the mount table names (a FUSE file system on a block device of this
 // machine is a local disk), read once a device a run.
 Reach reachOf(const Dir& folder);
+// The judgement of a mount by its entry in the mount table: its type and options, for a file
+// system that is `usual` by its statfs(2) type (MachineLocal for FUSE, ServerLocks for NFS, SMB).
+Reach reachOfMountEntry(const std::string& type, const std::string& options, Reach usual);
 
 // A folder's lock, taken without waiting and held while it lives: the folder's lock file
 // (lock_file.h) on every disk and share, so that a save on the folder's own disk and one through

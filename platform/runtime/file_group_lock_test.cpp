@@ -840,6 +840,33 @@ TEST_F(LockFile, AHolderRefusedARangeLockIsJudgedByItsTime) {
     EXPECT_EQ(group(), "old");
 }
 
+// A mount is judged by its entry in the mount table: NFS without its lock service or locking on
+// the client alone, and SMB without byte-range locks sent to the server, keep their locks on
+// one machine; a FUSE driver of a disk of this machine is that disk.
+TEST(FolderReach, AMountIsJudgedByItsTypeAndOptions) {
+    using rt::detail::Reach;
+    const struct {
+        const char *type, *options;
+        Reach usual, judged;
+    } mounts[] = {
+        {"nfs4", "rw,relatime,vers=4.2,hard,proto=tcp,local_lock=none", Reach::ServerLocks,
+         Reach::ServerLocks},
+        {"nfs", "rw,relatime,vers=3,nolock,proto=tcp", Reach::ServerLocks, Reach::MachineLocal},
+        {"nfs", "rw,vers=3,local_lock=all", Reach::ServerLocks, Reach::MachineLocal},
+        {"nfs4", "rw,vers=4.1,local_lock=flock", Reach::ServerLocks, Reach::MachineLocal},
+        {"cifs", "rw,relatime,vers=3.1.1,cache=strict", Reach::ServerLocks, Reach::ServerLocks},
+        {"cifs", "rw,relatime,vers=3.1.1,nobrl,cache=strict", Reach::ServerLocks,
+         Reach::MachineLocal},
+        {"fuse.sshfs", "rw,nosuid,nodev,user_id=0", Reach::MachineLocal, Reach::MachineLocal},
+        {"fuse", "rw,nosuid,nodev,allow_other", Reach::MachineLocal, Reach::MachineLocal},
+        {"fuseblk", "rw,relatime,user_id=0,allow_other,blksize=4096", Reach::MachineLocal,
+         Reach::Local},
+    };
+    for (const auto& m : mounts)
+        EXPECT_EQ(rt::detail::reachOfMountEntry(m.type, m.options, m.usual), m.judged)
+            << m.type << " " << m.options;
+}
+
 // Two looks at a lock agree only where both find the same file, saying the same, at the same
 // size and times: a lock put anew under the name in the same second on a disk of whole seconds
 // (the same times), or under the old number where a share numbers files by their path, is
