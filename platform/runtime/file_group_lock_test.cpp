@@ -418,6 +418,29 @@ TEST_F(LockFile, AHiddenFileATakerMovedIsNeverNamed) {
     EXPECT_EQ(inProject(), names());
 }
 
+// A holder stopped past its lock's time, its lock taken for gone by another machine that has not
+// yet put anything right: it looks before its commit and before each rename, and does nothing
+// more. Stopped before its commit, it commits nothing and leaves nothing for the taker; stopped
+// before its renames, it renames nothing, its committed save the taker's to finish.
+TEST_F(LockFile, AHolderWhoseLockWasTakenDoesNothingMore) {
+    const Kind elsewhere(FolderKind::ProcessLocal);
+    for (const int step : {CommitStep, FirstRename}) {
+        SCOPED_TRACE(step);
+        reset(true, true);
+        held::Save first(step, newGroup());
+        ASSERT_EQ(::kill(first.pid, SIGSTOP), 0); // its heartbeat too
+        dateBy(lockFile(), -AnHour);
+        ASSERT_TRUE(rt::testing::takeLockAs(project.string(), ::getppid()));
+        ASSERT_EQ(::kill(first.pid, SIGCONT), 0);
+        EXPECT_EQ(first.end(), held::Busy);
+        EXPECT_EQ(group(), "old");
+        if (step == CommitStep) {
+            EXPECT_EQ(inProject(), names()) << "nothing left for the taker";
+        }
+        rt::testing::dropLockAs(project.string(), ::getppid());
+    }
+}
+
 // Where no lock can be had (here: a second name of another file under the lock's name), a save
 // that found a file changed after it had put another in place dropped its record and hidden
 // files: the user heard "changed while saved" with nothing left to say where the new contents
