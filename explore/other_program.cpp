@@ -55,22 +55,11 @@ std::string fileText(const rt::Path& p) {
     return rt::readFile(p, std::numeric_limits<std::size_t>::max()).value_or(std::string());
 }
 
-// The same file's bytes as another program of the suite writes them: its line ends the other
-// way, which every reader takes alike.
+// The file's bytes as another program of the suite saves it again: a blank line more at its end,
+// as an editor leaves it. Never the bytes the program wrote, which the file would be its own
+// again by (a second write of the other program's included).
 std::string otherBytes(const std::string& bytes) {
-    std::string out;
-    if (bytes.find("\r\n") != std::string::npos) {
-        for (char c : bytes)
-            if (c != '\r')
-                out += c;
-        return out;
-    }
-    for (char c : bytes) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out == bytes ? bytes + "\r\n" : out;
+    return bytes + "\r\n";
 }
 
 struct stat lockStat(const rt::Path& folder) {
