@@ -110,8 +110,8 @@ void Explorer::act(int step, const QPointer<QWidget>& window, const Target& targ
                 ++checks_.menusByKeys;
                 // Right or Left across the bar, before the first Down.
                 const std::string bar = walked->substr(0, walked->find("Down"));
-                checks_.acrossTheBar += bar.find("Right") != std::string::npos ||
-                                        bar.find("Left") != std::string::npos;
+                checks_.acrossTheBar +=
+                    bar.find("Right") != std::string::npos || bar.find("Left") != std::string::npos;
                 break;
             }
         if (!chooseMenuEntry(window, a, target.menus))

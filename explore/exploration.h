@@ -44,8 +44,8 @@ inline bool menusByKeys(std::uint64_t seed) {
 }
 // The example files a user brings that such a seed lays out in a spreadsheet's form.
 inline const std::vector<std::string>& spreadsheetFiles(std::uint64_t seed) {
-    static const std::vector<std::string> none, files = {"grid_survey.txt", "profile_vuze.txt",
-                                                         "transect_survey.txt"};
+    static const std::vector<std::string> none,
+        files = {"grid_survey.txt", "profile_vuze.txt", "transect_survey.txt"};
     return seed >= FirstSeedOfUsersWays && seed % 4 == 2 ? files : none;
 }
 

@@ -15,9 +15,9 @@
 #include "heard.h"
 #include "input.h"
 #include "record.h"
-#include "runtime/overwrite_guard.h"
 #include "runtime/convert.h"
 #include "runtime/files_testing.h"
+#include "runtime/overwrite_guard.h"
 #include "runtime/syserror.h"
 #include "runtime/textfile.h"
 #include "testing/tempdir.h"
@@ -33,10 +33,10 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <limits>
-#include <cctype>
 #include <mutex>
 
 namespace explore {
@@ -102,7 +102,8 @@ Explorer::Explorer(const RunOptions& o, const rt::Path& folder)
         for (std::size_t at = text.find("ine "); at != std::string::npos && !namesLine;
              at = text.find("ine ", at + 1))
             namesLine = at > 0 && (text[at - 1] == 'L' || text[at - 1] == 'l') &&
-                        at + 4 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 4]));
+                        at + 4 < text.size() &&
+                        std::isdigit(static_cast<unsigned char>(text[at + 4]));
         namesLine = namesLine && text.find('"') != std::string::npos;
         checks_.lineRefusals += namesLine;
         if (!namesLine && text.find("decimal comma") != std::string::npos)
@@ -112,8 +113,7 @@ Explorer::Explorer(const RunOptions& o, const rt::Path& folder)
             ++other_.met.secondRefused;
         // The other program writes a file at most once a step: a save asks about it, and where
         // it was written as the save took the lock, asks again, and never gives up.
-        static const std::string meanwhile =
-            rt::sysErrorText(rt::SysError::OthersFileMeanwhile);
+        static const std::string meanwhile = rt::sysErrorText(rt::SysError::OthersFileMeanwhile);
         if (text.find(meanwhile) != std::string::npos)
             fail("a save gave up over a file another program wrote, which it should have asked "
                  "about: " +
@@ -189,9 +189,9 @@ void Explorer::run() {
         ", questions about them answered Yes: " + std::to_string(m.askedYes) +
         ", No: " + std::to_string(m.askedNo) +
         ", found as answered: " + std::to_string(m.foundAsAnswered) +
-        "; on a share, locks of the program's saves taken for gone: " +
-        std::to_string(m.tookOver) + ", folders found untouched meanwhile: " +
-        std::to_string(m.untouched) + ", kills' locks left: " + std::to_string(m.leftByKill) +
+        "; on a share, locks of the program's saves taken for gone: " + std::to_string(m.tookOver) +
+        ", folders found untouched meanwhile: " + std::to_string(m.untouched) +
+        ", kills' locks left: " + std::to_string(m.leftByKill) +
         ", taken over by time: " + std::to_string(m.takenByTime) + "\n";
     Record& r = record();
     std::lock_guard lock(r.m);
@@ -301,8 +301,8 @@ void Explorer::open() {
     for (const OpeningStep& o : opening)
         for (const std::string& name : spreadsheetFiles(options_.seed))
             if (step_ == 0 && sheet.empty() &&
-                (o.value == name || std::find(o.answers.begin(), o.answers.end(), name) !=
-                                        o.answers.end()))
+                (o.value == name ||
+                 std::find(o.answers.begin(), o.answers.end(), name) != o.answers.end()))
                 sheet = name;
     const int refusedBefore = checks_.lineRefusals;
     for (const OpeningStep& o : opening) {
@@ -594,12 +594,6 @@ int Explorer::ordinal(const QWidget* window) {
 
 namespace {
 
-// The example files in a program folder, the project "north" holding the survey data file and
-// the design it was made with, as the examples' walk-through leaves them. `marked`: each begins
-// with a byte-order mark, as a spreadsheet's "CSV UTF-8" writes it (its lines end in CR LF, as
-// the examples' do).
-// The help documents are not shipped: one small document of the run's own stands for each of
-// them, so that the help windows open.
 // A file of numbers as a spreadsheet of a comma locale writes it: each number with a decimal
 // point takes a decimal comma, whole numbers too where the cells' format shows two decimals
 // ("0,00"), and the items of a line stand apart by semicolons (its delimited text) or tabs.
@@ -621,8 +615,8 @@ std::string spreadsheetForm(const std::string& bytes, bool semicolons, bool twoD
             if (begin == std::string::npos)
                 break;
             at = line.find_first_of(" ,\t", begin);
-            std::string item = line.substr(begin, at == std::string::npos ? std::string::npos
-                                                                           : at - begin);
+            std::string item =
+                line.substr(begin, at == std::string::npos ? std::string::npos : at - begin);
             const bool number = rt::isNumeric(item);
             if (number && item.find('.') != std::string::npos)
                 std::replace(item.begin(), item.end(), '.', ',');
@@ -635,14 +629,20 @@ std::string spreadsheetForm(const std::string& bytes, bool semicolons, bool twoD
     return out;
 }
 
+// The example files in a program folder, the project "north" holding the survey data file and
+// the design it was made with, as the examples' walk-through leaves them. `marked`: each begins
+// with a byte-order mark, as a spreadsheet's "CSV UTF-8" writes it (its lines end in CR LF, as
+// the examples' do).
+// The help documents are not shipped: one small document of the run's own stands for each of
+// them, so that the help windows open.
 void layOut(const std::filesystem::path& examples, const std::filesystem::path& helpDocument,
             const std::filesystem::path& folder, bool marked, std::uint64_t seed) {
     namespace fs = std::filesystem;
     fs::create_directories(folder / "data" / "north");
     const auto place = [marked, seed](const fs::path& from, const fs::path& to) {
         const std::vector<std::string>& sheets = spreadsheetFiles(seed);
-        const bool sheet = std::find(sheets.begin(), sheets.end(), from.filename().string()) !=
-                           sheets.end();
+        const bool sheet =
+            std::find(sheets.begin(), sheets.end(), from.filename().string()) != sheets.end();
         if (!marked && !sheet) {
             fs::copy_file(from, to);
             return;
@@ -651,8 +651,9 @@ void layOut(const std::filesystem::path& examples, const std::filesystem::path& 
             rt::readFile(from, std::numeric_limits<std::size_t>::max());
         if (bytes && sheet)
             bytes = spreadsheetForm(*bytes, seed / 4 % 2 == 0, seed / 8 % 2 == 1);
-        if (!bytes || rt::replaceFile(to, (marked ? std::string(rt::ByteOrderMark) : std::string()) +
-                                              *bytes) != rt::SysError::None)
+        if (!bytes ||
+            rt::replaceFile(to, (marked ? std::string(rt::ByteOrderMark) : std::string()) +
+                                    *bytes) != rt::SysError::None)
             fail("the run could not lay out " + to.string());
     };
     for (const auto& e : fs::directory_iterator(examples)) {
@@ -705,8 +706,7 @@ void run(const RunOptions& options) {
         std::filesystem::create_directory(folder);
         std::filesystem::current_path(folder);
         // Every other seed imports files with a byte-order mark.
-        layOut(options.examples, options.helpDocument, folder, options.seed % 2 == 1,
-               options.seed);
+        layOut(options.examples, options.helpDocument, folder, options.seed % 2 == 1, options.seed);
         r.logPath = (folder / LogName).string();
         r.log = std::fopen(r.logPath.c_str(), "w");
         Watchdog watchdog(options.stepSeconds, 180);

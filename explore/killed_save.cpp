@@ -129,7 +129,7 @@ int killAt = -1;    // the step, counted from the first of the step's saves
 int cutStep = 0;    // the same, counted from the save's record made (0)
 int cutMembers = 0; // the files of the group cut off
 const rt::Path* runFolder = nullptr;
-rt::Path killedIn; // the folder whose lock the killed save held
+rt::Path killedIn;                   // the folder whose lock the killed save held
 std::set<std::string> recordsBefore; // the records there before the step began
 std::optional<Folder> leftByKill;    // the folder as the kill left it
 
@@ -289,8 +289,8 @@ void Explorer::startAfterKill() {
     leftByKill.reset();
     // The killed save's lock stays, naming its process, which is gone; where the other program
     // took the folder since, it took that lock over.
-    if (const long long gone = goneProcess(); gone > 0 &&
-                                              rt::testing::takeLockAs(killedIn.string(), gone))
+    if (const long long gone = goneProcess();
+        gone > 0 && rt::testing::takeLockAs(killedIn.string(), gone))
         other_.leftByKill(killedIn);
     const std::vector<LeftRecord> left = recordsIn(session_.folder);
     if (std::any_of(left.begin(), left.end(),

@@ -79,8 +79,9 @@ std::optional<std::string> walkMenuByKeys(const QPointer<QWidget>& window, QActi
     // Down each menu on the way to the entry.
     for (std::size_t i = 0; i < menus.size(); ++i) {
         QMenu* m = menus[i];
-        QAction* wanted = i + 1 < menus.size() ? (menus[i + 1] ? menus[i + 1]->menuAction() : nullptr)
-                                                : chosen.data();
+        QAction* wanted = i + 1 < menus.size()
+                              ? (menus[i + 1] ? menus[i + 1]->menuAction() : nullptr)
+                              : chosen.data();
         if (!m || !wanted || QApplication::activePopupWidget() != m) {
             closePopups();
             return how + " then " + (m ? caption(m->menuAction()) : "a menu") + " was not open";

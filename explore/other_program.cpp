@@ -222,7 +222,8 @@ void OtherProgram::lockTry(int dirFd) {
         // save looks again under the lock, and asks.
         if (o.ways_.writes && !o.wrote_ && !o.wroteThisStep_ && o.draw(o.step_, 2) % 2 == 0)
             for (const auto& [folder, names] : o.saved_) {
-                struct stat a {}, b{};
+                struct stat a {
+                }, b{};
                 if (::fstat(dirFd, &a) == 0 && ::stat(folder.c_str(), &b) == 0 &&
                     a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
                     o.write(folder, o.step_, true);
@@ -391,9 +392,9 @@ void OtherProgram::takeOver(const rt::Path& folder, std::uint64_t d) {
     waiting_ = true;
     untouched_ = shownFiles(folder);
     ++met.tookOver;
-    note_("another machine takes the lock of this program's save in " +
-          folder.filename().string() + " for gone, until step " + std::to_string(until_) +
-          " or " + std::to_string(releaseAt_) + " tries of a wait");
+    note_("another machine takes the lock of this program's save in " + folder.filename().string() +
+          " for gone, until step " + std::to_string(until_) + " or " + std::to_string(releaseAt_) +
+          " tries of a wait");
 }
 
 void OtherProgram::checkOwnLock(const char* when) const {
