@@ -98,6 +98,22 @@ void Explorer::act(int step, const QPointer<QWidget>& window, const Target& targ
     case Kind::Menu: {
         QPointer<QAction> a = qobject_cast<QAction*>(o);
         begin(step, window, "menu " + name + " \"" + target.path + "\"");
+        // Now and then by keys, beside the pointer: a draw of the seed and the step alone, so that
+        // a log's steps take their menus the same way again.
+        Rng keys(options_.seed * 0x100000001B3ull ^ (static_cast<std::uint64_t>(step) << 21) ^
+                 0x6b657973ull);
+        const std::uint64_t draw = keys.next();
+        if (menusByKeys(options_.seed) && !scripted && draw % 2 == 0)
+            if (const std::optional<std::string> walked =
+                    walkMenuByKeys(window, a, target.menus, draw >> 1)) {
+                session_.note("by keys: " + *walked);
+                ++checks_.menusByKeys;
+                // Right or Left across the bar, before the first Down.
+                const std::string bar = walked->substr(0, walked->find("Down"));
+                checks_.acrossTheBar +=
+                    bar.find("Right") != std::string::npos || bar.find("Left") != std::string::npos;
+                break;
+            }
         if (!chooseMenuEntry(window, a, target.menus))
             session_.note("the menu entry was not there to choose");
         break;

@@ -69,7 +69,10 @@ forms::Answer RandomDialogs::msgBox(const std::string& text, forms::Buttons butt
         if (forms::isQuestion(buttons))
             answer(a);
     });
-    return ScriptedDialogs::msgBox(text, buttons, title);
+    const forms::Answer given = ScriptedDialogs::msgBox(text, buttons, title);
+    if (forms::isQuestion(buttons) && questionAnswered)
+        questionAnswered(text, given);
+    return given;
 }
 
 std::string RandomDialogs::inputBox(const std::string& prompt, const std::string& title,

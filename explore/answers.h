@@ -29,6 +29,8 @@ class RandomDialogs : public forms::testing::ScriptedDialogs {
     // dialog's kind and title as it comes up.
     std::function<void(const std::string& text)> messageUp;
     std::function<void(const std::string& dialog)> dialogUp;
+    // Every question's text and the answer it was given, once it is down.
+    std::function<void(const std::string& text, forms::Answer given)> questionAnswered;
 
     forms::Answer msgBox(const std::string& text, forms::Buttons buttons,
                          const std::string& title) override;

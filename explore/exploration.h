@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAction;
+class QMenu;
 class QTimer;
 
 #include <cstdint>
@@ -27,6 +29,32 @@ class QTimer;
 #include <vector>
 
 namespace explore {
+
+// Seeds below 100 run as they ran before the runs met another program's writes, a share, a
+// spreadsheet's files and menus walked by keys, so that the seeds CI runs keep to the paths
+// their list names. From 100 on, every run meets the other program's writes and walks menus by
+// keys now and then; odd seeds run on a share, and one seed in four lays out a spreadsheet's
+// form of the example files.
+inline constexpr std::uint64_t FirstSeedOfUsersWays = 100;
+inline OtherWays othersWays(std::uint64_t seed) {
+    return {seed >= FirstSeedOfUsersWays, seed >= FirstSeedOfUsersWays && seed % 2 == 1};
+}
+inline bool menusByKeys(std::uint64_t seed) {
+    return seed >= FirstSeedOfUsersWays;
+}
+// The example files a user brings that such a seed lays out in a spreadsheet's form.
+inline const std::vector<std::string>& spreadsheetFiles(std::uint64_t seed) {
+    static const std::vector<std::string> none,
+        files = {"grid_survey.txt", "profile_vuze.txt", "transect_survey.txt"};
+    return seed >= FirstSeedOfUsersWays && seed % 4 == 2 ? files : none;
+}
+
+// The entry of a menu bar's menu reached by keys alone (menu_walk.cpp), `draw` choosing F10 or
+// Alt, Right or Left across the bar, Return or Escape at the entry: the keys pressed, and how the
+// walk stopped where it did; nothing where the entry lies in no menu the keys open.
+std::optional<std::string> walkMenuByKeys(const QPointer<QWidget>& window, QAction* entry,
+                                          const std::vector<QPointer<QMenu>>& menus,
+                                          std::uint64_t draw);
 
 // The line a step's log holds where the run was killed taking it: a replay kills it there again.
 inline constexpr const char* KilledMark = "the run is killed while it saves";
@@ -111,6 +139,9 @@ class Explorer {
         int coveredSteps = 0; // steps on a window with windows of its own open
         int enterInFrame = 0; // Enter typed with the focus in a frame
         int pastedCells = 0;  // pastes of several cells into a one-line box
+        int lineRefusals = 0; // messages naming a line of a file and quoting it
+        int menusByKeys = 0;  // menu entries reached by keys, of them across the bar
+        int acrossTheBar = 0;
     } checks_;
 
     void begin(int step, QWidget* window, const std::string& what);

@@ -15,8 +15,9 @@
 #include "heard.h"
 #include "input.h"
 #include "record.h"
-#include "runtime/overwrite_guard.h"
+#include "runtime/convert.h"
 #include "runtime/files_testing.h"
+#include "runtime/overwrite_guard.h"
 #include "runtime/syserror.h"
 #include "runtime/textfile.h"
 #include "testing/tempdir.h"
@@ -32,6 +33,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <limits>
@@ -82,7 +84,7 @@ Explorer::Explorer(const RunOptions& o, const rt::Path& folder)
     : options_(o), session_(o.seed, folder), dialogs_(session_), processes_(session_),
       printer_(session_),
       other_(
-          o.seed, {folder, folder / "data" / "north"},
+          o.seed, {folder, folder / "data" / "north"}, othersWays(o.seed),
           [this](const std::string& line) { session_.note(line); }, [this] { betweenTries(); }) {
     servedInRunTime = [this](QObject* receiver, QEvent* e) {
         return other_.waitRetry(receiver, e);
@@ -95,9 +97,30 @@ Explorer::Explorer(const RunOptions& o, const rt::Path& folder)
         if (forms::programEnding() && !atEnd_)
             fail("a message told to nobody, after the program's end was asked: " + shown(text));
         ++checks_.messagesSeen;
+        // A refusal of a file's line says which line, and quotes it.
+        bool namesLine = false;
+        for (std::size_t at = text.find("ine "); at != std::string::npos && !namesLine;
+             at = text.find("ine ", at + 1))
+            namesLine = at > 0 && (text[at - 1] == 'L' || text[at - 1] == 'l') &&
+                        at + 4 < text.size() &&
+                        std::isdigit(static_cast<unsigned char>(text[at + 4]));
+        namesLine = namesLine && text.find('"') != std::string::npos;
+        checks_.lineRefusals += namesLine;
+        if (!namesLine && text.find("decimal comma") != std::string::npos)
+            fail("a refusal over a decimal comma names no line: " + shown(text));
         static const std::string busyHere = rt::sysErrorText(rt::SysError::FolderBusyHere);
         if (other_.waiting() && text.find(busyHere) != std::string::npos)
             ++other_.met.secondRefused;
+        // The other program writes a file at most once a step: a save asks about it, and where
+        // it was written as the save took the lock, asks again, and never gives up.
+        static const std::string meanwhile = rt::sysErrorText(rt::SysError::OthersFileMeanwhile);
+        if (text.find(meanwhile) != std::string::npos)
+            fail("a save gave up over a file another program wrote, which it should have asked "
+                 "about: " +
+                 shown(text));
+    };
+    dialogs_.questionAnswered = [this](const std::string& text, forms::Answer given) {
+        other_.answered(text, given == forms::Answer::Yes);
     };
     // The desktop's dialogs return at once as cancelled once the end has been asked: none may
     // wait for an answer the run would give.
@@ -157,7 +180,19 @@ void Explorer::run() {
         std::to_string(m.triesAfterEnd) + ", steps on a window with windows of its own open: " +
         std::to_string(checks_.coveredSteps) +
         ", Enter typed in a frame: " + std::to_string(checks_.enterInFrame) +
-        ", several cells pasted into a one-line box: " + std::to_string(checks_.pastedCells) + "\n";
+        ", several cells pasted into a one-line box: " + std::to_string(checks_.pastedCells) +
+        ", refusals naming a file's line: " + std::to_string(checks_.lineRefusals) +
+        ", menu entries reached by keys: " + std::to_string(checks_.menusByKeys) +
+        ", of them across the bar: " + std::to_string(checks_.acrossTheBar) +
+        "; files the other program wrote: " + std::to_string(m.wrote) +
+        ", of them as a save took the lock: " + std::to_string(m.wroteUnderLock) +
+        ", questions about them answered Yes: " + std::to_string(m.askedYes) +
+        ", No: " + std::to_string(m.askedNo) +
+        ", found as answered: " + std::to_string(m.foundAsAnswered) +
+        "; on a share, locks of the program's saves taken for gone: " + std::to_string(m.tookOver) +
+        ", folders found untouched meanwhile: " + std::to_string(m.untouched) +
+        ", kills' locks left: " + std::to_string(m.leftByKill) +
+        ", taken over by time: " + std::to_string(m.takenByTime) + "\n";
     Record& r = record();
     std::lock_guard lock(r.m);
     if (r.log)
@@ -185,6 +220,7 @@ void Explorer::step(int n, const std::function<void()>& take, std::uint64_t kill
                  "the time it should sleep");
         if (disarmKill())
             startAfterKill();
+        other_.passTime(StepMs);
         other_.afterStep(n);
         if (ended_ || openWindows().empty()) {
             session_.note("the program has ended; it is started again");
@@ -209,6 +245,7 @@ template <class Work> void Explorer::timed(Work work) {
 void Explorer::start(const std::function<void()>& started) {
     ended_ = false;
     forgetRun();
+    other_.programStarted();
     running_ = options_.program->start(platform_, common::endProgram);
     if (started)
         started();
@@ -258,6 +295,16 @@ void Explorer::open() {
     const std::vector<OpeningStep> none;
     const std::vector<OpeningStep>& opening =
         openings.empty() ? none : openings[options_.seed % openings.size()];
+    // The first start's opening imports a file laid out as a spreadsheet writes it: refused,
+    // naming its line, before the opening can go on.
+    std::string sheet;
+    for (const OpeningStep& o : opening)
+        for (const std::string& name : spreadsheetFiles(options_.seed))
+            if (step_ == 0 && sheet.empty() &&
+                (o.value == name ||
+                 std::find(o.answers.begin(), o.answers.end(), name) != o.answers.end()))
+                sheet = name;
+    const int refusedBefore = checks_.lineRefusals;
     for (const OpeningStep& o : opening) {
         QPointer<QWidget> window;
         for (const auto& w : openWindows())
@@ -273,7 +320,7 @@ void Explorer::open() {
         if (!target) {
             // In the folder as laid out, the first start's opening goes as it was written: the
             // example files import as they did, whether or not they begin with a byte-order mark.
-            if (step_ == 0)
+            if (step_ == 0 && (sheet.empty() || checks_.lineRefusals == refusedBefore))
                 fail("the opening stops at the program's first start: " + o.window + " " +
                      o.control + " is not there");
             session_.note("the opening stops: " + o.window + " " + o.control + " is not there");
@@ -291,6 +338,10 @@ void Explorer::open() {
         if (forms::programEnding() || openWindows().empty())
             break;
     }
+    if (!sheet.empty() && checks_.lineRefusals == refusedBefore)
+        fail("the opening imported " + sheet +
+             ", laid out as a spreadsheet of a comma locale writes it, and nothing refused it "
+             "naming a line: its decimal commas were read as something they are not");
     opening_ = false;
 }
 
@@ -386,6 +437,7 @@ void Explorer::betweenTries() {
     for (int slice = 0; slice < 2; ++slice) {
         waitMs_ = (waitMs_ + SliceMs) % (StepMs * 100);
         other_.met.timers += tickAt(waitMs_);
+        other_.passTime(SliceMs);
     }
     // A user who sees nothing happen presses a key or clicks, mostly at once, now and then
     // later in the wait; once is enough to meet its refusal. The opening's saves wait too (a
@@ -542,6 +594,41 @@ int Explorer::ordinal(const QWidget* window) {
 
 namespace {
 
+// A file of numbers as a spreadsheet of a comma locale writes it: each number with a decimal
+// point takes a decimal comma, whole numbers too where the cells' format shows two decimals
+// ("0,00"), and the items of a line stand apart by semicolons (its delimited text) or tabs.
+std::string spreadsheetForm(const std::string& bytes, bool semicolons, bool twoDecimals) {
+    std::string out;
+    std::size_t from = 0;
+    while (from < bytes.size()) {
+        std::size_t end = bytes.find('\n', from);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(from, end - from);
+        from = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::string cells;
+        std::size_t at = 0;
+        while (at < line.size()) {
+            const std::size_t begin = line.find_first_not_of(" ,\t", at);
+            if (begin == std::string::npos)
+                break;
+            at = line.find_first_of(" ,\t", begin);
+            std::string item =
+                line.substr(begin, at == std::string::npos ? std::string::npos : at - begin);
+            const bool number = rt::isNumeric(item);
+            if (number && item.find('.') != std::string::npos)
+                std::replace(item.begin(), item.end(), '.', ',');
+            else if (number && twoDecimals)
+                item += ",00";
+            cells += (cells.empty() ? "" : semicolons ? ";" : "\t") + item;
+        }
+        out += cells + "\r\n";
+    }
+    return out;
+}
+
 // The example files in a program folder, the project "north" holding the survey data file and
 // the design it was made with, as the examples' walk-through leaves them. `marked`: each begins
 // with a byte-order mark, as a spreadsheet's "CSV UTF-8" writes it (its lines end in CR LF, as
@@ -549,18 +636,24 @@ namespace {
 // The help documents are not shipped: one small document of the run's own stands for each of
 // them, so that the help windows open.
 void layOut(const std::filesystem::path& examples, const std::filesystem::path& helpDocument,
-            const std::filesystem::path& folder, bool marked) {
+            const std::filesystem::path& folder, bool marked, std::uint64_t seed) {
     namespace fs = std::filesystem;
     fs::create_directories(folder / "data" / "north");
-    const auto place = [marked](const fs::path& from, const fs::path& to) {
-        if (!marked) {
+    const auto place = [marked, seed](const fs::path& from, const fs::path& to) {
+        const std::vector<std::string>& sheets = spreadsheetFiles(seed);
+        const bool sheet =
+            std::find(sheets.begin(), sheets.end(), from.filename().string()) != sheets.end();
+        if (!marked && !sheet) {
             fs::copy_file(from, to);
             return;
         }
-        const std::optional<std::string> bytes =
+        std::optional<std::string> bytes =
             rt::readFile(from, std::numeric_limits<std::size_t>::max());
+        if (bytes && sheet)
+            bytes = spreadsheetForm(*bytes, seed / 4 % 2 == 0, seed / 8 % 2 == 1);
         if (!bytes ||
-            rt::replaceFile(to, std::string(rt::ByteOrderMark) + *bytes) != rt::SysError::None)
+            rt::replaceFile(to, (marked ? std::string(rt::ByteOrderMark) : std::string()) +
+                                    *bytes) != rt::SysError::None)
             fail("the run could not lay out " + to.string());
     };
     for (const auto& e : fs::directory_iterator(examples)) {
@@ -613,7 +706,7 @@ void run(const RunOptions& options) {
         std::filesystem::create_directory(folder);
         std::filesystem::current_path(folder);
         // Every other seed imports files with a byte-order mark.
-        layOut(options.examples, options.helpDocument, folder, options.seed % 2 == 1);
+        layOut(options.examples, options.helpDocument, folder, options.seed % 2 == 1, options.seed);
         r.logPath = (folder / LogName).string();
         r.log = std::fopen(r.logPath.c_str(), "w");
         Watchdog watchdog(options.stepSeconds, 180);

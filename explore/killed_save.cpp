@@ -8,6 +8,7 @@
 // folder, the folder is put back exactly as the kill left it, as the user starts the program
 // after the kill. A start knows a file by its size and time, which come back as they were.
 #include "exploration.h"
+#include "group_records.h"
 
 #include "common/program_main.h"
 #include "record.h"
@@ -128,7 +129,7 @@ int killAt = -1;    // the step, counted from the first of the step's saves
 int cutStep = 0;    // the same, counted from the save's record made (0)
 int cutMembers = 0; // the files of the group cut off
 const rt::Path* runFolder = nullptr;
-rt::Path killedIn; // the folder whose lock the killed save held
+rt::Path killedIn;                   // the folder whose lock the killed save held
 std::set<std::string> recordsBefore; // the records there before the step began
 std::optional<Folder> leftByKill;    // the folder as the kill left it
 
@@ -192,40 +193,6 @@ long long goneProcess() {
     return pid;
 }
 
-// The folders the programs save groups in: the program folder and its projects' folders.
-std::vector<rt::Path> groupFolders(const rt::Path& folder) {
-    std::error_code ec;
-    std::vector<rt::Path> folders{folder};
-    for (const auto& e : fs::directory_iterator(folder / "data", ec))
-        if (e.is_directory(ec))
-            folders.push_back(e.path());
-    return folders;
-}
-
-struct LeftRecord {
-    rt::Path folder;
-    rt::Path file;
-    rt::detail::GroupRecord group;
-};
-
-// The records of saves cut off in those folders (those told already left out).
-std::vector<LeftRecord> recordsIn(const rt::Path& folder) {
-    std::vector<LeftRecord> out;
-    std::error_code ec;
-    for (const fs::path& f : groupFolders(folder))
-        for (const auto& e : fs::directory_iterator(f, ec)) {
-            const std::string name = e.path().filename().string();
-            const std::optional<rt::detail::RecordName> n = rt::detail::parseRecordName(name);
-            if (!n || n->told || !e.is_regular_file(ec))
-                continue;
-            LeftRecord left{f, e.path(), {}};
-            if (auto group = rt::detail::parseRecord(contentsOf(e.path())))
-                left.group = std::move(*group);
-            out.push_back(std::move(left));
-        }
-    return out;
-}
-
 // Whether each file of a group a start put right is as the record says the save left it whole:
 // a committed save's new file, else the file as it was before the save (or none). The first
 // file that is neither, named.
@@ -247,14 +214,45 @@ std::string notWhole(const LeftRecord& left) {
 
 } // namespace
 
-// Every step: few steps save a group, and only such a save is cut off; each one cut off takes
-// the run back to a program just started. A draw of the seed and the step alone, so that a replay
-// that leaves steps out cuts the same save at the same place.
+std::vector<rt::Path> groupFolders(const rt::Path& folder) {
+    std::error_code ec;
+    std::vector<rt::Path> folders{folder};
+    for (const auto& e : fs::directory_iterator(folder / "data", ec))
+        if (e.is_directory(ec))
+            folders.push_back(e.path());
+    return folders;
+}
+
+std::vector<LeftRecord> recordsIn(const rt::Path& folder) {
+    std::vector<LeftRecord> out;
+    std::error_code ec;
+    for (const fs::path& f : groupFolders(folder))
+        for (const auto& e : fs::directory_iterator(f, ec)) {
+            const std::string name = e.path().filename().string();
+            const std::optional<rt::detail::RecordName> n = rt::detail::parseRecordName(name);
+            if (!n || n->told || !e.is_regular_file(ec))
+                continue;
+            LeftRecord left{f, e.path(), {}};
+            if (auto group = rt::detail::parseRecord(contentsOf(e.path())))
+                left.group = std::move(*group);
+            out.push_back(std::move(left));
+        }
+    return out;
+}
+
+// Every step (from seed 100 on, one in three): few steps save a group, and only such a save is
+// cut off; each one cut off takes the run back to a program just started. A draw of the seed and
+// the step alone, so that a replay that leaves steps out cuts the same save at the same place.
 std::uint64_t Explorer::killsAt(int step) const {
     Rng r(options_.seed * 0x100000001B3ull ^ (static_cast<std::uint64_t>(step) << 17) ^
           0x6b696c6cull);
     r.next();
-    return 1 + (r.next() >> 1);
+    const std::uint64_t draw = 1 + (r.next() >> 1);
+    // Where the other program writes the files the program saves and takes its locks, a save
+    // in three is cut off: the others go on to meet it.
+    if (options_.seed >= FirstSeedOfUsersWays && r.next() % 3 != 0)
+        return 0;
+    return draw;
 }
 
 void Explorer::armKill(std::uint64_t draw) {
@@ -265,7 +263,12 @@ void Explorer::armKill(std::uint64_t draw) {
     runFolder = &session_.folder;
     leftByKill.reset();
     recordsBefore = draw > 0 ? recordPaths(session_.folder) : std::set<std::string>{};
-    rt::testing::setGroupSteps(draw > 0 ? &atGroupStep : nullptr);
+    // The other program watches the saves too, for the files it writes and the locks it takes.
+    rt::testing::setGroupSteps([](int step) {
+        if (killDraw > 0)
+            atGroupStep(step);
+        OtherProgram::groupStep(step, killDraw > 0);
+    });
 }
 
 bool Explorer::disarmKill() {
@@ -286,8 +289,9 @@ void Explorer::startAfterKill() {
     leftByKill.reset();
     // The killed save's lock stays, naming its process, which is gone; where the other program
     // took the folder since, it took that lock over.
-    if (const long long gone = goneProcess(); gone > 0)
-        (void)rt::testing::takeLockAs(killedIn.string(), gone);
+    if (const long long gone = goneProcess();
+        gone > 0 && rt::testing::takeLockAs(killedIn.string(), gone))
+        other_.leftByKill(killedIn);
     const std::vector<LeftRecord> left = recordsIn(session_.folder);
     if (std::any_of(left.begin(), left.end(),
                     [](const LeftRecord& l) { return l.group.committed; })) {

@@ -1,16 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "other_program.h"
 
+#include "forms/file_waits.h"
 #include "forms/lifetime.h"
+#include "group_records.h"
+#include "record.h"
+#include "runtime/files_base.h"
 #include "runtime/files_testing.h"
+#include "runtime/lock_text.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QTimerEvent>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
+#include <iterator>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,16 +40,67 @@ std::uint64_t mix(std::uint64_t z) {
 // Longer than any run takes: how long a save waits is counted in its tries, never by the clock.
 constexpr long long NoClockWait = 24LL * 3600 * 1000;
 
+// On a share: the holder of a lock writes it again this often, and a lock unwritten for so long
+// is taken over, both in the run's time. The other program writes its lock again at each try of
+// the program's, and a kill's lock is dated past the stale time: which lock is at work never
+// hangs on how fast the machine runs the run.
+constexpr long long RefreshMs = 100;
+constexpr long long StaleMs = 5000;
+std::atomic<long long> runMs{0};
+long long runClock() {
+    return runMs.load();
+}
+
+std::string fileText(const rt::Path& p) {
+    return rt::readFile(p, std::numeric_limits<std::size_t>::max()).value_or(std::string());
+}
+
+// The file's bytes as another program of the suite saves it again: a blank line more at its end,
+// as an editor leaves it. Never the bytes the program wrote, which the file would be its own
+// again by (a second write of the other program's included).
+std::string otherBytes(const std::string& bytes) {
+    return bytes + "\r\n";
+}
+
+struct stat lockStat(const rt::Path& folder) {
+    struct stat st {};
+    if (::lstat((folder / rt::detail::LockFileName).c_str(), &st) != 0)
+        st = {};
+    return st;
+}
+
+// The files of a folder a user sees, each as it stands (its file, size and time).
+std::map<std::string, std::string> shownFiles(const rt::Path& folder) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        struct stat st {};
+        if (name.starts_with(".") || ::lstat(e.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (const auto r = rt::detail::parseRecordName(name); r)
+            continue;
+        out[name] = std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+                    std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    }
+    return out;
+}
+
 } // namespace
 
-OtherProgram::OtherProgram(std::uint64_t seed, std::vector<rt::Path> folders,
+OtherProgram::OtherProgram(std::uint64_t seed, std::vector<rt::Path> folders, OtherWays ways,
                            std::function<void(const std::string&)> note,
                            std::function<void()> whileWaiting)
-    : seed_(seed), folders_(std::move(folders)), note_(std::move(note)),
+    : seed_(seed), folders_(std::move(folders)), ways_(ways), note_(std::move(note)),
       whileWaiting_(std::move(whileWaiting)) {
     current = this;
     usualWait_ = rt::testing::setLockWait(NoClockWait);
     rt::testing::setLockTry(&lockTry);
+    if (ways_.share) {
+        rt::testing::setFolderKind(rt::testing::FolderKind::ProcessLocal);
+        rt::testing::setLockTimes(RefreshMs, StaleMs);
+        rt::testing::setLockClock(&runClock);
+    }
 }
 
 OtherProgram::~OtherProgram() {
@@ -49,20 +110,57 @@ OtherProgram::~OtherProgram() {
     }
     rt::testing::setLockTry(nullptr);
     rt::testing::setLockWait(usualWait_);
+    if (ways_.share) {
+        rt::testing::setFolderKind(rt::testing::FolderKind::Judged);
+        rt::testing::setLockTimes(-1, -1);
+        rt::testing::setLockClock(nullptr);
+    }
     current = nullptr;
 }
 
+std::uint64_t OtherProgram::draw(int step, std::uint64_t what) const {
+    return mix(seed_ * 0x100000001B3ull ^ static_cast<std::uint64_t>(step) ^ (what << 40));
+}
+
+void OtherProgram::passTime(int milliseconds) {
+    runMs += milliseconds;
+}
+
+void OtherProgram::programStarted() {
+    saved_.clear();
+    wrote_.reset();
+}
+
 void OtherProgram::afterStep(int step) {
+    step_ = step + 1;
+    checkAnswered();
+    // A file the program has not saved again for a while: it may write another.
+    if (wrote_ && step - wrote_->step > 20)
+        wrote_.reset();
+    wroteThisStep_ = false;
+    if (!leftover_.empty() && lockStat(leftover_).st_ino != leftoverInode_) {
+        ++met.takenByTime;
+        note_("the killed program's lock in " + leftover_.filename().string() +
+              " was taken over by its time");
+        leftover_.clear();
+    }
     if (fd_ >= 0) {
+        checkOwnLock("between two steps");
+        checkUntouched();
         if (step >= until_)
             release("is done");
         return;
     }
-    const std::uint64_t draw = mix(seed_ * 0x100000001B3ull ^ static_cast<std::uint64_t>(step));
-    if (draw % 6 != 0)
+    const std::uint64_t d = draw(step, 0);
+    if (ways_.writes && !wrote_ && !saved_.empty() && draw(step, 1) % 6 == 0) {
+        auto it = saved_.begin();
+        std::advance(it, static_cast<long>((d >> 4) % saved_.size()));
+        write(it->first, step, false);
+    }
+    if (d % 6 != 0)
         return;
     // Mostly the project folder, where the programs save their groups.
-    const rt::Path& folder = folders_[(draw >> 8) % 4 == 0 ? 0 : folders_.size() - 1];
+    const rt::Path& folder = folders_[(d >> 8) % 4 == 0 ? 0 : folders_.size() - 1];
     // As the programs lock a folder for a save: its lock file, naming a process that runs (the
     // run's parent) as another program's does.
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -72,24 +170,33 @@ void OtherProgram::afterStep(int step) {
         ::close(fd);
         return;
     }
+    hold(folder, fd, step, d);
+    note_("another program saves in " + folder.filename().string() + " until step " +
+          std::to_string(until_) +
+          (releaseAt_ == 0 ? ", outlasting any wait (" + std::to_string(giveUpEvery_) + " tries)"
+                           : ", done after " + std::to_string(releaseAt_) + " tries of a wait"));
+}
+
+void OtherProgram::hold(const rt::Path& folder, int fd, int step, std::uint64_t d) {
     fd_ = fd;
     heldFolder_ = folder;
-    until_ = step + 1 + static_cast<int>((draw >> 16) % 10);
+    lockInode_ = lockStat(folder).st_ino;
+    until_ = step + 1 + static_cast<int>((d >> 16) % 10);
     tries_ = 0;
     // One save in four outlasts any wait: the program's saves wait for it, and fail once their
     // wait (so many tries of the run's time) is over. Otherwise it is done after some tries of a
     // waiting save, or at its step.
-    const bool outlasting = (draw >> 24) % 4 == 0;
-    releaseAt_ = outlasting ? 0 : 1 + static_cast<int>((draw >> 32) % 20);
-    giveUpEvery_ = outlasting ? 2 + static_cast<int>((draw >> 40) % 20) : 0;
+    const bool outlasting = (d >> 24) % 4 == 0;
+    releaseAt_ = outlasting ? 0 : 1 + static_cast<int>((d >> 32) % 20);
+    giveUpEvery_ = outlasting ? 2 + static_cast<int>((d >> 40) % 20) : 0;
     rt::testing::setLockWait(NoClockWait);
-    note_("another program saves in " + folder.filename().string() + " until step " +
-          std::to_string(until_) +
-          (outlasting ? ", outlasting any wait (" + std::to_string(giveUpEvery_) + " tries)"
-                      : ", done after " + std::to_string(releaseAt_) + " tries of a wait"));
 }
 
 void OtherProgram::release(const std::string& why) {
+    checkOwnLock("as it let it go");
+    checkUntouched();
+    tookOver_ = false;
+    untouched_.clear();
     rt::testing::dropLockAs(heldFolder_.string(), ::getppid());
     ::close(fd_);
     fd_ = -1;
@@ -107,9 +214,30 @@ bool OtherProgram::heldBy(int fd) const {
 }
 
 void OtherProgram::lockTry(int dirFd) {
-    if (!current || !current->heldBy(dirFd))
+    if (!current)
         return;
     OtherProgram& o = *current;
+    if (!o.heldBy(dirFd)) {
+        // Another program saves a file of the folder just before this save takes its lock: the
+        // save looks again under the lock, and asks.
+        if (o.ways_.writes && !o.wrote_ && !o.wroteThisStep_ && o.draw(o.step_, 2) % 2 == 0)
+            for (const auto& [folder, names] : o.saved_) {
+                struct stat a {
+                }, b{};
+                if (::fstat(dirFd, &a) == 0 && ::stat(folder.c_str(), &b) == 0 &&
+                    a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
+                    o.write(folder, o.step_, true);
+                    break;
+                }
+            }
+        return;
+    }
+    if (o.ways_.share) {
+        // Another machine's lock, written again more often than anyone looks at it: fresh at
+        // every try, by the share's own clock.
+        o.checkOwnLock("at a try of this program's save");
+        (void)::utimensat(dirFd, rt::detail::LockFileName, nullptr, AT_SYMLINK_NOFOLLOW);
+    }
     const auto now = std::chrono::steady_clock::now();
     if (forms::programEnding()) {
         ++o.met.triesAfterEnd;
@@ -141,6 +269,170 @@ void OtherProgram::lockTry(int dirFd) {
     }
     // Done just before this try makes the lock.
     o.release("is done while this program's save waits");
+}
+
+void OtherProgram::write(const rt::Path& folder, int step, bool underLock) {
+    const std::vector<std::string>& names = saved_[folder.string()];
+    if (names.empty())
+        return;
+    const rt::Path file = folder / names[draw(step, 3) % names.size()];
+    const std::string bytes = otherBytes(fileText(file));
+    // As a program saves: a new file put in its place.
+    const rt::Path made = folder / "~other-program.tmp";
+    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    const bool written = rt::detail::writeAll(fd, bytes) == rt::SysError::None;
+    ::close(fd);
+    if (!written || ::rename(made.c_str(), file.c_str()) != 0) {
+        ::unlink(made.c_str());
+        return;
+    }
+    wrote_ = Written{file, bytes, underLock, step, 0, false, false, {}};
+    wroteThisStep_ = true;
+    ++met.wrote;
+    met.wroteUnderLock += underLock;
+    note_("another program writes " + file.filename().string() +
+          (underLock ? ", as this program's save takes the folder's lock" : ""));
+}
+
+void OtherProgram::answered(const std::string& text, bool yes) {
+    if (!wrote_ || text.find("\"" + wrote_->file.filename().string() + "\"") == std::string::npos ||
+        text.find("Replace") == std::string::npos)
+        return;
+    wrote_->answer = yes ? 1 : -1;
+    wrote_->savedAfter = false;
+    wrote_->committedAfter = false;
+    wrote_->underLock = false;
+    ++(yes ? met.askedYes : met.askedNo);
+}
+
+// At the end of the step the question was answered in: No keeps the other program's bytes,
+// where no later save took the file; Yes puts the program's in their place, where its save
+// committed.
+void OtherProgram::checkAnswered() {
+    if (!wrote_ || wrote_->answer == 0)
+        return;
+    const Written w = *wrote_;
+    wrote_.reset();
+    const bool other = fileText(w.file) == w.bytes;
+    if (w.answer < 0 && !w.savedAfter) {
+        if (!other)
+            fail(w.file.filename().string() +
+                 " no longer holds what another program wrote, though the user answered No to "
+                 "replacing it");
+        ++met.foundAsAnswered;
+    } else if (w.answer > 0 && w.committedAfter) {
+        if (other)
+            fail(w.file.filename().string() +
+                 " still holds what another program wrote, though the user answered Yes to "
+                 "replacing it and the save committed");
+        ++met.foundAsAnswered;
+    }
+}
+
+void OtherProgram::groupStep(int, bool killArmed) {
+    if (current)
+        current->watchRecords(killArmed);
+}
+
+void OtherProgram::watchRecords(bool killArmed) {
+    for (const LeftRecord& r : recordsIn(folders_.front())) {
+        const std::string key = r.file.string();
+        if (wrote_ && r.file == wrote_->record && r.group.committed)
+            wrote_->committedAfter = true;
+        if (!recordsSeen_.insert(key).second)
+            continue;
+        std::vector<std::string> names;
+        for (const rt::detail::RecordMember& m : r.group.members)
+            if (!m.elsewhere())
+                names.push_back(m.target());
+        saved_[r.folder.string()] = names;
+        if (wrote_ && wrote_->file.parent_path() == r.folder) {
+            const bool ofIt = std::find(names.begin(), names.end(),
+                                        wrote_->file.filename().string()) != names.end();
+            // The first save in the folder after the other program wrote as it took the lock:
+            // where it saves that file, it asked again first.
+            if (ofIt && wrote_->underLock)
+                fail("a save replaces " + wrote_->file.filename().string() +
+                     ", which another program wrote as the save took the folder's lock, "
+                     "without asking: the look under the lock missed it");
+            wrote_->underLock = false;
+            if (ofIt && wrote_->answer != 0) {
+                wrote_->savedAfter = true;
+                wrote_->record = r.file;
+                wrote_->committedAfter = r.group.committed;
+            }
+        }
+        if (ways_.share && !killArmed && fd_ < 0 && draw(step_, 4 + recordsSeen_.size()) % 3 == 0)
+            takeOver(r.folder, draw(step_, 5));
+    }
+}
+
+// Another machine takes the folder's lock of the program's save for gone (the program's machine
+// slept past the lock's time, or the share stalled), and holds the folder: the save finds its
+// lock lost before its commit and saves nothing until the folder is given back.
+void OtherProgram::takeOver(const rt::Path& folder, std::uint64_t d) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::unlink((folder / rt::detail::LockFileName).c_str());
+    if (!rt::testing::takeLockAs(folder.string(), ::getppid())) {
+        ::close(fd);
+        return;
+    }
+    hold(folder, fd, step_, d);
+    releaseAt_ = 1 + static_cast<int>((d >> 32) % 6);
+    giveUpEvery_ = 0;
+    tookOver_ = true;
+    // The save finds its lock lost and waits at once, before any try meets this lock: its
+    // first wait is the run's time too. A save that waited already goes on with that wait.
+    if (!forms::saveWaiting())
+        ++met.waits;
+    waiting_ = true;
+    untouched_ = shownFiles(folder);
+    ++met.tookOver;
+    note_("another machine takes the lock of this program's save in " + folder.filename().string() +
+          " for gone, until step " + std::to_string(until_) + " or " + std::to_string(releaseAt_) +
+          " tries of a wait");
+}
+
+void OtherProgram::checkOwnLock(const char* when) const {
+    if (!ways_.share || fd_ < 0)
+        return;
+    if (lockStat(heldFolder_).st_ino != lockInode_)
+        fail("the other machine's lock of " + heldFolder_.filename().string() + ", written again " +
+             "at every try of this program's, was taken over " + when +
+             ": a lock at work was judged gone");
+}
+
+void OtherProgram::checkUntouched() {
+    if (!tookOver_)
+        return;
+    const auto now = shownFiles(heldFolder_);
+    for (const auto& [name, was] : untouched_) {
+        const auto is = now.find(name);
+        if (is == now.end() || is->second != was)
+            fail(name + " in " + heldFolder_.filename().string() +
+                 " changed while another machine held the folder, having taken the program's "
+                 "lock for gone: a save went on under a lock it had lost");
+    }
+    ++met.untouched;
+}
+
+void OtherProgram::leftByKill(const rt::Path& folder) {
+    if (!ways_.share)
+        return;
+    ++met.leftByKill;
+    // Unwritten since the kill, and by the time the program starts again, for longer than a
+    // lock at work goes unwritten.
+    const rt::Path lock = folder / rt::detail::LockFileName;
+    struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+    ::clock_gettime(CLOCK_REALTIME, &times[1]);
+    times[1].tv_sec -= 2 * StaleMs / 1000;
+    (void)::utimensat(AT_FDCWD, lock.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    leftover_ = folder;
+    leftoverInode_ = lockStat(folder).st_ino;
 }
 
 bool OtherProgram::waitRetry(QObject* receiver, QEvent* e) {

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Another program of the suite saving in a folder of the run's program folder: it holds the
 // folder's lock, as another process would, for some steps, so that the program's saves meet it
-// and wait for it. The run's own time serves that wait, never the clock.
+// and wait for it. The run's own time serves that wait, never the clock. Where the run's seed
+// says so it also writes the files the program saves, and the folders lie on a share whose
+// machines each lock on their own: it is another machine there, and its lock is judged by time.
 #pragma once
 #include "runtime/files.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,11 +21,22 @@ class QObject;
 
 namespace explore {
 
+// What the other program does beyond holding the folders' locks.
+struct OtherWays {
+    // Now and then it saves a file the program saved since its start, with other bytes: between
+    // two steps, or as a save of the program takes the folder's lock (the look under the lock).
+    bool writes = false;
+    // The folders lie on a share whose machines each lock on their own: the other program is
+    // another machine, which writes its lock again while it holds it and now and then takes the
+    // program's lock for gone during a save; a kill leaves a lock judged by its time.
+    bool share = false;
+};
+
 class OtherProgram {
   public:
     // `note` logs a line under the step under way; `whileWaiting` is called on each of a
     // waiting save's tries, as the run's time between two tries passes.
-    OtherProgram(std::uint64_t seed, std::vector<rt::Path> folders,
+    OtherProgram(std::uint64_t seed, std::vector<rt::Path> folders, OtherWays ways,
                  std::function<void(const std::string&)> note, std::function<void()> whileWaiting);
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
@@ -32,6 +48,18 @@ class OtherProgram {
     // Whether the timer event that fired by the clock is the retry of a save waiting for this
     // program's lock: it fires, and the run's time between two tries passes first.
     bool waitRetry(QObject* receiver, QEvent* e);
+    // At each step of a group save of the program's (files_testing.h): the saves' records tell
+    // which files the program saves where. `killArmed`: the save may be cut off by a kill.
+    static void groupStep(int step, bool killArmed);
+    // The program started anew: it knows nothing of the files it saved before.
+    void programStarted();
+    // A question of the program answered: the one about the file it wrote, where it names it.
+    void answered(const std::string& text, bool yes);
+    // The run's time passes, which the lock's time rules go by.
+    void passTime(int milliseconds);
+    // A kill left the killed save's lock in `folder`: on a share it is judged by its time, and it
+    // has stood unwritten past it when the program starts again.
+    void leftByKill(const rt::Path& folder);
     // How often a run met each way a wait for it goes, for the run's last line.
     struct Met {
         int waits = 0;   // saves of the program held up, waiting
@@ -48,6 +76,20 @@ class OtherProgram {
         // that does not sleep it spins.
         int triesAfterEnd = 0;
         int spunAfterEnd = 0;
+        // The files it wrote that the program saves: between two steps, and as a save took the
+        // folder's lock; the questions about them answered Yes and No; and after the answer,
+        // files found as the answer leaves them.
+        int wrote = 0;
+        int wroteUnderLock = 0;
+        int askedYes = 0;
+        int askedNo = 0;
+        int foundAsAnswered = 0;
+        // On a share: the program's lock taken for gone during its save, with the files of its
+        // folder found untouched until given back; locks left by a kill, then taken over by time.
+        int tookOver = 0;
+        int untouched = 0;
+        int leftByKill = 0;
+        int takenByTime = 0;
     };
     Met met;
     // Whether a save of the program is waiting for it now.
@@ -56,6 +98,7 @@ class OtherProgram {
   private:
     std::uint64_t seed_;
     std::vector<rt::Path> folders_;
+    OtherWays ways_;
     std::function<void(const std::string&)> note_;
     std::function<void()> whileWaiting_;
     int fd_ = -1;
@@ -70,6 +113,40 @@ class OtherProgram {
     void release(const std::string& why);
     bool heldBy(int fd) const;
     static void lockTry(int dirFd);
+    std::uint64_t draw(int step, std::uint64_t what) const;
+    void hold(const rt::Path& folder, int fd, int step, std::uint64_t draw);
+
+    // The step under way (the one after the last afterStep).
+    int step_ = 1;
+    // The program's last group saved in each folder since it started: its files' names.
+    std::map<std::string, std::vector<std::string>> saved_;
+    std::set<std::string> recordsSeen_;
+    void watchRecords(bool killArmed);
+    // The file it wrote last, until the program's answer about it is checked.
+    struct Written {
+        rt::Path file;
+        std::string bytes;
+        bool underLock = false;  // as a save of the program took the folder's lock
+        int step = 0;            // the step it was written at
+        int answer = 0;          // 1 Yes, -1 No, 0 not asked yet
+        bool savedAfter = false; // a save of the program's made its record of it since the answer
+        bool committedAfter = false;
+        rt::Path record;
+    };
+    std::optional<Written> wrote_;
+    bool wroteThisStep_ = false;
+    void write(const rt::Path& folder, int step, bool underLock);
+    void checkAnswered();
+    // On a share: its own lock file (to find it still there, its own) and the folder's files as
+    // they stood when it took the program's lock for gone.
+    unsigned long long lockInode_ = 0;
+    bool tookOver_ = false;
+    std::map<std::string, std::string> untouched_;
+    void checkOwnLock(const char* when) const;
+    void checkUntouched();
+    rt::Path leftover_;
+    unsigned long long leftoverInode_ = 0;
+    void takeOver(const rt::Path& folder, std::uint64_t draw);
 };
 
 } // namespace explore
