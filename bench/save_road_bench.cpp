@@ -5,8 +5,8 @@
 // argument 1) read as a disk of whole seconds keeps times (ext4 with small inodes, a stick, a
 // share over SFTP). Nothing asks: no other program writes, and the dialogs answer nothing.
 #include "forms/dialogs.h"
-#include "resave_pair.h"
 #include "forms/file_waits.h"
+#include "resave_pair.h"
 #include "runtime/files.h"
 #include "runtime/files_testing.h"
 
@@ -57,11 +57,11 @@ void BM_ReSaveThroughTheSaveRoad(benchmark::State& state) {
         return;
     const auto& group = pair.group();
     Unanswered dialogs;
-    if (forms::saveFiles(dialogs, group) != rt::SysError::None)
+    if (!forms::saveFiles(dialogs, group, {}))
         state.SkipWithError("the first save failed");
     const double before = bytesRead();
     for (auto _ : state)
-        if (forms::saveFiles(dialogs, group) != rt::SysError::None || dialogs.asked != 0) {
+        if (!forms::saveFiles(dialogs, group, {}) || dialogs.asked != 0) {
             state.SkipWithError("the save failed or asked");
             break;
         }

@@ -140,7 +140,8 @@ TEST_F(MainWindow, ClosingDuringASavesWaitAsksAboutTheSaveFirst) {
         }
     });
     timer.start(5);
-    EXPECT_EQ(forms::saveFiles(st.dialogs(), {{folder / "NF01gps1.txt", "design"}}), rt::SysError::None);
+    EXPECT_EQ(forms::saveFiles(st.dialogs(), {{folder / "NF01gps1.txt", "design"}}, {}).error(),
+              rt::SysError::None);
     timer.stop();
     EXPECT_TRUE(stayed);
     EXPECT_EQ(tp.ended, 0);

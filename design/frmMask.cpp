@@ -4,7 +4,7 @@
 #include "common/helpwindow.h"
 #include "design_files.h"
 #include "forms/controls.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
@@ -163,12 +163,15 @@ bool frmMask::SaveUDSamInfo(int count) {
     in.projectFolder = folder.string();
     in.fieldDescription = st_.header.fieldDescription;
     in.dateTime = rt::generalDate(st_.platform.clock);
-    const rt::SysError e = forms::saveFile(st_.dialogs(), path, userDesignText(in));
-    if (e != rt::SysError::None) {
-        st_.dialogs().beep();
-        st_.dialogs().msgBox("Error!  The user design file could not be written:\n" +
-                                 path.string() + "\n" + rt::sysErrorText(e),
-                             forms::Buttons::OK, "TAVO-VEDI");
+    const forms::Saved saved =
+        forms::saveFile(st_.dialogs(), path, userDesignText(in), {"TAVO-VEDI", {}});
+    if (!saved) {
+        if (saved.failed()) {
+            st_.dialogs().beep();
+            st_.dialogs().msgBox("Error!  The user design file could not be written:\n" +
+                                     path.string() + "\n" + rt::sysErrorText(saved.error()),
+                                 forms::Buttons::OK, "TAVO-VEDI");
+        }
         return false;
     }
     st_.manualDesignSites = count;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/survey_file.h"
 #include "forms/controls.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "forms/screen_reader.h"
 #include "frmMask.h"
 #include "main_view.h"
@@ -79,17 +79,18 @@ bool frmOutFD::MakeOutF() {
         LblUpdate(s.NumSites - s.NumSites % 20);
     // Its questions and messages are over this window, where the step they name is.
     const forms::AskedFrom asking(this);
-    const rt::SysError e = forms::saveFile(st_.dialogs(), path, text);
-    if (e == rt::SysError::SaveGivenUp)
+    const std::string back = "Choose No to return to the program and keep your designs.";
+    const forms::Saved saved =
+        forms::saveFile(st_.dialogs(), path, text,
+                        {"TAVO-VEDI", "The survey data file has not been written. " + back});
+    if (saved.error() == rt::SysError::SaveGivenUp)
         return false;
-    if (e != rt::SysError::None) {
-        const std::string back = "Choose No to return to the program and keep your designs.";
-        if (!forms::toldAsChosen(st_.dialogs(), e,
-                                 "The survey data file has not been written. " + back,
-                                 "TAVO-VEDI")) {
+    if (!saved) {
+        if (saved.failed()) {
             st_.dialogs().beep();
             st_.dialogs().msgBox("Error!  The survey data file could not be written:\n" +
-                                     path.string() + "\n" + rt::sysErrorText(e) + ".\n" + back,
+                                     path.string() + "\n" + rt::sysErrorText(saved.error()) +
+                                     ".\n" + back,
                                  forms::Buttons::OK, "TAVO-VEDI");
         }
         Label2->setText("The survey data file could not be written.");

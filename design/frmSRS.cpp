@@ -6,7 +6,6 @@
 #include "design_files.h"
 #include "forms/controls.h"
 #include "forms/file_waits.h"
-#include "forms/overwrite.h"
 #include "forms/picturebox.h"
 #include "forms/screen_reader.h"
 #include "frmParse.h"
@@ -584,15 +583,16 @@ bool frmSRS::SaveSamInfo(int k, int n) {
         {folder / files.coordinatesName, files.coordinates},
         {folder / files.waypointsName, files.waypoints}};
     std::size_t failed = 0;
-    if (const rt::SysError e = forms::saveFiles(st_.dialogs(), out, &failed);
-        e != rt::SysError::None) {
-        if (forms::toldAsChosen(st_.dialogs(), e, "The design has not been saved.", "TAVO-VEDI"))
+    if (const forms::Saved saved = forms::saveFiles(
+            st_.dialogs(), out, {"TAVO-VEDI", "The design has not been saved."}, &failed);
+        !saved) {
+        if (!saved.failed())
             return false;
         st_.dialogs().beep();
-        st_.dialogs().msgBox("Error!  The design file could not be written:\n" +
-                                 out[failed].first.string() + "\n" + rt::sysErrorText(e) +
-                                 ".\nThe design has not been saved.",
-                             forms::Buttons::OK, "TAVO-VEDI");
+        st_.dialogs().msgBox(
+            "Error!  The design file could not be written:\n" + out[failed].first.string() + "\n" +
+                rt::sysErrorText(saved.error()) + ".\nThe design has not been saved.",
+            forms::Buttons::OK, "TAVO-VEDI");
         return false;
     }
     st_.survey.SiteStatus = std::move(marked.SiteStatus);

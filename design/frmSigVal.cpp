@@ -4,7 +4,6 @@
 #include "common/helpwindow.h"
 #include "forms/controls.h"
 #include "forms/file_waits.h"
-#include "forms/overwrite.h"
 #include "frmSigDecorr.h"
 #include "infofile.h"
 #include "main_view.h"
@@ -24,11 +23,14 @@ frmSigVal::frmSigVal(VediState& state, MainView& main)
     setObjectName("frmSigVal");
     setWindowTitle("Signal Validation");
     Frame1 = place(new QGroupBox("Validation Options"), "Frame1", 120, 120, 6945, 1080);
-    Option1 = place(new forms::OptionButton("delete all outliers and perform new signal decorrelation"),
-                    "Option1", 240, 300, 6600, 300, Frame1);
-    Option1->setToolTip(" indicates that all outlier sites should be deleted and a new signal decorrelation should be performed ");
-    Option2 = place(new forms::OptionButton("mask all outliers and accept current signal data configuration"),
-                    "Option2", 240, 660, 6600, 300, Frame1);
+    Option1 =
+        place(new forms::OptionButton("delete all outliers and perform new signal decorrelation"),
+              "Option1", 240, 300, 6600, 300, Frame1);
+    Option1->setToolTip(" indicates that all outlier sites should be deleted and a new signal "
+                        "decorrelation should be performed ");
+    Option2 = place(
+        new forms::OptionButton("mask all outliers and accept current signal data configuration"),
+        "Option2", 240, 660, 6600, 300, Frame1);
     Option2->setToolTip(" indicates that all outlier sites should be masked (but not deleted) ");
 
     Frame3 = place(new QGroupBox("Edge Buffering Option  (applicable only to transect signal data)"),
@@ -215,14 +217,16 @@ void frmSigVal::acceptData() {
     const std::string infoName = st_.header.fieldId + "info.txt";
     files.emplace_back(folder / infoName, MakeInfoFile(s, folder / infoName, run));
     std::size_t failed = 0;
-    if (const rt::SysError e = forms::saveFiles(d, files, &failed); e != rt::SysError::None) {
-        if (forms::toldAsChosen(d, e, "The signal data have not been changed.", "TAVO-VEDI"))
+    if (const forms::Saved saved = forms::saveFiles(
+            d, files, {"TAVO-VEDI", "The signal data have not been changed."}, &failed);
+        !saved) {
+        if (!saved.failed())
             return;
         const bool info = failed + 1 == files.size();
         d.beep();
         d.msgBox(std::string(info ? "Error!  The survey information file could not be written:\n"
                                   : "Error!  The TA data values file could not be written:\n") +
-                     files[failed].first.string() + "\n" + rt::sysErrorText(e) +
+                     files[failed].first.string() + "\n" + rt::sysErrorText(saved.error()) +
                      ".\nThe signal data have not been changed.",
                  forms::Buttons::OK, "TAVO-VEDI");
         return;

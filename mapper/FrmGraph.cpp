@@ -6,12 +6,13 @@
 #include "common/chartoutput.h"
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "forms/picturebox.h"
 #include "forms/screen_reader.h"
 #include "mapper/main_view.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
+#include "runtime/overwrite_guard.h"
 
 #include <QApplication>
 #include <QFont>
@@ -564,16 +565,17 @@ void FrmGraph::mnuCBName_Click() {
 void FrmGraph::mnuSaveCBF_Click() {
     if (ClipFileName.empty())
         return;
-    const rt::SysError e =
+    const forms::Saved saved =
         forms::saveFile(st_.dialogs(), ClipFileName,
-                        raster::boundaryText(HScroll1->value(), HScroll2->value(), ClipMask));
-    if (forms::toldAsChosen(st_.dialogs(), e, "The boundary file has not been saved.", Title))
-        return;
-    if (e != rt::SysError::None) {
-        st_.dialogs().beep();
-        st_.dialogs().msgBox("Error!  The output boundary file " + ClipFileName +
-                                 " could not be saved:\n" + rt::sysErrorText(e),
-                             forms::Buttons::OK, Title);
+                        raster::boundaryText(HScroll1->value(), HScroll2->value(), ClipMask),
+                        {Title, "The boundary file has not been saved."});
+    if (!saved) {
+        if (saved.failed()) {
+            st_.dialogs().beep();
+            st_.dialogs().msgBox("Error!  The output boundary file " + ClipFileName +
+                                     " could not be saved:\n" + rt::sysErrorText(saved.error()),
+                                 forms::Buttons::OK, Title);
+        }
         return;
     }
     st_.dialogs().beep();

@@ -4,7 +4,7 @@
 #include "common/chartoutput.h"
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "forms/picturebox.h"
 #include "forms/printer.h"
 #include "forms/processes.h"
@@ -17,6 +17,7 @@
 #include "runtime/convert.h"
 #include "runtime/index.h"
 #include "runtime/numtext.h"
+#include "runtime/overwrite_guard.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -652,21 +653,23 @@ bool frmSiteMap::MakeTLInfoFile() {
     h.threads = count(txtThreads);
     h.ddPoints = count(txtDDPs);
     h.oneDdp = opt1ddp->isChecked();
-    if (const rt::SysError e =
-            forms::saveFile(st_.dialogs(), tlInfoPath(), tiles::TLInfoText(f_, h));
-        e != rt::SysError::None) {
-        st_.dialogs().msgBox(rt::sysErrorText(e), forms::Buttons::OK, Title);
+    if (const forms::Saved saved =
+            forms::saveFile(st_.dialogs(), tlInfoPath(), tiles::TLInfoText(f_, h), {Title, {}});
+        !saved) {
+        if (saved.failed())
+            st_.dialogs().msgBox(rt::sysErrorText(saved.error()), forms::Buttons::OK, Title);
         return false;
     }
     return true;
 }
 
 rt::SysError frmSiteMap::DumpRawTLData(const rt::Path& path) {
-    const rt::SysError e = forms::saveFile(st_.dialogs(), path, tiles::RawTLDataText(f_));
-    if (e == rt::SysError::None)
+    const forms::Saved saved =
+        forms::saveFile(st_.dialogs(), path, tiles::RawTLDataText(f_), {Title, {}});
+    if (saved)
         st_.dialogs().msgBox("All data has been saved to " + path.string(), forms::Buttons::OK,
                              Title);
-    return e;
+    return saved.failed() ? saved.error() : rt::SysError::None;
 }
 
 std::vector<std::string> frmSiteMap::legendLines() const {

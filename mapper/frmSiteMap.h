@@ -57,8 +57,9 @@ class frmSiteMap : public forms::FormWindow, public TileFinderView {
     void FindAllOptDDL();
     void ComputeOptLineEndPoints();
     void DrawOptDDLs();
-    // The tile line report (false when it could not be written, which it says) and the dump
-    // of the assigned draw-down points.
+    // The tile line report (false when it was not written, which it says) and the dump of the
+    // assigned draw-down points (the failure for saveThrough to show; None where it was saved or
+    // where the user chose to keep another program's file, which the save has told).
     bool MakeTLInfoFile();
     rt::SysError DumpRawTLData(const rt::Path& path);
     rt::Path tlInfoPath() const;

@@ -4,7 +4,7 @@
 #include "common/helpwindow.h"
 #include "fixed_import.h"
 #include "forms/controls.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "generic_import.h"
 #include "main_view.h"
 #include "runtime/convert.h"
@@ -172,17 +172,17 @@ void frmGeneric::GetInputData(bool& AllDataOK) {
     const GenericLayout layout = genericLayout(ColumnFormat);
     const rt::Path input = txtGFile->text().toStdString();
     const rt::Path log = rt::joinPath(st_.appDir, ErrorLogName);
-    rt::SysError logSaved = rt::SysError::None;
+    forms::Saved logSaved;
     const SavingRejectLogs saving([this, &logSaved](const rt::Path& p, std::string_view bytes) {
-        return logSaved = forms::saveFile(st_.dialogs(), p, bytes);
+        logSaved = forms::saveFile(st_.dialogs(), p, bytes, {Title, "The file was not imported."});
+        return logSaved.error();
     });
     GenericImportResult r = readGenericFile(input, log, cutoff, layout);
     wait.restore();
     if (!r.ok()) {
         // Nothing was read into the store: the sites, flags and menus stay as they were.
         AllDataOK = false;
-        if (r.status == GenericImportResult::LogFailed &&
-            forms::toldAsChosen(st_.dialogs(), logSaved, "The file was not imported.", Title))
+        if (r.status == GenericImportResult::LogFailed && logSaved.chosen())
             return;
         st_.dialogs().beep();
         if (r.status == GenericImportResult::LogFailed) {

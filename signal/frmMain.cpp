@@ -11,7 +11,7 @@
 #include "fixed_import.h"
 #include "forms/chart.h"
 #include "forms/controls.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "forms/processes.h"
 #include "frmAdjustData.h"
 #include "frmClip.h"
@@ -478,17 +478,17 @@ bool frmMain::Import2() {
 
     const rt::Path input = s.InputFile;
     const rt::Path log = rt::joinPath(st_.appDir, ErrorLogName);
-    rt::SysError logSaved = rt::SysError::None;
+    forms::Saved logSaved;
     const SavingRejectLogs saving([this, &logSaved](const rt::Path& p, std::string_view bytes) {
-        return logSaved = forms::saveFile(st_.dialogs(), p, bytes);
+        logSaved = forms::saveFile(st_.dialogs(), p, bytes, {Title, "The file was not imported."});
+        return logSaved.error();
     });
     FixedImportResult r = readFixedColumnFile(input, log, options, layout);
     if (!r.ok()) {
         // Nothing was read into the store: the sites loaded before stay as they were.
         wait.restore();
         const bool logFailed = r.status == FixedImportResult::LogFailed;
-        if (logFailed && forms::toldAsChosen(st_.dialogs(), logSaved,
-                                             "The file was not imported.", Title))
+        if (logFailed && logSaved.chosen())
             return false;
         st_.dialogs().beep();
         st_.dialogs().msgBox(logFailed ? rejectLogFailureText(log, r.error)

@@ -3,7 +3,7 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "main_view.h"
 #include "runtime/convert.h"
 #include "runtime/overwrite_guard.h"
@@ -143,12 +143,15 @@ void frmOutput::Command2_Click() {
     const double offset = *first - 1.0;
     // Saved as a file of the project: one another program wrote since the name was chosen is
     // asked about first.
-    const rt::SysError e = forms::saveFile(
-        st_.dialogs(), OutputFile, surveyText(st_.store, chkNoRow->isChecked(), offset));
-    if (e != rt::SysError::None) {
+    const forms::Saved saved =
+        forms::saveFile(st_.dialogs(), OutputFile,
+                        surveyText(st_.store, chkNoRow->isChecked(), offset), {Title, {}});
+    if (!saved) {
+        if (!saved.failed())
+            return;
         st_.dialogs().beep();
         st_.dialogs().msgBox("Error!  The output file could not be written:\n" + OutputFile + "\n" +
-                                 rt::sysErrorText(e),
+                                 rt::sysErrorText(saved.error()),
                              forms::Buttons::OK, Title);
         return;
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "survey_text.h"
+#include "testing/other_write.h"
 #include "window_fixture.h"
 
 using namespace quendle;
@@ -199,6 +200,31 @@ TEST_F(ExportWindow, WriteFailureIsReportedAndNothingIsMarkedSaved) {
     w->Command3_Click();
     EXPECT_EQ(st.windows.find<frmOutput>(), nullptr);
     EXPECT_FALSE(st.store.OutputSaved);
+}
+
+// A No to replacing the file another program wrote since the name was chosen showed "Error!  The
+// output file could not be written", with the system's words for the user's own choice. It is
+// told as the choice, the file named, and the window stays for another try.
+TEST_F(ExportWindow, ANoToReplacingAnotherProgramsFileIsToldAsTheUsersChoice) {
+    loadOneSite();
+    frmOutput* w = open();
+    ASSERT_NE(w, nullptr);
+    tavotest::otherProgramSaves(dir / "out.txt", "first\r\n", tavotest::atTwoPast() - 60);
+    choose(w, "out.txt");
+    tavotest::otherProgramSaves(dir / "out.txt", "theirs\r\n");
+    tp.dialogs.clear();
+    tp.dialogs.answer(Answer::No);
+    w->Command2_Click();
+    const auto shown = tp.dialogs.messages();
+    ASSERT_EQ(shown.size(), 2u) << tp.dialogs.last().text;
+    EXPECT_EQ(shown[0].buttons, Buttons::YesNoDefaultNo);
+    EXPECT_EQ(shown[1].text,
+              "You chose to keep \"out.txt\" as another program wrote it.\nNothing was saved.");
+    EXPECT_EQ(shown[1].title, "TAVO-Quendle");
+    EXPECT_FALSE(shown[1].beepBefore);
+    EXPECT_EQ(dir.read("out.txt"), "theirs\r\n");
+    EXPECT_FALSE(st.store.OutputSaved);
+    EXPECT_EQ(st.windows.find<frmOutput>(), w);
 }
 
 TEST_F(ExportWindow, AfterAnExportExitNoLongerAsksAndANewImportAsksAgain) {

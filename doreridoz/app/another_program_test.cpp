@@ -2,17 +2,15 @@
 // Two programs on one project write the same fixed-name files: each shows, saves and converts
 // only what its own run wrote there, and refuses what the other wrote since.
 #include "common/prediction_file.h"
-#include "doreridoz/app/applications/frmSaltTol.h"
 #include "doreridoz/app/applications/frmWHC.h"
-#include "doreridoz/app/applications/frmYieldLoss.h"
 #include "doreridoz/app/frmMLRShow.h"
 #include "doreridoz/app/mlr_fixture.h"
 #include "forms/processes.h"
 #include "runtime/files.h"
 
 #include <QAction>
-#include <QPointer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <filesystem>
@@ -43,22 +41,6 @@ struct AnotherProgram : doreridoz::testing::MergedHub {
         return "Error!  " + p.string() +
                " was written by another program since this program wrote it: run this step "
                "again.";
-    }
-    // A run of the yield-loss conversion with one crop; the window.
-    frmYieldLoss* yieldLossRun() {
-        hub->mnusubConvertEC->trigger();
-        auto* w = st.windows.find<frmYieldLoss>();
-        if (!w)
-            return nullptr;
-        w->Combo1->setListIndex(1);
-        w->cmdCrop_Click(0);
-        if (auto* crop = st.windows.find<frmSaltTol>()) {
-            crop->Combo1->setListIndex(1);
-            crop->Command2_Click();
-        }
-        tp.dialogs.clear();
-        w->cmdCalculate_Click();
-        return w;
     }
     // Each step that writes a report, with its window's View and Save (to `copy`), the words
     // Save refuses another program's report with, and the hub's mark of the saved copy.

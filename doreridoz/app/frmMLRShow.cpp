@@ -8,8 +8,8 @@
 #include "forms/controls.h"
 #include "forms/dialogs.h"
 #include "forms/file_waits.h"
-#include "forms/overwrite.h"
 #include "forms/processes.h"
+#include "runtime/overwrite_guard.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -244,11 +244,17 @@ void frmMLRShow::Command2_Click() {
             rt::readOwnFile(variance, common::MaxVarFileBytes, &e);
         std::optional<std::string> prdBytes =
             varBytes ? rt::readOwnFile(source, common::MaxPrdFileBytes, &e) : std::nullopt;
-        if (prdBytes)
-            e = forms::saveFiles(st_.dialogs(), {{varName, std::move(*varBytes)},
-                                                 {OutFileName, std::move(*prdBytes)}});
-        if (e != rt::SysError::None) {
+        if (!prdBytes) {
             warnFileHandling(e);
+            return;
+        }
+        if (const forms::Saved saved = forms::saveFiles(
+                st_.dialogs(),
+                {{varName, std::move(*varBytes)}, {OutFileName, std::move(*prdBytes)}},
+                {Title, {}});
+            !saved) {
+            if (saved.failed())
+                warnFileHandling(saved.error());
             return;
         }
     } else if (const std::optional<rt::SysError> e =

@@ -404,7 +404,7 @@ TEST_F(Viewer, SavesThePassFilesUnchanged) {
     s.N = 3;
     const auto save = [&](const std::vector<std::pair<rt::Path, std::string>>& files,
                           std::size_t* failed) {
-        return forms::saveFiles(tp.dialogs, files, failed);
+        return forms::saveFiles(tp.dialogs, files, {}, failed).error();
     };
     ASSERT_EQ(surveySitePass(t, svy, s, hub.out, save).error, "");
 

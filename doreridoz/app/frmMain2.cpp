@@ -28,7 +28,7 @@
 #include "doreridoz/app/vuze/frmVUZEAnalysis.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "forms/screen_reader.h"
 #include "runtime/convert.h"
 
@@ -527,14 +527,17 @@ bool frmMain2::CrunchStats() {
     f.data = st_.profile;
     const rt::Path path =
         rt::joinPath(st_.appDir, "\\data\\" + st_.profileInfo.project + "\\basics.tmp");
-    const rt::SysError e = forms::saveFile(
+    const forms::Saved saved = forms::saveFile(
         st_.dialogs(), path,
-        profileStatisticsText(f, st_.profileInfo.file, rt::generalDate(st_.platform.clock)));
-    if (e != rt::SysError::None) {
-        st_.dialogs().beep();
-        st_.dialogs().msgBox("Error!  The profile statistics report could not be written:\n" +
-                                 path.string() + "\n" + rt::sysErrorText(e),
-                             forms::Buttons::OK, Title);
+        profileStatisticsText(f, st_.profileInfo.file, rt::generalDate(st_.platform.clock)),
+        {Title, {}});
+    if (!saved) {
+        if (saved.failed()) {
+            st_.dialogs().beep();
+            st_.dialogs().msgBox("Error!  The profile statistics report could not be written:\n" +
+                                     path.string() + "\n" + rt::sysErrorText(saved.error()),
+                                 forms::Buttons::OK, Title);
+        }
         return false;
     }
     return true;

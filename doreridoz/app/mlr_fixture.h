@@ -2,6 +2,8 @@
 // The regression hub opened on a merged calibration of n sites and d depths (Grid survey),
 // for the tests of the windows that follow the merge.
 #pragma once
+#include "doreridoz/app/applications/frmSaltTol.h"
+#include "doreridoz/app/applications/frmYieldLoss.h"
 #include "doreridoz/app/regression/frmMLR1.h"
 #include "doreridoz/app/regression/frmMLREst.h"
 #include "doreridoz/app/regression/frmMLRFSS.h"
@@ -110,6 +112,23 @@ struct MergedCalibration : RunningProgram {
         ASSERT_EQ(hub->LblSumC[3]->text(), "YES");
         f->Command1_Click();
         tp.dialogs.clear();
+    }
+
+    // A run of the yield-loss conversion with one crop; the window.
+    frmYieldLoss* yieldLossRun() {
+        hub->mnusubConvertEC->trigger();
+        auto* w = st.windows.find<frmYieldLoss>();
+        if (!w)
+            return nullptr;
+        w->Combo1->setListIndex(1);
+        w->cmdCrop_Click(0);
+        if (auto* crop = st.windows.find<frmSaltTol>()) {
+            crop->Combo1->setListIndex(1);
+            crop->Command2_Click();
+        }
+        tp.dialogs.clear();
+        w->cmdCalculate_Click();
+        return w;
     }
 
     static bool shown(const QWidget* w, const QWidget* in) { return w->isVisibleTo(in); }

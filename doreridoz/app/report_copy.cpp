@@ -3,7 +3,7 @@
 
 #include "doreridoz/app/regression/regression_hub.h"
 #include "forms/dialogs.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "forms/processes.h"
 #include "runtime/syserror.h"
 
@@ -45,13 +45,15 @@ bool saveCopy(CalState& st, RegressionHub& hub, int row, const rt::Path& from, c
 
 bool writeReport(CalState& st, const rt::Path& file, const std::string& text,
                  const std::string& what) {
-    const rt::SysError e = forms::saveFile(st.dialogs(), file, text);
-    if (e == rt::SysError::None)
+    const forms::Saved saved = forms::saveFile(st.dialogs(), file, text, {Title, {}});
+    if (saved)
         return true;
-    st.dialogs().beep();
-    st.dialogs().msgBox("Error!  The " + what + " file could not be written:\n" + file.string() +
-                            "\n" + rt::sysErrorText(e),
-                        forms::Buttons::OK, Title);
+    if (saved.failed()) {
+        st.dialogs().beep();
+        st.dialogs().msgBox("Error!  The " + what + " file could not be written:\n" +
+                                file.string() + "\n" + rt::sysErrorText(saved.error()),
+                            forms::Buttons::OK, Title);
+    }
     return false;
 }
 

@@ -3,9 +3,10 @@
 
 #include "common/helpwindow.h"
 #include "forms/controls.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "mapper/columns/columns.h"
 #include "mapper/main_view.h"
+#include "runtime/overwrite_guard.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -181,17 +182,20 @@ void frmOutput::Command2_Click() {
     }
     // Written whole through a temporary file, so a failure leaves no partial file behind.
     const std::string shown = OutputPath.string();
-    const rt::SysError e = OutputPath.empty() ? rt::SysError::BadFileName
-                                              : forms::saveFile(st_.dialogs(), OutputPath, text);
-    if (forms::toldAsChosen(st_.dialogs(), e, "The output ASCII file has not been created.",
-                            Title))
-        return;
-    if (e != rt::SysError::None) {
-        // Without a name there is no reason to give beyond the sentence itself.
-        st_.dialogs().beep();
-        st_.dialogs().msgBox("Output ASCII file " + shown + " could not be created." +
-                                 (OutputPath.empty() ? "" : "\n" + rt::sysErrorText(e)),
-                             forms::Buttons::OK, Title);
+    const forms::Saved saved =
+        OutputPath.empty()
+            ? forms::Saved(rt::SysError::BadFileName)
+            : forms::saveFile(st_.dialogs(), OutputPath, text,
+                              {Title, "The output ASCII file has not been created."});
+    if (!saved) {
+        if (saved.failed()) {
+            // Without a name there is no reason to give beyond the sentence itself.
+            st_.dialogs().beep();
+            st_.dialogs().msgBox(
+                "Output ASCII file " + shown + " could not be created." +
+                    (OutputPath.empty() ? "" : "\n" + rt::sysErrorText(saved.error())),
+                forms::Buttons::OK, Title);
+        }
         return;
     }
     Label2->setText(QString::number(d.RowCount));

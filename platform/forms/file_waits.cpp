@@ -18,6 +18,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace forms {
 
@@ -49,24 +50,45 @@ QWidget* widgetOf(QObject* o) {
     return nullptr;
 }
 
-// A wait for another program, as the user meets it. Once it has lasted, the window the user
-// works in says so in its caption and to a screen reader, and its end is told. What the user
-// gives meanwhile (a key, a click, the wheel) is refused at once with a beep and
-// told: left queued, it would act after the save on windows that the save's outcome has changed
-// since (an error box up, a window closed), on the word of a user who saw none of it.
-class WaitShown : public QObject {
+// Sent to the application by a window whose close would end the program. The application's
+// event filters are consulted the latest installed first, so the innermost wait answers it.
+class EndAsked : public QEvent {
   public:
-    explicit WaitShown(QString folder)
+    EndAsked() : QEvent(type()) {}
+    static QEvent::Type type() {
+        static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return t;
+    }
+    std::optional<EndDuringWait> answer;
+};
+
+// A save's wait for another program, as the user meets it, and what the user decides meanwhile.
+// It belongs to the wait: made when the save finds the folder held and gone when the save
+// returns, it is one of the application's event filters for that time, so that waits nested in
+// one another's event loops stand in the order they began and a window's close reaches the
+// innermost (EndAsked), with nothing kept beside them. Once the wait has lasted, the window the
+// user works in says so in its caption and to a screen reader, and its end is told. What the
+// user gives meanwhile (a key, a click, the wheel) is refused at once with a beep and told: left
+// queued, it would act after the save on windows that the save's outcome has changed since (an
+// error box up, a window closed), on the word of a user who saw none of it.
+class SaveWait : public QObject {
+  public:
+    explicit SaveWait(QString folder)
         : folder_(std::move(folder)), modal_(QApplication::activeModalWidget()) {
         qApp->installEventFilter(this);
     }
-    WaitShown(const WaitShown&) = delete;
-    WaitShown& operator=(const WaitShown&) = delete;
-    ~WaitShown() override {
+    SaveWait(const SaveWait&) = delete;
+    SaveWait& operator=(const SaveWait&) = delete;
+    ~SaveWait() override {
         // A caption the program has set meanwhile is the program's.
         if (window_ && window_->windowTitle() == shownTitle_)
             window_->setWindowTitle(title_);
     }
+
+    // The user ended the program rather than wait, for this save or one it waits under.
+    bool givenUp() const { return givenUp_ || endingAtOnce(); }
+    // The user chose to wait since last asked: the wait starts anew.
+    bool waitAgain() { return std::exchange(again_, false); }
 
     void show() {
         if (shown_)
@@ -99,6 +121,10 @@ class WaitShown : public QObject {
 
   protected:
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == EndAsked::type()) {
+            static_cast<EndAsked*>(e)->answer = askEnd();
+            return true;
+        }
         // A box the program brought up meanwhile (a timer's) is answered as always.
         if (QApplication::activeModalWidget() != modal_)
             return false;
@@ -128,6 +154,26 @@ class WaitShown : public QObject {
     }
 
   private:
+    EndDuringWait askEnd() {
+        if (givenUp())
+            return EndDuringWait::EndAnyway;
+        const std::optional<Answer> answer = FileNotices::askInstalled(
+            "A save is waiting for another program to finish its work in " + folder_.toStdString() +
+            ".\nDo you still wish to exit? The save will be given up and its data not saved.\n"
+            "Choose No to wait for the save.");
+        if (!answer)
+            return EndDuringWait::EndAnyway;
+        if (*answer != Answer::Yes) {
+            again_ = true;
+            return EndDuringWait::Wait;
+        }
+        // The program ends at once: every save waiting is given up, this one's outer ones too,
+        // and nothing more is told of them.
+        givenUp_ = true;
+        markEndingAtOnce();
+        return EndDuringWait::EndAnyway;
+    }
+
     void refuse(QObject* o) {
         QApplication::beep();
         show();
@@ -148,16 +194,10 @@ class WaitShown : public QObject {
     QPointer<QWidget> window_;
     QString title_, shownTitle_;
     bool shown_ = false;
-    bool told_ = false; // a refusal has been told: one is enough for a wait
+    bool told_ = false;    // a refusal has been told: one is enough for a wait
+    bool givenUp_ = false; // the user ended the program rather than wait
+    bool again_ = false;   // the user chose to wait: the wait starts anew
 };
-
-// The save waiting for another program, while it waits: what the user decided meanwhile.
-struct WaitingSave {
-    QString folder;
-    bool givenUp = false; // the user ended the program rather than wait
-    bool again = false;   // the user chose to wait: the wait starts anew
-};
-WaitingSave* waiting = nullptr;
 
 QString folderOf(const std::vector<std::pair<rt::Path, std::string>>& files) {
     std::error_code ec;
@@ -167,21 +207,22 @@ QString folderOf(const std::vector<std::pair<rt::Path, std::string>>& files) {
 
 } // namespace
 
-rt::SysError saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, std::string>>& files,
-                       std::size_t* failed) {
+Saved saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, std::string>>& files,
+                const SaveStep& step, std::size_t* failed) {
     std::vector<rt::Path> targets;
     for (const auto& f : files)
         targets.push_back(f.first);
     // A second save of the folder meanwhile (from a timer during this one's wait) is refused
     // by replaceFiles, which knows this mark from any other.
     const rt::SaveMark mark(files);
+    std::vector<rt::Path> kept;
     // Asked outside the save, never while the folder's lock is held; again before each try, for
     // a program that held the folder up may have written these very files meanwhile, and again
     // where one wrote them between the answer and the lock (the save looks under it).
     const auto askAndSave = [&] {
         rt::SysError e = rt::SysError::OthersFileMeanwhile;
         for (int asked = 0; asked < 3 && e == rt::SysError::OthersFileMeanwhile; ++asked) {
-            e = askBeforeReplacing(dialogs, targets, failed);
+            e = askBeforeReplacing(dialogs, targets, failed, &kept);
             if (e == rt::SysError::None)
                 e = rt::replaceFiles(files, failed, &mark);
         }
@@ -192,19 +233,18 @@ rt::SysError saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, s
         auto began = std::chrono::steady_clock::now();
         const DialogRun running;
         const WaitCursor cursor;
-        WaitingSave now{folderOf(files)};
-        WaitingSave* const outer = std::exchange(waiting, &now);
-        WaitShown shown(now.folder);
+        const QString folder = folderOf(files);
+        SaveWait wait(folder);
         // The wait's length is read at each try: a test may end the wait it serves in its
         // own time.
-        for (int tries = 1; e == rt::SysError::FolderBusy && !now.givenUp &&
+        for (int tries = 1; e == rt::SysError::FolderBusy && !wait.givenUp() &&
                             std::chrono::steady_clock::now() - began <
                                 std::chrono::milliseconds(rt::busyWaitMilliseconds());
              ++tries) {
             if (tries == QuietTries)
-                shown.show();
+                wait.show();
             // The time between two tries, spent answering the window system: the user's
-            // input comes in and is refused (WaitShown), never left queued. Once the
+            // input comes in and is refused (SaveWait), never left queued. Once the
             // program's end has been asked, nothing of the program runs any more: the time
             // is slept, not spun through (an event loop would return at once only while the
             // end's exit still stands).
@@ -216,47 +256,37 @@ rt::SysError saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, s
             }
             if (slept)
                 std::this_thread::sleep_for(std::chrono::milliseconds(TryMs));
-            if (now.givenUp)
+            if (wait.givenUp())
                 break;
             // The time the user took to decide is no part of the wait they chose.
-            if (std::exchange(now.again, false))
+            if (wait.waitAgain())
                 began = std::chrono::steady_clock::now();
             e = askAndSave();
         }
-        waiting = outer;
-        if (now.givenUp) {
+        if (e == rt::SysError::FolderBusy && wait.givenUp())
             e = rt::SysError::SaveGivenUp;
-            markEndingAtOnce();
-        }
-        shown.over(e);
+        wait.over(e);
         if (e == rt::SysError::FolderBusy) {
             std::error_code ec;
             rt::tellFolderHeld(std::filesystem::absolute(files.front().first, ec).parent_path());
         }
     }
     FileNotices::showInstalled();
-    return e;
+    // The user's own No is told as their choice, never as a failure of the step; a save given
+    // up as the program ended tells nothing more.
+    if (e == rt::SysError::KeptOthersFile)
+        dialogs.msgBox(keptText(kept, step.unsaved), Buttons::OK, step.title);
+    return Saved(e);
 }
 
-bool saveWaiting() {
-    return waiting != nullptr;
+Saved saveFile(Dialogs& dialogs, const rt::Path& p, std::string_view bytes, const SaveStep& step) {
+    return saveFiles(dialogs, {{p, std::string(bytes)}}, step);
 }
 
-bool endDespiteWaitingSave() {
-    if (!waiting)
-        return true;
-    WaitingSave& save = *waiting;
-    const std::optional<Answer> answer = FileNotices::askInstalled(
-        "A save is waiting for another program to finish its work in " + save.folder.toStdString() +
-        ".\nDo you still wish to exit? The save will be given up and its data not saved.\n"
-        "Choose No to wait for the save.");
-    if (!answer)
-        return true;
-    if (*answer == Answer::Yes)
-        save.givenUp = true;
-    else
-        save.again = true;
-    return save.givenUp;
+EndDuringWait askEndDuringWait() {
+    EndAsked asked;
+    QCoreApplication::sendEvent(qApp, &asked);
+    return asked.answer.value_or(EndDuringWait::NoSaveWaits);
 }
 
 } // namespace forms

@@ -67,7 +67,8 @@ TEST(FileWaits, AWaitingSaveKeepsTheProgramAnswering) {
     });
     timer.start(10);
     std::size_t failed = 9;
-    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}, &failed), rt::SysError::FolderBusy);
+    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}, {}, &failed).error(),
+              rt::SysError::FolderBusy);
     timer.stop();
     rt::testing::setLockWait(wait);
     EXPECT_EQ(failed, 0u);
@@ -101,17 +102,20 @@ TEST(FileWaits, ASaveAskedDuringAnothersWaitIsRefused) {
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (++tries == 1) {
-            second = forms::saveFiles(
-                d, {{dir / "north.prd", "timer's prd"}, {dir / "north.var", "timer's var"}});
+            second =
+                forms::saveFiles(
+                    d, {{dir / "north.prd", "timer's prd"}, {dir / "north.var", "timer's var"}}, {})
+                    .error();
             single = rt::replaceFile(dir / "north.var", "timer's var");
         } else if (tries == 2) {
             other.done(); // the other program finishes
         }
     });
     timer.start(5);
-    EXPECT_EQ(
-        forms::saveFiles(d, {{dir / "north.prd", "first prd"}, {dir / "north.var", "first var"}}),
-        rt::SysError::None);
+    EXPECT_EQ(forms::saveFiles(
+                  d, {{dir / "north.prd", "first prd"}, {dir / "north.var", "first var"}}, {})
+                  .error(),
+              rt::SysError::None);
     timer.stop();
     EXPECT_GE(tries, 2);
     EXPECT_EQ(second, rt::SysError::FolderBusyHere);
@@ -120,7 +124,8 @@ TEST(FileWaits, ASaveAskedDuringAnothersWaitIsRefused) {
     EXPECT_EQ(dir.read("north.prd"), "first prd");
     EXPECT_EQ(dir.read("north.var"), "first var");
     // Once it is done, the folder is the program's to save again.
-    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "later prd"}}), rt::SysError::None);
+    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "later prd"}}, {}).error(),
+              rt::SysError::None);
     EXPECT_EQ(rt::replaceFile(dir / "north.var", "later var"), rt::SysError::None);
 }
 
@@ -147,7 +152,7 @@ TEST(FileWaits, AWindowClosedDuringTheWaitIsKeptUntilItIsOver) {
         }
     });
     timer.start(5);
-    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), rt::SysError::None);
+    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}, {}).error(), rt::SysError::None);
     timer.stop();
     ASSERT_GE(tries, 3);
     EXPECT_TRUE(keptThrough);
@@ -186,7 +191,8 @@ TEST(FileWaits, TheProgramsEndDuringAWaitNeitherSpinsNorLosesANotice) {
                     last->closeWithoutAsking();
             });
             rt::detail::queueNotice("A save cut off was not finished.");
-            EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), rt::SysError::FolderBusy);
+            EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}, {}).error(),
+                      rt::SysError::FolderBusy);
             EXPECT_TRUE(forms::programEnding());
             // What the window that saved tells now no box can show: the failure waits for the
             // program's last act; a question is answered as by Esc, unasked.
@@ -288,7 +294,7 @@ TEST(FileWaits, EndingTheProgramDuringAWaitAsksWhetherToWaitForTheSave) {
                 }
             });
             timer.start(5);
-            EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), c.saved);
+            EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}, {}).error(), c.saved);
             timer.stop();
             EXPECT_EQ(forms::programEnding(), c.ended);
             if (c.ended) {
@@ -330,6 +336,70 @@ TEST(FileWaits, EndingTheProgramDuringAWaitAsksWhetherToWaitForTheSave) {
         }
         EXPECT_TRUE(rt::takeFileNotices().empty()) << "a save given up is told again";
     }
+}
+
+// A save asked from a timer while another waited, in a second folder another program also held,
+// waited inside the first one's wait. Ending the program then gave up the inner save alone: the
+// outer went on trying, the program gone from the screen, for the rest of its ten seconds. The
+// question names the innermost save's folder; a Yes gives up every save waiting, and nothing
+// more is told of them.
+TEST(FileWaits, EndingTheProgramGivesUpEverySaveWaiting) {
+    tavotest::TempDir outerDir, innerDir;
+    forms::testing::ScriptedDialogs d;
+    const forms::FileNotices notices(d, "TAVO-VEDI");
+    OtherProgram outerHeld(outerDir), innerHeld(innerDir);
+    const long long wait = rt::testing::setLockWait(60000);
+    static int tries;
+    tries = 0;
+    const rt::testing::LockTryFunction lock = rt::testing::setLockTry([](int) { ++tries; });
+    std::optional<rt::SysError> inner;
+    int triesAfterInner = 0;
+    {
+        const forms::LastWindowRule rule([] { QCoreApplication::exit(0); });
+        const QPointer<forms::FormWindow> main = new forms::FormWindow(forms::programWindow);
+        main->setAttribute(Qt::WA_DeleteOnClose);
+        main->show();
+        d.answer(forms::Answer::Yes);
+        int innerBegan = -1;
+        bool closed = false;
+        // Two timers: Qt fires no timer again inside its own slot's event loops.
+        QTimer saving, closing;
+        QObject::connect(&saving, &QTimer::timeout, [&] {
+            if (innerBegan < 0 && tries >= 2) {
+                innerBegan = tries;
+                inner = forms::saveFiles(d, {{innerDir / "inner.prd", "inner"}}, {}).error();
+                triesAfterInner = tries;
+            }
+        });
+        QObject::connect(&closing, &QTimer::timeout, [&] {
+            if (innerBegan >= 0 && !inner && !closed && tries >= innerBegan + 2 && main) {
+                closed = true;
+                main->close();
+            }
+        });
+        saving.start(5);
+        closing.start(5);
+        EXPECT_EQ(forms::saveFiles(d, {{outerDir / "outer.prd", "outer"}}, {}).error(),
+                  rt::SysError::SaveGivenUp);
+        saving.stop();
+        closing.stop();
+        EXPECT_TRUE(forms::programEnding());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    rt::testing::setLockTry(lock);
+    rt::testing::setLockWait(wait);
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
+    EXPECT_EQ(inner, rt::SysError::SaveGivenUp);
+    EXPECT_LE(tries - triesAfterInner, 1) << "the outer wait went on after the program's end";
+    const auto shown = d.messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "A save is waiting for another program to finish its work in " +
+                                 innerDir.path().filename().string() +
+                                 ".\nDo you still wish to exit? The save will be given up and "
+                                 "its data not saved.\nChoose No to wait for the save.");
+    EXPECT_FALSE(std::filesystem::exists(outerDir / "outer.prd"));
+    EXPECT_FALSE(std::filesystem::exists(innerDir / "inner.prd"));
 }
 
 // On the desktop a message kept for the end is a real box once the program's loop has returned:
@@ -401,7 +471,7 @@ TEST(FileWaits, AWaitThatLastsIsShownAndToldWithItsEnd) {
                 other.done();
         });
         timer.start(20);
-        EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), c.result);
+        EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}, {}).error(), c.result);
         timer.stop();
         rt::testing::setLockWait(wait);
         EXPECT_EQ(told, c.start);
@@ -449,7 +519,7 @@ TEST(FileWaits, InputDuringTheWaitIsRefusedAndTold) {
         }
     });
     timer.start(5);
-    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), rt::SysError::None);
+    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}, {}).error(), rt::SysError::None);
     timer.stop();
     rt::testing::setLockWait(wait);
     EXPECT_EQ(told, "Not taken: waiting for another program to finish its work in " +
@@ -522,7 +592,7 @@ TEST(FileWaits, TheWaitRefusesTheUserOnlyAndTellsItOnce) {
         }
     });
     timer.start(5);
-    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), rt::SysError::None);
+    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}, {}).error(), rt::SysError::None);
     timer.stop();
     rt::testing::setLockWait(wait);
     EXPECT_EQ(box->text(), "b") << "the program's own key goes on, the user's are refused";
@@ -562,7 +632,7 @@ TEST(FileWaitsDesktop, AClickDuringTheWaitIsRefusedAndTold) {
     });
     timer.start(10);
     const long long wait = rt::testing::setLockWait(60000);
-    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), rt::SysError::None);
+    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}, {}).error(), rt::SysError::None);
     rt::testing::setLockWait(wait);
     timer.stop();
     EXPECT_TRUE(forms::lastAnnouncement(&saving).startsWith("Saved in "));
@@ -584,7 +654,8 @@ TEST(FileWaits, NoticesAreShownAfterTheSave) {
         std::filesystem::create_hard_link(dir / "theirs", folder / ".filegroup.lock");
     {
         const forms::FileNotices notices(d, "TAVO-VEDI");
-        EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), rt::SysError::None);
+        EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}, {}).error(),
+                  rt::SysError::None);
         ASSERT_EQ(d.messages().size(), 1u);
         EXPECT_EQ(d.last().title, "TAVO-VEDI");
         EXPECT_TRUE(d.last().beepBefore);
@@ -594,9 +665,10 @@ TEST(FileWaits, NoticesAreShownAfterTheSave) {
                                       0),
                   0u);
     }
-    EXPECT_EQ(forms::saveFiles(d, {{dir / "gone" / "north.prd", "new"}}),
+    EXPECT_EQ(forms::saveFiles(d, {{dir / "gone" / "north.prd", "new"}}, {}).error(),
               rt::SysError::PathNotFound);
-    EXPECT_EQ(forms::saveFiles(d, {{dir / "other" / "north.prd", "new"}}), rt::SysError::None);
+    EXPECT_EQ(forms::saveFiles(d, {{dir / "other" / "north.prd", "new"}}, {}).error(),
+              rt::SysError::None);
     rt::testing::setFolderKind(kind);
     EXPECT_EQ(d.messages().size(), 1u);
     EXPECT_EQ(rt::takeFileNotices().size(), 1u) << "left for a program that shows it";
@@ -615,9 +687,9 @@ TEST(FileWaits, AVainWaitForAnotherMachineNamesItsHolder) {
     const long long wait = rt::testing::setLockWait(200);
     dir.write(".filegroup.lock", "tavo folder lock 1\nhost lab-3\nmachine another\nprocess 4711 "
                                  "99\nuser 0 root\nsince " +
-                                     std::to_string(::time(nullptr)) +
-                                     "\nkey 0123456789abcdef\n");
-    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}), rt::SysError::FolderBusy);
+                                     std::to_string(::time(nullptr)) + "\nkey 0123456789abcdef\n");
+    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}, {}).error(),
+              rt::SysError::FolderBusy);
     rt::testing::setLockWait(wait);
     rt::testing::setFolderKind(kind);
     ASSERT_EQ(d.messages().size(), 1u);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overwrite.h"
 
-#include "file_waits.h"
 #include "runtime/message_time.h"
 
 #include <algorithm>
@@ -9,8 +8,6 @@
 namespace forms {
 
 namespace {
-
-std::vector<rt::Path> kept;
 
 std::string quoted(const rt::Path& p) {
     return "\"" + p.filename().string() + "\"";
@@ -79,7 +76,7 @@ std::string replaceQuestion(const std::vector<std::pair<rt::Path, rt::OtherFile>
 }
 
 rt::SysError askBeforeReplacing(Dialogs& dialogs, const std::vector<rt::Path>& targets,
-                                std::size_t* failed) {
+                                std::size_t* failed, std::vector<rt::Path>* kept) {
     std::vector<std::pair<rt::Path, rt::OtherFile>> others;
     std::size_t first = targets.size();
     for (std::size_t i = 0; i < targets.size(); ++i)
@@ -93,9 +90,11 @@ rt::SysError askBeforeReplacing(Dialogs& dialogs, const std::vector<rt::Path>& t
     if (dialogs.msgBox(replaceQuestion(others), Buttons::YesNoDefaultNo) != Answer::Yes) {
         if (failed)
             *failed = first;
-        kept.clear();
-        for (const auto& o : others)
-            kept.push_back(o.first);
+        if (kept) {
+            kept->clear();
+            for (const auto& o : others)
+                kept->push_back(o.first);
+        }
         return rt::SysError::KeptOthersFile;
     }
     for (const auto& o : others)
@@ -103,16 +102,7 @@ rt::SysError askBeforeReplacing(Dialogs& dialogs, const std::vector<rt::Path>& t
     return rt::SysError::None;
 }
 
-const std::vector<rt::Path>& keptFiles() {
-    return kept;
-}
-
-bool toldAsChosen(Dialogs& dialogs, rt::SysError e, const std::string& unsaved,
-                  const std::string& title) {
-    if (e == rt::SysError::SaveGivenUp)
-        return true;
-    if (e != rt::SysError::KeptOthersFile)
-        return false;
+std::string keptText(const std::vector<rt::Path>& kept, const std::string& unsaved) {
     std::string text;
     if (kept.size() == 1)
         text = "You chose to keep " + quoted(kept.front()) + " as another program wrote it.";
@@ -122,15 +112,7 @@ bool toldAsChosen(Dialogs& dialogs, rt::SysError e, const std::string& unsaved,
             text += quoted(p) + "\n";
         text.pop_back();
     }
-    text += "\nNothing was saved." + (unsaved.empty() ? "" : " " + unsaved);
-    dialogs.msgBox(text, Buttons::OK, title);
-    return true;
-}
-
-rt::SysError saveFile(Dialogs& dialogs, const rt::Path& p, std::string_view bytes) {
-    // A group of one: the question's answer and the write under one lock, which every program
-    // of the suite keeps.
-    return saveFiles(dialogs, {{p, std::string(bytes)}});
+    return text + "\nNothing was saved." + (unsaved.empty() ? "" : " " + unsaved);
 }
 
 } // namespace forms

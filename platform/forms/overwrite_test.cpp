@@ -12,8 +12,8 @@
 #include "testing/other_write.h"
 #include "testing/tempdir.h"
 
-#include <QLabel>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -215,7 +215,8 @@ TEST_F(Overwrite, AFileAnotherProgramWroteIsAskedAboutAndKeptOnNo) {
             d.answer(forms::Answer::No);
         std::size_t failed = 9;
         const rt::SysError e =
-            forms::saveFiles(d, {{folder / "NF01rsd1.txt", "rsd\r\n"}, {p, "gps\r\n"}}, &failed);
+            forms::saveFiles(d, {{folder / "NF01rsd1.txt", "rsd\r\n"}, {p, "gps\r\n"}}, {}, &failed)
+                .error();
         rt::testing::setNamesIgnoreCase(ignoreCase);
         if (c.question.empty()) {
             EXPECT_EQ(e, rt::SysError::None);
@@ -225,8 +226,12 @@ TEST_F(Overwrite, AFileAnotherProgramWroteIsAskedAboutAndKeptOnNo) {
         }
         EXPECT_EQ(e, rt::SysError::KeptOthersFile);
         EXPECT_EQ(failed, 1u);
-        ASSERT_EQ(d.messages().size(), 1u);
+        ASSERT_EQ(d.messages().size(), 2u);
         EXPECT_EQ(d.messages()[0].text, c.question);
+        // The No told as the user's choice, the file named.
+        EXPECT_EQ(d.messages()[1].text, "You chose to keep \"" + c.name +
+                                            "\" as another program wrote it.\nNothing was saved.");
+        EXPECT_FALSE(d.messages()[1].beepBefore);
         EXPECT_EQ(read(p), "other\r\n");
         EXPECT_FALSE(fs::exists(folder / "NF01rsd1.txt")) << "nothing of the group saved";
     }
@@ -242,7 +247,7 @@ TEST_F(Overwrite, OneQuestionForTheGroupAndYesReplaces) {
         {folder / "NF01rsd1.txt", "rsd\r\n"},
         {folder / "NF01gps1.txt", "gps\r\n"},
         {folder / "NF01xrs1.asc", "xrs\r\n"}};
-    EXPECT_EQ(forms::saveFiles(d, files), rt::SysError::None);
+    EXPECT_EQ(forms::saveFiles(d, files, {}).error(), rt::SysError::None);
     ASSERT_EQ(d.messages().size(), 1u);
     EXPECT_EQ(d.messages()[0].text,
               "Changed by another program since this program set its project:\n"
@@ -254,7 +259,8 @@ TEST_F(Overwrite, OneQuestionForTheGroupAndYesReplaces) {
     for (const auto& [p, bytes] : files)
         EXPECT_EQ(read(p), bytes);
     d.clear();
-    EXPECT_EQ(forms::saveFile(d, folder / "NF01gps1.txt", "again\r\n"), rt::SysError::None);
+    EXPECT_EQ(forms::saveFile(d, folder / "NF01gps1.txt", "again\r\n", {}).error(),
+              rt::SysError::None);
     EXPECT_TRUE(d.messages().empty());
     EXPECT_EQ(read(folder / "NF01gps1.txt"), "again\r\n");
 }
@@ -268,8 +274,8 @@ TEST_F(Overwrite, AWriteBetweenTheAnswerAndTheSaveIsAskedAboutAgain) {
     d.whileNextShown([&] { otherSaves(p, "meanwhile\r\n", atTwoPast() + 60); });
     d.answer(forms::Answer::Yes);
     d.answer(forms::Answer::No);
-    EXPECT_EQ(forms::saveFile(d, p, "gps\r\n"), rt::SysError::KeptOthersFile);
-    ASSERT_EQ(d.messages().size(), 2u);
+    EXPECT_EQ(forms::saveFile(d, p, "gps\r\n", {}).error(), rt::SysError::KeptOthersFile);
+    ASSERT_EQ(d.messages().size(), 3u);
     EXPECT_EQ(d.messages()[1].text,
               "\"NF01gps1.txt\" was changed by another program at 14:03:11 on 16/12/2026 since "
               "it was chosen to be replaced." +
@@ -280,7 +286,7 @@ TEST_F(Overwrite, AWriteBetweenTheAnswerAndTheSaveIsAskedAboutAgain) {
     d.whileNextShown([&] { otherSaves(p, "once more\r\n", atTwoPast() + 120); });
     d.answer(forms::Answer::Yes);
     d.answer(forms::Answer::Yes);
-    EXPECT_EQ(forms::saveFile(d, p, "gps\r\n"), rt::SysError::None);
+    EXPECT_EQ(forms::saveFile(d, p, "gps\r\n", {}).error(), rt::SysError::None);
     EXPECT_EQ(d.messages().size(), 2u);
     EXPECT_EQ(read(p), "gps\r\n");
 }
@@ -315,8 +321,9 @@ TEST_F(Overwrite, TheRealQuestionShowsEachFileWholeAndNoKeepsThem) {
         forms::testing::saveScreenshot(w, "overwrite_question", dir.path());
         noByDefault = box->defaultButton() == box->button(QMessageBox::No);
         box->button(QMessageBox::No)->click();
+        forms::testing::whenModal([](QWidget* told) { told->close(); });
     });
-    EXPECT_EQ(forms::saveFiles(desktop, files), rt::SysError::KeptOthersFile);
+    EXPECT_EQ(forms::saveFiles(desktop, files, {}).error(), rt::SysError::KeptOthersFile);
     EXPECT_EQ(shown.count(" at 14:02:11 on 16/12/2026"), 3) << shown.toStdString();
     EXPECT_TRUE(whole) << shown.toStdString();
     EXPECT_TRUE(noByDefault) << "Enter keeps the other program's files";
@@ -338,17 +345,24 @@ TEST_F(Overwrite, TheRealQuestionIsOverTheWindowThatAskedAndTheUserIsBackInIt) {
     QApplication::setActiveWindow(&active);
     forms::QtDialogs desktop;
     QWidget* owner = nullptr;
+    QWidget* toldOwner = nullptr;
     forms::testing::whenModal([&](QWidget* w) {
         owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
         static_cast<QMessageBox*>(w)->button(QMessageBox::No)->click();
+        // The No told as the user's choice, over the same window.
+        forms::testing::whenModal([&](QWidget* told) {
+            toldOwner = told->parentWidget() ? told->parentWidget()->window() : nullptr;
+            told->close();
+        });
     });
     {
         const forms::AskedFrom from(&asking);
-        EXPECT_EQ(forms::saveFile(desktop, folder / "NF01data.svy", "svy\r\n"),
+        EXPECT_EQ(forms::saveFile(desktop, folder / "NF01data.svy", "svy\r\n", {}).error(),
                   rt::SysError::KeptOthersFile);
         step->setFocus();
     }
     EXPECT_EQ(owner, &asking);
+    EXPECT_EQ(toldOwner, &asking);
     EXPECT_EQ(QApplication::activeWindow(), &asking);
     EXPECT_EQ(QApplication::focusWidget(), step);
 }

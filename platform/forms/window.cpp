@@ -220,13 +220,14 @@ void FormWindow::closeEvent(QCloseEvent* e) {
     // Closing the program's first window, or its last one shown, ends the program. While a save
     // waits for another program, the user decides first whether to wait for it; its own unload
     // step would ask of what the program holds as if nothing were under way.
-    if (!force_ && isVisible() && saveWaiting() && (!opener() || !windowShownBesides(this))) {
-        if (!endDespiteWaitingSave()) {
+    if (!force_ && isVisible() && (!opener() || !windowShownBesides(this))) {
+        if (const EndDuringWait end = askEndDuringWait(); end == EndDuringWait::Wait) {
             e->ignore();
             return;
+        } else if (end == EndDuringWait::EndAnyway) {
+            force_ = true;
+            quitApplication();
         }
-        force_ = true;
-        quitApplication();
     }
     if (!force_ && formUnload()) {
         e->ignore();

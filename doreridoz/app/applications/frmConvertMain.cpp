@@ -7,8 +7,9 @@
 #include "doreridoz/app/main_view.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "runtime/numtext.h"
+#include "runtime/overwrite_guard.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -302,13 +303,15 @@ void frmConvertMain::MakePrdFile() {
         return;
     }
     // Written beside the old file and renamed over it: a failure leaves the old one whole.
-    const rt::SysError err = forms::saveFile(d, PrdFileName, text.bytes);
+    const forms::Saved saved = forms::saveFile(d, PrdFileName, text.bytes, {Title, {}});
     busy.restore();
-    if (err != rt::SysError::None) {
-        d.beep();
-        d.msgBox("Error!  The output file " + PrdFileName.string() +
-                     " could not be written: " + rt::sysErrorText(err),
-                 forms::Buttons::OK, Title);
+    if (!saved) {
+        if (saved.failed()) {
+            d.beep();
+            d.msgBox("Error!  The output file " + PrdFileName.string() +
+                         " could not be written: " + rt::sysErrorText(saved.error()),
+                     forms::Buttons::OK, Title);
+        }
         return;
     }
     showCount(static_cast<int>(st_.ECeVec.size()), true);

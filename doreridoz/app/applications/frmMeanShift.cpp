@@ -8,7 +8,7 @@
 #include "doreridoz/regression/model_form.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "forms/processes.h"
 #include "runtime/numtext.h"
 
@@ -212,15 +212,17 @@ bool frmMeanShift::WriteShiftReport() {
     in.bulkFit = hub_.BulkFit == -1;
     const applications::ShiftReport rep =
         applications::ShiftReportText(in, ShiftTab, enabledRows());
-    const rt::SysError e =
-        rep.ok ? forms::saveFile(st_.dialogs(), hub_.OutDir / "mtstats.tmp", rep.text)
-               : rt::SysError::None;
-    if (rep.ok && e == rt::SysError::None)
+    const forms::Saved saved =
+        rep.ok ? forms::saveFile(st_.dialogs(), hub_.OutDir / "mtstats.tmp", rep.text, {Title, {}})
+               : forms::Saved();
+    if (rep.ok && saved)
         return true;
+    if (saved.chosen())
+        return false;
     auto& dlg = st_.dialogs();
     dlg.beep();
     dlg.msgBox("Warning! File Creation error encountered!", forms::Buttons::OK, Title);
-    dlg.msgBox(rep.ok ? rt::sysErrorText(e) : rep.message, forms::Buttons::OK, Title);
+    dlg.msgBox(rep.ok ? rt::sysErrorText(saved.error()) : rep.message, forms::Buttons::OK, Title);
     return false;
 }
 

@@ -8,7 +8,7 @@
 #include "doreridoz/applications/netflux.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "forms/processes.h"
 #include "runtime/numtext.h"
 
@@ -216,14 +216,15 @@ bool frmNetFlux::importData() {
     std::vector<int> rows =
         applications::matchMonitoringSites(r.siteIds, st_.regression.MLRSiteTab);
     const bool matched = std::find(rows.begin(), rows.end(), -1) == rows.end();
-    const rt::SysError e =
-        forms::saveFile(st_.dialogs(), logFile(), applications::monitorLogText(r.siteIds, rows));
+    const forms::Saved saved = forms::saveFile(
+        st_.dialogs(), logFile(), applications::monitorLogText(r.siteIds, rows), {Title, {}});
     // A log left by an earlier import is not this one's.
-    Command1->setVisible(e == rt::SysError::None);
-    if (e != rt::SysError::None) {
+    Command1->setVisible(static_cast<bool>(saved));
+    if (!saved) {
         // An import the user cannot review is not taken: the window stays ready to import again.
-        message("Error!  The log file " + logFile().string() +
-                " could not be written: " + rt::sysErrorText(e));
+        if (saved.failed())
+            message("Error!  The log file " + logFile().string() +
+                    " could not be written: " + rt::sysErrorText(saved.error()));
         return false;
     }
     if (!matched) {
@@ -335,11 +336,12 @@ void frmNetFlux::calculate() {
         rep.mon.push_back(std::move(x));
         rep.cali.push_back(std::move(y));
     }
-    if (const rt::SysError e =
-            forms::saveFile(st_.dialogs(), reportFile(), applications::NetFluxText(rep));
-        e != rt::SysError::None) {
-        message("Error!  The report file " + reportFile().string() +
-                " could not be written: " + rt::sysErrorText(e));
+    if (const forms::Saved saved = forms::saveFile(st_.dialogs(), reportFile(),
+                                                   applications::NetFluxText(rep), {Title, {}});
+        !saved) {
+        if (saved.failed())
+            message("Error!  The report file " + reportFile().string() +
+                    " could not be written: " + rt::sysErrorText(saved.error()));
         return;
     }
     Command5->setEnabled(true);

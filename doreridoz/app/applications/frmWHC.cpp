@@ -363,14 +363,16 @@ bool frmWHC::WriteWHCStats(const applications::WHCStats& stats, const std::strin
         {hub_.OutDir / "whcprd.tmp", sites},
         {hub_.OutDir / "whcstats.tmp", applications::WHCStatsText(in, stats)}};
     std::size_t failed = 0;
-    const rt::SysError e = forms::saveFiles(st_.dialogs(), files, &failed);
-    if (e != rt::SysError::None) {
+    const forms::Saved saved = forms::saveFiles(st_.dialogs(), files, {Title, {}}, &failed);
+    if (!saved) {
         hideProgress();
-        st_.dialogs().beep();
-        st_.dialogs().msgBox("Error!  The " + std::string(failed == 0 ? "site" : "report") +
-                                 " file " + files[failed].first.string() +
-                                 " could not be written: " + rt::sysErrorText(e),
-                             forms::Buttons::OK, Title);
+        if (saved.failed()) {
+            st_.dialogs().beep();
+            st_.dialogs().msgBox("Error!  The " + std::string(failed == 0 ? "site" : "report") +
+                                     " file " + files[failed].first.string() +
+                                     " could not be written: " + rt::sysErrorText(saved.error()),
+                                 forms::Buttons::OK, Title);
+        }
         return false;
     }
     return true;

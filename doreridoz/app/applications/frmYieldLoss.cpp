@@ -239,13 +239,16 @@ void frmYieldLoss::cmdCalculate_Click() {
     const std::string stats = applications::YieldStatsText(
         hub_.reportHeader(), std::to_string(st_.calibration.surveySites), run, r.avgYL);
     std::size_t failed = 0;
-    if (const rt::SysError e = forms::saveFiles(
+    if (const forms::Saved saved = forms::saveFiles(
             st_.dialogs(),
-            {{hub_.OutDir / "yldprd.tmp", r.sites}, {hub_.OutDir / "ylstats.tmp", stats}}, &failed);
-        e != rt::SysError::None) {
-        message(failed == 0 ? "Data processing error encountered! Calculations aborted!"
-                            : "Summary statistics file creation error! Process aborted!");
-        sysText(rt::sysErrorText(e));
+            {{hub_.OutDir / "yldprd.tmp", r.sites}, {hub_.OutDir / "ylstats.tmp", stats}},
+            {Title, {}}, &failed);
+        !saved) {
+        if (saved.failed()) {
+            message(failed == 0 ? "Data processing error encountered! Calculations aborted!"
+                                : "Summary statistics file creation error! Process aborted!");
+            sysText(rt::sysErrorText(saved.error()));
+        }
         return;
     }
 

@@ -6,7 +6,7 @@
 #include "doreridoz/app/main_view.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "runtime/clock.h"
 #include "runtime/convert.h"
 #include "runtime/syserror.h"
@@ -192,10 +192,12 @@ void frmCoordStats::CreateCordStatFile(bool& ok) {
             r.fmt = Patterns[i];
     r.lineStats = chkLT->isChecked();
     r.area = chkArea->isChecked();
-    const rt::SysError e = forms::saveFile(st_.dialogs(), reportFile(),
-                                           exploration::cordStatText(r, summary_, lines_, area_));
-    if (e != rt::SysError::None) {
-        message(reportFile().string() + "\n" + rt::sysErrorText(e));
+    const forms::Saved saved =
+        forms::saveFile(st_.dialogs(), reportFile(),
+                        exploration::cordStatText(r, summary_, lines_, area_), {Title, {}});
+    if (!saved) {
+        if (saved.failed())
+            message(reportFile().string() + "\n" + rt::sysErrorText(saved.error()));
         ok = false;
     }
 }

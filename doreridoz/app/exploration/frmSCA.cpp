@@ -9,7 +9,7 @@
 #include "forms/chart.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "runtime/clock.h"
 #include "runtime/numtext.h"
 
@@ -534,9 +534,10 @@ void frmSCA::MakeCSFile(bool& ok) {
     std::vector<double> depths;
     for (int k = 1; k <= std::min(h.depths, 6); ++k)
         depths.push_back(depthValue(k));
-    ok = forms::saveFile(st_.dialogs(), csFile(), exploration::csFileText(h, sets_, depths)) ==
-         rt::SysError::None;
-    if (!ok)
+    const forms::Saved saved = forms::saveFile(
+        st_.dialogs(), csFile(), exploration::csFileText(h, sets_, depths), {Title, {}});
+    ok = static_cast<bool>(saved);
+    if (saved.failed())
         st_.dialogs().msgBox(exploration::kCsFileFailed, forms::Buttons::OK, Title);
 }
 

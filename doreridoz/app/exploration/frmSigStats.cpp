@@ -5,7 +5,7 @@
 #include "doreridoz/app/main_view.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "forms/processes.h"
 #include "runtime/clock.h"
 #include "runtime/numtext.h"
@@ -226,10 +226,12 @@ void frmSigStats::CreateSigStatFile(bool& ok) {
     h.transform = st_.surveyInfo.transform;
     h.stamp = rt::generalDate(st_.platform.clock);
     h.dSm = optdSm->isChecked();
-    const rt::SysError e = forms::saveFile(
-        st_.dialogs(), reportFile(), exploration::sigStatText(h, stats_, CutOffLevels, DistTable));
-    if (e != rt::SysError::None) {
-        message(reportFile().string() + "\n" + rt::sysErrorText(e), true);
+    const forms::Saved saved =
+        forms::saveFile(st_.dialogs(), reportFile(),
+                        exploration::sigStatText(h, stats_, CutOffLevels, DistTable), {Title, {}});
+    if (!saved) {
+        if (saved.failed())
+            message(reportFile().string() + "\n" + rt::sysErrorText(saved.error()), true);
         ok = false;
     }
 }

@@ -7,7 +7,7 @@
 #include "doreridoz/data/profile_tools.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "runtime/convert.h"
 #include "runtime/numtext.h"
 #include "runtime/overwrite_guard.h"
@@ -39,9 +39,11 @@ std::optional<rt::Path> pickProfileOutput(CalState& st) {
     return chosen;
 }
 
-SaveOne projectSave(forms::Dialogs& dialogs) {
-    return [&dialogs](const rt::Path& p, std::string_view bytes) {
-        return forms::saveFile(dialogs, p, bytes);
+SaveOne projectSave(forms::Dialogs& dialogs, const std::string& unsaved, forms::Saved& saved) {
+    return [&dialogs, &saved, step = forms::SaveStep{Title, unsaved}](const rt::Path& p,
+                                                                      std::string_view bytes) {
+        saved = forms::saveFile(dialogs, p, bytes, step);
+        return saved.error();
     };
 }
 
@@ -51,15 +53,11 @@ bool saveProfileAs(CalState& st, MainView& main, const rt::Path& path) {
     f.sites = st.profileInfo.sites;
     f.depths = st.profileInfo.depths;
     f.data = st.profile;
-    rt::SysError saved = rt::SysError::None;
-    const SaveOne save = projectSave(st.dialogs());
-    const ProWriteResult r =
-        writeProFile(path, f, {}, [&save, &saved](const rt::Path& p, std::string_view bytes) {
-            return saved = save(p, bytes);
-        });
+    forms::Saved saved;
+    const ProWriteResult r = writeProFile(
+        path, f, {}, projectSave(st.dialogs(), "The profile data have not been saved.", saved));
     if (!r.ok) {
-        if (forms::toldAsChosen(st.dialogs(), saved, "The profile data have not been saved.",
-                                Title))
+        if (saved.chosen())
             return false;
         st.dialogs().beep();
         st.dialogs().msgBox(r.message, forms::Buttons::OK, Title);

@@ -17,6 +17,7 @@ class QPushButton;
 namespace forms {
 class ComboBox;
 class Dialogs;
+class Saved;
 } // namespace forms
 
 namespace doreridoz {
@@ -27,9 +28,10 @@ class MainView;
 // dialog asks before an existing file is replaced. nullopt when cancelled.
 std::optional<rt::Path> pickProfileOutput(CalState& st);
 
-// How a window saves a profile data file into the project: another program's file there is
-// asked about first, and the save holds the folder's lock.
-SaveOne projectSave(forms::Dialogs& dialogs);
+// How a window saves a profile data file into the project, through the save road: another
+// program's file there is asked about first (a No told, then `unsaved`), and the save holds the
+// folder's lock. `saved` hears how each save ended: a No is no failure for the window to tell.
+SaveOne projectSave(forms::Dialogs& dialogs, const std::string& unsaved, forms::Saved& saved);
 
 // Writes the loaded profile data to `path` as a .pro file, with the counts the main window
 // shows, whole or not at all. On success marks the data saved under that name, then says so

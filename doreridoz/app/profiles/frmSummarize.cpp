@@ -11,6 +11,7 @@
 #include "doreridoz/data/profile_validation.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
+#include "forms/file_waits.h"
 #include "forms/processes.h"
 #include "runtime/convert.h"
 #include "runtime/overwrite_guard.h"
@@ -448,14 +449,17 @@ bool frmSummarize::SaveProData(const rt::Path& name) {
     f.sites = st_.profileInfo.sites;
     f.depths = st_.profileInfo.depths;
     f.data = st_.profile;
+    forms::Saved saved;
     const ProWriteResult r = writeProFile(
         name, f,
         [this](int row) {
             Label6->setText(QString::number(row));
             forms::repaintNow(Label6);
         },
-        projectSave(st_.dialogs()));
+        projectSave(st_.dialogs(), {}, saved));
     if (!r.ok) {
+        if (saved.chosen())
+            return false;
         st_.dialogs().beep();
         st_.dialogs().msgBox(r.message, forms::Buttons::OK, Title);
         return false;

@@ -17,7 +17,7 @@
 #include "doreridoz/regression/reports.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "forms/screen_reader.h"
 #include "runtime/clock.h"
 #include "runtime/numtext.h"
@@ -342,15 +342,19 @@ bool frmMLR1::writeReport(const QString& mode) {
     const bool bulk = BulkFit == -1;
     const regression::ReportHeader h = reportHeader();
     const rt::Path file = OutDir / (fitReport ? "regout.tmp" : "resout.tmp");
-    const rt::SysError e =
+    const forms::Saved saved =
         forms::saveFile(st_.dialogs(), file,
                         fitReport ? regression::RegReportText(t, d, bulk, h)
                                   : regression::ResReportText(t, st_.calibration.sites, d, bulk,
-                                                              MoranDone == -1, h));
-    if (e != rt::SysError::None) {
-        st_.dialogs().beep();
-        st_.dialogs().msgBox("Error!  The report file " + file.string() + " could not be written.",
-                             forms::Buttons::OK, Title);
+                                                              MoranDone == -1, h),
+                        {Title, {}});
+    if (!saved) {
+        if (saved.failed()) {
+            st_.dialogs().beep();
+            st_.dialogs().msgBox("Error!  The report file " + file.string() +
+                                     " could not be written.",
+                                 forms::Buttons::OK, Title);
+        }
         return false;
     }
     markCreated(fitReport ? 0 : 1);

@@ -438,15 +438,17 @@ void frmMLRFSS::Command2_Click() {
     std::vector<std::pair<rt::Path, std::string>>& files = passFiles.files;
     files.emplace_back(hub_.OutDir / "sumstats.tmp", regression::SumStatsText(t, in));
     std::size_t failed = 0;
-    if (const rt::SysError e = forms::saveFiles(st_.dialogs(), files, &failed);
-        e != rt::SysError::None) {
+    if (const forms::Saved saved = forms::saveFiles(st_.dialogs(), files, {Title, {}}, &failed);
+        !saved) {
         // View and Save would serve an earlier run's report: the window stays ready for
         // another try.
         LblCS->setVisible(false);
         const rt::Path& file = files[failed].first;
-        message(failed + 1 == files.size() ? "Error!  The report file " + file.string() +
-                                                 " could not be written: " + rt::sysErrorText(e)
-                                           : regression::passWriteError(file, e));
+        const rt::SysError e = saved.error();
+        if (saved.failed())
+            message(failed + 1 == files.size() ? "Error!  The report file " + file.string() +
+                                                     " could not be written: " + rt::sysErrorText(e)
+                                               : regression::passWriteError(file, e));
         return;
     }
     regression::adoptSurveyPass(t, pass);

@@ -7,7 +7,7 @@
 #include "doreridoz/regression/model_form.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "forms/processes.h"
 #include "runtime/files.h"
 #include "runtime/syserror.h"
@@ -337,12 +337,13 @@ bool frmMLRPara::ChooseVM() {
         ValidModelTab, r,
         {st_.calibration.response, st_.calibration.transform, std::to_string(st_.calibration.sites),
          std::to_string(st_.calibration.depths)});
-    if (const rt::SysError e = forms::saveFile(st_.dialogs(), pressFile(), text);
-        e != rt::SysError::None) {
+    if (const forms::Saved saved = forms::saveFile(st_.dialogs(), pressFile(), text, {Title, {}});
+        !saved) {
         // Without its report the ranking cannot be reviewed, so it is neither offered for
         // acceptance nor preselected in the custom model panel.
-        warn("Error!  The model selection report " + pressFile().string() +
-             " could not be written: " + rt::sysErrorText(e));
+        if (saved.failed())
+            warn("Error!  The model selection report " + pressFile().string() +
+                 " could not be written: " + rt::sysErrorText(saved.error()));
         return false;
     }
     // The optimal model is the last of rank 1 in catalogue order, so selecting every model of

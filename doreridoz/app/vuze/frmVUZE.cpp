@@ -7,7 +7,7 @@
 #include "doreridoz/app/vuze/frmVUZEOptGraph.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "forms/processes.h"
 #include "runtime/clock.h"
 #include "runtime/files.h"
@@ -138,12 +138,14 @@ void frmVUZE::cmdView_Click() {
         in_, *run,
         {st_.profileInfo.file, st_.surveyInfo.file, rt::generalDate(st_.platform.clock)});
     const rt::Path file = analysis_.projectFolder() / optResultsFileName;
-    if (const rt::SysError e = forms::saveFile(st_.dialogs(), file, text);
-        e != rt::SysError::None) {
-        // The window may be closed while the first message is up.
-        forms::Dialogs& dialogs = st_.dialogs();
-        dialogs.msgBox("Error!  Output file error!", forms::Buttons::OK, Title);
-        dialogs.msgBox(rt::sysErrorText(e), forms::Buttons::OK, Title);
+    if (const forms::Saved saved = forms::saveFile(st_.dialogs(), file, text, {Title, {}});
+        !saved) {
+        if (saved.failed()) {
+            // The window may be closed while the first message is up.
+            forms::Dialogs& dialogs = st_.dialogs();
+            dialogs.msgBox("Error!  Output file error!", forms::Buttons::OK, Title);
+            dialogs.msgBox(rt::sysErrorText(saved.error()), forms::Buttons::OK, Title);
+        }
         return;
     }
     forms::startEditorOnOwnFile(st_.platform.processes, st_.dialogs(), st_.textEditor, file, Title);

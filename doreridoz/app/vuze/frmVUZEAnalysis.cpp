@@ -15,7 +15,7 @@
 #include "doreridoz/vuze/vuze_model.h"
 #include "forms/controls.h"
 #include "forms/dialogs.h"
-#include "forms/overwrite.h"
+#include "forms/file_waits.h"
 #include "forms/processes.h"
 #include "runtime/clock.h"
 
@@ -276,13 +276,14 @@ void frmVUZEAnalysis::Command1_Click() {
                      model);
     ReSetVUZELabels(v);
     const rt::Path report = reportFile();
-    const rt::SysError e = forms::saveFile(st_.dialogs(), report, text);
+    const forms::Saved saved = forms::saveFile(st_.dialogs(), report, text, {Title, {}});
     busy.restore();
-    if (e != rt::SysError::None) {
+    if (!saved) {
         // Nothing to view or save: the analysis stays on offer.
-        message("Error!  The correlation output file could not be written:\n" + report.string() +
-                    "\n" + rt::sysErrorText(e),
-                true);
+        if (saved.failed())
+            message("Error!  The correlation output file could not be written:\n" +
+                        report.string() + "\n" + rt::sysErrorText(saved.error()),
+                    true);
         return;
     }
     st_.vuze = std::move(v);
