@@ -387,7 +387,7 @@ void OtherProgram::takeOver(const rt::Path& folder, std::uint64_t d) {
     tookOver_ = true;
     // The save finds its lock lost and waits at once, before any try meets this lock: its
     // first wait is the run's time too. A save that waited already goes on with that wait.
-    if (!forms::saveWaiting())
+    if (!forms::saveWaits())
         ++met.waits;
     waiting_ = true;
     untouched_ = shownFiles(folder);

@@ -62,6 +62,17 @@ class EndAsked : public QEvent {
     std::optional<EndDuringWait> answer;
 };
 
+// Asked of the application: whether a save waits now (any wait answers).
+class WaitAsked : public QEvent {
+  public:
+    WaitAsked() : QEvent(type()) {}
+    static QEvent::Type type() {
+        static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return t;
+    }
+    bool waits = false;
+};
+
 // A save's wait for another program, as the user meets it, and what the user decides meanwhile.
 // It belongs to the wait: made when the save finds the folder held and gone when the save
 // returns, it is one of the application's event filters for that time, so that waits nested in
@@ -123,6 +134,10 @@ class SaveWait : public QObject {
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == EndAsked::type()) {
             static_cast<EndAsked*>(e)->answer = askEnd();
+            return true;
+        }
+        if (e->type() == WaitAsked::type()) {
+            static_cast<WaitAsked*>(e)->waits = true;
             return true;
         }
         // A box the program brought up meanwhile (a timer's) is answered as always.
@@ -281,6 +296,12 @@ Saved saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, std::str
 
 Saved saveFile(Dialogs& dialogs, const rt::Path& p, std::string_view bytes, const SaveStep& step) {
     return saveFiles(dialogs, {{p, std::string(bytes)}}, step);
+}
+
+bool saveWaits() {
+    WaitAsked asked;
+    QCoreApplication::sendEvent(qApp, &asked);
+    return asked.waits;
 }
 
 EndDuringWait askEndDuringWait() {

@@ -79,5 +79,7 @@ enum class EndDuringWait {
 // the default. The innermost waiting save hears the answer. EndAnyway without giving the save up
 // where nothing can ask (the program is ending already).
 EndDuringWait askEndDuringWait();
+// Whether a save waits for another program now.
+bool saveWaits();
 
 } // namespace forms
