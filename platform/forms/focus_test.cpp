@@ -2,7 +2,7 @@
 // Where the user is after a file dialog, as the toolkit and a screen reader see it: offscreen,
 // and on a desktop of its own (the DialogDesktop suite runs under scripts/x11-session.sh).
 #include "forms/controls.h"
-#include "forms/dialogs.h"
+#include "forms/qt_dialogs.h"
 #include "forms/testing/modal.h"
 #include "forms/testing/x11.h"
 #include "forms/text_box_accessible.h"

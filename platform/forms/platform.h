@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The services a program's windows reach the desktop through; tests install recording ones.
 #pragma once
-#include "dialogs.h"
+#include "qt_dialogs.h"
 #include "printer.h"
 #include "processes.h"
 #include "runtime/clock.h"
