@@ -21,7 +21,9 @@ packages=(cmake ninja-build g++ pkg-config ccache
           # which looks for what a stopped session left running; xprop and xwininfo for the
           # frames the window manager puts around the programs' windows.
           xvfb openbox dbus at-spi2-core qt6-qpa-plugins libxcb1-dev libxcb-xtest0-dev procps
-          x11-utils)
+          x11-utils
+          # The test that every include in the platform points down (scripts/house.py).
+          python3)
 if [ "${1:-}" = run ]; then
   packages+=(xdg-utils)
 fi

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// How the platform's dialogs are made and kept: the owner window of a box, the dialog that goes
-// with its window, the notices of a group of files, the file dialog and its filters. Only the
-// implementations of Dialogs, the window base, the program start-up and their tests need it;
-// the programs' windows ask through dialogs.h.
+// How the platform's dialogs are made: the dialog that goes with its window, the notices of a
+// group of files, the file dialog and its filters (the windows they belong to and keep are
+// dialog_runs.h's). Only the implementations of Dialogs, the window base, the program start-up
+// and their tests need it; the programs' windows ask through dialogs.h.
 #pragma once
 #include "dialogs.h"
 #include "runtime/files.h"
@@ -15,14 +15,6 @@ class QFileDialog;
 class QWidget;
 
 namespace forms {
-
-// Called by a window that closes and deletes itself on close: while a dialog runs, it is kept
-// until the outermost dialog has returned and then deleted later; true when it was kept.
-bool keepUntilDialogsReturn(QWidget* window);
-
-// The window a box or dialog belongs to: the one the user is working in, so that with several
-// programs open it is plain which one asks.
-QWidget* dialogOwner();
 
 // A dialog made for the window the user works in. That window cancels it when it closes while
 // the dialog is up (a screen reader's Cancel, a timer, closing code), and a window deleted

@@ -2,7 +2,7 @@
 // Where the user is after a file dialog, as the toolkit and a screen reader see it: offscreen,
 // and on a desktop of its own (the DialogDesktop suite runs under scripts/x11-session.sh).
 #include "forms/controls.h"
-#include "forms/dialogs.h"
+#include "forms/qt_dialogs.h"
 #include "forms/testing/modal.h"
 #include "forms/testing/x11.h"
 #include "forms/text_box_accessible.h"
@@ -182,15 +182,16 @@ TEST(Dialogs, ABoxsCaretIsToldOnlyAfterItsFocus) {
     told.clear();
     QAccessible::installUpdateHandler(
         [](QAccessibleEvent* e) { told.emplace_back(e->type(), e->object()); });
-    // The handler that holds a caret back passes on what it lets go to the one before it.
+    // The chain of the program's rules, the one that holds a caret back among them, passes on
+    // what it lets go to the handler it was put over; a window's own rules join it as it is built.
     forms::tellTextBoxCaretsAfterFocus();
-    const QAccessible::UpdateHandler tell = QAccessible::installUpdateHandler(nullptr);
     Window w;
     auto* box = w.place(new TextBox, "Text1", 120, 1200, 1500, 375);
     box->setText("-10");
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QAccessible::UpdateHandler tell = QAccessible::installUpdateHandler(nullptr);
     box->setFocus(Qt::TabFocusReason);
     QAccessibleTextCursorEvent caret(box, box->cursorPosition());
     QAccessibleEvent focus(box, QAccessible::Focus);

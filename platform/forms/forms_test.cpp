@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/accessible_updates.h"
 #include "forms/captionfit.h"
 #include "forms/controls.h"
 #include "forms/dialogs_detail.h"
 #include "forms/folderlist.h"
 #include "forms/grid.h"
 #include "forms/listchoice.h"
+#include "forms/menu_keys.h"
 #include "forms/picturebox.h"
 #include "forms/placement.h"
 #include "forms/printer.h"
@@ -14,6 +16,7 @@
 #include "forms/testing/scripted.h"
 #include "forms/testing/tabwalk.h"
 #include "forms/testing/textfit.h"
+#include "forms/text_box_accessible.h"
 #include "forms/window.h"
 #include "testing/tempdir.h"
 
@@ -2353,4 +2356,51 @@ TEST(Windows, TabReadsBoxesInRowsThatLineUpAcross) {
     EXPECT_EQ(forms::testing::tabWalk(&w),
               (std::vector<std::string>{"Check00", "Check01", "Check10", "Check11", "Check20",
                                         "Check21"}));
+}
+
+namespace {
+
+std::string rulesHeard;
+int listenerHeard = 0;
+template <char Name> void rule(QAccessibleEvent* e) {
+    rulesHeard += Name;
+    passOnUpdate(rule<Name>, e);
+}
+
+} // namespace
+
+// The program's rules over what a screen reader is told (the menus', the text boxes') stand in
+// one chain over the handler found: each once, whichever joins first and however often. Each
+// rule once put itself over the handler it found, so that one joining again after the other made
+// a loop, and the first event told went round it until the stack ran out.
+TEST(Accessibility, EachRuleOfTheChainHearsAnEventOnceWhateverTheOrderOfJoining) {
+    struct Case {
+        std::vector<UpdateRule> joins;
+        std::string heard; // latest joined first
+    };
+    const Case cases[] = {
+        {{rule<'a'>, rule<'b'>, rule<'a'>, rule<'b'>, rule<'a'>}, "ba"},
+        {{rule<'d'>, rule<'c'>, rule<'c'>, rule<'d'>, rule<'c'>}, "cdba"},
+    };
+    QWidget told;
+    for (const Case& c : cases) {
+        QAccessible::installUpdateHandler([](QAccessibleEvent*) { ++listenerHeard; });
+        // The program's own rules too, as a test and the program's start put them again.
+        tellFocusInMenus();
+        tellTextBoxCaretsAfterFocus();
+        for (const UpdateRule r : c.joins) {
+            joinUpdates(r);
+            tellFocusInMenus();
+            tellTextBoxCaretsAfterFocus();
+        }
+        const QAccessible::UpdateHandler chain = QAccessible::installUpdateHandler(nullptr);
+        rulesHeard.clear();
+        listenerHeard = 0;
+        QAccessibleEvent e(&told, QAccessible::NameChanged);
+        chain(&e);
+        EXPECT_EQ(rulesHeard, c.heard);
+        EXPECT_EQ(listenerHeard, 1) << "the handler under the chain";
+    }
+    // Back to the rules over the toolkit's own telling, as the program starts with them.
+    tellTextBoxCaretsAfterFocus();
 }

@@ -2,7 +2,7 @@
 #include "menu_keys.h"
 
 #include "application_filter.h"
-#include "text_box_accessible.h"
+#include "accessible_updates.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -144,8 +144,6 @@ class MenuKeys : public QObject {
     bool altAlone_ = false;
 };
 
-QAccessible::UpdateHandler toldBefore = nullptr;
-
 void tellOnlyTheMenus(QAccessibleEvent* e) {
     // A box's caret or selection, told, would be taken for the focus just as well.
     if (e->type() == QAccessible::Focus || e->type() == QAccessible::TextCaretMoved ||
@@ -156,7 +154,7 @@ void tellOnlyTheMenus(QAccessibleEvent* e) {
             to->window() != open)
             return;
     }
-    passOnAccessibility(toldBefore, e);
+    passOnUpdate(tellOnlyTheMenus, e);
 }
 
 } // namespace
@@ -172,10 +170,7 @@ void watchMenuKeys() {
 }
 
 void tellFocusInMenus() {
-    if (const QAccessible::UpdateHandler before =
-            QAccessible::installUpdateHandler(tellOnlyTheMenus);
-        before != tellOnlyTheMenus)
-        toldBefore = before;
+    joinUpdates(tellOnlyTheMenus);
 }
 
 } // namespace forms

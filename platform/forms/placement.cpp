@@ -4,28 +4,38 @@
 // again once the window manager has framed it.
 #include "placement.h"
 
-#include "window.h"
+#include "layout_scale.h"
+#include "screen_area.h"
 #include "wm_frame.h"
 #include "x11_connection.h"
 
-#include <QMenuBar>
+#include <QEvent>
+#include <QMainWindow>
 #include <QScrollArea>
 #include <QStyle>
+#include <QWindow>
 #include <algorithm>
 
 namespace forms {
 
-void FormWindow::setClientSizeTwips(int width, int height) {
+Placement::Placement(QMainWindow& window, QWidget& client, std::function<const QWidget*()> opener)
+    : QObject(&window), window_(window), client_(client), opener_(std::move(opener)) {}
+
+const Placement* Placement::of(const QWidget* window) {
+    return window ? window->findChild<Placement*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void Placement::setClientSizeTwips(int width, int height) {
     int h = px(height);
-    if (menuWidget())
-        h += menuWidget()->sizeHint().height();
-    resize(px(width), h);
-    client_->setMinimumSize(px(width), px(height));
-    if (shownOnce_)
+    if (window_.menuWidget())
+        h += window_.menuWidget()->sizeHint().height();
+    window_.resize(px(width), h);
+    client_.setMinimumSize(px(width), px(height));
+    if (shown_)
         fitScreen();
 }
 
-void FormWindow::placeFrom(const QWidget* from, int dxTwips, int dyTwips) {
+void Placement::placeFrom(const QWidget* from, int dxTwips, int dyTwips) {
     const QPoint o = from ? from->pos() : QPoint(0, 0);
     wanted_ = QPoint(o.x() + px(dxTwips), o.y() + px(dyTwips));
     centred_ = false;
@@ -33,7 +43,7 @@ void FormWindow::placeFrom(const QWidget* from, int dxTwips, int dyTwips) {
     keepOnScreen();
 }
 
-void FormWindow::centreOnScreen() {
+void Placement::centreOnScreen() {
     wanted_.reset();
     centred_ = true;
     keepOnScreen();
@@ -46,56 +56,56 @@ static QRect keptArea(const QWidget* w) {
 
 // Controls stand where the window's design puts them, at fixed places: on a screen too small for
 // the window (a laptop at a large scale factor) the client scrolls inside a window that fits.
-void FormWindow::fitScreen() {
-    const QRect area = keptArea(this);
+void Placement::fitScreen() {
+    const QRect area = keptArea(&window_);
     if (area.isEmpty())
         return;
+    const QSize size = window_.size();
     const QSize room = area.size().shrunkBy(frameOrGuess()).expandedTo(QSize(1, 1));
-    QSize fitted = size().boundedTo(room);
-    if (fitted == size())
+    QSize fitted = size.boundedTo(room);
+    if (fitted == size)
         return;
     // Where there is room, the window widens (or heightens) by the scroll bar that its other
     // side needs, so that the client does not scroll both ways for want of it.
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    if (fitted.height() < size().height() && fitted.width() == size().width())
+    const int bar = window_.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (fitted.height() < size.height() && fitted.width() == size.width())
         fitted.setWidth(std::min(room.width(), fitted.width() + bar));
-    else if (fitted.width() < size().width() && fitted.height() == size().height())
+    else if (fitted.width() < size.width() && fitted.height() == size.height())
         fitted.setHeight(std::min(room.height(), fitted.height() + bar));
     if (!scroll_) {
-        const QSize before = size();
         scroll_ = new QScrollArea;
         scroll_->setObjectName("clientScroll");
         scroll_->setFrameShape(QFrame::NoFrame);
         scroll_->setFocusPolicy(Qt::NoFocus);
         scroll_->setWidgetResizable(true);
-        scroll_->setWidget(takeCentralWidget());
-        setCentralWidget(scroll_);
+        scroll_->setWidget(window_.takeCentralWidget());
+        window_.setCentralWidget(scroll_);
         // Taken out of the window and put back while it shows.
-        client_->show();
+        client_.show();
         scroll_->show();
-        resize(before);
+        window_.resize(size);
     }
-    if (minimumSize() == maximumSize())
-        setFixedSize(fitted);
+    if (window_.minimumSize() == window_.maximumSize())
+        window_.setFixedSize(fitted);
     else
-        setMinimumSize(minimumSize().boundedTo(fitted));
-    resize(fitted);
+        window_.setMinimumSize(window_.minimumSize().boundedTo(fitted));
+    window_.resize(fitted);
 }
 
 // A window not yet framed has no frame yet: on X11 the window it was placed from shows how large
 // its frame will be.
-QMargins FormWindow::frameOrGuess() const {
+QMargins Placement::frameOrGuess() const {
     if (frame_)
         return *frame_;
-    const QWidget* from = placedFrom_ ? placedFrom_->window() : worksFor_.data();
-    if (auto* f = qobject_cast<const FormWindow*>(from); f && f->frame_ && x11Connection())
-        return *f->frame_;
+    const QWidget* from = placedFrom_ ? placedFrom_->window() : opener_();
+    if (const Placement* p = of(from); p && p->frame_ && x11Connection())
+        return *p->frame_;
     return QMargins();
 }
 
 // Where the frame goes, of the size given: at the place wanted or centred, kept on the screen.
-std::optional<QPoint> FormWindow::wantedFrameAt(const QSize& framed) const {
-    const QRect area = keptArea(placedFrom_ ? placedFrom_.data() : this);
+std::optional<QPoint> Placement::wantedFrameAt(const QSize& framed) const {
+    const QRect area = keptArea(placedFrom_ ? placedFrom_.data() : &window_);
     if (centred_) {
         if (area.isEmpty())
             return std::nullopt;
@@ -108,25 +118,42 @@ std::optional<QPoint> FormWindow::wantedFrameAt(const QSize& framed) const {
     return area.isEmpty() ? *wanted_ : keptInside(QRect(*wanted_, framed), area);
 }
 
-void FormWindow::keepOnScreen() {
-    const std::optional<QPoint> at = wantedFrameAt(size().grownBy(frameOrGuess()));
+void Placement::keepOnScreen() {
+    const std::optional<QPoint> at = wantedFrameAt(window_.size().grownBy(frameOrGuess()));
     if (!at)
         return;
-    move(*at);
-    placedAt_ = pos();
+    window_.move(*at);
+    placedAt_ = window_.pos();
 }
 
-void FormWindow::moveEvent(QMoveEvent* e) {
-    QMainWindow::moveEvent(e);
-    if (shownOnce_ && !frame_)
+void Placement::firstShown() {
+    shown_ = true;
+    frame_ = windowManagerFrame(&window_);
+    fitScreen();
+    // The size may have changed since the window was placed (unless moved since).
+    if (window_.pos() == placedAt_)
+        keepOnScreen();
+    // A window framed around a client that stays put sends no move: its first exposure is the
+    // first moment its frame is sure to be known.
+    if (!frame_ && window_.windowHandle())
+        window_.windowHandle()->installEventFilter(this);
+}
+
+bool Placement::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Expose && watched == window_.windowHandle() && !frame_)
+        frameArrived();
+    return false;
+}
+
+void Placement::moved() {
+    if (shown_ && !frame_)
         frameArrived();
     else if (placing_)
         keepPlacing();
 }
 
-void FormWindow::resizeEvent(QResizeEvent* e) {
-    QMainWindow::resizeEvent(e);
-    if (shownOnce_ && !frame_)
+void Placement::resized() {
+    if (shown_ && !frame_)
         frameArrived();
 }
 
@@ -146,15 +173,16 @@ QPoint placedOnceFramed(const QRect& client, const QMargins& frame, const QPoint
 // then may stand with its client where its frame was meant to (the title bar above the screen's
 // top): fitted and placed again once the window manager has said what the frame is, frame
 // included. Before then no one can have dragged the window.
-void FormWindow::frameArrived() {
-    frame_ = windowManagerFrame(this);
+void Placement::frameArrived() {
+    frame_ = windowManagerFrame(&window_);
     if (!frame_)
         return;
     fitScreen();
-    const std::optional<QPoint> wanted = wantedFrameAt(size().grownBy(*frame_));
-    const QPoint to = placedOnceFramed(geometry(), *frame_, placedAt_, wanted, keptArea(this));
+    const std::optional<QPoint> wanted = wantedFrameAt(window_.size().grownBy(*frame_));
+    const QPoint to =
+        placedOnceFramed(window_.geometry(), *frame_, placedAt_, wanted, keptArea(&window_));
     const QPoint client = to + QPoint(frame_->left(), frame_->top());
-    if (client != geometry().topLeft())
+    if (client != window_.geometry().topLeft())
         placeClientAt(client);
 }
 
@@ -164,10 +192,10 @@ void FormWindow::frameArrived() {
 // frame the window manager says it drew, and placed there again should the answer put it a frame
 // off (a toolkit that still adds or takes off the frame it knew); a late answer to the placement
 // before is let pass. A few times at most, and not once it stood elsewhere: the user moved it.
-void FormWindow::placeClientAt(const QPoint& client) {
+void Placement::placeClientAt(const QPoint& client) {
     placing_.reset();
-    const QPoint from = geometry().topLeft();
-    setGeometry(QRect(client, size()));
+    const QPoint from = window_.geometry().topLeft();
+    window_.setGeometry(QRect(client, window_.size()));
     placing_ = Placing{client, from};
 }
 
@@ -179,13 +207,13 @@ PlacingStep nextPlacingStep(Placing& p, const QPoint& at, const QPoint& frameCor
     return PlacingStep::Done;
 }
 
-void FormWindow::keepPlacing() {
-    switch (
-        nextPlacingStep(*placing_, geometry().topLeft(), QPoint(frame_->left(), frame_->top()))) {
+void Placement::keepPlacing() {
+    switch (nextPlacingStep(*placing_, window_.geometry().topLeft(),
+                            QPoint(frame_->left(), frame_->top()))) {
     case PlacingStep::Wait:
         break;
     case PlacingStep::PlaceAgain:
-        setGeometry(QRect(placing_->to, size()));
+        window_.setGeometry(QRect(placing_->to, window_.size()));
         break;
     case PlacingStep::Done:
         placing_.reset();

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The services a program's windows reach the desktop through; tests install recording ones.
 #pragma once
-#include "dialogs.h"
+#include "qt_dialogs.h"
 #include "printer.h"
 #include "processes.h"
 #include "runtime/clock.h"
+#include "window.h"
 
 #include <functional>
 
@@ -18,9 +19,6 @@ struct Platform {
     // Ends the program at once: every window closes, no further handler runs, nothing is written.
     std::function<void()> endNow;
 };
-
-// Closes every top-level window without asking and leaves the event loop.
-void quitApplication();
 
 // The real services of a program on the desktop.
 struct DesktopServices {

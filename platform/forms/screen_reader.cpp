@@ -335,13 +335,19 @@ void showResult(QLabel* result, const QLabel* caption) {
     showResult(result, caption ? shown(caption) + " " + shown(result) : QString());
 }
 
-QString lastAnnouncement(QWidget* window) {
-    const QObject* newest = nullptr;
+std::vector<Announced> announcementsIn(const QWidget* window) {
+    std::vector<Announced> out;
     for (const QObject* o : window->children())
-        if (const int n = o->property(AnnouncementOrder).toInt();
-            n > 0 && (!newest || n > newest->property(AnnouncementOrder).toInt()))
-            newest = o;
-    return newest ? newest->objectName() : QString();
+        if (const int n = o->property(AnnouncementOrder).toInt(); n > 0)
+            out.push_back({n, o->objectName()});
+    std::sort(out.begin(), out.end(),
+              [](const Announced& a, const Announced& b) { return a.turn < b.turn; });
+    return out;
+}
+
+QString lastAnnouncement(QWidget* window) {
+    const std::vector<Announced> told = announcementsIn(window);
+    return told.empty() ? QString() : told.back().text;
 }
 
 void setReadOut(QAbstractSlider* bar, QWidget* readOut) {

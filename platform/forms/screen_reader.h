@@ -7,12 +7,12 @@
 // the control's text, inserted when it changes; a label the control is labelled by; a
 // notification shown.
 #pragma once
+#include <QString>
 #include <vector>
 
 class QAbstractButton;
 class QAbstractSlider;
 class QLabel;
-class QString;
 class QWidget;
 
 namespace forms {
@@ -49,5 +49,13 @@ QString spokenValue(QWidget* control);
 QString spokenQuestion(QWidget* option);
 // The last text `window` announced, empty for none.
 QString lastAnnouncement(QWidget* window);
+// What `window` announced, as far as it keeps its announcements (the latest few), oldest first.
+// Its turns count up with each announcement of the window: what came after a moment is told by
+// a turn past the last one then.
+struct Announced {
+    int turn = 0;
+    QString text;
+};
+std::vector<Announced> announcementsIn(const QWidget* window);
 
 } // namespace forms

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_box_accessible.h"
 
+#include "accessible_updates.h"
 #include "controls.h"
 
 #include <QAccessible>
@@ -207,12 +208,13 @@ class TextBoxAccessible : public QAccessibleWidget,
 // focus. So a box's caret and selection are told only while the focus is on it, and after the
 // focus: held until then, or until the toolkit is done (the focus coming back from a menu, which
 // the toolkit does not tell).
-QAccessible::UpdateHandler toldBefore = nullptr;
 QPointer<QObject> focusTold;
 QPointer<TextBox> holding;
 
+void tellInOrder(QAccessibleEvent* e);
+
 void passOn(QAccessibleEvent* e) {
-    passOnAccessibility(toldBefore, e);
+    passOnUpdate(tellInOrder, e);
 }
 
 // The held box's caret and selection as they stand now: a screen reader reads them afresh.
@@ -256,18 +258,8 @@ QAccessibleInterface* textBoxAccessible(QLineEdit* box) {
     return new TextBoxAccessible(box);
 }
 
-void passOnAccessibility(QAccessible::UpdateHandler before, QAccessibleEvent* e) {
-    if (before) {
-        before(e);
-        return;
-    }
-    const QAccessible::UpdateHandler mine = QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(e);
-    QAccessible::installUpdateHandler(mine);
-}
-
 void tellTextBoxCaretsAfterFocus() {
-    toldBefore = QAccessible::installUpdateHandler(tellInOrder);
+    joinUpdates(tellInOrder);
 }
 
 } // namespace forms

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A window's life beside the window it works for: built for its opener and kept above it, set up
 // on its first show, closed through its unload step, handing its own windows and the focus back
-// as it goes. Where it stands is placement.cpp's; what its keys do, window_keys.cpp's.
+// as it goes. Where it stands is its Placement's; what its keys do, its WindowKeys'.
 #include "window.h"
 
 #include "accessible_names.h"
@@ -14,9 +14,8 @@
 #include "lifetime.h"
 #include "menu_keys.h"
 #include "opener_view.h"
-#include "platform.h"
+#include "placement.h"
 #include "taborder.h"
-#include "wm_frame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -31,7 +30,7 @@ namespace {
 
 // Calls back whenever the objects it is installed on get an event of one type, for as long as
 // its owner lives: the opener's window getting its native window (which it may get after the
-// window working for it), a window's exposure.
+// window working for it).
 class EventCall : public QObject {
   public:
     EventCall(QObject* owner, QEvent::Type type, std::function<void()> call)
@@ -49,7 +48,9 @@ class EventCall : public QObject {
 
 } // namespace
 
-FormWindow::FormWindow(ProgramWindow) : client_(new QWidget(this)) {
+FormWindow::FormWindow(ProgramWindow)
+    : client_(new QWidget(this)),
+      placement_(new Placement(*this, *client_, [this] { return worksFor_.data(); })) {
     client_->setObjectName("client");
     client_->setAutoFillBackground(true);
     setCentralWidget(client_);
@@ -153,6 +154,40 @@ void FormWindow::copyBackColour(const QWidget* from) {
         setBackColour(f->backColour());
     else
         setBackColour(from->palette().color(QPalette::Window));
+}
+
+void FormWindow::setClientSizeTwips(int width, int height) {
+    placement_->setClientSizeTwips(width, height);
+}
+
+void FormWindow::placeFrom(const QWidget* from, int dxTwips, int dyTwips) {
+    placement_->placeFrom(from, dxTwips, dyTwips);
+}
+
+void FormWindow::centreOnScreen() {
+    placement_->centreOnScreen();
+}
+
+void FormWindow::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    placement_->moved();
+}
+
+void FormWindow::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    placement_->resized();
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* e) {
+    if (!keys_.pressed(e, *this, client_))
+        QMainWindow::keyPressEvent(e);
+}
+
+// Tab goes through the controls as they stand when it is pressed: a frame shown after the first
+// show (a result), a control enabled since, an option chosen since or none chosen.
+bool FormWindow::focusNextPrevChild(bool next) {
+    setReadingTabOrder(client_);
+    return QMainWindow::focusNextPrevChild(next);
 }
 
 static QString menuText(QString caption) {
@@ -301,25 +336,24 @@ void FormWindow::showEvent(QShowEvent* e) {
     if (!shownOnce_) {
         shownOnce_ = true;
         fitCaptions(client_);
-        frame_ = windowManagerFrame(this);
-        fitScreen();
-        // The size may have changed since the window was placed (unless moved since).
-        if (pos() == placedAt_)
-            keepOnScreen();
-        // A window framed around a client that stays put sends no move: its first exposure
-        // is the first moment its frame is sure to be known.
-        if (!frame_ && windowHandle()) {
-            QPointer<FormWindow> self(this);
-            windowHandle()->installEventFilter(
-                new EventCall(windowHandle(), QEvent::Expose, [self] {
-                    if (self && !self->frame_)
-                        self->frameArrived();
-                }));
-        }
+        placement_->firstShown();
         setReadingTabOrder(client_);
         nameControlsByLabels(client_, readingOrder);
     }
     QMainWindow::showEvent(e);
+}
+
+void quitApplication() {
+    // Marked first: a window closed here may be one a save's wait runs in, whose notices must
+    // then wait for the next start rather than go to a box that returns at once.
+    markProgramEnding();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto f = qobject_cast<FormWindow*>(w))
+            f->closeWithoutAsking();
+        else
+            w->close();
+    }
+    QApplication::exit(0);
 }
 
 } // namespace forms

@@ -3,11 +3,10 @@
 // load and unload steps, and one instance per window class.
 #pragma once
 #include "layout_scale.h"
-#include "placement.h"
 #include "screen_area.h"
+#include "window_keys.h"
 
 #include <QMainWindow>
-#include <QMargins>
 #include <QPointer>
 #include <concepts>
 #include <functional>
@@ -20,9 +19,10 @@ class QMenu;
 class QMenuBar;
 class QAction;
 class QAbstractButton;
-class QScrollArea;
 
 namespace forms {
+
+class Placement;
 
 // How a program's own first window is built (its main window, the launcher's splash): it works
 // for no other window.
@@ -89,9 +89,9 @@ class FormWindow : public QMainWindow {
     bool unloadedDuringLoad() const { return unloadDuringLoad_; }
     // Esc clicks this button (an about box's OK, a dialog's Cancel). Without one, a button
     // captioned "Cancel" answers Esc, else one captioned "Finished".
-    void setEscapeButton(QAbstractButton* b);
+    void setEscapeButton(QAbstractButton* b) { keys_.setEscapeButton(b); }
     // Esc closes a window that has no button for it.
-    void setEscapeCloses() { escapeCloses_ = true; }
+    void setEscapeCloses() { keys_.setEscapeCloses(); }
     // Closes without the unload step (ending the program).
     void closeWithoutAsking();
     // True once the window has closed (its deletion may still be pending: a window closed while
@@ -131,34 +131,20 @@ class FormWindow : public QMainWindow {
     bool event(QEvent* e) override;
 
   private:
-    void keepOnScreen();
-    std::optional<QPoint> wantedFrameAt(const QSize& framed) const;
-    QMargins frameOrGuess() const;
-    void frameArrived();
-    void placeClientAt(const QPoint& client);
-    void keepPlacing();
     void stayAboveOpener();
     // The window it works for, or where that one has closed or is going, the nearest open one
     // up the chain of openers (null for none).
     QWidget* nearestOpenOpener() const;
     // The windows working for this one and not closing with it stay above its opener instead.
     void handOverWorkers();
-    void fitScreen();
     void handFocusBack();
 
     QWidget* client_;
-    QPointer<const QWidget> placedFrom_;
+    Placement* placement_; // a child of the window
+    WindowKeys keys_;
     QPointer<QWidget> worksFor_;     // the opener's window
     QObject* openerWatch_ = nullptr; // hears the opener's window get its native window
-    QScrollArea* scroll_ = nullptr;  // around the client while the screen is too small for it
-    std::optional<QPoint> wanted_;   // where placeFrom puts the frame when there is room
-    bool centred_ = false;
-    QPoint placedAt_;               // where the last placement put the window
-    std::optional<QMargins> frame_; // the window manager's frame, once it has said
-    std::optional<Placing> placing_; // where the client goes once framed, until it stands there
-    QPointer<QAbstractButton> escape_;
     bool shownOnce_ = false;
-    bool escapeCloses_ = false;
     bool force_ = false;
     bool unloadDuringLoad_ = false;
     bool unloaded_ = false;
@@ -166,12 +152,8 @@ class FormWindow : public QMainWindow {
     unsigned held_ = 0;
 };
 
-// `step` goes ahead with the work of the frame (group box) it stands in: creates what the frame
-// names, takes its entries, saves what it offers. Enter typed in one of that frame's controls
-// presses it while it is the one button of the frame the user can press now (a Cancel or
-// Finished aside). No other button of a frame (help, a listing, a view of a file or a graph)
-// answers Enter: the user presses it.
-void setFrameStep(QAbstractButton* step);
+// Closes every top-level window without asking and leaves the event loop: the program ends.
+void quitApplication();
 
 // One instance per window class and program: showing an open window raises it without its
 // load step; showing a closed one builds it, runs its load step and shows it. A window that

@@ -1,10 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the keys that belong to a window do: Esc answers as its Cancel, Enter presses the focused
-// button, the step of the frame the focus is in or the default button, and Tab goes through the
-// controls in reading order.
-#include "window.h"
-
-#include "taborder.h"
+#include "window_keys.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -13,7 +8,7 @@
 
 namespace forms {
 
-void FormWindow::setEscapeButton(QAbstractButton* b) {
+void WindowKeys::setEscapeButton(QAbstractButton* b) {
     escape_ = b;
 }
 
@@ -76,47 +71,40 @@ static QPushButton* frameButton(QWidget* focus, const QWidget* client) {
     return nullptr;
 }
 
-void FormWindow::keyPressEvent(QKeyEvent* e) {
+bool WindowKeys::pressed(const QKeyEvent* e, QWidget& window, const QWidget* client) const {
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         if (usable(escape_)) {
             escape_->click();
-            return;
+            return true;
         }
-        if (QPushButton* cancel = escape_ ? nullptr : usableCancel(client_)) {
+        if (QPushButton* cancel = escape_ ? nullptr : usableCancel(client)) {
             cancel->click();
-            return;
+            return true;
         }
         if (escapeCloses_) {
-            close();
-            return;
+            window.close();
+            return true;
         }
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
         (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        auto* focused = qobject_cast<QPushButton*>(window.focusWidget());
         if (usable(focused)) {
             focused->click();
-            return;
+            return true;
         }
-        if (QPushButton* own = frameButton(focusWidget(), client_)) {
+        if (QPushButton* own = frameButton(window.focusWidget(), client)) {
             own->click();
-            return;
+            return true;
         }
-        for (QPushButton* b : client_->findChildren<QPushButton*>()) {
+        for (QPushButton* b : client->findChildren<QPushButton*>()) {
             if (b->isDefault() && usable(b)) {
                 b->click();
-                return;
+                return true;
             }
         }
     }
-    QMainWindow::keyPressEvent(e);
-}
-
-// The chain follows the controls as they stand when Tab is pressed: a frame shown after the first
-// show (a result), a control enabled since, an option chosen since or none chosen.
-bool FormWindow::focusNextPrevChild(bool next) {
-    setReadingTabOrder(client_);
-    return QMainWindow::focusNextPrevChild(next);
+    return false;
 }
 
 } // namespace forms

@@ -2,7 +2,7 @@
 // The lock of a folder's group saves where it is a file (shares, disks without locks), and the
 // saves that go on where no lock can be had.
 #include "runtime/file_group_lock.h"
-#include "runtime/file_group_testing.h"
+#include "runtime/testing/file_group_fixture.h"
 #include "runtime/lock_break.h"
 #include "runtime/lock_life.h"
 #include "runtime/process_table.h"

@@ -13,7 +13,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <iterator>
-#include <ranges>
 #include <unistd.h>
 
 namespace rt {
@@ -96,17 +95,6 @@ void tellHeld(const Dir& folder, const FolderRecords& records, const std::option
 }
 
 } // namespace
-
-SysError dropSave(const Dir& folder, const std::string& record,
-                  const std::vector<std::pair<const Dir*, std::string>>& hidden) {
-    for (const auto& [dir, name] : std::views::reverse(hidden)) {
-        groupStep();
-        if (SysError e = removeIn(*dir, name); e != SysError::None && e != SysError::FileNotFound)
-            return e; // the rest is taken up by the next recovery
-    }
-    groupStep();
-    return removeIn(folder, record);
-}
 
 FolderRecords listRecords(const Dir& folder) {
     FolderRecords out;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/file_group_testing.h"
 #include "runtime/file_group_notices.h"
 #include "runtime/file_group_record.h"
 #include "runtime/files.h"
-#include "runtime/files_test_fixture.h"
 #include "runtime/files_testing.h"
+#include "runtime/testing/file_group_fixture.h"
+#include "runtime/testing/files_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -75,6 +75,10 @@ namespace {
 constinit std::atomic<detail::WholeReadWatcher> wholeReadWatcher{nullptr};
 } // namespace
 
+int openRegularFile(const Path& p, SysError* error, std::uintmax_t* size) {
+    return detail::openRegularIn(AT_FDCWD, p.c_str(), error, size);
+}
+
 detail::WholeReadWatcher detail::watchWholeReads(WholeReadWatcher watcher) {
     return wholeReadWatcher.exchange(watcher);
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Program-folder paths and the file operations the programs use.
 #pragma once
+#include "files_testing.h"
+#include "own_files.h"
+#include "path.h"
+#include "save_marks.h"
 #include "syserror.h"
 
 #include <cstdint>
@@ -12,8 +16,6 @@
 #include <vector>
 
 namespace rt {
-
-using Path = std::filesystem::path;
 
 // The program folder is the working directory at start-up.
 Path currentDir();
@@ -55,7 +57,6 @@ std::optional<std::string> readLeadingLines(const Path& p, std::size_t maxBytes,
 // one another user put in a shared folder is refused (LinkNotFollowed). While a group save of
 // this program waits for the folder (SaveMark), FolderBusyHere at once.
 SysError replaceFile(const Path& p, std::string_view bytes);
-class SaveMark;
 // Replaces several files as one. The names given lie in one folder (else BadFileName); a name
 // may be a link (as replaceFile follows one) to a file elsewhere.
 // - The save holds the folder's lock (a lock on the folder itself, so that nothing a save leaves
@@ -162,36 +163,12 @@ std::vector<FileNotice> takeFileNotices();
 // The program showed the notice to the user: the records it told of are marked told. One taken
 // and never shown (the program ended first) is told again at the next start.
 void fileNoticeShown(const FileNotice& notice);
-// Marks the folders of a group (and those its links lead to) as holding a save of this program
-// that is pending (it waits for another program's lock) for its life: any other save of this
-// program into them, replaceFile and copyFile too, is refused with FolderBusyHere rather than
-// written before the older save's bytes go over it.
-class SaveMark {
-  public:
-    explicit SaveMark(const std::vector<std::pair<Path, std::string>>& files);
-    SaveMark(const SaveMark&) = delete;
-    SaveMark& operator=(const SaveMark&) = delete;
-    ~SaveMark();
-    // False where another pending save of this program holds one of the folders: this one must
-    // not go on.
-    bool held() const { return held_; }
-
-  private:
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> folders_;
-    bool held_ = false;
-};
 // Who holds a folder's lock file, as its holder wrote itself there: "process 4711 of user ann on
 // lab-3 since 14:02:11 on 16/12/2026"; nullopt where none lies there.
 std::optional<std::string> folderHolder(const Path& folder);
 // Once a save has waited in vain for a folder whose lock file names its holder: tells the user
 // (a file notice) whose it is, since when, and when a lock whose program is gone is taken over.
 void tellFolderHeld(const Path& folder);
-// How long a program keeps trying a save that another program holds up before it fails with
-// FolderBusy: 10 s, long enough for another program's save of a large group on a slow disk.
-long long busyWaitMilliseconds();
-// For tests: the next successfulWrites files written (replaceFile, replaceFiles) are written as
-// usual, the one after fails with error once its temporary file exists, as a full disk would.
-void failWriteAfter(int successfulWrites, SysError error);
 // A file written at its end a piece at a time, as a log is. A piece reaches the file whole or
 // not at all: a failed write (full disk, lost device) is cut off again, so that the file keeps
 // whole pieces only and the next piece is written after the last whole one.
@@ -214,40 +191,9 @@ class AppendFile {
 // Copies a file byte for byte over the target, through the same temporary-and-rename step,
 // a piece at a time whatever its size; links and marked folders as replaceFile.
 SysError copyFile(const Path& from, const Path& to);
-// What this program wrote. A project folder is shared: another program of the suite open on
-// the same project, or another user, may write a file of the same fixed name (regprd.tmp,
-// regout.tmp) after this program did. Every file written through replaceFile, replaceFiles or
-// copyFile is remembered (which file it is, its size and checksum, by the name links lead to)
-// for as long as the program runs; what a program shows, saves or converts as its own run's is
-// read back through these, which refuse with NotThisRun a file that is not the one this program
-// last wrote under its name holding what it wrote (or that it never wrote), so that another
-// run's bytes, the same ones included, are never taken for its own.
-std::optional<std::string> readOwnFile(const Path& p, std::size_t maxBytes,
-                                       SysError* error = nullptr);
-// Copies such a file over the target as copyFile does; a file that is not this program's leaves
-// the target as it was.
+// Copies a file this program wrote (readOwnFile, own_files.h) over the target as copyFile does;
+// a file that is not this program's leaves the target as it was.
 SysError copyOwnFile(const Path& from, const Path& to);
-// Whether a file holds this program's write: the one question every reader above asks.
-enum class OwnWrite {
-    Holds,   // the file this program last wrote under the name, as it wrote it
-    Changed, // this program wrote the name, but what stands there now is not that
-    Never,   // this program never wrote the name
-};
-struct OwnWriteState {
-    OwnWrite state = OwnWrite::Never;
-    // The program opened its write in the user's editor since: a change may be the user's own.
-    bool withUser = false;
-};
-OwnWriteState ownWriteState(const Path& p);
-inline bool holdsOwnWrite(const Path& p) {
-    return ownWriteState(p).state == OwnWrite::Holds;
-}
-// The program hands its write to the user (opens it in the editor): from then on a change to it
-// may be the user's edit.
-void handToUser(const Path& p);
-// The user took the file as it stands for the program's own (an edit of theirs): it is what the
-// program holds for its write from now on, still the user's.
-void takeAsOwnWrite(const Path& p);
 // Makes a folder (its parent must exist).
 SysError makeFolder(const Path& p);
 // Names of the sub-folders of a folder in case-insensitive name order.
@@ -255,8 +201,5 @@ std::vector<std::string> subFolders(const Path& folder);
 
 // A project name stays inside data/: letters, digits, "_" and "." only, not dots only.
 bool isSafeProjectName(std::string_view name);
-
-// The error the file system reported, in the suite's terms.
-SysError toSysError(const std::error_code& ec);
 
 } // namespace rt

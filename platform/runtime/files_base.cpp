@@ -22,30 +22,6 @@ namespace fs = std::filesystem;
 
 namespace rt {
 
-SysError toSysError(const std::error_code& ec) {
-    if (!ec)
-        return SysError::None;
-    switch (static_cast<std::errc>(ec.value())) {
-    case std::errc::no_such_file_or_directory:
-        return SysError::FileNotFound;
-    case std::errc::not_a_directory:
-        return SysError::PathNotFound;
-    case std::errc::permission_denied:
-    case std::errc::operation_not_permitted:
-        return SysError::PermissionDenied;
-    case std::errc::read_only_file_system:
-        return SysError::ReadOnlyDisk;
-    case std::errc::no_space_on_device:
-        return SysError::DiskFull;
-    case std::errc::filename_too_long:
-    case std::errc::invalid_argument:
-    case std::errc::is_a_directory:
-        return SysError::BadFileName;
-    default:
-        return SysError::DeviceUnavailable;
-    }
-}
-
 SysError detail::errnoError() {
     return toSysError(std::error_code(errno, std::generic_category()));
 }
@@ -157,10 +133,6 @@ int detail::openRegularIn(int dirFd, const char* name, SysError* error, std::uin
     if (size)
         *size = static_cast<std::uintmax_t>(info.st_size);
     return fd;
-}
-
-int openRegularFile(const Path& p, SysError* error, std::uintmax_t* size) {
-    return detail::openRegularIn(AT_FDCWD, p.c_str(), error, size);
 }
 
 namespace {

@@ -3,8 +3,9 @@
 // folders held open, and the renames, removals, syncs and locks every replacement goes through.
 // Every other file of the file operations builds on it, and it on none of them.
 #pragma once
-#include "files.h"
 #include "files_testing.h"
+#include "path.h"
+#include "syserror.h"
 
 #include <cstdint>
 #include <functional>

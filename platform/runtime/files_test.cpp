@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/files.h"
-#include "runtime/files_test_fixture.h"
 #include "runtime/files_testing.h"
 #include "runtime/overwrite_guard.h"
+#include "runtime/testing/files_fixture.h"
 #include "testing/file_size_limit.h"
 #include "testing/tempdir.h"
 

@@ -3,11 +3,23 @@
 // that every replacement goes through, so that a test can make one fail as the system does for
 // a file it may not replace, on a disk that turned read-only or on a file system without locks;
 // and a stop at each step of a group's save or recovery, where a test can end the process as a
-// crash or a power cut would.
+// crash or a power cut would. Above them, what files.h gives the programs of the same settings:
+// how long a save waits for a held folder, a write made to fail.
 #pragma once
+#include "syserror.h"
+
 #include <string>
 
-namespace rt::testing {
+namespace rt {
+
+// How long a program keeps trying a save that another program holds up before it fails with
+// FolderBusy: 10 s, long enough for another program's save of a large group on a slow disk.
+long long busyWaitMilliseconds();
+// For tests: the next successfulWrites files written (replaceFile, replaceFiles) are written as
+// usual, the one after fails with error once its temporary file exists, as a full disk would.
+void failWriteAfter(int successfulWrites, SysError error);
+
+namespace testing {
 
 // Names are a file's own name in the folder a descriptor holds, as renameat(2) takes them.
 using RenameFunction = int (*)(int fromDir, const char* from, int toDir, const char* to);
@@ -78,4 +90,6 @@ void beatLocks();
 void forgetOwnWrites();
 void forgetNotices();
 
-} // namespace rt::testing
+} // namespace testing
+
+} // namespace rt

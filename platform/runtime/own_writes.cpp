@@ -6,6 +6,7 @@
 #include "files_testing.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -166,7 +167,7 @@ std::optional<std::string> readOwnFile(const Path& p, std::size_t maxBytes, SysE
         e = SysError::OutOfMemory;
     Descriptor f;
     if (e == SysError::None)
-        f.fd = openRegularFile(p, &e);
+        f.fd = detail::openRegularIn(AT_FDCWD, p.c_str(), &e);
     std::string bytes;
     if (e == SysError::None) {
         bytes.reserve(static_cast<std::size_t>(own->size));
@@ -188,7 +189,7 @@ OwnWriteState ownWriteState(const Path& p) {
         return {};
     SysError e = SysError::None;
     Descriptor f;
-    f.fd = openRegularFile(p, &e);
+    f.fd = detail::openRegularIn(AT_FDCWD, p.c_str(), &e);
     const bool holds = f.fd >= 0 && judgeOwn(f.fd, *own) == SysError::None;
     return {holds ? OwnWrite::Holds : OwnWrite::Changed, own->withUser};
 }
@@ -204,7 +205,7 @@ void handToUser(const Path& p) {
 void takeAsOwnWrite(const Path& p) {
     Descriptor f;
     SysError e = SysError::None;
-    if (f.fd = openRegularFile(p, &e); f.fd < 0)
+    if (f.fd = detail::openRegularIn(AT_FDCWD, p.c_str(), &e); f.fd < 0)
         return;
     const detail::FileId id = detail::identify(f.fd, "");
     Tally tally;

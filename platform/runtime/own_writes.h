@@ -3,6 +3,7 @@
 #pragma once
 #include "file_identity.h"
 #include "files_base.h"
+#include "own_files.h"
 
 #include <cstdint>
 #include <functional>

@@ -55,7 +55,7 @@ std::vector<std::string> filesBySuffix(const Dir& folder, const FolderRecords& r
     return out;
 }
 
-std::string keyOf(const Dir& folder, const ListedRecord& r) {
+std::string recordIdentity(const Dir& folder, const ListedRecord& r) {
     return folder.path().string() + "\n" + r.name + " " + std::to_string(r.st.st_dev) + " " +
            std::to_string(r.st.st_ino);
 }

@@ -34,7 +34,7 @@ Unfinished::~Unfinished() {
 }
 
 void Unfinished::add(const ListedRecord& r, std::vector<std::string> lines) {
-    std::string key = keyOf(folder_, r);
+    std::string key = recordIdentity(folder_, r);
     if (toldThisRun(key))
         return;
     if (!notice_) {
@@ -158,7 +158,7 @@ SysError finishCommitted(const Dir& folder, const ListedRecord& r, const GroupRe
         groupStep();
         return removeIn(folder, r.name);
     }
-    if (firstTelling("unfinished " + keyOf(folder, r))) {
+    if (firstTelling("unfinished " + recordIdentity(folder, r))) {
         // Told as the files stand now: a rename before the one that failed, or another program
         // meanwhile, changed what the judgement before the renames said of them.
         lines.clear();

@@ -5,7 +5,7 @@
 #pragma once
 #include "file_group_notices.h"
 #include "file_group_record.h"
-#include "file_group_recovery.h"
+#include "recovery_records.h"
 
 #include <optional>
 #include <string>
@@ -22,8 +22,7 @@ std::vector<std::string> filesBySuffix(const Dir& folder, const FolderRecords& r
                                        const std::string& suffix);
 
 // A record by its folder, file and name: a record removed may leave its inode to another.
-std::string keyOf(const Dir& folder, const ListedRecord& r);
-
+std::string recordIdentity(const Dir& folder, const ListedRecord& r);
 
 // Where a member of a committed save stands.
 enum class State {

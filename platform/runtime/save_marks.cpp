@@ -24,7 +24,8 @@ std::mutex markLock;
 std::map<FolderKey, const SaveMark*> marked;
 std::atomic<int> marks{0};
 
-std::optional<FolderKey> keyOf(int fd) {
+// The folder a descriptor holds, by its device and inode.
+std::optional<FolderKey> folderKeyOf(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return std::nullopt;
@@ -36,7 +37,7 @@ std::optional<FolderKey> keyOf(int fd) {
 bool markedByOther(const Dir& folder, const SaveMark* mine) {
     if (marks.load() == 0)
         return false;
-    const std::optional<FolderKey> key = keyOf(folder.fd());
+    const std::optional<FolderKey> key = folderKeyOf(folder.fd());
     if (!key)
         return false;
     const std::lock_guard<std::mutex> hold(markLock);
@@ -49,7 +50,7 @@ bool markedByOther(const Dir& folder, const SaveMark* mine) {
 SaveMark::SaveMark(const std::vector<std::pair<Path, std::string>>& files) {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> keys;
     const auto add = [&keys](const detail::Dir& d) {
-        if (const auto key = detail::keyOf(d.fd());
+        if (const auto key = detail::folderKeyOf(d.fd());
             key && std::find(keys.begin(), keys.end(), *key) == keys.end())
             keys.push_back(*key);
     };

@@ -3,6 +3,30 @@
 
 namespace rt {
 
+SysError toSysError(const std::error_code& ec) {
+    if (!ec)
+        return SysError::None;
+    switch (static_cast<std::errc>(ec.value())) {
+    case std::errc::no_such_file_or_directory:
+        return SysError::FileNotFound;
+    case std::errc::not_a_directory:
+        return SysError::PathNotFound;
+    case std::errc::permission_denied:
+    case std::errc::operation_not_permitted:
+        return SysError::PermissionDenied;
+    case std::errc::read_only_file_system:
+        return SysError::ReadOnlyDisk;
+    case std::errc::no_space_on_device:
+        return SysError::DiskFull;
+    case std::errc::filename_too_long:
+    case std::errc::invalid_argument:
+    case std::errc::is_a_directory:
+        return SysError::BadFileName;
+    default:
+        return SysError::DeviceUnavailable;
+    }
+}
+
 std::string sysErrorText(SysError e) {
     switch (e) {
     case SysError::None:

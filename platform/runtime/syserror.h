@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <string>
+#include <system_error>
 
 namespace rt {
 
@@ -52,5 +53,8 @@ std::string sysErrorText(SysError e);
 inline int sysErrorCode(SysError e) {
     return static_cast<int>(e);
 }
+
+// The error the file system reported, in the suite's terms.
+SysError toSysError(const std::error_code& ec);
 
 } // namespace rt

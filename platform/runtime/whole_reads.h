@@ -3,7 +3,7 @@
 // that asked to hear of reads. Reading keeps nothing itself; the question before a save replaces
 // a file registers here, for a file read whole is one the program knows as it stood.
 #pragma once
-#include "files.h"
+#include "path.h"
 
 #include <string_view>
 #include <sys/stat.h>

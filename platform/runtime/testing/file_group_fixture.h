@@ -5,8 +5,8 @@
 #include "runtime/file_group_notices.h"
 #include "runtime/file_group_record.h"
 #include "runtime/files.h"
-#include "runtime/files_test_fixture.h"
 #include "runtime/files_testing.h"
+#include "runtime/testing/files_fixture.h"
 
 #include <gtest/gtest.h>
 
