@@ -221,6 +221,12 @@ Path absoluteName(const Path& p, std::error_code& ec) {
     return std::filesystem::absolute(p, ec).lexically_normal();
 }
 
+std::string absoluteKey(const Path& p) {
+    std::error_code ec;
+    const Path a = absoluteName(p, ec);
+    return ec ? p.lexically_normal().string() : a.string();
+}
+
 Dir::~Dir() {
     if (fd_ >= 0)
         ::close(fd_);

@@ -35,6 +35,9 @@ std::string hex16(std::uint64_t v);
 // A name made absolute (against the current folder) and lexically normal; ec set where the
 // current folder cannot be had.
 Path absoluteName(const Path& p, std::error_code& ec);
+// The same as a key a file is known by; where the current folder cannot be had, the name as
+// given, lexically normal.
+std::string absoluteKey(const Path& p);
 
 // What a file holds, in 64 bits (XXH3), taken a piece at a time: enough to tell the bytes a
 // program wrote from any others, at the speed a disk reads.

@@ -70,10 +70,8 @@ KnownFiles& knownFiles() {
 std::atomic<bool> namesIgnoreCase{false};
 
 // The name a file is known by: absolute and without dots, so that two spellings of one path meet.
-std::string absoluteName(const Path& p) {
-    std::error_code ec;
-    const Path a = fs::absolute(p, ec);
-    return (ec ? p : a).lexically_normal().string();
+std::string knownName(const Path& p) {
+    return detail::absoluteKey(p);
 }
 
 std::string folded(std::string_view s) {
@@ -191,7 +189,7 @@ void forget(KnownFiles& k, std::map<std::string, Entry>::iterator it) {
 
 void keep(const Path& p, std::optional<Judged> known, Source source) {
     KnownFiles& k = knownFiles();
-    const std::string key = absoluteName(p);
+    const std::string key = knownName(p);
     const std::lock_guard<std::mutex> hold(k.lock);
     if (const auto it = k.files.find(key); it != k.files.end())
         forget(k, it);
@@ -237,7 +235,7 @@ struct Knowledge {
 Knowledge knowledgeOf(const Path& p, const Now& now) {
     Knowledge out;
     KnownFiles& k = knownFiles();
-    const std::string key = absoluteName(p);
+    const std::string key = knownName(p);
     const Path keyPath(key);
     const std::string folder = keyPath.parent_path().string();
     const std::string name = keyPath.filename().string();
@@ -343,14 +341,14 @@ void takeFolderAsFound(const Path& folder, std::string_view prefix, FoundFiles f
         if (!now.regular)
             continue;
         if (found == FoundFiles::Unasked && judgeNow(folder / name, now).why != OtherWrite::None) {
-            kept.insert(absoluteName(folder / name));
+            kept.insert(knownName(folder / name));
             continue;
         }
-        taken.emplace_back(absoluteName(folder / name), Entry{remember(now), source, 0});
+        taken.emplace_back(knownName(folder / name), Entry{remember(now), source, 0});
     }
     KnownFiles& k = knownFiles();
     // As the folder of one of its files gives it, whatever separator the name ends in.
-    const std::string key = Path(absoluteName(folder / "x")).parent_path().string();
+    const std::string key = Path(knownName(folder / "x")).parent_path().string();
     const std::lock_guard<std::mutex> hold(k.lock);
     // What was known of the folder's names of that prefix gives way to what stands now.
     for (auto it = k.files.begin(); it != k.files.end();) {

@@ -50,15 +50,8 @@ OwnWrites& ownWrites() {
     return w;
 }
 
-// The absolute, lexically normal name.
-std::string normalName(const Path& p) {
-    std::error_code ec;
-    const Path a = detail::absoluteName(p, ec);
-    return ec ? p.lexically_normal().string() : a.string();
-}
-
 std::string ownKey(const Path& p) {
-    return normalName(followLinks(p));
+    return detail::absoluteKey(followLinks(p));
 }
 
 // Reads an open file to its end through a tally, handing each piece on; NotThisRun as soon as it
@@ -125,7 +118,7 @@ void detail::rememberWrite(const Path& given, std::uint64_t size, std::uint64_t 
 
 OwnWrite detail::holdsOwnBytes(const Path& p, int fd, const Look& now, bool* withUser) {
     OwnWrites& w = ownWrites();
-    const std::string key = normalName(p);
+    const std::string key = detail::absoluteKey(p);
     std::optional<Written> own;
     {
         const std::lock_guard<std::mutex> hold(w.lock);
