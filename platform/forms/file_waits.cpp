@@ -50,26 +50,26 @@ QWidget* widgetOf(QObject* o) {
     return nullptr;
 }
 
-// Sent to the application by a window whose close would end the program. The application's
-// event filters are consulted the latest installed first, so the innermost wait answers it.
-class EndAsked : public QEvent {
+// A question to the waits, each kind an event type of its own.
+template <typename Kind> class WaitQuestion : public QEvent {
   public:
-    EndAsked() : QEvent(type()) {}
+    WaitQuestion() : QEvent(type()) {}
     static QEvent::Type type() {
         static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
         return t;
     }
+};
+
+// Sent to the application by a window whose close would end the program. The application's
+// event filters are consulted the latest installed first, so the innermost wait answers it.
+class EndAsked : public WaitQuestion<EndAsked> {
+  public:
     std::optional<EndDuringWait> answer;
 };
 
 // Asked of the application: whether a save waits now (any wait answers).
-class WaitAsked : public QEvent {
+class WaitAsked : public WaitQuestion<WaitAsked> {
   public:
-    WaitAsked() : QEvent(type()) {}
-    static QEvent::Type type() {
-        static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return t;
-    }
     bool waits = false;
 };
 
