@@ -229,7 +229,7 @@ Saved saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, std::str
         targets.push_back(f.first);
     // A second save of the folder meanwhile (from a timer during this one's wait) is refused
     // by replaceFiles, which knows this mark from any other.
-    const rt::SaveMark mark(files);
+    rt::SaveMark mark(files);
     std::vector<rt::Path> kept;
     // Asked outside the save, never while the folder's lock is held; again before each try, for
     // a program that held the folder up may have written these very files meanwhile, and again
@@ -237,7 +237,7 @@ Saved saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, std::str
     const auto askAndSave = [&] {
         rt::SysError e = rt::SysError::OthersFileMeanwhile;
         for (int asked = 0; asked < 3 && e == rt::SysError::OthersFileMeanwhile; ++asked) {
-            e = askBeforeReplacing(dialogs, targets, failed, &kept);
+            e = askBeforeReplacing(dialogs, targets, failed, &kept, &mark);
             if (e == rt::SysError::None)
                 e = rt::replaceFiles(files, failed, &mark);
         }
@@ -245,6 +245,7 @@ Saved saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, std::str
     };
     rt::SysError e = askAndSave();
     if (e == rt::SysError::FolderBusy) {
+        mark.hold();
         auto began = std::chrono::steady_clock::now();
         const DialogRun running;
         const WaitCursor cursor;

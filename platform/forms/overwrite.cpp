@@ -26,6 +26,8 @@ std::string whyText(rt::OtherWrite why, bool several) {
     case rt::OtherWrite::SinceChosen:
         return several ? " since they were chosen to be replaced"
                        : " since it was chosen to be replaced";
+    case rt::OtherWrite::MadeSinceChosen:
+        return several ? " since their names were chosen" : " since its name was chosen";
     case rt::OtherWrite::SinceSet:
         return " since this program set its project";
     case rt::OtherWrite::BeforeSet:
@@ -37,7 +39,8 @@ std::string whyText(rt::OtherWrite why, bool several) {
 
 std::string didText(rt::OtherWrite why) {
     // An edit in the editor this program opened may be the user's own.
-    return why == rt::OtherWrite::BeforeSet    ? "written by another program"
+    return why == rt::OtherWrite::BeforeSet || why == rt::OtherWrite::MadeSinceChosen
+               ? "written by another program"
            : why == rt::OtherWrite::SinceEditor ? "changed"
                                                 : "changed by another program";
 }
@@ -76,7 +79,8 @@ std::string replaceQuestion(const std::vector<std::pair<rt::Path, rt::OtherFile>
 }
 
 rt::SysError askBeforeReplacing(Dialogs& dialogs, const std::vector<rt::Path>& targets,
-                                std::size_t* failed, std::vector<rt::Path>* kept) {
+                                std::size_t* failed, std::vector<rt::Path>* kept,
+                                rt::SaveMark* pending) {
     std::vector<std::pair<rt::Path, rt::OtherFile>> others;
     std::size_t first = targets.size();
     for (std::size_t i = 0; i < targets.size(); ++i)
@@ -86,6 +90,9 @@ rt::SysError askBeforeReplacing(Dialogs& dialogs, const std::vector<rt::Path>& t
         }
     if (others.empty())
         return rt::SysError::None;
+    // The question runs the program's events: a save of its timers meanwhile must not go first.
+    if (pending)
+        pending->hold();
     dialogs.beep();
     if (dialogs.msgBox(replaceQuestion(others), Buttons::YesNoDefaultNo) != Answer::Yes) {
         if (failed)

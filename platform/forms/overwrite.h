@@ -15,10 +15,11 @@ namespace forms {
 // that another program wrote since this program knew it; No is the default. None where nothing
 // needs asking or the user said Yes (the files then count as chosen, so a retry does not ask
 // again), KeptOthersFile where the user said No, *failed then the index of the first such file
-// and *kept every one of them.
+// and *kept every one of them. `pending`: the save's mark, held from the question on.
 rt::SysError askBeforeReplacing(Dialogs& dialogs, const std::vector<rt::Path>& targets,
                                 std::size_t* failed = nullptr,
-                                std::vector<rt::Path>* kept = nullptr);
+                                std::vector<rt::Path>* kept = nullptr,
+                                rt::SaveMark* pending = nullptr);
 // The question's words: one line a file, "Replace it?" or "Replace them?" after, and what Yes
 // and No do.
 std::string replaceQuestion(const std::vector<std::pair<rt::Path, rt::OtherFile>>& files);

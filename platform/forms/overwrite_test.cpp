@@ -111,6 +111,16 @@ TEST_F(Overwrite, AFileAnotherProgramWroteIsAskedAboutAndKeptOnNo) {
              otherSaves(p, "other\r\n");
          },
          changed + "it was chosen to be replaced." + ReplaceIt},
+        {"a new name the user chose, made by another program before the save",
+         [&](const fs::path& p) {
+             rt::takeAsChosen(p);
+             otherSaves(p, "other\r\n");
+         },
+         "\"NF01gps1.txt\" was written by another program at 14:02:11 on 16/12/2026 since its "
+         "name was chosen." +
+             ReplaceIt},
+        {"a new name the user chose, still free at the save",
+         [&](const fs::path& p) { rt::takeAsChosen(p); }, ""},
         {"made after the project was set",
          [&](const fs::path& p) {
              rt::takeFolderAsFound(folder, "NF01", rt::FoundFiles::NotAgreed);

@@ -250,9 +250,10 @@ class GroupSave {
     // since is asked about again, never replaced on the strength of an answer about another
     // file.
     SysError askedOfStill() {
+        seen_.resize(ms_.size());
         for (std::size_t i = 0; i < ms_.size(); ++i) {
             at_ = i;
-            if (otherWrite(files_[i].first).why != OtherWrite::None)
+            if (otherWrite(files_[i].first, &seen_[i]).why != OtherWrite::None)
                 return SysError::OthersFileMeanwhile;
         }
         return SysError::None;
@@ -263,7 +264,10 @@ class GroupSave {
         for (std::size_t i = 0; i < ms_.size(); ++i) {
             Member& m = ms_[i];
             at_ = i;
-            if (SysError e = checkTarget(*m.dir, m.file, m.target); e != SysError::None)
+            // A name that is no link is the file the look under the lock just found there.
+            const bool plain = !m.elsewhere && m.file == m.name && i < seen_.size() && seen_[i];
+            if (SysError e = checkTarget(*m.dir, m.file, m.target, plain ? &*seen_[i] : nullptr);
+                e != SysError::None)
                 return e;
             RecordMember r;
             r.name = m.name;
@@ -311,8 +315,6 @@ class GroupSave {
         }
         for (std::size_t i = 0; i < ms_.size(); ++i)
             record_.members[i].made = stampOf(ms_[i].written);
-        if (::fstat(written_.fd, &recordFile_) != 0)
-            recordFile_ = {};
         return SysError::None;
     }
 
@@ -323,7 +325,9 @@ class GroupSave {
     // Until it commits, the record need not wait for the disk: a power cut before then leaves at
     // most hidden files beside files never touched.
     SysError writeBegun() {
-        struct stat began {};
+        // Which file the record is, too: where another program put a save held up for cut off
+        // right, it is gone or another.
+        struct stat& began = recordFile_;
         if (::fstat(written_.fd, &began) != 0)
             return errnoError();
         for (std::size_t i = 0; i < ms_.size(); ++i) {
@@ -331,7 +335,9 @@ class GroupSave {
             r.wasSum.reset();
             if (r.was && coarseTime(r.was->nsec) &&
                 r.was->sec >= timeOf(began.st_mtim).sec - SharedTickSeconds)
-                r.wasSum = contentSum(*ms_[i].dir, ms_[i].file, ms_[i].target.was);
+                // Of the file as the record's stamp says it: grown since, the stamp tells.
+                r.wasSum = contentSum(*ms_[i].dir, ms_[i].file, ms_[i].target.was,
+                                      static_cast<std::uint64_t>(ms_[i].target.was.st_size));
         }
         begun_ = begunText(record_);
         return writeAll(written_.fd, begun_);
@@ -479,9 +485,16 @@ class GroupSave {
     }
 
     void rememberWrites() const {
-        for (std::size_t j = 0; j < ms_.size(); ++j)
+        for (std::size_t j = 0; j < ms_.size(); ++j) {
+            const Member& m = ms_[j];
+            // A name that is no link is looked at through its folder, once.
+            struct stat after {};
+            const bool seen = !m.elsewhere && m.file == m.name &&
+                              ::fstatat(m.dir->fd(), m.file.c_str(), &after,
+                                        AT_SYMLINK_NOFOLLOW) == 0;
             rememberWrite(files_[j].first, files_[j].second.size(),
-                          contentSum(files_[j].second), ms_[j].id);
+                          contentSum(files_[j].second), m.id, seen ? &after : nullptr);
+        }
     }
 
     const Files& files_;
@@ -494,6 +507,7 @@ class GroupSave {
     std::string begun_, name_;
     Open written_;
     struct stat recordFile_ {};
+    std::vector<std::optional<struct stat>> seen_; // what the look under the lock found
 };
 
 } // namespace

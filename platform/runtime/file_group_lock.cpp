@@ -100,7 +100,10 @@ Reach reachOfMountEntry(const std::string& type, const std::string& options, Rea
     return local ? Reach::MachineLocal : Reach::ServerLocks;
 }
 
-Reach reachOf(const Dir& folder) {
+namespace {
+
+// A kind of folder a test set, where one is.
+std::optional<Reach> reachSet() {
     switch (folderKindSet()) {
     case testing::FolderKind::Local:
         return Reach::Local;
@@ -113,28 +116,68 @@ Reach reachOf(const Dir& folder) {
     case testing::FolderKind::Judged:
         break;
     }
-    struct statfs fs {};
-    if (::fstatfs(folder.fd(), &fs) != 0)
-        return Reach::Local;
-    struct stat st {};
-    const bool known = ::fstat(folder.fd(), &st) == 0;
-    switch (static_cast<unsigned long>(fs.f_type) & 0xFFFFFFFFul) {
+    return std::nullopt;
+}
+
+// By the file system's type; the mount's options tell more of a few kinds, and only those ask
+// for them (`byMount`, given the usual answer).
+template <typename ByMount>
+Reach reachOfType(unsigned long type, const ByMount& byMount) {
+    switch (type & 0xFFFFFFFFul) {
     case NfsMagic:
     case SmbMagic:
     case Smb2Magic:
     case CifsMagic:
     case CephMagic:
-        return known ? reachOfMount(st.st_dev, Reach::ServerLocks) : Reach::ServerLocks;
+        return byMount(Reach::ServerLocks);
     case V9fsMagic:
     case VboxsfMagic:
     case CodaMagic:
     case AfsMagic:
         return Reach::MachineLocal;
     case FuseMagic:
-        return known ? reachOfMount(st.st_dev, Reach::MachineLocal) : Reach::MachineLocal;
+        return byMount(Reach::MachineLocal);
     default:
         return Reach::Local;
     }
+}
+
+} // namespace
+
+Reach reachOf(const Dir& folder) {
+    if (const std::optional<Reach> set = reachSet())
+        return *set;
+    struct statfs fs {};
+    if (::fstatfs(folder.fd(), &fs) != 0)
+        return Reach::Local;
+    return reachOfType(static_cast<unsigned long>(fs.f_type), [&folder](Reach usual) {
+        struct stat st {};
+        return ::fstat(folder.fd(), &st) == 0 ? reachOfMount(st.st_dev, usual) : usual;
+    });
+}
+
+bool onThisMachine(const Path& name, dev_t dev, std::uint64_t mount) {
+    if (const std::optional<Reach> set = reachSet())
+        return *set == Reach::Local;
+    // Judged once a mount: a device's number may be given to a later mount, its mount's too,
+    // but not both at once.
+    static std::mutex m;
+    static std::map<std::pair<dev_t, std::uint64_t>, bool> judged;
+    const std::pair<dev_t, std::uint64_t> key{dev, mount};
+    {
+        const std::lock_guard<std::mutex> hold(m);
+        if (const auto it = judged.find(key); it != judged.end())
+            return it->second;
+    }
+    struct statfs fs {};
+    if (::statfs(name.c_str(), &fs) != 0)
+        return false;
+    const bool local = reachOfType(static_cast<unsigned long>(fs.f_type), [dev](Reach usual) {
+                           return reachOfMount(dev, usual);
+                       }) == Reach::Local;
+    const std::lock_guard<std::mutex> hold(m);
+    judged.emplace(key, local);
+    return local;
 }
 
 Guard FolderLock::take(const Dir& folder) {

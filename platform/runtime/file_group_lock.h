@@ -5,6 +5,7 @@
 #include "files_base.h"
 #include "lock_file.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -30,6 +31,10 @@ enum class Reach {
 // SMB the type and options the mount table names (a FUSE file system on a block device of this
 // machine is a local disk), read once a device a run.
 Reach reachOf(const Dir& folder);
+// Whether a file, found by its name on that device and mount, lies on a disk of this machine
+// (Reach::Local): a look at its name there is the file system's own answer, where a share's
+// client may answer from what it last saw.
+bool onThisMachine(const Path& name, dev_t dev, std::uint64_t mount);
 // The judgement of a mount by its entry in the mount table: its type and options, for a file
 // system that is `usual` by its statfs(2) type (MachineLocal for FUSE, ServerLocks for NFS, SMB).
 Reach reachOfMountEntry(const std::string& type, const std::string& options, Reach usual);

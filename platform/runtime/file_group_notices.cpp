@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_group_notices.h"
+#include "process_table.h"
 
 #include "file_group_record.h"
 #include "files_testing.h"
@@ -63,7 +64,7 @@ void markTold(const ToldMark& m) {
     struct stat st {};
     const std::string told = m.name + std::string(ToldEnding);
     if (::fstatat(fd, m.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == m.dev &&
-        st.st_ino == m.ino && st.st_uid == ::geteuid()) {
+        st.st_ino == m.ino && st.st_uid == thisUser()) {
         if (::renameat2(fd, m.name.c_str(), fd, told.c_str(), RENAME_NOREPLACE) != 0 &&
             errno == EINVAL && ::fstatat(fd, told.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             (void)::renameat(fd, m.name.c_str(), fd, told.c_str()); // a disk without the flag

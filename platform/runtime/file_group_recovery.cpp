@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_group_recovery.h"
+#include "process_table.h"
 #include "lock_break.h"
 
 #include "file_group_lock.h"
@@ -99,7 +100,7 @@ void tellHeld(const Dir& folder, const FolderRecords& records, const std::option
 FolderRecords listRecords(const Dir& folder) {
     FolderRecords out;
     out.names = namesIn(folder);
-    const uid_t me = ::geteuid();
+    const uid_t me = thisUser();
     std::optional<struct stat> here; // the folder's rights, once a record is there to judge
     for (const std::string& name : out.names) {
         if (isHiddenName(name)) {

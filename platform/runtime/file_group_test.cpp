@@ -1042,14 +1042,17 @@ TEST_F(FileGroup, ASaveAskedWhileAnotherIsPendingIsRefused) {
     OtherAtWork atWork(project);
     fs::create_symlink(var, dir / "link.var");
     {
-        const rt::SaveMark first(newGroup());
+        rt::SaveMark first(newGroup());
+        first.hold();
         ASSERT_TRUE(first.held());
         std::size_t failed = 9;
         EXPECT_EQ(rt::replaceFiles(newGroup(), &failed, &first), SysError::FolderBusy);
         EXPECT_EQ(failed, 0u);
         // Meanwhile, from a timer.
         const Group other = {{var, "timer's var"}, {prd, "timer's prd"}};
-        EXPECT_FALSE(rt::SaveMark(other).held());
+        rt::SaveMark timer(other);
+        timer.hold();
+        EXPECT_FALSE(timer.held());
         EXPECT_EQ(rt::replaceFiles(other), SysError::FolderBusyHere);
         EXPECT_EQ(rt::replaceFile(var, "timer's var"), SysError::FolderBusyHere);
         EXPECT_EQ(rt::replaceFile(dir / "link.var", "timer's var"), SysError::FolderBusyHere);

@@ -83,7 +83,7 @@ Time timeNow() {
 }
 
 std::optional<std::uint64_t> contentSum(const Dir& folder, const std::string& file,
-                                        const struct stat& st) {
+                                        const struct stat& st, std::uint64_t upTo) {
     Descriptor f;
     f.fd = ::openat(folder.fd(), file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (f.fd < 0)
@@ -92,10 +92,13 @@ std::optional<std::uint64_t> contentSum(const Dir& folder, const std::string& fi
     ContentSum sum;
     const bool read = ::fstat(f.fd, &now) == 0 && now.st_dev == st.st_dev &&
                       now.st_ino == st.st_ino && S_ISREG(now.st_mode) &&
-                      readPieces(f.fd, std::size_t{1} << 16, [&sum](std::string_view piece) {
-                          sum.add(piece);
-                          return SysError::None;
-                      }) == SysError::None;
+                      readPieces(
+                          f.fd, std::size_t{1} << 16,
+                          [&sum](std::string_view piece) {
+                              sum.add(piece);
+                              return SysError::None;
+                          },
+                          upTo) == SysError::None;
     return read ? std::optional(sum.value()) : std::nullopt;
 }
 

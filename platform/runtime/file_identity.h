@@ -41,9 +41,10 @@ Stamp stampOf(const struct stat& st);
 // The same file as far as a stamp can tell: the same size and time (compareTimes).
 bool sameStamp(const Stamp& a, const Stamp& b);
 
-// The content sum of what a file of the folder holds, where it is still the file `st` says.
+// The content sum of what a file of the folder holds, where it is still the file `st` says: all
+// of it, or its first `upTo` bytes.
 std::optional<std::uint64_t> contentSum(const Dir& folder, const std::string& file,
-                                        const struct stat& st);
+                                        const struct stat& st, std::uint64_t upTo = UINT64_MAX);
 
 // What one look at a file shows of it: which file it is, its size, and when it was last written
 // and last changed (a write, a rename onto the name, its rights, its links), each as the disk keeps

@@ -3,6 +3,8 @@
 // the system calls every replacement goes through, where the test hooks can refuse them.
 #include "files_base.h"
 
+#include <algorithm>
+
 #include "files_testing.h"
 
 #include <atomic>
@@ -67,19 +69,23 @@ std::optional<std::string> detail::readUpTo(int fd, std::size_t n) {
 }
 
 SysError detail::readPieces(int fd, std::size_t pieceSize,
-                            const std::function<SysError(std::string_view)>& take) {
+                            const std::function<SysError(std::string_view)>& take,
+                            std::uint64_t upTo) {
     // Not filled first: every byte handed on is one the read put there.
     const std::unique_ptr<char[]> piece(new char[pieceSize]);
-    for (;;) {
-        const ssize_t got = readSome(fd, piece.get(), pieceSize);
+    for (std::uint64_t left = upTo; left > 0;) {
+        const ssize_t got =
+            readSome(fd, piece.get(), static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize, left)));
         if (got < 0)
             return SysError::DeviceUnavailable;
         if (got == 0)
             return SysError::None;
+        left -= static_cast<std::uint64_t>(got);
         if (SysError e = take(std::string_view(piece.get(), static_cast<std::size_t>(got)));
             e != SysError::None)
             return e;
     }
+    return SysError::None;
 }
 
 detail::ContentSum::ContentSum() : state_(XXH3_createState()) {
@@ -266,7 +272,7 @@ FileId identify(int dirFd, const char* name, struct stat* st) {
     // Where no time of making is kept (ext4 with small inodes), an inode number freed by one
     // save and taken by another's file is told apart by its generation.
     int generation = 0;
-    if (name[0] == '\0' && S_ISREG(info.st_mode) &&
+    if (born == 0 && name[0] == '\0' && S_ISREG(info.st_mode) &&
         ::ioctl(dirFd, FS_IOC_GETVERSION, &generation) != 0)
         generation = 0;
     return {info.st_dev, info.st_ino, born, static_cast<std::uint32_t>(generation)};

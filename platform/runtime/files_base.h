@@ -70,9 +70,11 @@ ssize_t readFully(int fd, char* into, std::size_t n);
 std::optional<std::string> readUpTo(int fd, std::size_t n);
 // Reads a descriptor to its end in pieces of up to pieceSize bytes, handing each to take, and
 // again where a signal broke a read off: DeviceUnavailable where a read fails, take's failure
-// where it refuses a piece (nothing more is read), None at the end of the file.
+// where it refuses a piece (nothing more is read), None at the end of the file, or once `upTo`
+// bytes are read (a file whose size a look just told is read to that size, not one read more).
 SysError readPieces(int fd, std::size_t pieceSize,
-                    const std::function<SysError(std::string_view)>& take);
+                    const std::function<SysError(std::string_view)>& take,
+                    std::uint64_t upTo = UINT64_MAX);
 // Writes all of bytes to a descriptor.
 SysError writeAll(int fd, std::string_view bytes);
 // A failure the test hook (failWriteAfter) asks of the next file written, or None.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "folder_walk.h"
+#include "process_table.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,15 +9,19 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace rt::detail {
 
-SysError checkTarget(const Dir& dir, const std::string& file, Target& t) {
+SysError checkTarget(const Dir& dir, const std::string& file, Target& t, const struct stat* seen) {
     // A file the user marked read-only is kept as it is, even by an owner the system would let
     // replace it; an existing file's rights carry over to its new contents.
-    t.replacing = ::fstatat(dir.fd(), file.c_str(), &t.was, AT_SYMLINK_NOFOLLOW) == 0;
+    if (seen)
+        t.was = *seen;
+    t.replacing = seen || ::fstatat(dir.fd(), file.c_str(), &t.was, AT_SYMLINK_NOFOLLOW) == 0;
     if (!t.replacing && errno != ENOENT)
         return errnoError();
     if (t.replacing && S_ISDIR(t.was.st_mode))
@@ -28,7 +33,7 @@ SysError checkTarget(const Dir& dir, const std::string& file, Target& t) {
         // system refuses the rename onto another user's file: known before anything is written,
         // so that a group never stops part way on it.
         struct stat folder {};
-        const uid_t me = ::geteuid();
+        const uid_t me = thisUser();
         if (t.was.st_uid != me && me != 0 && ::fstat(dir.fd(), &folder) == 0 &&
             (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != me)
             return SysError::PermissionDenied;
@@ -76,7 +81,7 @@ bool isPlainName(std::string_view name) {
 SysError reachName(const std::shared_ptr<Dir>& folder, const std::string& name, Reached& out) {
     std::shared_ptr<Dir> at = folder;
     std::vector<std::string> parts{name}; // the steps still to take, the next one last
-    const uid_t me = ::geteuid();
+    const uid_t me = thisUser();
     for (int hops = 0; !parts.empty();) {
         const std::string part = std::move(parts.back());
         parts.pop_back();
@@ -135,21 +140,40 @@ SysError reachName(const std::shared_ptr<Dir>& folder, const std::string& name, 
     return SysError::BadFileName; // the name of a folder, not a file
 }
 
+void randomBytes(unsigned char* out, std::size_t n) {
+    // Drawn a few saves' worth at a time. A forked child draws its own: it must never make the
+    // names and keys its parent makes.
+    static std::mutex m;
+    static unsigned char pool[128];
+    static std::size_t left = 0;
+    static long long of = 0;
+    static std::uint64_t fallback = 0;
+    const std::lock_guard<std::mutex> hold(m);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (left == 0 || of != thisProcess()) {
+            of = thisProcess();
+            left = sizeof pool;
+            if (::getrandom(pool, sizeof pool, 0) != static_cast<ssize_t>(sizeof pool)) {
+                // Without the system's randomness: the time, the process and a count.
+                std::uint64_t x =
+                    static_cast<std::uint64_t>(
+                        std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                    (static_cast<std::uint64_t>(of) << 40) ^ ++fallback;
+                for (unsigned char& r : pool) {
+                    x = x * 6364136223846793005ull + 1442695040888963407ull;
+                    r = static_cast<unsigned char>(x >> 56);
+                }
+            }
+        }
+        out[i] = pool[sizeof pool - left--];
+    }
+}
+
 std::string randomSuffix() {
     static constexpr char letters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::atomic<std::uint64_t> fallback{0};
     unsigned char raw[6];
-    if (::getentropy(raw, sizeof raw) != 0) {
-        // Without the system's randomness: the time, the process and a count.
-        std::uint64_t x = static_cast<std::uint64_t>(
-                              std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                          (static_cast<std::uint64_t>(::getpid()) << 40) ^ ++fallback;
-        for (unsigned char& r : raw) {
-            x = x * 6364136223846793005ull + 1442695040888963407ull;
-            r = static_cast<unsigned char>(x >> 56);
-        }
-    }
+    randomBytes(raw, sizeof raw);
     std::string out;
     for (const unsigned char r : raw)
         out += letters[r % (sizeof letters - 1)];

@@ -36,13 +36,17 @@ struct Target {
 };
 // Refuses what cannot be replaced (a folder, a file without any write right, another user's file
 // in a shared folder whose sticky bit keeps this user from replacing it) and otherwise says with
-// which rights the new contents go.
-SysError checkTarget(const Dir& dir, const std::string& file, Target& t);
+// which rights the new contents go. `seen`: the file as a look under the lock just found it
+// there, rather than a look of its own.
+SysError checkTarget(const Dir& dir, const std::string& file, Target& t,
+                     const struct stat* seen = nullptr);
 // Writes what fill puts into fd, a new temporary file, gives it t's rights, syncs it to the disk
 // and closes it; the caller removes the file on failure. *made: the file as written.
 SysError fillTemporary(int fd, const std::function<SysError(int fd)>& fill, const Target& t,
                        struct stat* made = nullptr, FileId* id = nullptr);
 
+// Bytes of the system's randomness (or, without it, of the time and the process).
+void randomBytes(unsigned char* out, std::size_t n);
 // Six letters or digits, not the same twice in a row.
 inline constexpr std::size_t SuffixLength = 6;
 std::string randomSuffix();

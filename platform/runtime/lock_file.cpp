@@ -70,7 +70,8 @@ LockFile::Taken LockFile::take(const Dir& folder, bool share, bool serverLocks) 
             return Taken::Failed;
         if (fd >= 0) {
             fd_ = fd;
-            dirFd_ = ::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0);
+            dirFd_ = folder.fd();
+            seen_ = false;
             key_ = key;
             holdAndBeat(fd_, key_, std::move(text));
             return Taken::Held;
@@ -113,12 +114,14 @@ LockFile::Taken LockFile::take(const Dir& folder, bool share, bool serverLocks) 
 // while (a FUSE mount a second, sshfs longer), and a name another machine removed or took since
 // still looks like this holder's file; the file's text is read from the server.
 bool LockFile::ownsName() const {
-    struct stat mine {};
     struct stat named {};
-    if (!share_ && ::fstat(fd_, &mine) == 0 &&
-        ::fstatat(dirFd_, LockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        sameFileAt(mine, named))
-        return true;
+    if (!share_ && ::fstatat(dirFd_, LockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (seen_ && sameFileAt(mine_, named))
+            return true;
+        seen_ = ::fstat(fd_, &mine_) == 0;
+        if (seen_ && sameFileAt(mine_, named))
+            return true;
+    }
     const Found now = look(dirFd_, LockFileName);
     return now.there && now.holder.known && now.holder.key == key_;
 }
@@ -136,7 +139,8 @@ void LockFile::release() {
     if (ownsName())
         (void)::unlinkat(dirFd_, LockFileName, 0);
     ::close(std::exchange(fd_, -1));
-    ::close(std::exchange(dirFd_, -1));
+    dirFd_ = -1;
+    seen_ = false;
     key_.clear();
 }
 

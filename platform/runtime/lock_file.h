@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace rt::detail {
 
@@ -30,7 +31,8 @@ class LockFile {
     ~LockFile();
     // `share`: the folder is reached through a share, whose client may answer a look at a name
     // from what it keeps of it. `serverLocks`: the share's server keeps byte-range locks for
-    // every machine; the holder then takes one on its file and says so in its text.
+    // every machine; the holder then takes one on its file and says so in its text. The folder
+    // stays open while the lock is held: the lock is looked at and let go through it.
     Taken take(const Dir& folder, bool share, bool serverLocks);
     // Whether the lock is still this program's: not taken over by another that judged it gone
     // (this machine slept, or the share stalled, past the time a lock is kept). A break file
@@ -48,7 +50,11 @@ class LockFile {
 
   private:
     bool ownsName() const;
-    int dirFd_ = -1;
+    int dirFd_ = -1; // the folder's, not this lock's own
+    // The lock file as this holder last saw it through its descriptor: a look at the name that
+    // finds it so needs no second look (the heartbeat's writes make it look again).
+    mutable struct stat mine_ {};
+    mutable bool seen_ = false;
     int fd_ = -1;
     std::string key_;
     Holder holder_;

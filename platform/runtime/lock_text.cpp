@@ -4,6 +4,7 @@
 
 #include "file_group_notices.h"
 #include "files_base.h"
+#include "folder_walk.h"
 #include "message_time.h"
 #include "process_table.h"
 
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <ctime>
 #include <mutex>
-#include <sys/random.h>
 #include <unistd.h>
 
 namespace rt::detail {
@@ -22,10 +22,11 @@ constexpr std::string_view Header = "tavo folder lock 1\n";
 } // namespace
 
 std::string newKey() {
+    unsigned char raw[8];
+    randomBytes(raw, sizeof raw);
     std::uint64_t v = 0;
-    if (::getrandom(&v, sizeof v, 0) != static_cast<ssize_t>(sizeof v))
-        v = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-            (static_cast<std::uint64_t>(thisProcess()) << 32);
+    for (const unsigned char r : raw)
+        v = v << 8 | r;
     return hex16(v);
 }
 
@@ -43,18 +44,18 @@ std::string holderText(const std::string& key, bool rangeLock, long long pid) {
     out.reserve(256);
     {
         const std::lock_guard<std::mutex> hold(m);
-        if (pid != firstPid || started != firstStarted || ::geteuid() != firstUid ||
+        if (pid != firstPid || started != firstStarted || thisUser() != firstUid ||
             machineOf(pid) != firstOf) {
             const std::string machine = machineOf(pid);
             // The user's name as this machine knows it: another may give the number to another.
             first = std::string(Header) + "host " + shown(hostName()) + "\nmachine " + machine +
                     "\nprocess " + std::to_string(pid) + " " + std::to_string(started) +
-                    "\nuser " + std::to_string(::geteuid()) + " " +
-                    shown(userName(::geteuid())) + "\n";
+                    "\nuser " + std::to_string(thisUser()) + " " +
+                    shown(userName(thisUser())) + "\n";
             firstOf = machine;
             firstPid = pid;
             firstStarted = started;
-            firstUid = ::geteuid();
+            firstUid = thisUser();
         }
         out = first;
     }

@@ -2,6 +2,7 @@
 #include "overwrite_guard.h"
 
 #include "file_identity.h"
+#include "file_group_lock.h"
 #include "files_base.h"
 #include "own_writes.h"
 #include "whole_reads.h"
@@ -32,6 +33,7 @@ struct Judged {
     std::optional<std::uint64_t> sum;
     bool proven = false;    // the look tells the file by itself while it stays the same
     bool disturbed = false; // written while this program read it: never the file as read
+    bool absent = false;    // no file stood under the name
 };
 } // namespace detail
 
@@ -90,17 +92,36 @@ bool startsFolded(const std::string& name, const std::string& foldedPrefix) {
            folded(std::string_view(name).substr(0, foldedPrefix.size())) == foldedPrefix;
 }
 
-// A file under a name as it stands now, asked of the file system itself: the file is opened (a
-// share's server then answers for it, not what this machine last saw), never through a link.
+// A file under a name as it stands now, asked of the file system itself, never through a link.
+// Its bytes are opened only where they must be read.
+int openNoLink(const Path& p) {
+    return ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
 struct Now {
+    Path path;
     Descriptor f;
     bool regular = false;
     struct stat st {};
     Look look;
+    // The file looked at, open at its start: -1 where the name stands for another file since.
+    int rewound() {
+        if (!regular)
+            return -1;
+        if (f.fd < 0) {
+            f.fd = openNoLink(path);
+            struct stat opened {};
+            if (f.fd >= 0 && (::fstat(f.fd, &opened) != 0 || opened.st_dev != st.st_dev ||
+                              opened.st_ino != st.st_ino))
+                ::close(std::exchange(f.fd, -1));
+        } else if (read && ::lseek(f.fd, 0, SEEK_SET) != 0) {
+            return -1;
+        }
+        read = true;
+        return f.fd;
+    }
+    bool read = false;    // read from since it was opened
+    bool missing = false; // nothing stands under the name
 };
-int openNoLink(const Path& p) {
-    return ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-}
 // The name of the folder's file that a disk ignoring case would find for p (the test hook).
 Path caseBlind(const Path& p) {
     const Path folder = p.parent_path().empty() ? Path(".") : p.parent_path();
@@ -111,54 +132,76 @@ Path caseBlind(const Path& p) {
             return folder / it->path().filename();
     return p;
 }
-void lookNow(const Path& p, Now& now) {
-    now.f.fd = openNoLink(p);
-    if (now.f.fd < 0 && errno == ENOENT && namesIgnoreCase.load())
-        now.f.fd = openNoLink(caseBlind(p));
-    struct statx x {};
-    if (now.f.fd < 0 ||
-        ::statx(now.f.fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x) != 0 ||
-        !S_ISREG(x.stx_mode))
-        return;
-    now.regular = true;
+void fill(Now& now, const Path& p, const struct statx& x) {
+    now.path = p;
+    now.regular = S_ISREG(x.stx_mode);
     now.st.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
     now.st.st_ino = x.stx_ino;
     now.st.st_mode = x.stx_mode;
+    now.st.st_nlink = x.stx_nlink;
+    now.st.st_uid = x.stx_uid;
+    now.st.st_gid = x.stx_gid;
     now.st.st_size = static_cast<off_t>(x.stx_size);
     now.st.st_mtim = {static_cast<time_t>(x.stx_mtime.tv_sec), x.stx_mtime.tv_nsec};
     now.st.st_ctim = {static_cast<time_t>(x.stx_ctime.tv_sec), x.stx_ctime.tv_nsec};
     now.look = detail::lookOf(now.st);
 }
+void lookNow(const Path& p, Now& now) {
+    constexpr unsigned Wanted = STATX_BASIC_STATS | STATX_MNT_ID;
+    struct statx x {};
+    // On a disk of this machine the name's own look is the file system's answer. Through a
+    // share the file is opened, so that its server answers for it, not what this machine last
+    // saw of the name.
+    // A file whose bytes the look will read is opened at once.
+    if (!detail::ownWriteUnproven(p) &&
+        ::statx(AT_FDCWD, p.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, Wanted, &x) == 0 &&
+        (x.stx_mask & STATX_MNT_ID) != 0 &&
+        detail::onThisMachine(p, makedev(x.stx_dev_major, x.stx_dev_minor), x.stx_mnt_id)) {
+        fill(now, p, x);
+        return;
+    }
+    Path at = p;
+    now.f.fd = openNoLink(at);
+    if (now.f.fd < 0 && errno == ENOENT && namesIgnoreCase.load())
+        now.f.fd = openNoLink(at = caseBlind(p));
+    now.missing = now.f.fd < 0 && errno == ENOENT;
+    if (now.f.fd < 0 ||
+        ::statx(now.f.fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x) != 0)
+        return;
+    fill(now, at, x);
+}
 
-std::optional<std::uint64_t> sumOf(int fd, std::uint64_t most) {
+// The sum of a file's first `size` bytes, the size a look just told: none where it holds fewer.
+std::optional<std::uint64_t> sumOf(int fd, std::uint64_t size) {
     detail::ContentSum sum;
-    std::uint64_t size = 0;
-    if (::lseek(fd, 0, SEEK_SET) != 0 ||
-        detail::readPieces(fd, std::size_t{1} << 16, [&](std::string_view piece) {
-            size += piece.size();
-            if (size > most)
-                return SysError::NotThisRun;
-            sum.add(piece);
-            return SysError::None;
-        }) != SysError::None)
+    std::uint64_t got = 0;
+    if (fd < 0 || detail::readPieces(
+                      fd, std::size_t{1} << 16,
+                      [&](std::string_view piece) {
+                          got += piece.size();
+                          sum.add(piece);
+                          return SysError::None;
+                      },
+                      size) != SysError::None ||
+        got != size)
         return std::nullopt;
     return sum.value();
 }
 
 // The file as it stands, as unchanged() will weigh it later: its look, and where its time lies in
 // a tick a later write could share, what it holds.
-Judged remember(const Now& now) {
+Judged remember(Now& now) {
     Judged j;
     j.look = now.look;
     j.proven = detail::tickPast(now.look, detail::timeNow());
     if (!j.proven)
-        j.sum = sumOf(now.f.fd, UINT64_MAX);
+        j.sum = sumOf(now.rewound(), now.look.size);
     return j;
 }
 
 // Whether the file now is the one remembered. The bytes are read only where the look cannot
 // tell; a look they confirm is remembered as proven.
-bool unchanged(Judged& known, const Now& now) {
+bool unchanged(Judged& known, Now& now) {
     if (known.disturbed || now.look.size != known.look.size)
         return false;
     const Look& was = known.look;
@@ -172,7 +215,7 @@ bool unchanged(Judged& known, const Now& now) {
     }
     if (!known.sum)
         return false;
-    if (sumOf(now.f.fd, known.look.size) != known.sum)
+    if (sumOf(now.rewound(), known.look.size) != known.sum)
         return false;
     // The same look again (the look under the folder's lock) needs no second read.
     known.look = now.look;
@@ -208,7 +251,14 @@ void keep(const Path& p, std::optional<Judged> known, Source source) {
 void take(const Path& p, Source source) {
     Now now;
     lookNow(p, now);
-    keep(p, now.regular ? std::optional(remember(now)) : std::nullopt, source);
+    // A name chosen for a file that is not there yet: a file another program makes under it
+    // before the save is no file the user chose to replace.
+    std::optional<Judged> known;
+    if (now.regular)
+        known = remember(now);
+    else if (source == Source::Chosen && now.missing)
+        known = Judged{{}, std::nullopt, false, false, true};
+    keep(p, std::move(known), source);
 }
 
 // What whole reads tell: the file as the read began, or, written during the read, a file that
@@ -276,7 +326,8 @@ OtherFile judgeNow(const Path& p, Now& now) {
     if (!now.regular)
         return {};
     bool withUser = false;
-    const OwnWrite own = detail::holdsOwnBytes(p, now.f.fd, now.look, &withUser);
+    const OwnWrite own =
+        detail::holdsOwnBytes(p, [&now] { return now.rewound(); }, now.look, &withUser);
     if (own == OwnWrite::Holds)
         return {};
     // Only a file asked about is taken in whole (its sum, where its disk's times cannot tell).
@@ -285,6 +336,9 @@ OtherFile judgeNow(const Path& p, Now& now) {
                          std::make_shared<const Judged>(remember(now))};
     };
     Knowledge known = knowledgeOf(p, now);
+    if (known.entry && known.entry->known.absent)
+        return because(own == OwnWrite::Changed ? OtherWrite::SinceOwnUse
+                                                : OtherWrite::MadeSinceChosen);
     if (known.entry) {
         const Look was = known.entry->known.look;
         const bool same = unchanged(known.entry->known, now);
@@ -368,9 +422,11 @@ void takeFolderAsFound(const Path& folder, std::string_view prefix, FoundFiles f
         k.baselines.push_back({key, letters});
 }
 
-OtherFile otherWrite(const Path& p) {
+OtherFile otherWrite(const Path& p, std::optional<struct stat>* found) {
     Now now;
     lookNow(p, now);
+    if (found)
+        *found = now.regular && now.path == p ? std::optional(now.st) : std::nullopt;
     // A link is written through to its target where its maker may (replaceFile judges that);
     // nothing else under the name is a file a save replaces.
     return judgeNow(p, now);

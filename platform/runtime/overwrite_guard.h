@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,7 @@ enum class OtherWrite {
     SinceOwnUse, // changed since this program last read or wrote it
     SinceEditor, // changed since this program opened its write in the user's editor
     SinceChosen, // changed since the user chose it to be replaced
+    MadeSinceChosen, // made since the user chose its name for a file that was not there
     SinceSet,    // made or changed since the program set its project
     BeforeSet,   // stood when the program set its project, and the user was never asked of it
 };
@@ -41,8 +44,10 @@ struct OtherFile {
     // The file as it was judged, for the user's answer to be about that file and no later one.
     std::shared_ptr<const detail::Judged> seen;
 };
-// The one judgement, asked before every save of project files.
-OtherFile otherWrite(const Path& p);
+// The one judgement, asked before every save of project files. *found: the file under that very
+// name as the look found it, where it found a file there (a save under the folder's lock goes on
+// from that look).
+OtherFile otherWrite(const Path& p, std::optional<struct stat>* found = nullptr);
 
 // The program read the file: as it stands now, it is the program's to replace. A whole read
 // (readFile) tells it the same way: the file as the read began, where it stood unchanged through

@@ -57,13 +57,17 @@ std::string ownKey(const Path& p) {
 // Reads an open file to its end through a tally, handing each piece on; NotThisRun as soon as it
 // holds more than `most` bytes.
 SysError tallyFile(int fd, std::uint64_t most, Tally& tally,
-                   const std::function<SysError(std::string_view)>& take = nullptr) {
-    return detail::readPieces(fd, std::size_t{1} << 16, [&](std::string_view bytes) {
-        tally.add(bytes);
-        if (tally.size > most)
-            return SysError::NotThisRun;
-        return take ? take(bytes) : SysError::None;
-    });
+                   const std::function<SysError(std::string_view)>& take = nullptr,
+                   std::uint64_t upTo = UINT64_MAX) {
+    return detail::readPieces(
+        fd, std::size_t{1} << 16,
+        [&](std::string_view bytes) {
+            tally.add(bytes);
+            if (tally.size > most)
+                return SysError::NotThisRun;
+            return take ? take(bytes) : SysError::None;
+        },
+        upTo);
 }
 } // namespace
 
@@ -96,10 +100,15 @@ SysError detail::judgeOwn(int fd, const Written& own,
 }
 
 namespace {
-// The file as it stands just after this program made it, where it is still that file.
-void lookAfterWrite(const std::string& key, detail::Written& w) {
+// The file as it stands just after this program made it (`after`, or a look now), where it is
+// still that file.
+void lookAfterWrite(const std::string& key, detail::Written& w, const struct stat* after = nullptr) {
     struct stat st {};
-    if (::stat(key.c_str(), &st) != 0 || st.st_dev != w.id.dev || st.st_ino != w.id.ino ||
+    if (after)
+        st = *after;
+    else if (::stat(key.c_str(), &st) != 0)
+        return;
+    if (st.st_dev != w.id.dev || st.st_ino != w.id.ino ||
         static_cast<std::uint64_t>(st.st_size) != w.size)
         return;
     w.look = detail::lookOf(st);
@@ -107,16 +116,18 @@ void lookAfterWrite(const std::string& key, detail::Written& w) {
 }
 } // namespace
 
-void detail::rememberWrite(const Path& given, std::uint64_t size, std::uint64_t sum, FileId id) {
+void detail::rememberWrite(const Path& given, std::uint64_t size, std::uint64_t sum, FileId id,
+                           const struct stat* after) {
     OwnWrites& w = ownWrites();
-    std::string key = ownKey(given);
+    std::string key = after ? absoluteKey(given) : ownKey(given);
     Written written{size, sum, id, false, std::nullopt, false};
-    lookAfterWrite(key, written);
+    lookAfterWrite(key, written, after);
     const std::lock_guard<std::mutex> hold(w.lock);
     w.files[std::move(key)] = written;
 }
 
-OwnWrite detail::holdsOwnBytes(const Path& p, int fd, const Look& now, bool* withUser) {
+OwnWrite detail::holdsOwnBytes(const Path& p, const std::function<int()>& open, const Look& now,
+                               bool* withUser) {
     OwnWrites& w = ownWrites();
     const std::string key = detail::absoluteKey(p);
     std::optional<Written> own;
@@ -137,8 +148,10 @@ OwnWrite detail::holdsOwnBytes(const Path& p, int fd, const Look& now, bool* wit
     if (own->look && own->look->dev == now.dev && own->look->ino == now.ino && timesTell(now) &&
         compareTimes(own->look->modified, now.modified) != 0)
         return OwnWrite::Changed;
+    // The size a look just told: read to it, not once more to find the end.
     Tally tally;
-    if (::lseek(fd, 0, SEEK_SET) != 0 || tallyFile(fd, own->size, tally) != SysError::None ||
+    const int fd = open();
+    if (fd < 0 || tallyFile(fd, own->size, tally, nullptr, own->size) != SysError::None ||
         tally.size != own->size || tally.sum.value() != own->sum)
         return OwnWrite::Changed;
     // Found to hold these bytes: the same look again (the look under the folder's lock, the next
@@ -150,6 +163,15 @@ OwnWrite detail::holdsOwnBytes(const Path& p, int fd, const Look& now, bool* wit
         it->second.proven = true;
     }
     return OwnWrite::Holds;
+}
+
+bool detail::ownWriteUnproven(const Path& p) {
+    OwnWrites& w = ownWrites();
+    const std::string key = detail::absoluteKey(p);
+    const std::lock_guard<std::mutex> hold(w.lock);
+    const auto it = w.files.find(key);
+    return it != w.files.end() && it->second.look && !it->second.proven &&
+           !timesTell(*it->second.look);
 }
 
 std::optional<std::string> readOwnFile(const Path& p, std::size_t maxBytes, SysError* error) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace rt::detail {
 
@@ -44,16 +45,23 @@ struct Tally {
 SysError judgeOwn(int fd, const Written& own,
                   const std::function<SysError(std::string_view)>& take = nullptr);
 
-// Whether the file open as fd, which a look showed as `now` (not a link), holds what this program
+// Whether the file `open` opens (a descriptor at its start, or -1), which a look showed as `now`
+// (not a link), holds what this program
 // last wrote under the name p: the bytes, whichever file holds them (a copy put back, an archive
 // unpacked, a disk mounted again). Told by the look alone where the disk's times tell a write
 // from the one this program made; else by the bytes, read once: a look found so is trusted
 // after while it stays the same. Never where this program did not write the name; *withUser
 // where it handed its write to the user's editor since.
-OwnWrite holdsOwnBytes(const Path& p, int fd, const Look& now, bool* withUser = nullptr);
+OwnWrite holdsOwnBytes(const Path& p, const std::function<int()>& open, const Look& now,
+                       bool* withUser = nullptr);
+// Whether the look at a file this program wrote last under that name will have to read it: its
+// time could not tell a later write of the same tick, and its bytes were never found since.
+bool ownWriteUnproven(const Path& p);
 
 // Remembers that this program wrote bytes of that size and checksum as the file id, under the
-// name a path stands for (links followed), for the readers of its own files.
-void rememberWrite(const Path& given, std::uint64_t size, std::uint64_t sum, FileId id);
+// name a path stands for (links followed), for the readers of its own files. `after`: where the
+// name is no link, the file as a look at it showed it once written.
+void rememberWrite(const Path& given, std::uint64_t size, std::uint64_t sum, FileId id,
+                   const struct stat* after = nullptr);
 
 } // namespace rt::detail

@@ -65,6 +65,18 @@ long long thisProcess() {
     return p;
 }
 
+unsigned thisUser() {
+    static constexpr unsigned Unknown = ~0u;
+    static std::atomic<unsigned> user = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { user.store(Unknown); });
+        return Unknown;
+    }();
+    unsigned u = user.load();
+    if (u == Unknown)
+        user.store(u = static_cast<unsigned>(::geteuid()));
+    return u;
+}
+
 unsigned long long thisProcessStart() {
     // Read again in a forked child, whose start is its own.
     static std::mutex m;

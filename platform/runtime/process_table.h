@@ -17,6 +17,9 @@ struct ProcessSeen {
 ProcessSeen processOf(long long pid);
 // This process's number, asked of the system once a process (a forked child asks again).
 long long thisProcess();
+// The user this process acts as, asked of the system once a process: a forked child asks again,
+// for it may take another user's rights before its first save.
+unsigned thisUser();
 // When this process started (read once a process).
 unsigned long long thisProcessStart();
 // The running system a process of this machine belongs to: its boot and its processes'

@@ -2,6 +2,7 @@
 // This user's cut-off saves: a committed one finished, one that never committed dropped, and
 // any other told.
 #include "file_identity.h"
+#include "process_table.h"
 #include "folder_walk.h"
 #include "recovery_parts.h"
 #include "save_times.h"
@@ -66,7 +67,7 @@ void Unfinished::add(const ListedRecord& r, std::vector<std::string> lines) {
 // change time says when it came, whatever modification time an archive or a copy gave it.
 SysError dropUncommitted(const Dir& folder, const ListedRecord& r, const GroupRecord& g,
                          const FolderRecords& records, Unfinished& unfinished) {
-    const uid_t me = ::geteuid();
+    const uid_t me = thisUser();
     std::vector<std::pair<const Dir*, std::string>> made;
     std::vector<std::string> named;
     bool further = g.torn, goneBefore = false;
@@ -115,7 +116,7 @@ SysError finishCommitted(const Dir& folder, const ListedRecord& r, const GroupRe
     std::vector<Judged> judged;
     bool finishable = true;
     for (const RecordMember& m : g.members) {
-        judged.push_back(judge(folder, r.suffix, m, ::geteuid()));
+        judged.push_back(judge(folder, r.suffix, m, thisUser()));
         finishable = finishable &&
                      (judged.back().state == State::Pending || judged.back().state == State::Done);
     }
@@ -163,7 +164,7 @@ SysError finishCommitted(const Dir& folder, const ListedRecord& r, const GroupRe
         // meanwhile, changed what the judgement before the renames said of them.
         lines.clear();
         for (const RecordMember& m : g.members)
-            lines.push_back(lineOf(folder, r.suffix, m, judge(folder, r.suffix, m, ::geteuid())));
+            lines.push_back(lineOf(folder, r.suffix, m, judge(folder, r.suffix, m, thisUser())));
         Notice n("A save cut off in " + shown(folder.path().string()) + " could not be finished (" +
                      sysErrorText(e) + "):",
                  "It is tried again when files are next saved there or when the program next "

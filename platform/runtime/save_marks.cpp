@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -48,16 +49,23 @@ bool markedByOther(const Dir& folder, const SaveMark* mine) {
 } // namespace detail
 
 SaveMark::SaveMark(const std::vector<std::pair<Path, std::string>>& files) {
+    for (const auto& f : files)
+        names_.push_back(f.first);
+}
+
+void SaveMark::hold() {
+    if (std::exchange(asked_, true))
+        return;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> keys;
     const auto add = [&keys](const detail::Dir& d) {
         if (const auto key = detail::folderKeyOf(d.fd());
             key && std::find(keys.begin(), keys.end(), *key) == keys.end())
             keys.push_back(*key);
     };
-    for (const auto& f : files) {
+    for (const Path& name : names_) {
         auto folder = std::make_shared<detail::Dir>();
         std::error_code ec;
-        const Path given = detail::absoluteName(f.first, ec);
+        const Path given = detail::absoluteName(name, ec);
         if (ec || folder->open(given.parent_path()) != SysError::None)
             continue;
         add(*folder);
