@@ -38,13 +38,18 @@ struct Kind {
     std::string unsaved; // the step's sentence after the choice, "" for none
 };
 
+// A calibration estimated and its field summed up, as the run's steps find it.
+void estimatedAndSummed(MergedCalibration& p) {
+    p.openMerged(8, 2);
+    p.estimate(3);
+    p.fieldSummary();
+}
+
 std::vector<Kind> kinds() {
     return {
         {"a group of a run's files (yield losses)",
          [](MergedCalibration& p) -> Ready {
-             p.openMerged(8, 2);
-             p.estimate(3);
-             p.fieldSummary();
+             estimatedAndSummed(p);
              frmYieldLoss* w = p.yieldLossRun();
              if (!w)
                  return {};
@@ -54,9 +59,7 @@ std::vector<Kind> kinds() {
          ""},
         {"a copy the user saves (predictions and variances)",
          [](MergedCalibration& p) -> Ready {
-             p.openMerged(8, 2);
-             p.estimate(3);
-             p.fieldSummary();
+             estimatedAndSummed(p);
              p.hub->mnusubPrd_Click();
              auto* v = p.st.windows.find<frmMLRShow>();
              if (!v)

@@ -478,6 +478,8 @@ TEST(FileWaits, AWaitThatLastsIsShownAndToldWithItsEnd) {
         EXPECT_EQ(caption, c.start.isEmpty() ? "North" : "North - waiting for another program");
         EXPECT_EQ(forms::lastAnnouncement(&window), c.end);
         EXPECT_EQ(window.windowTitle(), "North");
+        // A wait in vain says whose lock it was, left for a program that shows notices.
+        EXPECT_EQ(rt::takeFileNotices().size(), c.result == rt::SysError::FolderBusy ? 1u : 0u);
     }
 }
 
@@ -656,7 +658,7 @@ TEST(FileWaits, NoticesAreShownAfterTheSave) {
         const forms::FileNotices notices(d, "TAVO-VEDI");
         EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}, {}).error(),
                   rt::SysError::None);
-        ASSERT_EQ(d.messages().size(), 1u);
+        ASSERT_EQ(d.messages().size(), 1u) << d.messages().front().text;
         EXPECT_EQ(d.last().title, "TAVO-VEDI");
         EXPECT_TRUE(d.last().beepBefore);
         EXPECT_EQ(d.last().text.rfind("A file that is no lock of this program's stands under the "

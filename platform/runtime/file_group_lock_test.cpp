@@ -1142,7 +1142,10 @@ TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
                      : code == MixedWhenSaid ? "said saved of a mixed pair"
                      : code == Untrue        ? "untrue notice"
                                              : "ended otherwise"];
-            EXPECT_TRUE(code == Saved || code == Failed) << "trial " << t << ", " << ways[way];
+            EXPECT_TRUE(code == Saved || code == Failed)
+                << "trial " << t << ", " << ways[way]
+                << (WIFSIGNALED(status) ? ", ended by signal " + std::to_string(WTERMSIG(status))
+                                        : "");
         }
         if (way == 2) {
             // The next save, through either view, puts the cut-off save right first.
