@@ -421,15 +421,24 @@ TEST_F(LockFile, AHiddenFileATakerMovedIsNeverNamed) {
 // A holder stopped past its lock's time, its lock taken for gone by another machine that has not
 // yet put anything right: it looks before its commit and before each rename, and does nothing
 // more. Stopped before its commit, it commits nothing and leaves nothing for the taker; stopped
-// before its renames, it renames nothing, its committed save the taker's to finish.
+// before its renames, it renames nothing, its committed save the taker's to finish. So too a
+// holder on its folder's own disk, whose lock a machine reaching the folder through a share took.
 TEST_F(LockFile, AHolderWhoseLockWasTakenDoesNothingMore) {
-    const Kind elsewhere(FolderKind::ProcessLocal);
-    for (const int step : {CommitStep, FirstRename}) {
+    for (const auto [kind, step] : {std::pair{FolderKind::ProcessLocal, CommitStep},
+                                    std::pair{FolderKind::ProcessLocal, FirstRename},
+                                    std::pair{FolderKind::Local, CommitStep},
+                                    std::pair{FolderKind::Local, FirstRename}}) {
         SCOPED_TRACE(step);
+        SCOPED_TRACE(kind == FolderKind::Local ? "its own disk" : "a share");
+        const Kind elsewhere(kind);
         reset(true, true);
         held::Save first(step, newGroup());
         ASSERT_EQ(::kill(first.pid, SIGSTOP), 0); // its heartbeat too
         dateBy(lockFile(), -AnHour);
+        // Through a share the taker judged it by its time; here, as that machine does, it is
+        // removed and made anew.
+        if (kind == FolderKind::Local)
+            fs::remove(lockFile());
         ASSERT_TRUE(rt::testing::takeLockAs(project.string(), ::getppid()));
         ASSERT_EQ(::kill(first.pid, SIGCONT), 0);
         EXPECT_EQ(first.end(), held::Busy);
