@@ -253,6 +253,12 @@ TEST_F(Overwrite, OneQuestionForTheGroupAndYesReplaces) {
     otherSaves(folder / "NF01rsd1.txt", "other\r\n");
     otherSaves(folder / "NF01gps1.txt", "other\r\n");
     d.answer(forms::Answer::Yes);
+    // While the question is up the program runs on: a save of its timers into the folder is
+    // refused, never written before the pending save's bytes go over it.
+    d.whileNextShown([&] {
+        EXPECT_EQ(rt::replaceFile(folder / "NF01xrs1.asc", "timer's\r\n"),
+                  rt::SysError::FolderBusyHere);
+    });
     const std::vector<std::pair<rt::Path, std::string>> files = {
         {folder / "NF01rsd1.txt", "rsd\r\n"},
         {folder / "NF01gps1.txt", "gps\r\n"},
