@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <cstddef>
 #include <sys/syscall.h>
 #include <sys/prctl.h>
@@ -1030,6 +1032,16 @@ TEST(FolderReach, EachMountIsJudgedAsWhatItIs) {
     ASSERT_EQ(d.open(std::filesystem::temp_directory_path()), SysError::None);
     EXPECT_EQ(rt::detail::reachOf(d), expected) << fs;
     EXPECT_EQ(rt::detail::reachOf(d), expected) << fs;
+    // A file there, as the look for other programs' writes judges it (once a mount).
+    const fs::path file = std::filesystem::temp_directory_path() / "reach.txt";
+    std::ofstream(file) << "x";
+    struct statx x {};
+    ASSERT_EQ(::statx(AT_FDCWD, file.c_str(), 0, STATX_BASIC_STATS | STATX_MNT_ID, &x), 0);
+    for (int look = 0; look < 2; ++look)
+        EXPECT_EQ(rt::detail::onThisMachine(file, makedev(x.stx_dev_major, x.stx_dev_minor),
+                                            x.stx_mnt_id),
+                  expected == Reach::Local)
+            << fs;
 }
 
 // A notice that says a save's new contents are in a hidden file is true when told: the hidden
