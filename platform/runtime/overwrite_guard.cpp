@@ -281,7 +281,22 @@ struct Knowledge {
     std::optional<Entry> entry;
     std::string key;
     bool set = false;
+    // Found under a name spelt otherwise, whose file the disk numbers apart (below).
+    std::optional<Look> byCase;
 };
+// Whether the folder lists `stored` and not the name p itself: the disk found p by ignoring its
+// case. A driver of FAT or exFAT in user space numbers each spelling of a name as a file of its
+// own, so that only the folder's own list tells one file from two.
+bool foundByCase(const Path& p, const std::string& stored) {
+    bool own = false, listed = false;
+    std::error_code ec;
+    for (fs::directory_iterator it(p.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        own = own || n == p.filename().string();
+        listed = listed || n == stored;
+    }
+    return listed && !own;
+}
 Knowledge knowledgeOf(const Path& p, const Now& now) {
     Knowledge out;
     KnownFiles& k = knownFiles();
@@ -289,27 +304,43 @@ Knowledge knowledgeOf(const Path& p, const Now& now) {
     const Path keyPath(key);
     const std::string folder = keyPath.parent_path().string();
     const std::string name = keyPath.filename().string();
-    const std::lock_guard<std::mutex> hold(k.lock);
-    if (const auto it = k.files.find(key); it != k.files.end()) {
-        out.entry = it->second;
-        out.key = key;
-    } else {
-        const std::string within = (keyPath.parent_path() / "").string();
-        const std::string letters = folded(name);
-        for (auto it = k.files.lower_bound(within);
-             it != k.files.end() && it->first.compare(0, within.size(), within) == 0; ++it) {
-            const Look& l = it->second.known.look;
-            if (it->first.find('/', within.size()) == std::string::npos &&
-                folded(it->first.substr(within.size())) == letters && l.dev == now.look.dev &&
-                l.ino == now.look.ino) {
-                out.entry = it->second;
-                out.key = it->first;
-                break;
+    std::vector<std::pair<std::string, Entry>> spelt; // the same letters, another file number
+    {
+        const std::lock_guard<std::mutex> hold(k.lock);
+        if (const auto it = k.files.find(key); it != k.files.end()) {
+            out.entry = it->second;
+            out.key = key;
+        } else {
+            const std::string within = (keyPath.parent_path() / "").string();
+            const std::string letters = folded(name);
+            for (auto it = k.files.lower_bound(within);
+                 it != k.files.end() && it->first.compare(0, within.size(), within) == 0; ++it) {
+                if (it->first.find('/', within.size()) != std::string::npos ||
+                    folded(it->first.substr(within.size())) != letters ||
+                    it->second.known.absent)
+                    continue;
+                const Look& l = it->second.known.look;
+                if (l.dev == now.look.dev && l.ino == now.look.ino) {
+                    out.entry = it->second;
+                    out.key = it->first;
+                    spelt.clear();
+                    break;
+                }
+                spelt.emplace_back(it->first, it->second);
             }
         }
+        for (const Baseline& b : k.baselines)
+            out.set = out.set ||
+                      (b.folder == folder && !hiddenName(name) && startsFolded(name, b.prefix));
     }
-    for (const Baseline& b : k.baselines)
-        out.set = out.set || (b.folder == folder && !hiddenName(name) && startsFolded(name, b.prefix));
+    for (auto& [otherKey, entry] : spelt)
+        if (entry.known.look.dev == now.look.dev &&
+            foundByCase(keyPath, Path(otherKey).filename().string())) {
+            out.byCase = entry.known.look;
+            out.entry = std::move(entry);
+            out.key = otherKey;
+            break;
+        }
     return out;
 }
 
@@ -336,6 +367,11 @@ OtherFile judgeNow(const Path& p, Now& now) {
                          std::make_shared<const Judged>(remember(now))};
     };
     Knowledge known = knowledgeOf(p, now);
+    // The same file under another spelling: judged as the file its entry knew.
+    if (known.byCase) {
+        now.look.dev = known.byCase->dev;
+        now.look.ino = known.byCase->ino;
+    }
     if (known.entry && known.entry->known.absent)
         return because(own == OwnWrite::Changed ? OtherWrite::SinceOwnUse
                                                 : OtherWrite::MadeSinceChosen);
