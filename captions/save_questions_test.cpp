@@ -90,13 +90,13 @@ QMessageBox* boxSaying(const char* words) {
     return box && box->isVisible() && box->text().contains(words) ? box : nullptr;
 }
 
-QString focusName() {
+// Where the focus is, for a message: its window, and its control by name or by caption.
+std::string focusName() {
     QWidget* w = QApplication::focusWidget();
-    return w ? w->window()->objectName() + "/" + w->objectName() + " \"" +
-                   (qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text()
-                                                      : QString()) +
-                   "\""
-             : QString("nothing");
+    if (!w)
+        return "nothing";
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    return (w->window()->objectName() + "/" + (b ? b->text() : w->objectName())).toStdString();
 }
 
 // Each of `heard` in what Orca said, in order.
@@ -205,7 +205,7 @@ void answerBox(ScreenReader& reader, QMessageBox* box, const std::vector<std::st
     EXPECT_EQ(
         box->focusWidget(),
         box->button(box->standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok))
-        << "the focus is on " << focusName().toStdString();
+        << "the focus is on " << focusName();
     expectHeard(reader.said(box), heard, shot.c_str());
     EXPECT_EQ(reader.error().toStdString(), "");
     vedi.shot(shot);
@@ -213,7 +213,7 @@ void answerBox(ScreenReader& reader, QMessageBox* box, const std::vector<std::st
         x11::keys(keys.move);
         ASSERT_TRUE(x11::waitFor(
             [&] { return up && up->focusWidget() == up->button(QMessageBox::Yes); }, Bound))
-            << "the focus is on " << focusName().toStdString();
+            << "the focus is on " << focusName();
         expectHeard(reader.said(box), {"Yes push button"}, "the move to Yes");
     }
     x11::keys(keys.answer, [&] { return !up || !up->isVisible(); });
@@ -223,10 +223,8 @@ void answerBox(ScreenReader& reader, QMessageBox* box, const std::vector<std::st
 class SaveQuestions : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!x11::running())
-            GTEST_SKIP() << "runs on an X server: scripts/x11-session.sh";
-        if (!forms::testing::orca::installed())
-            GTEST_SKIP() << "Orca is not installed";
+        if (const char* why = forms::testing::orca::notListening())
+            GTEST_SKIP() << why;
     }
 };
 
@@ -290,7 +288,7 @@ TEST_F(SaveQuestions, ReplacingAnotherProgramsFile) {
                 return script.done() && out && out->Frame1->isVisible() && step()->hasFocus();
             },
             Bound))
-            << "the focus is on " << focusName().toStdString();
+            << "the focus is on " << focusName();
         EXPECT_EQ(QApplication::activeWindow(), out.data());
         EXPECT_TRUE(x11::isActive(out));
         expectHeard(reader.said(out), {c.replaced ? "Yes push button" : "No push button"},
@@ -325,10 +323,10 @@ TEST_F(SaveQuestions, EndingWhileASaveWaits) {
             // written.
             vedi.st->survey.Sig1[0] += 1;
             const std::string folder = vedi.svy.parent_path().string();
-            ASSERT_TRUE(rt::testing::takeLockAs(folder, ::getppid()));
-            const long long wait = rt::testing::setLockWait(10 * Bound);
             ScreenReader reader;
             ASSERT_EQ(reader.error().toStdString(), "");
+            ASSERT_TRUE(rt::testing::takeLockAs(folder, ::getppid()));
+            const long long wait = rt::testing::setLockWait(10 * Bound);
             bool waitedOn = false;
             Turns script({
                 {[] { return forms::saveWaits(); }, [&] { x11::closeBox(vedi.main); }},
@@ -349,7 +347,7 @@ TEST_F(SaveQuestions, EndingWhileASaveWaits) {
                  }},
             });
             vedi.exitByKeys(reader);
-            ASSERT_TRUE(x11::waitFor(
+            EXPECT_TRUE(x11::waitFor(
                 [&] {
                     design::frmOutFD* out = vedi.exportWindow();
                     return script.done() && !forms::saveWaits() &&
@@ -357,6 +355,7 @@ TEST_F(SaveQuestions, EndingWhileASaveWaits) {
                 },
                 Bound));
             rt::testing::setLockWait(wait);
+            rt::testing::dropLockAs(folder, ::getppid());
             ended = forms::programEnding();
             EXPECT_EQ(ended, c.ends);
             EXPECT_EQ(waitedOn, !c.ends) << "the program or the save did not go on";

@@ -513,6 +513,12 @@ bool installed() {
     return !QStandardPaths::findExecutable("orca").isEmpty();
 }
 
+const char* notListening() {
+    if (!x11::running())
+        return "runs on an X server: scripts/x11-session.sh";
+    return installed() ? nullptr : "Orca is not installed";
+}
+
 ScreenReader::ScreenReader() : dir_(std::make_unique<QTemporaryDir>()) {
     const QString home = dir_->path(), prefs = home + "/orca", bin = home + "/bin";
     if (!QDir().mkpath(prefs) || !QDir().mkpath(bin) ||

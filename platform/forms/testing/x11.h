@@ -95,6 +95,8 @@ namespace forms::testing::orca {
 
 // True when Orca is installed.
 bool installed();
+// Why Orca cannot listen to this program here (no X server, or no Orca); null where it can.
+const char* notListening();
 
 class ScreenReader {
   public:
