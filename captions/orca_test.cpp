@@ -84,10 +84,8 @@ std::string shownValueOf(QWidget* w) {
 class Orca : public ::testing::TestWithParam<Case> {
   protected:
     void SetUp() override {
-        if (!x11::running())
-            GTEST_SKIP() << "runs on an X server: scripts/x11-session.sh";
-        if (!forms::testing::orca::installed())
-            GTEST_SKIP() << "Orca is not installed";
+        if (const char* why = forms::testing::orca::notListening())
+            GTEST_SKIP() << why;
     }
 
     // Joins what Orca said, for a message.

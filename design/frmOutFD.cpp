@@ -93,7 +93,9 @@ bool frmOutFD::MakeOutF() {
                                      ".\n" + back,
                                  forms::Buttons::OK, "TAVO-VEDI");
         }
-        Label2->setText("The survey data file could not be written.");
+        // The user's own No, which the box has just told, is no failure of the export.
+        Label2->setText(saved.chosen() ? "The survey data file has not been written."
+                                       : "The survey data file could not be written.");
         forms::showResult(Label2);
         Frame1->setVisible(true);
         forms::focusNextStep(Command2); // back to the program, as the message says

@@ -154,6 +154,9 @@ TEST_F(OtherCopy, ItsOwnSurveyFileIsReplacedUnlessAnotherWroteItSince) {
                "this program last read or wrote it." +
                    ReplaceIt,
                kept("NF01data.svy", BackToTheProgram));
+    // The export window, back to the program, says what the box said, not that it failed.
+    EXPECT_EQ(st.windows.find<frmOutFD>()->Label2->text().toStdString(),
+              "The survey data file has not been written.");
 }
 
 // A project that holds a survey data file but no information file (the Field ID question never

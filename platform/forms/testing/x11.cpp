@@ -237,7 +237,10 @@ void click(QPoint global) {
     xcb_flush(connection());
 }
 
-void keys(const std::vector<std::uint32_t>& keysyms) {
+// A bound only a broken setup reaches: a key the program never acts on is let go after it.
+constexpr int HeldBound = 180000;
+
+void keys(const std::vector<std::uint32_t>& keysyms, const std::function<bool()>& heldUntil) {
     // The first key the harness types comes from a keyboard of its own, and the server hands
     // every client that keyboard's map: the window manager takes its key bindings anew, and a
     // shortcut typed meanwhile could reach it between the two and be lost. A lone Shift makes
@@ -247,12 +250,19 @@ void keys(const std::vector<std::uint32_t>& keysyms) {
         keyboardIsOurs = true;
         fake(XCB_KEY_PRESS, keycodeOf(ShiftKey));
         fake(XCB_KEY_RELEASE, keycodeOf(ShiftKey));
+        // A key held until the program has acted stays one key press, however long that takes.
+        const std::uint32_t repeatOff = XCB_AUTO_REPEAT_MODE_OFF;
+        xcb_change_keyboard_control(connection(), XCB_KB_AUTO_REPEAT_MODE, &repeatOff);
         std::free(xcb_get_input_focus_reply(connection(), xcb_get_input_focus(connection()),
                                             nullptr));
         windowManagerCaughtUp();
     }
     for (std::uint32_t k : keysyms)
         fake(XCB_KEY_PRESS, keycodeOf(k));
+    if (heldUntil) {
+        xcb_flush(connection());
+        waitFor(heldUntil, HeldBound);
+    }
     for (auto k = keysyms.rbegin(); k != keysyms.rend(); ++k)
         fake(XCB_KEY_RELEASE, keycodeOf(*k));
     xcb_flush(connection());
@@ -501,6 +511,12 @@ bool write(const QString& path, const char* text, bool executable = false) {
 
 bool installed() {
     return !QStandardPaths::findExecutable("orca").isEmpty();
+}
+
+const char* notListening() {
+    if (!x11::running())
+        return "runs on an X server: scripts/x11-session.sh";
+    return installed() ? nullptr : "Orca is not installed";
 }
 
 ScreenReader::ScreenReader() : dir_(std::make_unique<QTemporaryDir>()) {

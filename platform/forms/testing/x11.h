@@ -35,10 +35,13 @@ std::uint32_t id(const QWidget* w);
 
 // A left click at a point of the screen (logical pixels), through the X server's input.
 void click(QPoint global);
-// Keys pressed in order and released in reverse, through the X server's input. Not for the
+// Keys pressed in order and released in reverse, through the X server's input; with heldUntil,
+// released once it holds, as a user's finger stays down until the program has acted on the key
+// (for a key that closes a box while a screen reader listens: the toolkit holds each key event
+// for the screen reader, and never frees one whose widget is deleted meanwhile). Not for the
 // window manager's Alt+Tab: it grabs the keyboard only once it has seen Tab, and keys released
 // before then leave it cycling; activate() is what its Alt+Tab ends in.
-void keys(const std::vector<std::uint32_t>& keysyms);
+void keys(const std::vector<std::uint32_t>& keysyms, const std::function<bool()>& heldUntil = {});
 // X key symbols.
 constexpr std::uint32_t AltKey = 0xffe9, F4Key = 0xffc1, EscapeKey = 0xff1b, SpaceKey = 0x20,
                         TabKey = 0xff09, LeftKey = 0xff51, UpKey = 0xff52, RightKey = 0xff53,
@@ -92,6 +95,8 @@ namespace forms::testing::orca {
 
 // True when Orca is installed.
 bool installed();
+// Why Orca cannot listen to this program here (no X server, or no Orca); null where it can.
+const char* notListening();
 
 class ScreenReader {
   public:
