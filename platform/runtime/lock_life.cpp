@@ -119,9 +119,13 @@ Found look(int dirFd, const std::string& name) {
         return f;
     }
     f.there = true;
-    if (::fstat(d.fd, &f.st) != 0)
+    // Removed between the open and the look (its remover let it go): no longer there. A share's
+    // client that looks at an open file by its name (sshfs) finds no such file rather than one
+    // of no names, and NFS a file its server no longer has.
+    if (::fstat(d.fd, &f.st) != 0) {
+        f.there = errno != ENOENT && errno != ESTALE;
         return f;
-    // Removed between the open and the look (its remover let it go): no longer there.
+    }
     if (f.st.st_nlink == 0) {
         f.there = false;
         return f;

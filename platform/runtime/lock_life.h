@@ -26,6 +26,12 @@
 //   that judged it (the same file, key, size and times): a refresh meanwhile saves it. A break file is judged by this same rule, by its
 //   maker's text: one left by a taker cut off holds up later takers only while it is young, and
 //   never makes the lock's holder give its save up.
+// - A save goes on without the lock only where what stands under its name is no program's lock
+//   (a link, a file with a second name, one no one may read) or cannot be removed. A lock or
+//   break file that a look finds removed since it opened it (no names left, or, where a share's
+//   client looks at an open file by its name as sshfs does, no such file) is not there: its
+//   taker tries the exclusive create again, and a lock let go or taken over meanwhile never
+//   lets a save in unguarded.
 // NFS mounted `nolock` or with `local_lock` other than `none`, and SMB mounted `nobrl`, keep
 // their locks on one machine, and are judged as such shares (file_group_lock.cpp).
 #pragma once
