@@ -36,8 +36,15 @@ Broken breakGone(int dirFd, const std::string& name, const Found& gone, int dept
                  SysError& error) {
     const std::string breakName = name + "." + gone.key();
     Descriptor b;
-    b.fd = ::openat(dirFd, breakName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                    0444);
+    // sshfs refuses a name taken with a bare EPERM: where the name is free by the time that is
+    // looked into, another taker let it go meanwhile, and the make is tried once more before the
+    // refusal counts as the folder's.
+    for (int tries = 0; tries < 2 && b.fd < 0; ++tries) {
+        b.fd = ::openat(dirFd, breakName.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0444);
+        if (b.fd >= 0 || errno != EPERM || nameTaken(dirFd, breakName))
+            break;
+    }
     if (b.fd < 0) {
         if (!nameTaken(dirFd, breakName) && (errno == EACCES || errno == EPERM || errno == EROFS))
             return Broken::Stuck;

@@ -62,6 +62,7 @@ LockFile::Taken LockFile::take(const Dir& folder, bool share, bool serverLocks) 
     const std::string name = LockFileName;
     if (const testing::LockTryFunction t = lockTry.load())
         t(folder.fd());
+    bool refusedOnce = false;
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string key = newKey();
         std::string text;
@@ -76,7 +77,12 @@ LockFile::Taken LockFile::take(const Dir& folder, bool share, bool serverLocks) 
             holdAndBeat(fd_, key_, std::move(text));
             return Taken::Held;
         }
+        // A bare refusal of a name another let go meanwhile (sshfs): tried once more.
         if (!nameTaken(folder.fd(), name)) {
+            if (errno == EPERM && !refusedOnce) {
+                refusedOnce = true;
+                continue;
+            }
             error_ = errnoError();
             return Taken::Failed;
         }
