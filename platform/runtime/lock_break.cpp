@@ -18,35 +18,31 @@ constexpr int MostBreakDepth = 2;
 
 } // namespace
 
-bool nameTaken(int dirFd, const std::string& name) {
-    if (errno == EEXIST)
-        return true;
-    if (errno != EPERM)
-        return false;
-    struct stat st {};
-    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        errno = EPERM;
-        return false;
+int makeExclusive(int dirFd, const std::string& name, int flags, mode_t mode) {
+    for (int tries = 0;; ++tries) {
+        const int fd = ::openat(dirFd, name.c_str(), O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | flags,
+                                mode);
+        if (fd >= 0 || errno != EPERM)
+            return fd;
+        struct stat st {};
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            errno = EEXIST;
+            return -1;
+        }
+        if (tries == 1) {
+            errno = EPERM;
+            return -1;
+        }
     }
-    errno = EEXIST;
-    return true;
 }
 
 Broken breakGone(int dirFd, const std::string& name, const Found& gone, int depth,
                  SysError& error) {
     const std::string breakName = name + "." + gone.key();
     Descriptor b;
-    // sshfs refuses a name taken with a bare EPERM: where the name is free by the time that is
-    // looked into, another taker let it go meanwhile, and the make is tried once more before the
-    // refusal counts as the folder's.
-    for (int tries = 0; tries < 2 && b.fd < 0; ++tries) {
-        b.fd = ::openat(dirFd, breakName.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0444);
-        if (b.fd >= 0 || errno != EPERM || nameTaken(dirFd, breakName))
-            break;
-    }
+    b.fd = makeExclusive(dirFd, breakName, O_WRONLY, 0444);
     if (b.fd < 0) {
-        if (!nameTaken(dirFd, breakName) && (errno == EACCES || errno == EPERM || errno == EROFS))
+        if (errno == EACCES || errno == EPERM || errno == EROFS)
             return Broken::Stuck;
         if (errno != EEXIST) {
             error = errnoError();

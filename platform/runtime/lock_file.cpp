@@ -25,8 +25,7 @@ std::atomic<testing::LockTryFunction> lockTry{nullptr};
 // that finds the text saying so finds the lock held.
 int makeLock(int dirFd, bool serverLocks, const std::string& key, long long pid,
              std::string& text, SysError& error) {
-    const int fd = ::openat(dirFd, LockFileName, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                            0444);
+    const int fd = makeExclusive(dirFd, LockFileName, O_RDWR, 0444);
     if (fd < 0)
         return -1;
     bool range = false;
@@ -62,7 +61,6 @@ LockFile::Taken LockFile::take(const Dir& folder, bool share, bool serverLocks) 
     const std::string name = LockFileName;
     if (const testing::LockTryFunction t = lockTry.load())
         t(folder.fd());
-    bool refusedOnce = false;
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string key = newKey();
         std::string text;
@@ -77,12 +75,7 @@ LockFile::Taken LockFile::take(const Dir& folder, bool share, bool serverLocks) 
             holdAndBeat(fd_, key_, std::move(text));
             return Taken::Held;
         }
-        // A bare refusal of a name another let go meanwhile (sshfs): tried once more.
-        if (!nameTaken(folder.fd(), name)) {
-            if (errno == EPERM && !refusedOnce) {
-                refusedOnce = true;
-                continue;
-            }
+        if (errno != EEXIST) {
             error_ = errnoError();
             return Taken::Failed;
         }
@@ -178,7 +171,7 @@ bool takeLockAs(const std::string& folder, long long pid) {
             ::close(fd);
             return true;
         }
-        if (fd == -2 || !detail::nameTaken(d.fd(), detail::LockFileName))
+        if (fd == -2 || errno != EEXIST)
             return false;
         const detail::Found found = detail::look(d.fd(), detail::LockFileName);
         if (found.there && (!found.plain || detail::atWork(d.fd(), detail::LockFileName, found,
