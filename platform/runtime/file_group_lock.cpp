@@ -211,27 +211,32 @@ std::optional<std::string> folderHolder(const Path& folder) {
     return h ? std::optional(detail::describeHolder(*h)) : std::nullopt;
 }
 
-void tellFolderHeld(const Path& folder) {
+std::optional<std::string> folderHeldText(const Path& folder) {
     detail::Dir d;
     if (d.open(folder) != SysError::None)
-        return;
+        return std::nullopt;
     const std::optional<detail::Holder> h = detail::lockHolder(d);
     if (!h)
-        return;
-    std::string notice = "The files of " + detail::shown(folder.string()) + " are held by " +
-                         detail::describeHolder(*h) + ".";
+        return std::nullopt;
+    std::string text = "The files of " + detail::shown(folder.string()) + " are held by " +
+                       detail::describeHolder(*h) + ".";
     // Only where time decides is there a time to tell: a holder of this machine is judged by its
     // process, one whose server keeps its lock by that lock.
     if (detail::judgedByTime(*h, detail::reachOf(d) == detail::Reach::ServerLocks)) {
         const long long minutes = std::max(1LL, detail::atWorkMilliseconds() / 60'000);
-        notice += " A lock whose program has ended is taken over once it has not been renewed "
-                  "for " +
-                  std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes") +
-                  ": save again then.";
+        text += " A lock whose program has ended is taken over once it has not been renewed "
+                "for " +
+                std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes") +
+                ": save again then.";
     } else {
-        notice += " Save again once that program is done.";
+        text += " Save again once that program is done.";
     }
-    detail::queueNotice(notice);
+    return text;
+}
+
+void tellFolderHeld(const Path& folder) {
+    if (const std::optional<std::string> text = folderHeldText(folder))
+        detail::queueNotice(*text);
 }
 
 } // namespace rt

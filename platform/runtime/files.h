@@ -166,8 +166,11 @@ void fileNoticeShown(const FileNotice& notice);
 // Who holds a folder's lock file, as its holder wrote itself there: "process 4711 of user ann on
 // lab-3 since 14:02:11 on 16/12/2026"; nullopt where none lies there.
 std::optional<std::string> folderHolder(const Path& folder);
-// Once a save has waited in vain for a folder whose lock file names its holder: tells the user
-// (a file notice) whose it is, since when, and when a lock whose program is gone is taken over.
+// Once a save has waited in vain for a folder: what holds it, in the user's words (whose lock it
+// is, since when, and what clears it: when a lock whose program is gone is taken over, or what
+// the user must do); nullopt where nothing stands under the lock's name any more.
+std::optional<std::string> folderHeldText(const Path& folder);
+// The same told as a file notice.
 void tellFolderHeld(const Path& folder);
 // A file written at its end a piece at a time, as a log is. A piece reaches the file whole or
 // not at all: a failed write (full disk, lost device) is cut off again, so that the file keeps
