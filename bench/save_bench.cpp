@@ -205,19 +205,13 @@ class LinkedRecord : public SharedProject {
 // Many small records of another user's, as years of cut-off saves on a shared stick leave them:
 // 10,000 records of one file each, committed, each beside its hidden file, whose files changed
 // since (nothing they would still change), and one among them whose save would still change its
-// file, which a start must tell. Where no lock can be had (`Unguarded`: a share whose lock's name
-// is taken by a file that is no lock), 8,000 of them, written long ago.
-template <int Count, bool Unguarded> class SmallRecords : public SharedProject {
+// file, which a start must tell.
+template <int Count> class SmallRecords : public SharedProject {
   public:
     static constexpr int Records = Count;
-    SmallRecords() : SharedProject(Unguarded ? "unguarded_bench" : "small_bench") {
+    SmallRecords() : SharedProject("small_bench") {
         if (program_.empty())
             return;
-        if (Unguarded) {
-            kind_ = rt::testing::setFolderKind(rt::testing::FolderKind::MachineLocal);
-            std::ofstream(program_ / "theirs") << "x";
-            fs::create_hard_link(program_ / "theirs", folder_ / ".filegroup.lock");
-        }
         const struct timespec long_ago[2] = {{1600000000, 0}, {1600000000, 0}};
         for (int i = 0; i < Records; ++i) {
             char suffix[16], file[16];
@@ -246,10 +240,6 @@ template <int Count, bool Unguarded> class SmallRecords : public SharedProject {
         }
         made_ = true;
     }
-    ~SmallRecords() {
-        if (Unguarded)
-            rt::testing::setFolderKind(kind_);
-    }
     bool made() const { return made_; }
     // Moved in time (long ago): records not seen before in this run.
     void renew() {
@@ -264,10 +254,8 @@ template <int Count, bool Unguarded> class SmallRecords : public SharedProject {
     std::vector<fs::path> records_;
     bool made_ = false;
     long round_ = 0;
-    rt::testing::FolderKind kind_ = rt::testing::FolderKind::Judged;
 };
-using TenThousandRecords = SmallRecords<10000, false>;
-using UnguardedRecords = SmallRecords<8000, true>;
+using TenThousandRecords = SmallRecords<10000>;
 
 // The process's time in its own code and in the kernel's, apart: where a start is a run of
 // small file-system calls, the kernel's share says what the disk and the machine cost.
@@ -365,20 +353,8 @@ void BM_StartAmongSmallRecords(benchmark::State& state) {
 void BM_SaveAmongSmallRecords(benchmark::State& state) {
     saveAmong<TenThousandRecords>(state);
 }
-void BM_StartAmongUnguardedRecords(benchmark::State& state) {
-    startAmong<UnguardedRecords>(state, "/f04000.prd");
-}
-void BM_SaveAmongUnguardedRecords(benchmark::State& state) {
-    saveAmong<UnguardedRecords>(state);
-}
 BENCHMARK(BM_StartAmongSmallRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveAmongSmallRecords)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_StartAmongUnguardedRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SaveAmongUnguardedRecords)
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
 BENCHMARK(BM_StartAmongOthersRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveAmongOthersRecords)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartAmongLinksOfOneRecord)->Unit(benchmark::kMillisecond)->Iterations(5);

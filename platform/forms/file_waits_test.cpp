@@ -30,6 +30,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <optional>
 #include <sys/file.h>
 #include <unistd.h>
@@ -647,13 +649,12 @@ TEST(FileWaitsDesktop, AClickDuringTheWaitIsRefusedAndTold) {
 TEST(FileWaits, NoticesAreShownAfterTheSave) {
     tavotest::TempDir dir;
     forms::testing::ScriptedDialogs d;
-    // A share whose lock's name is taken by a file that is no lock: no lock can be had, told once.
-    const rt::testing::FolderKind kind =
-        rt::testing::setFolderKind(rt::testing::FolderKind::MachineLocal);
-    dir.write("theirs", "x");
+    // A save cut off there earlier, whose record cannot be read: told once, by the save's start.
     std::filesystem::create_directory(dir / "other");
-    for (const std::filesystem::path& folder : {dir.path(), dir / "other"})
-        std::filesystem::create_hard_link(dir / "theirs", folder / ".filegroup.lock");
+    for (const std::filesystem::path& folder : {dir.path(), dir / "other"}) {
+        std::ofstream(folder / ".filegroup.Qm7cT2") << "damaged";
+        std::ofstream(folder / ".north.prd.Qm7cT2") << "new";
+    }
     {
         const forms::FileNotices notices(d, "TAVO-VEDI");
         EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}, {}).error(),
@@ -661,17 +662,13 @@ TEST(FileWaits, NoticesAreShownAfterTheSave) {
         ASSERT_EQ(d.messages().size(), 1u) << d.messages().front().text;
         EXPECT_EQ(d.last().title, "TAVO-VEDI");
         EXPECT_TRUE(d.last().beepBefore);
-        EXPECT_EQ(d.last().text.rfind("A file that is no lock of this program's stands under the "
-                                      "name of the lock of " +
-                                          dir.path().string(),
-                                      0),
-                  0u);
+        EXPECT_EQ(d.last().text.rfind("A save cut off in " + dir.path().string(), 0), 0u)
+            << d.last().text;
     }
     EXPECT_EQ(forms::saveFiles(d, {{dir / "gone" / "north.prd", "new"}}, {}).error(),
               rt::SysError::PathNotFound);
     EXPECT_EQ(forms::saveFiles(d, {{dir / "other" / "north.prd", "new"}}, {}).error(),
               rt::SysError::None);
-    rt::testing::setFolderKind(kind);
     EXPECT_EQ(d.messages().size(), 1u);
     EXPECT_EQ(rt::takeFileNotices().size(), 1u) << "left for a program that shows it";
 }

@@ -5,6 +5,7 @@
 #include "file_group_notices.h"
 #include "file_group_record.h"
 #include "file_group_recovery.h"
+#include "disk_clock.h"
 #include "file_identity.h"
 #include "files.h"
 #include "files_base.h"
@@ -98,26 +99,6 @@ SysError syncFolders(const Dir& folder, const std::vector<Member>& ms) {
     return first;
 }
 
-// Where no lock can be had: a lock file whose holder is gone that cannot be removed (a sticky
-// folder, another user's), or a file under its name that is no lock file at all.
-void tellUnlocked(const Dir& folder, const FolderLock& lock) {
-    if (!firstTelling("unlocked " + folder.path().string()))
-        return;
-    const std::string in = shown(folder.path().string());
-    const std::string file = shown(folder / LockFileName);
-    queueNotice((lock.foreignFile()
-                     ? "A file that is no lock of this program's stands under the name of the "
-                       "lock of " +
-                           in + " (" + file + ") and is left as it is"
-                 : lock.holder()
-                     ? "The lock of " + in + " (" + file + ") was left by " +
-                           describeHolder(*lock.holder()) +
-                           ", which is no longer at work, and this program cannot remove it"
-                     : "The disk of " + in + " cannot lock files") +
-                ": saves there go on, but are not guarded against another program saving the "
-                "same files at the same time. Save each project from one program at a time.");
-}
-
 // The renames stopped part way after the save committed: the record stays, and the next save
 // in the folder or the next start finishes the group (or, where a file changed meanwhile, tells
 // it; `changed` is that file, or the end).
@@ -147,19 +128,6 @@ void tellUnfinished(const Dir& folder, const std::vector<Member>& ms, std::size_
     n.queue();
 }
 
-// What the save knew of a member's file when it began.
-Known knownAtBegin(const Member& m, const RecordMember& r) {
-    Known k;
-    if (m.target.replacing) {
-        k.stamp = r.was;
-        k.sum = r.wasSum;
-        k.dev = m.target.was.st_dev;
-        k.ino = m.target.was.st_ino;
-    }
-    k.writtenAfter = stampOf(m.written);
-    return k;
-}
-
 // What the save made of a member: the very file it wrote, at its stamp (where a share numbers
 // files by path, a rename over one keeps its number, and the stamp tells), holding what it
 // wrote where its time cannot tell.
@@ -170,43 +138,6 @@ Known madeBy(const Member& m, std::string_view bytes) {
     k.ino = m.written.st_ino;
     k.sum = contentSum(bytes);
     return k;
-}
-
-// Unguarded, a file of the group changed before this save put it in place. Before anything is
-// renamed the save gives up and the other's group stands whole. Once a file of this save is in
-// place, its record stays, marked told once the user has heard which file holds what; where
-// another program has put this save right meanwhile and its record is gone, its hidden files go
-// too, so that none is left without a record, and the user hears what was not saved.
-SysError changedMeanwhile(const Dir& folder, const std::string& record,
-                          const struct stat& recordFile, std::vector<Member>& ms,
-                          std::size_t changed) {
-    if (changed == 0) {
-        (void)dropSave(folder, record, madeFiles(ms));
-        return SysError::ChangedWhileSaved;
-    }
-    const Seen r = see(folder, record);
-    if (r.there && r.st.st_dev == recordFile.st_dev && r.st.st_ino == recordFile.st_ino) {
-        tellUnfinished(folder, ms, changed, "another program changed a file meanwhile", changed,
-                       {{folder.path(), record, r.st.st_dev, r.st.st_ino}});
-        return SysError::ChangedWhileSaved;
-    }
-    Notice n("Not every file could be put in place (another program changed a file meanwhile):",
-             "Save them again.");
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < ms.size(); ++i) {
-        const std::string file = shown((*ms[i].dir / ms[i].file).string());
-        if (i < changed) {
-            lines.push_back(file + " holds its new contents");
-            continue;
-        }
-        groupStep();
-        (void)removeIn(*ms[i].dir, ms[i].temporary);
-        lines.push_back(file + (i == changed ? " changed since the save began" : " is as it was") +
-                        "; its new contents were not saved");
-    }
-    n.add(std::move(lines));
-    n.queue();
-    return SysError::ChangedWhileSaved;
 }
 
 // Closes the record on every way out.
@@ -225,12 +156,12 @@ using Files = std::vector<std::pair<Path, std::string>>;
 class GroupSave {
   public:
     GroupSave(const Files& files, std::vector<Member>& ms, const std::shared_ptr<Dir>& folder,
-              const FolderLock& lock, bool guarded, std::size_t& at)
-        : files_(files), ms_(ms), folder_(folder), lock_(lock), guarded_(guarded), at_(at) {}
+              const FolderLock& lock, std::size_t& at)
+        : files_(files), ms_(ms), folder_(folder), lock_(lock), at_(at) {}
 
     SysError run(bool asked) {
         // Cut-off saves first: one left for later could not be finished over these files.
-        (void)recoverRecords(folder_, listRecords(*folder_), guarded_, lock_.fileKey());
+        (void)recoverRecords(folder_, listRecords(*folder_), lock_.fileKey());
         if (asked)
             if (SysError e = askedOfStill(); e != SysError::None)
                 return e;
@@ -251,12 +182,20 @@ class GroupSave {
     // file.
     SysError askedOfStill() {
         seen_.resize(ms_.size());
+        sums_.resize(ms_.size());
         for (std::size_t i = 0; i < ms_.size(); ++i) {
             at_ = i;
-            if (otherWrite(files_[i].first, &seen_[i]).why != OtherWrite::None)
+            const OtherFile o = otherWrite(files_[i].first, &seen_[i]);
+            if (o.why != OtherWrite::None)
                 return SysError::OthersFileMeanwhile;
+            sums_[i] = o.sum;
         }
         return SysError::None;
+    }
+
+    // A name that is no link is the file the look under the lock just found there.
+    bool plainSeen(std::size_t i) const {
+        return !ms_[i].elsewhere && ms_[i].file == ms_[i].name && i < seen_.size() && seen_[i];
     }
 
     // What the record names: each member's file, and what it was as the save began.
@@ -264,9 +203,7 @@ class GroupSave {
         for (std::size_t i = 0; i < ms_.size(); ++i) {
             Member& m = ms_[i];
             at_ = i;
-            // A name that is no link is the file the look under the lock just found there.
-            const bool plain = !m.elsewhere && m.file == m.name && i < seen_.size() && seen_[i];
-            if (SysError e = checkTarget(*m.dir, m.file, m.target, plain ? &*seen_[i] : nullptr);
+            if (SysError e = checkTarget(*m.dir, m.file, m.target, plainSeen(i) ? &*seen_[i] : nullptr);
                 e != SysError::None)
                 return e;
             RecordMember r;
@@ -305,11 +242,16 @@ class GroupSave {
             if (e == SysError::None)
                 break;
             // Not begun after all: its hidden files and its record go (a crash meanwhile leaves
-            // them to the next recovery, which does the same).
+            // them to the next recovery, which does the same). Where another took the folder
+            // for cut off meanwhile (this machine slept past the lock's time), it may have put
+            // them away itself: the write failed for that, and the user hears that another
+            // program holds the folder, never of a file not found.
             ::close(std::exchange(written_.fd, -1));
             (void)dropSave(*folder_, name_, madeFiles(ms_));
             for (Member& m : ms_)
                 m.made = false;
+            if (lost())
+                return SysError::FolderBusy;
             if (!taken)
                 return e;
         }
@@ -325,19 +267,22 @@ class GroupSave {
     // Until it commits, the record need not wait for the disk: a power cut before then leaves at
     // most hidden files beside files never touched.
     SysError writeBegun() {
-        // Which file the record is, too: where another program put a save held up for cut off
-        // right, it is gone or another.
-        struct stat& began = recordFile_;
+        struct stat began {};
         if (::fstat(written_.fd, &began) != 0)
             return errnoError();
+        learnDiskTime(began.st_dev, began.st_mtim);
         for (std::size_t i = 0; i < ms_.size(); ++i) {
             RecordMember& r = record_.members[i];
             r.wasSum.reset();
             if (r.was && coarseTime(r.was->nsec) &&
                 r.was->sec >= timeOf(began.st_mtim).sec - SharedTickSeconds)
-                // Of the file as the record's stamp says it: grown since, the stamp tells.
-                r.wasSum = contentSum(*ms_[i].dir, ms_[i].file, ms_[i].target.was,
-                                      static_cast<std::uint64_t>(ms_[i].target.was.st_size));
+                // Of the file as the record's stamp says it: grown since, the stamp tells. The
+                // look under the lock found the very file the record names, and knew what it held
+                // where it had read it or this program wrote it: not read again.
+                r.wasSum = plainSeen(i) && sums_[i]
+                               ? sums_[i]
+                               : contentSum(*ms_[i].dir, ms_[i].file, ms_[i].target.was,
+                                            static_cast<std::uint64_t>(ms_[i].target.was.st_size));
         }
         begun_ = begunText(record_);
         return writeAll(written_.fd, begun_);
@@ -370,17 +315,8 @@ class GroupSave {
 
     // Another machine took the folder's lock for gone (this one slept, or the share stalled,
     // past its time) and may be putting this save right: nothing more is done, and the save is
-    // tried again as any save held up by another program is. Unguarded, another program may
-    // have taken this save, held up long enough to look cut off, for one and put it right: its
-    // record is gone.
-    bool lost() const {
-        if (!lock_.stillHeld())
-            return true;
-        if (guarded_)
-            return false;
-        const Seen r = see(*folder_, name_);
-        return !r.there || r.st.st_dev != recordFile_.st_dev || r.st.st_ino != recordFile_.st_ino;
-    }
+    // tried again as any save held up by another program is.
+    bool lost() const { return !lock_.stillHeld(); }
 
     // The commit: once the record says what each new file is and the names are on the disk, the
     // save is finished by whoever comes next, should this one stop.
@@ -418,32 +354,12 @@ class GroupSave {
         return SysError::None;
     }
 
-    // Unguarded, another machine's save may have put its files in place meanwhile, or, where
-    // this save was held up long enough to look cut off, put this one's in place.
-    enum class Before { Ready, Already, Changed };
-    Before unguardedLook(std::size_t i) const {
-        const Seen now = see(*ms_[i].dir, ms_[i].file, true);
-        if (match(*ms_[i].dir, ms_[i].file, now, madeBy(ms_[i], files_[i].second)) == Match::Same)
-            return Before::Already;
-        if (match(*ms_[i].dir, ms_[i].file, now, knownAtBegin(ms_[i], record_.members[i])) !=
-            Match::Same)
-            return Before::Changed;
-        return Before::Ready;
-    }
-
     SysError putInPlace() {
         for (std::size_t i = 0; i < ms_.size(); ++i) {
             at_ = i;
             groupStep();
             if (lost())
                 return settledByTaker();
-            if (!guarded_) {
-                const Before b = unguardedLook(i);
-                if (b == Before::Already)
-                    continue;
-                if (b == Before::Changed)
-                    return changedMeanwhile(*folder_, name_, recordFile_, ms_, i);
-            }
             if (SysError r = renameIn(*ms_[i].dir, ms_[i].temporary, *ms_[i].dir, ms_[i].file);
                 r != SysError::None) {
                 // Judged after the rename failed: a taker may have put the save's hidden files
@@ -464,22 +380,10 @@ class GroupSave {
     SysError finish() {
         const bool durable = syncFolders(*folder_, ms_) == SysError::None;
         rememberWrites();
-        const SysError e = guarded_ ? SysError::None : overwrittenSince();
         if (durable) {
             groupStep();
             if (!lost())
                 (void)removeIn(*folder_, name_);
-        }
-        return e;
-    }
-
-    // Unguarded, another program may have saved over a file meanwhile.
-    SysError overwrittenSince() {
-        for (std::size_t i = 0; i < ms_.size(); ++i) {
-            at_ = i;
-            if (match(*ms_[i].dir, ms_[i].file, see(*ms_[i].dir, ms_[i].file, true),
-                      madeBy(ms_[i], files_[i].second)) != Match::Same)
-                return SysError::ChangedWhileSaved;
         }
         return SysError::None;
     }
@@ -501,13 +405,12 @@ class GroupSave {
     std::vector<Member>& ms_;
     const std::shared_ptr<Dir>& folder_;
     const FolderLock& lock_;
-    const bool guarded_;
     std::size_t& at_;
     GroupRecord record_;
     std::string begun_, name_;
     Open written_;
-    struct stat recordFile_ {};
     std::vector<std::optional<struct stat>> seen_; // what the look under the lock found
+    std::vector<std::optional<std::uint64_t>> sums_; // and what it knew the files held
 };
 
 } // namespace
@@ -552,23 +455,17 @@ SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files, st
     const HeldNotices notices;
     FolderLock lock;
     at = 0;
-    bool guarded = false;
     switch (lock.take(*folder)) {
-    case Guard::Held:
-        guarded = lock.shared();
+    case Taken::Held:
         break;
-    case Guard::Busy:
+    case Taken::Busy:
         return fail(SysError::FolderBusy);
-    case Guard::Here:
+    case Taken::Here:
         return fail(SysError::FolderBusyHere);
-    case Guard::Refused:
+    case Taken::Failed:
         return fail(lock.refusal());
-    case Guard::Unsupported:
-        break;
     }
-    if (!guarded)
-        tellUnlocked(*folder, lock);
-    return fail(GroupSave(files, ms, folder, lock, guarded, at).run(mark != nullptr));
+    return fail(GroupSave(files, ms, folder, lock, at).run(mark != nullptr));
 }
 
 } // namespace rt

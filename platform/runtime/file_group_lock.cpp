@@ -3,202 +3,66 @@
 
 #include "file_group_notices.h"
 #include "lock_life.h"
-#include "files_testing.h"
+#include "process_table.h"
 #include "save_times.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <fstream>
-#include <map>
-#include <mutex>
-#include <sstream>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
-#include <vector>
 
 namespace rt {
 namespace detail {
 namespace {
 
-// The file system type of the mount a device lies on and its options, as the mount table names
-// them.
-struct Mount {
-    std::string type, options;
-};
-Mount mountOf(dev_t dev) {
-    std::ifstream table("/proc/self/mountinfo");
-    const std::string want = std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
-    for (std::string line; std::getline(table, line);) {
-        // id parent major:minor root point options [optional fields] - type source options
-        std::istringstream fields(line);
-        std::string id, parent, device;
-        if (!(fields >> id >> parent >> device) || device != want)
-            continue;
-        const std::size_t dash = line.find(" - ");
-        if (dash == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(dash + 3));
-        Mount m;
-        std::string point, root, source, superOptions;
-        std::istringstream head(line.substr(0, dash));
-        std::string skip;
-        head >> skip >> skip >> skip >> root >> point >> m.options;
-        rest >> m.type >> source >> superOptions;
-        m.options += "," + superOptions;
-        return m;
-    }
-    return {};
+// What a file is that no program's lock can be.
+std::string kindOf(const struct stat& st) {
+    return S_ISDIR(st.st_mode)    ? "a folder"
+           : S_ISLNK(st.st_mode)  ? "a link"
+           : S_ISFIFO(st.st_mode) ? "a pipe"
+           : S_ISSOCK(st.st_mode) ? "a socket"
+                                  : "a device";
 }
 
-bool hasOption(const std::string& options, const std::string& option) {
-    std::istringstream list(options);
-    for (std::string o; std::getline(list, o, ',');)
-        if (o == option)
-            return true;
-    return false;
+std::string ownerOf(const struct stat& st) {
+    return "user " + shown(userName(st.st_uid));
 }
 
-// statfs(2) types; not every one has a name in the system's headers.
-constexpr unsigned long NfsMagic = 0x6969, SmbMagic = 0x517B, Smb2Magic = 0xFE534D42,
-                        CifsMagic = 0xFF534D42, CephMagic = 0x00C36400, FuseMagic = 0x65735546,
-                        V9fsMagic = 0x01021997, VboxsfMagic = 0x786F4256, CodaMagic = 0x73757245,
-                        AfsMagic = 0x5346414F;
-
-// A device's mount as the mount table says it, judged once a run: the table is read whole.
-std::mutex mountLock;
-std::map<dev_t, Reach> mountReach;
-Reach reachOfMount(dev_t dev, Reach usual) {
-    {
-        const std::lock_guard<std::mutex> hold(mountLock);
-        if (const auto it = mountReach.find(dev); it != mountReach.end())
-            return it->second;
-    }
-    const Mount m = mountOf(dev);
-    const Reach r = reachOfMountEntry(m.type, m.options, usual);
-    const std::lock_guard<std::mutex> hold(mountLock);
-    mountReach.emplace(dev, r);
-    return r;
+// Whether a folder lets this user remove only its own files and the folder's owner's: sticky,
+// neither the file's nor the folder's owner, not the superuser.
+bool keepsOthersFiles(const Dir& folder, const struct stat& file) {
+    struct stat st {};
+    const uid_t me = thisUser();
+    return ::fstat(folder.fd(), &st) == 0 && (st.st_mode & S_ISVTX) != 0 && me != 0 &&
+           file.st_uid != me && st.st_uid != me;
 }
 
 } // namespace
 
-Reach reachOfMountEntry(const std::string& type, const std::string& options, Reach usual) {
-    if (usual == Reach::MachineLocal)
-        // A FUSE driver of a disk of this machine (NTFS, exFAT) is mounted "fuseblk"; sshfs,
-        // bindfs and the like are "fuse" or "fuse.<name>", and keep locks in each kernel.
-        return type == "fuseblk" ? Reach::Local : Reach::MachineLocal;
-    // NFS without its lock service, or locking on the client alone, and SMB without byte-range
-    // locks sent to the server: a lock taken there stays on this machine.
-    const bool local = hasOption(options, "nolock") ||
-                       (options.find("local_lock=") != std::string::npos &&
-                        !hasOption(options, "local_lock=none")) ||
-                       hasOption(options, "nobrl");
-    return local ? Reach::MachineLocal : Reach::ServerLocks;
-}
-
-namespace {
-
-// A kind of folder a test set, where one is.
-std::optional<Reach> reachSet() {
-    switch (folderKindSet()) {
-    case testing::FolderKind::Local:
-        return Reach::Local;
-    case testing::FolderKind::ServerLocks:
-    case testing::FolderKind::ProcessServerLocks:
-        return Reach::ServerLocks;
-    case testing::FolderKind::MachineLocal:
-    case testing::FolderKind::ProcessLocal:
-        return Reach::MachineLocal;
-    case testing::FolderKind::Judged:
+std::string describeFound(const Found& f) {
+    switch (f.is) {
+    case Found::Is::Nothing:
+        return "no program";
+    case Found::Is::Unseen:
+        return "a lock that could not be looked at";
+    case Found::Is::NeverLock:
+        return kindOf(f.st) + " of " + ownerOf(f.st);
+    case Found::Is::Lock:
         break;
     }
+    return f.holder.known ? describeHolder(f.holder)
+                          : "a lock of " + ownerOf(f.st) + " that cannot be read";
+}
+
+Taken FolderLock::take(const Dir& folder) {
+    reach_ = reachOf(folder);
+    return file_.take(folder, reach_ != Reach::Local, reach_ == Reach::ServerLocks);
+}
+
+std::optional<Holder> FolderLock::holder() const {
+    const Found& f = file_.found();
+    if (f.is == Found::Is::Lock && f.holder.known)
+        return f.holder;
     return std::nullopt;
-}
-
-// By the file system's type; the mount's options tell more of a few kinds, and only those ask
-// for them (`byMount`, given the usual answer).
-template <typename ByMount>
-Reach reachOfType(unsigned long type, const ByMount& byMount) {
-    switch (type & 0xFFFFFFFFul) {
-    case NfsMagic:
-    case SmbMagic:
-    case Smb2Magic:
-    case CifsMagic:
-    case CephMagic:
-        return byMount(Reach::ServerLocks);
-    case V9fsMagic:
-    case VboxsfMagic:
-    case CodaMagic:
-    case AfsMagic:
-        return Reach::MachineLocal;
-    case FuseMagic:
-        return byMount(Reach::MachineLocal);
-    default:
-        return Reach::Local;
-    }
-}
-
-} // namespace
-
-Reach reachOf(const Dir& folder) {
-    if (const std::optional<Reach> set = reachSet())
-        return *set;
-    struct statfs fs {};
-    if (::fstatfs(folder.fd(), &fs) != 0)
-        return Reach::Local;
-    return reachOfType(static_cast<unsigned long>(fs.f_type), [&folder](Reach usual) {
-        struct stat st {};
-        return ::fstat(folder.fd(), &st) == 0 ? reachOfMount(st.st_dev, usual) : usual;
-    });
-}
-
-bool onThisMachine(const Path& name, dev_t dev, std::uint64_t mount) {
-    if (const std::optional<Reach> set = reachSet())
-        return *set == Reach::Local;
-    // Judged once a mount: a device's number may be given to a later mount, its mount's too,
-    // but not both at once.
-    static std::mutex m;
-    static std::map<std::pair<dev_t, std::uint64_t>, bool> judged;
-    const std::pair<dev_t, std::uint64_t> key{dev, mount};
-    {
-        const std::lock_guard<std::mutex> hold(m);
-        if (const auto it = judged.find(key); it != judged.end())
-            return it->second;
-    }
-    struct statfs fs {};
-    if (::statfs(name.c_str(), &fs) != 0)
-        return false;
-    const bool local = reachOfType(static_cast<unsigned long>(fs.f_type), [dev](Reach usual) {
-                           return reachOfMount(dev, usual);
-                       }) == Reach::Local;
-    const std::lock_guard<std::mutex> hold(m);
-    judged.emplace(key, local);
-    return local;
-}
-
-Guard FolderLock::take(const Dir& folder) {
-    const Reach reach = reachOf(folder);
-    switch (file_.take(folder, reach != Reach::Local, reach == Reach::ServerLocks)) {
-    case LockFile::Taken::Held:
-        held_ = true;
-        return Guard::Held;
-    case LockFile::Taken::Busy:
-        holder_ = file_.holder();
-        return Guard::Busy;
-    case LockFile::Taken::Here:
-        return Guard::Here;
-    case LockFile::Taken::Stuck:
-        holder_ = file_.holder();
-        return Guard::Unsupported;
-    case LockFile::Taken::Failed:
-        break;
-    }
-    refusal_ = file_.error();
-    return Guard::Refused;
 }
 
 } // namespace detail
@@ -207,22 +71,43 @@ std::optional<std::string> folderHolder(const Path& folder) {
     detail::Dir d;
     if (d.open(folder) != SysError::None)
         return std::nullopt;
-    const std::optional<detail::Holder> h = detail::lockHolder(d);
-    return h ? std::optional(detail::describeHolder(*h)) : std::nullopt;
+    const detail::Found f = detail::lockFound(d);
+    return f.there() ? std::optional(detail::describeFound(f)) : std::nullopt;
 }
 
 std::optional<std::string> folderHeldText(const Path& folder) {
+    using detail::Found;
     detail::Dir d;
     if (d.open(folder) != SysError::None)
         return std::nullopt;
-    const std::optional<detail::Holder> h = detail::lockHolder(d);
-    if (!h)
+    const Found f = detail::lockFound(d);
+    if (!f.there())
         return std::nullopt;
-    std::string text = "The files of " + detail::shown(folder.string()) + " are held by " +
-                       detail::describeHolder(*h) + ".";
+    const std::string in = detail::shown(folder.string());
+    const std::string lock = detail::shown((folder / detail::LockFileName).string());
+    if (f.is == Found::Is::NeverLock)
+        return "The files of " + in + " cannot be saved: " + detail::describeFound(f) + " (" +
+               lock +
+               ") stands under the name of the folder's lock, and no program can lock the "
+               "folder while it is there. Remove it or give it another name, then save again.";
+    if (f.is == Found::Is::Unseen)
+        return "The files of " + in + " are taken as held: their lock (" + lock +
+               ") could not be looked at. Save again once the disk answers.";
+    const bool serverLocks = detail::reachOf(d) == detail::Reach::ServerLocks;
+    if (!detail::atWork(d.fd(), detail::LockFileName, f, serverLocks)) {
+        const std::string left = "The lock of " + in + " (" + lock + ") was left by " +
+                                 detail::describeFound(f) + ", which is no longer at work";
+        if (detail::keepsOthersFiles(d, f.st))
+            return left + ", and this program may not remove it: the folder lets each user "
+                          "remove only their own files. Ask " +
+                   detail::ownerOf(f.st) +
+                   " or the folder's owner to remove it, then save again.";
+        return left + ": save again, and it is taken over.";
+    }
+    std::string text = "The files of " + in + " are held by " + detail::describeFound(f) + ".";
     // Only where time decides is there a time to tell: a holder of this machine is judged by its
     // process, one whose server keeps its lock by that lock.
-    if (detail::judgedByTime(*h, detail::reachOf(d) == detail::Reach::ServerLocks)) {
+    if (detail::judgedByTime(f.holder, serverLocks)) {
         const long long minutes = std::max(1LL, detail::atWorkMilliseconds() / 60'000);
         text += " A lock whose program has ended is taken over once it has not been renewed "
                 "for " +

@@ -5,6 +5,7 @@
 #include "runtime/testing/file_group_fixture.h"
 #include "runtime/lock_break.h"
 #include "runtime/lock_life.h"
+#include "runtime/overwrite_guard.h"
 #include "runtime/process_table.h"
 #include "runtime/save_times.h"
 
@@ -61,11 +62,6 @@ class LockFile : public FileGroup {
         fs::create_hard_link(secret, lockFile());
         return secret;
     }
-    std::string unguarded(const std::string& why) const {
-        return why +
-               ": saves there go on, but are not guarded against another program saving the "
-               "same files at the same time. Save each project from one program at a time.";
-    }
 };
 
 // On a share each machine keeps its own locks on (sshfs, bindfs and other FUSE mounts, 9p), a
@@ -112,7 +108,7 @@ TEST_F(LockFile, ALockOfAProgramGoneIsTakenOver) {
         if (ended == 0) {
             rt::detail::Dir d;
             rt::detail::FolderLock lock;
-            if (d.open(project) == SysError::None && lock.take(d) == rt::detail::Guard::Held)
+            if (d.open(project) == SysError::None && lock.take(d) == rt::detail::Taken::Held)
                 ::_exit(0); // its lock left as it was
             ::_exit(1);
         }
@@ -230,44 +226,91 @@ TEST_F(LockFile, RacingTakersNeverHoldALockTogether) {
 
 // On NFS the save opened whatever stood under ".filegroup.lock" and made it writable by all: a
 // second name of that name for a user's private file made the file readable and writable by
-// everyone at that user's next save. A lock file is made, never opened where one stands; what
-// stands there and is not one of the program's (a second name of another file, a link) is left
-// as it is, and the save goes on unguarded, told.
-TEST_F(LockFile, AFileUnderTheLocksNameIsLeftAsItIs) {
-    if (!keepsSecondNames())
-        GTEST_SKIP() << "this disk keeps no second names of a file";
+// everyone at that user's next save. A lock file is made, never opened for writing where one
+// stands. What no program makes under the lock's name (a link, a folder, a pipe) holds the folder
+// for good, never opened nor removed: every save there waits, then is refused, told what stands
+// there, whose it is and what clears it. Such a file once away, saves go on.
+TEST_F(LockFile, WhatCanNeverBeALockHoldsTheFolderTillItIsCleared) {
+    const fs::path secret = dir / "secret";
+    const std::pair<const char*, std::function<void()>> forms[] = {
+        {"a link", [&] { fs::create_symlink(secret, lockFile()); }},
+        {"a folder", [&] { fs::create_directory(lockFile()); }},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(lockFile().c_str(), 0644), 0); }},
+    };
     for (const FolderKind kind : {FolderKind::ServerLocks, FolderKind::MachineLocal}) {
         const Kind k(kind);
-        reset(true, true);
-        const fs::path secret = plantLinkedLock();
-        EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
-        struct stat st {};
-        ASSERT_EQ(::stat(secret.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
-        EXPECT_EQ(contents(secret), "mine");
-        EXPECT_EQ(holds(lockFile()), "mine") << "the second name stays";
-        EXPECT_EQ(group(), "new");
-        // Told once a run.
-        const std::string heard = unguarded(
-            "A file that is no lock of this program's stands under the name of the lock of " +
-            project.string() + " (" + lockFile().string() + ") and is left as it is");
-        EXPECT_EQ(told(), kind == FolderKind::ServerLocks ? std::vector<std::string>{heard}
-                                                          : std::vector<std::string>{});
-        fs::remove(lockFile());
-        fs::create_symlink(secret, lockFile());
-        EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
-        ASSERT_EQ(::stat(secret.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
-        EXPECT_EQ(contents(secret), "mine");
-        fs::remove(lockFile());
-        fs::remove(secret);
+        for (const auto& [what, plant] : forms) {
+            SCOPED_TRACE(what);
+            reset(true, true);
+            std::ofstream(secret, std::ios::binary) << "mine";
+            ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+            plant();
+            EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::FolderBusy);
+            EXPECT_EQ(child::start(dir).told, std::vector<std::string>{}) << "nothing cut off";
+            struct stat st {};
+            ASSERT_EQ(::stat(secret.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+            EXPECT_EQ(contents(secret), "mine");
+            EXPECT_EQ(group(), "old");
+            EXPECT_EQ(rt::folderHeldText(project),
+                      "The files of " + project.string() + " cannot be saved: " + what +
+                          " of user root (" + lockFile().string() +
+                          ") stands under the name of the folder's lock, and no program can lock "
+                          "the folder while it is there. Remove it or give it another name, then "
+                          "save again.");
+            fs::remove(lockFile());
+            EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+            EXPECT_EQ(group(), "new");
+            fs::remove(secret);
+        }
     }
+}
+
+// A live lock given a second name (a backup by hard links taken during a save) was no lock to
+// the next save, which went on beside it: the pair ended one file of each. A file of many names
+// is judged as any lock file is, by its text and its times: the live holder's keeps the folder;
+// a second name of a private file put there is no program's and is judged by its times, and once
+// it looks left for good only that name goes (the file keeps its rights and bytes).
+TEST_F(LockFile, ASecondNameMakesALockNoLessALock) {
+    if (!keepsSecondNames())
+        GTEST_SKIP() << "this disk keeps no second names of a file";
+    const Kind elsewhere(FolderKind::ProcessLocal);
+    const fs::path backup = dir / "backup";
+    for (const int step : {1, CommitStep, FirstRename + 1}) {
+        SCOPED_TRACE(step);
+        reset(true, true);
+        fs::remove_all(backup);
+        fs::create_directory(backup);
+        held::Save first(step, newGroup());
+        fs::create_hard_link(lockFile(), backup / LockName);
+        EXPECT_EQ(saveSecond(), held::Busy);
+        EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
+        EXPECT_EQ(first.end(), 0);
+        EXPECT_EQ(group(), "new");
+        EXPECT_EQ(saveSecond(), 0);
+        EXPECT_EQ(group(), "second var | second prd");
+    }
+    reset(true, true);
+    const fs::path secret = plantLinkedLock();
+    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::FolderBusy) << "young: a lock being written";
+    dateBy(lockFile(), -AnHour);
+    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+    EXPECT_EQ(group(), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(secret.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(contents(secret), "mine");
+    fs::remove(secret);
 }
 
 // A lock file can be made only by a user who may write the folder, and written only by its
 // maker: a user who may only read the folder holds no save off, and cannot fill the file. Once
-// its holder is gone, any user who may write the folder takes it over; where a sticky folder
-// keeps another user's lock from being removed, the save goes on unguarded, told.
+// its holder is gone, any user who may write the folder takes it over. A user whose umask is 077
+// (as hardening guides advise, and an SFTP server's `-u 077` does to every file) made a lock no
+// other user could read, which the others took for no lock at all and saved beside: it is made
+// readable by all, and one such (an earlier release's, a break file cut off) is judged by its
+// times, holding the folder while young. Where a sticky folder keeps another user's lock from
+// being removed, every save waits for it, then is refused, told whose it is and who can clear it.
 TEST_F(LockFile, OnlyAWriterOfTheFolderHoldsItsLock) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "other users take the superuser to be";
@@ -287,6 +330,9 @@ TEST_F(LockFile, OnlyAWriterOfTheFolderHoldsItsLock) {
             ASSERT_EQ(::chmod(f.c_str(), 0666), 0);
         }
     };
+    const auto saveAs = [&](uid_t user, const Group& g) {
+        return child::run([&] { return held::code(rt::replaceFiles(g)); }, user);
+    };
     // B may only read the folder.
     share(0755);
     {
@@ -300,12 +346,9 @@ TEST_F(LockFile, OnlyAWriterOfTheFolderHoldsItsLock) {
         EXPECT_EQ(b.code, 0) << "the lock file is its maker's to write";
         EXPECT_EQ(a.end(), 0);
     }
-    EXPECT_EQ(child::run([&] { return held::code(rt::replaceFiles(secondGroup())); }, UserB).code,
-              2)
-        << "refused: B may not write the folder";
+    EXPECT_EQ(saveAs(UserB, secondGroup()).code, 2) << "refused: B may not write the folder";
     EXPECT_FALSE(fs::exists(lockFile()));
-    EXPECT_EQ(child::run([&] { return held::code(rt::replaceFiles(secondGroup())); }, UserA).code,
-              0);
+    EXPECT_EQ(saveAs(UserA, secondGroup()).code, 0);
     // B may write the folder: A's lock, left by A's killed save, is B's to take over.
     share(0775);
     ASSERT_EQ(child::run(
@@ -317,12 +360,48 @@ TEST_F(LockFile, OnlyAWriterOfTheFolderHoldsItsLock) {
                   .code,
               child::Killed);
     ASSERT_TRUE(fs::exists(lockFile()));
-    child::Ran b =
-        child::run([&] { return held::code(rt::replaceFiles(secondGroup())); }, UserB);
+    child::Ran b = saveAs(UserB, secondGroup());
     EXPECT_EQ(b.code, 0);
     EXPECT_EQ(b.told, std::vector<std::string>{});
     EXPECT_EQ(group(), "second var | second prd");
-    // A sticky folder: B cannot remove A's lock (nor A's files), and saves files of B's own.
+    // A saves under a umask of 077, held between its renames: its lock is readable by all, and
+    // B's save and start wait for it.
+    share(0775);
+    {
+        const pid_t parent = ::getpid();
+        held::Save a(FirstRename + 1, newGroup(), UserA, 077);
+        struct stat st {};
+        ASSERT_EQ(::stat(lockFile().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0444u);
+        EXPECT_EQ(saveAs(UserB, secondGroup()).code, held::Busy);
+        EXPECT_EQ(child::start(dir, UserB).told, std::vector<std::string>{});
+        EXPECT_EQ(a.end(), 0);
+        EXPECT_EQ(::getpid(), parent);
+    }
+    EXPECT_EQ(group(), "new");
+    // A lock and a break file A's earlier release left, readable by A alone: judged by their
+    // times, not taken for no lock at all.
+    for (const std::string& name :
+         {std::string(LockName), std::string(LockName) + ".00000000000000aa"}) {
+        SCOPED_TRACE(name);
+        share(0775);
+        const fs::path left = project / name;
+        std::ofstream(left, std::ios::binary) << "tavo folder lock 1\n";
+        ASSERT_EQ(::chown(left.c_str(), UserA, UserA), 0);
+        ASSERT_EQ(::chmod(left.c_str(), 0400), 0);
+        if (name == LockName) {
+            EXPECT_EQ(saveAs(UserB, secondGroup()).code, held::Busy) << "young: at work";
+            EXPECT_EQ(group(), "old");
+        }
+        dateBy(left, -AnHour);
+        b = saveAs(UserB, secondGroup());
+        EXPECT_EQ(b.code, 0);
+        EXPECT_EQ(b.told, std::vector<std::string>{});
+        EXPECT_EQ(group(), "second var | second prd");
+        EXPECT_FALSE(fs::exists(left));
+    }
+    // A sticky folder: B cannot remove A's lock (nor A's files). B's saves there wait, then are
+    // refused, told who can clear it.
     share(01777);
     ASSERT_EQ(child::run(
                   [&] {
@@ -333,15 +412,26 @@ TEST_F(LockFile, OnlyAWriterOfTheFolderHoldsItsLock) {
                   .code,
               child::Killed);
     const Group ofB = {{project / "b.var", "b var"}, {project / "b.prd", "b prd"}};
-    b = child::run([&] { return held::code(rt::replaceFiles(ofB)); }, UserB);
+    b = child::run(
+        [&] {
+            const int code = held::code(rt::replaceFiles(ofB));
+            const std::optional<std::string> text = rt::folderHeldText(project);
+            const std::string want = "The lock of " + project.string() + " (" +
+                                     lockFile().string() + ") was left by process ";
+            const std::string cleared = ", which is no longer at work, and this program may not "
+                                        "remove it: the folder lets each user remove only their "
+                                        "own files. Ask user 64001 or the folder's owner to "
+                                        "remove it, then save again.";
+            return code == held::Busy && text && text->starts_with(want) &&
+                           text->ends_with(cleared)
+                       ? 0
+                       : 1;
+        },
+        UserB);
     EXPECT_EQ(b.code, 0);
-    ASSERT_EQ(b.told.size(), 1u);
-    EXPECT_EQ(b.told[0].rfind("The lock of " + project.string() + " (" + lockFile().string() +
-                                  ") was left by process ",
-                              0),
-              0u)
-        << b.told[0];
-    EXPECT_EQ(contents(project / "b.var") + contents(project / "b.prd"), "b varb prd");
+    EXPECT_EQ(b.told, std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(project / "b.var"));
+    EXPECT_TRUE(fs::exists(lockFile()));
 }
 
 // A start that finds the folder held by another program left a save cut off there earlier as it
@@ -452,135 +542,6 @@ TEST_F(LockFile, AHolderWhoseLockWasTakenDoesNothingMore) {
     }
 }
 
-// Where no lock can be had (here: a second name of another file under the lock's name), a save
-// that found a file changed after it had put another in place dropped its record and hidden
-// files: the user heard "changed while saved" with nothing left to say where the new contents
-// were. Its record stays, marked told once the user has heard which file holds what. A save whose
-// file was written over in place after its rename (same file, other stamp) is told as changed.
-// A save held up long enough to look cut off, and put right by another program's start
-// meanwhile, says what is so.
-namespace inPlace {
-fs::path over;
-int renameThenWrite(int fromDir, const char* from, int toDir, const char* to) {
-    const int done = ::renameat(fromDir, from, toDir, to);
-    if (done == 0 && std::string(to) == "north.prd")
-        std::ofstream(over, std::ios::binary) << "their var"; // the same file, written anew
-    return done;
-}
-} // namespace inPlace
-
-TEST_F(LockFile, WhereNoLockCanBeHadASaveSaysWhatIsSo) {
-    if (!keepsSecondNames())
-        GTEST_SKIP() << "this disk keeps no second names of a file";
-    const Kind k(FolderKind::MachineLocal);
-    const std::string noLock =
-        unguarded("A file that is no lock of this program's stands under the name of the lock of " +
-                  project.string() + " (" + lockFile().string() + ") and is left as it is");
-    reset(true, true);
-    const fs::path secret = plantLinkedLock();
-    {
-        held::Save first(FirstRename + 1, newGroup());
-        std::ofstream(dir / "theirs", std::ios::binary) << "their prd";
-        fs::rename(dir / "theirs", prd);
-        EXPECT_EQ(first.end(), 1);
-        ASSERT_EQ(first.notices.size(), 2u);
-        EXPECT_EQ(first.notices[0], noLock);
-        const std::string r = record();
-        ASSERT_TRUE(r.ends_with(".told")) << r;
-        const std::string hidden = (project / (".north.prd." + r.substr(11, 6))).string();
-        EXPECT_EQ(first.notices[1],
-                  "Not every file could be put in place (another program changed a file "
-                  "meanwhile):\n" +
-                      var.string() + " holds its new contents\n" + prd.string() +
-                      " changed since the save began; its new contents are in " + hidden +
-                      "\nTo keep the save's new contents, rename its hidden files over the files "
-                      "they belong to.");
-        EXPECT_EQ(contents(hidden), "new prd");
-    }
-    EXPECT_EQ(group(), "new var | their prd");
-    EXPECT_EQ(child::start(dir).told, std::vector<std::string>{}) << "told already";
-
-    reset(true, true);
-    fs::create_hard_link(secret, lockFile());
-    inPlace::over = var;
-    const rt::testing::RenameFunction system = rt::testing::setRename(&inPlace::renameThenWrite);
-    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::ChangedWhileSaved);
-    rt::testing::setRename(system);
-    EXPECT_EQ(told(), std::vector<std::string>{noLock});
-    EXPECT_EQ(contents(var), "their var");
-    const std::vector<std::string> withLink = names();
-    EXPECT_EQ(inProject(), withLink);
-    EXPECT_EQ(holds(lockFile()), "mine");
-
-    // A save held up past the time a save is taken to be at work: a start takes it for cut
-    // off, and finishes it.
-    rt::testing::setLockTimes(-1, 0);
-    reset(true, true);
-    fs::create_hard_link(secret, lockFile());
-    {
-        held::Save first(FirstRename + 1, newGroup());
-        EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
-        EXPECT_EQ(group(), "new");
-        EXPECT_EQ(first.end(), 0) << "saved, as it was";
-        EXPECT_EQ(first.notices, std::vector<std::string>{}) << "told once a run";
-    }
-    EXPECT_EQ(group(), "new");
-    EXPECT_EQ(inProject(), withLink);
-    EXPECT_EQ(holds(lockFile()), "mine");
-}
-
-// Where no lock can be had, a save or a start left alone a record young enough to be a save at
-// work elsewhere: one whose save wrote within the time a save is at work, either way of this
-// machine's clock (another machine's may run ahead). An older one is put right, and so is one
-// dated further ahead than that (a clock set wrong would keep it young for ever).
-TEST_F(LockFile, WhereNoLockCanBeHadASaveAtWorkIsLeftAlone) {
-    if (!keepsSecondNames())
-        GTEST_SKIP() << "this disk keeps no second names of a file";
-    const Kind k(FolderKind::MachineLocal, -1, 60000);
-    // The record and its save's files dated so far from now, the record saying so.
-    const auto dated = [&](std::int64_t offset) {
-        using namespace rt::detail;
-        const fs::path r = project / record();
-        std::optional<GroupRecord> g = parseRecord(contents(r));
-        ASSERT_TRUE(g);
-        const struct timespec t[2] = {{::time(nullptr) + offset, 0}, {::time(nullptr) + offset, 0}};
-        for (RecordMember& m : g->members) {
-            const fs::path made = project / ("." + m.name + "." + r.filename().string().substr(11));
-            const fs::path now = fs::exists(made) ? made : project / m.name;
-            ASSERT_EQ(::utimensat(AT_FDCWD, now.c_str(), t, 0), 0);
-            struct stat st {};
-            ASSERT_EQ(::stat(now.c_str(), &st), 0);
-            m.made = stampOf(st);
-        }
-        const std::string begun = begunText(*g);
-        std::ofstream(r, std::ios::binary) << begun + commitText(begun, *g);
-        ASSERT_EQ(::utimensat(AT_FDCWD, r.c_str(), t, 0), 0);
-    };
-    struct Case {
-        std::int64_t offset; // 0: as written, just now
-        const char* group;
-    };
-    for (const Case c : {Case{0, "new var | old prd"}, Case{30, "new var | old prd"},
-                         Case{-90, "new"}, Case{3600, "new"}}) {
-        SCOPED_TRACE(c.offset);
-        reset(true, true);
-        plantLinkedLock();
-        const struct timespec older[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
-        for (const fs::path& f : {var, prd})
-            ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), older, 0), 0);
-        ASSERT_TRUE(child::killedAt(FirstRename + 1, newGroup()));
-        if (c.offset == 0) {
-            EXPECT_EQ(rt::replaceFiles({{project / "other.txt", "other"}}), SysError::None);
-            EXPECT_EQ(told().size(), 1u) << "no lock: told";
-        } else {
-            dated(c.offset);
-            EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
-        }
-        EXPECT_EQ(group(), c.group);
-        fs::remove(dir / "secret");
-    }
-}
-
 // A local disk took a lock on the folder, a share the lock file: a project folder on one
 // machine's disk that a colleague reached through a share was guarded by two locks that never
 // met, and the second save's recovery took the first, at work, for one cut off and dropped its
@@ -620,7 +581,7 @@ TEST_F(LockFile, AHolderKeepsItsLockAliveByWritingItAgain) {
         rt::detail::Dir d;
         ASSERT_EQ(d.open(project), SysError::None);
         std::optional<rt::detail::FolderLock> lock(std::in_place);
-        ASSERT_EQ(lock->take(d), rt::detail::Guard::Held);
+        ASSERT_EQ(lock->take(d), rt::detail::Taken::Held);
         dateBy(lockFile(), -AnHour);
         clock.advance(due ? rt::detail::LockRefreshMilliseconds
                           : rt::detail::LockRefreshMilliseconds - 1);
@@ -690,8 +651,8 @@ TEST_F(LockFile, EveryFormOfALockIsJudgedByItsLife) {
         rt::detail::Dir d;
         if (d.open(project) != SysError::None)
             return std::nullopt;
-        const std::optional<rt::detail::Holder> h = rt::detail::lockHolder(d);
-        return h ? std::optional(h->key) : std::nullopt;
+        const rt::detail::Found f = rt::detail::lockFound(d);
+        return f.holder.known ? std::optional(f.holder.key) : std::nullopt;
     }();
     ASSERT_TRUE(key);
     const fs::path left = project / (std::string(LockName) + "." + *key);
@@ -737,9 +698,9 @@ TEST_F(LockFile, ABreakFileIsPutAwayOnlyOnceItsTakerIsGone) {
     ASSERT_TRUE(child::killedAt(CommitStep, newGroup()));
     rt::detail::Dir d;
     ASSERT_EQ(d.open(project), SysError::None);
-    const std::optional<rt::detail::Holder> h = rt::detail::lockHolder(d);
-    ASSERT_TRUE(h);
-    const fs::path breaking = breakFileOf(::getppid(), h->key);
+    const rt::detail::Found h = rt::detail::lockFound(d);
+    ASSERT_TRUE(h.holder.known);
+    const fs::path breaking = breakFileOf(::getppid(), h.holder.key);
     EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::FolderBusy);
     EXPECT_TRUE(fs::exists(lockFile()));
     EXPECT_TRUE(fs::exists(breaking));
@@ -787,7 +748,7 @@ TEST_F(LockFile, ALockNamingThisProcessIsItsOwnOnlyWhileItHoldsIt) {
     rt::detail::Dir d;
     ASSERT_EQ(d.open(project), SysError::None);
     rt::detail::FolderLock lock;
-    ASSERT_EQ(lock.take(d), rt::detail::Guard::Held);
+    ASSERT_EQ(lock.take(d), rt::detail::Taken::Held);
     EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::FolderBusyHere);
     EXPECT_EQ(saveSecond(), held::Busy) << "a child holds nothing of its parent's";
 }
@@ -855,7 +816,7 @@ TEST_F(LockFile, AHolderRefusedARangeLockIsJudgedByItsTime) {
         rt::detail::Dir d;
         rt::detail::FolderLock lock;
         const bool held = refused::refuseRangeLocks() && d.open(project) == SysError::None &&
-                          lock.take(d) == rt::detail::Guard::Held;
+                          lock.take(d) == rt::detail::Taken::Held;
         (void)!::write(ready[1], held ? "h" : "n", 1);
         char c;
         (void)!::read(goOn[0], &c, 1);
@@ -908,7 +869,7 @@ TEST(FolderReach, AMountIsJudgedByItsTypeAndOptions) {
 TEST(LockLooks, AgreeOnlyOnTheSameFileSayingTheSame) {
     using rt::detail::Found;
     Found first;
-    first.there = first.plain = true;
+    first.is = Found::Is::Lock;
     first.st.st_dev = 8;
     first.st.st_ino = 1234;
     first.st.st_size = 160;
@@ -923,7 +884,7 @@ TEST(LockLooks, AgreeOnlyOnTheSameFileSayingTheSame) {
         {"another size", [](Found& f) { ++f.st.st_size; }},
         {"written again", [](Found& f) { ++f.st.st_mtim.tv_nsec; }},
         {"changed", [](Found& f) { ++f.st.st_ctim.tv_sec; }},
-        {"gone", [](Found& f) { f.there = false; }},
+        {"gone", [](Found& f) { f.is = Found::Is::Nothing; }},
     };
     EXPECT_TRUE(rt::detail::unchanged(first, first));
     for (const auto& [how, change] : seconds) {
@@ -944,7 +905,7 @@ TEST_F(LockFile, AHolderLetsGoOfItsLockWhateverStandsBesideIt) {
         rt::detail::Dir d;
         ASSERT_EQ(d.open(project), SysError::None);
         rt::detail::FolderLock lock;
-        ASSERT_EQ(lock.take(d), rt::detail::Guard::Held);
+        ASSERT_EQ(lock.take(d), rt::detail::Taken::Held);
         fs::create_directory(project / (std::string(LockName) + "." + lock.fileKey()));
         EXPECT_TRUE(lock.stillHeld());
     }
@@ -1196,3 +1157,279 @@ TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
 }
 
 } // namespace
+
+// What a share answers a lock's steps with, stood for without a mount: each answer at the step
+// given (once, or at every try), and what a save then does. sshfs answers a name taken with a
+// bare EPERM, and a file removed while open with ENOENT, as NFS does with ESTALE; any share may
+// fail a look or a read (EIO). Where a look cannot judge what stands, the folder is held: no
+// answer lets a save in beside a lock, and none that tells the lock gone holds a save off.
+namespace answers {
+rt::testing::LockStep at;
+int with = 0;
+int left = 0;           // answers still to give (-1: every time)
+bool removeFirst = false; // the lock's remover let it go just before the answer
+int answer(rt::testing::LockStep step, int dirFd, const char* name) {
+    if (step != at || left == 0 || std::string(name) != ".filegroup.lock")
+        return 0;
+    if (left > 0)
+        --left;
+    if (removeFirst)
+        (void)::unlinkat(dirFd, name, 0);
+    return with;
+}
+} // namespace answers
+
+TEST_F(LockFile, EveryAnswerOfAShareKeepsTheLockClosed) {
+    using rt::testing::LockStep;
+    const Kind elsewhere(FolderKind::ProcessLocal);
+    enum class Stands { Nothing, Live, Gone };
+    struct Case {
+        const char* what;
+        Stands stands;
+        LockStep step;
+        int err, times;
+        bool removeFirst;
+        SysError saved;
+    };
+    const Case cases[] = {
+        {"a name taken, told by a bare EPERM", Stands::Live, LockStep::Create, EPERM, -1, false,
+         SysError::FolderBusy},
+        {"a bare EPERM, the name free by the look", Stands::Nothing, LockStep::Create, EPERM, 1,
+         false, SysError::None},
+        {"a bare EPERM on a name taken for good", Stands::Nothing, LockStep::Create, EPERM, -1,
+         false, SysError::PermissionDenied},
+        {"let go while open (ENOENT)", Stands::Gone, LockStep::Look, ENOENT, 1, true,
+         SysError::None},
+        {"let go while open (ESTALE)", Stands::Gone, LockStep::Look, ESTALE, 1, true,
+         SysError::None},
+        {"let go before the open", Stands::Gone, LockStep::Open, ENOENT, 1, true, SysError::None},
+        {"a look that fails", Stands::Gone, LockStep::Look, EIO, 1, false, SysError::FolderBusy},
+        {"a read that fails", Stands::Gone, LockStep::Read, EIO, 1, false, SysError::FolderBusy},
+        {"an open that fails", Stands::Gone, LockStep::Open, EIO, 1, false, SysError::FolderBusy},
+        {"a lock at work no one may read", Stands::Live, LockStep::Open, EACCES, -1, false,
+         SysError::FolderBusy},
+        // Each look a taker makes, the judging one and the one before it breaks the lock (the
+        // holder it becomes reads its own).
+        {"a lock left no one may read", Stands::Gone, LockStep::Open, EACCES, 2, false,
+         SysError::None},
+        {"a lock left this user may not remove", Stands::Gone, LockStep::Remove, EPERM, -1, false,
+         SysError::FolderBusy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset(true, true);
+        if (c.stands != Stands::Nothing) {
+            ASSERT_TRUE(child::killedAt(CommitStep, newGroup()));
+            if (c.stands == Stands::Gone)
+                dateBy(lockFile(), -AnHour);
+        }
+        answers::at = c.step;
+        answers::with = c.err;
+        answers::left = c.times;
+        answers::removeFirst = c.removeFirst;
+        const rt::testing::LockStepFunction was = rt::testing::setLockSteps(&answers::answer);
+        const SysError e = rt::replaceFiles(secondGroup());
+        rt::testing::setLockSteps(was);
+        EXPECT_EQ(e, c.saved);
+        if (c.saved == SysError::None) {
+            EXPECT_EQ(group(), "second var | second prd");
+            EXPECT_FALSE(fs::exists(lockFile()));
+        } else {
+            EXPECT_EQ(group(), "old");
+            EXPECT_EQ(fs::exists(lockFile()), c.stands != Stands::Nothing);
+        }
+        (void)told();
+    }
+}
+
+// This machine's wall clock, set so many seconds off the share's (a machine without a time
+// service).
+namespace wall {
+long long offset = 0;
+long long read() {
+    struct timespec t {};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return (t.tv_sec + offset) * 1'000'000'000LL + t.tv_nsec;
+}
+struct Off {
+    explicit Off(long long seconds) : was(rt::testing::setWallClock(&read)) { offset = seconds; }
+    Off(const Off&) = delete;
+    Off& operator=(const Off&) = delete;
+    ~Off() { rt::testing::setWallClock(was); }
+    rt::testing::WallClockFunction was;
+};
+} // namespace wall
+
+// A start that found the folder held told of "a save cut off there earlier" wherever a record
+// was older than the holder's own word of when it took the folder, by the holder's clock: with
+// that clock five minutes ahead, a save at work was told as one cut off. The lock's making is
+// read off the lock file's time on the disk: a save at work is never told, whatever either
+// machine's clock says, and one cut off before the holder took the folder always is.
+TEST_F(LockFile, AStartJudgesWhatCameBeforeTheLockByTheDisksClock) {
+    const Kind elsewhere(FolderKind::ProcessLocal, -1, 60000);
+    for (const long long off : {-300LL, 0LL, 300LL}) {
+        SCOPED_TRACE(off);
+        // A save at work, its machine's clock off the share's.
+        reset(true, true);
+        {
+            std::optional<held::Save> first;
+            {
+                const wall::Off holderClock(off);
+                first.emplace(FirstRename + 1, newGroup());
+            }
+            EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
+            EXPECT_EQ(first->end(), 0);
+            EXPECT_EQ(group(), "new");
+        }
+        // A save cut off a minute before a lock whose holder's clock is off.
+        reset(true, true);
+        {
+            const wall::Off holderClock(off);
+            ASSERT_TRUE(child::killedAt(FirstRename + 1, newGroup()));
+        }
+        const struct timespec past[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (project / record()).c_str(), past, 0), 0);
+        const child::Ran started = child::start(dir);
+        ASSERT_EQ(started.told.size(), 1u);
+        EXPECT_NE(started.told[0].find(", so a save cut off there earlier is left"),
+                  std::string::npos);
+        EXPECT_EQ(group(), "new var | old prd");
+    }
+}
+
+// A file written by this program, or read by it, on a disk of whole seconds: another program's
+// rewrite of the same size in the same second shows in its bytes alone, and a look took it for
+// the file it knew wherever this machine's clock ran 1.5 s or more ahead of the disk's (the tick
+// looked past), and replaced it without a question. The tick is judged by the disk's own clock.
+TEST_F(LockFile, ATickIsJudgedPastByTheDisksClock) {
+    const bool whole = rt::testing::setWholeSecondTimes(true);
+    const fs::path p = project / "NF01ece.prd";
+    // Written again in place, as a share that numbers files by their path shows any rewrite,
+    // and dated back to the second it had.
+    const auto rewrite = [&p](const std::string& bytes) {
+        struct stat st {};
+        ASSERT_EQ(::stat(p.c_str(), &st), 0);
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+        const struct timespec t[2] = {st.st_mtim, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), t, 0), 0);
+    };
+    for (const long long off : {-300LL, 0LL, 2LL, 300LL}) {
+        SCOPED_TRACE(off);
+        const wall::Off clock(off);
+        reset(true, true);
+        rt::testing::forgetOwnWrites();
+        rt::testing::forgetKnownFiles();
+        ASSERT_EQ(rt::replaceFile(p, "ours"), SysError::None);
+        rewrite("them");
+        EXPECT_EQ(rt::otherWrite(p).why, rt::OtherWrite::SinceOwnUse) << "written";
+        rewrite("read");
+        rt::noteRead(p);
+        rewrite("more");
+        EXPECT_EQ(rt::otherWrite(p).why, rt::OtherWrite::SinceOwnUse) << "read";
+    }
+    rt::testing::setWholeSecondTimes(whole);
+}
+
+// A holder stopped inside its first rename past its lock's time: another machine's start took
+// the folder to finish the save, and the holder's rename landed between the start's judgement and
+// its own rename of that file. The start stopped, "could not be finished (File not found)", the
+// pair left one file new and one old until the next start. A file put in place meanwhile holds
+// what the save made: the start finishes the rest, the pair is whole at once, nothing is told,
+// and the holder, finding its save finished, has saved.
+namespace meeting {
+int in[2], go[2], renamed[2], finished[2];
+bool firstCall = true;
+int holder(int fromDir, const char* from, int toDir, const char* to) {
+    if (!std::exchange(firstCall, false))
+        return ::renameat(fromDir, from, toDir, to);
+    char c;
+    (void)!::write(in[1], "i", 1);
+    (void)!::read(go[0], &c, 1);
+    const int done = ::renameat(fromDir, from, toDir, to);
+    (void)!::write(renamed[1], "r", 1);
+    (void)!::read(finished[0], &c, 1); // the start's recovery done, as it would be by its next look
+    return done;
+}
+int start(int fromDir, const char* from, int toDir, const char* to) {
+    if (std::exchange(firstCall, false)) {
+        char c;
+        (void)!::write(go[1], "g", 1);
+        (void)!::read(renamed[0], &c, 1);
+    }
+    return ::renameat(fromDir, from, toDir, to);
+}
+} // namespace meeting
+
+TEST_F(LockFile, AStartThatMeetsAHoldersRenameFinishesTheGroup) {
+    const Kind elsewhere(FolderKind::ProcessLocal, -1, 0);
+    reset(true, true);
+    for (int* p : {meeting::in, meeting::go, meeting::renamed, meeting::finished})
+        ASSERT_EQ(::pipe(p), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        rt::testing::setRename(&meeting::holder);
+        const SysError e = rt::replaceFiles(newGroup());
+        ::_exit(held::code(e) + (told().empty() ? 0 : 10));
+    }
+    char c;
+    ASSERT_EQ(::read(meeting::in[0], &c, 1), 1);
+    const child::Ran started = child::run([&] {
+        rt::testing::setRename(&meeting::start);
+        return rt::recoverProjectGroups(dir) == SysError::None ? 0 : 1;
+    });
+    EXPECT_EQ(started.code, 0);
+    EXPECT_EQ(started.told, std::vector<std::string>{});
+    (void)!::write(meeting::finished[1], "f", 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saved, and nothing told";
+    EXPECT_EQ(group(), "new");
+    EXPECT_EQ(inProject(), names());
+    for (int* p : {meeting::in, meeting::go, meeting::renamed, meeting::finished})
+        for (int i : {0, 1})
+            ::close(p[i]);
+}
+
+// A holder stopped while it made its hidden files, past its lock's time: another machine's start
+// took the folder and put the save that never committed away, hidden files and record. The
+// holder's next write met a file gone (sshfs's answer: no such file) and told the user "File not
+// found". It looks whether its lock is still its own, as its commit and renames do: another
+// program holds the folder, and the save is tried again.
+namespace lostWhileWriting {
+int ready[2], goOn[2];
+void step(int s) {
+    if (s != 2)
+        return;
+    char c;
+    (void)!::write(ready[1], "h", 1);
+    (void)!::read(goOn[0], &c, 1);
+    rt::failWriteAfter(0, SysError::FileNotFound);
+}
+} // namespace lostWhileWriting
+
+TEST_F(LockFile, AHolderWhoseLockWasTakenWhileItWroteSaysSo) {
+    const Kind elsewhere(FolderKind::ProcessLocal, -1, 0);
+    reset(true, true);
+    using namespace lostWhileWriting;
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(goOn), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        rt::testing::setGroupSteps(&step);
+        const SysError e = rt::replaceFiles(newGroup());
+        ::_exit(held::code(e) + (told().empty() ? 0 : 10));
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
+    (void)!::write(goOn[1], "g", 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_EQ(WEXITSTATUS(status), held::Busy);
+    EXPECT_EQ(group(), "old");
+    EXPECT_EQ(inProject(), names());
+    for (int* p : {ready, goOn})
+        for (int i : {0, 1})
+            ::close(p[i]);
+}

@@ -57,40 +57,27 @@ bool obeyed(const struct stat& st, const struct stat& folder, uid_t me) {
     return writers == S_IWGRP && (folder.st_mode & S_IWGRP) && folder.st_gid == st.st_gid;
 }
 
-// Whether a time lies within the time a save is taken to be at work, either way of this
-// machine's clock (save_times.h).
-bool recent(const struct timespec& t, const struct timespec& now) {
-    const long long age = leastAgeMilliseconds(timeOf(t), timeOf(now));
-    return age < atWorkMilliseconds() && -age < atWorkMilliseconds();
-}
-
-// Unguarded, a record may be of a save at work on another machine: one whose record or hidden
-// files were written within the last minutes is left alone until it is older.
-bool mayBeAtWork(const Dir& folder, const ListedRecord& r, const FolderRecords& records,
-                 const struct timespec& now) {
-    const auto recent = [&now](const struct timespec& t) { return detail::recent(t, now); };
-    if (recent(r.st.st_mtim))
-        return true;
-    bool young = false;
-    records.forHidden(r.suffix, [&](std::string_view name) {
-        const Seen s = young ? Seen{} : see(folder, std::string(name));
-        young = young || (s.there && recent(s.st.st_mtim));
-    });
-    return young;
-}
-
 // Records of this user's left where another program holds the folder: told once a run, where
 // one was there before that program took the folder (a save at work writes its record after).
-void tellHeld(const Dir& folder, const FolderRecords& records, const std::optional<Holder>& by) {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
+// Both times are the disk's own: the lock's making, as its file's time and its holder's text
+// tell it, against the record's time.
+void tellHeld(const Dir& folder, const FolderRecords& records, const Found& by) {
+    std::optional<std::int64_t> made;
+    if (by.is == Found::Is::Lock && by.holder.known)
+        made = static_cast<std::int64_t>(by.st.st_mtim.tv_sec) -
+               (by.holder.written - by.holder.since);
+    // What never was a lock, or a lock no one can look at, holds every record there.
     const bool older = std::any_of(records.ours.begin(), records.ours.end(), [&](const auto& r) {
-        return by && by->known ? r.st.st_mtim.tv_sec < by->since : !recent(r.st.st_mtim, now);
+        return by.is != Found::Is::Lock ||
+               (made && r.st.st_mtim.tv_sec < *made - SharedTickSeconds);
     });
     if (!older || !firstTelling("held " + folder.path().string()))
         return;
-    queueNotice("Another program" + (by ? " (" + describeHolder(*by) + ")" : std::string()) +
-                " is saving files in " + shown(folder.path().string()) +
+    queueNotice((by.is == Found::Is::Lock && by.holder.known
+                     ? "Another program (" + describeFound(by) + ") is saving files in " +
+                           shown(folder.path().string())
+                     : "The files of " + shown(folder.path().string()) + " are held by " +
+                           describeFound(by)) +
                 ", so a save cut off there earlier is left as it stands for now: it is put right "
                 "when files are next saved there or when the program next starts.");
 }
@@ -139,28 +126,10 @@ FolderRecords listRecords(const Dir& folder) {
     return out;
 }
 
-SysError recoverRecords(const std::shared_ptr<Dir>& folder, const FolderRecords& listed,
-                        bool guarded, const std::string& lockKey) {
+SysError recoverRecords(const std::shared_ptr<Dir>& folder, const FolderRecords& records,
+                        const std::string& lockKey) {
     if (!lockKey.empty())
-        dropLeftBreakFiles(*folder, listed.names);
-    FolderRecords unguarded;
-    if (!guarded) {
-        struct timespec now {};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        const auto settled = [&](const std::vector<ListedRecord>& from) {
-            std::vector<ListedRecord> out;
-            std::copy_if(from.begin(), from.end(), std::back_inserter(out),
-                         [&](const ListedRecord& r) {
-                             return !mayBeAtWork(*folder, r, listed, now);
-                         });
-            return out;
-        };
-        unguarded.ours = settled(listed.ours);
-        unguarded.others = settled(listed.others);
-        unguarded.names = listed.names;
-        unguarded.hidden = listed.hidden;
-    }
-    const FolderRecords& records = guarded ? listed : unguarded;
+        dropLeftBreakFiles(*folder, records.names);
     if (!records.others.empty())
         tellOthers(*folder, records);
     if (records.ours.empty())
@@ -228,24 +197,21 @@ SysError recoverProjectGroups(const Path& programFolder) {
         // would be of a save in progress, not of one cut off. A folder at work now is left to
         // that program, and a save cut off there is put right by the next save or start.
         detail::FolderLock lock;
-        const detail::Guard g = lock.take(*folder);
+        const detail::Taken t = lock.take(*folder);
         if (!recorded)
             continue;
-        if (g == detail::Guard::Busy)
-            detail::tellHeld(*folder, detail::listRecords(*folder), lock.holder());
+        if (t == detail::Taken::Busy)
+            detail::tellHeld(*folder, detail::listRecords(*folder), lock.found());
         // A folder this user may not write (a backup put back read-only) takes no lock from it,
         // and its saves cut off cannot be finished: they are told. Every save makes the lock
         // before its record, so where none stands, or only one whose holder is gone, no save is
         // at work there.
-        const bool unwritable =
-            ((g == detail::Guard::Refused && !detail::lockHolder(*folder)) ||
-             g == detail::Guard::Unsupported) &&
-            ::faccessat(folder->fd(), ".", W_OK, AT_EACCESS) != 0;
-        if (g != detail::Guard::Held && g != detail::Guard::Unsupported && !unwritable)
+        const bool unwritable = t == detail::Taken::Failed &&
+                                ::faccessat(folder->fd(), ".", W_OK, AT_EACCESS) != 0;
+        if (t != detail::Taken::Held && !unwritable)
             continue;
-        if (SysError e = detail::recoverRecords(
-                folder, detail::listRecords(*folder),
-                (g == detail::Guard::Held && lock.shared()) || unwritable, lock.fileKey());
+        if (SysError e = detail::recoverRecords(folder, detail::listRecords(*folder),
+                                                lock.fileKey());
             first == SysError::None)
             first = e;
     }

@@ -17,12 +17,9 @@ namespace rt::detail {
 FolderRecords listRecords(const Dir& folder);
 
 // Puts right the cut-off saves among `ours`, in a folder whose lock this process holds, and
-// tells of the others once a run. The first failure, told. Unguarded (no lock keeps out every
-// program that reaches the folder), a record whose save wrote in the last minutes may be of a
-// save at work, perhaps on another machine: it is left alone until it is older. `lockKey`: the
-// key of the folder's lock file this process holds (empty for a lock on the folder), so that
-// what takers of it left beside it goes.
+// tells of the others once a run. The first failure, told. `lockKey`: the key of the folder's
+// lock file this process holds, so that what takers of it left beside it goes.
 SysError recoverRecords(const std::shared_ptr<Dir>& folder, const FolderRecords& records,
-                        bool guarded, const std::string& lockKey = {});
+                        const std::string& lockKey);
 
 } // namespace rt::detail

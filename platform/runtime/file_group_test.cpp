@@ -840,8 +840,9 @@ TEST_F(FileGroup, EveryUserWhoMayWriteAFolderSavesThere) {
         EXPECT_EQ(contents(var), who + " var");
     }
     // One run as root in the user's own folder, then the user's saves, of the user's own files
-    // too; and what an earlier release or another user left under the lock file's old name: a
-    // file of root's that the user may not open, a link, a folder.
+    // too; and what an earlier release or another user left under the lock file's name: a file
+    // of root's that the user may not open, left long ago, is taken over as any lock left is; a
+    // link or a folder, which no program makes there, holds the folder till someone clears it.
     reset(true, true);
     ASSERT_EQ(::chown(project.c_str(), UserA, UserA), 0);
     ASSERT_EQ(::chmod(project.c_str(), 0755), 0);
@@ -853,14 +854,17 @@ TEST_F(FileGroup, EveryUserWhoMayWriteAFolderSavesThere) {
     EXPECT_TRUE(saves(UserA, newGroup()));
     const fs::path lockFile = project / ".filegroup.lock";
     ::close(::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600));
+    const struct timespec longAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, lockFile.c_str(), longAgo, 0), 0);
     EXPECT_TRUE(saves(UserA, newGroup()));
-    fs::remove(lockFile);
+    EXPECT_FALSE(fs::exists(lockFile));
     fs::create_symlink("/nowhere", lockFile);
-    EXPECT_TRUE(saves(UserA, newGroup()));
+    EXPECT_FALSE(saves(UserA, newGroup()));
     fs::remove(lockFile);
     fs::create_directory(lockFile);
-    EXPECT_TRUE(saves(UserA, newGroup()));
+    EXPECT_FALSE(saves(UserA, newGroup()));
     fs::remove(lockFile);
+    EXPECT_TRUE(saves(UserA, newGroup()));
     // B may read A's folder, not write it: B cannot take its lock, and holds up nothing.
     EXPECT_EQ(run([&] { return rt::testing::takeLockAs(project.string(), ::getpid()) ? 1 : 0; },
                   UserB)

@@ -16,6 +16,7 @@ namespace detail {
 namespace {
 
 std::atomic<bool> wholeSeconds{false};
+std::atomic<testing::WallClockFunction> wallClock{nullptr};
 
 // The step of the coarsest precision a time's finer part allows, in nanoseconds.
 long stepOf(long nsec) {
@@ -77,6 +78,10 @@ bool tickPast(const Look& l, const Time& now) {
 }
 
 Time timeNow() {
+    if (const testing::WallClockFunction set = wallClock.load()) {
+        const long long ns = set();
+        return {ns / 1'000'000'000, static_cast<long>(ns % 1'000'000'000)};
+    }
     struct timespec t {};
     ::clock_gettime(CLOCK_REALTIME, &t);
     return {static_cast<std::int64_t>(t.tv_sec), t.tv_nsec};
@@ -121,15 +126,7 @@ Seen see(const Dir& folder, const std::string& name, bool fresh) {
     if (done != 0)
         return s;
     s.there = true;
-    s.st.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
-    s.st.st_ino = x.stx_ino;
-    s.st.st_mode = x.stx_mode;
-    s.st.st_nlink = x.stx_nlink;
-    s.st.st_uid = x.stx_uid;
-    s.st.st_gid = x.stx_gid;
-    s.st.st_size = static_cast<off_t>(x.stx_size);
-    s.st.st_mtim = {x.stx_mtime.tv_sec, x.stx_mtime.tv_nsec};
-    s.st.st_ctim = {x.stx_ctime.tv_sec, x.stx_ctime.tv_nsec};
+    s.st = statOf(x);
     return s;
 }
 
@@ -161,6 +158,9 @@ Match match(const Dir& folder, const std::string& name, const Seen& now, const K
 namespace testing {
 bool setWholeSecondTimes(bool whole) {
     return detail::wholeSeconds.exchange(whole);
+}
+WallClockFunction setWallClock(WallClockFunction f) {
+    return detail::wallClock.exchange(f);
 }
 } // namespace testing
 

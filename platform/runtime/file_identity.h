@@ -62,9 +62,11 @@ bool sameLook(const Look& a, const Look& b);
 // Its times tell a later write from it: both finer than the coarse step.
 bool timesTell(const Look& l);
 // The look's times leave no room for a write unseen: finer than the coarse step, or, where they
-// are coarse, a tick of the coarsest disk past by `now` (a later write then shows a later time).
+// are coarse, a tick of the coarsest disk past by `now`, the disk's own time (a later write then
+// shows a later time).
 bool tickPast(const Look& l, const Time& now);
-// The wall clock's time now.
+// This machine's wall clock now (files_testing.h: setWallClock): what a holder writes of itself
+// for the user to read, never what a file's time is judged by.
 Time timeNow();
 
 // What stands under a name of a folder, not following a link.

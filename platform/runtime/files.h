@@ -96,16 +96,11 @@ SysError replaceFile(const Path& p, std::string_view bytes);
 //   removes it. The save looks before each step that changes a name whether its lock is still
 //   its own: a holder that slept past its time does nothing more and fails with FolderBusy
 //   (where its save was finished for it meanwhile, it has saved). What stands under the lock's
-//   name and is no lock file (a link, a file with a second name) is never opened nor removed.
-// - Unguarded (no lock can be had: a lock whose holder is gone that cannot be removed, or a file
-//   under its name that is no lock file), saves go on and the user is told so once a run for
-//   each such folder; a record whose save wrote in the last two minutes may be of a save at work
-//   elsewhere, and is left alone; a file another program saved over meanwhile fails the save
-//   with ChangedWhileSaved: found before the first rename, the save gives up and its hidden files
-//   and record go, so that the other's group stands whole; found later, the record stays (marked
-//   told) and the user hears which file holds what and where the new contents are; found after
-//   the renames (a file of a save judged by its identity, its stamp, and where its time cannot
-//   tell, what it holds), the group is told as changed.
+//   name that no program makes there (a folder, a link, a pipe) is never opened nor removed, and
+//   holds the folder as a lock at work does, as does a lock no one may read (judged by its
+//   times), one with a second name, one a look at failed, and one judged gone that this user may
+//   not remove (a sticky folder): no save ever goes on without the lock (folderHeldText says what
+//   holds the folder and what clears it).
 // - Where a file's time has no finer part than a millisecond (a disk of seconds or hundredths)
 //   and it was written in the tick of the disk's clock the save writes in, the record keeps a
 //   checksum of what it held, so that a recovery can tell it unchanged where its time cannot.

@@ -24,6 +24,14 @@ namespace fs = std::filesystem;
 
 namespace rt {
 
+namespace {
+std::atomic<void (*)()> whileWorking{nullptr};
+void working() {
+    if (void (*const f)() = whileWorking.load(std::memory_order_relaxed))
+        f();
+}
+} // namespace
+
 SysError detail::errnoError() {
     return toSysError(std::error_code(errno, std::generic_category()));
 }
@@ -39,6 +47,7 @@ SysError detail::openFailure(const Path& p, int openErrno) {
 }
 
 ssize_t detail::readSome(int fd, char* into, std::size_t n) {
+    working();
     for (;;) {
         const ssize_t got = ::read(fd, into, n);
         if (got >= 0 || errno != EINTR)
@@ -157,6 +166,7 @@ std::atomic<testing::SyncFunction> syncFunction{&::fsync};
 constexpr long long UsualLockWait = 10000;
 std::atomic<long long> lockWait{UsualLockWait};
 std::atomic<testing::StepFunction> stepFunction{nullptr};
+
 std::atomic<testing::FolderKind> folderKind{testing::FolderKind::Judged};
 std::atomic<int> stepsTaken{0};
 } // namespace
@@ -249,20 +259,26 @@ SysError Dir::openIn(const Dir& base, const std::string& name) {
                                                  : errnoError();
 }
 
+struct stat statOf(const struct statx& x) {
+    struct stat st {};
+    st.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+    st.st_ino = x.stx_ino;
+    st.st_mode = x.stx_mode;
+    st.st_nlink = x.stx_nlink;
+    st.st_uid = x.stx_uid;
+    st.st_gid = x.stx_gid;
+    st.st_size = static_cast<off_t>(x.stx_size);
+    st.st_mtim = {static_cast<time_t>(x.stx_mtime.tv_sec), x.stx_mtime.tv_nsec};
+    st.st_ctim = {static_cast<time_t>(x.stx_ctime.tv_sec), x.stx_ctime.tv_nsec};
+    return st;
+}
+
 FileId identify(int dirFd, const char* name, struct stat* st) {
     struct statx x {};
     const int flags = AT_SYMLINK_NOFOLLOW | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
     if (::statx(dirFd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &x) != 0)
         return {};
-    struct stat info {};
-    info.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
-    info.st_ino = x.stx_ino;
-    info.st_mode = x.stx_mode;
-    info.st_nlink = x.stx_nlink;
-    info.st_uid = x.stx_uid;
-    info.st_gid = x.stx_gid;
-    info.st_size = static_cast<off_t>(x.stx_size);
-    info.st_mtim = {static_cast<time_t>(x.stx_mtime.tv_sec), x.stx_mtime.tv_nsec};
+    const struct stat info = statOf(x);
     if (st)
         *st = info;
     const std::uint64_t born =
@@ -299,6 +315,7 @@ SysError writeAll(int fd, std::string_view bytes) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
+        working();
         ssize_t n = ::write(fd, data, left);
         if (n < 0) {
             if (errno == EINTR)
@@ -338,7 +355,12 @@ testing::FolderKind folderKindSet() {
     return folderKind.load();
 }
 
+void setWhileWorking(void (*f)()) {
+    whileWorking.store(f);
+}
+
 void groupStep() {
+    working();
     if (const testing::StepFunction f = stepFunction.load())
         f(stepsTaken++);
 }

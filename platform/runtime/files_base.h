@@ -14,6 +14,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 struct XXH3_state_s;
@@ -100,6 +101,9 @@ struct Descriptor {
 // Opens a regular file of a folder for reading as openRegularFile does.
 int openRegularIn(int dirFd, const char* name, SysError* error, std::uintmax_t* size = nullptr);
 
+// A file's details as statx(2) gives them, in the form every look of the file operations keeps.
+struct stat statOf(const struct statx& x);
+
 // Which file a name stands for: its device, its inode and when it was made (where the file
 // system keeps that). Only this program's memory of its own writes goes by it; nothing on the
 // disk is judged by it.
@@ -155,6 +159,10 @@ SysError syncDir(const Dir& folder);
 int syncDescriptor(int fd);
 // The test hook's stop before each step that changes a name in a group's save or recovery.
 void groupStep();
+// Called as the file operations go on (each read, each write, each step of a group's save), so
+// that a save that has held a folder's lock for long keeps it alive (lock_heartbeat.h): the
+// function a holder set, or none.
+void setWhileWorking(void (*f)());
 // How the test hook says folders are to be taken (files_testing.h: Judged unless a test says).
 testing::FolderKind folderKindSet();
 

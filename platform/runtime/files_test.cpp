@@ -249,6 +249,53 @@ TEST_F(Files, ALookBeforeASaveReadsAFileOnlyWhereItsTimeCannotTell) {
     rt::testing::setWholeSecondTimes(whole);
 }
 
+// A project file reached through a link: the question looked at the link's own name, not at
+// the file the save writes through it, and another program's write of that file was replaced
+// without a word (a plain file was asked about). The look follows the link as the save does.
+TEST_F(Files, TheQuestionLooksAtTheFileALinkLeadsTo) {
+    rt::testing::forgetOwnWrites();
+    rt::testing::forgetKnownFiles();
+    fs::create_directories(dir / "store");
+    const fs::path target = dir / "store" / "NF01ece.prd", link = dir / "NF01ece.prd";
+    std::ofstream(target, std::ios::binary) << "first";
+    fs::create_symlink(target, link);
+    // Another program's file, written anew since (a new file: another inode).
+    const auto theirs = [&target](const std::string& bytes) {
+        std::ofstream(target.parent_path() / ".new", std::ios::binary) << bytes;
+        fs::rename(target.parent_path() / ".new", target);
+    };
+    ASSERT_TRUE(rt::readFile(link, 100));
+    EXPECT_EQ(rt::otherWrite(link).why, rt::OtherWrite::None);
+    theirs("theirs");
+    EXPECT_EQ(rt::otherWrite(link).why, rt::OtherWrite::SinceOwnUse) << "read through the link";
+    ASSERT_EQ(rt::replaceFile(link, "ours"), SysError::None);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(rt::otherWrite(link).why, rt::OtherWrite::None);
+    theirs("them");
+    EXPECT_EQ(rt::otherWrite(link).why, rt::OtherWrite::SinceOwnUse) << "written through it";
+}
+
+// On a disk of whole seconds a quick re-save read each file it replaced twice: the look before
+// the lock read it for its sum, and the save's record read the same unchanged file again for the
+// sum of what it replaced. The look under the lock hands on what it knew: the save reads nothing.
+TEST_F(Files, AReSaveReadsWhatItReplacesAtMostOnce) {
+    rt::testing::forgetOwnWrites();
+    const bool whole = rt::testing::setWholeSecondTimes(true);
+    const std::size_t size = std::size_t{1} << 20;
+    const std::vector<std::pair<fs::path, std::string>> files = {
+        {dir / "NF01ece.prd", std::string(size, 'p')}, {dir / "NF01ece.var", std::string(size, 'v')}};
+    ASSERT_EQ(rt::replaceFiles(files), SysError::None);
+    const std::uint64_t before = bytesReadByProcess();
+    for (const auto& [p, bytes] : files)
+        EXPECT_EQ(rt::otherWrite(p).why, rt::OtherWrite::None);
+    const rt::SaveMark mark(files);
+    ASSERT_EQ(rt::replaceFiles(files, nullptr, &mark), SysError::None);
+    const std::uint64_t read = bytesReadByProcess() - before;
+    EXPECT_GE(read, 2 * size) << "each read once, where its time cannot tell";
+    EXPECT_LT(read, 2 * size + size / 16) << "and only once";
+    rt::testing::setWholeSecondTimes(whole);
+}
+
 // Every file read whole was kept for the rest of the run: what is kept of reads is bounded.
 TEST_F(Files, WhatIsKeptOfReadsIsBounded) {
     rt::testing::forgetKnownFiles();

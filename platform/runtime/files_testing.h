@@ -83,6 +83,22 @@ LockClockFunction setLockClock(LockClockFunction f);
 // Writes again every lock file this process holds that is due by that clock, as the heartbeat
 // does when it wakes.
 void beatLocks();
+// This machine's wall clock as the file operations read it (nanoseconds since 1970; nullptr: the
+// system's), so that a test can set it apart from a share's, as a machine without a time
+// service drifts: nothing a save or a lock decides may hang on it. Returns the one it replaces.
+using WallClockFunction = long long (*)();
+WallClockFunction setWallClock(WallClockFunction f);
+
+// The steps on a folder's lock files (its lock, break files and clock files) where a share
+// answers otherwise than a local disk: made by exclusive create, opened to be looked at, looked
+// at once open, read, removed, and the server's byte-range lock taken or probed.
+enum class LockStep { Create, Open, Look, Read, Remove, RangeLock };
+// Called before each such step with the folder's descriptor and the file's name: an errno to
+// answer the step with in place of taking it (sshfs's bare EPERM for a name taken, ENOENT or
+// ESTALE for a file removed while open, EIO, ENOLCK), or 0 to take it (nullptr: take every
+// step). Returns the one it replaces.
+using LockStepFunction = int (*)(LockStep step, int dirFd, const char* name);
+LockStepFunction setLockSteps(LockStepFunction f);
 
 // What a process keeps of its own run, forgotten as a new process starts with none of it: what
 // it wrote under each name (own_writes.cpp), and the file notices waiting, taken and told

@@ -18,49 +18,36 @@ constexpr int MostBreakDepth = 2;
 
 } // namespace
 
-int makeExclusive(int dirFd, const std::string& name, int flags, mode_t mode) {
-    for (int tries = 0;; ++tries) {
-        const int fd = ::openat(dirFd, name.c_str(), O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | flags,
-                                mode);
-        if (fd >= 0 || errno != EPERM)
-            return fd;
-        struct stat st {};
-        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            errno = EEXIST;
-            return -1;
-        }
-        if (tries == 1) {
-            errno = EPERM;
-            return -1;
-        }
-    }
-}
-
 Broken breakGone(int dirFd, const std::string& name, const Found& gone, int depth,
                  SysError& error) {
     const std::string breakName = name + "." + gone.key();
     Descriptor b;
-    b.fd = makeExclusive(dirFd, breakName, O_WRONLY, 0444);
+    b.fd = makeExclusive(dirFd, breakName, O_WRONLY);
     if (b.fd < 0) {
-        if (errno == EACCES || errno == EPERM || errno == EROFS)
-            return Broken::Stuck;
         if (errno != EEXIST) {
+            // The folder refuses this user a file (one it may only read, a disk turned
+            // read-only): no save of this user's can be made there, lock or none.
             error = errnoError();
             return Broken::Failed;
         }
         // Another is breaking it, or was cut off doing so: its break file is judged as a lock.
         const Found other = look(dirFd, breakName);
-        if (!other.there)
+        switch (other.is) {
+        case Found::Is::Nothing:
             return Broken::Removed;
-        if (!other.plain)
+        case Found::Is::NeverLock:
             return Broken::Stuck;
+        case Found::Is::Unseen:
+            return Broken::Busy;
+        case Found::Is::Lock:
+            break;
+        }
         if (depth >= MostBreakDepth || atWork(dirFd, breakName, other, false))
             return Broken::Busy;
-        const Broken under = breakGone(dirFd, breakName, other, depth + 1, error);
-        return under;
+        return breakGone(dirFd, breakName, other, depth + 1, error);
     }
     if (SysError e = writeAll(b.fd, holderText(newKey(), false)); e != SysError::None) {
-        (void)::unlinkat(dirFd, breakName.c_str(), 0);
+        (void)removeLockFile(dirFd, breakName);
         error = e;
         return Broken::Failed;
     }
@@ -68,25 +55,27 @@ Broken breakGone(int dirFd, const std::string& name, const Found& gone, int dept
     // since (a holder that wrote it again meanwhile is at work).
     Broken out = Broken::Removed;
     const Found now = look(dirFd, name);
-    if (now.there && !unchanged(now, gone))
+    if (now.there() && !unchanged(now, gone))
         out = Broken::Busy;
-    else if (now.there && ::unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) {
+    else if (now.there() && removeLockFile(dirFd, name) != 0 && errno != ENOENT) {
         out = errno == EACCES || errno == EPERM ? Broken::Stuck : Broken::Failed;
         if (out == Broken::Failed)
             error = errnoError();
     }
-    (void)::unlinkat(dirFd, breakName.c_str(), 0);
+    (void)removeLockFile(dirFd, breakName);
     return out;
 }
 
 void dropLeftBreakFiles(const Dir& folder, const std::vector<std::string>& names) {
     const std::string prefix = std::string(LockFileName) + ".";
     for (const std::string& name : names) {
+        // Only the lock's own files: any other file of the folder is no break file, whatever
+        // its age.
         if (!name.starts_with(prefix))
             continue;
         const Found f = look(folder.fd(), name);
-        if (f.plain && !atWork(folder.fd(), name, f, false))
-            (void)::unlinkat(folder.fd(), name.c_str(), 0);
+        if (f.is == Found::Is::Lock && !atWork(folder.fd(), name, f, false))
+            (void)removeLockFile(folder.fd(), name);
     }
 }
 

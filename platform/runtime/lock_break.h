@@ -6,21 +6,14 @@
 #include "lock_life.h"
 
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace rt::detail {
 
-// Makes a file by exclusive create (O_CREAT | O_EXCL and `flags`): its descriptor, or -1 with
-// errno EEXIST where the name is taken. SFTP (sshfs) has no word for "exists" and answers a taken
-// name with a bare failure, shown as EPERM: there, a refusal is looked into, and one of a name
-// free by then (another let it go meanwhile) is tried once more before it counts as the folder's.
-int makeExclusive(int dirFd, const std::string& name, int flags, mode_t mode);
-
 enum class Broken {
     Removed, // gone now: take again
     Busy,    // another takes it, or it was written meanwhile
-    Stuck,   // what stands there cannot be removed (a sticky folder, another user's file)
+    Stuck,   // what stands there cannot be removed (a sticky folder and another user's file)
     Failed,  // the folder refuses (error)
 };
 // Removes a lock (or a break file) judged gone, as the only one that may: the maker of its break

@@ -5,7 +5,7 @@
 #include "files_testing.h"
 
 #include <atomic>
-#include <chrono>
+#include <ctime>
 
 namespace rt {
 namespace detail {
@@ -16,8 +16,11 @@ std::atomic<testing::LockClockFunction> lockClock{nullptr};
 long long lockClockMilliseconds() {
     if (const testing::LockClockFunction set = lockClock.load())
         return set();
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    // Counting the time this machine slept: a holder that slept past its lock's time has to
+    // know it, as every other machine does.
+    struct timespec t {};
+    ::clock_gettime(CLOCK_BOOTTIME, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
 }
 
 } // namespace detail

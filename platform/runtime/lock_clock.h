@@ -6,7 +6,8 @@
 
 namespace rt::detail {
 
-// Milliseconds from an arbitrary start, never going back.
+// Milliseconds from an arbitrary start, never going back, and counting on while this machine
+// sleeps.
 long long lockClockMilliseconds();
 
 } // namespace rt::detail

@@ -2,8 +2,10 @@
 // Taking, keeping and letting go of a folder's lock file.
 #include "lock_file.h"
 
+#include "disk_clock.h"
 #include "files_testing.h"
 #include "lock_break.h"
+#include "lock_clock.h"
 #include "lock_heartbeat.h"
 #include "lock_life.h"
 #include "process_table.h"
@@ -21,29 +23,94 @@ namespace {
 
 std::atomic<testing::LockTryFunction> lockTry{nullptr};
 
+// A lock made: its descriptor, its text and its file as written, and the lock's clock just
+// before it was.
+struct Made {
+    int fd = -1;
+    std::string key, text;
+    struct stat st {};
+    long long at = 0;
+};
+
 // Made where none stands, the holder's text in it: the byte-range lock first, so that a reader
-// that finds the text saying so finds the lock held.
-int makeLock(int dirFd, bool serverLocks, const std::string& key, long long pid,
-             std::string& text, SysError& error) {
-    const int fd = makeExclusive(dirFd, LockFileName, O_RDWR, 0444);
+// that finds the text saying so finds the lock held. -1 with errno where the name is taken or
+// the folder refuses the file; -2 where it was made but could not be written (error), and is
+// gone again.
+int makeLock(int dirFd, bool serverLocks, long long pid, Made& made, SysError& error) {
+    made.at = lockClockMilliseconds();
+    const int fd = makeExclusive(dirFd, LockFileName, O_RDWR);
     if (fd < 0)
         return -1;
     bool range = false;
-    if (serverLocks) {
+    if (serverLocks && refusedStep(testing::LockStep::RangeLock, dirFd, LockFileName) == 0) {
         struct flock whole {};
         whole.l_type = F_WRLCK;
         whole.l_whence = SEEK_SET;
         range = ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
     }
-    text = holderText(key, range, pid);
-    if (SysError e = writeAll(fd, text); e != SysError::None) {
+    made.key = newKey();
+    made.text = holderText(made.key, range, pid);
+    SysError e = writeAll(fd, made.text);
+    // The file as written: the holder's later looks at its name compare with it, and its time
+    // is the share's clock now.
+    if (e == SysError::None && ::fstat(fd, &made.st) != 0)
+        e = errnoError();
+    if (e != SysError::None) {
         ::close(fd);
-        (void)::unlinkat(dirFd, LockFileName, 0);
+        (void)removeLockFile(dirFd, LockFileName);
         error = e;
         errno = 0;
         return -2;
     }
+    learnDiskTime(made.st.st_dev, made.st.st_mtim);
+    made.fd = fd;
     return fd;
+}
+
+// One taker's walk at a folder's lock: made where none stands; else what stands is judged, and
+// a lock judged gone is broken and made again. `pid`: the process the lock is made for.
+Taken walk(int dirFd, bool serverLocks, long long pid, Made& made, Found& found,
+           Blocked& blocked, SysError& error) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = makeLock(dirFd, serverLocks, pid, made, error);
+        if (fd >= 0)
+            return Taken::Held;
+        if (fd == -2)
+            return Taken::Failed;
+        if (errno != EEXIST) {
+            error = errnoError();
+            return Taken::Failed;
+        }
+        found = look(dirFd, LockFileName);
+        switch (found.is) {
+        case Found::Is::Nothing:
+            continue; // let go meanwhile
+        case Found::Is::Unseen:
+            return Taken::Busy;
+        case Found::Is::NeverLock:
+            blocked = Blocked::NeverLock;
+            return Taken::Busy;
+        case Found::Is::Lock:
+            break;
+        }
+        const Holder& h = found.holder;
+        if (h.known && h.machine == thisMachine() && h.pid == thisProcess() && heldHere(h.key))
+            return Taken::Here;
+        if (atWork(dirFd, LockFileName, found, serverLocks))
+            return Taken::Busy;
+        switch (breakGone(dirFd, LockFileName, found, 0, error)) {
+        case Broken::Removed:
+            continue;
+        case Broken::Busy:
+            return Taken::Busy;
+        case Broken::Stuck:
+            blocked = Blocked::Stuck;
+            return Taken::Busy;
+        case Broken::Failed:
+            return Taken::Failed;
+        }
+    }
+    return Taken::Busy;
 }
 
 } // namespace
@@ -52,58 +119,26 @@ LockFile::~LockFile() {
     release();
 }
 
-LockFile::Taken LockFile::take(const Dir& folder, bool share, bool serverLocks) {
+Taken LockFile::take(const Dir& folder, bool share, bool serverLocks) {
     release();
     share_ = share;
     error_ = SysError::None;
-    holder_ = {};
-    foreign_ = false;
-    const std::string name = LockFileName;
+    found_ = {};
+    blocked_ = Blocked::No;
     if (const testing::LockTryFunction t = lockTry.load())
         t(folder.fd());
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string key = newKey();
-        std::string text;
-        const int fd = makeLock(folder.fd(), serverLocks, key, thisProcess(), text, error_);
-        if (fd == -2)
-            return Taken::Failed;
-        if (fd >= 0) {
-            fd_ = fd;
-            dirFd_ = folder.fd();
-            seen_ = false;
-            key_ = key;
-            holdAndBeat(fd_, key_, std::move(text));
-            return Taken::Held;
-        }
-        if (errno != EEXIST) {
-            error_ = errnoError();
-            return Taken::Failed;
-        }
-        const Found found = look(folder.fd(), name);
-        if (!found.there)
-            continue; // let go meanwhile
-        holder_ = found.holder;
-        if (!found.plain) {
-            foreign_ = true; // a link, or a file with a second name: no program's to remove
-            return Taken::Stuck;
-        }
-        const Holder& h = found.holder;
-        if (h.known && h.machine == thisMachine() && h.pid == thisProcess() && heldHere(h.key))
-            return Taken::Here;
-        if (atWork(folder.fd(), name, found, serverLocks))
-            return Taken::Busy;
-        switch (breakGone(folder.fd(), name, found, 0, error_)) {
-        case Broken::Removed:
-            continue;
-        case Broken::Busy:
-            return Taken::Busy;
-        case Broken::Stuck:
-            return Taken::Stuck;
-        case Broken::Failed:
-            return Taken::Failed;
-        }
+    Made made;
+    const Taken t =
+        walk(folder.fd(), serverLocks, thisProcess(), made, found_, blocked_, error_);
+    if (t == Taken::Held) {
+        fd_ = made.fd;
+        dirFd_ = folder.fd();
+        mine_ = made.st;
+        seen_ = true;
+        key_ = std::move(made.key);
+        holdAndBeat(fd_, key_, std::move(made.text), made.at);
     }
-    return Taken::Busy;
+    return t;
 }
 
 // Whether the name still stands for the file this holder made: the same file at the same times
@@ -122,7 +157,7 @@ bool LockFile::ownsName() const {
             return true;
     }
     const Found now = look(dirFd_, LockFileName);
-    return now.there && now.holder.known && now.holder.key == key_;
+    return now.is == Found::Is::Lock && now.holder.known && now.holder.key == key_;
 }
 
 bool LockFile::stillHeld() const {
@@ -136,18 +171,15 @@ void LockFile::release() {
     // The holder's own step: where another took it for gone meanwhile and made its own, that
     // one is left alone.
     if (ownsName())
-        (void)::unlinkat(dirFd_, LockFileName, 0);
+        (void)removeLockFile(dirFd_, LockFileName);
     ::close(std::exchange(fd_, -1));
     dirFd_ = -1;
     seen_ = false;
     key_.clear();
 }
 
-std::optional<Holder> lockHolder(const Dir& folder) {
-    const Found f = look(folder.fd(), LockFileName);
-    if (!f.there)
-        return std::nullopt;
-    return f.holder;
+Found lockFound(const Dir& folder) {
+    return look(folder.fd(), LockFileName);
 }
 
 } // namespace detail
@@ -163,34 +195,23 @@ bool takeLockAs(const std::string& folder, long long pid) {
     if (d.open(folder) != SysError::None)
         return false;
     // As a program takes it: a lock whose holder is gone is taken over.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        SysError e = SysError::None;
-        std::string text;
-        const int fd = detail::makeLock(d.fd(), false, detail::newKey(), pid, text, e);
-        if (fd >= 0) {
-            ::close(fd);
-            return true;
-        }
-        if (fd == -2 || errno != EEXIST)
-            return false;
-        const detail::Found found = detail::look(d.fd(), detail::LockFileName);
-        if (found.there && (!found.plain || detail::atWork(d.fd(), detail::LockFileName, found,
-                                                           false)))
-            return false;
-        if (found.there &&
-            detail::breakGone(d.fd(), detail::LockFileName, found, 0, e) != detail::Broken::Removed)
-            return false;
-    }
-    return false;
+    detail::Made made;
+    detail::Found found;
+    detail::Blocked blocked = detail::Blocked::No;
+    SysError e = SysError::None;
+    if (detail::walk(d.fd(), false, pid, made, found, blocked, e) != detail::Taken::Held)
+        return false;
+    ::close(made.fd);
+    return true;
 }
 
 void dropLockAs(const std::string& folder, long long pid) {
     detail::Dir d;
     if (d.open(folder) != SysError::None)
         return;
-    const detail::Found f = detail::look(d.fd(), detail::LockFileName);
-    if (f.there && f.holder.known && f.holder.pid == pid)
-        (void)::unlinkat(d.fd(), detail::LockFileName, 0);
+    const detail::Found f = detail::lockFound(d);
+    if (f.holder.known && f.holder.pid == pid)
+        (void)detail::removeLockFile(d.fd(), detail::LockFileName);
 }
 
 } // namespace testing

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Inside the file operations only: a folder's lock as a file that only one program can make, on
 // every disk and share alike. Its holder writes itself into it, writes it again while it works
-// (lock_heartbeat.h) and removes it when it lets go; whether another's lock stands for a holder
-// at work is lock_life.h's one rule, and a lock judged gone is removed through a break file
-// (lock_break.h). The file is its maker's own: read-only for all others, never opened for
-// writing once there, and never one with a second name.
+// (lock_heartbeat.h) and removes it when it lets go; whether what stands under its name holds the
+// folder is lock_life.h's one rule, and a lock judged gone is removed through a break file
+// (lock_break.h). The file is its maker's own: read-only for all, never opened for writing once
+// there.
 #pragma once
 #include "files_base.h"
-#include "lock_text.h"
+#include "lock_steps.h"
 
 #include <optional>
 #include <string>
@@ -15,16 +15,22 @@
 
 namespace rt::detail {
 
+// How a take of a folder's lock came out.
+enum class Taken {
+    Held,   // this program holds it
+    Busy,   // another holds it (LockFile::found() says what stands there), or a look failed
+    Here,   // this process holds it already (a save on another thread)
+    Failed, // the folder refuses the file (LockFile::error())
+};
+// Why a folder found busy stays so until someone clears it: nothing ends by waiting.
+enum class Blocked {
+    No,
+    NeverLock, // what stands under the lock's name can never be a lock (a folder, a link, a pipe)
+    Stuck,     // a lock judged gone that this user may not remove (a sticky folder)
+};
+
 class LockFile {
   public:
-    enum class Taken {
-        Held,   // this program holds it
-        Busy,   // another program holds it (holder())
-        Here,   // this process holds it already (a save on another thread)
-        Stuck,  // its holder is gone, but what stands there cannot be removed (a sticky folder,
-                // a file with a second name): no lock can be had
-        Failed, // the folder refuses the file (error())
-    };
     LockFile() = default;
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
@@ -40,10 +46,10 @@ class LockFile {
     bool stillHeld() const;
     // Lets it go: removed where it still bears this holder's key (also when it goes).
     void release();
-    const Holder& holder() const { return holder_; }
-    // Of a Stuck take: what stands under the lock's name is no lock file at all (a link, a file
-    // with a second name), rather than one whose holder is gone.
-    bool foreign() const { return foreign_; }
+    // Of a take that found the folder busy: what stood under the lock's name, and why no wait
+    // will end it, where none will.
+    const Found& found() const { return found_; }
+    Blocked blocked() const { return blocked_; }
     SysError error() const { return error_; }
     // The lock's key while held.
     const std::string& key() const { return key_; }
@@ -57,13 +63,13 @@ class LockFile {
     mutable bool seen_ = false;
     int fd_ = -1;
     std::string key_;
-    Holder holder_;
+    Found found_;
+    Blocked blocked_ = Blocked::No;
     SysError error_ = SysError::None;
-    bool foreign_ = false;
     bool share_ = false;
 };
 
-// The holder of a folder's lock file, where one is there and can be read.
-std::optional<Holder> lockHolder(const Dir& folder);
+// What stands under a folder's lock's name now.
+Found lockFound(const Dir& folder);
 
 } // namespace rt::detail

@@ -2,8 +2,10 @@
 // One heartbeat for the run for every lock file held.
 #include "lock_heartbeat.h"
 
+#include "files_base.h"
 #include "files_testing.h"
 #include "lock_clock.h"
+#include "lock_text.h"
 #include "process_table.h"
 #include "save_times.h"
 
@@ -48,33 +50,77 @@ Heart& heart() {
     return *h;
 }
 
+void noteHeld(const Heart& h);
 void beatDue(Heart& h) {
+    bool beaten = false;
     const long long now = lockClockMilliseconds();
     const pid_t self = static_cast<pid_t>(thisProcess());
     for (Beat& b : h.beats)
         if (b.owner == self && now - b.last >= refreshMs.load()) {
-            // Written again, so that the share's own clock dates it now.
+            // Written again, so that the share's own clock dates it now, saying when by the
+            // holder's.
+            b.text = writtenAgain(std::move(b.text));
             (void)!::pwrite(b.fd, b.text.data(), b.text.size(), 0);
             b.last = now;
+            beaten = true;
         }
+    if (beaten)
+        noteHeld(h);
+}
+
+// When the oldest lock this process holds now was written last by its maker (-1: none held),
+// read at every step of the file operations without the list's mutex.
+std::atomic<long long> heldSince{-1};
+
+// The thread, started once a hold has outlived the refresh time: a save that ends sooner never
+// writes its lock again, and this process never has a second thread for it (every later system
+// call of a process with threads pays for their being there).
+std::atomic<pid_t> beatingIn{0}; // the process whose thread runs
+void startBeating(Heart& h) {
+    if (h.beating == static_cast<pid_t>(thisProcess()))
+        return;
+    h.beating = static_cast<pid_t>(thisProcess());
+    beatingIn.store(h.beating);
+    std::thread([&h] {
+        std::unique_lock<std::mutex> hold(h.m);
+        for (;;) {
+            beatDue(h);
+            h.cv.wait_for(hold, std::chrono::milliseconds(std::max(1LL, refreshMs.load() / 2)));
+        }
+    }).detach();
+}
+
+void keepBeating() {
+    const long long since = heldSince.load(std::memory_order_relaxed);
+    if (since < 0 || beatingIn.load(std::memory_order_relaxed) == thisProcess() ||
+        lockClockMilliseconds() - since < refreshMs.load())
+        return;
+    Heart& h = heart();
+    const std::lock_guard<std::mutex> hold(h.m);
+    // A forked child sees its parent's holds, never its own.
+    noteHeld(h);
+    if (heldSince.load() >= 0)
+        startBeating(h);
+}
+
+// Under the list's mutex, as beats come and go.
+void noteHeld(const Heart& h) {
+    const pid_t self = static_cast<pid_t>(thisProcess());
+    long long oldest = -1;
+    for (const Beat& b : h.beats)
+        if (b.owner == self && (oldest < 0 || b.last < oldest))
+            oldest = b.last;
+    heldSince.store(oldest);
 }
 
 } // namespace
 
-void holdAndBeat(int fd, const std::string& key, std::string text) {
+void holdAndBeat(int fd, const std::string& key, std::string text, long long written) {
     Heart& h = heart();
     const std::lock_guard<std::mutex> hold(h.m);
-    h.beats.push_back({static_cast<pid_t>(thisProcess()), fd, key, std::move(text), lockClockMilliseconds()});
-    if (h.beating == static_cast<pid_t>(thisProcess()))
-        return;
-    h.beating = static_cast<pid_t>(thisProcess());
-    std::thread([&h] {
-        std::unique_lock<std::mutex> hold(h.m);
-        for (;;) {
-            h.cv.wait_for(hold, std::chrono::milliseconds(std::max(1LL, refreshMs.load() / 2)));
-            beatDue(h);
-        }
-    }).detach();
+    h.beats.push_back({static_cast<pid_t>(thisProcess()), fd, key, std::move(text), written});
+    noteHeld(h);
+    setWhileWorking(&keepBeating);
 }
 
 bool heldHere(const std::string& key) {
@@ -90,6 +136,7 @@ void letGo(int fd) {
     const std::lock_guard<std::mutex> hold(h.m);
     const pid_t self = static_cast<pid_t>(thisProcess());
     std::erase_if(h.beats, [&](const Beat& b) { return b.owner != self || b.fd == fd; });
+    noteHeld(h);
 }
 
 void beatDueLocks() {

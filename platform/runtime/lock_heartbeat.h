@@ -2,15 +2,17 @@
 // Inside the file operations only: the lock files this process holds, and their heartbeat. One
 // thread for the run writes each again once it has stood unwritten for the refresh time
 // (save_times.h), by the lock's clock (lock_clock.h), so that another machine, which judges it
-// by time, never takes a long save for one whose program is gone. A save shorter than that costs
-// no write and no thread of its own.
+// by time, never takes a long save for one whose program is gone. The thread is started by the
+// first hold that outlives the refresh time, found so at a step of the file operations (a read, a
+// write, a rename): a save shorter than that costs no write and no thread.
 #pragma once
 #include <string>
 
 namespace rt::detail {
 
-// Held, and written again from the descriptor it was made through, until let go.
-void holdAndBeat(int fd, const std::string& key, std::string text);
+// Held, and written again from the descriptor it was made through, until let go. `written`: the
+// lock's clock just before its maker wrote it.
+void holdAndBeat(int fd, const std::string& key, std::string text, long long written);
 void letGo(int fd);
 // Whether this process holds the lock of that key (another of its saves, on another thread). A
 // forked child holds none of its parent's.

@@ -2,18 +2,15 @@
 // The rule of a folder's lock's life (lock_life.h says why it keeps programs apart).
 #include "lock_life.h"
 
+#include "disk_clock.h"
 #include "file_identity.h"
+#include "files_base.h"
 #include "lock_clock.h"
 #include "lock_heartbeat.h"
-#include "files_base.h"
-#include "files_testing.h"
 #include "process_table.h"
 #include "save_times.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
@@ -25,21 +22,27 @@ namespace rt {
 namespace detail {
 namespace {
 
-// The share's clock now, read off a file made there and removed at once; nullopt where none
-// can be made (a folder this user may only read). It is named as a break file of a key no
-// lock has, with its maker's text, so that one left by a cut-off program goes as break files go.
-std::optional<Time> shareNow(int dirFd) {
+// A lock is judged gone only on the share's clock read this recently: a server's clock set back
+// since an earlier reading would make a lock at work look older than it is.
+constexpr long long FreshClockMilliseconds = 1'000;
+
+// The share's clock, read off a file made there and removed at once (learnt for the disk:
+// disk_clock.h); false where none can be made (a folder this user may only read). It is named
+// as a break file of a key no lock has, with its maker's text, so that one left by a cut-off
+// program goes as break files go.
+bool readShareClock(int dirFd) {
     const std::string name = std::string(LockFileName) + "." + newKey();
     Descriptor d;
-    d.fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                    0444);
+    d.fd = makeExclusive(dirFd, name, O_WRONLY);
     if (d.fd < 0)
-        return std::nullopt;
+        return false;
     struct stat st {};
     const bool read = writeAll(d.fd, holderText(newKey(), false)) == SysError::None &&
                       ::fstat(d.fd, &st) == 0;
-    (void)::unlinkat(dirFd, name.c_str(), 0);
-    return read ? std::optional(timeOf(st.st_mtim)) : std::nullopt;
+    (void)removeLockFile(dirFd, name);
+    if (read)
+        learnDiskTime(st.st_dev, st.st_mtim);
+    return read;
 }
 
 // How long this run has seen a file unchanged: one entry a folder and name, so that a lock
@@ -72,16 +75,33 @@ long long unchangedFor(int dirFd, const std::string& name, const Found& f) {
 }
 
 // Judged by time: gone once unwritten for the time a save is at work, by the share's clock
-// where it can be read and the lock is not dated ahead of it.
+// where it can be read and the lock is not dated ahead of it. A lock at work is told at once
+// from the clock learnt of the disk (no file made for it); one that looks gone is judged on the
+// clock read afresh.
 bool staleByTime(int dirFd, const std::string& name, const Found& f) {
     const long long stale = atWorkMilliseconds();
     const long long seenFor = unchangedFor(dirFd, name, f);
-    if (const std::optional<Time> now = shareNow(dirFd)) {
-        const long long age = leastAgeMilliseconds(timeOf(f.st.st_mtim), *now);
-        if (age >= -SharedTickSeconds * 1000)
-            return age >= stale;
-    }
-    return seenFor >= stale;
+    const Time written = timeOf(f.st.st_mtim);
+    enum class Age { Unknown, Ahead, Young, Old };
+    const auto byShare = [&](long long within) {
+        const std::optional<Time> now = diskNowAtLeast(f.st.st_dev, within);
+        if (!now)
+            return Age::Unknown;
+        const long long age = leastAgeMilliseconds(written, *now);
+        return age < -SharedTickSeconds * 1000 ? Age::Ahead : age < stale ? Age::Young : Age::Old;
+    };
+    Age age = byShare(DiskClockTrustMilliseconds);
+    if (age == Age::Young)
+        return false;
+    if (age != Age::Ahead && byShare(FreshClockMilliseconds) == Age::Unknown &&
+        readShareClock(dirFd))
+        age = byShare(FreshClockMilliseconds);
+    else if (age == Age::Old)
+        age = byShare(FreshClockMilliseconds);
+    // Dated ahead of the share's clock, or no clock to be had there: by how long it stood.
+    if (age == Age::Ahead || age == Age::Unknown)
+        return seenFor >= stale;
+    return age == Age::Old;
 }
 
 // Where the server keeps the holder's write lock: a probe for a read lock meets only that
@@ -92,73 +112,21 @@ std::optional<bool> rangeHeld(int dirFd, const std::string& name) {
     struct flock probe {};
     probe.l_type = F_RDLCK;
     probe.l_whence = SEEK_SET;
-    if (d.fd < 0 || ::fcntl(d.fd, F_OFD_GETLK, &probe) != 0)
+    if (d.fd < 0 || refusedStep(testing::LockStep::RangeLock, dirFd, name.c_str()) != 0 ||
+        ::fcntl(d.fd, F_OFD_GETLK, &probe) != 0)
         return std::nullopt;
     return probe.l_type == F_WRLCK;
 }
 
 } // namespace
 
-std::string Found::key() const {
-    if (holder.known)
-        return holder.key;
-    const std::string id = std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) +
-                           "." + std::to_string(st.st_mtim.tv_nsec) + " " +
-                           std::to_string(st.st_ino);
-    return hex16(checksum(id));
-}
-
-Found look(int dirFd, const std::string& name) {
-    Found f;
-    Descriptor d;
-    d.fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (d.fd < 0) {
-        // A link under the name, or a file no one may read (a lock file is readable by all):
-        // there, and no program's lock.
-        f.there = errno != ENOENT;
-        return f;
-    }
-    f.there = true;
-    // Removed between the open and the look (its remover let it go): no longer there. A share's
-    // client that looks at an open file by its name (sshfs) finds no such file rather than one
-    // of no names, and NFS a file its server no longer has.
-    if (::fstat(d.fd, &f.st) != 0) {
-        f.there = errno != ENOENT && errno != ESTALE;
-        return f;
-    }
-    if (f.st.st_nlink == 0) {
-        f.there = false;
-        return f;
-    }
-    if (!S_ISREG(f.st.st_mode) || f.st.st_nlink != 1)
-        return f;
-    f.plain = true;
-    if (f.st.st_size > static_cast<off_t>(MaxLockBytes))
-        return f;
-    char text[MaxLockBytes];
-    std::size_t got = 0;
-    for (ssize_t n; got < sizeof text && (n = readSome(d.fd, text + got, sizeof text - got)) > 0;)
-        got += static_cast<std::size_t>(n);
-    f.holder = parseHolder(std::string_view(text, got));
-    return f;
-}
-
-bool sameFileAt(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
-bool unchanged(const Found& a, const Found& b) {
-    return a.there && b.there && a.plain && b.plain && a.key() == b.key() &&
-           sameFileAt(a.st, b.st);
-}
-
 bool judgedByTime(const Holder& h, bool serverLocks) {
     return !h.known || (h.machine != thisMachine() && !(h.rangeLock && serverLocks));
 }
 
 bool atWork(int dirFd, const std::string& name, const Found& found, bool serverLocks) {
+    if (found.is != Found::Is::Lock)
+        return found.there(); // never judged gone
     const Holder& h = found.holder;
     if (h.known && h.machine == thisMachine()) {
         // This process's lock only while it holds that key: its keys are its own, whatever its

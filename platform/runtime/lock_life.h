@@ -26,36 +26,28 @@
 //   that judged it (the same file, key, size and times): a refresh meanwhile saves it. A break file is judged by this same rule, by its
 //   maker's text: one left by a taker cut off holds up later takers only while it is young, and
 //   never makes the lock's holder give its save up.
-// - A save goes on without the lock only where what stands under its name is no program's lock
-//   (a link, a file with a second name, one no one may read) or cannot be removed. A lock or
-//   break file that a look finds removed since it opened it (no names left, or, where a share's
-//   client looks at an open file by its name as sshfs does, no such file) is not there: its
-//   taker tries the exclusive create again, and a lock let go or taken over meanwhile never
-//   lets a save in unguarded.
+// - What stands under the lock's name and cannot be judged holds the folder, as the anchors of
+//   such locks do: a file no one may read is judged by its times, one with a second name (a
+//   backup by hard links) like any other, and a look that fails is looked at again. What no
+//   program of the suite ever makes there (a folder, a link, a pipe), or a lock judged gone that
+//   cannot be removed (a sticky folder), holds it for good: saves there are refused, told what
+//   stands there and whose it is. No save ever goes on without the lock. A lock or break file
+//   that a look finds removed since it opened it (no names left, or, where a share's client looks
+//   at an open file by its name as sshfs does, no such file) is not there: its taker tries the
+//   exclusive create again, and a lock let go or taken over meanwhile never lets a save in
+//   unguarded.
+// - Time is the share's own: a lock's age is its file's time against the time of a file this
+//   program made there (disk_clock.h), never against this machine's clock, and a lock is judged
+//   gone only on a file made there within the last second.
 // NFS mounted `nolock` or with `local_lock` other than `none`, and SMB mounted `nobrl`, keep
-// their locks on one machine, and are judged as such shares (file_group_lock.cpp).
+// their locks on one machine, and are judged as such shares (folder_reach.cpp).
 #pragma once
-#include "lock_text.h"
+#include "lock_steps.h"
 
 #include <string>
 #include <sys/stat.h>
 
 namespace rt::detail {
-
-// A lock file or break file as it stands: what it says, and which file it is.
-struct Found {
-    bool there = false;
-    bool plain = false; // a plain file of one name: anything else is no program's lock
-    struct stat st {};
-    Holder holder;
-    // The lock's key where its text says it, or one made of which file it is.
-    std::string key() const;
-};
-Found look(int dirFd, const std::string& name);
-// The same file at the same size and times: nothing wrote it between the two looks.
-bool sameFileAt(const struct stat& a, const struct stat& b);
-// The same file, saying the same, at the same times: nothing wrote it since the first look.
-bool unchanged(const Found& a, const Found& b);
 
 // Whether the holder of a lock or break file found under `name` is at work. `serverLocks`: this
 // machine's mount keeps the server's byte-range locks.

@@ -3,6 +3,7 @@
 #include "lock_text.h"
 
 #include "file_group_notices.h"
+#include "file_identity.h"
 #include "files_base.h"
 #include "folder_walk.h"
 #include "message_time.h"
@@ -60,10 +61,11 @@ std::string holderText(const std::string& key, bool rangeLock, long long pid) {
         out = first;
     }
     char number[24];
-    const auto since = std::to_chars(number, number + sizeof number, ::time(nullptr));
+    const auto since = std::to_chars(number, number + sizeof number, timeNow().sec);
     out.append("since ").append(number, since.ptr).append("\nkey ").append(key).append("\n");
     if (rangeLock)
         out.append("range held\n");
+    out.append("written ").append(number, since.ptr).append("\n");
     return out;
 }
 
@@ -71,12 +73,25 @@ std::string holderText(const std::string& key, bool rangeLock) {
     return holderText(key, rangeLock, thisProcess());
 }
 
+std::string writtenAgain(std::string text) {
+    const std::size_t at = text.rfind("\nwritten ");
+    if (at == std::string::npos)
+        return text;
+    const std::string now = std::to_string(timeNow().sec);
+    const std::size_t from = at + 9, length = text.size() - 1 - from;
+    // Seconds since 1970 keep their ten digits until the year 2286.
+    if (now.size() == length)
+        text.replace(from, length, now);
+    return text;
+}
+
 Holder parseHolder(std::string_view text) {
     Holder h;
     if (!text.starts_with(Header))
         return h;
     text.remove_prefix(Header.size());
-    bool host = false, machine = false, process = false, user = false, since = false;
+    bool host = false, machine = false, process = false, user = false, since = false,
+         written = false;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         if (end == std::string_view::npos)
@@ -109,8 +124,13 @@ Holder parseHolder(std::string_view text) {
             h.key = value;
         } else if (word == "range") {
             h.rangeLock = value == "held";
+        } else if (word == "written") {
+            h.written = std::strtoll(value.c_str(), nullptr, 10);
+            written = true;
         }
     }
+    if (!written)
+        h.written = h.since;
     h.known = host && machine && process && user && since && h.key.size() == 16 &&
               h.key.find_first_not_of("0123456789abcdef") == std::string::npos;
     return h;

@@ -24,6 +24,10 @@ struct Holder {
     long long uid = -1;
     std::string user;       // the user's name as the holder's own machine gave it
     std::int64_t since = 0; // seconds since 1970, by the holder's clock
+    // When the holder last wrote the file, by the same clock: the file's own time is that
+    // moment by the disk's clock, which tells when the lock was made by the disk's (an earlier
+    // release wrote no such line: then at its making).
+    std::int64_t written = 0;
     std::string key;        // this lock's own, never the same twice
     bool rangeLock = false; // the share's server took the holder's byte-range lock on the file
 };
@@ -35,6 +39,9 @@ std::string newKey();
 std::string holderText(const std::string& key, bool rangeLock);
 std::string holderText(const std::string& key, bool rangeLock, long long pid);
 Holder parseHolder(std::string_view text);
+// A holder's text as written again now (its last line, when it was written, set to now by the
+// holder's clock), at the same length.
+std::string writtenAgain(std::string text);
 // "process 4711 of user ann on lab-3 since 14:02:11 on 16/12/2026", or what is known of it.
 std::string describeHolder(const Holder& h);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overwrite_guard.h"
 
+#include "disk_clock.h"
 #include "file_identity.h"
 #include "file_group_lock.h"
 #include "files_base.h"
@@ -92,10 +93,11 @@ bool startsFolded(const std::string& name, const std::string& foldedPrefix) {
            folded(std::string_view(name).substr(0, foldedPrefix.size())) == foldedPrefix;
 }
 
-// A file under a name as it stands now, asked of the file system itself, never through a link.
-// Its bytes are opened only where they must be read.
-int openNoLink(const Path& p) {
-    return ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// A file under a name as it stands now, asked of the file system itself; through a link only
+// where the name was found to be one (the save writes through it to the file it leads to). Its
+// bytes are opened only where they must be read.
+int openAt(const Path& p, bool follow) {
+    return ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
 }
 struct Now {
     Path path;
@@ -108,7 +110,7 @@ struct Now {
         if (!regular)
             return -1;
         if (f.fd < 0) {
-            f.fd = openNoLink(path);
+            f.fd = openAt(path, link);
             struct stat opened {};
             if (f.fd >= 0 && (::fstat(f.fd, &opened) != 0 || opened.st_dev != st.st_dev ||
                               opened.st_ino != st.st_ino))
@@ -121,6 +123,7 @@ struct Now {
     }
     bool read = false;    // read from since it was opened
     bool missing = false; // nothing stands under the name
+    bool link = false;    // the name is a link, and the look is of the file it leads to
 };
 // The name of the folder's file that a disk ignoring case would find for p (the test hook).
 Path caseBlind(const Path& p) {
@@ -135,15 +138,7 @@ Path caseBlind(const Path& p) {
 void fill(Now& now, const Path& p, const struct statx& x) {
     now.path = p;
     now.regular = S_ISREG(x.stx_mode);
-    now.st.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
-    now.st.st_ino = x.stx_ino;
-    now.st.st_mode = x.stx_mode;
-    now.st.st_nlink = x.stx_nlink;
-    now.st.st_uid = x.stx_uid;
-    now.st.st_gid = x.stx_gid;
-    now.st.st_size = static_cast<off_t>(x.stx_size);
-    now.st.st_mtim = {static_cast<time_t>(x.stx_mtime.tv_sec), x.stx_mtime.tv_nsec};
-    now.st.st_ctim = {static_cast<time_t>(x.stx_ctime.tv_sec), x.stx_ctime.tv_nsec};
+    now.st = detail::statOf(x);
     now.look = detail::lookOf(now.st);
 }
 void lookNow(const Path& p, Now& now) {
@@ -152,18 +147,25 @@ void lookNow(const Path& p, Now& now) {
     // On a disk of this machine the name's own look is the file system's answer. Through a
     // share the file is opened, so that its server answers for it, not what this machine last
     // saw of the name.
-    // A file whose bytes the look will read is opened at once.
+    // A file whose bytes the look will read is opened at once, and so is a link's.
     if (!detail::ownWriteUnproven(p) &&
         ::statx(AT_FDCWD, p.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, Wanted, &x) == 0 &&
         (x.stx_mask & STATX_MNT_ID) != 0 &&
         detail::onThisMachine(p, makedev(x.stx_dev_major, x.stx_dev_minor), x.stx_mnt_id)) {
-        fill(now, p, x);
-        return;
+        if (!S_ISLNK(x.stx_mode)) {
+            fill(now, p, x);
+            return;
+        }
+        now.link = true;
     }
     Path at = p;
-    now.f.fd = openNoLink(at);
+    now.f.fd = openAt(at, now.link);
+    if (now.f.fd < 0 && errno == ELOOP && !now.link) {
+        now.link = true;
+        now.f.fd = openAt(at, true);
+    }
     if (now.f.fd < 0 && errno == ENOENT && namesIgnoreCase.load())
-        now.f.fd = openNoLink(at = caseBlind(p));
+        now.f.fd = openAt(at = caseBlind(p), now.link);
     now.missing = now.f.fd < 0 && errno == ENOENT;
     if (now.f.fd < 0 ||
         ::statx(now.f.fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x) != 0)
@@ -193,7 +195,7 @@ std::optional<std::uint64_t> sumOf(int fd, std::uint64_t size) {
 Judged remember(Now& now) {
     Judged j;
     j.look = now.look;
-    j.proven = detail::tickPast(now.look, detail::timeNow());
+    j.proven = detail::tickPastOnDisk(now.look);
     if (!j.proven)
         j.sum = sumOf(now.rewound(), now.look.size);
     return j;
@@ -267,7 +269,7 @@ void heardRead(const detail::WholeRead& r) {
     Judged j;
     j.look = detail::lookOf(r.before);
     j.disturbed = !r.unchanged;
-    j.proven = !j.disturbed && detail::tickPast(j.look, detail::timeNow());
+    j.proven = !j.disturbed && detail::tickPastOnDisk(j.look);
     if (!j.proven && !j.disturbed)
         j.sum = detail::contentSum(r.bytes);
     keep(r.path, std::move(j), Source::Read);
@@ -357,16 +359,24 @@ OtherFile judgeNow(const Path& p, Now& now) {
     if (!now.regular)
         return {};
     bool withUser = false;
-    const OwnWrite own =
-        detail::holdsOwnBytes(p, [&now] { return now.rewound(); }, now.look, &withUser);
-    if (own == OwnWrite::Holds)
-        return {};
+    // What this program wrote through a link is known by the file it leads to.
+    const Path written = now.link ? detail::followLinks(p) : p;
+    std::uint64_t ownSum = 0;
+    const OwnWrite own = detail::holdsOwnBytes(written, [&now] { return now.rewound(); },
+                                               now.look, &withUser, &ownSum);
+    if (own == OwnWrite::Holds) {
+        OtherFile mine;
+        mine.sum = ownSum;
+        return mine;
+    }
     // Only a file asked about is taken in whole (its sum, where its disk's times cannot tell).
     const auto because = [&](OtherWrite why) {
         return OtherFile{why, static_cast<std::int64_t>(now.st.st_mtim.tv_sec),
                          std::make_shared<const Judged>(remember(now))};
     };
     Knowledge known = knowledgeOf(p, now);
+    if (!known.entry && now.link)
+        known = knowledgeOf(written, now);
     // The same file under another spelling: judged as the file its entry knew.
     if (known.byCase) {
         now.look.dev = known.byCase->dev;
@@ -380,9 +390,13 @@ OtherFile judgeNow(const Path& p, Now& now) {
         const bool same = unchanged(known.entry->known, now);
         if (same && !detail::sameLook(was, known.entry->known.look))
             learnt(known.key, was, known.entry->known);
-        if (same)
-            return known.entry->source == Source::NotAgreed ? because(OtherWrite::BeforeSet)
-                                                            : OtherFile{};
+        if (same && known.entry->source == Source::NotAgreed)
+            return because(OtherWrite::BeforeSet);
+        if (same) {
+            OtherFile known_;
+            known_.sum = known.entry->known.sum;
+            return known_;
+        }
     }
     if (own == OwnWrite::Changed)
         return because(withUser ? OtherWrite::SinceEditor : OtherWrite::SinceOwnUse);
@@ -462,9 +476,10 @@ OtherFile otherWrite(const Path& p, std::optional<struct stat>* found) {
     Now now;
     lookNow(p, now);
     if (found)
-        *found = now.regular && now.path == p ? std::optional(now.st) : std::nullopt;
-    // A link is written through to its target where its maker may (replaceFile judges that);
-    // nothing else under the name is a file a save replaces.
+        *found = now.regular && now.path == p && !now.link ? std::optional(now.st)
+                                                           : std::nullopt;
+    // A link is looked through to the file it leads to, which the save writes (where the link's
+    // maker may: replaceFile judges that); nothing else under the name is a file a save replaces.
     return judgeNow(p, now);
 }
 

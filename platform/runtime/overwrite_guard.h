@@ -43,6 +43,10 @@ struct OtherFile {
     std::int64_t changedAt = 0; // its modification time, seconds since 1970
     // The file as it was judged, for the user's answer to be about that file and no later one.
     std::shared_ptr<const detail::Judged> seen;
+    // The content sum of what the file holds, where the judgement knew it without reading it
+    // again (this program's own bytes, or a file whose bytes it read): a save that needs the sum
+    // of what it replaces takes it from here rather than reading the file a second time.
+    std::optional<std::uint64_t> sum;
 };
 // The one judgement, asked before every save of project files. *found: the file under that very
 // name as the look found it, where it found a file there (a save under the folder's lock goes on

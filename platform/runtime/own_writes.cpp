@@ -3,6 +3,8 @@
 // bytes, so that it reads back or copies only what it wrote itself.
 #include "own_writes.h"
 
+#include "disk_clock.h"
+
 #include "files_testing.h"
 
 #include <cerrno>
@@ -24,9 +26,11 @@ using detail::lastOwnWrite;
 using detail::setError;
 using detail::Tally;
 
+} // namespace
+
 // The file a name finally stands for, links followed: what this program remembers of its own
 // writes is known by it, whichever name led there.
-Path followLinks(Path p) {
+Path detail::followLinks(Path p) {
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
         if (!fs::is_symlink(fs::symlink_status(p, ec)))
@@ -38,6 +42,9 @@ Path followLinks(Path p) {
     }
     return p;
 }
+
+namespace {
+using detail::followLinks;
 
 // What this program last wrote under each name, by the absolute name links lead to.
 struct OwnWrites {
@@ -112,7 +119,9 @@ void lookAfterWrite(const std::string& key, detail::Written& w, const struct sta
         static_cast<std::uint64_t>(st.st_size) != w.size)
         return;
     w.look = detail::lookOf(st);
-    w.proven = detail::tickPast(*w.look, detail::timeNow());
+    // By the disk's clock: a tick this machine's clock, running ahead, takes for past may be
+    // the one another program writes in next.
+    w.proven = detail::tickPastOnDisk(*w.look);
 }
 } // namespace
 
@@ -127,7 +136,7 @@ void detail::rememberWrite(const Path& given, std::uint64_t size, std::uint64_t 
 }
 
 OwnWrite detail::holdsOwnBytes(const Path& p, const std::function<int()>& open, const Look& now,
-                               bool* withUser) {
+                               bool* withUser, std::uint64_t* sum) {
     OwnWrites& w = ownWrites();
     const std::string key = detail::absoluteKey(p);
     std::optional<Written> own;
@@ -140,6 +149,8 @@ OwnWrite detail::holdsOwnBytes(const Path& p, const std::function<int()>& open, 
         return OwnWrite::Never;
     if (withUser)
         *withUser = own->withUser;
+    if (sum)
+        *sum = own->sum;
     if (now.size != own->size)
         return OwnWrite::Changed;
     if (own->look && sameLook(*own->look, now) && (own->proven || timesTell(now)))

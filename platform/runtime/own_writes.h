@@ -26,6 +26,8 @@ struct Written {
     // tick before the write, or its bytes were found to be these.
     bool proven = false;
 };
+// The file a name finally stands for, each link on the way followed.
+Path followLinks(Path p);
 // What this program last wrote under the name a path stands for (links followed), if anything.
 std::optional<Written> lastOwnWrite(const Path& p);
 
@@ -51,9 +53,9 @@ SysError judgeOwn(int fd, const Written& own,
 // unpacked, a disk mounted again). Told by the look alone where the disk's times tell a write
 // from the one this program made; else by the bytes, read once: a look found so is trusted
 // after while it stays the same. Never where this program did not write the name; *withUser
-// where it handed its write to the user's editor since.
+// where it handed its write to the user's editor since; *sum, where it holds them, their sum.
 OwnWrite holdsOwnBytes(const Path& p, const std::function<int()>& open, const Look& now,
-                       bool* withUser = nullptr);
+                       bool* withUser = nullptr, std::uint64_t* sum = nullptr);
 // Whether the look at a file this program wrote last under that name will have to read it: its
 // time could not tell a later write of the same tick, and its bytes were never found since.
 bool ownWriteUnproven(const Path& p);

@@ -151,6 +151,11 @@ SysError finishCommitted(const Dir& folder, const ListedRecord& r, const GroupRe
         }
         groupStep();
         e = renameIn(folder, hiddenName(file, r.suffix), folder, file);
+        // The save's holder, stopped past its lock's time and woken since, put this file in
+        // place itself between the judgement and the rename: it holds what the save made.
+        if (e == SysError::FileNotFound &&
+            judge(folder, r.suffix, g.members[i], thisUser()).state == State::Done)
+            e = SysError::None;
         renamed = renamed || e == SysError::None;
     }
     if (e == SysError::None && renamed)

@@ -58,9 +58,6 @@ std::string sysErrorText(SysError e) {
                "program at work there): try again once it is done";
     case SysError::FolderBusyHere:
         return "This program is still saving files in this folder";
-    case SysError::ChangedWhileSaved:
-        return "Another program changed these files while this program saved them, so they may "
-               "not belong together: save them again";
     case SysError::LinkNotFollowed:
         return "The name is a link that another user made: it is not followed";
     case SysError::ReadOnlyDisk:

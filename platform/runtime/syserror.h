@@ -28,9 +28,6 @@ enum class [[nodiscard]] SysError{
     // A save asked of a folder while this program's own save there has not finished (one asked
     // from a timer or a queued call while the first waits for another program).
     FolderBusyHere = 1003,
-    // Where the disk keeps no lock: another program changed a file of the group while the group
-    // was saved, so its files may not belong together.
-    ChangedWhileSaved = 1004,
     // The name to be saved is a link that neither the saving user nor the folder's owner made
     // (one another user put in a shared folder): it is not followed, and nothing is written.
     LinkNotFollowed = 1005,

@@ -283,14 +283,14 @@ inline void step(int s) {
 // What a save ended with, as an exit code.
 inline int code(SysError e) {
     return e == SysError::None                ? 0
-           : e == SysError::ChangedWhileSaved ? 1
            : e == SysError::FolderBusy        ? 3
                                               : 2;
 }
 constexpr int Busy = 3;
 struct Save {
-    // As the user given (0: this test's), who shows the notices it has before it ends.
-    Save(int step, const Group& files, uid_t user = 0) {
+    // As the user given (0: this test's), under the umask given (0: a user's usual 002, this
+    // test's own), who shows the notices it has before it ends.
+    Save(int step, const Group& files, uid_t user = 0, mode_t mask = 0) {
         EXPECT_EQ(::pipe(ready), 0);
         EXPECT_EQ(::pipe(goOn), 0);
         EXPECT_EQ(::pipe(heard), 0);
@@ -303,6 +303,8 @@ struct Save {
                     ::_exit(64);
                 ::umask(002);
             }
+            if (mask != 0)
+                ::umask(mask);
             rt::testing::setGroupSteps(&held::step);
             const SysError e = rt::replaceFiles(files);
             for (const std::string& text : group::told())

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The steps on a folder's lock files.
+#include "lock_steps.h"
+
+#include "files_base.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace rt {
+namespace detail {
+namespace {
+std::atomic<testing::LockStepFunction> stepHook{nullptr};
+} // namespace
+
+int refusedStep(testing::LockStep step, int dirFd, const char* name) {
+    const testing::LockStepFunction f = stepHook.load();
+    const int e = f ? f(step, dirFd, name) : 0;
+    if (e != 0)
+        errno = e;
+    return e;
+}
+
+int makeExclusive(int dirFd, const std::string& name, int flags) {
+    for (int tries = 0;; ++tries) {
+        const int fd = refusedStep(testing::LockStep::Create, dirFd, name.c_str()) != 0
+                           ? -1
+                           : ::openat(dirFd, name.c_str(),
+                                      O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | flags, 0444);
+        if (fd >= 0) {
+            // Made through the maker's umask: one of 077 would leave it unreadable to every
+            // other user, who could then not tell whose it is. A disk without the system's
+            // rights refuses or ignores the change, and shows every file readable anyway.
+            (void)::fchmod(fd, 0444);
+            return fd;
+        }
+        if (errno != EPERM)
+            return -1;
+        struct stat st {};
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            errno = EEXIST;
+            return -1;
+        }
+        if (tries == 1) {
+            errno = EPERM;
+            return -1;
+        }
+    }
+}
+
+std::string Found::key() const {
+    if (holder.known)
+        return holder.key;
+    const std::string id = std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) +
+                           "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+                           std::to_string(st.st_ino);
+    return hex16(checksum(id));
+}
+
+Found look(int dirFd, const std::string& name) {
+    using testing::LockStep;
+    Found f;
+    Descriptor d;
+    d.fd = refusedStep(LockStep::Open, dirFd, name.c_str()) != 0
+               ? -1
+               : ::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (d.fd < 0) {
+        if (errno == ENOENT)
+            return f;
+        // Not to be opened: a link, or a file this user may not read (a lock made under a umask
+        // of 077 by an earlier release, a second name of another user's file). Its look needs no
+        // read right. Any other refusal is the share's failing: looked at again.
+        if (errno != ELOOP && errno != EACCES && errno != EPERM && errno != ENXIO) {
+            f.is = Found::Is::Unseen;
+            return f;
+        }
+        if (refusedStep(LockStep::Look, dirFd, name.c_str()) != 0 ||
+            ::fstatat(dirFd, name.c_str(), &f.st, AT_SYMLINK_NOFOLLOW) != 0) {
+            f.is = errno == ENOENT ? Found::Is::Nothing : Found::Is::Unseen;
+            return f;
+        }
+        f.is = S_ISREG(f.st.st_mode) ? Found::Is::Lock : Found::Is::NeverLock;
+        return f;
+    }
+    // Removed between the open and the look (its remover let it go): no longer there. A share's
+    // client that looks at an open file by its name (sshfs) finds no such file rather than one
+    // of no names, and NFS a file its server no longer has.
+    if (refusedStep(LockStep::Look, dirFd, name.c_str()) != 0 || ::fstat(d.fd, &f.st) != 0) {
+        f.is = errno == ENOENT || errno == ESTALE ? Found::Is::Nothing : Found::Is::Unseen;
+        return f;
+    }
+    if (f.st.st_nlink == 0)
+        return f;
+    if (!S_ISREG(f.st.st_mode)) {
+        f.is = Found::Is::NeverLock;
+        return f;
+    }
+    f.is = Found::Is::Lock;
+    if (f.st.st_size > static_cast<off_t>(MaxLockBytes))
+        return f; // no holder's text: judged by its times
+    char text[MaxLockBytes];
+    std::size_t got = 0;
+    for (ssize_t n; got < sizeof text;) {
+        n = refusedStep(LockStep::Read, dirFd, name.c_str()) != 0
+                ? -1
+                : readSome(d.fd, text + got, sizeof text - got);
+        if (n < 0) {
+            f.is = errno == ENOENT || errno == ESTALE ? Found::Is::Nothing : Found::Is::Unseen;
+            return f;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    f.holder = parseHolder(std::string_view(text, got));
+    return f;
+}
+
+bool sameFileAt(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+bool unchanged(const Found& a, const Found& b) {
+    return a.is == Found::Is::Lock && b.is == Found::Is::Lock && a.key() == b.key() &&
+           sameFileAt(a.st, b.st);
+}
+
+int removeLockFile(int dirFd, const std::string& name) {
+    if (refusedStep(testing::LockStep::Remove, dirFd, name.c_str()) != 0)
+        return -1;
+    return ::unlinkat(dirFd, name.c_str(), 0);
+}
+
+} // namespace detail
+
+namespace testing {
+LockStepFunction setLockSteps(LockStepFunction f) {
+    return detail::stepHook.exchange(f);
+}
+} // namespace testing
+
+} // namespace rt

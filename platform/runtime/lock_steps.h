@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Inside the file operations only, the lowest room of a folder's lock: the steps on its files (the
+// lock, break files and clock files) that every taker, holder and judge goes through. A file is
+// made only by exclusive create, readable by all whatever its maker's umask; what stands under a
+// name is looked at once and named for what it is; two looks are compared. Each step on a lock's
+// file goes through the tests' hook (files_testing.h: setLockSteps), so that a test can answer it
+// as a share does.
+#pragma once
+#include "files_testing.h"
+#include "lock_text.h"
+
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace rt::detail {
+
+// The answer a test set for a step (errno set to it), or 0: the step is to be taken.
+int refusedStep(testing::LockStep step, int dirFd, const char* name);
+
+// Makes a file by exclusive create (O_CREAT | O_EXCL and `flags`), read-only for its maker and
+// readable by all: its descriptor, or -1 with errno EEXIST where the name is taken. SFTP (sshfs)
+// has no word for "exists" and answers a taken name with a bare failure, shown as EPERM: there, a
+// refusal is looked into, and one of a name free by then (another let it go meanwhile) is tried
+// once more before it counts as the folder's.
+int makeExclusive(int dirFd, const std::string& name, int flags);
+
+// What stands under a lock's name (or a break file's), found by one look.
+struct Found {
+    enum class Is {
+        Nothing, // no file, or one removed as it was looked at
+        // A plain file: a lock or break file, or a file in its place, judged by its holder's text
+        // where that can be read and by its times where it cannot (no read right, another text).
+        // A second name (a backup by hard links) changes nothing of that.
+        Lock,
+        // What no program of the suite makes under the name, and so never judged gone: a folder,
+        // a link, a pipe, a device.
+        NeverLock,
+        Unseen, // the look failed: held, and looked at again
+    };
+    Is is = Is::Nothing;
+    struct stat st {}; // of a Lock or NeverLock
+    Holder holder;     // where its text could be read as a holder's
+    bool there() const { return is != Is::Nothing; }
+    // The lock's key where its text says it, or one made of which file it is.
+    std::string key() const;
+};
+Found look(int dirFd, const std::string& name);
+// The same file at the same size and times: nothing wrote it between the two looks.
+bool sameFileAt(const struct stat& a, const struct stat& b);
+// The same lock file, saying the same, at the same times: nothing wrote it since the first look.
+bool unchanged(const Found& a, const Found& b);
+// Removes a lock's file by its name: 0, or -1 with errno set.
+int removeLockFile(int dirFd, const std::string& name);
+
+} // namespace rt::detail
