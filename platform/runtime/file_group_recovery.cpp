@@ -11,7 +11,8 @@
 
 #include <algorithm>
 #include <ctime>
-#include <dirent.h>
+#include <cstring>
+#include <sys/syscall.h>
 #include <fcntl.h>
 #include <iterator>
 #include <unistd.h>
@@ -21,20 +22,26 @@ namespace detail {
 namespace {
 
 // The names a folder holds, read through its handle (not its path, which may lead elsewhere by
-// now).
+// now), from its start: the handle is the save's own, and nothing else reads it as a listing.
 std::vector<std::string> namesIn(const Dir& folder) {
     std::vector<std::string> out;
-    const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (!d) {
-        if (fd >= 0)
-            ::close(fd);
+    if (::lseek(folder.fd(), 0, SEEK_SET) != 0)
         return out;
+    alignas(8) char buffer[32768];
+    for (;;) {
+        const long got = ::syscall(SYS_getdents64, folder.fd(), buffer, sizeof buffer);
+        if (got <= 0)
+            return out;
+        for (long at = 0; at < got;) {
+            // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
+            unsigned short length = 0;
+            std::memcpy(&length, buffer + at + 16, sizeof length);
+            const char* name = buffer + at + 19;
+            if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+                out.emplace_back(name);
+            at += length;
+        }
     }
-    while (const dirent* e = ::readdir(d))
-        out.emplace_back(e->d_name);
-    ::closedir(d);
-    return out;
 }
 
 // A record this user's programs obey: the user's own, a plain file of one name, that no one may
