@@ -125,11 +125,12 @@ class SaveWait : public QObject {
         if (e == rt::SysError::FolderBusy || e == rt::SysError::KeptOthersFile ||
             e == rt::SysError::SaveGivenUp)
             return;
-        announce(window_, e == rt::SysError::None
-                              ? QStringLiteral("Saved in ") + folder_ +
-                                    QStringLiteral(": the other program has finished.")
-                              : QStringLiteral("The wait for the other program is over; the save in ") +
-                                    folder_ + QStringLiteral(" failed."));
+        announce(window_,
+                 e == rt::SysError::None
+                     ? QStringLiteral("Saved in ") + folder_ +
+                           QStringLiteral(": the other program has finished.")
+                     : QStringLiteral("The wait for the other program is over; the save in ") +
+                           folder_ + QStringLiteral(" failed."));
     }
 
   protected:
@@ -314,10 +315,9 @@ Saved saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, std::str
     } else if (e == rt::SysError::FolderBusy) {
         std::error_code ec;
         dialogs.beep();
-        dialogs.msgBox(
-            refusalText(std::filesystem::absolute(files.front().first, ec).parent_path(),
-                        step.unsaved),
-            Buttons::OK, step.title);
+        dialogs.msgBox(refusalText(std::filesystem::absolute(files.front().first, ec).parent_path(),
+                                   step.unsaved),
+                       Buttons::OK, step.title);
     }
     return Saved(e);
 }

@@ -179,8 +179,8 @@ TEST(FileWaits, TheProgramsEndDuringAWaitNeitherSpinsNorLosesANotice) {
         const long long wait = rt::testing::setLockWait(300);
         static std::vector<std::chrono::steady_clock::time_point> tries;
         tries.clear();
-        const rt::testing::LockTryFunction lock = rt::testing::setLockTry(
-            [](int) { tries.push_back(std::chrono::steady_clock::now()); });
+        const rt::testing::LockTryFunction lock =
+            rt::testing::setLockTry([](int) { tries.push_back(std::chrono::steady_clock::now()); });
         {
             const forms::LastWindowRule rule([] { QCoreApplication::exit(0); });
             auto* last = new forms::FormWindow(forms::programWindow);
@@ -457,8 +457,13 @@ TEST(FileWaits, AWaitThatLastsIsShownAndToldWithItsEnd) {
         {"done later", 20, false, rt::SysError::None, waiting + folder + "…",
          "Saved in " + folder + ": the other program has finished.", 0},
         {"never done", 0, false, rt::SysError::FolderBusy, waiting + folder + "…", {}, 1},
-        {"done, its file kept", 20, true, rt::SysError::KeptOthersFile, waiting + folder + "…",
-         {}, 2},
+        {"done, its file kept",
+         20,
+         true,
+         rt::SysError::KeptOthersFile,
+         waiting + folder + "…",
+         {},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -704,8 +709,8 @@ TEST(FileWaits, NoticesAreShownAfterTheSave) {
 TEST(FileWaits, AWaitThatRunsOutIsToldOnceNamingItsHolder) {
     struct Case {
         const char* what;
-        bool share;  // another machine's lock on a share
-        bool letGo;  // the holder lets go while a notice is shown before the box
+        bool share; // another machine's lock on a share
+        bool letGo; // the holder lets go while a notice is shown before the box
         std::string begins, ends;
     };
     tavotest::TempDir dir;
@@ -747,9 +752,8 @@ TEST(FileWaits, AWaitThatRunsOutIsToldOnceNamingItsHolder) {
             rt::detail::queueNotice("A save cut off was not finished.");
             d.whileNextShown([&other] { other.reset(); });
         }
-        const forms::Saved saved =
-            forms::saveFiles(d, {{dir / "north.prd", "new"}},
-                             {"TAVO-Lorvane", "The design has not been saved."});
+        const forms::Saved saved = forms::saveFiles(
+            d, {{dir / "north.prd", "new"}}, {"TAVO-Lorvane", "The design has not been saved."});
         rt::testing::setLockWait(wait);
         rt::testing::setFolderKind(kind);
         std::filesystem::remove(dir / ".filegroup.lock");
