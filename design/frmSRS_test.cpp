@@ -11,6 +11,7 @@
 #include "forms/testing/screenshot.h"
 #include "forms/testing/scripted.h"
 #include "forms/testing/tabwalk.h"
+#include "runtime/files_testing.h"
 #include "testing/tempdir.h"
 
 #include <QAccessible>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace design;
 using design::testing::startMain;
@@ -442,6 +444,34 @@ TEST_F(Design, AFailedSaveRecordsNothing) {
     EXPECT_EQ(countStatus(st.survey, 1), 0);
     EXPECT_TRUE(main->SDFrame->isHidden());
     EXPECT_FALSE(w->Command4->isHidden()); // still in review: the user can try again
+}
+
+// A design whose save waited in vain for another program at work in the project folder was told
+// three times: heard as not saved, then a box naming the holder, then "Error!  The design file
+// could not be written: ... Another program holds this folder locked ...". One box tells it,
+// with the step's sentence, and the design stays in review to be saved again.
+TEST_F(Design, AWaitThatRunsOutIsToldInOneBox) {
+    start(gridSurvey(200));
+    open();
+    w->Command2_Click();
+    const rt::Path folder = dir / "data" / "farm";
+    ASSERT_TRUE(rt::testing::takeLockAs(folder.string(), ::getppid()));
+    const long long wait = rt::testing::setLockWait(100);
+    tp.dialogs.clear();
+    w->Command4_Click();
+    rt::testing::setLockWait(wait);
+    rt::testing::dropLockAs(folder.string(), ::getppid());
+    ASSERT_EQ(tp.dialogs.messages().size(), 1u) << tp.dialogs.last().text;
+    EXPECT_EQ(tp.dialogs.last().title, "TAVO-VEDI");
+    EXPECT_EQ(tp.dialogs.last().text.rfind("The files of " + folder.string() + " are held by ", 0),
+              0u)
+        << tp.dialogs.last().text;
+    EXPECT_TRUE(tp.dialogs.last().text.ends_with(
+        ". Save again once that program is done.\nNothing was saved. The design has not been "
+        "saved."))
+        << tp.dialogs.last().text;
+    EXPECT_EQ(st.NumDesigns, 0);
+    EXPECT_FALSE(w->Command4->isHidden());
 }
 
 TEST_F(Design, ADesignIsSavedWholeOrNotAtAll) {

@@ -163,6 +163,7 @@ void Explorer::run() {
         "saves held up by another program: " + std::to_string(m.waits) +
         ", waiting past their first try: " + std::to_string(m.retried) +
         ", failed once their wait was over: " + std::to_string(m.gaveUp) +
+        ", held up by a holder that held up another already: " + std::to_string(m.sameHolder) +
         "; keys and clicks during a wait: " + std::to_string(m.input) +
         ", refused and told: " + std::to_string(m.refused) +
         "; the program's timers fired during a wait: " + std::to_string(m.timers) +

@@ -183,6 +183,7 @@ void OtherProgram::hold(const rt::Path& folder, int fd, int step, std::uint64_t 
     lockInode_ = lockStat(folder).st_ino;
     until_ = step + 1 + static_cast<int>((d >> 16) % 10);
     tries_ = 0;
+    waitsHeld_ = 0;
     // One save in four outlasts any wait: the program's saves wait for it, and fail once their
     // wait (so many tries of the run's time) is over. Otherwise it is done after some tries of a
     // waiting save, or at its step.
@@ -248,8 +249,11 @@ void OtherProgram::lockTry(int dirFd) {
     }
     o.lastTry_ = now;
     ++o.tries_;
-    if (!o.waiting_)
+    if (!o.waiting_) {
         ++o.met.waits;
+        if (++o.waitsHeld_ > 1)
+            ++o.met.sameHolder;
+    }
     if (o.releaseAt_ == 0) {
         // Each wait of the program's saves lasts so many tries, then is over: its save fails.
         // The next save waits anew.

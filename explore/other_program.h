@@ -65,6 +65,10 @@ class OtherProgram {
         int waits = 0;   // saves of the program held up, waiting
         int retried = 0; // of them, those that tried again after the run's time between tries
         int gaveUp = 0;  // of them, saves that failed once their wait was over
+        // Of them, saves held up by a save of the other program that had held up another of the
+        // program's saves already: two waits for one holder, the second begun while the holder
+        // still held the folder from the first.
+        int sameHolder = 0;
         int input = 0;   // keys and clicks the user gave during a wait
         int refused = 0; // of them, refused and told
         // The program's own doing during a wait, the user's input being refused: its timers
@@ -104,6 +108,7 @@ class OtherProgram {
     int fd_ = -1;
     int until_ = 0;       // the step after which its save is done
     int tries_ = 0;       // tries of the program's saves it held up
+    int waitsHeld_ = 0;   // the program's saves it held up
     int releaseAt_ = 0;   // the try at which it finishes, a short save; 0 for one outlasting a wait
     int giveUpEvery_ = 0; // outlasting: every so many tries a waiting save's wait is over
     bool waiting_ = false;

@@ -571,9 +571,16 @@ void FrmGraph::mnuSaveCBF_Click() {
                         {Title, "The boundary file has not been saved."});
     if (!saved) {
         if (saved.failed()) {
+            // A folder under the name (named so, or made there since the name was chosen) is
+            // what the system's "Bad file name" would leave the user to guess.
+            std::error_code ec;
+            const std::string why =
+                std::filesystem::is_directory(ClipFileName, ec)
+                    ? "That name is a folder's. Specify another clip (boundary) file name."
+                    : rt::sysErrorText(saved.error());
             st_.dialogs().beep();
             st_.dialogs().msgBox("Error!  The output boundary file " + ClipFileName +
-                                     " could not be saved:\n" + rt::sysErrorText(saved.error()),
+                                     " could not be saved:\n" + why,
                                  forms::Buttons::OK, Title);
         }
         return;

@@ -202,6 +202,18 @@ TEST_F(Raster, ClipSaveAndReload) {
     g->mnuSaveCBF_Click();
     EXPECT_EQ(tp.dialogs.last().text,
               "The output boundary file " + bdy.string() + " has been saved.");
+    // A folder under the name failed the save with "Bad file name or number", which left the
+    // user to guess why: the box says the name is a folder's.
+    const rt::Path folder = dir.path() / "data" / "proj";
+    tp.dialogs.answerFile(folder);
+    g->mnuCBName_Click();
+    g->mnuSaveCBF_Click();
+    EXPECT_EQ(tp.dialogs.last().text,
+              "Error!  The output boundary file " + folder.string() +
+                  " could not be saved:\nThat name is a folder's. Specify another clip (boundary) "
+                  "file name.");
+    tp.dialogs.answerFile(bdy);
+    g->mnuCBName_Click();
 
     // A new pass loads it: the same nodes and half-widths, after five timer ticks.
     g->mnuReturn_Click();

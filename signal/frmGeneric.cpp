@@ -182,7 +182,7 @@ void frmGeneric::GetInputData(bool& AllDataOK) {
     if (!r.ok()) {
         // Nothing was read into the store: the sites, flags and menus stay as they were.
         AllDataOK = false;
-        if (r.status == GenericImportResult::LogFailed && logSaved.chosen())
+        if (r.status == GenericImportResult::LogFailed && logSaved.told())
             return;
         st_.dialogs().beep();
         if (r.status == GenericImportResult::LogFailed) {

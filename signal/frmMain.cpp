@@ -488,7 +488,7 @@ bool frmMain::Import2() {
         // Nothing was read into the store: the sites loaded before stay as they were.
         wait.restore();
         const bool logFailed = r.status == FixedImportResult::LogFailed;
-        if (logFailed && logSaved.chosen())
+        if (logFailed && logSaved.told())
             return false;
         st_.dialogs().beep();
         st_.dialogs().msgBox(logFailed ? rejectLogFailureText(log, r.error)

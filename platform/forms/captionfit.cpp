@@ -2,12 +2,16 @@
 #include "captionfit.h"
 
 #include "layout_scale.h"
+#include "screen_area.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +19,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace forms {
 
@@ -279,6 +284,48 @@ void fitCaptions(QWidget* root) {
             grow(b, needed - room,
                  qobject_cast<QPushButton*>(b) ? Qt::AlignHCenter : Qt::AlignLeft);
     }
+}
+
+} // namespace forms
+
+namespace forms {
+
+namespace {
+// Where the toolkit draws a title bar (Wayland), its title is drawn 14 pixels high whatever the
+// application's font, and three buttons, their spacing and the frame's edge take some 75 pixels
+// at the right; the title, centred, needs as much again at the left. Measured on weston: the
+// exit question titled "TAVO-VEDI" (74 pixels) showed its title whole from a box 224 pixels wide.
+constexpr int BarFontPixels = 14;
+constexpr int ButtonsRoom = 80;
+} // namespace
+
+int wholeTitleWidth(const QWidget* window) {
+    const QString title = window->windowTitle();
+    QFont bar = QApplication::font();
+    bar.setPixelSize(BarFontPixels);
+    const QFontMetrics barMetrics(bar);
+    int width = barMetrics.horizontalAdvance(title);
+    int height = barMetrics.height();
+    for (const QFontMetrics& fm :
+         {QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")), window->fontMetrics()}) {
+        width = std::max(width, fm.horizontalAdvance(title));
+        height = std::max(height, fm.height());
+    }
+    // A larger title font draws larger buttons beside it.
+    const int room = ButtonsRoom * std::max(height, barMetrics.height()) / barMetrics.height();
+    const int screen = availableScreenArea(window).width();
+    return screen > 0 ? std::min(width + 2 * room, screen) : width + 2 * room;
+}
+
+void keepTitleWhole(QWidget* box) {
+    // A box that builds its layout when first measured (the input box) builds it now.
+    (void)box->minimumSizeHint();
+    auto* buttons = box->findChild<QDialogButtonBox*>();
+    QLayout* layout = box->layout();
+    if (!buttons || !layout)
+        return;
+    const QMargins m = layout->contentsMargins();
+    buttons->setMinimumWidth(wholeTitleWidth(box) - m.left() - m.right());
 }
 
 } // namespace forms

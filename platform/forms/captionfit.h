@@ -33,4 +33,15 @@ struct CaptionRoom {
 };
 CaptionRoom buttonCaptionRoom(const QAbstractButton* button);
 
+// The width a top-level window needs for its title to show whole on its title bar: where the
+// toolkit draws the bar itself (Wayland) the title is centred between the window's edge and its
+// three buttons and cut where it reaches them, so a title needs its own width and the buttons'
+// room on either side. Measured in the larger of the bar's fonts (the toolkit's 14 pixels, the
+// desktop's title font) and the window's own; no wider than its screen.
+int wholeTitleWidth(const QWidget* window);
+// A dialog box is kept at least that wide: its row of buttons, which spans the box, is given the
+// width less the box's margins, so that the box's own sizing (a message box fixes its size to
+// its text) keeps it. Run once its title, text and buttons are set.
+void keepTitleWhole(QWidget* box);
+
 } // namespace forms

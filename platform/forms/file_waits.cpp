@@ -117,15 +117,18 @@ class SaveWait : public QObject {
     }
 
     void over(rt::SysError e) {
-        // A save the user gave up is no news to them.
-        if (!shown_ || !window_ || e == rt::SysError::SaveGivenUp)
+        if (!shown_ || !window_)
+            return;
+        // A wait that ran out is told by the box that names the holder, a No by the box that
+        // tells the user's choice, and a save the user gave up is no news to them: heard here
+        // too, each would be told twice.
+        if (e == rt::SysError::FolderBusy || e == rt::SysError::KeptOthersFile ||
+            e == rt::SysError::SaveGivenUp)
             return;
         announce(window_,
-                 e == rt::SysError::None ? QStringLiteral("Saved in ") + folder_ +
-                                               QStringLiteral(": the other program has finished.")
-                 : e == rt::SysError::FolderBusy
-                     ? QStringLiteral("Not saved in ") + folder_ +
-                           QStringLiteral(": the other program did not finish in time.")
+                 e == rt::SysError::None
+                     ? QStringLiteral("Saved in ") + folder_ +
+                           QStringLiteral(": the other program has finished.")
                      : QStringLiteral("The wait for the other program is over; the save in ") +
                            folder_ + QStringLiteral(" failed."));
     }
@@ -220,6 +223,25 @@ QString folderOf(const std::vector<std::pair<rt::Path, std::string>>& files) {
     return QString::fromStdString(name.parent_path().filename().string());
 }
 
+// The one box of a save whose wait for another program ran out: what holds the folder and what
+// clears it, then what is left unsaved, in the words of the step.
+std::string refusalText(const rt::Path& folder, const std::string& unsaved) {
+    std::string text;
+    if (const std::optional<std::string> held = rt::folderHeldText(folder)) {
+        text = *held;
+    } else {
+        // It let go between the save's last try and this look.
+        std::string shown = folder.string();
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                c = '?';
+        text = "The files of " + shown +
+               " were held by another program until this save's wait was over. It is done now: "
+               "save again.";
+    }
+    return text + "\nNothing was saved." + (unsaved.empty() ? "" : " " + unsaved);
+}
+
 } // namespace
 
 Saved saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, std::string>>& files,
@@ -261,17 +283,18 @@ Saved saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, std::str
                 wait.show();
             // The time between two tries, spent answering the window system: the user's
             // input comes in and is refused (SaveWait), never left queued. Once the
-            // program's end has been asked, nothing of the program runs any more: the time
-            // is slept, not spun through (an event loop would return at once only while the
-            // end's exit still stands).
-            bool slept = programEnding();
-            if (!slept) {
+            // program's end has been asked, nothing of the program runs any more, and the
+            // pause that the end cut short (its exit ends every event loop at once, this
+            // one too) is slept out: a wait never tries again before its time.
+            const auto pauseBegan = std::chrono::steady_clock::now();
+            if (!programEnding()) {
                 QEventLoop pause;
                 QTimer::singleShot(TryMs, &pause, &QEventLoop::quit);
-                slept = pause.exec() != 0;
+                pause.exec();
             }
-            if (slept)
-                std::this_thread::sleep_for(std::chrono::milliseconds(TryMs));
+            const auto paused = std::chrono::steady_clock::now() - pauseBegan;
+            if (paused < std::chrono::milliseconds(TryMs))
+                std::this_thread::sleep_for(std::chrono::milliseconds(TryMs) - paused);
             if (wait.givenUp())
                 break;
             // The time the user took to decide is no part of the wait they chose.
@@ -282,16 +305,20 @@ Saved saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, std::str
         if (e == rt::SysError::FolderBusy && wait.givenUp())
             e = rt::SysError::SaveGivenUp;
         wait.over(e);
-        if (e == rt::SysError::FolderBusy) {
-            std::error_code ec;
-            rt::tellFolderHeld(std::filesystem::absolute(files.front().first, ec).parent_path());
-        }
     }
     FileNotices::showInstalled();
-    // The user's own No is told as their choice, never as a failure of the step; a save given
-    // up as the program ended tells nothing more.
-    if (e == rt::SysError::KeptOthersFile)
+    // The user's own No is told as their choice, never as a failure of the step; a wait that
+    // ran out is told once, here, naming what holds the folder; a save given up as the program
+    // ended tells nothing more.
+    if (e == rt::SysError::KeptOthersFile) {
         dialogs.msgBox(keptText(kept, step.unsaved), Buttons::OK, step.title);
+    } else if (e == rt::SysError::FolderBusy) {
+        std::error_code ec;
+        dialogs.beep();
+        dialogs.msgBox(refusalText(std::filesystem::absolute(files.front().first, ec).parent_path(),
+                                   step.unsaved),
+                       Buttons::OK, step.title);
+    }
     return Saved(e);
 }
 

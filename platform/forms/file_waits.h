@@ -23,9 +23,9 @@ struct SaveStep {
 };
 
 // How a save through the road ended. Where nothing was saved as the user chose (another
-// program's files kept at the question, the save given up as the program ended), the road has
-// told it already, or told nothing as the choice asks: the step stops and says no more. Only a
-// failure is the step's to report.
+// program's files kept at the question, the save given up as the program ended), or because
+// another program held the folder past the wait, the road has told it already (or told nothing,
+// as giving up asks): the step stops and says no more. Only a failure is the step's to report.
 class [[nodiscard]] Saved {
   public:
     explicit Saved(rt::SysError e = rt::SysError::None) : e_(e) {}
@@ -35,8 +35,12 @@ class [[nodiscard]] Saved {
     bool chosen() const {
         return e_ == rt::SysError::KeptOthersFile || e_ == rt::SysError::SaveGivenUp;
     }
+    // Nothing saved, and the road has told why: the user's choice, or the folder another
+    // program held until the wait was over (its one box names the holder and the step's
+    // unsaved sentence).
+    bool told() const { return chosen() || e_ == rt::SysError::FolderBusy; }
     // Nothing saved, for a reason the step reports (error()).
-    bool failed() const { return e_ != rt::SysError::None && !chosen(); }
+    bool failed() const { return e_ != rt::SysError::None && !told(); }
     // The outcome as the file operations name it: what a reader or writer that saves through
     // the road hands back to its caller.
     rt::SysError error() const { return e_; }
@@ -49,16 +53,20 @@ class [[nodiscard]] Saved {
 // this program knew it is asked about (askBeforeReplacing): a No saves nothing, and the user is
 // told that they chose to keep those files, each named, then the step's unsaved sentence (no
 // beep: a choice, not an error). While another program holds the folder's lock, the save is
-// tried again every 20 ms for up to 10 s (rt::busyWaitMilliseconds), then fails with FolderBusy;
-// between two tries the program repaints and runs its timers and queued calls under the wait
-// cursor, and the wait counts as a dialog running (a window closed meanwhile is kept until it is
-// over). A wait that lasts is shown in the caption of the window the user works in and told to a
-// screen reader, its end too; a key or click given during it is refused with a beep and told,
-// never kept to act after the save. All that time the folder is this program's pending save:
-// another save of the program there (one from a timer, say) is refused with FolderBusyHere
-// rather than overwritten by this one's older bytes. A window whose close would end the program
-// meanwhile asks first (askEndDuringWait). Once the save has returned, the file operations'
-// notices are shown (FileNotices). *failed: the index of the file that failed or was kept.
+// tried again every 20 ms for up to 10 s (rt::busyWaitMilliseconds), then fails with FolderBusy,
+// told in one box with the step's title (with a beep): what holds the folder and what clears it
+// (rt::folderHeldText), "Nothing was saved." and the step's unsaved sentence. Between two tries
+// (never less than 20 ms apart, once the program's end has been asked too) the program repaints
+// and runs its timers and queued calls under the wait cursor, and the wait counts as a dialog
+// running (a window closed meanwhile is kept until it is over). A wait that lasts is shown in the
+// caption of the window the user works in and told to a screen reader, and so is its end where
+// no box tells it (the save done, or failed for another reason); a key or click given during it
+// is refused with a beep and told, never kept to act after the save. All that time the folder is
+// this program's pending save: another save of the program there (one from a timer, say) is
+// refused with FolderBusyHere rather than overwritten by this one's older bytes. A window whose
+// close would end the program meanwhile asks first (askEndDuringWait). Once the save has
+// returned, the file operations' notices are shown (FileNotices). *failed: the index of the file
+// that failed or was kept.
 Saved saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, std::string>>& files,
                 const SaveStep& step, std::size_t* failed = nullptr);
 // One file of a project saved as a group of one: the question's answer and the write under one

@@ -7,12 +7,14 @@
 #include "forms/platform.h"
 #include "forms/screen_reader.h"
 #include "forms/testing/modal.h"
+#include "forms/testing/screenshot.h"
 #include "forms/testing/scripted.h"
 #include "forms/testing/windowmouse.h"
 #include "forms/testing/x11.h"
 #include "forms/window.h"
 #include "runtime/file_group_notices.h"
 #include "runtime/files_testing.h"
+#include "testing/other_write.h"
 #include "testing/tempdir.h"
 
 #include <QAction>
@@ -28,13 +30,16 @@
 #include <QTimer>
 #include <QWidget>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <optional>
 #include <sys/file.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -78,15 +83,8 @@ TEST(FileWaits, AWaitingSaveKeepsTheProgramAnswering) {
     EXPECT_EQ(underWaitCursor, ticks);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(dir.read("north.prd"), "old");
-    // Once the wait is over, the user hears whose the folder is.
-    ASSERT_EQ(d.messages().size(), 1u);
-    EXPECT_EQ(d.last().text.rfind("The files of " + dir.path().string() + " are held by process " +
-                                      std::to_string(::getppid()) + " of user ",
-                                  0),
-              0u)
-        << d.last().text;
-    EXPECT_TRUE(d.last().text.ends_with(". Save again once that program is done."))
-        << d.last().text;
+    // Once the wait is over, the user is told whose the folder is (AWaitThatRunsOut...).
+    EXPECT_EQ(d.messages().size(), 1u);
 }
 
 // While a save waited for another program's lock, a second save of the same folder from a
@@ -168,19 +166,23 @@ TEST(FileWaits, AWindowClosedDuringTheWaitIsKeptUntilItIsOver) {
 // went for the rest of its time (1,557 tries in 400 ms), the window system unanswered. A notice
 // was then "shown" in a box that returned at once, and its record marked told: never told
 // again. The program's own exit step ("Do you really wish to Exit?" answered Yes) did the same,
-// as it never marked the program's end. The wait sleeps between its tries, and the notices are
+// as it never marked the program's end. Later the pause the end cut short still counted as the
+// time between two tries: the next try came at once. The wait sleeps between its tries, never
+// less than their time, its refusal is kept for the program's last act and the notices are
 // left for the next start, however the program ends.
 TEST(FileWaits, TheProgramsEndDuringAWaitNeitherSpinsNorLosesANotice) {
     for (const bool exitStep : {false, true}) {
         SCOPED_TRACE(exitStep ? "the exit step" : "the close box");
         tavotest::TempDir dir;
         forms::testing::ScriptedDialogs d;
-        const forms::FileNotices notices(d, "TAVO-VEDI");
+        forms::KeptAtEnd windows(d);
+        const forms::FileNotices notices(windows, "TAVO-VEDI");
         const OtherProgram other(dir);
         const long long wait = rt::testing::setLockWait(300);
-        static int tries;
-        tries = 0;
-        const rt::testing::LockTryFunction lock = rt::testing::setLockTry([](int) { ++tries; });
+        static std::vector<std::chrono::steady_clock::time_point> tries;
+        tries.clear();
+        const rt::testing::LockTryFunction lock =
+            rt::testing::setLockTry([](int) { tries.push_back(std::chrono::steady_clock::now()); });
         {
             const forms::LastWindowRule rule([] { QCoreApplication::exit(0); });
             auto* last = new forms::FormWindow(forms::programWindow);
@@ -193,33 +195,35 @@ TEST(FileWaits, TheProgramsEndDuringAWaitNeitherSpinsNorLosesANotice) {
                     last->closeWithoutAsking();
             });
             rt::detail::queueNotice("A save cut off was not finished.");
-            EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}, {}).error(),
+            EXPECT_EQ(forms::saveFiles(windows, {{dir / "north.prd", "new"}},
+                                       {"TAVO-VEDI", "The design has not been saved."})
+                          .error(),
                       rt::SysError::FolderBusy);
             EXPECT_TRUE(forms::programEnding());
-            // What the window that saved tells now no box can show: the failure waits for the
-            // program's last act; a question is answered as by Esc, unasked.
-            forms::KeptAtEnd windows(d);
-            EXPECT_EQ(windows.msgBox("Error!  The design file could not be written.",
-                                     forms::Buttons::OK, "TAVO-VEDI"),
-                      forms::Answer::OK);
+            // Any other dialog as cancelled, as the desktop's return at once then; a question
+            // as by Esc, unasked.
             EXPECT_EQ(windows.msgBox("Replace it?", forms::Buttons::YesNo, "TAVO-VEDI"),
                       forms::Answer::No);
-            // Any other dialog as cancelled, as the desktop's return at once then.
             EXPECT_EQ(windows.inputBox("Field ID?", "TAVO-VEDI", "NF01"), "");
             EXPECT_FALSE(windows.openFile({}));
             EXPECT_FALSE(windows.saveFile({}));
         }
         rt::testing::setLockTry(lock);
         rt::testing::setLockWait(wait);
-        EXPECT_LE(tries, 300 / 20 + 2);
+        EXPECT_LE(tries.size(), 300u / 20 + 2);
+        for (std::size_t i = 1; i < tries.size(); ++i)
+            EXPECT_GE(tries[i] - tries[i - 1], std::chrono::milliseconds(18))
+                << "try " << i << " came before its time";
         EXPECT_TRUE(d.messages().empty());
-        // The save cut off, and whose the folder is.
-        EXPECT_EQ(rt::takeFileNotices().size(), 2u) << "left for the next start";
-        // The program's loop has returned: main shows what was kept, once.
+        EXPECT_EQ(rt::takeFileNotices().size(), 1u) << "the cut-off save, left for the next start";
+        // The program's loop has returned: main shows the refusal, once.
         forms::showKeptMessages(d);
         forms::showKeptMessages(d);
         ASSERT_EQ(d.messages().size(), 1u);
-        EXPECT_EQ(d.messages()[0].text, "Error!  The design file could not be written.");
+        EXPECT_TRUE(d.messages()[0].text.ends_with(
+            ". Save again once that program is done.\nNothing was saved. The design has not "
+            "been saved."))
+            << d.messages()[0].text;
         // The toolkit's loops run again once the program's own loop has started anew.
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         QApplication::exec();
@@ -433,27 +437,42 @@ TEST(FileWaits, AMessageKeptForTheEndComesUpAfterTheLoop) {
 
 // A wait for another program was silent (the cursor alone changed) and what the user gave
 // meanwhile was dropped unheard. A wait that lasts is shown in the caption of the window the
-// user works in and told to a screen reader, and so is its end, done or given up; a wait the
-// other program ends at once stays quiet.
+// user works in and told to a screen reader, and so is its end where no box tells it; a wait the
+// other program ends at once stays quiet. A wait that ran out was heard as "Not saved", then
+// told again by two boxes; a No to replacing a file the other program wrote meanwhile was heard
+// as the save having failed. Each is told once, by its box.
 TEST(FileWaits, AWaitThatLastsIsShownAndToldWithItsEnd) {
     forms::testing::ScriptedDialogs d;
     struct Case {
+        const char* what;
         int releaseAtTick; // the timer's tick at which the other program is done; 0 for never
+        bool writes;       // the other program wrote the file the save replaces
         rt::SysError result;
         QString start, end; // told, empty for nothing
+        std::size_t boxes;  // shown after the wait
     };
     const QString waiting = "Waiting for another program to finish its work in ";
     tavotest::TempDir dir;
     const QString folder = QString::fromStdString(dir.path().filename().string());
     const Case cases[] = {
-        {1, rt::SysError::None, {}, {}},
-        {20, rt::SysError::None, waiting + folder + "…",
-         "Saved in " + folder + ": the other program has finished."},
-        {0, rt::SysError::FolderBusy, waiting + folder + "…",
-         "Not saved in " + folder + ": the other program did not finish in time."},
+        {"done at once", 1, false, rt::SysError::None, {}, {}, 0},
+        {"done later", 20, false, rt::SysError::None, waiting + folder + "…",
+         "Saved in " + folder + ": the other program has finished.", 0},
+        {"never done", 0, false, rt::SysError::FolderBusy, waiting + folder + "…", {}, 1},
+        {"done, its file kept",
+         20,
+         true,
+         rt::SysError::KeptOthersFile,
+         waiting + folder + "…",
+         {},
+         2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.releaseAtTick);
+        SCOPED_TRACE(c.what);
+        d.clear();
+        ASSERT_EQ(rt::replaceFile(dir / "north.prd", "old"), rt::SysError::None);
+        if (c.writes)
+            d.answer(forms::Answer::No);
         QWidget window;
         window.setWindowTitle("North");
         window.show();
@@ -469,8 +488,11 @@ TEST(FileWaits, AWaitThatLastsIsShownAndToldWithItsEnd) {
                 told = forms::lastAnnouncement(&window);
                 caption = window.windowTitle();
             }
-            if (ticks == c.releaseAtTick)
+            if (ticks == c.releaseAtTick) {
+                if (c.writes)
+                    tavotest::otherProgramSaves(dir / "north.prd", "theirs");
                 other.done();
+            }
         });
         timer.start(20);
         EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}, {}).error(), c.result);
@@ -478,10 +500,11 @@ TEST(FileWaits, AWaitThatLastsIsShownAndToldWithItsEnd) {
         rt::testing::setLockWait(wait);
         EXPECT_EQ(told, c.start);
         EXPECT_EQ(caption, c.start.isEmpty() ? "North" : "North - waiting for another program");
-        EXPECT_EQ(forms::lastAnnouncement(&window), c.end);
+        EXPECT_EQ(forms::lastAnnouncement(&window), c.end.isEmpty() ? c.start : c.end)
+            << "the end heard besides its box";
         EXPECT_EQ(window.windowTitle(), "North");
-        // A wait in vain says whose lock it was, left for a program that shows notices.
-        EXPECT_EQ(rt::takeFileNotices().size(), c.result == rt::SysError::FolderBusy ? 1u : 0u);
+        EXPECT_EQ(d.messages().size(), c.boxes);
+        EXPECT_TRUE(rt::takeFileNotices().empty());
     }
 }
 
@@ -673,33 +696,105 @@ TEST(FileWaits, NoticesAreShownAfterTheSave) {
     EXPECT_EQ(rt::takeFileNotices().size(), 1u) << "left for a program that shows it";
 }
 
-// A save that waited in vain for a lock another machine holds on a share said only that another
-// program held the folder: the user could not tell whose lock it was, nor whether it would ever
-// go. The lock file names its holder, and the user hears whose it is, since when, and when a lock
-// whose program has ended is taken over.
-TEST(FileWaits, AVainWaitForAnotherMachineNamesItsHolder) {
+// A save whose wait for another program ran out was told three times: heard as "Not saved", a
+// box naming the holder ("Save again once that program is done."), then the step's own box
+// ("Error!  The design file could not be written: ... Another program holds this folder locked
+// ...: try again once it is done"). It is told once, in one box with the step's title: the
+// holder named with what clears it (on a share, when a lock whose program has ended is taken
+// over), then what the step leaves unsaved; the step has nothing to report. Where the holder let
+// go before the box came up, the box says so rather than name a holder that is gone.
+TEST(FileWaits, AWaitThatRunsOutIsToldOnceNamingItsHolder) {
+    struct Case {
+        const char* what;
+        bool share; // another machine's lock on a share
+        bool letGo; // the holder lets go while a notice is shown before the box
+        std::string begins, ends;
+    };
     tavotest::TempDir dir;
-    forms::testing::ScriptedDialogs d;
-    const forms::FileNotices notices(d, "TAVO-VEDI");
-    const rt::testing::FolderKind kind =
-        rt::testing::setFolderKind(rt::testing::FolderKind::MachineLocal);
-    const long long wait = rt::testing::setLockWait(200);
-    dir.write(".filegroup.lock", "tavo folder lock 1\nhost lab-3\nmachine another\nprocess 4711 "
-                                 "99\nuser 0 root\nsince " +
-                                     std::to_string(::time(nullptr)) + "\nkey 0123456789abcdef\n");
-    EXPECT_EQ(forms::saveFiles(d, {{dir / "north.prd", "new"}}, {}).error(),
+    const std::string unsaved = "\nNothing was saved. The design has not been saved.";
+    const Case cases[] = {
+        {"this machine's program", false, false,
+         "The files of " + dir.path().string() + " are held by process " +
+             std::to_string(::getppid()) + " of user ",
+         ". Save again once that program is done." + unsaved},
+        {"another machine's lock", true, false,
+         "The files of " + dir.path().string() +
+             " are held by process 4711 of user root on lab-3 since ",
+         ". A lock whose program has ended is taken over once it has not been renewed for 2 "
+         "minutes: save again then." +
+             unsaved},
+        {"let go before the box", false, true,
+         "The files of " + dir.path().string() +
+             " were held by another program until this save's wait was over. It is done now: "
+             "save again." +
+             unsaved,
+         unsaved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        forms::testing::ScriptedDialogs d;
+        const forms::FileNotices notices(d, "TAVO-VEDI");
+        const rt::testing::FolderKind kind = rt::testing::setFolderKind(
+            c.share ? rt::testing::FolderKind::MachineLocal : rt::testing::FolderKind::Judged);
+        const long long wait = rt::testing::setLockWait(200);
+        std::optional<OtherProgram> other;
+        if (c.share)
+            dir.write(".filegroup.lock",
+                      "tavo folder lock 1\nhost lab-3\nmachine another\nprocess 4711 "
+                      "99\nuser 0 root\nsince " +
+                          std::to_string(::time(nullptr)) + "\nkey 0123456789abcdef\n");
+        else
+            other.emplace(dir);
+        if (c.letGo) {
+            rt::detail::queueNotice("A save cut off was not finished.");
+            d.whileNextShown([&other] { other.reset(); });
+        }
+        const forms::Saved saved = forms::saveFiles(
+            d, {{dir / "north.prd", "new"}}, {"TAVO-Lorvane", "The design has not been saved."});
+        rt::testing::setLockWait(wait);
+        rt::testing::setFolderKind(kind);
+        std::filesystem::remove(dir / ".filegroup.lock");
+        EXPECT_EQ(saved.error(), rt::SysError::FolderBusy);
+        EXPECT_TRUE(saved.told());
+        EXPECT_FALSE(saved.failed()) << "the step would tell it again";
+        ASSERT_EQ(d.messages().size(), c.letGo ? 2u : 1u);
+        EXPECT_EQ(d.last().title, "TAVO-Lorvane");
+        EXPECT_TRUE(d.last().beepBefore);
+        EXPECT_EQ(d.last().buttons, forms::Buttons::OK);
+        EXPECT_TRUE(d.last().text.starts_with(c.begins)) << d.last().text;
+        EXPECT_TRUE(d.last().text.ends_with(c.ends)) << d.last().text;
+        EXPECT_TRUE(rt::takeFileNotices().empty());
+    }
+}
+
+// The refusal as the desktop shows it: one real box, its text whole, its title the step's.
+TEST(FileWaits, TheRefusalIsOneBoxOnTheDesktop) {
+    tavotest::TempDir dir;
+    forms::QtDialogs desktop;
+    const forms::FileNotices notices(desktop, "TAVO-VEDI");
+    const OtherProgram other(dir);
+    const long long wait = rt::testing::setLockWait(100);
+    int boxes = 0;
+    QString title, text;
+    const std::function<void(QWidget*)> answer = [&](QWidget* w) {
+        ++boxes;
+        title = w->windowTitle();
+        text = static_cast<QMessageBox*>(w)->text();
+        forms::testing::saveScreenshot(w, "wait_ran_out", dir.path());
+        static_cast<QDialog*>(w)->accept();
+    };
+    forms::testing::whenModal(answer);
+    EXPECT_EQ(forms::saveFiles(desktop, {{dir / "north.prd", "new"}},
+                               {"TAVO-VEDI", "The design has not been saved."})
+                  .error(),
               rt::SysError::FolderBusy);
     rt::testing::setLockWait(wait);
-    rt::testing::setFolderKind(kind);
-    ASSERT_EQ(d.messages().size(), 1u);
-    EXPECT_EQ(d.last().text.rfind("The files of " + dir.path().string() +
-                                      " are held by process 4711 of user root on lab-3 since ",
-                                  0),
-              0u)
-        << d.last().text;
-    EXPECT_TRUE(d.last().text.ends_with(". A lock whose program has ended is taken over once it "
-                                        "has not been renewed for 2 minutes: save again then."))
-        << d.last().text;
+    QTest::qWait(50);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(title, "TAVO-VEDI");
+    EXPECT_TRUE(text.startsWith(QString::fromStdString("The files of " + dir.path().string())))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\nNothing was saved. The design has not been saved."));
 }
 
 // 200 cut-off saves made one notice of 601 lines, a box 8,500 pixels tall with its OK button off

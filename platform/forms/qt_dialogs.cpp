@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt_dialogs.h"
 
+#include "captionfit.h"
 #include "dialogs_detail.h"
 #include "screen_area.h"
 
@@ -29,6 +30,7 @@ Answer QtDialogs::msgBox(const std::string& text, Buttons buttons, const std::st
     } else {
         box->setStandardButtons(QMessageBox::Ok);
     }
+    keepTitleWhole(box.get());
     const QPointer<QWidget> askedFrom = box->parentWidget();
     const int pressed = box->exec();
     // Over a window that was not the active one, the user is back in that window after it.
@@ -43,13 +45,17 @@ Answer QtDialogs::msgBox(const std::string& text, Buttons buttons, const std::st
 std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title,
                                 const std::string& defaultText) {
     const DialogRun running;
-    bool ok = false;
-    QString t = QInputDialog::getText(dialogOwner(),
-                                      title.empty() ? QApplication::applicationDisplayName()
-                                                    : QString::fromStdString(title),
-                                      QString::fromStdString(prompt), QLineEdit::Normal,
-                                      QString::fromStdString(defaultText), &ok);
-    return ok ? t.toStdString() : std::string();
+    const OwnedDialog<QInputDialog> box(new QInputDialog(dialogOwner()));
+    box->setWindowTitle(title.empty() ? QApplication::applicationDisplayName()
+                                      : QString::fromStdString(title));
+    box->setInputMode(QInputDialog::TextInput);
+    box->setLabelText(QString::fromStdString(prompt));
+    box->setTextValue(QString::fromStdString(defaultText));
+    keepTitleWhole(box.get());
+    // A box gone with its window was cancelled.
+    if (box->exec() != QDialog::Accepted || !box)
+        return {};
+    return box->textValue().toStdString();
 }
 
 void QtDialogs::beep() {

@@ -217,7 +217,7 @@ bool frmMeanShift::WriteShiftReport() {
                : forms::Saved();
     if (rep.ok && saved)
         return true;
-    if (saved.chosen())
+    if (saved.told())
         return false;
     auto& dlg = st_.dialogs();
     dlg.beep();

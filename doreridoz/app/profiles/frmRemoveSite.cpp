@@ -57,7 +57,7 @@ bool saveProfileAs(CalState& st, MainView& main, const rt::Path& path) {
     const ProWriteResult r = writeProFile(
         path, f, {}, projectSave(st.dialogs(), "The profile data have not been saved.", saved));
     if (!r.ok) {
-        if (saved.chosen())
+        if (saved.told())
             return false;
         st.dialogs().beep();
         st.dialogs().msgBox(r.message, forms::Buttons::OK, Title);

@@ -458,7 +458,7 @@ bool frmSummarize::SaveProData(const rt::Path& name) {
         },
         projectSave(st_.dialogs(), {}, saved));
     if (!r.ok) {
-        if (saved.chosen())
+        if (saved.told())
             return false;
         st_.dialogs().beep();
         st_.dialogs().msgBox(r.message, forms::Buttons::OK, Title);
