@@ -1694,3 +1694,16 @@ TEST_F(FileGroup, AFileOlderThanARecordIsNoneOfItsSaves) {
 
 
 } // namespace
+
+// A name that is a folder's was refused only once the save held the folder's lock: where another
+// program held it, the save waited for that program first, then failed. It is refused at once.
+TEST_F(FileGroup, AFolderNamedAsAFileIsRefusedWithoutWaiting) {
+    reset(true, true);
+    fs::create_directory(project / "data");
+    const OtherAtWork other(project);
+    std::size_t failed = 9;
+    EXPECT_EQ(rt::replaceFiles({{var, "v"}, {project / "data", "x"}}, &failed),
+              SysError::BadFileName);
+    EXPECT_EQ(failed, 1u);
+    EXPECT_EQ(group(), "old");
+}

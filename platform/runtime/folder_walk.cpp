@@ -126,6 +126,10 @@ SysError reachName(const std::shared_ptr<Dir>& folder, const std::string& name, 
             continue;
         }
         if (parts.empty()) {
+            // The name of a folder is no file to save: refused before the save waits for
+            // anything.
+            if (there && S_ISDIR(st.st_mode))
+                return SysError::BadFileName;
             out.dir = at;
             out.file = part;
             return SysError::None;
