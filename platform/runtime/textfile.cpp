@@ -352,8 +352,7 @@ std::optional<TextReader::ItemView> TextReader::readNumberView() {
         while (pos_ < size && !numberItemEnds[static_cast<unsigned char>(data[pos_])])
             ++pos_;
         const char* const end = data + pos_;
-        if (pos_ < size && data[pos_] == ',' && !lineHoldsNoDecimalComma() &&
-            commaAfter(data + start, end))
+        if (pos_ < size && data[pos_] == ',' && !lineHoldsNoDecimalComma())
             if (const char* joined = decimalCommaEnd(data + start, end, PointUnknown))
                 pos_ = static_cast<std::size_t>(joined - data);
         item.text = std::string_view(data + start, pos_ - start);
@@ -398,9 +397,11 @@ bool TextReader::readNumberText(NumberText& n) {
             ++p;
         point = holdsPointBesideDigit(start, p);
     }
-    // Most items end at a blank or a line end, or on a line already found to hold no decimal
+    // Most items end at a blank or a line end, hold a decimal point that is no thousands dot
+    // (none three places before a comma), or stand on a line already found to hold no decimal
     // comma: one or two looks tell.
-    if (p < end && *p == ',' && !lineHoldsNoDecimalComma() && commaAfter(start, p)) {
+    if (p < end && *p == ',' && (!point || (p - start >= 5 && p[-4] == '.')) &&
+        !lineHoldsNoDecimalComma()) {
         if (const char* joined = decimalCommaEnd(start, p, point ? PointBeside : NoPoint)) {
             p = joined;
             n.numeric = false;
@@ -415,6 +416,8 @@ bool TextReader::readNumberText(NumberText& n) {
 }
 
 const char* TextReader::decimalCommaEnd(const char* start, const char* end, ItemPoint point) {
+    if (!commaAfter(start, end))
+        return nullptr;
     const bool judged = itemLine_ == commaLine_;
     // What shows that no comma of the line is a decimal comma is mostly found beside this one,
     // sparing the line's judgement (the files of numbers apart by commas alone); the line is

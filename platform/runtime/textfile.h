@@ -175,10 +175,11 @@ class TextReader {
                static_cast<unsigned>(end[-1] - '0') <= 9 &&
                static_cast<unsigned>(end[1] - '0') <= 9;
     }
-    // After such an item [start, end): where it ends when its line is one of decimal commas
-    // (judged once a line), the item holds no decimal point (thousands dots allowed) and the
-    // number after the comma holds no point; or nullptr. `point`: whether the item holds a
-    // point beside a digit, where the caller knows.
+    // After an item [start, end) that ends at a comma: where it ends when the comma stands
+    // between two digits, its line is one of decimal commas (judged once a line), the item
+    // holds no decimal point (thousands dots allowed) and the number after the comma holds no
+    // point; or nullptr. `point`: whether the item holds a point beside a digit, where the
+    // caller knows.
     enum ItemPoint { NoPoint, PointBeside, PointUnknown };
     const char* decimalCommaEnd(const char* start, const char* end, ItemPoint point);
     // The line of the last number item was found to hold no decimal comma.
