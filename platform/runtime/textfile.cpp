@@ -278,8 +278,8 @@ bool commaBetweenDigits(std::string_view text, std::size_t at) {
            isDigit(text[at + 1]);
 }
 // A whole number with thousands dots, as a spreadsheet of a comma locale writes one ("1.250",
-// "-12.345.678"), then optionally its decimal comma and digits ("1.250,00") and commas after
-// ("1.250,00," at a line's end): no number with a decimal point is written so, its first group
+// "-12.345.678"), then optionally its decimal comma and digits ("1.250,00") and a comma after
+// (as after a line's last cell): no number with a decimal point is written so, its first group
 // of one to three digits not beginning with 0 and every group after a dot of three.
 bool thousandsDotted(std::string_view t) {
     std::size_t i = 0;
@@ -306,7 +306,7 @@ bool thousandsDotted(std::string_view t) {
     if (i + 1 < n && t[i] == ',' && isDigit(t[i + 1]))
         for (++i; i < n && isDigit(t[i]);)
             ++i;
-    while (i < n && t[i] == ',')
+    if (i < n && t[i] == ',')
         ++i;
     return i == n;
 }
@@ -433,8 +433,8 @@ const char* TextReader::decimalCommaEnd(const char* start, const char* end, Item
         return none();
     const char* const first = bytes_.data();
     const char* const last = first + bytes_.size();
-    // A comma between digits just before the item that did not join it to the one before.
-    if (start - first >= 2 && start[-1] == ',' && isDigit(start[-2]))
+    // A comma just before the item: its run holds two.
+    if (start > first && start[-1] == ',')
         return none();
     // A decimal point in the number after the comma, or a second comma between digits in the
     // run: the comma parts two items.
@@ -633,11 +633,12 @@ template <class Apart, class Run> bool eachRun(std::string_view line, Apart apar
     return true;
 }
 
-// Whether a run's points beside digits, outside quoted texts, are thousands dots only, and how
-// many commas between digits it holds.
+// What a run holds outside quoted texts: a point beside a digit, its commas, and whether one of
+// them stands between two digits.
 struct RunMarks {
-    bool points = false; // a point beside a digit
+    bool points = false;
     int commas = 0;
+    bool between = false;
 };
 RunMarks runMarks(std::string_view run) {
     RunMarks m;
@@ -649,7 +650,8 @@ RunMarks runMarks(std::string_view run) {
             continue;
         m.points =
             m.points || pointBesideDigit(run.data(), run.data() + i, run.data() + run.size());
-        m.commas += commaBetweenDigits(run, i);
+        m.commas += run[i] == ',';
+        m.between = m.between || commaBetweenDigits(run, i);
     }
     return m;
 }
@@ -663,7 +665,7 @@ bool commaNumbers(std::string_view line) {
         line, [](char c) { return isBlank(c) || c == ';'; },
         [&](std::string_view run) {
             const RunMarks m = runMarks(run);
-            comma = comma || m.commas > 0;
+            comma = comma || m.between;
             return !m.points || thousandsDotted(run);
         });
     return dotsOnly && comma;
@@ -740,15 +742,19 @@ std::string semicolonNote(std::string_view line) {
 bool decimalCommaLine(std::string_view line) {
     if (line.find(',') == std::string_view::npos || !blankSeparated(line))
         return false;
-    // A number holds one decimal comma: a run between blanks with more commas between digits is
-    // items apart by commas ("1,10,1 1,20,1", records apart by blanks). A point beside a digit
-    // is a decimal point unless its run is a number with thousands dots.
+    // A number holds one decimal comma: a run between blanks with more commas is items apart by
+    // commas ("1,10,1 1,20,1", records apart by blanks; "2,-6,3"), but for a comma after the
+    // line's last cell ("3,00 2,50,"). A point beside a digit is a decimal point unless its run
+    // is a number with thousands dots.
+    const std::size_t last = line.find_last_not_of(" \t");
+    const char* const trailing = line[last] == ',' ? line.data() + last : nullptr;
     bool comma = false;
     return eachRun(line, isBlank,
                    [&](std::string_view run) {
                        const RunMarks m = runMarks(run);
-                       comma = comma || m.commas > 0;
-                       return m.commas <= 1 && (!m.points || thousandsDotted(run));
+                       comma = comma || m.between;
+                       const bool ends = run.data() + run.size() - 1 == trailing;
+                       return m.commas - ends <= 1 && (!m.points || thousandsDotted(run));
                    }) &&
            comma;
 }

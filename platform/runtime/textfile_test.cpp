@@ -417,9 +417,11 @@ TEST(TextReader, DecimalCommasOnTheirOwnLinesOnly) {
         {"654321.25\t1.250,00", {"654321.25", "1.250", "00"}, false},
         {"1.250,1.500 2,5", {"1.250", "1.500", "2", "5"}, false},
         {"1.250,00,5 2,5", {"1.250", "00", "5", "2", "5"}, false},
-        // a comma after the last cell is no second comma of its run
+        // a comma after the line's last cell is no second comma of its run; any other is
         {"3,00 2,50,\r\n4,00 3,50,", {"3,00", "2,50", "4,00", "3,50"}, true},
-        {"3 2,50,", {"3", "2,50"}, true},
+        {"3 2,50, ", {"3", "2,50"}, true},
+        {"3,00 2,50, 4,00", {"3", "00", "2", "50", "4", "00"}, false},
+        {"1 2,-6,3", {"1", "2", "-6", "3"}, false},
         // a point among letters is no decimal point
         {"n.a. 2,5", {"n.a.", "2,5"}, true},
         // one run, no blank between items: a comma parts them
