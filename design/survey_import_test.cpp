@@ -276,10 +276,14 @@ TEST_F(SurveyImport, Refusals) {
                    " The comma of \"28,5\" is a decimal comma, where numbers in this file take a "
                    "decimal point.");
     // Cells a spreadsheet wrote with decimal commas apart by tabs: one item that is not a number,
-    // where the commas had split the line into more columns than the user indicated.
-    const std::string tabs =
-        nonNumeric("Line 7 holds \"34,5\", which is not a number: \"17\t34,5\t57\". The comma of "
-                   "\"34,5\" is a decimal comma, where numbers in this file take a decimal point.");
+    // where the commas had split the line into more columns than the user indicated. Whole
+    // numbers apart by tabs and commas read the same: the refusal gives both readings.
+    const std::string tabs = nonNumeric(
+        "Line 7 holds \"34,5\", which is not a number: \"17\t34,5\t57\". The comma of "
+        "\"34,5\" may be a decimal comma (34.5) or part two items (34 and 5): the line's "
+        "items stand apart by blanks or tabs, and numbers in this file take a decimal "
+        "point. Write \"34.5\" if it is one number, or set all of the line's items apart "
+        "by commas, or all by blanks or tabs, if it is two.");
     // Cut short inside a record of them, the file is told by them, not by its column count.
     const std::string cutShort = nonNumeric("Line 50 holds \"60;120\", which is not a number.");
     const struct {

@@ -193,8 +193,11 @@ TEST_F(GenericWindow, RefusalsAndReadFailuresKeepTheEarlierStore) {
          {"Fatal Error! Every record of this file holds an item that is not a number. Line 1 "
           "holds \"X\", which is not a number: \"X\tY\tEC1\tEC2\tRow\". Line 2 holds \"0,5\", "
           "which "
-          "is not a number: \"0,5\t0,5\t5,5\t5,5\t1\". The comma of \"0,5\" is a decimal comma, "
-          "where numbers in this file take a decimal point. Input aborted."},
+          "is not a number: \"0,5\t0,5\t5,5\t5,5\t1\". The comma of \"0,5\" may be a decimal "
+          "comma (0.5) or part two items (0 and 5): the line's items stand apart by blanks or "
+          "tabs, and numbers in this file take a decimal point. Write \"0.5\" if it is one "
+          "number, or set all of the line's items apart by commas, or all by blanks or tabs, if "
+          "it is two. Input aborted."},
          true},
         // an extra column
         {"0 0 5 5 1\r\n0 0 5 5 1 9\r\n",

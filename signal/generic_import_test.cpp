@@ -170,8 +170,8 @@ TEST_F(GenericFile, ALineWithMoreItemsThanTheLayoutIsRefused) {
 }
 
 // On a line of items apart by blanks or tabs that holds no decimal point, a comma between two
-// digits is a decimal comma. Split there, an X, Y, EC1 file of them filled the six items of a
-// layout's record with halves of numbers, and every record was counted valid; the number it
+// digits is taken as a decimal comma. Split there, an X, Y, EC1 file of them filled the six items
+// of a layout's record with halves of numbers, and every record was counted valid; the number it
 // stands in is not a number of this format, and its record is rejected like any other such
 // record, where the record lies on its line.
 TEST_F(GenericFile, ADecimalCommaBetweenBlanksIsNoNumber) {
@@ -205,13 +205,17 @@ TEST_F(GenericFile, ADecimalCommaBetweenBlanksIsNoNumber) {
         EXPECT_EQ(r.sites.size(), static_cast<std::size_t>(c.sites));
     }
     EXPECT_EQ(log(), " 4             5,5           6 \r\n");
-    // The refusal names the decimal comma and the line it stands on, behind a header.
+    // The refusal names the comma and the line it stands on, behind a header, with both of its
+    // readings.
     const auto header = read(cases[1].bytes, 0.0, 7);
-    EXPECT_EQ(header.message,
-              "Line 1 holds \"X\", which is not a number: \"X\tY\tEC1\tEC2\tRow\". Line 2 holds "
-              "\"634002,61\", which is not a number: \"634002,61\t4078006,23\t31,54\t32,04\t1\". "
-              "The comma of \"634002,61\" is a decimal comma, where numbers in this file take a "
-              "decimal point.");
+    EXPECT_EQ(
+        header.message,
+        "Line 1 holds \"X\", which is not a number: \"X\tY\tEC1\tEC2\tRow\". Line 2 holds "
+        "\"634002,61\", which is not a number: \"634002,61\t4078006,23\t31,54\t32,04\t1\". "
+        "The comma of \"634002,61\" may be a decimal comma (634002.61) or part two items "
+        "(634002 and 61): the line's items stand apart by blanks or tabs, and numbers in this "
+        "file take a decimal point. Write \"634002.61\" if it is one number, or set all of "
+        "the line's items apart by commas, or all by blanks or tabs, if it is two.");
 }
 
 // A comma between two decimal-point numbers parts them on any line. The decimal-comma rule had
@@ -264,11 +268,15 @@ TEST_F(GenericFile, ACommaBetweenDecimalPointNumbersPartsThem) {
         EXPECT_EQ(r.line, c.line);
         EXPECT_NE(r.message.find("decimal comma"), std::string::npos) << r.message;
     }
+    // Read either way the line is no whole record of three, but is one of six with its commas
+    // parting items: the refusal says both.
     EXPECT_EQ(read(xyEC, 0.0, 5).message,
-              "Line 1 holds 3 items where a record of this file has 6: "
-              "\"634002,61\t4078006,23\t31,54\". The comma of \"634002,61\" is a decimal comma, "
-              "where numbers in this file take a decimal point: taken so, the line's items make no "
-              "whole records, and a comma between digits may as well part two items.");
+              "Line 1 holds 3 items, or 6 if its commas part items, where a record of this file "
+              "has 6: \"634002,61\t4078006,23\t31,54\". The comma of \"634002,61\" may be a "
+              "decimal comma (634002.61) or part two items (634002 and 61): the line's items stand "
+              "apart by blanks or tabs, and numbers in this file take a decimal point. Write "
+              "\"634002.61\" if it is one number, or set all of the line's items apart by commas, "
+              "or all by blanks or tabs, if it is two.");
 }
 
 TEST_F(GenericFile, ReadFailuresImportNothing) {
@@ -431,7 +439,8 @@ TEST_F(GenericFile, AwkwardItemsReadAsTheyAlwaysHave) {
          "0: 9 10 11 12 1\n"
          "0: 13 14 15 16 2\n"},
         // texts that are not numbers (or too large for one) reject their records into the log
-        // (a comma between digits on a line of blank-separated items is a decimal comma)
+        // (a comma between digits on a line of blank-separated items is taken as a decimal
+        // comma)
         {"12abc 1e 1e5x - .\n+5 1.5.3 0x10 nan inf\n-1e400 1e-400 -0 1,000 0\n1 2 3 4 5\n", 7, -1.0,
          "status 0 error 0 read 4\n"
          "0: 1 2 3 4 5\n"

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The readers of the text files users bring, across the suite, fed a file that begins with a
-// UTF-8 byte-order mark, as Notepad's "UTF-8" and a spreadsheet's "CSV UTF-8" save it. Read with
-// the mark glued to its first item, the delimited import took the first X for 0, the survey
-// import refused the file as non-numeric and the raw profile import as non-numeric input.
+// The readers of the text files users bring, across the suite: fed a file that begins with a
+// UTF-8 byte-order mark, as Notepad's "UTF-8" and a spreadsheet's "CSV UTF-8" save it, and fed
+// the numbers a spreadsheet of a comma locale writes.
 #include "common/item_table.h"
 #include "common/prediction_file.h"
 #include "common/survey_file.h"
 #include "design/survey_import.h"
+#include "doreridoz/applications/netflux.h"
 #include "doreridoz/data/profile_files.h"
+#include "mapper/raster/boundary.h"
 #include "runtime/textfile.h"
 #include "signal/fixed_import.h"
 #include "signal/generic_import.h"
@@ -15,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <functional>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -53,6 +57,8 @@ class Gave {
     std::ostringstream out_;
 };
 
+// Read with the mark glued to its first item, the delimited import took the first X for 0, the
+// survey import refused the file as non-numeric and the raw profile import as non-numeric input.
 TEST(TextReaders, AFileWithAByteOrderMarkReadsAsTheSameFileWithout) {
     tavotest::TempDir dir;
     const rt::Path log = dir / quendle::ErrorLogName;
@@ -171,6 +177,278 @@ TEST(TextReaders, AFileWithAByteOrderMarkReadsAsTheSameFileWithout) {
         const Outcome plain = c.read(dir / "plain.txt");
         ASSERT_TRUE(plain.taken) << plain.gave;
         EXPECT_EQ(c.read(dir / "marked.txt").gave, plain.gave);
+    }
+}
+
+// ---- Numbers as a spreadsheet of a comma locale writes them ----
+
+using Rows = std::vector<std::vector<double>>;
+
+// How a sheet writes a cell: its format's decimals ("0,00" two, "General" as many as the value
+// needs), and its decimal separator and thousands dots. The controls write the same cells with
+// a decimal point and no thousands separator.
+struct CellForm {
+    bool twoDecimals = true;
+    bool comma = true;
+    bool thousandsDots = false;
+};
+std::string cell(double v, CellForm f) {
+    std::ostringstream out;
+    if (f.twoDecimals)
+        out << std::fixed << std::setprecision(2);
+    else
+        out.precision(15);
+    out << v;
+    std::string text = out.str();
+    const std::size_t point = std::min(text.find('.'), text.size());
+    std::string whole = text.substr(0, point), fraction = text.substr(point);
+    if (f.thousandsDots)
+        for (std::size_t at = whole.size();
+             at > 3 && std::isdigit(static_cast<unsigned char>(whole[at - 4])); at -= 3)
+            whole.insert(at - 3, ".");
+    if (f.comma && !fraction.empty())
+        fraction[0] = ',';
+    return whole + fraction;
+}
+
+// A sheet's text: each row a line, its cells apart by `apart`, `after` at each line's end; the
+// cells of the last column (of all where `lastColumn` is false) written as `in`, the others as
+// `others`; only row `row` so where it is not -1, the other rows as the control writes them.
+struct SheetForm {
+    const char* name;
+    CellForm in, others;
+    bool lastColumn = false;
+    int row = -1;
+    const char* apart = "\t";
+    const char* after = "";
+    // The control's separator where the form's is none of the suite's.
+    const char* controlApart = nullptr;
+};
+std::string sheet(const Rows& rows, const SheetForm& f, bool control) {
+    std::string text;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const bool formRow = !control && (f.row < 0 || static_cast<std::size_t>(f.row) == r);
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            const CellForm& form = !f.lastColumn || c + 1 == rows[r].size() ? f.in : f.others;
+            const CellForm& used = formRow ? form : CellForm{form.twoDecimals, false, false};
+            if (c)
+                text += control && f.controlApart ? f.controlApart : f.apart;
+            text += cell(rows[r][c], used);
+        }
+        text += f.after + std::string("\r\n");
+    }
+    return text;
+}
+
+// What a reader made of a file: every value it gave, in file order, or its refusal.
+struct Read {
+    bool ok = false;
+    std::vector<double> values;
+    std::string message;
+};
+
+std::vector<double> flat(const Rows& rows) {
+    std::vector<double> all;
+    for (const auto& r : rows)
+        all.insert(all.end(), r.begin(), r.end());
+    return all;
+}
+
+// The line a refusal names: the number after "line " or "Line ", 0 where none.
+std::size_t namedLine(const std::string& message) {
+    for (std::size_t at = message.find("ine "); at != std::string::npos;
+         at = message.find("ine ", at + 1))
+        if (at > 0 && (message[at - 1] == 'L' || message[at - 1] == 'l') &&
+            at + 4 < message.size() && std::isdigit(static_cast<unsigned char>(message[at + 4])))
+            return std::stoul(message.substr(at + 4));
+    return 0;
+}
+
+// Every form a comma-locale sheet writes (decimal commas, thousands dots, a comma after the last
+// cell, in some columns or some lines) is refused naming its first such line, or read right, by
+// every reader of numbers; and the same file with decimal points is read right. The delimited
+// import rejects a record that holds an item which is not a number into its log, as it always
+// has, and refuses the file when every record holds one. Thousands dots had been taken for
+// decimal points and their commas for separators: a monitoring file of "3,00<tab>1.250,00" read
+// as sites 3 and 1 with values 0, and a raw profile took its items two places along, both
+// without a word; a comma after the last cell did the same for lines of decimal commas.
+TEST(TextReaders, NumbersOfACommaLocaleSheetAreRefusedByTheirLine) {
+    tavotest::TempDir dir;
+    const rt::Path log = dir / quendle::ErrorLogName;
+    const CellForm twoDecimals{true, true, false}, dotted{true, true, true},
+        general{false, true, false};
+    const SheetForm forms[] = {
+        {"\"0,00\" cells apart by tabs", twoDecimals, twoDecimals},
+        {"\"#.##0,00\" cells apart by tabs", dotted, dotted},
+        {"\"0,00\" cells apart by blanks, a comma after the last", twoDecimals, twoDecimals, false,
+         -1, " ", ","},
+        {"\"#.##0,00\" in the last column, General in the others", dotted, general, true},
+        {"one line of \"#.##0,00\" cells", dotted, dotted, false, 1},
+        {"General cells apart by tabs", general, general},
+        {"\"#.##0,00\" cells apart by semicolons", dotted, dotted, false, -1, ";", "", ","},
+    };
+
+    struct Reader {
+        const char* name;
+        Rows rows;
+        std::string head;      // lines before the sheet's
+        std::size_t headLines; // how many
+        std::function<Read(const std::string&)> read;
+        bool rejectsRecords = false; // a record of an item that is not a number goes to a log
+    };
+    const Rows survey = {
+        {1, 634005, 4078005, 32.41}, {2, 634015, 4078005, 1032.5}, {3, 634025, 4078010.25, 34.92}};
+    const Rows profile = {{5, 30, 1250.5}, {6, 30, 2100}, {7, 30, 3010.25}};
+    Rows mask = {{3, 4}};
+    for (int i = 0; i < 51; ++i) {
+        mask.emplace_back();
+        for (int j = 0; j < 51; ++j)
+            mask.back().push_back((i + j) % 7 == 0);
+    }
+    doreridoz::RawProfileFormat raw;
+    raw.type = doreridoz::ProfileType::Vuze;
+    raw.sites = 3;
+    raw.depths = 1;
+    raw.columns = 3;
+    const Reader readers[] = {
+        {"TAVO-VEDI's survey import", survey, "", 0,
+         [&](const std::string& text) {
+             dir.write("survey.txt", text);
+             design::SurveyReadOptions options;
+             options.minLines = 1;
+             options.layout = design::recordLayout(false, true, false);
+             const auto r = design::readSurveyFile(dir / "survey.txt", options);
+             Read out{r.ok(), {}, r.message};
+             const design::SurveyData& s = r.survey;
+             for (int i = 0; i < s.NumSites; ++i)
+                 out.values.insert(out.values.end(),
+                                   {double(s.SiteID[i]), s.XCoord[i], s.YCoord[i], s.Sig1[i]});
+             return out;
+         }},
+        {"TAVO-Doreridoz's raw profile import", profile, "", 0,
+         [&](const std::string& text) {
+             const auto r = doreridoz::readRawProfileText(text, raw);
+             Read out{r.ok && r.ignoredItems == 0, {}, r.message};
+             for (const auto& row : r.file.data.ProData)
+                 out.values.insert(out.values.end(), row.begin(), row.end());
+             return out;
+         }},
+        {"TAVO-Doreridoz's profile data file", profile,
+         "\"vuze\",3,1,3\r\n\"Site ID\",\"Depth\",\"ECe\"\r\n\"\",\"cm\",\"dS/m\"\r\n"
+         "1,1,1,0\r\n",
+         4,
+         [](const std::string& text) {
+             const auto r = doreridoz::readProText(text);
+             Read out{r.ok, {}, r.message};
+             for (const auto& row : r.file.data.ProData)
+                 out.values.insert(out.values.end(), row.begin(), row.end());
+             return out;
+         }},
+        {"TAVO-Doreridoz's monitoring import",
+         {{3, 1250}, {4, 2100.5}, {5, 3010}},
+         "",
+         0,
+         [](const std::string& text) {
+             const auto r = doreridoz::applications::readMonitoringText(text, 3, 1, false);
+             Read out{r.status == doreridoz::applications::MonitoringRead::Ok,
+                      {},
+                      doreridoz::applications::monitoringReadMessage(r)};
+             for (std::size_t i = 0; i < r.siteIds.size(); ++i)
+                 out.values.insert(out.values.end(), {double(r.siteIds[i]), r.values[i][0]});
+             return out;
+         }},
+        {"the survey data file as TAVO-Lorvane reads it",
+         {{17, 3, 634005, 4078005, 32.41, 1.5},
+          {18, 3, 634015, 4078005, 1032.5, 2},
+          {19, 4, 634025, 4078010.25, 34.92, 2.5}},
+         "3,2,\"G\",\"none\"\r\n\"EMh\",\"EMv\"\r\n",
+         2,
+         [](const std::string& text) {
+             const auto r = common::readItemTable(text, {2, 2});
+             Read out{r.ok, flat(r.table.records), r.message};
+             return out;
+         }},
+        {"the prediction file as TAVO-Lorvane reads it",
+         {{11, 634005, 4078005, 1250.5}, {12, 634015, 4078005, 3.25}, {13, 634025, 4078010, 4}},
+         "3,1,\"G\",\"ECe\",\"none\"\r\n\"ECe\"\r\n",
+         2,
+         [](const std::string& text) {
+             const auto r = common::readPrdText(text);
+             Read out{r.ok, {}, r.message};
+             for (const auto& rec : r.file.records) {
+                 out.values.insert(out.values.end(), {rec.siteId, rec.x, rec.y});
+                 out.values.insert(out.values.end(), rec.values.begin(), rec.values.end());
+             }
+             return out;
+         }},
+        {"the survey data file as TAVO-Doreridoz reads it",
+         {{17, 3, 634005, 4078005, 32.41, 1.5},
+          {18, 3, 634015, 4078005, 1032.5, 2},
+          {19, 4, 634025, 4078010.25, 34.92, 2.5}},
+         "3,2,\"G\",\"none\"\r\n\"EMh\",\"EMv\"\r\n",
+         2,
+         [](const std::string& text) {
+             const auto r = common::readSvyText(text);
+             Read out{r.ok, flat(r.file.records), r.message};
+             return out;
+         }},
+        {"TAVO-Lorvane's boundary file", mask, "", 0,
+         [](const std::string& text) {
+             const auto r = mapper::raster::readBoundaryText(text);
+             Read out{r.ok, {double(r.kx), double(r.ky)}, r.message};
+             for (int i = 1; i <= mapper::raster::GridN + 1; ++i)
+                 for (int j = 1; j <= mapper::raster::GridN + 1; ++j)
+                     out.values.push_back(r.mask(i, j));
+             return out;
+         }},
+        {"TAVO-Quendle's delimited import",
+         {{634005, 4078005, 32.41}, {634015, 4078005, 1032.5}, {634025, 4078010.25, 34.92}},
+         "",
+         0,
+         [&](const std::string& text) {
+             dir.write("generic.txt", text);
+             const auto r =
+                 quendle::readGenericFile(dir / "generic.txt", log, 0, quendle::genericLayout(4));
+             Read out{r.ok(), {}, r.message};
+             for (const auto& site : r.sites)
+                 out.values.insert(out.values.end(), {site[quendle::ColX], site[quendle::ColY],
+                                                      site[quendle::ColEM1]});
+             return out;
+         },
+         true},
+    };
+
+    for (const Reader& reader : readers) {
+        for (const SheetForm& form : forms) {
+            SCOPED_TRACE(std::string(reader.name) + ", " + form.name);
+            const Read control = reader.read(reader.head + sheet(reader.rows, form, true));
+            ASSERT_TRUE(control.ok) << control.message;
+            EXPECT_EQ(control.values, flat(reader.rows));
+
+            const std::string text = reader.head + sheet(reader.rows, form, false);
+            const Read read = reader.read(text);
+            // The first line the form writes otherwise than the control.
+            std::size_t firstRow = form.row < 0 ? 0 : static_cast<std::size_t>(form.row);
+            while (form.row < 0 && firstRow + 1 < reader.rows.size() &&
+                   sheet({reader.rows[firstRow]}, form, false) ==
+                       sheet({reader.rows[firstRow]}, form, true))
+                ++firstRow;
+            if (read.ok && read.values == flat(reader.rows))
+                continue; // read right
+            if (read.ok && reader.rejectsRecords && form.row >= 0) {
+                // Its one record rejected, every other read as written.
+                Rows kept = reader.rows;
+                kept.erase(kept.begin() + form.row);
+                EXPECT_EQ(read.values, flat(kept));
+                EXPECT_NE(dir.read(quendle::ErrorLogName), "");
+                continue;
+            }
+            ASSERT_FALSE(read.ok) << text;
+            EXPECT_EQ(namedLine(read.message), reader.headLines + firstRow + 1) << read.message;
+            // No cell was quoted: no comma is called a decimal comma that may part two items.
+            EXPECT_EQ(read.message.find("\" is a decimal comma"), std::string::npos)
+                << read.message;
+        }
     }
 }
 

@@ -271,11 +271,11 @@ MonitoringRead readMonitoringText(std::string bytes, int m, int s, bool bulkOffe
     };
     const auto notANumber = [&](MonitoringRead::Status st) {
         r.failure = rt::notANumberRefusal(in.numberItemLine(), in.numberItemText(),
-                                              in.numberItemLineText());
+                                          in.numberItemLineText());
         return fail(st);
     };
     for (int i = 0; i < m; ++i) {
-        auto id = in.readNumberItem();
+        auto id = in.readNumberView();
         if (!id)
             return fail(MonitoringRead::FileScan);
         if (const std::size_t line = lines.item(0))
@@ -291,7 +291,7 @@ MonitoringRead readMonitoringText(std::string bytes, int m, int s, bool bulkOffe
         row.reserve(static_cast<std::size_t>(s) + 1);
         double sum = 0;
         for (int k = 0; k < s; ++k) {
-            auto item = in.readNumberItem();
+            auto item = in.readNumberView();
             if (!item)
                 return fail(MonitoringRead::FileScan);
             if (const std::size_t line = lines.item(k + 1))

@@ -370,9 +370,12 @@ TEST(MonitoringReadTest, ALineHoldingMoreThanWholeRecordsIsRefusedByItsNumber) {
 
 // A spreadsheet that writes every cell with a decimal comma, site IDs included, apart by tabs
 // or blanks: each line split into two whole records, read as sites 3 and 2 with values 0 and 50.
-// Such a number is one item that is not a number, named with its line.
+// Such a number is one item that is not a number, named with its line. With thousands dots
+// ("#.##0,00") or a comma after each line's last cell, the commas had parted items all the same:
+// read "Ok" as sites 3, 1, 4, 2 with every value 0.
 TEST(MonitoringReadTest, CellsWithDecimalCommasAreRefusedByTheirLine) {
-    for (const char* text : {"3,00\t2,50\r\n4,00\t3,50\r\n", "3,00 2,50\n4,00 3,50\n"}) {
+    for (const char* text : {"3,00\t2,50\r\n4,00\t3,50\r\n", "3,00 2,50\n4,00 3,50\n",
+                             "3,00\t1.250,00\r\n4,00\t2.100,00\r\n", "3,00 2,50,\n4,00 3,50,\n"}) {
         SCOPED_TRACE(text);
         const MonitoringRead r = readMonitoringText(text, 2, 1, false);
         EXPECT_EQ(r.status, MonitoringRead::NonNumericId);
@@ -387,8 +390,11 @@ TEST(MonitoringReadTest, CellsWithDecimalCommasAreRefusedByTheirLine) {
     EXPECT_EQ(runOn.status, MonitoringRead::NonNumericValue);
     EXPECT_EQ(monitoringReadMessage(runOn),
               "Error!  Non-numeric monitoring data detected in input file.\n"
-              "Line 1 holds \"3,5\", which is not a number: \"12 3,5\". The comma of \"3,5\" is a "
-              "decimal comma, where numbers in this file take a decimal point.");
+              "Line 1 holds \"3,5\", which is not a number: \"12 3,5\". The comma of \"3,5\" may "
+              "be a decimal comma (3.5) or part two items (3 and 5): the line's items stand apart "
+              "by blanks or tabs, and numbers in this file take a decimal point. Write \"3.5\" if "
+              "it is one number, or set all of the line's items apart by commas, or all by blanks "
+              "or tabs, if it is two.");
 }
 
 TEST(MonitoringReadTest, FailuresByKind) {

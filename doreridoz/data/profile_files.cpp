@@ -45,7 +45,7 @@ std::optional<int> wholeNumber(const rt::TextReader::Item& item, int lo, int hi)
     return static_cast<int>(*v);
 }
 
-std::optional<double> number(const rt::TextReader::Item& item) {
+std::optional<double> number(const rt::TextReader::ItemView& item) {
     if (item.quoted)
         return std::nullopt;
     return rt::parseNumber(item.text);
@@ -61,12 +61,16 @@ struct FilledLines {
     std::size_t number = 0; // the line last read, 0 before any
     std::string text;       // its text
     bool ended = false;     // next() met the end of the file
-    // The next line that holds anything; false at the end of the file.
+    // The next line that holds anything; false at the end of the file. A byte-order mark is no
+    // text, wherever a line begins with one.
     bool next() {
-        while (auto line = in.readLine()) {
+        while (auto line = in.readLineView()) {
             ++number;
-            if (!rt::TextReader(*line).atEnd()) {
-                text = std::move(*line);
+            std::string_view rest = *line;
+            if (rest.starts_with(rt::ByteOrderMark))
+                rest.remove_prefix(rt::ByteOrderMark.size());
+            if (rest.find_first_not_of(" \t") != std::string_view::npos) {
+                text = *line;
                 return true;
             }
         }
@@ -249,19 +253,20 @@ ProReadResult readProText(std::string bytes, const RowProgress& progress) {
             return corrupted("The file ends after line " + std::to_string(lines.number) +
                              ", with " + std::to_string(row - 1) + " of the " +
                              std::to_string(rows) + " data rows its header gives.");
-        rt::TextReader r(lines.text);
+        // The line's bytes go to its reader, which gives them back for a refusal.
+        rt::TextReader r(std::move(lines.text));
         std::vector<double> values;
         values.reserve(static_cast<std::size_t>(cols));
-        while (auto item = r.readNumberItem()) {
+        while (auto item = r.readNumberView()) {
             if (static_cast<int>(values.size()) == cols)
-                return corrupted(rt::lineItemsRefusal(lines.number, lines.text, cols));
+                return corrupted(rt::lineItemsRefusal(lines.number, r.text(), cols));
             auto v = number(*item);
             if (!v)
-                return corrupted(rt::notANumberRefusal(lines.number, item->text, lines.text));
+                return corrupted(rt::notANumberRefusal(lines.number, item->text, r.text()));
             values.push_back(*v);
         }
         if (static_cast<int>(values.size()) != cols)
-            return corrupted(rt::lineItemsRefusal(lines.number, lines.text, cols));
+            return corrupted(rt::lineItemsRefusal(lines.number, r.text(), cols));
         d.ProData.push_back(std::move(values));
     }
     // Rows beyond the header's count mean the header and the data disagree; taking only the
@@ -406,7 +411,7 @@ RawReadResult readRawProfileText(std::string bytes, const RawProfileFormat& form
         std::vector<double> values;
         values.reserve(static_cast<std::size_t>(cols));
         for (int c = 0; c < cols; ++c) {
-            auto item = in.readNumberItem();
+            auto item = in.readNumberView();
             if (!item)
                 return rawFailure(rawPrematureEndMessage);
             if (const std::size_t line = lines.item(c))

@@ -307,10 +307,13 @@ TEST(ProFile, ARefusalNamesTheLineAnEditorShows) {
          corrupt + "Line 2 reads \"\"genc\",1,2,3,4\"."},
         {"a label short", "\"genc\",1,2,3\r\n\"c1\",\"c2\"\r\n",
          corrupt + "Line 2 reads \"\"c1\",\"c2\"\"."},
+        // Whole numbers apart by blanks and a comma read the same: both readings are told.
         {"a decimal comma between blanks", first + " 1     30     3,5 \r\n",
          corrupt + "Line 6 holds \"3,5\", which is not a number: \"1     30     3,5\"."
-                   " The comma of \"3,5\" is a decimal comma, where numbers in this file take a "
-                   "decimal point."},
+                   " The comma of \"3,5\" may be a decimal comma (3.5) or part two items (3 and "
+                   "5): the line's items stand apart by blanks or tabs, and numbers in this file "
+                   "take a decimal point. Write \"3.5\" if it is one number, or set all of the "
+                   "line's items apart by commas, or all by blanks or tabs, if it is two."},
         {"a quoted decimal comma", first + "\r\n1,30,\"3,5\"\r\n",
          corrupt + "Line 7 holds \"3,5\", which is not a number: \"1,30,\"3,5\"\"."
                    " The comma of \"3,5\" is a decimal comma, where numbers in this file take a "
@@ -563,10 +566,14 @@ TEST(RawProfile, CellsWithDecimalCommasAreRefusedByTheirLine) {
     const RawReadResult r =
         readRawProfileText("5,00\t0,30\t1,50\r\n5,00\t0,60\t2,50\r\n", rawFormat(1, 2, 3));
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, std::string(rawNonNumericMessage) +
-                             "\nLine 1 holds \"5,00\", which is not a number: "
-                             "\"5,00\t0,30\t1,50\". The comma of \"5,00\" is a decimal comma, "
-                             "where numbers in this file take a decimal point.");
+    EXPECT_EQ(r.message,
+              std::string(rawNonNumericMessage) +
+                  "\nLine 1 holds \"5,00\", which is not a number: "
+                  "\"5,00\t0,30\t1,50\". The comma of \"5,00\" may be a decimal comma "
+                  "(5.00) or part two items (5 and 00): the line's items stand apart by "
+                  "blanks or tabs, and numbers in this file take a decimal point. Write "
+                  "\"5.00\" if it is one number, or set all of the line's items apart by "
+                  "commas, or all by blanks or tabs, if it is two.");
     expectEmpty(r.file);
 }
 

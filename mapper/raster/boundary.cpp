@@ -82,29 +82,32 @@ BoundaryRead readBoundaryText(std::string bytes) {
     BoundaryRead out;
     rt::TextReader in(std::move(bytes));
     int item = 0;
+    rt::NumberText d;
     auto next = [&](int& v) {
         ++item;
-        rt::SysError e = rt::SysError::None;
-        auto d = in.readNumber(&e);
+        if (!in.readNumberText(d)) {
+            out.message = "the file ends at item " + std::to_string(item) + " of 2603";
+            return false;
+        }
         // A bad item is named by the line an editor shows it on.
         const auto onLine = [&] {
             return " on line " + std::to_string(in.numberItemLine()) + ", " +
                    rt::quotedExcerpt(in.numberItemText()) + ",";
         };
-        if (!d) {
+        // Not a number, or one beyond the range of a double.
+        if (!d.value) {
+            out.message = "item " + std::to_string(item) + onLine() + " is not a number";
+            // A comma in the number is told as the line shows it; the message's last stop is
+            // the caller's.
             const std::string_view lineText = in.numberItemLineText();
-            if (e == rt::SysError::InputPastEnd)
-                out.message = "the file ends at item " + std::to_string(item) + " of 2603";
-            else if (!rt::decimalCommaNote(in.numberItemText(), lineText).empty())
-                out.message = "item " + std::to_string(item) + onLine() +
-                              " is a number with a decimal comma, where numbers in this file "
-                              "take a decimal point: " +
-                              rt::quotedExcerpt(lineText);
-            else
-                out.message = "item " + std::to_string(item) + onLine() + " is not a number";
+            std::string note = rt::decimalCommaNote(in.numberItemText(), lineText);
+            if (!note.empty()) {
+                note.pop_back();
+                out.message += ": " + rt::quotedExcerpt(lineText) + "." + note;
+            }
             return false;
         }
-        auto i = rt::toInt16(*d);
+        auto i = rt::toInt16(*d.value);
         if (!i) {
             out.message = "item " + std::to_string(item) + onLine() + " is too large";
             return false;

@@ -107,9 +107,15 @@ TEST(Boundary, RefusesShortOrBadFiles) {
               "the file holds more than its 2603 items, as the comma of \"3,00\" on line 1 parts "
               "two; it may be a decimal comma, where numbers in this file take a decimal point: "
               "\"3,00\"");
+    // Cells apart by tabs: whole numbers apart by tabs and commas read the same, and the
+    // refusal says both.
     const BoundaryRead cells = readBoundaryText("3,00\t4,00\r\n");
-    EXPECT_EQ(cells.message, "item 1 on line 1, \"3,00\", is a number with a decimal comma, where "
-                             "numbers in this file take a decimal point: \"3,00\t4,00\"");
+    EXPECT_EQ(cells.message,
+              "item 1 on line 1, \"3,00\", is not a number: \"3,00\t4,00\". The comma of \"3,00\" "
+              "may be a decimal comma (3.00) or part two items (3 and 00): the line's items stand "
+              "apart by blanks or tabs, and numbers in this file take a decimal point. Write "
+              "\"3.00\" if it is one number, or set all of the line's items apart by commas, or "
+              "all by blanks or tabs, if it is two");
     // Taken in whole, a file larger than memory threw bad_alloc out of the reader.
     tavotest::TempDir dir;
     const BoundaryRead huge =

@@ -277,6 +277,57 @@ bool commaBetweenDigits(std::string_view text, std::size_t at) {
     return text[at] == ',' && at > 0 && at + 1 < text.size() && isDigit(text[at - 1]) &&
            isDigit(text[at + 1]);
 }
+// A whole number with thousands dots, as a spreadsheet of a comma locale writes one ("1.250",
+// "-12.345.678"), then optionally its decimal comma and digits ("1.250,00") and a comma after
+// (as after a line's last cell): no number with a decimal point is written so, its first group
+// of one to three digits not beginning with 0 and every group after a dot of three.
+bool thousandsDotted(std::string_view t) {
+    std::size_t i = 0;
+    const std::size_t n = t.size();
+    if (i < n && (t[i] == '+' || t[i] == '-'))
+        ++i;
+    if (i == n || t[i] < '1' || t[i] > '9')
+        return false;
+    const std::size_t lead = i;
+    while (i < n && isDigit(t[i]))
+        ++i;
+    if (i - lead > 3)
+        return false;
+    bool grouped = false;
+    while (i < n && t[i] == '.') {
+        if (n - i < 4 || !isDigit(t[i + 1]) || !isDigit(t[i + 2]) || !isDigit(t[i + 3]) ||
+            (n - i > 4 && isDigit(t[i + 4])))
+            return false;
+        i += 4;
+        grouped = true;
+    }
+    if (!grouped)
+        return false;
+    if (i + 1 < n && t[i] == ',' && isDigit(t[i + 1]))
+        for (++i; i < n && isDigit(t[i]);)
+            ++i;
+    if (i < n && t[i] == ',')
+        ++i;
+    return i == n;
+}
+// A point at p with a digit on either side, within [first, last): a decimal point, or a
+// thousands dot; a point among letters ("n.a.") is neither.
+bool pointBesideDigit(const char* first, const char* p, const char* last) {
+    return *p == '.' && ((p > first && isDigit(p[-1])) || (p + 1 < last && isDigit(p[1])));
+}
+bool holdsPointBesideDigit(const char* start, const char* end) {
+    for (const char* p = std::find(start, end, '.'); p != end; p = std::find(p + 1, end, '.'))
+        if (pointBesideDigit(start, p, end))
+            return true;
+    return false;
+}
+// Whether an item [start, end) that holds a point beside a digit may be a number before a
+// decimal comma: a number with thousands dots. The full look costs only items with a point
+// three places before their end.
+bool thousandsBeforeComma(const char* start, const char* end) {
+    return end - start >= 5 && end[-4] == '.' &&
+           thousandsDotted(std::string_view(start, static_cast<std::size_t>(end - start)));
+}
 } // namespace
 
 void TextReader::startItem() {
@@ -301,8 +352,8 @@ std::optional<TextReader::ItemView> TextReader::readNumberView() {
         while (pos_ < size && !numberItemEnds[static_cast<unsigned char>(data[pos_])])
             ++pos_;
         const char* const end = data + pos_;
-        if (commaAfter(data + start, end) && std::find(data + start, end, '.') == end)
-            if (const char* joined = decimalCommaEnd(end))
+        if (pos_ < size && data[pos_] == ',' && !lineHoldsNoDecimalComma())
+            if (const char* joined = decimalCommaEnd(data + start, end, PointUnknown))
                 pos_ = static_cast<std::size_t>(joined - data);
         item.text = std::string_view(data + start, pos_ - start);
     }
@@ -344,12 +395,14 @@ bool TextReader::readNumberText(NumberText& n) {
         p = start;
         while (p < end && !numberItemEnds[static_cast<unsigned char>(*p)])
             ++p;
-        point = std::find(start, p, '.') != p;
+        point = holdsPointBesideDigit(start, p);
     }
-    // A number with a decimal point: its line holds no decimal comma. Most items end at a
-    // blank, a line end or such a comma: one or two looks tell.
-    if (p < end && *p == ',' && !point && commaAfter(start, p)) {
-        if (const char* joined = decimalCommaEnd(p)) {
+    // Most items end at a blank or a line end, hold a decimal point that is no thousands dot
+    // (none three places before a comma), or stand on a line already found to hold no decimal
+    // comma: one or two looks tell.
+    if (p < end && *p == ',' && (!point || (p - start >= 5 && p[-4] == '.')) &&
+        !lineHoldsNoDecimalComma()) {
+        if (const char* joined = decimalCommaEnd(start, p, point ? PointBeside : NoPoint)) {
             p = joined;
             n.numeric = false;
             n.value.reset();
@@ -362,19 +415,44 @@ bool TextReader::readNumberText(NumberText& n) {
     return true;
 }
 
-const char* TextReader::decimalCommaEnd(const char* end) {
-    const char* const last = bytes_.data() + bytes_.size();
-    // A decimal point in the number after the comma: the comma parts two items.
-    const char* p = end + 1;
-    while (p < last && !numberItemEnds[static_cast<unsigned char>(*p)])
-        if (*p++ == '.')
-            return nullptr;
-    if (itemLine_ != judgedLine_) {
-        judgedLine_ = itemLine_;
-        decimalCommas_ = decimalCommaLine(numberItemLineText());
-    }
-    if (!decimalCommas_)
+const char* TextReader::decimalCommaEnd(const char* start, const char* end, ItemPoint point) {
+    if (!commaAfter(start, end))
         return nullptr;
+    const bool judged = itemLine_ == commaLine_;
+    // What shows that no comma of the line is a decimal comma is mostly found beside this one,
+    // sparing the line's judgement (the files of numbers apart by commas alone); the line is
+    // then passed over by every later item on it.
+    const auto none = [&] {
+        if (!judged)
+            plainLine_ = itemLine_;
+        return nullptr;
+    };
+    // A decimal point in the item: the run it ends is no number of thousands dots.
+    if ((point == PointBeside || (point == PointUnknown && holdsPointBesideDigit(start, end))) &&
+        !thousandsBeforeComma(start, end))
+        return none();
+    const char* const first = bytes_.data();
+    const char* const last = first + bytes_.size();
+    // A comma just before the item: its run holds two.
+    if (start > first && start[-1] == ',')
+        return none();
+    // A decimal point in the number after the comma, or a second comma between digits in the
+    // run: the comma parts two items.
+    const char* p = end + 1;
+    for (; p < last && !numberItemEnds[static_cast<unsigned char>(*p)]; ++p)
+        if (pointBesideDigit(start, p, last))
+            return none();
+    if (p + 1 < last && *p == ',' && isDigit(p[-1]) && isDigit(p[1]))
+        return none();
+    // The only run of the line: no blanks part its items.
+    if (static_cast<std::size_t>(start - first) == itemLineStart_ &&
+        (p == last || *p == '\r' || *p == '\n'))
+        return none();
+    if (!judged) {
+        if (!decimalCommaLine(numberItemLineText()))
+            return none();
+        commaLine_ = itemLine_;
+    }
     joinedItem_ = numberItemStart_;
     return p;
 }
@@ -460,12 +538,25 @@ bool TextReader::atEnd() const {
     return true;
 }
 
-std::size_t numberItemCount(std::string_view line) {
+namespace {
+// The number items of a line as a TextReader reads them, and how many of them it took whole
+// over a decimal comma.
+struct LineItems {
+    std::size_t count = 0, joined = 0;
+};
+LineItems lineNumberItems(std::string_view line) {
     TextReader items{std::string(line)};
-    std::size_t count = 0;
-    while (items.readNumberView())
-        ++count;
-    return count;
+    LineItems found;
+    while (items.readNumberView()) {
+        ++found.count;
+        found.joined += items.numberItemHasDecimalComma();
+    }
+    return found;
+}
+} // namespace
+
+std::size_t numberItemCount(std::string_view line) {
+    return lineNumberItems(line).count;
 }
 
 namespace {
@@ -497,8 +588,9 @@ bool blankSeparated(std::string_view line) {
     return false;
 }
 
-// The first comma between two digits outside quoted texts, with the digits and points around it
-// ("4123456,1" of "654321.25 4123456,1 35.5", "17,34" of "17,34,5,57"); empty when none.
+// The first comma between two digits outside quoted texts, with the number around it: its
+// digits, points and a sign before them ("4123456,1" of "654321.25 4123456,1 35.5", "17,34" of
+// "17,34,5,57", "1.250,00" of "3,00\t1.250,00"); empty when none.
 std::string_view firstCommaBetweenDigits(std::string_view line) {
     const auto inNumber = [](char c) { return isDigit(c) || c == '.'; };
     bool quoted = false;
@@ -510,6 +602,9 @@ std::string_view firstCommaBetweenDigits(std::string_view line) {
         std::size_t from = i, to = i + 1;
         while (from > 0 && inNumber(line[from - 1]))
             --from;
+        if (from > 0 && (line[from - 1] == '-' || line[from - 1] == '+') &&
+            (from == 1 || isBlank(line[from - 2])))
+            --from;
         while (to < line.size() && inNumber(line[to]))
             ++to;
         return line.substr(from, to - from);
@@ -517,90 +612,186 @@ std::string_view firstCommaBetweenDigits(std::string_view line) {
     return {};
 }
 
-// The numbers of a line take decimal commas, not points: it holds a comma between two digits
-// and no decimal point beside a digit, outside quoted texts.
-bool commaNumbers(std::string_view line) {
-    bool quoted = false, comma = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '"')
+// Calls run(text) for each run of a line between the characters `apart` stops at, quoted texts
+// passed over as part of their run; false as soon as run() is.
+template <class Apart, class Run> bool eachRun(std::string_view line, Apart apart, Run run) {
+    bool quoted = false;
+    std::size_t from = std::string_view::npos;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        const bool end = i == line.size();
+        if (!end && line[i] == '"')
+            quoted = !quoted;
+        if (!end && (quoted || !apart(line[i]))) {
+            if (from == std::string_view::npos)
+                from = i;
+            continue;
+        }
+        if (from != std::string_view::npos && !run(line.substr(from, i - from)))
+            return false;
+        from = std::string_view::npos;
+    }
+    return true;
+}
+
+// What a run holds outside quoted texts: a point beside a digit, its commas, and whether one of
+// them stands between two digits.
+struct RunMarks {
+    bool points = false;
+    int commas = 0;
+    bool between = false;
+};
+RunMarks runMarks(std::string_view run) {
+    RunMarks m;
+    bool quoted = false;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        if (run[i] == '"')
             quoted = !quoted;
         if (quoted)
             continue;
-        if (c == '.' &&
-            ((i > 0 && isDigit(line[i - 1])) || (i + 1 < line.size() && isDigit(line[i + 1]))))
-            return false;
-        comma = comma || commaBetweenDigits(line, i);
+        m.points =
+            m.points || pointBesideDigit(run.data(), run.data() + i, run.data() + run.size());
+        m.commas += run[i] == ',';
+        m.between = m.between || commaBetweenDigits(run, i);
     }
-    return comma;
+    return m;
 }
 
-// An item that is a number but for its decimal comma: "3,00", "-12,5".
+// The numbers of a line take decimal commas, not points: it holds a comma between two digits,
+// and its points beside digits, outside quoted texts, are thousands dots ("1.250,00"), each run
+// between blanks, tabs or semicolons that holds one a number of them.
+bool commaNumbers(std::string_view line) {
+    bool comma = false;
+    const bool dotsOnly = eachRun(
+        line, [](char c) { return isBlank(c) || c == ';'; },
+        [&](std::string_view run) {
+            const RunMarks m = runMarks(run);
+            comma = comma || m.between;
+            return !m.points || thousandsDotted(run);
+        });
+    return dotsOnly && comma;
+}
+
+// A number of the line written with thousands dots ("1.250,00", "1.250"), outside quoted texts.
+bool holdsThousandsDots(std::string_view line) {
+    return !eachRun(
+        line, [](char c) { return isBlank(c) || c == ';'; },
+        [](std::string_view run) { return !(runMarks(run).points && thousandsDotted(run)); });
+}
+
+// An item that is a number but for its decimal comma: "3,00", "-12,5", "1.250,00".
 bool decimalCommaNumber(std::string_view item) {
     item = trimBlanks(item);
+    const std::size_t comma = item.find(',');
+    if (comma == std::string_view::npos || comma + 1 == item.size() ||
+        item.find(',', comma + 1) != std::string_view::npos)
+        return false;
+    if (thousandsDotted(item))
+        return true;
     if (!item.empty() && (item.front() == '-' || item.front() == '+'))
         item.remove_prefix(1);
-    const std::size_t comma = item.find(',');
-    if (comma == 0 || comma == std::string_view::npos || comma + 1 == item.size())
+    if (item.empty() || item.front() == ',')
         return false;
-    for (std::size_t i = 0; i < item.size(); ++i)
-        if (i != comma && !isDigit(item[i]))
-            return false;
-    return true;
+    return std::all_of(item.begin(), item.end(), [](char c) { return isDigit(c) || c == ','; });
+}
+
+// " and no thousands dots" where the number holds them.
+std::string noDots(std::string_view number) {
+    return thousandsDotted(trimBlanks(number)) ? " and no thousands dots" : "";
 }
 
 constexpr std::string_view takesPoints = "numbers in this file take a decimal point";
+
+// What a line of items apart by blanks or tabs shows of a number joined over its comma
+// ("3,25", "1.250,00"): its two readings, and what to write for each.
+std::string eitherReading(std::string_view number) {
+    number = trimBlanks(number);
+    const std::size_t comma = number.find(',');
+    std::string asOne;
+    for (const char c : number)
+        if (c != '.')
+            asOne += c == ',' ? '.' : c;
+    const std::size_t dots =
+        static_cast<std::size_t>(std::count(number.begin(), number.end(), '.'));
+    return " The comma of " + quotedExcerpt(number) + " may be a decimal comma" +
+           (dots == 0   ? ""
+            : dots == 1 ? " after a thousands dot"
+                        : " after thousands dots") +
+           " (" + asOne + ") or part two items (" + std::string(number.substr(0, comma)) + " and " +
+           std::string(number.substr(comma + 1)) +
+           "): the line's items stand apart by blanks or tabs, and " + std::string(takesPoints) +
+           noDots(number) + ". Write " + quotedExcerpt(asOne) +
+           " if it is one number, or set all of the line's items apart by commas, or all by "
+           "blanks or tabs, if it is two.";
+}
+
+// A line as a spreadsheet of a comma locale writes its delimited text: items apart by
+// semicolons, numbers with decimal commas. "" for any other.
+std::string semicolonNote(std::string_view line) {
+    if (line.find(';') == std::string_view::npos || !commaNumbers(line))
+        return {};
+    const bool dots = holdsThousandsDots(line);
+    return " The line's items stand apart by semicolons and its numbers hold decimal commas" +
+           std::string(dots ? " and thousands dots" : "") +
+           ", where items in this file stand apart by commas, blanks or tabs, and numbers take a "
+           "decimal point" +
+           (dots ? " and no thousands dots." : ".");
+}
+
 } // namespace
 
 bool decimalCommaLine(std::string_view line) {
-    if (line.find(',') == std::string_view::npos || !blankSeparated(line) || !commaNumbers(line))
+    if (line.find(',') == std::string_view::npos || !blankSeparated(line))
         return false;
     // A number holds one decimal comma: a run between blanks with more commas is items apart by
-    // commas ("1,10,1 1,20,1", records apart by blanks).
-    bool quoted = false;
-    int commas = 0;
-    for (const char c : line) {
-        if (c == '"')
-            quoted = !quoted;
-        if (quoted)
-            continue;
-        if (isBlank(c))
-            commas = 0;
-        else if (c == ',' && ++commas > 1)
-            return false;
-    }
-    return true;
+    // commas ("1,10,1 1,20,1", records apart by blanks; "2,-6,3"), but for a comma after the
+    // line's last cell ("3,00 2,50,"). A point beside a digit is a decimal point unless its run
+    // is a number with thousands dots.
+    const std::size_t last = line.find_last_not_of(" \t");
+    const char* const trailing = line[last] == ',' ? line.data() + last : nullptr;
+    bool comma = false;
+    return eachRun(line, isBlank,
+                   [&](std::string_view run) {
+                       const RunMarks m = runMarks(run);
+                       comma = comma || m.between;
+                       const bool ends = run.data() + run.size() - 1 == trailing;
+                       return m.commas - ends <= 1 && (!m.points || thousandsDotted(run));
+                   }) &&
+           comma;
 }
 
 std::string lineItemsRefusal(std::size_t line, std::string_view lineText, int fields) {
-    std::string text = "Line " + std::to_string(line) + " holds " +
-                       std::to_string(numberItemCount(lineText)) +
-                       " items where a record of this file has " + std::to_string(fields) + ": " +
-                       quotedExcerpt(lineText) + ".";
+    const LineItems items = lineNumberItems(lineText);
     const std::string_view comma = firstCommaBetweenDigits(lineText);
-    if (decimalCommaLine(lineText))
-        text += " The comma of " + quotedExcerpt(comma) + " is a decimal comma, where " +
-                std::string(takesPoints) +
-                ": taken so, the line's items make no whole records, and a comma between "
-                "digits may as well part two items.";
+    const bool either = items.joined > 0 && decimalCommaLine(lineText);
+    std::string text =
+        "Line " + std::to_string(line) + " holds " + std::to_string(items.count) + " items" +
+        (either
+             ? ", or " + std::to_string(items.count + items.joined) + " if its commas part items,"
+             : "") +
+        " where a record of this file has " + std::to_string(fields) + ": " +
+        quotedExcerpt(lineText) + ".";
+    if (either)
+        text += eitherReading(comma);
+    else if (const std::string semicolons = semicolonNote(lineText); !semicolons.empty())
+        text += semicolons;
     // Such a comma may have been meant as a decimal comma, where the line's numbers hold no
     // point or its items stand apart by blanks: the user hears how this file takes it.
     else if (!comma.empty() && (commaNumbers(lineText) || blankSeparated(lineText)))
         text += " The comma of " + quotedExcerpt(comma) +
-                " parts two items: if it is a decimal comma, " + std::string(takesPoints) + ".";
+                " parts two items: if it is a decimal comma, " + std::string(takesPoints) +
+                noDots(comma) + ".";
     return text;
 }
 
 std::string decimalCommaNote(std::string_view item, std::string_view lineText) {
-    if (decimalCommaNumber(item) ||
-        (!firstCommaBetweenDigits(item).empty() && decimalCommaLine(lineText)))
+    // Quoted, the number is one item whatever the line: its comma can only be a decimal comma.
+    if (decimalCommaNumber(item) &&
+        lineText.find('"' + std::string(trimBlanks(item)) + '"') != std::string_view::npos)
         return " The comma of " + quotedExcerpt(item) + " is a decimal comma, where " +
-               std::string(takesPoints) + ".";
-    if (lineText.find(';') != std::string_view::npos && commaNumbers(lineText))
-        return " The line's items stand apart by semicolons and its numbers hold decimal "
-               "commas, where items in this file stand apart by commas, blanks or tabs, and "
-               "numbers take a decimal point.";
-    return {};
+               std::string(takesPoints) + noDots(item) + ".";
+    if (decimalCommaNumber(item) && decimalCommaLine(lineText))
+        return eitherReading(item);
+    return semicolonNote(lineText);
 }
 
 std::string notANumberRefusal(std::size_t line, std::string_view item, std::string_view lineText) {

@@ -169,50 +169,61 @@ class TextReader {
     std::size_t itemLine_ = 0, itemLineStart_ = 0;
     // Marks the position as the start of a number item.
     void startItem();
-    // Whether an unquoted item [start, end) ends at a comma between two digits: the one look
-    // that most items (ended by a blank, a line end, or a comma beside a point) need.
+    // Whether an unquoted item [start, end) ends at a comma between two digits.
     bool commaAfter(const char* start, const char* end) const {
         return end != start && end + 1 < bytes_.data() + bytes_.size() && *end == ',' &&
                static_cast<unsigned>(end[-1] - '0') <= 9 &&
                static_cast<unsigned>(end[1] - '0') <= 9;
     }
-    // After such an item without a decimal point: where it ends when its line is one of decimal
-    // commas (judged once a line) and the number after the comma holds no point, or nullptr.
-    const char* decimalCommaEnd(const char* end);
-    std::size_t judgedLine_ = 0;
-    bool decimalCommas_ = false;
+    // After an item [start, end) that ends at a comma: where it ends when the comma stands
+    // between two digits, its line is one of decimal commas (judged once a line), the item
+    // holds no decimal point (thousands dots allowed) and the number after the comma holds no
+    // point; or nullptr. `point`: whether the item holds a point beside a digit, where the
+    // caller knows.
+    enum ItemPoint { NoPoint, PointBeside, PointUnknown };
+    const char* decimalCommaEnd(const char* start, const char* end, ItemPoint point);
+    // The line of the last number item was found to hold no decimal comma.
+    bool lineHoldsNoDecimalComma() const { return itemLine_ == plainLine_; }
+    // The last lines found to hold no decimal comma, and to be one of decimal commas; 0: none.
+    std::size_t plainLine_ = 0, commaLine_ = 0;
     std::size_t recordLine_ = 0; // the line the last record began on; 0 before any
 };
 
 // How many number items a line holds, as a TextReader reads them.
 std::size_t numberItemCount(std::string_view line);
 
-// Whether a line is one of numbers with decimal commas, as a spreadsheet of a comma locale
-// writes its cells apart by tabs or blanks ("3,00\t2,50"): its items stand apart by blanks or
-// tabs, it holds no decimal point, a comma stands between two digits, and no run between blanks
-// holds two commas (as "1,10,1 1,20,1" does, records apart by blanks). There the
-// TextReader takes a number with a decimal comma as one item, which is no number; on any other
-// line every comma parts two items (a comma between two decimal-point numbers included).
-// Quoted texts are passed over.
+// Whether a line is one of numbers with decimal commas, as a spreadsheet of a comma locale writes
+// its cells apart by tabs or blanks ("3,00\t2,50", "3,00\t1.250,00", "3,00 2,50," with a comma
+// after its last cell): its items stand apart by blanks or tabs, a comma stands between two
+// digits, no run between blanks holds two such commas (as "1,10,1 1,20,1" does, records apart by
+// blanks), and every point beside a digit is a thousands dot, in a run that is a number written
+// with them ("1.250,00", "1.250"). There the TextReader takes a number with a decimal comma as
+// one item, which is no number; on any other line every comma parts two items (a comma between
+// two decimal-point numbers included). Quoted texts are passed over. Such a line may as well be
+// one of whole numbers apart by blanks and commas: its refusals say both.
 bool decimalCommaLine(std::string_view line);
 
 // The one refusal of a line whose items would go into other records' places: more items than
 // whole records, or a decimal comma that leaves the record short or long. Names the line, its
 // item count as the reader takes them and the record's, and quotes it:
 //   Line 7 holds 10 items where a record of this file has 9: "...".
-// A line of decimal commas says so; another that holds a comma between two digits, where its
-// numbers hold no point or its items stand apart by blanks, says that such a comma parts two
-// items and that numbers take a decimal point.
+// A line of decimal commas gives the count with its commas parting items too, and the two
+// readings of its first such comma and what to write for each; a spreadsheet's line of items
+// apart by semicolons is told as such (decimalCommaNote()); another that holds a comma between
+// two digits, where its numbers hold no point or its items stand apart by blanks, says that such
+// a comma parts two items and that numbers take a decimal point.
 std::string lineItemsRefusal(std::size_t line, std::string_view lineText, int fields);
 // The refusal of an item that is not a number: its line, the item and the line's text (left out
 // where it is the item alone), and a decimal comma named as such:
 //   Line 7 holds "x", which is not a number: "1 x 3".
 // and decimalCommaNote() after it.
 std::string notANumberRefusal(std::size_t line, std::string_view item, std::string_view lineText);
-// The sentence a refusal caused by a decimal comma ends with, beginning with a blank; "" where
-// none is seen: the item is a number but for its decimal comma ("3,00"), or a number joined over
-// one on a line of them; or the line's items stand apart by semicolons and its numbers hold
-// decimal commas, as a spreadsheet of a comma locale writes a delimited file.
+// The sentence a refusal caused by a comma in a number ends with, beginning with a blank; ""
+// where none is seen. A quoted number but for its decimal comma ("3,00") is told as one with a
+// decimal comma; a number joined over one on a line of them, by the comma's two readings
+// (3.00, or the items 3 and 00) and what to write for each; a line whose items stand apart by
+// semicolons and whose numbers hold decimal commas, as a spreadsheet of a comma locale writes a
+// delimited file, as such. Thousands dots are named where the number or line holds them.
 std::string decimalCommaNote(std::string_view item, std::string_view lineText);
 
 // A text of a file quoted for a message: between double quotes, blanks at either end dropped,

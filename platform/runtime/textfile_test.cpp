@@ -381,7 +381,9 @@ TEST(TextReader, NumberItems) {
 // A comma parts two items, but on a line of decimal commas (items apart by blanks or tabs, no
 // decimal point, a comma between two digits, as a spreadsheet of a comma locale writes its cells)
 // the number it stands in is one item, and no number. The rule had joined every comma between
-// digits on a line with a blank, "4123456.1,35.5" too, and the line's records shifted.
+// digits on a line with a blank, "4123456.1,35.5" too, and the line's records shifted. Thousands
+// dots had been taken for decimal points, so that every comma of their line parted two items, and
+// so had a comma after a line's last cell.
 TEST(TextReader, DecimalCommasOnTheirOwnLinesOnly) {
     using Items = std::vector<std::string>;
     const struct {
@@ -404,6 +406,28 @@ TEST(TextReader, DecimalCommasOnTheirOwnLinesOnly) {
         {"1 2,5,7", {"1", "2", "5", "7"}, false},
         {"1,10,1 1,20,x", {"1", "10", "1", "1", "20", "x"}, false},
         {"1 2,x", {"1", "2", "x"}, false},
+        // thousands dots: points in runs that are numbers written with them
+        {"3,00\t1.250,00", {"3,00", "1.250,00"}, true},
+        {"3\t-12.345.678,5 +1.250,00", {"3", "-12.345.678,5", "+1.250,00"}, true},
+        {"1.250\t3,50", {"1.250", "3,50"}, true},
+        {"0.150 2,5", {"0.150", "2", "5"}, false},
+        {"12.50 2,5", {"12.50", "2", "5"}, false},
+        {"1234.567 2,5", {"1234.567", "2", "5"}, false},
+        {"1.2500 2,5", {"1.2500", "2", "5"}, false},
+        {"654321.25\t1.250,00", {"654321.25", "1.250", "00"}, false},
+        {"1.250,1.500 2,5", {"1.250", "1.500", "2", "5"}, false},
+        {"1.250,00,5 2,5", {"1.250", "00", "5", "2", "5"}, false},
+        // a comma after the line's last cell is no second comma of its run; any other is
+        {"3,00 2,50,\r\n4,00 3,50,", {"3,00", "2,50", "4,00", "3,50"}, true},
+        {"3 2,50, ", {"3", "2,50"}, true},
+        {"3,00 2,50, 4,00", {"3", "00", "2", "50", "4", "00"}, false},
+        {"1 2,-6,3", {"1", "2", "-6", "3"}, false},
+        // a point among letters is no decimal point
+        {"n.a. 2,5", {"n.a.", "2,5"}, true},
+        // one run, no blank between items: a comma parts them
+        {"12,34", {"12", "34"}, false},
+        {"1.250,00", {"1.250", "00"}, false},
+        {"12,34,56\n7 8,9", {"12", "34", "56", "7", "8,9"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -431,8 +455,17 @@ TEST(TextReader, DecimalCommasOnTheirOwnLinesOnly) {
 }
 
 // The refusals of every reader: a line whose items are no whole records, an item that is not a
-// number; where a decimal comma is the cause, they say so.
-TEST(TextReader, RefusalsNameADecimalComma) {
+// number. A comma that can only be a decimal comma (in a quoted number, among semicolons) is
+// named so; one that may as well part two items, on a line of items apart by blanks or tabs, is
+// told by both readings and what to write for each. Every such comma had been called a decimal
+// comma, of whole numbers apart by blanks and commas too ("654321 4123456,35").
+TEST(TextReader, RefusalsSayWhatTheLineShows) {
+    const std::string either =
+        ": the line's items stand apart by blanks or tabs, and numbers in this file take a "
+        "decimal point";
+    const std::string what =
+        " if it is one number, or set all of the line's items apart by commas, or all by blanks "
+        "or tabs, if it is two.";
     const struct {
         std::string text, expected;
     } cases[] = {
@@ -445,13 +478,47 @@ TEST(TextReader, RefusalsNameADecimalComma) {
          "The comma of \"4123456,1\" parts two items: if it is a decimal comma, numbers in this "
          "file take a decimal point."},
         {rt::lineItemsRefusal(1, "3,00\t2,50", 3),
-         "Line 1 holds 2 items where a record of this file has 3: \"3,00\t2,50\". The comma of "
-         "\"3,00\" is a decimal comma, where numbers in this file take a decimal point: taken so, "
-         "the line's items make no whole records, and a comma between digits may as well part two "
-         "items."},
-        {rt::notANumberRefusal(1, "3,00", "3,00\t2,50"),
-         "Line 1 holds \"3,00\", which is not a number: \"3,00\t2,50\". The comma of \"3,00\" is a "
+         "Line 1 holds 2 items, or 4 if its commas part items, where a record of this file has 3: "
+         "\"3,00\t2,50\". The comma of \"3,00\" may be a decimal comma (3.00) or part two items "
+         "(3 and 00)" +
+             either + ". Write \"3.00\"" + what},
+        {rt::lineItemsRefusal(3, "654321 4123456,35", 3),
+         "Line 3 holds 2 items, or 3 if its commas part items, where a record of this file has 3: "
+         "\"654321 4123456,35\". The comma of \"4123456,35\" may be a decimal comma (4123456.35) "
+         "or part two items (4123456 and 35)" +
+             either + ". Write \"4123456.35\"" + what},
+        {rt::notANumberRefusal(1, "3,25", "3,25 4,35"),
+         "Line 1 holds \"3,25\", which is not a number: \"3,25 4,35\". The comma of \"3,25\" may "
+         "be a decimal comma (3.25) or part two items (3 and 25)" +
+             either + ". Write \"3.25\"" + what},
+        {rt::notANumberRefusal(2, "-30,7", "5 -30,7 20"),
+         "Line 2 holds \"-30,7\", which is not a number: \"5 -30,7 20\". The comma of \"-30,7\" "
+         "may be a decimal comma (-30.7) or part two items (-30 and 7)" +
+             either + ". Write \"-30.7\"" + what},
+        {rt::notANumberRefusal(1, "1.250,00", "3,00\t1.250,00"),
+         "Line 1 holds \"1.250,00\", which is not a number: \"3,00\t1.250,00\". The comma of "
+         "\"1.250,00\" may be a decimal comma after a thousands dot (1250.00) or part two items "
+         "(1.250 and 00)" +
+             either + " and no thousands dots. Write \"1250.00\"" + what},
+        {rt::notANumberRefusal(1, "1.234.567,8", "1.234.567,8 2"),
+         "Line 1 holds \"1.234.567,8\", which is not a number: \"1.234.567,8 2\". The comma of "
+         "\"1.234.567,8\" may be a decimal comma after thousands dots (1234567.8) or part two "
+         "items (1.234.567 and 8)" +
+             either + " and no thousands dots. Write \"1234567.8\"" + what},
+        // quoted, the number is one item: its comma can only be a decimal comma
+        {rt::notANumberRefusal(2, "4,5", "13,\"4,5\""),
+         "Line 2 holds \"4,5\", which is not a number: \"13,\"4,5\"\". The comma of \"4,5\" is a "
          "decimal comma, where numbers in this file take a decimal point."},
+        {rt::notANumberRefusal(2, "1.250,5", "13 \"1.250,5\" 3,5"),
+         "Line 2 holds \"1.250,5\", which is not a number: \"13 \"1.250,5\" 3,5\". The comma of "
+         "\"1.250,5\" is a decimal comma, where numbers in this file take a decimal point and no "
+         "thousands dots."},
+        // a spreadsheet's delimited text of a comma locale
+        {rt::notANumberRefusal(1, "00;1.250", "3,00;1.250,00"),
+         "Line 1 holds \"00;1.250\", which is not a number: \"3,00;1.250,00\". The line's items "
+         "stand apart by semicolons and its numbers hold decimal commas and thousands dots, where "
+         "items in this file stand apart by commas, blanks or tabs, and numbers take a decimal "
+         "point and no thousands dots."},
         {rt::notANumberRefusal(4, "x", "1 x 3,5"),
          "Line 4 holds \"x\", which is not a number: \"1 x 3,5\"."},
         {rt::notANumberRefusal(4, "12abc", "12abc"),
