@@ -3,7 +3,9 @@
 // the report), of a few kilobytes each, on the disk of the folder the bench runs in, as the
 // programs save them into a project folder. Each save syncs its files and folder: the figure is
 // the save's own work and system calls, the disk's wait beside it in the real time. And a start
-// and a save in a folder where other users left many records of cut-off saves.
+// and a save in a folder where other users left many records of cut-off saves. On the programs'
+// heap (as_programs_run.h): a start runs after the program has set it up.
+#include "as_programs_run.h"
 #include "resave_pair.h"
 #include "runtime/file_group_record.h"
 #include "runtime/files.h"
@@ -86,6 +88,14 @@ BENCHMARK(BM_QuickReSave)
     ->Args({50'000'000, 1})
     ->Unit(benchmark::kMillisecond);
 
+// A file of the bench's own, whole on the disk.
+bool written(const fs::path& file, const std::string& text) {
+    std::ofstream out(file);
+    out << text;
+    out.close();
+    return !out.fail();
+}
+
 // What other users leave in a project folder, at its worst: 200 records of cut-off saves of
 // 10,000 files each that this user's programs do not obey (records others may change in a
 // sticky folder, looked at as another user's are), each beside a hidden file of its save, so
@@ -139,7 +149,9 @@ class OthersRecords : public SharedProject {
             }
             const std::string begun = rt::detail::begunText(g);
             const fs::path record = folder_ / (".filegroup." + std::string(suffix));
-            std::ofstream(record) << begun + rt::detail::commitText(begun, g);
+            // A disk out of room or of inodes makes fewer: no figure of those.
+            if (!written(record, begun + rt::detail::commitText(begun, g)))
+                return;
             ::chmod(record.c_str(), 0666);
             records_.push_back(record);
         }
@@ -234,7 +246,8 @@ template <int Count> class SmallRecords : public SharedProject {
                                  rt::detail::stampOf(made)});
             const std::string begun = rt::detail::begunText(g);
             const fs::path record = folder_ / (".filegroup." + std::string(suffix));
-            std::ofstream(record) << begun + rt::detail::commitText(begun, g);
+            if (!written(record, begun + rt::detail::commitText(begun, g)))
+                return;
             ::chmod(record.c_str(), 0666);
             records_.push_back(record);
         }
@@ -258,7 +271,8 @@ template <int Count> class SmallRecords : public SharedProject {
 using TenThousandRecords = SmallRecords<10000>;
 
 // The process's time in its own code and in the kernel's, apart: where a start is a run of
-// small file-system calls, the kernel's share says what the disk and the machine cost.
+// small file-system calls, the kernel's share says what the disk and the machine cost. And the
+// pages it touched first (minor faults), each of which costs tens of microseconds here.
 class CpuSplit {
   public:
     void begin() { ::getrusage(RUSAGE_SELF, &at_); }
@@ -267,21 +281,24 @@ class CpuSplit {
         ::getrusage(RUSAGE_SELF, &now);
         user_ += seconds(now.ru_utime) - seconds(at_.ru_utime);
         kernel_ += seconds(now.ru_stime) - seconds(at_.ru_stime);
+        faults_ += static_cast<double>(now.ru_minflt - at_.ru_minflt);
     }
     void report(benchmark::State& state) const {
         const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
         state.counters["user_ms"] = 1000 * user_ / n;
         state.counters["kernel_ms"] = 1000 * kernel_ / n;
+        state.counters["faults"] = faults_ / n;
     }
 
   private:
     static double seconds(const struct timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
     struct rusage at_ {};
-    double user_ = 0, kernel_ = 0;
+    double user_ = 0, kernel_ = 0, faults_ = 0;
 };
 
-// A start of a program among what other users left (`Left`), which each round sees anew.
-// `mustTell`: a file the start must tell of (a pending save's), each round.
+// A start of a program among what other users left (`Left`), which each round sees anew, as
+// a new run does: with nothing told or judged yet. `mustTell`: a file the start must tell of (a
+// pending save's), each round.
 template <class Left> void startAmong(benchmark::State& state, const char* mustTell = nullptr) {
     Left left;
     CpuSplit cpu;
@@ -292,6 +309,7 @@ template <class Left> void startAmong(benchmark::State& state, const char* mustT
     for (auto _ : state) {
         state.PauseTiming();
         left.renew();
+        rt::testing::forgetNotices();
         state.ResumeTiming();
         cpu.begin();
         (void)rt::recoverProjectGroups(left.program());
