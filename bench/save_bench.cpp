@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <charconv>
+#include <cstring>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +22,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -353,6 +358,107 @@ template <class Left> void saveAmong(benchmark::State& state) {
     }
     cpu.report(state);
 }
+// The floor of a start among those records: the system calls a start cannot do without there,
+// with none of the judging. The folders listed (the program folder and each project's), and in
+// one that holds records, the lock made and let go, and for each record a look at it, its text
+// read and a look at the file it names; names are taken as the listing gives them and the
+// record's text is trusted, as floor_io.h's floors trust their input.
+namespace startfloor {
+
+// Calls `each` with every name a folder lists, through its handle.
+template <class Each> void list(int fd, Each each) {
+    alignas(8) char buffer[32768];
+    for (;;) {
+        const long got = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (got <= 0)
+            return;
+        for (long at = 0; at < got;) {
+            unsigned short length = 0;
+            std::memcpy(&length, buffer + at + 16, sizeof length);
+            each(std::string_view(buffer + at + 19));
+            at += length;
+        }
+    }
+}
+
+// A folder listed and, where records lie in it, its lock made and let go and each record and the
+// file it names looked at: how many such files were found.
+int folder(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    std::vector<std::string> records;
+    list(fd, [&records](std::string_view name) {
+        if (name.starts_with(".filegroup."))
+            records.emplace_back(name);
+    });
+    int looked = 0;
+    if (!records.empty()) {
+        const int lock = ::openat(fd, ".filegroup.lock", O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+        (void)!::write(lock, "lock\n", 5);
+        struct stat st {};
+        ::fstat(fd, &st);
+        char text[512];
+        for (const std::string& r : records) {
+            ::fstatat(fd, r.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+            const int in = ::openat(fd, r.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            const ssize_t got = in < 0 ? 0 : ::read(in, text, sizeof text);
+            ::close(in);
+            // "file group 3\n1\n", then the first file's name after its length.
+            const std::string_view t(text, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+            const std::size_t line = t.find('\n', t.find('\n') + 1) + 1;
+            const std::size_t blank = t.find(' ', line);
+            std::size_t length = 0;
+            std::from_chars(t.data() + line, t.data() + blank, length);
+            const std::string file(t.substr(blank + 1, length));
+            looked += ::fstatat(fd, file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        }
+        ::unlinkat(fd, ".filegroup.lock", 0);
+        ::close(lock);
+    }
+    ::close(fd);
+    return looked;
+}
+
+[[gnu::noinline]] int start(const fs::path& program) {
+    int looked = folder(program.string());
+    const std::string data = (program / "data").string();
+    const int fd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<std::string> projects;
+    list(fd, [&projects](std::string_view name) {
+        if (name != "." && name != "..")
+            projects.emplace_back(name);
+    });
+    ::close(fd);
+    for (const std::string& p : projects)
+        looked += folder(data + "/" + p);
+    return looked;
+}
+
+} // namespace startfloor
+
+void BM_StartAmongSmallRecordsFloor(benchmark::State& state) {
+    TenThousandRecords left;
+    CpuSplit cpu;
+    if (!left.made()) {
+        state.SkipWithError("no folder for the records");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        left.renew();
+        state.ResumeTiming();
+        cpu.begin();
+        const int looked = startfloor::start(left.program());
+        cpu.end();
+        if (looked != TenThousandRecords::Records) {
+            state.SkipWithError("the floor did not look at every record's file");
+            break;
+        }
+    }
+    cpu.report(state);
+}
+
 void BM_StartAmongOthersRecords(benchmark::State& state) {
     startAmong<OthersRecords>(state);
 }
@@ -372,6 +478,7 @@ void BM_SaveAmongSmallRecords(benchmark::State& state) {
     saveAmong<TenThousandRecords>(state);
 }
 BENCHMARK(BM_StartAmongSmallRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartAmongSmallRecordsFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveAmongSmallRecords)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartAmongOthersRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveAmongOthersRecords)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
