@@ -23,11 +23,9 @@ namespace detail {
 namespace {
 
 // Each name a folder holds, read through its handle (not its path, which may lead elsewhere by
-// now), from its start, until `each` says enough: the handle is the save's own, and nothing else
-// reads it as a listing.
+// now) from where the handle stands, until `each` says enough: the handle is the save's own, and
+// nothing else reads it as a listing.
 template <class Each> void forNames(const Dir& folder, Each each) {
-    if (::lseek(folder.fd(), 0, SEEK_SET) != 0)
-        return;
     alignas(8) char buffer[32768];
     for (;;) {
         const long got = ::syscall(SYS_getdents64, folder.fd(), buffer, sizeof buffer);
@@ -47,7 +45,8 @@ template <class Each> void forNames(const Dir& folder, Each each) {
 
 // What a start must know of a folder before it takes its lock: whether a record lies there to be
 // put right or told, or else a lock file a save cut off left. A folder of thousands of records
-// is read no further than its first.
+// is read no further than its first, and its handle put back at its start for the listing under
+// the lock.
 struct Lying {
     bool record = false;
     bool lock = false;
@@ -60,6 +59,8 @@ Lying whatLies(const Dir& folder) {
         out.lock = out.lock || name == LockFileName;
         return !out.record;
     });
+    if (out.record && ::lseek(folder.fd(), 0, SEEK_SET) != 0)
+        out.record = false; // not to be listed again: nothing is done on half a listing
     return out;
 }
 
