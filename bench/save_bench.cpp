@@ -3,7 +3,9 @@
 // the report), of a few kilobytes each, on the disk of the folder the bench runs in, as the
 // programs save them into a project folder. Each save syncs its files and folder: the figure is
 // the save's own work and system calls, the disk's wait beside it in the real time. And a start
-// and a save in a folder where other users left many records of cut-off saves.
+// and a save in a folder where other users left many records of cut-off saves. On the programs'
+// heap (as_programs_run.h): a start runs after the program has set it up.
+#include "as_programs_run.h"
 #include "resave_pair.h"
 #include "runtime/file_group_record.h"
 #include "runtime/files.h"
@@ -11,6 +13,8 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <charconv>
+#include <cstring>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +22,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -86,6 +93,14 @@ BENCHMARK(BM_QuickReSave)
     ->Args({50'000'000, 1})
     ->Unit(benchmark::kMillisecond);
 
+// A file of the bench's own, whole on the disk.
+bool written(const fs::path& file, const std::string& text) {
+    std::ofstream out(file);
+    out << text;
+    out.close();
+    return !out.fail();
+}
+
 // What other users leave in a project folder, at its worst: 200 records of cut-off saves of
 // 10,000 files each that this user's programs do not obey (records others may change in a
 // sticky folder, looked at as another user's are), each beside a hidden file of its save, so
@@ -139,7 +154,9 @@ class OthersRecords : public SharedProject {
             }
             const std::string begun = rt::detail::begunText(g);
             const fs::path record = folder_ / (".filegroup." + std::string(suffix));
-            std::ofstream(record) << begun + rt::detail::commitText(begun, g);
+            // A disk out of room or of inodes makes fewer: no figure of those.
+            if (!written(record, begun + rt::detail::commitText(begun, g)))
+                return;
             ::chmod(record.c_str(), 0666);
             records_.push_back(record);
         }
@@ -234,7 +251,8 @@ template <int Count> class SmallRecords : public SharedProject {
                                  rt::detail::stampOf(made)});
             const std::string begun = rt::detail::begunText(g);
             const fs::path record = folder_ / (".filegroup." + std::string(suffix));
-            std::ofstream(record) << begun + rt::detail::commitText(begun, g);
+            if (!written(record, begun + rt::detail::commitText(begun, g)))
+                return;
             ::chmod(record.c_str(), 0666);
             records_.push_back(record);
         }
@@ -258,7 +276,8 @@ template <int Count> class SmallRecords : public SharedProject {
 using TenThousandRecords = SmallRecords<10000>;
 
 // The process's time in its own code and in the kernel's, apart: where a start is a run of
-// small file-system calls, the kernel's share says what the disk and the machine cost.
+// small file-system calls, the kernel's share says what the disk and the machine cost. And the
+// pages it touched first (minor faults), each of which costs tens of microseconds here.
 class CpuSplit {
   public:
     void begin() { ::getrusage(RUSAGE_SELF, &at_); }
@@ -267,21 +286,24 @@ class CpuSplit {
         ::getrusage(RUSAGE_SELF, &now);
         user_ += seconds(now.ru_utime) - seconds(at_.ru_utime);
         kernel_ += seconds(now.ru_stime) - seconds(at_.ru_stime);
+        faults_ += static_cast<double>(now.ru_minflt - at_.ru_minflt);
     }
     void report(benchmark::State& state) const {
         const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
         state.counters["user_ms"] = 1000 * user_ / n;
         state.counters["kernel_ms"] = 1000 * kernel_ / n;
+        state.counters["faults"] = faults_ / n;
     }
 
   private:
     static double seconds(const struct timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
     struct rusage at_ {};
-    double user_ = 0, kernel_ = 0;
+    double user_ = 0, kernel_ = 0, faults_ = 0;
 };
 
-// A start of a program among what other users left (`Left`), which each round sees anew.
-// `mustTell`: a file the start must tell of (a pending save's), each round.
+// A start of a program among what other users left (`Left`), which each round sees anew, as
+// a new run does: with nothing told or judged yet. `mustTell`: a file the start must tell of (a
+// pending save's), each round.
 template <class Left> void startAmong(benchmark::State& state, const char* mustTell = nullptr) {
     Left left;
     CpuSplit cpu;
@@ -292,6 +314,7 @@ template <class Left> void startAmong(benchmark::State& state, const char* mustT
     for (auto _ : state) {
         state.PauseTiming();
         left.renew();
+        rt::testing::forgetNotices();
         state.ResumeTiming();
         cpu.begin();
         (void)rt::recoverProjectGroups(left.program());
@@ -335,6 +358,107 @@ template <class Left> void saveAmong(benchmark::State& state) {
     }
     cpu.report(state);
 }
+// The floor of a start among those records: the system calls a start cannot do without there,
+// with none of the judging. The folders listed (the program folder and each project's), and in
+// one that holds records, the lock made and let go, and for each record a look at it, its text
+// read and a look at the file it names; names are taken as the listing gives them and the
+// record's text is trusted, as floor_io.h's floors trust their input.
+namespace startfloor {
+
+// Calls `each` with every name a folder lists, through its handle.
+template <class Each> void list(int fd, Each each) {
+    alignas(8) char buffer[32768];
+    for (;;) {
+        const long got = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (got <= 0)
+            return;
+        for (long at = 0; at < got;) {
+            unsigned short length = 0;
+            std::memcpy(&length, buffer + at + 16, sizeof length);
+            each(std::string_view(buffer + at + 19));
+            at += length;
+        }
+    }
+}
+
+// A folder listed and, where records lie in it, its lock made and let go and each record and the
+// file it names looked at: how many such files were found.
+int folder(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    std::vector<std::string> records;
+    list(fd, [&records](std::string_view name) {
+        if (name.starts_with(".filegroup."))
+            records.emplace_back(name);
+    });
+    int looked = 0;
+    if (!records.empty()) {
+        const int lock = ::openat(fd, ".filegroup.lock", O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+        (void)!::write(lock, "lock\n", 5);
+        struct stat st {};
+        ::fstat(fd, &st);
+        char text[512];
+        for (const std::string& r : records) {
+            ::fstatat(fd, r.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+            const int in = ::openat(fd, r.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            const ssize_t got = in < 0 ? 0 : ::read(in, text, sizeof text);
+            ::close(in);
+            // "file group 3\n1\n", then the first file's name after its length.
+            const std::string_view t(text, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+            const std::size_t line = t.find('\n', t.find('\n') + 1) + 1;
+            const std::size_t blank = t.find(' ', line);
+            std::size_t length = 0;
+            std::from_chars(t.data() + line, t.data() + blank, length);
+            const std::string file(t.substr(blank + 1, length));
+            looked += ::fstatat(fd, file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        }
+        ::unlinkat(fd, ".filegroup.lock", 0);
+        ::close(lock);
+    }
+    ::close(fd);
+    return looked;
+}
+
+[[gnu::noinline]] int start(const fs::path& program) {
+    int looked = folder(program.string());
+    const std::string data = (program / "data").string();
+    const int fd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<std::string> projects;
+    list(fd, [&projects](std::string_view name) {
+        if (name != "." && name != "..")
+            projects.emplace_back(name);
+    });
+    ::close(fd);
+    for (const std::string& p : projects)
+        looked += folder(data + "/" + p);
+    return looked;
+}
+
+} // namespace startfloor
+
+void BM_StartAmongSmallRecordsFloor(benchmark::State& state) {
+    TenThousandRecords left;
+    CpuSplit cpu;
+    if (!left.made()) {
+        state.SkipWithError("no folder for the records");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        left.renew();
+        state.ResumeTiming();
+        cpu.begin();
+        const int looked = startfloor::start(left.program());
+        cpu.end();
+        if (looked != TenThousandRecords::Records) {
+            state.SkipWithError("the floor did not look at every record's file");
+            break;
+        }
+    }
+    cpu.report(state);
+}
+
 void BM_StartAmongOthersRecords(benchmark::State& state) {
     startAmong<OthersRecords>(state);
 }
@@ -354,6 +478,7 @@ void BM_SaveAmongSmallRecords(benchmark::State& state) {
     saveAmong<TenThousandRecords>(state);
 }
 BENCHMARK(BM_StartAmongSmallRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartAmongSmallRecordsFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveAmongSmallRecords)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartAmongOthersRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveAmongOthersRecords)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);

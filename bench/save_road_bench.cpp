@@ -23,7 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Bytes this process has read so far, by every read(2) it made.
+// Bytes this process has read so far, by every read(2) it made. A look reads the counters' own
+// text, which the next look counts.
 double bytesRead() {
     std::ifstream io("/proc/self/io");
     std::string key;
@@ -59,7 +60,9 @@ void BM_ReSaveThroughTheSaveRoad(benchmark::State& state) {
     Unanswered dialogs;
     if (!forms::saveFiles(dialogs, group, {}))
         state.SkipWithError("the first save failed");
+    const double first = bytesRead();
     const double before = bytesRead();
+    const double look = before - first;
     for (auto _ : state)
         if (!forms::saveFiles(dialogs, group, {}) || dialogs.asked != 0) {
             state.SkipWithError("the save failed or asked");
@@ -67,7 +70,7 @@ void BM_ReSaveThroughTheSaveRoad(benchmark::State& state) {
         }
     // What the saves read: the old files, where a look had to.
     state.counters["read_a_save"] =
-        benchmark::Counter((bytesRead() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter((bytesRead() - before - look) / static_cast<double>(state.iterations()));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(2 * pair.size()));
 }
 // A fixed number of saves a run (TAVO_BENCH_SAVES, else `fallback`), so that what one save costs

@@ -15,33 +15,53 @@
 #include <sys/syscall.h>
 #include <fcntl.h>
 #include <iterator>
+#include <string_view>
 #include <unistd.h>
 
 namespace rt {
 namespace detail {
 namespace {
 
-// The names a folder holds, read through its handle (not its path, which may lead elsewhere by
-// now), from its start: the handle is the save's own, and nothing else reads it as a listing.
-std::vector<std::string> namesIn(const Dir& folder) {
-    std::vector<std::string> out;
-    if (::lseek(folder.fd(), 0, SEEK_SET) != 0)
-        return out;
+// Each name a folder holds, read through its handle (not its path, which may lead elsewhere by
+// now) from where the handle stands, until `each` says enough: the handle is the save's own, and
+// nothing else reads it as a listing.
+template <class Each> void forNames(const Dir& folder, Each each) {
     alignas(8) char buffer[32768];
     for (;;) {
         const long got = ::syscall(SYS_getdents64, folder.fd(), buffer, sizeof buffer);
         if (got <= 0)
-            return out;
+            return;
         for (long at = 0; at < got;) {
             // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
             unsigned short length = 0;
             std::memcpy(&length, buffer + at + 16, sizeof length);
-            const char* name = buffer + at + 19;
-            if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
-                out.emplace_back(name);
+            const std::string_view name(buffer + at + 19);
+            if (name != "." && name != ".." && !each(name))
+                return;
             at += length;
         }
     }
+}
+
+// What a start must know of a folder before it takes its lock: whether a record lies there to be
+// put right or told, or else a lock file a save cut off left. A folder of thousands of records
+// is read no further than its first, and its handle put back at its start for the listing under
+// the lock.
+struct Lying {
+    bool record = false;
+    bool lock = false;
+};
+Lying whatLies(const Dir& folder) {
+    Lying out;
+    forNames(folder, [&out](std::string_view name) {
+        const std::optional<RecordName> r = parseRecordName(name);
+        out.record = r && !r->told;
+        out.lock = out.lock || name == LockFileName;
+        return !out.record;
+    });
+    if (out.record && ::lseek(folder.fd(), 0, SEEK_SET) != 0)
+        out.record = false; // not to be listed again: nothing is done on half a listing
+    return out;
 }
 
 // A record this user's programs obey: the user's own, a plain file of one name, that no one may
@@ -93,50 +113,49 @@ void tellHeld(const Dir& folder, const FolderRecords& records, const Found& by) 
 
 FolderRecords listRecords(const Dir& folder) {
     FolderRecords out;
-    out.names = namesIn(folder);
+    const std::string breakPrefix = std::string(LockFileName) + ".";
+    // Records by their suffixes alone, as the listing goes: their names differ in nothing else,
+    // and a key holds a suffix whole.
+    std::vector<std::uint64_t> recorded;
+    forNames(folder, [&](std::string_view name) {
+        if (isHiddenName(name)) {
+            out.hidden.push_back({suffixKey(name.substr(name.size() - SuffixLength)),
+                                  out.hiddenNames.size(), name.size()});
+            out.hiddenNames += name;
+        } else if (name.starts_with(breakPrefix)) {
+            out.breakFiles.emplace_back(name);
+        } else if (const std::optional<RecordName> n = parseRecordName(name); n && !n->told) {
+            recorded.push_back(suffixKey(n->suffix));
+        }
+        return true;
+    });
+    std::sort(out.hidden.begin(), out.hidden.end(),
+              [](const auto& a, const auto& b) { return a.suffix < b.suffix; });
+    // In the order of their names, so that what a notice lists is the same at every look. Each is
+    // put once where it stays: others may leave thousands.
+    std::sort(recorded.begin(), recorded.end());
+    out.ours.reserve(recorded.size());
+    out.others.reserve(recorded.size());
     const uid_t me = thisUser();
     std::optional<struct stat> here; // the folder's rights, once a record is there to judge
-    for (const std::string& name : out.names) {
-        if (isHiddenName(name)) {
-            out.hidden.push_back({suffixKey(std::string_view(name).substr(name.size() - SuffixLength)),
-                                  static_cast<std::size_t>(&name - out.names.data())});
-            continue;
-        }
-        const std::optional<RecordName> n = parseRecordName(name);
-        if (!n || n->told)
-            continue;
-        ListedRecord r{name, n->suffix, {}};
-        if (::fstatat(folder.fd(), name.c_str(), &r.st, AT_SYMLINK_NOFOLLOW) != 0)
+    for (const std::uint64_t key : recorded) {
+        ListedRecord r;
+        for (int shift = 56; shift >= 0 && (key >> shift & 0xff) != 0; shift -= 8)
+            r.suffix += static_cast<char>(key >> shift & 0xff);
+        r.name = recordName(r.suffix);
+        if (::fstatat(folder.fd(), r.name.c_str(), &r.st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (!here && ::fstat(folder.fd(), &here.emplace()) != 0)
             here->st_mode = S_ISVTX; // unknown: no one else's record is obeyed
         (obeyed(r.st, *here, me) ? out.ours : out.others).push_back(std::move(r));
     }
-    std::sort(out.hidden.begin(), out.hidden.end(),
-              [](const auto& a, const auto& b) { return a.suffix < b.suffix; });
-    // In the order of their names, so that what a notice lists is the same at every look. Sorted
-    // by places, not moved about: others may leave thousands.
-    const auto byName = [](std::vector<ListedRecord>& records) {
-        // Records' names differ in their suffixes alone.
-        std::vector<std::pair<std::uint64_t, std::size_t>> order(records.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = {suffixKey(records[i].suffix), i};
-        std::sort(order.begin(), order.end());
-        std::vector<ListedRecord> sorted;
-        sorted.reserve(records.size());
-        for (const auto& [key, i] : order)
-            sorted.push_back(std::move(records[i]));
-        records = std::move(sorted);
-    };
-    byName(out.ours);
-    byName(out.others);
     return out;
 }
 
 SysError recoverRecords(const std::shared_ptr<Dir>& folder, const FolderRecords& records,
                         const std::string& lockKey) {
     if (!lockKey.empty())
-        dropLeftBreakFiles(*folder, records.names);
+        dropLeftBreakFiles(*folder, records.breakFiles);
     if (!records.others.empty())
         tellOthers(*folder, records);
     if (records.ours.empty())
@@ -193,12 +212,9 @@ SysError recoverProjectGroups(const Path& programFolder) {
         const detail::HeldNotices notices;
         // Nothing to put right or tell where no record lies: the folder is not locked, unless a
         // save cut off left its lock file, which taking it puts away once its holder is gone.
-        const std::vector<std::string> names = detail::namesIn(*folder);
-        const bool recorded = std::any_of(names.begin(), names.end(), [](const std::string& n) {
-            const std::optional<detail::RecordName> r = detail::parseRecordName(n);
-            return r && !r->told;
-        });
-        if (!recorded && std::find(names.begin(), names.end(), detail::LockFileName) == names.end())
+        const detail::Lying lying = detail::whatLies(*folder);
+        const bool recorded = lying.record;
+        if (!recorded && !lying.lock)
             continue;
         // Records are judged under the lock only: one read while another program saves there
         // would be of a save in progress, not of one cut off. A folder at work now is left to

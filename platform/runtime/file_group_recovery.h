@@ -13,7 +13,8 @@
 
 namespace rt::detail {
 
-// Lists a folder's records and hidden files through its handle.
+// Lists a folder's records and hidden files through its handle, which no listing has read yet
+// (or one put back at its start).
 FolderRecords listRecords(const Dir& folder);
 
 // Puts right the cut-off saves among `ours`, in a folder whose lock this process holds, and

@@ -363,6 +363,30 @@ TEST_F(FileGroup, ASaveCutOffInTheProgramFolderIsFinishedAtTheNextStart) {
     EXPECT_EQ(in(dir), (std::vector<std::string>{"north.prd", "north.var"}));
 }
 
+// A folder of thousands of names is listed a piece at a time, and a start reads no further than
+// it must to know whether a save was cut off there: wherever its record falls in the listing, it
+// is found and the group finished; a lock file a save killed before its record left, which only
+// the whole listing shows, is put away.
+TEST_F(FileGroup, AStartAmongThousandsOfNamesFindsWhatASaveCutOffLeft) {
+    const auto crowd = [&] {
+        for (int i = 0; i < 4000; ++i)
+            std::ofstream(project / ("f" + std::to_string(i) + ".prd")) << "x";
+    };
+    reset(true, true);
+    crowd();
+    ASSERT_TRUE(child::killedAt(FirstRename + 1, newGroup()));
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    EXPECT_EQ(group(), "new");
+    EXPECT_EQ(record(), "");
+    reset(true, true);
+    crowd();
+    ASSERT_TRUE(child::killedAt(0, newGroup()));
+    ASSERT_TRUE(fs::exists(project / ".filegroup.lock"));
+    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    EXPECT_FALSE(fs::exists(project / ".filegroup.lock"));
+    EXPECT_EQ(group(), "old");
+}
+
 TEST_F(FileGroup, ARestoredBackupFinishesTheSaveItHeldAndRemovesNothing) {
     const fs::path backup = dir / "backup";
     for (const int step : {2, CommitStep, FirstRename, FirstRename + 1, RecordRemoval})

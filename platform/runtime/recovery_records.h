@@ -31,19 +31,21 @@ struct ListedRecord {
     struct stat st {};
 };
 // The records of a folder, listed through its handle: this user's that may be obeyed (marked
-// told ones left out), and the rest.
+// told ones left out), and the rest, each in the order of their names.
 struct FolderRecords {
     std::vector<ListedRecord> ours;
     std::vector<ListedRecord> others; // other users', or this user's that others could change
                                       // where they could not change its files
-    std::vector<std::string> names;   // every name the folder holds
-    // The hidden files of saves among them (places in `names`), in the order of their saves'
-    // suffixes: listed once, looked up by a search.
+    // The hidden files of saves among the folder's names, in the order of their saves' suffixes:
+    // listed once, looked up by a search. Their names lie end to end in `hiddenNames`.
     struct HiddenAt {
         std::uint64_t suffix = 0; // suffixKey of its save's suffix
-        std::size_t at = 0;
+        std::size_t at = 0, size = 0;
     };
     std::vector<HiddenAt> hidden;
+    std::string hiddenNames;
+    // The names that may be break files of the folder's lock (its name, a dot and more).
+    std::vector<std::string> breakFiles;
     // The hidden files of the save of a suffix, as names of the folder.
     template <class Each> void forHidden(std::string_view suffix, Each each) const {
         const std::uint64_t key = suffixKey(suffix);
@@ -51,7 +53,7 @@ struct FolderRecords {
             std::lower_bound(hidden.begin(), hidden.end(), key,
                              [](const HiddenAt& h, std::uint64_t k) { return h.suffix < k; });
         for (auto it = first; it != hidden.end() && it->suffix == key; ++it)
-            each(std::string_view(names[it->at]));
+            each(std::string_view(hiddenNames).substr(it->at, it->size));
     }
     bool anyHidden(std::string_view suffix) const {
         bool any = false;
