@@ -1361,7 +1361,7 @@ int start(int fromDir, const char* from, int toDir, const char* to) {
 } // namespace meeting
 
 TEST_F(LockFile, AStartThatMeetsAHoldersRenameFinishesTheGroup) {
-    const Kind elsewhere(FolderKind::ProcessLocal, -1, 0);
+    const Kind elsewhere(FolderKind::ProcessLocal);
     reset(true, true);
     for (int* p : {meeting::in, meeting::go, meeting::renamed, meeting::finished})
         ASSERT_EQ(::pipe(p), 0);
@@ -1373,12 +1373,16 @@ TEST_F(LockFile, AStartThatMeetsAHoldersRenameFinishesTheGroup) {
     }
     char c;
     ASSERT_EQ(::read(meeting::in[0], &c, 1), 1);
+    dateBy(lockFile(), -AnHour); // its holder stopped past its time
     const child::Ran started = child::run([&] {
         rt::testing::setRename(&meeting::start);
         return rt::recoverProjectGroups(dir) == SysError::None ? 0 : 1;
     });
     EXPECT_EQ(started.code, 0);
     EXPECT_EQ(started.told, std::vector<std::string>{});
+    // The holder goes on whatever the start did, so that a start that renamed nothing fails the
+    // test rather than hang it.
+    (void)!::write(meeting::go[1], "g", 1);
     (void)!::write(meeting::finished[1], "f", 1);
     int status = 0;
     ASSERT_EQ(::waitpid(holder, &status, 0), holder);
@@ -1409,7 +1413,7 @@ void step(int s) {
 } // namespace lostWhileWriting
 
 TEST_F(LockFile, AHolderWhoseLockWasTakenWhileItWroteSaysSo) {
-    const Kind elsewhere(FolderKind::ProcessLocal, -1, 0);
+    const Kind elsewhere(FolderKind::ProcessLocal);
     reset(true, true);
     using namespace lostWhileWriting;
     ASSERT_EQ(::pipe(ready), 0);
@@ -1422,6 +1426,7 @@ TEST_F(LockFile, AHolderWhoseLockWasTakenWhileItWroteSaysSo) {
     }
     char c;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    dateBy(lockFile(), -AnHour); // its holder stopped past its time
     EXPECT_EQ(child::start(dir).told, std::vector<std::string>{});
     (void)!::write(goOn[1], "g", 1);
     int status = 0;

@@ -360,7 +360,8 @@ OtherFile judgeNow(const Path& p, Now& now) {
         return {};
     bool withUser = false;
     // What this program wrote through a link is known by the file it leads to.
-    const Path written = now.link ? detail::followLinks(p) : p;
+    const Path followed = now.link ? detail::followLinks(p) : Path();
+    const Path& written = now.link ? followed : p;
     std::uint64_t ownSum = 0;
     const OwnWrite own = detail::holdsOwnBytes(written, [&now] { return now.rewound(); },
                                                now.look, &withUser, &ownSum);
