@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -790,6 +791,104 @@ TEST_F(LockChecks, AHolderWhoseLockIsTakenAtItsLastStepsLeavesThemToTheTaker) {
         EXPECT_EQ(told(), std::vector<std::string>{});
         EXPECT_EQ(inProject(), names());
     }
+}
+
+
+// What a look at the lock's name shows, as a share or a disk shows it, for the life of a scope:
+// through a share, a client that answers a look at the name from what it kept of it (the file
+// its holder made) while another machine took the lock; on a disk of whole seconds (ext4 with
+// small inodes), times without their finer part.
+namespace looks {
+struct stat kept {};
+void fromWhatWasKept(int, const char* name, bool byName, struct stat* st) {
+    if (byName && std::string(name) == LockName)
+        *st = kept;
+}
+void wholeSeconds(int, const char* name, bool, struct stat* st) {
+    if (std::string(name) == LockName) {
+        st->st_mtim.tv_nsec = 0;
+        st->st_ctim.tv_nsec = 0;
+        st->st_atim.tv_nsec = 0;
+    }
+}
+struct Showing {
+    explicit Showing(rt::testing::LockLookFunction f) : was(rt::testing::setLockLooks(f)) {}
+    Showing(const Showing&) = delete;
+    Showing& operator=(const Showing&) = delete;
+    ~Showing() { rt::testing::setLockLooks(was); }
+    rt::testing::LockLookFunction was;
+};
+fs::path folder;
+// Another program's lock put under the name at the step given, in place of this holder's, made
+// before the holder's is gone (a disk gives it a number of its own): through a share, another
+// machine that took the lock for gone; on a disk of this machine, one whose user removed the
+// lock by hand. It says what the holder's said at the same length, but for its key.
+int at = -1;
+bool shared = true; // whether the new lock came in the holder's second
+void replaceAt(int step) {
+    if (step != at)
+        return;
+    const fs::path lock = folder / LockName, made = folder / "other.lock";
+    struct stat mine {};
+    (void)::stat(lock.c_str(), &mine);
+    kept = mine;
+    std::string text;
+    {
+        std::ifstream in(lock, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t key = text.find("\nkey ");
+    if (key != std::string::npos)
+        text.replace(key + 5, 16, "0123456789abcdef");
+    std::ofstream(made, std::ios::binary) << text;
+    ::chmod(made.c_str(), 0444);
+    fs::rename(made, lock);
+    struct stat now {};
+    (void)::stat(lock.c_str(), &now);
+    shared = now.st_mtim.tv_sec == mine.st_mtim.tv_sec && now.st_ctim.tv_sec == mine.st_ctim.tv_sec;
+}
+} // namespace looks
+
+// A holder knows its lock by what it can trust of it. Through a share, by the key in the text it
+// reads from the server, never by its client's answer for the name, which may still show the
+// holder's own file after another machine took the lock. On a disk of this machine, by a look at
+// the name, where a lock made anew under it is another file, even in the second the holder's
+// was written, at its size, on a disk of whole seconds. Either way the holder, its lock taken,
+// does nothing more: its save is told the folder is busy and the files stay as they were.
+TEST_F(LockChecks, AHolderKnowsItsLockByWhatItCanTrustOfIt) {
+    looks::folder = project;
+    looks::at = CommitStep;
+    {
+        SCOPED_TRACE("through a share");
+        const Kind elsewhere(FolderKind::MachineLocal);
+        reset(true, true);
+        const looks::Showing cached(&looks::fromWhatWasKept);
+        rt::testing::setGroupSteps(&looks::replaceAt);
+        const SysError e = rt::replaceFiles(newGroup());
+        rt::testing::setGroupSteps(nullptr);
+        EXPECT_EQ(e, SysError::FolderBusy);
+        EXPECT_EQ(group(), "old");
+    }
+    {
+        SCOPED_TRACE("on a disk of whole seconds");
+        const Kind own(FolderKind::Local);
+        const looks::Showing whole(&looks::wholeSeconds);
+        // The new lock must come in the holder's own second: a few tries at most.
+        for (int tries = 0; tries < 5; ++tries) {
+            reset(true, true);
+            rt::testing::setGroupSteps(&looks::replaceAt);
+            const SysError e = rt::replaceFiles(newGroup());
+            rt::testing::setGroupSteps(nullptr);
+            if (!looks::shared)
+                continue;
+            EXPECT_EQ(e, SysError::FolderBusy);
+            EXPECT_EQ(group(), "old");
+            break;
+        }
+        EXPECT_TRUE(looks::shared) << "never within one second";
+    }
+    fs::remove(lockFile());
+    (void)told();
 }
 
 } // namespace
