@@ -4,6 +4,7 @@
 // notice do; the lock's clocks, its heartbeat and its clean-up, each where it decides.
 #include "runtime/disk_clock.h"
 #include "runtime/file_group_lock.h"
+#include "runtime/folder_reach.h"
 #include "runtime/lock_life.h"
 #include "runtime/save_times.h"
 #include "runtime/testing/file_group_fixture.h"
@@ -13,8 +14,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
+#include <linux/magic.h>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -889,6 +892,59 @@ TEST_F(LockChecks, AHolderKnowsItsLockByWhatItCanTrustOfIt) {
     }
     fs::remove(lockFile());
     (void)told();
+}
+
+
+// A folder's file system is judged by its statfs(2) type as the kernel names it (linux/magic.h,
+// a type above 2^31 read sign-extended too) and, for the kinds whose options tell more, by the
+// mount table's line of its own device, options of the mount and of the file system alike. A
+// name that cannot be looked at is not taken for one on this machine's disks.
+TEST(FolderReach, EachFileSystemIsJudgedByItsTypeAndItsOwnMountLine) {
+    using rt::detail::Reach;
+    const std::string table =
+        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "40 22 0:52 / /mnt/sshfs rw,nosuid,nodev,relatime shared:90 - fuse.sshfs u@h:/x "
+        "rw,user_id=0,group_id=0\n"
+        "41 22 0:53 / /mnt/exfat rw,relatime shared:91 - fuseblk /dev/loop3 "
+        "rw,user_id=0,group_id=0,allow_other,blksize=4096\n"
+        "42 22 0:54 / /mnt/nfs3 rw,relatime shared:92 - nfs srv:/x rw,vers=3,hard,nolock,addr=10.0.0.1\n"
+        "43 22 0:55 / /mnt/nfs4 rw,relatime - nfs4 srv:/y rw,vers=4.2,local_lock=none,addr=10.0.0.1\n"
+        "44 22 0:56 / /mnt/smb1 rw,relatime - cifs //srv/z rw,vers=3.1.1,nobrl,uid=0\n"
+        "45 22 0:57 / /mnt/smb2 rw,relatime - cifs //srv/w rw,vers=3.1.1,uid=0\n"
+        "46 22 0:58 / /mnt/ceph rw,relatime - ceph 10.0.0.1:/ rw,name=admin\n";
+    const auto signExtended = [](unsigned long type) {
+        return static_cast<unsigned long>(static_cast<long>(static_cast<std::int32_t>(type)));
+    };
+    const struct {
+        const char* what;
+        unsigned long type;
+        dev_t dev;
+        Reach judged;
+    } systems[] = {
+        {"ext4", EXT4_SUPER_MAGIC, makedev(8, 1), Reach::Local},
+        {"tmpfs", TMPFS_MAGIC, makedev(0, 99), Reach::Local},
+        {"nfs4", NFS_SUPER_MAGIC, makedev(0, 55), Reach::ServerLocks},
+        {"nfs nolock", NFS_SUPER_MAGIC, makedev(0, 54), Reach::MachineLocal},
+        {"smb", SMB_SUPER_MAGIC, makedev(0, 57), Reach::ServerLocks},
+        {"smb2", SMB2_SUPER_MAGIC, makedev(0, 57), Reach::ServerLocks},
+        {"cifs", CIFS_SUPER_MAGIC, makedev(0, 57), Reach::ServerLocks},
+        {"cifs, sign-extended", signExtended(CIFS_SUPER_MAGIC), makedev(0, 57), Reach::ServerLocks},
+        {"cifs nobrl", CIFS_SUPER_MAGIC, makedev(0, 56), Reach::MachineLocal},
+        {"ceph", CEPH_SUPER_MAGIC, makedev(0, 58), Reach::ServerLocks},
+        {"9p", V9FS_MAGIC, makedev(0, 99), Reach::MachineLocal},
+        {"coda", CODA_SUPER_MAGIC, makedev(0, 99), Reach::MachineLocal},
+        {"afs", AFS_SUPER_MAGIC, makedev(0, 99), Reach::MachineLocal},
+        {"sshfs", FUSE_SUPER_MAGIC, makedev(0, 52), Reach::MachineLocal},
+        {"exfat through FUSE", FUSE_SUPER_MAGIC, makedev(0, 53), Reach::Local},
+    };
+    for (const auto& s : systems) {
+        std::istringstream lines(table);
+        EXPECT_EQ(rt::detail::reachOfFileSystem(s.type, lines, s.dev), s.judged) << s.what;
+    }
+    const rt::testing::FolderKind was = rt::testing::setFolderKind(FolderKind::Judged);
+    EXPECT_FALSE(rt::detail::onThisMachine("/nonexistent/tavo/file", makedev(4095, 1048575),
+                                           std::uint64_t{1} << 60));
+    rt::testing::setFolderKind(was);
 }
 
 } // namespace
