@@ -155,6 +155,8 @@ TEST_F(LockChecks, EveryAnswerAtEveryStepOfATake) {
          SysError::FolderBusy, true},
         {"an open that fails every time, the lock left", Stands::Gone,
          {{LockStep::Open, LockName, EIO}}, SysError::FolderBusy, true},
+        {"a read that fails every time, the lock left", Stands::Gone,
+         {{LockStep::Read, LockName, EIO}}, SysError::FolderBusy, true},
         {"let go between the open and the look, on a disk that answers it", Stands::Live,
          {{LockStep::Look, LockName, 0, 1, LockName}}, SysError::None, false},
         {"let go while read (ENOENT)", Stands::Live, {{LockStep::Read, LockName, ENOENT, 1, LockName}},
@@ -189,10 +191,11 @@ TEST_F(LockChecks, EveryAnswerAtEveryStepOfATake) {
                 dateBy(lockFile(), -AnHour);
             }
         }
+        const std::string key = lockKey();
         std::vector<Rule> rules = c.rules;
         for (Rule& r : rules)
             if (r.name == "break")
-                r.name = std::string(LockName) + "." + lockKey();
+                r.name = std::string(LockName) + "." + key;
         SysError e;
         {
             const share::Answering answers(rules);
@@ -204,6 +207,9 @@ TEST_F(LockChecks, EveryAnswerAtEveryStepOfATake) {
         } else {
             EXPECT_EQ(group(), "old");
             EXPECT_EQ(fs::exists(lockFile()), c.lockStays);
+            if (c.lockStays) {
+                EXPECT_EQ(lockKey(), key) << "the lock it found, never broken";
+            }
         }
         EXPECT_EQ(hidden(std::string(LockName) + "."), std::vector<std::string>{})
             << "no break file left";
