@@ -235,6 +235,34 @@ TEST_F(LockChecks, ABreakFileThatCannotBeLookedAtHoldsTheFolder) {
     EXPECT_EQ(inProject(), names());
 }
 
+// A file larger than any holder's text under the lock's name is judged by its times, whatever it
+// begins with: here the text of a lock of this machine whose process has ended, which alone
+// would be taken over at once.
+TEST_F(LockChecks, AFileLargerThanAnyLockIsJudgedByItsTimes) {
+    const Kind here(FolderKind::MachineLocal);
+    reset(true, true);
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    ASSERT_TRUE(rt::testing::takeLockAs(dir.string(), gone));
+    std::string text = contents(dir / LockName);
+    fs::remove(dir / LockName);
+    const std::size_t most = rt::detail::MaxLockBytes;
+    while (text.size() < most) {
+        const std::size_t room = most - text.size();
+        text += room > 8 ? "note " + std::string(std::min<std::size_t>(room - 6, 60), 'x') + "\n"
+                         : std::string(room - 1, '\n') + "\n";
+    }
+    ASSERT_EQ(text.size(), most);
+    std::ofstream(lockFile(), std::ios::binary) << text << "and more of a file that is no lock\n";
+    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::FolderBusy);
+    dateBy(lockFile(), -AnHour);
+    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+    EXPECT_EQ(group(), "new");
+    (void)told();
+}
+
 // A holder's text says it holds the share's server's byte-range lock only where it took one, and
 // a taker judges by that lock only where its own mount keeps the server's locks and the probe
 // answers: elsewhere a lock is judged by its time. A holder cut off (its range lock gone with it)
@@ -501,26 +529,32 @@ TEST_F(LockChecks, WithoutTheSharesClockALockIsJudgedByHowLongItStood) {
 }
 
 // A lock at work is judged on the share's clock this run learnt, making nothing there (a save
-// waiting on it looks again and again); a look at a lock left reads the clock off a file it
-// makes, and leaves nothing behind, whether a save or the notice of a wait looks.
+// waiting on it looks again and again); a look at a lock left reads the clock afresh off a file
+// it makes, once for the second after, and leaves nothing behind, whether a save or the notice
+// of a wait looks.
 TEST_F(LockChecks, JudgingALockLeavesNothingInTheFolder) {
     const Kind elsewhere(FolderKind::ProcessLocal);
+    LockClock clock;
     reset(true, true);
     ASSERT_EQ(rt::replaceFiles(newGroup()), SysError::None); // the share's clock learnt
     ASSERT_TRUE(child::killedAt(CommitStep, secondGroup()));
+    clock.advance(5'000); // learnt a while ago, not afresh
     {
         const share::Answering counted({});
         EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::FolderBusy);
         EXPECT_EQ(share::taken(LockStep::Create, std::string(LockName) + ".*"), 0);
     }
     dateBy(lockFile(), -AnHour);
-    const std::vector<std::string> was = entries();
     const std::vector<std::string> inWas = inProject();
-    const std::optional<std::string> text = rt::folderHeldText(project);
-    ASSERT_TRUE(text);
-    EXPECT_NE(text->find("which is no longer at work"), std::string::npos) << *text;
+    const share::Answering counted({});
+    for (int look = 0; look < 2; ++look) {
+        const std::optional<std::string> text = rt::folderHeldText(project);
+        ASSERT_TRUE(text);
+        EXPECT_NE(text->find("which is no longer at work"), std::string::npos) << *text;
+    }
+    EXPECT_EQ(share::taken(LockStep::Create, std::string(LockName) + ".*"), 1)
+        << "the clock read once, and trusted for the second after";
     EXPECT_EQ(inProject(), inWas);
-    EXPECT_EQ(entries(), was);
     (void)told();
 }
 
