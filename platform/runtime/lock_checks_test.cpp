@@ -539,7 +539,9 @@ TEST_F(LockChecks, JudgingALockLeavesNothingInTheFolder) {
     ASSERT_EQ(rt::replaceFiles(newGroup()), SysError::None); // the share's clock learnt
     ASSERT_TRUE(child::killedAt(CommitStep, secondGroup()));
     clock.advance(5'000); // learnt a while ago, not afresh
-    {
+    for (const std::int64_t dated : {std::int64_t{0}, 24 * AnHour}) {
+        SCOPED_TRACE(dated == 0 ? "just written" : "dated ahead, judged by how long it stands");
+        dateBy(lockFile(), dated);
         const share::Answering counted({});
         EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::FolderBusy);
         EXPECT_EQ(share::taken(LockStep::Create, std::string(LockName) + ".*"), 0);
