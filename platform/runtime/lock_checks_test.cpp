@@ -890,6 +890,12 @@ void wholeSeconds(int, const char* name, bool, struct stat* st) {
         st->st_atim.tv_nsec = 0;
     }
 }
+// ext4 of small inodes also gives a freed number to the next file made.
+void wholeSecondsNumberGivenAgain(int dirFd, const char* name, bool byName, struct stat* st) {
+    wholeSeconds(dirFd, name, byName, st);
+    if (std::string(name) == LockName)
+        st->st_ino = 4242;
+}
 struct Showing {
     explicit Showing(rt::testing::LockLookFunction f) : was(rt::testing::setLockLooks(f)) {}
     Showing(const Showing&) = delete;
@@ -901,8 +907,10 @@ fs::path folder;
 // Another program's lock put under the name at the step given, in place of this holder's, made
 // before the holder's is gone (a disk gives it a number of its own): through a share, another
 // machine that took the lock for gone; on a disk of this machine, one whose user removed the
-// lock by hand. It says what the holder's said at the same length, but for its key.
+// lock by hand. It says what the holder's said, but for its key, at the same length, or one
+// byte longer (`longer`: a process whose number has one more digit).
 int at = -1;
+bool longer = false;
 bool shared = true; // whether the new lock came in the holder's second
 void replaceAt(int step) {
     if (step != at)
@@ -919,6 +927,8 @@ void replaceAt(int step) {
     const std::size_t key = text.find("\nkey ");
     if (key != std::string::npos)
         text.replace(key + 5, 16, "0123456789abcdef");
+    if (const std::size_t process = text.find("\nprocess "); longer && process != std::string::npos)
+        text.insert(process + 9, "1");
     std::ofstream(made, std::ios::binary) << text;
     ::chmod(made.c_str(), 0444);
     fs::rename(made, lock);
@@ -932,8 +942,9 @@ void replaceAt(int step) {
 // reads from the server, never by its client's answer for the name, which may still show the
 // holder's own file after another machine took the lock. On a disk of this machine, by a look at
 // the name, where a lock made anew under it is another file, even in the second the holder's
-// was written, at its size, on a disk of whole seconds. Either way the holder, its lock taken,
-// does nothing more: its save is told the folder is busy and the files stay as they were.
+// was written, on a disk of whole seconds: by its number, or where the disk gave it the holder's
+// freed number, by its size. Either way the holder, its lock taken, does nothing more: its save
+// is told the folder is busy and the files stay as they were.
 TEST_F(LockChecks, AHolderKnowsItsLockByWhatItCanTrustOfIt) {
     looks::folder = project;
     looks::at = CommitStep;
@@ -948,10 +959,13 @@ TEST_F(LockChecks, AHolderKnowsItsLockByWhatItCanTrustOfIt) {
         EXPECT_EQ(e, SysError::FolderBusy);
         EXPECT_EQ(group(), "old");
     }
-    {
-        SCOPED_TRACE("on a disk of whole seconds");
+    for (const bool numberGivenAgain : {false, true}) {
+        SCOPED_TRACE(numberGivenAgain ? "on a disk of whole seconds that gives a number again"
+                                      : "on a disk of whole seconds");
         const Kind own(FolderKind::Local);
-        const looks::Showing whole(&looks::wholeSeconds);
+        const looks::Showing whole(numberGivenAgain ? &looks::wholeSecondsNumberGivenAgain
+                                                    : &looks::wholeSeconds);
+        looks::longer = numberGivenAgain;
         // The new lock must come in the holder's own second: a few tries at most.
         for (int tries = 0; tries < 5; ++tries) {
             reset(true, true);
@@ -966,6 +980,7 @@ TEST_F(LockChecks, AHolderKnowsItsLockByWhatItCanTrustOfIt) {
         }
         EXPECT_TRUE(looks::shared) << "never within one second";
     }
+    looks::longer = false;
     fs::remove(lockFile());
     (void)told();
 }
