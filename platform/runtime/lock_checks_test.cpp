@@ -53,8 +53,9 @@ struct Rule {
 std::vector<Rule> rules;
 std::map<std::pair<LockStep, std::string>, int> asked; // every step the lock took, by file
 bool fits(const std::string& pattern, const char* name) {
-    return pattern.ends_with('*') ? std::string(name).starts_with(pattern.substr(0, pattern.size() - 1))
-                                  : pattern == name;
+    return pattern.ends_with('*')
+               ? std::string(name).starts_with(pattern.substr(0, pattern.size() - 1))
+               : pattern == name;
 }
 int answer(LockStep step, int dirFd, const char* name) {
     ++asked[{step, name}];
@@ -110,8 +111,8 @@ class LockChecks : public FileGroup {
         const rt::detail::Found f = rt::detail::lockFound(d);
         return f.holder.known ? f.holder.key : std::string();
     }
-    // The break file a taker of this machine that has ended left beside the lock (its own text
-    // under the break file's name).
+    // The break file a taker of this machine left beside the lock (its own text under the break
+    // file's name): the taker given, or one that has ended.
     fs::path leftBreakFile(const std::string& key, pid_t taker = 0) const {
         if (taker == 0) {
             taker = ::fork();
@@ -159,10 +160,10 @@ TEST_F(LockChecks, EveryAnswerAtEveryStepOfATake) {
          {{LockStep::Read, LockName, EIO}}, SysError::FolderBusy, true},
         {"let go between the open and the look, on a disk that answers it", Stands::Live,
          {{LockStep::Look, LockName, 0, 1, LockName}}, SysError::None, false},
-        {"let go while read (ENOENT)", Stands::Live, {{LockStep::Read, LockName, ENOENT, 1, LockName}},
-         SysError::None, false},
-        {"let go while read (ESTALE)", Stands::Live, {{LockStep::Read, LockName, ESTALE, 1, LockName}},
-         SysError::None, false},
+        {"let go while read (ENOENT)", Stands::Live,
+         {{LockStep::Read, LockName, ENOENT, 1, LockName}}, SysError::None, false},
+        {"let go while read (ESTALE)", Stands::Live,
+         {{LockStep::Read, LockName, ESTALE, 1, LockName}}, SysError::None, false},
         // The take.
         {"a free name refused with a bare EPERM twice", Stands::Nothing,
          {{LockStep::Create, LockName, EPERM, 2}}, SysError::PermissionDenied, false},
@@ -294,7 +295,8 @@ TEST_F(LockChecks, AServersRangeLockDecidesOnlyWhereBothEndsKeepIt) {
             const child::Ran cut = child::run([&] {
                 std::optional<share::Answering> refused;
                 if (c.refusedToHolder)
-                    refused.emplace(std::vector<share::Rule>{{LockStep::RangeLock, LockName, ENOLCK}});
+                    refused.emplace(
+                        std::vector<share::Rule>{{LockStep::RangeLock, LockName, ENOLCK}});
                 child::killAt(CommitStep);
                 return held::code(rt::replaceFiles(newGroup()));
             });
@@ -662,7 +664,8 @@ TEST_F(LockChecks, TheHeartbeatStartsByTheOldestLockHeld) {
         for (int look = 0; look < 200; ++look) {
             struct stat now {};
             (void)::stat(lockFile().c_str(), &now);
-            if (now.st_mtim.tv_sec != was.st_mtim.tv_sec || now.st_mtim.tv_nsec != was.st_mtim.tv_nsec)
+            if (now.st_mtim.tv_sec != was.st_mtim.tv_sec ||
+                now.st_mtim.tv_nsec != was.st_mtim.tv_nsec)
                 return 0;
             ::usleep(10'000);
         }
@@ -998,8 +1001,10 @@ TEST(FolderReach, EachFileSystemIsJudgedByItsTypeAndItsOwnMountLine) {
         "rw,user_id=0,group_id=0\n"
         "41 22 0:53 / /mnt/exfat rw,relatime shared:91 - fuseblk /dev/loop3 "
         "rw,user_id=0,group_id=0,allow_other,blksize=4096\n"
-        "42 22 0:54 / /mnt/nfs3 rw,relatime shared:92 - nfs srv:/x rw,vers=3,hard,nolock,addr=10.0.0.1\n"
-        "43 22 0:55 / /mnt/nfs4 rw,relatime - nfs4 srv:/y rw,vers=4.2,local_lock=none,addr=10.0.0.1\n"
+        "42 22 0:54 / /mnt/nfs3 rw,relatime shared:92 - nfs srv:/x "
+        "rw,vers=3,hard,nolock,addr=10.0.0.1\n"
+        "43 22 0:55 / /mnt/nfs4 rw,relatime - nfs4 srv:/y "
+        "rw,vers=4.2,local_lock=none,addr=10.0.0.1\n"
         "44 22 0:56 / /mnt/smb1 rw,relatime - cifs //srv/z rw,vers=3.1.1,nobrl,uid=0\n"
         "45 22 0:57 / /mnt/smb2 rw,relatime - cifs //srv/w rw,vers=3.1.1,uid=0\n"
         "46 22 0:58 / /mnt/ceph rw,relatime - ceph 10.0.0.1:/ rw,name=admin\n";
