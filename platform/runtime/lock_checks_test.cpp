@@ -674,6 +674,24 @@ TEST_F(LockChecks, TheHeartbeatStartsByTheOldestLockHeld) {
     EXPECT_EQ(ran.code, 0) << "the older lock written again";
 }
 
+// A save that ends before its lock is due to be written again starts no heartbeat: a process
+// with a thread pays for it at every later system call (a fresh process, which has none yet).
+TEST_F(LockChecks, AQuickSaveStartsNoHeartbeat) {
+    const Kind own(FolderKind::Local);
+    reset(true, true);
+    const auto threads = [] {
+        return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
+    };
+    const child::Ran ran = child::run([&] {
+        const auto before = threads();
+        if (rt::replaceFiles(newGroup()) != SysError::None)
+            return 2;
+        return threads() == before ? 0 : 1;
+    });
+    EXPECT_EQ(ran.code, 0);
+    EXPECT_EQ(group(), "new");
+}
+
 // The holder puts away break files their takers left, and nothing else: no other file of the
 // folder, however old, and no break file a look did not find (a share's client that has not
 // seen it yet: its taker may be at work).
