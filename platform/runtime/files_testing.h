@@ -10,6 +10,8 @@
 
 #include <string>
 
+struct stat;
+
 namespace rt {
 
 // How long a program keeps trying a save that another program holds up before it fails with
@@ -99,6 +101,12 @@ enum class LockStep { Create, Open, Look, Read, Remove, RangeLock };
 // step). Returns the one it replaces.
 using LockStepFunction = int (*)(LockStep step, int dirFd, const char* name);
 LockStepFunction setLockSteps(LockStepFunction f);
+// What a look at a lock's file shows, by its name or through its descriptor once open: called
+// with what the disk answered, which a test may change as a share or a disk shows a file (a
+// share's client answering a look at a name from what it kept of it, times of whole seconds).
+// nullptr: as the disk answers. Returns the one it replaces.
+using LockLookFunction = void (*)(int dirFd, const char* name, bool byName, struct stat* st);
+LockLookFunction setLockLooks(LockLookFunction f);
 
 // What a process keeps of its own run, forgotten as a new process starts with none of it: what
 // it wrote under each name (own_writes.cpp), and the file notices waiting, taken and told

@@ -19,8 +19,7 @@ namespace {
 struct Mount {
     std::string type, options;
 };
-Mount mountOf(dev_t dev) {
-    std::ifstream table("/proc/self/mountinfo");
+Mount mountOf(std::istream& table, dev_t dev) {
     const std::string want = std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
     for (std::string line; std::getline(table, line);) {
         // id parent major:minor root point options [optional fields] - type source options
@@ -67,7 +66,8 @@ Reach reachOfMount(dev_t dev, Reach usual) {
         if (const auto it = mountReach.find(dev); it != mountReach.end())
             return it->second;
     }
-    const Mount m = mountOf(dev);
+    std::ifstream table("/proc/self/mountinfo");
+    const Mount m = mountOf(table, dev);
     const Reach r = reachOfMountEntry(m.type, m.options, usual);
     const std::lock_guard<std::mutex> hold(mountLock);
     mountReach.emplace(dev, r);
@@ -133,6 +133,13 @@ Reach reachOfType(unsigned long type, const ByMount& byMount) {
 }
 
 } // namespace
+
+Reach reachOfFileSystem(unsigned long type, std::istream& mountTable, dev_t dev) {
+    return reachOfType(type, [&](Reach usual) {
+        const Mount m = mountOf(mountTable, dev);
+        return reachOfMountEntry(m.type, m.options, usual);
+    });
+}
 
 Reach reachOf(const Dir& folder) {
     if (const std::optional<Reach> set = reachSet())

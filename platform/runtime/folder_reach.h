@@ -6,6 +6,7 @@
 #include "files_base.h"
 
 #include <cstdint>
+#include <istream>
 #include <string>
 
 namespace rt::detail {
@@ -29,5 +30,8 @@ bool onThisMachine(const Path& name, dev_t dev, std::uint64_t mount);
 // The judgement of a mount by its entry in the mount table: its type and options, for a file
 // system that is `usual` by its statfs(2) type (MachineLocal for FUSE, ServerLocks for NFS, SMB).
 Reach reachOfMountEntry(const std::string& type, const std::string& options, Reach usual);
+// The judgement of a file system by its statfs(2) type and, for the kinds whose options tell
+// more, the line of a mount table (as /proc/self/mountinfo gives it) that names its device.
+Reach reachOfFileSystem(unsigned long type, std::istream& mountTable, dev_t dev);
 
 } // namespace rt::detail

@@ -53,7 +53,7 @@ int makeLock(int dirFd, bool serverLocks, long long pid, Made& made, SysError& e
     SysError e = writeAll(fd, made.text);
     // The file as written: the holder's later looks at its name compare with it, and its time
     // is the share's clock now.
-    if (e == SysError::None && ::fstat(fd, &made.st) != 0)
+    if (e == SysError::None && lookAt(dirFd, LockFileName, fd, &made.st) != 0)
         e = errnoError();
     if (e != SysError::None) {
         ::close(fd);
@@ -149,10 +149,10 @@ Taken LockFile::take(const Dir& folder, bool share, bool serverLocks) {
 // still looks like this holder's file; the file's text is read from the server.
 bool LockFile::ownsName() const {
     struct stat named {};
-    if (!share_ && ::fstatat(dirFd_, LockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!share_ && lookAt(dirFd_, LockFileName, -1, &named) == 0) {
         if (seen_ && sameFileAt(mine_, named))
             return true;
-        seen_ = ::fstat(fd_, &mine_) == 0;
+        seen_ = lookAt(dirFd_, LockFileName, fd_, &mine_) == 0;
         if (seen_ && sameFileAt(mine_, named))
             return true;
     }

@@ -13,6 +13,7 @@ namespace rt {
 namespace detail {
 namespace {
 std::atomic<testing::LockStepFunction> stepHook{nullptr};
+std::atomic<testing::LockLookFunction> lookHook{nullptr};
 } // namespace
 
 int refusedStep(testing::LockStep step, int dirFd, const char* name) {
@@ -21,6 +22,13 @@ int refusedStep(testing::LockStep step, int dirFd, const char* name) {
     if (e != 0)
         errno = e;
     return e;
+}
+
+int lookAt(int dirFd, const char* name, int fd, struct stat* st) {
+    const int r = fd >= 0 ? ::fstat(fd, st) : ::fstatat(dirFd, name, st, AT_SYMLINK_NOFOLLOW);
+    if (const testing::LockLookFunction f = lookHook.load(); f && r == 0)
+        f(dirFd, name, fd < 0, st);
+    return r;
 }
 
 int makeExclusive(int dirFd, const std::string& name, int flags) {
@@ -77,7 +85,7 @@ Found look(int dirFd, const std::string& name) {
             return f;
         }
         if (refusedStep(LockStep::Look, dirFd, name.c_str()) != 0 ||
-            ::fstatat(dirFd, name.c_str(), &f.st, AT_SYMLINK_NOFOLLOW) != 0) {
+            lookAt(dirFd, name.c_str(), -1, &f.st) != 0) {
             f.is = errno == ENOENT ? Found::Is::Nothing : Found::Is::Unseen;
             return f;
         }
@@ -87,7 +95,8 @@ Found look(int dirFd, const std::string& name) {
     // Removed between the open and the look (its remover let it go): no longer there. A share's
     // client that looks at an open file by its name (sshfs) finds no such file rather than one
     // of no names, and NFS a file its server no longer has.
-    if (refusedStep(LockStep::Look, dirFd, name.c_str()) != 0 || ::fstat(d.fd, &f.st) != 0) {
+    if (refusedStep(LockStep::Look, dirFd, name.c_str()) != 0 ||
+        lookAt(dirFd, name.c_str(), d.fd, &f.st) != 0) {
         f.is = errno == ENOENT || errno == ESTALE ? Found::Is::Nothing : Found::Is::Unseen;
         return f;
     }
@@ -140,6 +149,9 @@ int removeLockFile(int dirFd, const std::string& name) {
 namespace testing {
 LockStepFunction setLockSteps(LockStepFunction f) {
     return detail::stepHook.exchange(f);
+}
+LockLookFunction setLockLooks(LockLookFunction f) {
+    return detail::lookHook.exchange(f);
 }
 } // namespace testing
 
