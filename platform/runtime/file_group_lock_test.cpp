@@ -1005,6 +1005,35 @@ TEST(FolderReach, EachMountIsJudgedAsWhatItIs) {
             << fs;
 }
 
+// A lock made through one view of a share is read through the other at once. The other view's
+// client keeps what it last saw of the name for a while: one that looked as the lock was made,
+// before its text was in, read the lock as empty, and a save told busy then was told of "a lock
+// of user root that cannot be read".
+TEST_F(LockFile, ALockMadeThroughOneViewIsReadThroughTheOtherAtOnce) {
+    const char* otherMount = std::getenv("TAVO_OTHER_MOUNT");
+    if (!otherMount)
+        GTEST_SKIP() << "run through scripts/filesystems.sh on a pair of mounts";
+    const fs::path there =
+        fs::path(otherMount) / fs::relative(project, fs::temp_directory_path());
+    reset(true, true);
+    for (int i = 0; i < 50 && !fs::exists(there / "north.var"); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(fs::exists(there / "north.var")) << there;
+    ASSERT_TRUE(rt::testing::takeLockAs(project.string(), ::getppid()));
+    const std::string text = contents(lockFile());
+    rt::testing::dropLockAs(project.string(), ::getppid());
+    // As its maker makes it: the file, then its text.
+    std::ofstream made(lockFile(), std::ios::binary);
+    const std::optional<std::string> empty = rt::folderHolder(there);
+    made << text << std::flush;
+    const std::optional<std::string> holder = rt::folderHolder(there);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->rfind("process " + std::to_string(::getppid()) + " of user ", 0), 0u)
+        << *holder << " (" << empty.value_or("nothing") << " before its text)";
+    made.close();
+    fs::remove(lockFile());
+}
+
 // A notice that says a save's new contents are in a hidden file is true when told: the hidden
 // file is there, or the file it belongs to holds them already (another machine's start put it
 // in place as the notice was taken). The lines that say so, false.

@@ -13,6 +13,18 @@ namespace rt {
 namespace detail {
 namespace {
 std::atomic<testing::LockStepFunction> stepHook{nullptr};
+
+// A look at a lock's file as the disk has it now. A share's client answers a look from what it
+// last saw of the file for a while (a FUSE mount a second): a lock written since through another
+// machine's view of the share would show the size it had then, and be read as empty (a lock that
+// cannot be read), at the times it had then.
+int lookNow(int dirFd, const char* name, int flags, struct stat& st) {
+    struct statx x {};
+    if (::statx(dirFd, name, flags | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x) != 0)
+        return -1;
+    st = statOf(x);
+    return 0;
+}
 } // namespace
 
 int refusedStep(testing::LockStep step, int dirFd, const char* name) {
@@ -77,7 +89,7 @@ Found look(int dirFd, const std::string& name) {
             return f;
         }
         if (refusedStep(LockStep::Look, dirFd, name.c_str()) != 0 ||
-            ::fstatat(dirFd, name.c_str(), &f.st, AT_SYMLINK_NOFOLLOW) != 0) {
+            lookNow(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW, f.st) != 0) {
             f.is = errno == ENOENT ? Found::Is::Nothing : Found::Is::Unseen;
             return f;
         }
@@ -87,7 +99,8 @@ Found look(int dirFd, const std::string& name) {
     // Removed between the open and the look (its remover let it go): no longer there. A share's
     // client that looks at an open file by its name (sshfs) finds no such file rather than one
     // of no names, and NFS a file its server no longer has.
-    if (refusedStep(LockStep::Look, dirFd, name.c_str()) != 0 || ::fstat(d.fd, &f.st) != 0) {
+    if (refusedStep(LockStep::Look, dirFd, name.c_str()) != 0 ||
+        lookNow(d.fd, "", AT_EMPTY_PATH, f.st) != 0) {
         f.is = errno == ENOENT || errno == ESTALE ? Found::Is::Nothing : Found::Is::Unseen;
         return f;
     }
