@@ -835,6 +835,62 @@ TEST_F(LockFile, AHolderRefusedARangeLockIsJudgedByItsTime) {
     EXPECT_EQ(group(), "old");
 }
 
+// A maker stalled between making its lock and writing its text, past the lock's time: another
+// program judged the empty lock gone and made its own. The maker's look at its file then met a
+// file gone (a share's answer for an open file whose name is removed), and it removed what stood
+// under the lock's name, the other's lock at work, and told its user "File not found". It looks
+// at the name again, and finds the folder held.
+namespace stalled {
+fs::path folder;
+// From here on this process's looks at an open file find it gone.
+bool openFilesGone() {
+    struct sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fstat, 3, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_newfstatat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[3])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AT_EMPTY_PATH, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOENT),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const struct sock_fprog filter = {static_cast<unsigned short>(std::size(program)), program};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+// Between the making of the lock and its text: another program takes it over.
+int takenOver(rt::testing::LockStep step, int, const char*) {
+    static bool done = false;
+    if (step != rt::testing::LockStep::RangeLock || std::exchange(done, true))
+        return 0;
+    fs::remove(folder / LockName);
+    if (!rt::testing::takeLockAs(folder.string(), ::getppid()) || !openFilesGone())
+        ::_exit(3);
+    return 0;
+}
+} // namespace stalled
+
+TEST_F(LockFile, AMakerWhoseLockWasTakenBeforeItsTextLeavesTheOthersLock) {
+    const Kind server(FolderKind::ProcessServerLocks);
+    reset(true, true);
+    stalled::folder = project;
+    const pid_t maker = ::fork();
+    if (maker == 0) {
+        rt::testing::setLockSteps(&stalled::takenOver);
+        rt::detail::Dir d;
+        rt::detail::FolderLock lock;
+        const rt::detail::Taken t =
+            d.open(project) == SysError::None ? lock.take(d) : rt::detail::Taken::Failed;
+        ::_exit(t == rt::detail::Taken::Busy ? 0 : t == rt::detail::Taken::Held ? 1 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(maker, &status, 0), maker);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::optional<std::string> holder = rt::folderHolder(project);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->rfind("process " + std::to_string(::getpid()) + " ", 0), 0u) << *holder;
+    rt::testing::dropLockAs(project.string(), ::getpid());
+}
+
 // A mount is judged by its entry in the mount table: NFS without its lock service or locking on
 // the client alone, and SMB without byte-range locks sent to the server, keep their locks on
 // one machine; a FUSE driver of a disk of this machine is that disk.
