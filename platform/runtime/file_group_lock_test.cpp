@@ -1033,6 +1033,29 @@ TEST_F(LockFile, TheHolderIsToldAsItsMachineNamedIt) {
     EXPECT_TRUE(heard[0].ends_with(". Save again once that program is done.")) << heard[0];
 }
 
+// A lock is made, then its text is written: a save told of the folder between the two, or
+// through a share's view that had not yet shown the text, was told of "a lock of user root that
+// cannot be read". The text follows at once, and the holder is told by its name.
+TEST_F(LockFile, ALockBeingMadeIsToldByItsHoldersName) {
+    reset(true, true);
+    ASSERT_TRUE(rt::testing::takeLockAs(project.string(), ::getppid()));
+    const std::string text = contents(lockFile());
+    fs::remove(lockFile());
+    std::ofstream made(lockFile(), std::ios::binary);
+    std::thread maker([&] {
+        std::this_thread::sleep_for(50ms);
+        made << text << std::flush;
+    });
+    const std::optional<std::string> heard = rt::folderHeldText(project);
+    maker.join();
+    ASSERT_TRUE(heard);
+    EXPECT_NE(heard->find(" are held by process " + std::to_string(::getppid()) + " "),
+              std::string::npos)
+        << *heard;
+    made.close();
+    fs::remove(lockFile());
+}
+
 // The file system the tests run on, as scripts/filesystems.sh names it (TAVO_FS_NAME), is
 // judged as what it is: a disk of this machine (tmpfs, ext4, an overlay, exFAT through the
 // kernel or FUSE) keeps one lock for every program; bindfs and sshfs keep locks each on its own
