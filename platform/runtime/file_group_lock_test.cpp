@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -1651,6 +1652,91 @@ TEST_F(LockFile, ATickIsJudgedPastByTheDisksClock) {
         EXPECT_EQ(rt::otherWrite(p).why, rt::OtherWrite::SinceOwnUse) << "read";
     }
     rt::testing::setWholeSecondTimes(whole);
+}
+
+// The two judgements above with this machine's clock truly off the share's, as on a machine
+// without a time service: run under libfaketime (FAKETIME of +5m, +1.5, +3 or -5m, with
+// FAKETIME_DONT_FAKE_MONOTONIC=1 and NO_FAKE_STAT=1, for the disk's times are the disk's; an
+// ASan build also takes verify_asan_link_order=0) with TMPDIR on a share whose server keeps its
+// own time (scripts/filesystems.sh's sshfs, which keeps whole seconds), each case a dozen
+// times. Another program's rewrite (through the second view where one is given) of the same
+// size in the same second of a file this program wrote or read is asked about; a start meeting
+// a save at work tells nothing of it, and tells of a save cut off before the holder took the
+// folder. Skipped where this machine's clock agrees with the disk's.
+TEST_F(LockFile, AClockOffTheSharesMisleadsNoJudgementOnAShare) {
+    const auto diskTime = [](const fs::path& p) {
+        struct statx x {};
+        EXPECT_EQ(::statx(AT_FDCWD, p.c_str(), AT_STATX_FORCE_SYNC, STATX_MTIME, &x), 0) << p;
+        return static_cast<double>(x.stx_mtime.tv_sec) + x.stx_mtime.tv_nsec / 1e9;
+    };
+    const fs::path probe = dir / "clock";
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::ofstream(probe) << "x";
+    const double off = static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - diskTime(probe);
+    fs::remove(probe);
+    if (off > -1 && off < 1.25)
+        GTEST_SKIP() << "this machine's clock agrees with the disk's: run under libfaketime";
+    constexpr int Rounds = 12;
+    const char* otherMount = std::getenv("TAVO_OTHER_MOUNT");
+    const fs::path p = project / "NF01ece.prd";
+    const fs::path elsewhere =
+        otherMount ? fs::path(otherMount) / fs::relative(p, fs::temp_directory_path()) : p;
+    const auto rewrite = [&elsewhere](const std::string& bytes) {
+        std::ofstream(elsewhere, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    int rounds = 0, written = 0, read = 0;
+    for (int tries = 0; rounds < Rounds && tries < 10 * Rounds; ++tries) {
+        reset(true, true);
+        rt::testing::forgetOwnWrites();
+        rt::testing::forgetKnownFiles();
+        ASSERT_EQ(rt::replaceFile(p, "ours"), SysError::None);
+        double second = std::floor(diskTime(p));
+        rewrite("them");
+        if (std::floor(diskTime(p)) != second)
+            continue; // not in the same second
+        const bool askedWritten = rt::otherWrite(p).why == rt::OtherWrite::SinceOwnUse;
+        rewrite("read");
+        rt::noteRead(p);
+        second = std::floor(diskTime(p));
+        rewrite("more");
+        if (std::floor(diskTime(p)) != second)
+            continue;
+        ++rounds;
+        written += askedWritten;
+        read += rt::otherWrite(p).why == rt::OtherWrite::SinceOwnUse;
+    }
+    const Kind elsewhereKind(FolderKind::ProcessLocal, -1, 60000);
+    int quietAtWork = 0, toldCutOff = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        reset(true, true);
+        {
+            held::Save first(FirstRename + 1, newGroup());
+            quietAtWork += child::start(dir).told.empty();
+            EXPECT_EQ(first.end(), 0);
+            EXPECT_EQ(group(), "new");
+        }
+        reset(true, true);
+        ASSERT_TRUE(child::killedAt(FirstRename + 1, newGroup()));
+        // Made a minute before the lock, by the disk's clock.
+        const auto made = static_cast<time_t>(diskTime(project / record())) - 60;
+        const struct timespec past[2] = {{made, 0}, {made, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (project / record()).c_str(), past, 0), 0);
+        const child::Ran started = child::start(dir);
+        toldCutOff += started.told.size() == 1 &&
+                      started.told[0].find(", so a save cut off there earlier is left") !=
+                          std::string::npos;
+        EXPECT_EQ(group(), "new var | old prd");
+    }
+    std::printf("this machine's clock %+.1f s off the disk's: a rewrite in the same second asked "
+                "about %d of %d times after a write, %d of %d after a read; a start meeting a "
+                "save at work quiet %d of %d times, one cut off before the lock told %d of %d\n",
+                off, written, rounds, read, rounds, quietAtWork, Rounds, toldCutOff, Rounds);
+    EXPECT_EQ(rounds, Rounds);
+    EXPECT_EQ(written, rounds);
+    EXPECT_EQ(read, rounds);
+    EXPECT_EQ(quietAtWork, Rounds);
+    EXPECT_EQ(toldCutOff, Rounds);
 }
 
 // A holder stopped inside its first rename past its lock's time: another machine's start took
