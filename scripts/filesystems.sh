@@ -3,7 +3,9 @@
 # Runs the file layer's tests on the kinds of file system users save to, not only on the
 # developer's own disk: tmpfs, ext4 with nanosecond and with whole-second times, an overlay,
 # exFAT (as on a USB stick), and two views of one folder through bindfs and through sshfs, where
-# a second mount of the same folder stands in for another machine or program looking at it.
+# a second mount of the same folder stands in for another machine or program looking at it: a
+# folder and a bindfs view of it, two bindfs views, two sshfs views, and an sshfs view beside one
+# as the tests' other user's machine mounts the share.
 # Everything lives under /tmp/tavo-fs: the mounts at /tmp/tavo-fs/<name>, what backs them
 # (images, overlay layers, the sshd on 127.0.0.1 and its keys) and each run's logs in
 # /tmp/tavo-fs/.state.
@@ -14,17 +16,25 @@
 #        scripts/filesystems.sh run command [args...]
 #            runs the command once on each file system, TMPDIR a fresh folder there and
 #            TAVO_FS_NAME the file system's name (tmpfs, ext4, ..., bindfs-a+b); for the
-#            pairs TMPDIR is on the -a mount and TAVO_OTHER_MOUNT is that folder seen through
-#            the -b mount. Exits non-zero if the command failed on any of them. Each run is
+#            pairs TMPDIR is on the first view and TAVO_OTHER_MOUNT is that folder seen through
+#            the second. Exits non-zero if the command failed on any of them. Each run is
 #            stopped after TAVO_FS_TIME_LIMIT seconds (1200 unless set).
 set -euo pipefail
 
 base=/tmp/tavo-fs
 state=$base/.state
-# Single mounts first, then the pairs, whose two halves show one backing folder.
+# Single mounts first, then the pairs, whose two views show one backing folder: each its name
+# and its two views, the first a mount here or the folder behind the bindfs mounts. The files
+# another user makes through sshfs-a and sshfs-b show as root's, who connects to the server, so
+# that user cannot set their rights nor read them under a umask of 077: sshfs-user shows every
+# file as that user's, as sshfs's idmap=user does on a machine where the user mounts the share.
 singles=(tmpfs ext4 ext4-128 overlay exfat)
-pairs=(bindfs sshfs)
-all_mounts=(tmpfs ext4 ext4-128 overlay exfat bindfs-a bindfs-b sshfs-a sshfs-b)
+pairs=(folder+bindfs:.state/bindfs-backing:bindfs-a bindfs-a+b:bindfs-a:bindfs-b
+       sshfs-a+b:sshfs-a:sshfs-b sshfs-a+user:sshfs-a:sshfs-user)
+all_mounts=(tmpfs ext4 ext4-128 overlay exfat bindfs-a bindfs-b sshfs-a sshfs-b sshfs-user)
+# The tests' other user (and the group it shares with the tests' users).
+other_user=64001
+other_group=64000
 image_size=1G
 # A file system on which the command hangs (a FUSE daemon waiting on itself, say) would keep
 # the others from being tried: each run is stopped after this many seconds.
@@ -235,13 +245,16 @@ sshd_alone() {
 # exfat-fuse are when root mounts them: the tests run parts of themselves as other users, and
 # sshfs alone would let no one but root in.
 mount_sshfs() {
-  local backing=$state/sshfs-backing dir=$state/ssh
+  local backing=$state/sshfs-backing dir=$state/ssh owner=()
   mkdir -p "$backing"
   start_sshd
+  if [ "$1" = sshfs-user ]; then
+    owner=(-o "uid=$other_user,gid=$other_group")
+  fi
   sshfs -p "$(ssh_port)" \
     -o "IdentityFile=$dir/id_ed25519,UserKnownHostsFile=$dir/known_hosts" \
     -o StrictHostKeyChecking=yes,BatchMode=yes,IdentitiesOnly=yes \
-    -o allow_other,default_permissions \
+    -o allow_other,default_permissions "${owner[@]}" \
     "root@127.0.0.1:$backing" "$base/$1"
 }
 
@@ -349,7 +362,9 @@ types() {
 run_one() {
   local label=$1 here=$2 there=${3:-} dir other log rc
   shift 3
-  if ! is_mounted "$here" || { [ -n "$there" ] && ! is_mounted "$there"; }; then
+  # The folder behind a mount is no mount itself: its view must be up.
+  if { [[ $here != "$state"/* ]] && ! is_mounted "$here"; } ||
+     { [ -n "$there" ] && ! is_mounted "$there"; }; then
     echo "$label: FAILED (not mounted; run $0 up)"
     return 1
   fi
@@ -404,8 +419,10 @@ run() {
       failed=$((failed + 1))
     fi
   done
-  for name in "${pairs[@]}"; do
-    if run_one "$name-a+b" "$base/$name-a" "$base/$name-b" "$@"; then
+  local pair here there
+  for pair in "${pairs[@]}"; do
+    IFS=: read -r name here there <<<"$pair"
+    if run_one "$name" "$base/$here" "$base/$there" "$@"; then
       passed=$((passed + 1))
     else
       failed=$((failed + 1))

@@ -7,7 +7,9 @@
 #include "save_times.h"
 
 #include <algorithm>
+#include <chrono>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace rt {
@@ -80,7 +82,16 @@ std::optional<std::string> folderHeldText(const Path& folder) {
     detail::Dir d;
     if (d.open(folder) != SysError::None)
         return std::nullopt;
-    const Found f = detail::lockFound(d);
+    Found f = detail::lockFound(d);
+    // A lock with no text yet is being made: its maker writes the text next. Looked at again for
+    // a while, so that it is told by its holder's name, never as a lock that cannot be read (one
+    // whose maker was cut off before its text stays so, and is told so).
+    for (int again = 0; again < 50 && f.is == Found::Is::Lock && !f.holder.known &&
+                        f.st.st_size == 0;
+         ++again) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        f = detail::lockFound(d);
+    }
     if (!f.there())
         return std::nullopt;
     const std::string in = detail::shown(folder.string());

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/mman.h>
 #include <sys/sysmacros.h>
 #include <cstddef>
 #include <sys/syscall.h>
@@ -19,11 +20,14 @@
 #include <linux/seccomp.h>
 #include <linux/filter.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -835,6 +839,62 @@ TEST_F(LockFile, AHolderRefusedARangeLockIsJudgedByItsTime) {
     EXPECT_EQ(group(), "old");
 }
 
+// A maker stalled between making its lock and writing its text, past the lock's time: another
+// program judged the empty lock gone and made its own. The maker's look at its file then met a
+// file gone (a share's answer for an open file whose name is removed), and it removed what stood
+// under the lock's name, the other's lock at work, and told its user "File not found". It looks
+// at the name again, and finds the folder held.
+namespace stalled {
+fs::path folder;
+// From here on this process's looks at an open file find it gone.
+bool openFilesGone() {
+    struct sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fstat, 3, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_newfstatat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[3])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AT_EMPTY_PATH, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOENT),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const struct sock_fprog filter = {static_cast<unsigned short>(std::size(program)), program};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+// Between the making of the lock and its text: another program takes it over.
+int takenOver(rt::testing::LockStep step, int, const char*) {
+    static bool done = false;
+    if (step != rt::testing::LockStep::RangeLock || std::exchange(done, true))
+        return 0;
+    fs::remove(folder / LockName);
+    if (!rt::testing::takeLockAs(folder.string(), ::getppid()) || !openFilesGone())
+        ::_exit(3);
+    return 0;
+}
+} // namespace stalled
+
+TEST_F(LockFile, AMakerWhoseLockWasTakenBeforeItsTextLeavesTheOthersLock) {
+    const Kind server(FolderKind::ProcessServerLocks);
+    reset(true, true);
+    stalled::folder = project;
+    const pid_t maker = ::fork();
+    if (maker == 0) {
+        rt::testing::setLockSteps(&stalled::takenOver);
+        rt::detail::Dir d;
+        rt::detail::FolderLock lock;
+        const rt::detail::Taken t =
+            d.open(project) == SysError::None ? lock.take(d) : rt::detail::Taken::Failed;
+        ::_exit(t == rt::detail::Taken::Busy ? 0 : t == rt::detail::Taken::Held ? 1 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(maker, &status, 0), maker);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::optional<std::string> holder = rt::folderHolder(project);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->rfind("process " + std::to_string(::getpid()) + " ", 0), 0u) << *holder;
+    rt::testing::dropLockAs(project.string(), ::getpid());
+}
+
 // A mount is judged by its entry in the mount table: NFS without its lock service or locking on
 // the client alone, and SMB without byte-range locks sent to the server, keep their locks on
 // one machine; a FUSE driver of a disk of this machine is that disk.
@@ -977,6 +1037,29 @@ TEST_F(LockFile, TheHolderIsToldAsItsMachineNamedIt) {
     EXPECT_TRUE(heard[0].ends_with(". Save again once that program is done.")) << heard[0];
 }
 
+// A lock is made, then its text is written: a save told of the folder between the two, or
+// through a share's view that had not yet shown the text, was told of "a lock of user root that
+// cannot be read". The text follows at once, and the holder is told by its name.
+TEST_F(LockFile, ALockBeingMadeIsToldByItsHoldersName) {
+    reset(true, true);
+    ASSERT_TRUE(rt::testing::takeLockAs(project.string(), ::getppid()));
+    const std::string text = contents(lockFile());
+    fs::remove(lockFile());
+    std::ofstream made(lockFile(), std::ios::binary);
+    std::thread maker([&] {
+        std::this_thread::sleep_for(50ms);
+        made << text << std::flush;
+    });
+    const std::optional<std::string> heard = rt::folderHeldText(project);
+    maker.join();
+    ASSERT_TRUE(heard);
+    EXPECT_NE(heard->find(" are held by process " + std::to_string(::getppid()) + " "),
+              std::string::npos)
+        << *heard;
+    made.close();
+    fs::remove(lockFile());
+}
+
 // The file system the tests run on, as scripts/filesystems.sh names it (TAVO_FS_NAME), is
 // judged as what it is: a disk of this machine (tmpfs, ext4, an overlay, exFAT through the
 // kernel or FUSE) keeps one lock for every program; bindfs and sshfs keep locks each on its own
@@ -1005,6 +1088,35 @@ TEST(FolderReach, EachMountIsJudgedAsWhatItIs) {
             << fs;
 }
 
+// A lock made through one view of a share is read through the other at once. The other view's
+// client keeps what it last saw of the name for a while: one that looked as the lock was made,
+// before its text was in, read the lock as empty, and a save told busy then was told of "a lock
+// of user root that cannot be read".
+TEST_F(LockFile, ALockMadeThroughOneViewIsReadThroughTheOtherAtOnce) {
+    const char* otherMount = std::getenv("TAVO_OTHER_MOUNT");
+    if (!otherMount)
+        GTEST_SKIP() << "run through scripts/filesystems.sh on a pair of mounts";
+    const fs::path there =
+        fs::path(otherMount) / fs::relative(project, fs::temp_directory_path());
+    reset(true, true);
+    for (int i = 0; i < 50 && !fs::exists(there / "north.var"); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(fs::exists(there / "north.var")) << there;
+    ASSERT_TRUE(rt::testing::takeLockAs(project.string(), ::getppid()));
+    const std::string text = contents(lockFile());
+    rt::testing::dropLockAs(project.string(), ::getppid());
+    // As its maker makes it: the file, then its text.
+    std::ofstream made(lockFile(), std::ios::binary);
+    const std::optional<std::string> empty = rt::folderHolder(there);
+    made << text << std::flush;
+    const std::optional<std::string> holder = rt::folderHolder(there);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->rfind("process " + std::to_string(::getppid()) + " of user ", 0), 0u)
+        << *holder << " (" << empty.value_or("nothing") << " before its text)";
+    made.close();
+    fs::remove(lockFile());
+}
+
 // A notice that says a save's new contents are in a hidden file is true when told: the hidden
 // file is there, or the file it belongs to holds them already (another machine's start put it
 // in place as the notice was taken). The lines that say so, false.
@@ -1028,26 +1140,109 @@ std::vector<std::string> untrueLines(const std::vector<rt::FileNotice>& notices,
     return untrue;
 }
 
+// What a save in the trials below would tell of the folder's lock, were its wait to end then,
+// is true where it names a lock that stood there: one of the trial's savers other than itself,
+// still at work; or, where the trial stopped or killed one, that one, no longer at work, or
+// without its text where it was struck between making its lock and writing it.
+bool trueOfTheLock(const std::string& text, pid_t teller, const std::set<pid_t>& savers,
+                   pid_t struck, const std::string& struckUser) {
+    const auto named = [&text](const std::string& words) -> std::optional<pid_t> {
+        const std::size_t at = text.find(words);
+        return at == std::string::npos ? std::nullopt
+                                       : std::optional(static_cast<pid_t>(
+                                             std::atoll(text.c_str() + at + words.size())));
+    };
+    const bool heldBy = text.find(" are held by ") != std::string::npos;
+    const bool takenOver = text.ends_with(" which is no longer at work: save again, and it is "
+                                          "taken over.");
+    if (!heldBy && !takenOver)
+        return false;
+    if (const auto holder = named(" are held by process "))
+        return *holder != teller && savers.count(*holder) != 0;
+    if (const auto holder = named(" was left by process "))
+        return *holder == struck;
+    return struck > 0 &&
+           text.find(" by a lock of user " + struckUser + " that cannot be read") !=
+               std::string::npos;
+}
+
 // Two machines saving one pair through two views of one folder (bindfs, sshfs, or a folder and
 // a bindfs view of it: the second view scripts/filesystems.sh gives as TAVO_OTHER_MOUNT), each
 // at a moment of its own, many times over (TAVO_MOUNT_TRIALS, 21 unless set), in three ways in
 // turn: as they come; one of them stopped at a random moment for longer than a lock is kept,
-// so that the other may take its lock over; one of them killed at a random moment, and a start
-// following. The pair is always one save's (after a kill, once a start has put the cut-off save
-// right), a save that says "saved" finds its pair whole, and no notice names a hidden file
-// that is not there.
+// so that the other may take its lock over; one of them killed at a random moment, and a save
+// of its user following. The second machine saves under a umask of 077, as another user where
+// the test may be one and the second view lets that user keep what it makes (the folder shared
+// through a group); a backup beside them copies the folder by hard links over and over, so that
+// every file there, the lock too, often has a second name. The pair is always one save's (after
+// a kill, once the next save has put the cut-off save right or told it), a save that says
+// "saved" finds its pair whole, no notice names a hidden file that is not there, and what a
+// save told busy would tell of the lock is true of the lock that stood.
 TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
     const char* otherMount = std::getenv("TAVO_OTHER_MOUNT");
     if (!otherMount)
         GTEST_SKIP() << "run through scripts/filesystems.sh on a pair of mounts";
     const char* trialsSet = std::getenv("TAVO_MOUNT_TRIALS");
     const int trials = trialsSet ? std::atoi(trialsSet) : 21;
-    const fs::path there =
-        fs::path(otherMount) / fs::relative(project, fs::temp_directory_path());
+    const auto seen = [otherMount](const fs::path& p) {
+        return fs::path(otherMount) / fs::relative(p, fs::temp_directory_path());
+    };
+    const fs::path there = seen(project);
     reset(true, true);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod((dir / "data").c_str(), 0755), 0);
+        ASSERT_EQ(::chown(project.c_str(), 0, child::SharedGroup), 0);
+        ASSERT_EQ(::chmod(project.c_str(), 02770), 0);
+    }
+    fs::create_directory(dir / "backup");
     for (int i = 0; i < 50 && !fs::exists(there / "north.var"); ++i)
         std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(fs::exists(there / "north.var")) << there;
+    // The user each machine saves as and its umask (0: the test's own).
+    struct User {
+        uid_t uid;
+        mode_t mask;
+    };
+    // In a child: that user.
+    const auto become = [](const User& u) {
+        if (u.uid != 0) {
+            const gid_t groups[] = {child::SharedGroup};
+            if (::setgroups(1, groups) != 0 || ::setgid(u.uid) != 0 || ::setuid(u.uid) != 0)
+                return false;
+        }
+        if (u.mask != 0)
+            ::umask(u.mask);
+        return true;
+    };
+    // Whether a file the other user makes through the second view is that user's to set the
+    // rights of: a share that shows every file as the user who connects to its server (sshfs
+    // mounted by root) refuses another user that, and every save of theirs there.
+    const User one{0, 0}, other{child::UserA, 077};
+    const bool otherKeepsItsFiles =
+        root && child::run(
+                    [&] {
+                        ::umask(other.mask);
+                        const fs::path probe = there / "probe";
+                        const int fd = ::open(probe.c_str(),
+                                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                        const bool own = fd >= 0 && ::fchmod(fd, 0644) == 0;
+                        if (fd >= 0)
+                            ::close(fd);
+                        ::unlink(probe.c_str());
+                        return own ? 0 : 1;
+                    },
+                    child::UserA)
+                        .code == 0;
+    const User second = otherKeepsItsFiles ? other : User{0, 077};
+    // Each machine saves through its view, as its user.
+    struct Machine {
+        std::string who;
+        fs::path folder;
+        User user;
+    };
+    const Machine machines[] = {{"A", project, one}, {"B", there, second}};
     const auto pairOf = [](const fs::path& folder) {
         const std::string v = contents(folder / "north.var"), p = contents(folder / "north.prd");
         return v.size() > 4 && v.substr(0, v.size() - 4) == p.substr(0, p.size() - 4)
@@ -1057,10 +1252,42 @@ TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
     // Each process a machine of its own, whose lock the other judges by its time: kept 600 ms
     // without a write, written every 50 ms.
     constexpr long long Refresh = 50, Stale = 600;
-    enum : int { Saved = 0, Failed = 1, MixedWhenSaid = 3, Untrue = 4 };
-    // A save of the pair through one view until it is not told the folder is busy, then what
-    // it found, as its exit status.
-    const auto save = [&](const fs::path& folder, const std::string& word, unsigned delayUs) {
+    enum : int { Saved = 0, Failed = 1, MixedWhenSaid = 3, Untrue = 4, Refused = 5 };
+    // Shared by the savers and this test: counts, and what each save told busy would tell of the
+    // lock (its teller's process and the text, each written whole).
+    struct Tally {
+        std::atomic<int> busy, told, copies;
+    };
+    void* shared = ::mmap(nullptr, sizeof(Tally), PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    Tally* tally = new (shared) Tally{};
+    const int lockTexts = ::memfd_create("lock texts", MFD_CLOEXEC);
+    ASSERT_GE(lockTexts, 0);
+    const auto tellOfTheLock = [&](const fs::path& folder) {
+        if (const std::optional<std::string> text = rt::folderHeldText(folder)) {
+            const std::string line = std::to_string(::getpid()) + " " + *text + '\0';
+            (void)!::write(lockTexts, line.data(), line.size());
+        }
+    };
+    // The notices a save or start has for its user, shown as the program shows them (a record
+    // told is not told again): false where one names a hidden file that is not there.
+    const auto showNotices = [&](const std::string& word) {
+        const std::vector<rt::FileNotice> notices = rt::takeFileNotices();
+        const std::vector<std::string> untrue = untrueLines(notices, word);
+        for (const std::string& line : untrue)
+            std::fprintf(stderr, "untrue: %s\n", line.c_str());
+        tally->told += static_cast<int>(notices.size());
+        for (const rt::FileNotice& n : notices)
+            rt::fileNoticeShown(n);
+        return untrue.empty();
+    };
+    // A save of the pair through one view, as the user given, until it is not told the folder
+    // is busy, then what it found, as its exit status.
+    const auto save = [&](const fs::path& folder, const std::string& word, unsigned delayUs,
+                          const User& user) {
+        if (!become(user))
+            return Failed;
         const Kind machine(FolderKind::ProcessLocal, Refresh, Stale);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
         const auto began = std::chrono::steady_clock::now();
@@ -1068,11 +1295,18 @@ TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
         while ((e = rt::replaceFiles({{folder / "north.var", word + " var"},
                                       {folder / "north.prd", word + " prd"}})) ==
                    SysError::FolderBusy &&
-               std::chrono::steady_clock::now() - began < 30s)
+               std::chrono::steady_clock::now() - began < 30s) {
+            ++tally->busy;
+            tellOfTheLock(folder);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const std::vector<std::string> untrue = untrueLines(rt::takeFileNotices(), word);
-        for (const std::string& line : untrue)
-            std::fprintf(stderr, "untrue: %s\n", line.c_str());
+        }
+        // Not saved: what its user is told of the lock.
+        if (e != SysError::None) {
+            std::fprintf(stderr, "not saved (%s): %s\n", word.c_str(),
+                         rt::sysErrorText(e).c_str());
+            tellOfTheLock(folder);
+        }
+        const bool true_ = showNotices(word);
         // Said "saved": the pair is whole, this save's or a later one's, once the other save
         // (which may be renaming now) has had its time.
         bool whole = e != SysError::None;
@@ -1081,7 +1315,11 @@ TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
             if (!whole)
                 std::this_thread::sleep_for(10ms);
         }
-        return !untrue.empty() ? Untrue : !whole ? MixedWhenSaid : e == SysError::None ? Saved : Failed;
+        return !true_                     ? Untrue
+               : !whole                   ? MixedWhenSaid
+               : e == SysError::None      ? Saved
+               : e == SysError::FolderBusy ? Failed
+                                          : Refused;
     };
     const auto inChild = [](const std::function<int()>& f) {
         const pid_t pid = ::fork();
@@ -1089,18 +1327,46 @@ TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
             ::_exit(f());
         return pid;
     };
+    // The backup: each copy a folder of second names of what the project holds, made through
+    // either view in turn; the copy before the last removed.
+    struct Backup {
+        void stop() {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(std::exchange(pid, -1), nullptr, 0);
+            }
+        }
+        ~Backup() { stop(); }
+        pid_t pid;
+    } backup{inChild([&] {
+        for (unsigned n = 0;; ++n) {
+            const fs::path from = n % 2 ? there : project;
+            const fs::path copy = (n % 2 ? seen(dir / "backup") : dir / "backup") /
+                                  std::to_string(n);
+            std::error_code ec;
+            fs::create_directory(copy, ec);
+            for (fs::directory_iterator e(from, ec), end; !ec && e != end; e.increment(ec))
+                (void)::link(e->path().c_str(), (copy / e->path().filename()).c_str());
+            ++tally->copies;
+            if (n >= 2)
+                fs::remove_all(dir / "backup" / std::to_string(n - 2), ec);
+            std::this_thread::sleep_for(1ms);
+        }
+        return 0;
+    })};
     std::map<std::string, int> counts;
     std::mt19937 draws(12345);
     const char* ways[] = {"as they come", "one stopped past its lock's time", "one killed"};
     for (int t = 0; t < trials; ++t) {
         const int way = t % 3;
         std::vector<pid_t> savers;
-        for (const auto& [who, folder] : {std::pair{"A", project}, std::pair{"B", there}}) {
-            const std::string word = std::string(who) + std::to_string(t);
+        for (const Machine& m : machines) {
+            const std::string word = m.who + std::to_string(t);
             const unsigned delay = draws() % 4000;
-            savers.push_back(inChild([&, folder = folder] { return save(folder, word, delay); }));
+            savers.push_back(inChild([&] { return save(m.folder, word, delay, m.user); }));
         }
-        const pid_t struck = savers[draws() % 2];
+        const std::size_t struckOne = draws() % 2;
+        const pid_t struck = savers[struckOne];
         const auto strikeAfter = std::chrono::microseconds(draws() % 8000);
         if (way == 1) {
             std::this_thread::sleep_for(strikeAfter);
@@ -1120,7 +1386,8 @@ TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
             }
             const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             ++counts[code == Saved           ? "saved"
-                     : code == Failed        ? "not saved"
+                     : code == Failed        ? "busy for 30 s"
+                     : code == Refused       ? "refused"
                      : code == MixedWhenSaid ? "said saved of a mixed pair"
                      : code == Untrue        ? "untrue notice"
                                              : "ended otherwise"];
@@ -1130,30 +1397,99 @@ TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
                                         : "");
         }
         if (way == 2) {
-            // The next save, through either view, puts the cut-off save right first.
+            // The next save of the user cut off, on either machine where both are that user's,
+            // puts the cut-off save right first (or tells it, where the backup has given its
+            // files second names).
             int status = 0;
-            const fs::path folder = draws() % 2 ? project : there;
-            ::waitpid(inChild([&] { return save(folder, "S" + std::to_string(t), 0); }), &status,
-                      0);
+            const std::size_t next = one.uid == second.uid ? draws() % 2 : struckOne;
+            ::waitpid(inChild([&] {
+                          return save(machines[next].folder, "S" + std::to_string(t), 0,
+                                      machines[struckOne].user);
+                      }),
+                      &status, 0);
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == Saved)
                 << "the save after trial " << t;
+        }
+        // What each save told busy would have told of the lock.
+        const off_t size = ::lseek(lockTexts, 0, SEEK_END);
+        std::string texts(static_cast<std::size_t>(size), '\0');
+        ASSERT_EQ(::pread(lockTexts, texts.data(), texts.size(), 0), size);
+        ASSERT_EQ(::ftruncate(lockTexts, 0), 0);
+        ASSERT_EQ(::lseek(lockTexts, 0, SEEK_SET), 0);
+        for (std::size_t from = 0, end; (end = texts.find('\0', from)) != std::string::npos;
+             from = end + 1) {
+            const std::string line = texts.substr(from, end - from);
+            const pid_t teller = static_cast<pid_t>(std::atoll(line.c_str()));
+            const std::string text = line.substr(line.find(' ') + 1);
+            const bool truth =
+                trueOfTheLock(text, teller, {savers.begin(), savers.end()}, way == 0 ? -1 : struck,
+                              rt::detail::userName(machines[struckOne].user.uid));
+            ++counts[truth ? "true of the lock" : "untrue of the lock"];
+            EXPECT_TRUE(truth) << "trial " << t << ", " << ways[way] << ", told by " << teller
+                               << " (savers " << savers[0] << ", " << savers[1] << "): "
+                               << text;
         }
         const bool mixed = pairOf(project).starts_with("mixed");
         counts["mixed"] += mixed;
         EXPECT_FALSE(mixed) << "trial " << t << ", " << ways[way] << ": " << pairOf(project);
     }
+    // Where the disk cannot say the renames are on it (sshfs syncs no folder), a save's record
+    // stays for the next start, which finds the group whole and removes it; one the backup's
+    // second names kept from its user's next save is told then.
+    backup.stop();
+    fs::remove_all(dir / "backup");
+    // A share's client shows a file's second names for a while after they went.
+    const auto linked = [&] {
+        for (const Machine& m : machines)
+            for (const auto& e : fs::directory_iterator(m.folder))
+                if (fs::hard_link_count(e.path()) > 1)
+                    return true;
+        return false;
+    };
+    for (int i = 0; i < 300 && linked(); ++i)
+        std::this_thread::sleep_for(100ms);
+    // A notice lists a screenful of saves; the rest are told at the next start.
+    const int toldInTrials = tally->told;
+    for (const Machine& m : machines)
+        for (int start = 0, told = -1; start < 20 && told != tally->told; ++start) {
+            told = tally->told;
+            int status = 0;
+            const fs::path programFolder = m.folder.parent_path().parent_path();
+            ::waitpid(inChild([&] {
+                          return !become(m.user) ? Failed
+                                 : rt::recoverProjectGroups(programFolder) != SysError::None
+                                     ? Failed
+                                 : showNotices("-") ? Saved
+                                                    : Untrue;
+                      }),
+                      &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == Saved)
+                << "the start on machine " << m.who << " after the trials";
+        }
+    counts["busy"] = tally->busy;
+    counts["told"] = toldInTrials;
+    counts["told at the end"] = tally->told - toldInTrials;
+    counts["backup copies"] = tally->copies;
     std::string summary;
     for (const auto& [what, n] : counts)
         summary += ", " + std::to_string(n) + " " + what;
-    std::printf("%d trials through %s and %s%s\n", trials, project.c_str(), there.c_str(),
-                summary.c_str());
-    // Where the disk cannot say the renames are on it (sshfs syncs no folder), a save's record
-    // stays for the next start, which finds the group whole and removes it.
-    EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
+    std::printf("%d trials through %s and %s (as user %d under umask 077)%s\n", trials,
+                project.c_str(), there.c_str(), static_cast<int>(second.uid), summary.c_str());
+    ::close(lockTexts);
+    ::munmap(shared, sizeof(Tally));
+    std::string holds;
+    for (const auto& e : fs::directory_iterator(project)) {
+        struct stat st {};
+        (void)::lstat(e.path().c_str(), &st);
+        holds += "\n  " + e.path().filename().string() + ": user " + std::to_string(st.st_uid) +
+                 ", mode " + std::to_string(st.st_mode & 0777) + ", " +
+                 std::to_string(st.st_nlink) + " names, " + std::to_string(st.st_size) +
+                 " bytes, written " + std::to_string(st.st_mtim.tv_sec);
+    }
     for (const std::string& name : inProject())
         EXPECT_FALSE(name.starts_with(".filegroup.") && !name.starts_with(".filegroup.lock") &&
                      !name.ends_with(".told"))
-            << "a record left: " << name;
+            << "a record left: " << name << "; the folder holds:" << holds;
 }
 
 } // namespace
@@ -1328,6 +1664,91 @@ TEST_F(LockFile, ATickIsJudgedPastByTheDisksClock) {
         EXPECT_EQ(rt::otherWrite(p).why, rt::OtherWrite::SinceOwnUse) << "read";
     }
     rt::testing::setWholeSecondTimes(whole);
+}
+
+// The two judgements above with this machine's clock truly off the share's, as on a machine
+// without a time service: run under libfaketime (FAKETIME of +5m, +1.5, +3 or -5m, with
+// FAKETIME_DONT_FAKE_MONOTONIC=1 and NO_FAKE_STAT=1, for the disk's times are the disk's; an
+// ASan build also takes verify_asan_link_order=0) with TMPDIR on a share whose server keeps its
+// own time (scripts/filesystems.sh's sshfs, which keeps whole seconds), each case a dozen
+// times. Another program's rewrite (through the second view where one is given) of the same
+// size in the same second of a file this program wrote or read is asked about; a start meeting
+// a save at work tells nothing of it, and tells of a save cut off before the holder took the
+// folder. Skipped where this machine's clock agrees with the disk's.
+TEST_F(LockFile, AClockOffTheSharesMisleadsNoJudgementOnAShare) {
+    const auto diskTime = [](const fs::path& p) {
+        struct statx x {};
+        EXPECT_EQ(::statx(AT_FDCWD, p.c_str(), AT_STATX_FORCE_SYNC, STATX_MTIME, &x), 0) << p;
+        return static_cast<double>(x.stx_mtime.tv_sec) + x.stx_mtime.tv_nsec / 1e9;
+    };
+    const fs::path probe = dir / "clock";
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::ofstream(probe) << "x";
+    const double off = static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - diskTime(probe);
+    fs::remove(probe);
+    if (off > -1 && off < 1.25)
+        GTEST_SKIP() << "this machine's clock agrees with the disk's: run under libfaketime";
+    constexpr int Rounds = 12;
+    const char* otherMount = std::getenv("TAVO_OTHER_MOUNT");
+    const fs::path p = project / "NF01ece.prd";
+    const fs::path elsewhere =
+        otherMount ? fs::path(otherMount) / fs::relative(p, fs::temp_directory_path()) : p;
+    const auto rewrite = [&elsewhere](const std::string& bytes) {
+        std::ofstream(elsewhere, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    int rounds = 0, written = 0, read = 0;
+    for (int tries = 0; rounds < Rounds && tries < 10 * Rounds; ++tries) {
+        reset(true, true);
+        rt::testing::forgetOwnWrites();
+        rt::testing::forgetKnownFiles();
+        ASSERT_EQ(rt::replaceFile(p, "ours"), SysError::None);
+        double second = std::floor(diskTime(p));
+        rewrite("them");
+        if (std::floor(diskTime(p)) != second)
+            continue; // not in the same second
+        const bool askedWritten = rt::otherWrite(p).why == rt::OtherWrite::SinceOwnUse;
+        rewrite("read");
+        rt::noteRead(p);
+        second = std::floor(diskTime(p));
+        rewrite("more");
+        if (std::floor(diskTime(p)) != second)
+            continue;
+        ++rounds;
+        written += askedWritten;
+        read += rt::otherWrite(p).why == rt::OtherWrite::SinceOwnUse;
+    }
+    const Kind elsewhereKind(FolderKind::ProcessLocal, -1, 60000);
+    int quietAtWork = 0, toldCutOff = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        reset(true, true);
+        {
+            held::Save first(FirstRename + 1, newGroup());
+            quietAtWork += child::start(dir).told.empty();
+            EXPECT_EQ(first.end(), 0);
+            EXPECT_EQ(group(), "new");
+        }
+        reset(true, true);
+        ASSERT_TRUE(child::killedAt(FirstRename + 1, newGroup()));
+        // Made a minute before the lock, by the disk's clock.
+        const auto made = static_cast<time_t>(diskTime(project / record())) - 60;
+        const struct timespec past[2] = {{made, 0}, {made, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (project / record()).c_str(), past, 0), 0);
+        const child::Ran started = child::start(dir);
+        toldCutOff += started.told.size() == 1 &&
+                      started.told[0].find(", so a save cut off there earlier is left") !=
+                          std::string::npos;
+        EXPECT_EQ(group(), "new var | old prd");
+    }
+    std::printf("this machine's clock %+.1f s off the disk's: a rewrite in the same second asked "
+                "about %d of %d times after a write, %d of %d after a read; a start meeting a "
+                "save at work quiet %d of %d times, one cut off before the lock told %d of %d\n",
+                off, written, rounds, read, rounds, quietAtWork, Rounds, toldCutOff, Rounds);
+    EXPECT_EQ(rounds, Rounds);
+    EXPECT_EQ(written, rounds);
+    EXPECT_EQ(read, rounds);
+    EXPECT_EQ(quietAtWork, Rounds);
+    EXPECT_EQ(toldCutOff, Rounds);
 }
 
 // A holder stopped inside its first rename past its lock's time: another machine's start took

@@ -35,7 +35,7 @@ struct Made {
 // Made where none stands, the holder's text in it: the byte-range lock first, so that a reader
 // that finds the text saying so finds the lock held. -1 with errno where the name is taken or
 // the folder refuses the file; -2 where it was made but could not be written (error), and is
-// gone again.
+// gone again; -3 where it was removed before its text was in.
 int makeLock(int dirFd, bool serverLocks, long long pid, Made& made, SysError& error) {
     made.at = lockClockMilliseconds();
     const int fd = makeExclusive(dirFd, LockFileName, O_RDWR);
@@ -56,7 +56,13 @@ int makeLock(int dirFd, bool serverLocks, long long pid, Made& made, SysError& e
     if (e == SysError::None && lookAt(dirFd, LockFileName, fd, &made.st) != 0)
         e = errnoError();
     if (e != SysError::None) {
+        // Removed since it was made, as a share's client answers for an open file whose name is
+        // gone: its maker stalled past the lock's time before its text was in, and a taker
+        // judged the empty lock gone. Whatever stands under the name now is another's.
+        const bool removed = errno == ENOENT || errno == ESTALE;
         ::close(fd);
+        if (removed)
+            return -3;
         (void)removeLockFile(dirFd, LockFileName);
         error = e;
         errno = 0;
@@ -75,6 +81,8 @@ Taken walk(int dirFd, bool serverLocks, long long pid, Made& made, Found& found,
         const int fd = makeLock(dirFd, serverLocks, pid, made, error);
         if (fd >= 0)
             return Taken::Held;
+        if (fd == -3)
+            continue; // taken for gone meanwhile: the name is looked at again
         if (fd == -2)
             return Taken::Failed;
         if (errno != EEXIST) {

@@ -24,11 +24,22 @@ int refusedStep(testing::LockStep step, int dirFd, const char* name) {
     return e;
 }
 
+// A share's client answers a look from what it last saw of the file for a while (a FUSE mount a
+// second): a lock written since through another machine's view of the share would show the size
+// it had then, and be read as empty (a lock that cannot be read), at the times it had then. So
+// every look at a lock asks for the file as the disk has it now.
 int lookAt(int dirFd, const char* name, int fd, struct stat* st) {
-    const int r = fd >= 0 ? ::fstat(fd, st) : ::fstatat(dirFd, name, st, AT_SYMLINK_NOFOLLOW);
-    if (const testing::LockLookFunction f = lookHook.load(); f && r == 0)
+    struct statx x {};
+    const int r = fd >= 0 ? ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC,
+                                    STATX_BASIC_STATS, &x)
+                          : ::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC,
+                                    STATX_BASIC_STATS, &x);
+    if (r != 0)
+        return r;
+    *st = statOf(x);
+    if (const testing::LockLookFunction f = lookHook.load())
         f(dirFd, name, fd < 0, st);
-    return r;
+    return 0;
 }
 
 int makeExclusive(int dirFd, const std::string& name, int flags) {

@@ -18,7 +18,8 @@ namespace rt::detail {
 // The answer a test set for a step (errno set to it), or 0: the step is to be taken.
 int refusedStep(testing::LockStep step, int dirFd, const char* name);
 // A look at a lock's file through its descriptor (fd >= 0) or by its name, as a test may show it
-// (setLockLooks): fstat(2) or fstatat(2) without following a link.
+// (setLockLooks), asked of the disk afresh (a share's client answers from what it kept
+// otherwise); a name's link is not followed.
 int lookAt(int dirFd, const char* name, int fd, struct stat* st);
 
 // Makes a file by exclusive create (O_CREAT | O_EXCL and `flags`), read-only for its maker and
