@@ -520,7 +520,7 @@ TEST_F(LockFile, AHiddenFileATakerMovedIsNeverNamed) {
 // before its renames, it renames nothing, its committed save the taker's to finish. So too a
 // holder on its folder's own disk, whose lock a machine reaching the folder through a share took.
 TEST_F(LockFile, AHolderWhoseLockWasTakenDoesNothingMore) {
-    for (const auto [kind, step] : {std::pair{FolderKind::ProcessLocal, CommitStep},
+    for (const auto& [kind, step] : {std::pair{FolderKind::ProcessLocal, CommitStep},
                                     std::pair{FolderKind::ProcessLocal, FirstRename},
                                     std::pair{FolderKind::Local, CommitStep},
                                     std::pair{FolderKind::Local, FirstRename}}) {
@@ -850,12 +850,15 @@ fs::path folder;
 bool openFilesGone() {
     struct sock_filter program[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fstat, 3, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_newfstatat, 0, 3),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fstat, 7, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_newfstatat, 0, 2),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[3])),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AT_EMPTY_PATH, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOENT),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, AT_EMPTY_PATH, 4, 3),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_statx, 0, 2),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, AT_EMPTY_PATH, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOENT),
     };
     const struct sock_fprog filter = {static_cast<unsigned short>(std::size(program)), program};
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
