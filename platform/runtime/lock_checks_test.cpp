@@ -1007,6 +1007,89 @@ TEST_F(LockChecks, AHolderKnowsItsLockByWhatItCanTrustOfIt) {
 }
 
 
+// A taker removes a lock it judged gone only where its look after making its break file finds
+// that very lock unwritten since. What came meanwhile may look alike in all but one thing: a lock
+// another taker made in its place within the same second, on a disk of whole seconds that gives
+// the freed number again, differs only by its key; the lock its holder wrote again, on a share
+// that shows no change time (SFTP has none), only by its time. Either is left standing, and the
+// save is refused.
+namespace meanwhile {
+enum class Then { AnotherLock, WrittenAgain };
+Then then = Then::AnotherLock;
+fs::path folder;
+std::string breakName;
+int step(LockStep step, int, const char* name) {
+    if (step != LockStep::Create || breakName != name)
+        return 0;
+    if (then == Then::AnotherLock) {
+        looks::folder = folder;
+        looks::at = -2;
+        looks::replaceAt(-2);
+    } else {
+        const fs::path lock = folder / LockName;
+        std::string text;
+        {
+            std::ifstream in(lock, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        std::ofstream(lock, std::ios::binary | std::ios::trunc) << text;
+    }
+    return 0;
+}
+void noChangeTime(int, const char* name, bool, struct stat* st) {
+    if (std::string(name) == LockName)
+        st->st_ctim = {0, 0};
+}
+} // namespace meanwhile
+
+TEST_F(LockChecks, ALockThatCameMeanwhileIsNeverRemovedForTheOneJudgedGone) {
+    meanwhile::folder = project;
+    {
+        SCOPED_TRACE("another taker's lock, alike but for its key");
+        const Kind here(FolderKind::MachineLocal); // a holder judged by its process, gone at once
+        const looks::Showing whole(&looks::wholeSecondsNumberGivenAgain);
+        meanwhile::then = meanwhile::Then::AnotherLock;
+        looks::longer = false;
+        // The other lock must come in the second the first was written: a few tries at most.
+        for (int tries = 0; tries < 5; ++tries) {
+            reset(true, true);
+            ASSERT_TRUE(child::killedAt(CommitStep, newGroup()));
+            meanwhile::breakName = std::string(LockName) + "." + lockKey();
+            const rt::testing::LockStepFunction was = rt::testing::setLockSteps(&meanwhile::step);
+            const SysError e = rt::replaceFiles(secondGroup());
+            rt::testing::setLockSteps(was);
+            if (!looks::shared)
+                continue;
+            EXPECT_EQ(e, SysError::FolderBusy);
+            EXPECT_EQ(group(), "old");
+            EXPECT_EQ(lockKey(), "0123456789abcdef");
+            break;
+        }
+        EXPECT_TRUE(looks::shared) << "never within one second";
+        EXPECT_EQ(hidden(std::string(LockName) + "."), std::vector<std::string>{});
+    }
+    {
+        SCOPED_TRACE("its holder's own lock written again, on a share without change times");
+        const Kind elsewhere(FolderKind::ProcessLocal); // judged by its time
+        const looks::Showing sftp(&meanwhile::noChangeTime);
+        meanwhile::then = meanwhile::Then::WrittenAgain;
+        reset(true, true);
+        ASSERT_TRUE(child::killedAt(CommitStep, newGroup()));
+        dateBy(lockFile(), -AnHour);
+        const std::string key = lockKey();
+        meanwhile::breakName = std::string(LockName) + "." + key;
+        const rt::testing::LockStepFunction was = rt::testing::setLockSteps(&meanwhile::step);
+        const SysError e = rt::replaceFiles(secondGroup());
+        rt::testing::setLockSteps(was);
+        EXPECT_EQ(e, SysError::FolderBusy);
+        EXPECT_EQ(group(), "old");
+        EXPECT_EQ(lockKey(), key);
+        EXPECT_EQ(hidden(std::string(LockName) + "."), std::vector<std::string>{});
+    }
+    fs::remove(lockFile());
+    (void)told();
+}
+
 // A folder's file system is judged by its statfs(2) type as the kernel names it (linux/magic.h,
 // a type above 2^31 read sign-extended too) and, for the kinds whose options tell more, by the
 // mount table's line of its own device, options of the mount and of the file system alike. A
