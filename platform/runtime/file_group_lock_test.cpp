@@ -1148,7 +1148,7 @@ std::vector<std::string> untrueLines(const std::vector<rt::FileNotice>& notices,
 // still at work; or, where the trial stopped or killed one, that one, no longer at work, or
 // without its text where it was struck between making its lock and writing it.
 bool trueOfTheLock(const std::string& text, pid_t teller, const std::set<pid_t>& savers,
-                   pid_t struck, const std::string& struckUser) {
+                   pid_t struck, const std::set<std::string>& struckUsers) {
     const auto named = [&text](const std::string& words) -> std::optional<pid_t> {
         const std::size_t at = text.find(words);
         return at == std::string::npos ? std::nullopt
@@ -1164,9 +1164,12 @@ bool trueOfTheLock(const std::string& text, pid_t teller, const std::set<pid_t>&
         return *holder != teller && savers.count(*holder) != 0;
     if (const auto holder = named(" was left by process "))
         return *holder == struck;
-    return struck > 0 &&
-           text.find(" by a lock of user " + struckUser + " that cannot be read") !=
-               std::string::npos;
+    if (struck <= 0)
+        return false;
+    for (const std::string& user : struckUsers)
+        if (text.find(" by a lock of user " + user + " that cannot be read") != std::string::npos)
+            return true;
+    return false;
 }
 
 // Two machines saving one pair through two views of one folder (bindfs, sshfs, or a folder and
@@ -1239,6 +1242,17 @@ TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
                     child::UserA)
                         .code == 0;
     const User second = otherKeepsItsFiles ? other : User{0, 077};
+    // The owner the second view shows of a file the first machine made: a share mounted through
+    // one user's own login shows every file as that user's, and so names a lock's user.
+    std::string shownOwner;
+    {
+        std::ofstream(project / "owner") << "x";
+        struct stat st {};
+        for (int i = 0; i < 50 && ::stat((there / "owner").c_str(), &st) != 0; ++i)
+            std::this_thread::sleep_for(100ms);
+        shownOwner = rt::detail::userName(st.st_uid);
+        fs::remove(project / "owner");
+    }
     // Each machine saves through its view, as its user.
     struct Machine {
         std::string who;
@@ -1426,7 +1440,8 @@ TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
             const std::string text = line.substr(line.find(' ') + 1);
             const bool truth =
                 trueOfTheLock(text, teller, {savers.begin(), savers.end()}, way == 0 ? -1 : struck,
-                              rt::detail::userName(machines[struckOne].user.uid));
+                              {rt::detail::userName(machines[struckOne].user.uid),
+                               struckOne == 0 ? shownOwner : std::string("-")});
             ++counts[truth ? "true of the lock" : "untrue of the lock"];
             EXPECT_TRUE(truth) << "trial " << t << ", " << ways[way] << ", told by " << teller
                                << " (savers " << savers[0] << ", " << savers[1] << "): "
