@@ -45,8 +45,8 @@ template <class Each> void forNames(const Dir& folder, Each each) {
 
 // What a start must know of a folder before it takes its lock: whether a record lies there to be
 // put right or told, or else a lock file a save cut off left. A folder of thousands of records
-// is read no further than its first, and its handle put back at its start for the listing under
-// the lock.
+// is read no further than its first, and its handle made anew for the listing under the lock: a
+// FUSE share (sshfs) lists nothing more on a handle set back to its start once it has read it.
 struct Lying {
     bool record = false;
     bool lock = false;
@@ -59,8 +59,14 @@ Lying whatLies(const Dir& folder) {
         out.lock = out.lock || name == LockFileName;
         return !out.record;
     });
-    if (out.record && ::lseek(folder.fd(), 0, SEEK_SET) != 0)
-        out.record = false; // not to be listed again: nothing is done on half a listing
+    if (out.record) {
+        // The same folder whatever its name leads to now, under the handle's own number.
+        const int again = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (again < 0 || ::dup3(again, folder.fd(), O_CLOEXEC) < 0)
+            out.record = false; // not to be listed again: nothing is done on half a listing
+        if (again >= 0)
+            ::close(again);
+    }
     return out;
 }
 
