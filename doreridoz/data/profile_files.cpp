@@ -66,10 +66,7 @@ struct FilledLines {
     bool next() {
         while (auto line = in.readLineView()) {
             ++number;
-            std::string_view rest = *line;
-            if (rest.starts_with(rt::ByteOrderMark))
-                rest.remove_prefix(rt::ByteOrderMark.size());
-            if (rest.find_first_not_of(" \t") != std::string_view::npos) {
+            if (!rt::blankText(*line)) {
                 text = *line;
                 return true;
             }

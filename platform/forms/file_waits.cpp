@@ -226,20 +226,8 @@ QString folderOf(const std::vector<std::pair<rt::Path, std::string>>& files) {
 // The one box of a save whose wait for another program ran out: what holds the folder and what
 // clears it, then what is left unsaved, in the words of the step.
 std::string refusalText(const rt::Path& folder, const std::string& unsaved) {
-    std::string text;
-    if (const std::optional<std::string> held = rt::folderHeldText(folder)) {
-        text = *held;
-    } else {
-        // It let go between the save's last try and this look.
-        std::string shown = folder.string();
-        for (char& c : shown)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-                c = '?';
-        text = "The files of " + shown +
-               " were held by another program until this save's wait was over. It is done now: "
-               "save again.";
-    }
-    return text + "\nNothing was saved." + (unsaved.empty() ? "" : " " + unsaved);
+    return rt::waitOverText(folder) + "\nNothing was saved." +
+           (unsaved.empty() ? "" : " " + unsaved);
 }
 
 } // namespace

@@ -86,9 +86,8 @@ std::optional<std::string> folderHeldText(const Path& folder) {
     // A lock with no text yet is being made: its maker writes the text next. Looked at again for
     // a while, so that it is told by its holder's name, never as a lock that cannot be read (one
     // whose maker was cut off before its text stays so, and is told so).
-    for (int again = 0; again < 50 && f.is == Found::Is::Lock && !f.holder.known &&
-                        f.st.st_size == 0;
-         ++again) {
+    for (int again = 0;
+         again < 50 && f.is == Found::Is::Lock && !f.holder.known && f.st.st_size == 0; ++again) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         f = detail::lockFound(d);
     }
@@ -109,10 +108,10 @@ std::optional<std::string> folderHeldText(const Path& folder) {
         const std::string left = "The lock of " + in + " (" + lock + ") was left by " +
                                  detail::describeFound(f) + ", which is no longer at work";
         if (detail::keepsOthersFiles(d, f.st))
-            return left + ", and this program may not remove it: the folder lets each user "
-                          "remove only their own files. Ask " +
-                   detail::ownerOf(f.st) +
-                   " or the folder's owner to remove it, then save again.";
+            return left +
+                   ", and this program may not remove it: the folder lets each user "
+                   "remove only their own files. Ask " +
+                   detail::ownerOf(f.st) + " or the folder's owner to remove it, then save again.";
         return left + ": save again, and it is taken over.";
     }
     std::string text = "The files of " + in + " are held by " + detail::describeFound(f) + ".";
@@ -128,6 +127,15 @@ std::optional<std::string> folderHeldText(const Path& folder) {
         text += " Save again once that program is done.";
     }
     return text;
+}
+
+std::string waitOverText(const Path& folder) {
+    if (std::optional<std::string> held = folderHeldText(folder))
+        return std::move(*held);
+    // It let go between the save's last try and this look.
+    return "The files of " + detail::shown(folder.string()) +
+           " were held by another program until this save's wait was over. It is done now: "
+           "save again.";
 }
 
 void tellFolderHeld(const Path& folder) {

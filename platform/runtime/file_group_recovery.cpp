@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_group_recovery.h"
-#include "process_table.h"
 #include "lock_break.h"
+#include "process_table.h"
 
 #include "file_group_lock.h"
 #include "file_identity.h"
@@ -10,12 +10,12 @@
 #include "save_times.h"
 
 #include <algorithm>
-#include <ctime>
 #include <cstring>
-#include <sys/syscall.h>
+#include <ctime>
 #include <fcntl.h>
 #include <iterator>
 #include <string_view>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace rt {
@@ -97,8 +97,8 @@ bool obeyed(const struct stat& st, const struct stat& folder, uid_t me) {
 void tellHeld(const Dir& folder, const FolderRecords& records, const Found& by) {
     std::optional<std::int64_t> made;
     if (by.is == Found::Is::Lock && by.holder.known)
-        made = static_cast<std::int64_t>(by.st.st_mtim.tv_sec) -
-               (by.holder.written - by.holder.since);
+        made =
+            static_cast<std::int64_t>(by.st.st_mtim.tv_sec) - (by.holder.written - by.holder.since);
     // What never was a lock, or a lock no one can look at, holds every record there.
     const bool older = std::any_of(records.ours.begin(), records.ours.end(), [&](const auto& r) {
         return by.is != Found::Is::Lock ||
@@ -146,8 +146,7 @@ FolderRecords listRecords(const Dir& folder) {
     std::optional<struct stat> here; // the folder's rights, once a record is there to judge
     for (const std::uint64_t key : recorded) {
         ListedRecord r;
-        for (int shift = 56; shift >= 0 && (key >> shift & 0xff) != 0; shift -= 8)
-            r.suffix += static_cast<char>(key >> shift & 0xff);
+        r.suffix = suffixOf(key);
         r.name = recordName(r.suffix);
         if (::fstatat(folder.fd(), r.name.c_str(), &r.st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
@@ -235,12 +234,12 @@ SysError recoverProjectGroups(const Path& programFolder) {
         // and its saves cut off cannot be finished: they are told. Every save makes the lock
         // before its record, so where none stands, or only one whose holder is gone, no save is
         // at work there.
-        const bool unwritable = t == detail::Taken::Failed &&
-                                ::faccessat(folder->fd(), ".", W_OK, AT_EACCESS) != 0;
+        const bool unwritable =
+            t == detail::Taken::Failed && ::faccessat(folder->fd(), ".", W_OK, AT_EACCESS) != 0;
         if (t != detail::Taken::Held && !unwritable)
             continue;
-        if (SysError e = detail::recoverRecords(folder, detail::listRecords(*folder),
-                                                lock.fileKey());
+        if (SysError e =
+                detail::recoverRecords(folder, detail::listRecords(*folder), lock.fileKey());
             first == SysError::None)
             first = e;
     }

@@ -62,10 +62,10 @@ SysError replaceFile(const Path& p, std::string_view bytes);
 // - The save holds the folder's lock (a lock on the folder itself, so that nothing a save leaves
 //   behind can refuse a later user who may write there; any user who may read the folder can
 //   hold it up, but only while holding it, and the system releases it when its holder ends).
-//   It never waits: another program holding it fails the save at once with FolderBusy (forms::saveFiles
-//   waits outside the save and tries again); another save of this program holding it, or one
-//   pending under another SaveMark than `mark`, fails it with FolderBusyHere. Nothing of the
-//   program is called while the lock is held, and no notice is shown: notices are queued for
+//   It never waits: another program holding it fails the save at once with FolderBusy
+//   (forms::saveFiles waits outside the save and tries again); another save of this program holding
+//   it, or one pending under another SaveMark than `mark`, fails it with FolderBusyHere. Nothing of
+//   the program is called while the lock is held, and no notice is shown: notices are queued for
 //   the program to show once the save has returned (takeFileNotices).
 // - Under the lock it first puts right this user's saves cut off in that folder (below), then
 //   writes a record ".filegroup.Qm7cT2" (readable by all, writable by this user alone) naming
@@ -109,31 +109,31 @@ SysError replaceFile(const Path& p, std::string_view bytes);
 // without the system's rights, where every file shows writable by all, the user's own; a copy,
 // restore or unpacked archive of one too, for it can do no more than the copy did). A record
 // that never committed loses the hidden files it names (this user's plain files of one name no
-// older than the record, and only those) and then goes; no file a user can see is touched. A committed one is finished only when each of its files either is as it was
-// when the save began with the save's hidden file beside it, or already holds what the save
-// made (hidden file gone): the hidden files are renamed onto their files, in the record's own
-// folder and never through a link, and the record goes. Any other is left as it stands and the
-// user is told once which files changed since the save began and where the save's new contents
-// lie (a file behind a link into another folder included, which recovery never follows); once
-// the notice has been shown, the record is renamed ".told" and never acted on again. Sizes and
-// times are compared to the nanosecond, or to the second where either side keeps no finer time;
-// where the disk keeps whole seconds, a file written in the second its save wrote its new
-// contents is taken to be as it was only where it holds what the record's checksum says (a write
-// of the same size since would look the same), and is told otherwise. A hidden file is dropped
-// only where it came after its record: one written before it, or one there before the record
-// came (an archive's record keeps its old time, not its change time), is kept and told.
-// A record of this user's that cannot be read as one (damaged, an earlier release's) is told
-// the same way, its files known by the hidden files beside them (an empty one with no hidden file
-// of its suffix touched nothing, and goes without a word); one whose commit is torn or
-// damaged is a save that never committed, unless a file changed while its hidden file is gone
-// (the save may have gone further than it can say): then its hidden files are kept, and told.
-// Other users' records are never obeyed: the user hears of one once a run when it cannot be read
-// or its save would still change files in the folder, in one notice for the folder of at most a
-// screenful; and of a record of this user's that others could change, the same. A record is
-// looked into only where its save left a hidden file beside it, and only as many as a notice
-// lists, so that what other users leave costs little however much it is: a record's file is read
-// once however many names it has, one judged to change nothing is not judged again in a run while
-// it stands, and a save or start reads at most a few megabytes of them (the rest wait for the
+// older than the record, and only those) and then goes; no file a user can see is touched. A
+// committed one is finished only when each of its files either is as it was when the save began
+// with the save's hidden file beside it, or already holds what the save made (hidden file gone):
+// the hidden files are renamed onto their files, in the record's own folder and never through a
+// link, and the record goes. Any other is left as it stands and the user is told once which files
+// changed since the save began and where the save's new contents lie (a file behind a link into
+// another folder included, which recovery never follows); once the notice has been shown, the
+// record is renamed ".told" and never acted on again. Sizes and times are compared to the
+// nanosecond, or to the second where either side keeps no finer time; where the disk keeps whole
+// seconds, a file written in the second its save wrote its new contents is taken to be as it was
+// only where it holds what the record's checksum says (a write of the same size since would look
+// the same), and is told otherwise. A hidden file is dropped only where it came after its record:
+// one written before it, or one there before the record came (an archive's record keeps its old
+// time, not its change time), is kept and told. A record of this user's that cannot be read as one
+// (damaged, an earlier release's) is told the same way, its files known by the hidden files beside
+// them (an empty one with no hidden file of its suffix touched nothing, and goes without a word);
+// one whose commit is torn or damaged is a save that never committed, unless a file changed while
+// its hidden file is gone (the save may have gone further than it can say): then its hidden files
+// are kept, and told. Other users' records are never obeyed: the user hears of one once a run when
+// it cannot be read or its save would still change files in the folder, in one notice for the
+// folder of at most a screenful; and of a record of this user's that others could change, the same.
+// A record is looked into only where its save left a hidden file beside it, and only as many as a
+// notice lists, so that what other users leave costs little however much it is: a record's file is
+// read once however many names it has, one judged to change nothing is not judged again in a run
+// while it stands, and a save or start reads at most a few megabytes of them (the rest wait for the
 // next). Groups a notice leaves off are told the next time (a save there or a start), never
 // counted as told.
 // - A save given a mark was asked about other programs' files first (forms::saveFiles): under
@@ -143,10 +143,11 @@ SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files,
                       std::size_t* failed = nullptr, const SaveMark* mark = nullptr);
 // Puts right, as replaceFiles does before it writes, every save of this user's cut off in a
 // program folder or its data/<project>/ folders, where the programs save their groups and their
-// dialogs open (one the user saved elsewhere waits for its next save there); None, or the first failure, told. Only a
-// folder where a record lies is locked, without waiting, and records are judged only under the
-// lock: a folder another program is at work in is left to it without a word (what it is doing
-// is no cut-off save), and a save cut off there is put right at the next save or start.
+// dialogs open (one the user saved elsewhere waits for its next save there); None, or the first
+// failure, told. Only a folder where a record lies is locked, without waiting, and records are
+// judged only under the lock: a folder another program is at work in is left to it without a word
+// (what it is doing is no cut-off save), and a save cut off there is put right at the next save or
+// start.
 SysError recoverProjectGroups(const Path& programFolder);
 // What the file operations have to tell the user, queued while they work (a save, a start's
 // recovery) and taken by the program once they have returned, oldest first.
@@ -165,6 +166,9 @@ std::optional<std::string> folderHolder(const Path& folder);
 // is, since when, and what clears it: when a lock whose program is gone is taken over, or what
 // the user must do); nullopt where nothing stands under the lock's name any more.
 std::optional<std::string> folderHeldText(const Path& folder);
+// What a save whose wait ran out tells of the folder: folderHeldText(), or, where its holder let
+// go since the save's last try, that the folder is free now and the save may be made again.
+std::string waitOverText(const Path& folder);
 // The same told as a file notice.
 void tellFolderHeld(const Path& folder);
 // A file written at its end a piece at a time, as a log is. A piece reaches the file whole or

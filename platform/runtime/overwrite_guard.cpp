@@ -2,8 +2,8 @@
 #include "overwrite_guard.h"
 
 #include "disk_clock.h"
-#include "file_identity.h"
 #include "file_group_lock.h"
+#include "file_identity.h"
 #include "files_base.h"
 #include "own_writes.h"
 #include "whole_reads.h"
@@ -177,14 +177,15 @@ void lookNow(const Path& p, Now& now) {
 std::optional<std::uint64_t> sumOf(int fd, std::uint64_t size) {
     detail::ContentSum sum;
     std::uint64_t got = 0;
-    if (fd < 0 || detail::readPieces(
-                      fd, std::size_t{1} << 16,
-                      [&](std::string_view piece) {
-                          got += piece.size();
-                          sum.add(piece);
-                          return SysError::None;
-                      },
-                      size) != SysError::None ||
+    if (fd < 0 ||
+        detail::readPieces(
+            fd, std::size_t{1} << 16,
+            [&](std::string_view piece) {
+                got += piece.size();
+                sum.add(piece);
+                return SysError::None;
+            },
+            size) != SysError::None ||
         got != size)
         return std::nullopt;
     return sum.value();
@@ -318,8 +319,7 @@ Knowledge knowledgeOf(const Path& p, const Now& now) {
             for (auto it = k.files.lower_bound(within);
                  it != k.files.end() && it->first.compare(0, within.size(), within) == 0; ++it) {
                 if (it->first.find('/', within.size()) != std::string::npos ||
-                    folded(it->first.substr(within.size())) != letters ||
-                    it->second.known.absent)
+                    folded(it->first.substr(within.size())) != letters || it->second.known.absent)
                     continue;
                 const Look& l = it->second.known.look;
                 if (l.dev == now.look.dev && l.ino == now.look.ino) {
@@ -363,8 +363,8 @@ OtherFile judgeNow(const Path& p, Now& now) {
     const Path followed = now.link ? detail::followLinks(p) : Path();
     const Path& written = now.link ? followed : p;
     std::uint64_t ownSum = 0;
-    const OwnWrite own = detail::holdsOwnBytes(written, [&now] { return now.rewound(); },
-                                               now.look, &withUser, &ownSum);
+    const OwnWrite own = detail::holdsOwnBytes(
+        written, [&now] { return now.rewound(); }, now.look, &withUser, &ownSum);
     if (own == OwnWrite::Holds) {
         OtherFile mine;
         mine.sum = ownSum;
@@ -373,7 +373,7 @@ OtherFile judgeNow(const Path& p, Now& now) {
     // Only a file asked about is taken in whole (its sum, where its disk's times cannot tell).
     const auto because = [&](OtherWrite why) {
         return OtherFile{why, static_cast<std::int64_t>(now.st.st_mtim.tv_sec),
-                         std::make_shared<const Judged>(remember(now))};
+                         std::make_shared<const Judged>(remember(now)), std::nullopt};
     };
     Knowledge known = knowledgeOf(p, now);
     if (!known.entry && now.link)
@@ -477,8 +477,7 @@ OtherFile otherWrite(const Path& p, std::optional<struct stat>* found) {
     Now now;
     lookNow(p, now);
     if (found)
-        *found = now.regular && now.path == p && !now.link ? std::optional(now.st)
-                                                           : std::nullopt;
+        *found = now.regular && now.path == p && !now.link ? std::optional(now.st) : std::nullopt;
     // A link is looked through to the file it leads to, which the save writes (where the link's
     // maker may: replaceFile judges that); nothing else under the name is a file a save replaces.
     return judgeNow(p, now);

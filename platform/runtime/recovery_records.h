@@ -23,6 +23,13 @@ inline std::uint64_t suffixKey(std::string_view suffix) {
         key = key << 8 | (i < suffix.size() ? static_cast<unsigned char>(suffix[i]) : 0u);
     return key;
 }
+// The suffix a key was made of.
+inline std::string suffixOf(std::uint64_t key) {
+    std::string suffix;
+    for (int shift = 56; shift >= 0 && (key >> shift & 0xff) != 0; shift -= 8)
+        suffix += static_cast<char>(key >> shift & 0xff);
+    return suffix;
+}
 
 // A record as the folder lists it.
 struct ListedRecord {

@@ -531,11 +531,21 @@ std::optional<std::string> TextReader::readLine() {
     return std::nullopt;
 }
 
+namespace {
+bool onlyBlanks(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return isBlank(c) || isLineEndChar(c); });
+}
+} // namespace
+
 bool TextReader::atEnd() const {
-    for (std::size_t i = pos_; i < bytes_.size(); ++i)
-        if (!isBlank(bytes_[i]) && !isLineEndChar(bytes_[i]))
-            return false;
-    return true;
+    return onlyBlanks(std::string_view(bytes_).substr(pos_));
+}
+
+bool blankText(std::string_view text) {
+    if (text.starts_with(ByteOrderMark))
+        text.remove_prefix(ByteOrderMark.size());
+    return onlyBlanks(text);
 }
 
 namespace {

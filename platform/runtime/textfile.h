@@ -189,6 +189,10 @@ class TextReader {
     std::size_t recordLine_ = 0; // the line the last record began on; 0 before any
 };
 
+// Whether a text holds nothing but blanks and line ends after the byte-order mark it may begin
+// with: what a TextReader of it finds at its end at once.
+bool blankText(std::string_view text);
+
 // How many number items a line holds, as a TextReader reads them.
 std::size_t numberItemCount(std::string_view line);
 
