@@ -2,7 +2,7 @@
 // The lock of a folder's group saves where it is a file (shares, disks without locks), and the
 // saves that go on where no lock can be had.
 #include "runtime/file_group_lock.h"
-#include "runtime/testing/file_group_fixture.h"
+#include "runtime/testing/lock_fixture.h"
 #include "runtime/lock_break.h"
 #include "runtime/lock_life.h"
 #include "runtime/overwrite_guard.h"
@@ -39,34 +39,9 @@ using namespace tavotest::group;
 using namespace std::chrono_literals;
 using rt::testing::FolderKind;
 
-constexpr const char* LockName = ".filegroup.lock";
+using namespace tavotest::lock;
 
-
-class LockFile : public FileGroup {
-  protected:
-    // A file dated so many seconds from now by the share's clock (negative: in the past), as
-    // though it had not been written since: what time does to a lock whose holder stopped.
-    static void dateBy(const fs::path& file, std::int64_t seconds) {
-        const struct timespec t[2] = {{::time(nullptr) + seconds, 0},
-                                      {::time(nullptr) + seconds, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), t, AT_SYMLINK_NOFOLLOW), 0) << file;
-    }
-    // Far past the time a lock is kept (two minutes), by any clock.
-    static constexpr std::int64_t AnHour = 3600;
-    int saveSecond() const {
-        return child::run([&] { return held::code(rt::replaceFiles(secondGroup())); }).code;
-    }
-    Group secondGroup() const { return {{var, "second var"}, {prd, "second prd"}}; }
-    fs::path lockFile() const { return project / LockName; }
-    // A name of a file of this user's that no one else may read, under the lock's name.
-    fs::path plantLinkedLock() const {
-        const fs::path secret = dir / "secret";
-        std::ofstream(secret, std::ios::binary) << "mine";
-        EXPECT_EQ(::chmod(secret.c_str(), 0600), 0);
-        fs::create_hard_link(secret, lockFile());
-        return secret;
-    }
-};
+class LockFile : public LockFolder {};
 
 // On a share each machine keeps its own locks on (sshfs, bindfs and other FUSE mounts, 9p), a
 // save looked at each file before renaming it, the look and the rename two steps: another
@@ -898,33 +873,6 @@ TEST_F(LockFile, AMakerWhoseLockWasTakenBeforeItsTextLeavesTheOthersLock) {
     rt::testing::dropLockAs(project.string(), ::getpid());
 }
 
-// A mount is judged by its entry in the mount table: NFS without its lock service or locking on
-// the client alone, and SMB without byte-range locks sent to the server, keep their locks on
-// one machine; a FUSE driver of a disk of this machine is that disk.
-TEST(FolderReach, AMountIsJudgedByItsTypeAndOptions) {
-    using rt::detail::Reach;
-    const struct {
-        const char *type, *options;
-        Reach usual, judged;
-    } mounts[] = {
-        {"nfs4", "rw,relatime,vers=4.2,hard,proto=tcp,local_lock=none", Reach::ServerLocks,
-         Reach::ServerLocks},
-        {"nfs", "rw,relatime,vers=3,nolock,proto=tcp", Reach::ServerLocks, Reach::MachineLocal},
-        {"nfs", "rw,vers=3,local_lock=all", Reach::ServerLocks, Reach::MachineLocal},
-        {"nfs4", "rw,vers=4.1,local_lock=flock", Reach::ServerLocks, Reach::MachineLocal},
-        {"cifs", "rw,relatime,vers=3.1.1,cache=strict", Reach::ServerLocks, Reach::ServerLocks},
-        {"cifs", "rw,relatime,vers=3.1.1,nobrl,cache=strict", Reach::ServerLocks,
-         Reach::MachineLocal},
-        {"fuse.sshfs", "rw,nosuid,nodev,user_id=0", Reach::MachineLocal, Reach::MachineLocal},
-        {"fuse", "rw,nosuid,nodev,allow_other", Reach::MachineLocal, Reach::MachineLocal},
-        {"fuseblk", "rw,relatime,user_id=0,allow_other,blksize=4096", Reach::MachineLocal,
-         Reach::Local},
-    };
-    for (const auto& m : mounts)
-        EXPECT_EQ(rt::detail::reachOfMountEntry(m.type, m.options, m.usual), m.judged)
-            << m.type << " " << m.options;
-}
-
 // Two looks at a lock agree only where both find the same file, saying the same, at the same
 // size and times: a lock put anew under the name in the same second on a disk of whole seconds
 // (the same times), or under the old number where a share numbers files by their path, is
@@ -1517,21 +1465,6 @@ TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
 // bare EPERM, and a file removed while open with ENOENT, as NFS does with ESTALE; any share may
 // fail a look or a read (EIO). Where a look cannot judge what stands, the folder is held: no
 // answer lets a save in beside a lock, and none that tells the lock gone holds a save off.
-namespace answers {
-rt::testing::LockStep at;
-int with = 0;
-int left = 0;           // answers still to give (-1: every time)
-bool removeFirst = false; // the lock's remover let it go just before the answer
-int answer(rt::testing::LockStep step, int dirFd, const char* name) {
-    if (step != at || left == 0 || std::string(name) != ".filegroup.lock")
-        return 0;
-    if (left > 0)
-        --left;
-    if (removeFirst)
-        (void)::unlinkat(dirFd, name, 0);
-    return with;
-}
-} // namespace answers
 
 TEST_F(LockFile, EveryAnswerOfAShareKeepsTheLockClosed) {
     using rt::testing::LockStep;
@@ -1577,13 +1510,12 @@ TEST_F(LockFile, EveryAnswerOfAShareKeepsTheLockClosed) {
             if (c.stands == Stands::Gone)
                 dateBy(lockFile(), -AnHour);
         }
-        answers::at = c.step;
-        answers::with = c.err;
-        answers::left = c.times;
-        answers::removeFirst = c.removeFirst;
-        const rt::testing::LockStepFunction was = rt::testing::setLockSteps(&answers::answer);
-        const SysError e = rt::replaceFiles(secondGroup());
-        rt::testing::setLockSteps(was);
+        SysError e = SysError::None;
+        {
+            const share::Answering answering(
+                {{c.step, LockName, c.err, c.times, c.removeFirst ? LockName : ""}});
+            e = rt::replaceFiles(secondGroup());
+        }
         EXPECT_EQ(e, c.saved);
         if (c.saved == SysError::None) {
             EXPECT_EQ(group(), "second var | second prd");

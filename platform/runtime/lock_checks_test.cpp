@@ -7,7 +7,7 @@
 #include "runtime/folder_reach.h"
 #include "runtime/lock_life.h"
 #include "runtime/save_times.h"
-#include "runtime/testing/file_group_fixture.h"
+#include "runtime/testing/lock_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,99 +33,9 @@ using namespace tavotest::group;
 using rt::testing::FolderKind;
 using rt::testing::LockStep;
 
-constexpr const char* LockName = ".filegroup.lock";
-constexpr std::int64_t AnHour = 3600;
+using namespace tavotest::lock;
 
-// What a share answers the lock's steps with: the first rule that fits a step on a file answers
-// it (an errno, or 0 to take the step), so many times (-1: every time), after removing a file of
-// the folder where one is named (another program let it go just then). A name ending in "*"
-// fits every name it begins.
-namespace share {
-struct Rule {
-    Rule(LockStep s, std::string n, int a, int t = -1, std::string r = {})
-        : step(s), name(std::move(n)), answer(a), times(t), removing(std::move(r)) {}
-    LockStep step;
-    std::string name;
-    int answer;
-    int times;
-    std::string removing;
-};
-std::vector<Rule> rules;
-std::map<std::pair<LockStep, std::string>, int> asked; // every step the lock took, by file
-bool fits(const std::string& pattern, const char* name) {
-    return pattern.ends_with('*')
-               ? std::string(name).starts_with(pattern.substr(0, pattern.size() - 1))
-               : pattern == name;
-}
-int answer(LockStep step, int dirFd, const char* name) {
-    ++asked[{step, name}];
-    for (Rule& r : rules) {
-        if (r.step != step || r.times == 0 || !fits(r.name, name))
-            continue;
-        if (r.times > 0)
-            --r.times;
-        if (!r.removing.empty())
-            (void)::unlinkat(dirFd, r.removing.c_str(), 0);
-        return r.answer;
-    }
-    return 0;
-}
-// The rules for the life of a scope; forked children take them as they stand.
-struct Answering {
-    explicit Answering(std::vector<Rule> given) : was(rt::testing::setLockSteps(&answer)) {
-        rules = std::move(given);
-        asked.clear();
-    }
-    Answering(const Answering&) = delete;
-    Answering& operator=(const Answering&) = delete;
-    ~Answering() {
-        rt::testing::setLockSteps(was);
-        rules.clear();
-    }
-    rt::testing::LockStepFunction was;
-};
-// How often a step was taken on files whose names fit.
-int taken(LockStep step, const std::string& pattern) {
-    int n = 0;
-    for (const auto& [at, count] : asked)
-        if (at.first == step && fits(pattern, at.second.c_str()))
-            n += count;
-    return n;
-}
-} // namespace share
-
-class LockChecks : public FileGroup {
-  protected:
-    fs::path lockFile() const { return project / LockName; }
-    static void dateBy(const fs::path& file, std::int64_t seconds) {
-        const struct timespec t[2] = {{::time(nullptr) + seconds, 0},
-                                      {::time(nullptr) + seconds, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), t, AT_SYMLINK_NOFOLLOW), 0) << file;
-    }
-    Group secondGroup() const { return {{var, "second var"}, {prd, "second prd"}}; }
-    // The key the folder's lock says it has, or "".
-    std::string lockKey() const {
-        rt::detail::Dir d;
-        if (d.open(project) != SysError::None)
-            return {};
-        const rt::detail::Found f = rt::detail::lockFound(d);
-        return f.holder.known ? f.holder.key : std::string();
-    }
-    // The break file a taker of this machine left beside the lock (its own text under the break
-    // file's name): the taker given, or one that has ended.
-    fs::path leftBreakFile(const std::string& key, pid_t taker = 0) const {
-        if (taker == 0) {
-            taker = ::fork();
-            if (taker == 0)
-                ::_exit(0);
-            ::waitpid(taker, nullptr, 0);
-        }
-        EXPECT_TRUE(rt::testing::takeLockAs(dir.string(), taker));
-        const fs::path made = project / (std::string(LockName) + "." + key);
-        fs::rename(dir / LockName, made);
-        return made;
-    }
-};
+class LockChecks : public LockFolder {};
 
 // The answers a share gives the look at what stands under the lock's name, and the take and
 // break of a lock found there: sshfs refuses a name taken with a bare EPERM and may refuse an
@@ -1092,8 +1002,10 @@ TEST_F(LockChecks, ALockThatCameMeanwhileIsNeverRemovedForTheOneJudgedGone) {
 
 // A folder's file system is judged by its statfs(2) type as the kernel names it (linux/magic.h,
 // a type above 2^31 read sign-extended too) and, for the kinds whose options tell more, by the
-// mount table's line of its own device, options of the mount and of the file system alike. A
-// name that cannot be looked at is not taken for one on this machine's disks.
+// mount table's line of its own device, options of the mount and of the file system alike: NFS
+// without its lock service or locking on the client alone, and SMB without byte-range locks sent
+// to the server, keep their locks on one machine; a FUSE driver of a disk of this machine is that
+// disk. A name that cannot be looked at is not taken for one on this machine's disks.
 TEST(FolderReach, EachFileSystemIsJudgedByItsTypeAndItsOwnMountLine) {
     using rt::detail::Reach;
     const std::string table =
@@ -1108,7 +1020,10 @@ TEST(FolderReach, EachFileSystemIsJudgedByItsTypeAndItsOwnMountLine) {
         "rw,vers=4.2,local_lock=none,addr=10.0.0.1\n"
         "44 22 0:56 / /mnt/smb1 rw,relatime - cifs //srv/z rw,vers=3.1.1,nobrl,uid=0\n"
         "45 22 0:57 / /mnt/smb2 rw,relatime - cifs //srv/w rw,vers=3.1.1,uid=0\n"
-        "46 22 0:58 / /mnt/ceph rw,relatime - ceph 10.0.0.1:/ rw,name=admin\n";
+        "46 22 0:58 / /mnt/ceph rw,relatime - ceph 10.0.0.1:/ rw,name=admin\n"
+        "47 22 0:59 / /mnt/nfs3b rw,relatime - nfs srv:/v rw,vers=3,local_lock=all\n"
+        "48 22 0:60 / /mnt/nfs4b rw,relatime - nfs4 srv:/u rw,vers=4.1,local_lock=flock\n"
+        "49 22 0:61 / /mnt/fuse rw,nosuid,nodev - fuse x rw,allow_other\n";
     const auto signExtended = [](unsigned long type) {
         return static_cast<unsigned long>(static_cast<long>(static_cast<std::int32_t>(type)));
     };
@@ -1122,6 +1037,8 @@ TEST(FolderReach, EachFileSystemIsJudgedByItsTypeAndItsOwnMountLine) {
         {"tmpfs", TMPFS_MAGIC, makedev(0, 99), Reach::Local},
         {"nfs4", NFS_SUPER_MAGIC, makedev(0, 55), Reach::ServerLocks},
         {"nfs nolock", NFS_SUPER_MAGIC, makedev(0, 54), Reach::MachineLocal},
+        {"nfs locking on the client alone", NFS_SUPER_MAGIC, makedev(0, 59), Reach::MachineLocal},
+        {"nfs4 locking flock on the client", NFS_SUPER_MAGIC, makedev(0, 60), Reach::MachineLocal},
         {"smb", SMB_SUPER_MAGIC, makedev(0, 57), Reach::ServerLocks},
         {"smb2", SMB2_SUPER_MAGIC, makedev(0, 57), Reach::ServerLocks},
         {"cifs", CIFS_SUPER_MAGIC, makedev(0, 57), Reach::ServerLocks},
@@ -1132,6 +1049,7 @@ TEST(FolderReach, EachFileSystemIsJudgedByItsTypeAndItsOwnMountLine) {
         {"coda", CODA_SUPER_MAGIC, makedev(0, 99), Reach::MachineLocal},
         {"afs", AFS_SUPER_MAGIC, makedev(0, 99), Reach::MachineLocal},
         {"sshfs", FUSE_SUPER_MAGIC, makedev(0, 52), Reach::MachineLocal},
+        {"another FUSE share", FUSE_SUPER_MAGIC, makedev(0, 61), Reach::MachineLocal},
         {"exfat through FUSE", FUSE_SUPER_MAGIC, makedev(0, 53), Reach::Local},
     };
     for (const auto& s : systems) {
