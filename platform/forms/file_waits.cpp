@@ -254,7 +254,12 @@ Saved saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, std::str
         return e;
     };
     rt::SysError e = askAndSave();
-    if (e == rt::SysError::FolderBusy) {
+    std::error_code ec;
+    const rt::Path where = std::filesystem::absolute(files.front().first, ec).parent_path();
+    // What no wait can end (what can never be a lock under the lock's name, a lock or break file
+    // of a program gone that this user may not remove) is told at once: waited on, it would hold
+    // the program for the whole wait captioned as waiting for another program's work.
+    if (e == rt::SysError::FolderBusy && !rt::folderHeldForGood(where)) {
         mark.hold();
         auto began = std::chrono::steady_clock::now();
         const DialogRun running;
@@ -300,12 +305,12 @@ Saved saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, std::str
     // ended tells nothing more.
     if (e == rt::SysError::KeptOthersFile) {
         dialogs.msgBox(keptText(kept, step.unsaved), Buttons::OK, step.title);
-    } else if (e == rt::SysError::FolderBusy) {
-        std::error_code ec;
+    } else if (e == rt::SysError::FolderBusy && !programEnding()) {
+        // Once the program's end has been asked, no box is seen as it should be (a logout takes
+        // it down unread, a box after the last window is a program that will not end): what
+        // holds the folder is for the next save there to find.
         dialogs.beep();
-        dialogs.msgBox(refusalText(std::filesystem::absolute(files.front().first, ec).parent_path(),
-                                   step.unsaved),
-                       Buttons::OK, step.title);
+        dialogs.msgBox(refusalText(where, step.unsaved), Buttons::OK, step.title);
     }
     return Saved(e);
 }

@@ -55,18 +55,19 @@ class [[nodiscard]] Saved {
 // beep: a choice, not an error). While another program holds the folder's lock, the save is
 // tried again every 20 ms for up to 10 s (rt::busyWaitMilliseconds), then fails with FolderBusy,
 // told in one box with the step's title (with a beep): what holds the folder and what clears it
-// (rt::folderHeldText), "Nothing was saved." and the step's unsaved sentence. Between two tries
-// (never less than 20 ms apart, once the program's end has been asked too) the program repaints
-// and runs its timers and queued calls under the wait cursor, and the wait counts as a dialog
-// running (a window closed meanwhile is kept until it is over). A wait that lasts is shown in the
-// caption of the window the user works in and told to a screen reader, and so is its end where
-// no box tells it (the save done, or failed for another reason); a key or click given during it
-// is refused with a beep and told, never kept to act after the save. All that time the folder is
-// this program's pending save: another save of the program there (one from a timer, say) is
-// refused with FolderBusyHere rather than overwritten by this one's older bytes. A window whose
-// close would end the program meanwhile asks first (askEndDuringWait). Once the save has
-// returned, the file operations' notices are shown (FileNotices). *failed: the index of the file
-// that failed or was kept.
+// (rt::folderHeldText), "Nothing was saved." and the step's unsaved sentence; what no wait ends
+// (rt::folderHeldForGood) is told so at once, unwaited. A wait that runs out once the program's
+// end has been asked shows nothing. Between two tries (never less than 20 ms apart, once the
+// program's end has been asked too) the program repaints and runs its timers and queued calls under
+// the wait cursor, and the wait counts as a dialog running (a window closed meanwhile is kept until
+// it is over). A wait that lasts is shown in the caption of the window the user works in and told
+// to a screen reader, and so is its end where no box tells it (the save done, or failed for another
+// reason); a key or click given during it is refused with a beep and told, never kept to act after
+// the save. All that time the folder is this program's pending save: another save of the program
+// there (one from a timer, say) is refused with FolderBusyHere rather than overwritten by this
+// one's older bytes. A window whose close would end the program meanwhile asks first
+// (askEndDuringWait). Once the save has returned, the file operations' notices are shown
+// (FileNotices). *failed: the index of the file that failed or was kept.
 Saved saveFiles(Dialogs& dialogs, const std::vector<std::pair<rt::Path, std::string>>& files,
                 const SaveStep& step, std::size_t* failed = nullptr);
 // One file of a project saved as a group of one: the question's answer and the write under one

@@ -38,6 +38,8 @@
 #include <fstream>
 #include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -167,9 +169,10 @@ TEST(FileWaits, AWindowClosedDuringTheWaitIsKeptUntilItIsOver) {
 // was then "shown" in a box that returned at once, and its record marked told: never told
 // again. The program's own exit step ("Do you really wish to Exit?" answered Yes) did the same,
 // as it never marked the program's end. Later the pause the end cut short still counted as the
-// time between two tries: the next try came at once. The wait sleeps between its tries, never
-// less than their time, its refusal is kept for the program's last act and the notices are
-// left for the next start, however the program ends.
+// time between two tries: the next try came at once. Its refusal then came up as the program's
+// last act, after the last window closed or during a logout. The wait sleeps between its tries,
+// never less than their time, and nothing is shown once the end is asked: the notices are left
+// for the next start, however the program ends.
 TEST(FileWaits, TheProgramsEndDuringAWaitNeitherSpinsNorLosesANotice) {
     for (const bool exitStep : {false, true}) {
         SCOPED_TRACE(exitStep ? "the exit step" : "the close box");
@@ -216,14 +219,9 @@ TEST(FileWaits, TheProgramsEndDuringAWaitNeitherSpinsNorLosesANotice) {
                 << "try " << i << " came before its time";
         EXPECT_TRUE(d.messages().empty());
         EXPECT_EQ(rt::takeFileNotices().size(), 1u) << "the cut-off save, left for the next start";
-        // The program's loop has returned: main shows the refusal, once.
+        // The program's loop has returned: nothing comes up.
         forms::showKeptMessages(d);
-        forms::showKeptMessages(d);
-        ASSERT_EQ(d.messages().size(), 1u);
-        EXPECT_TRUE(d.messages()[0].text.ends_with(
-            ". Save again once that program is done.\nNothing was saved. The design has not "
-            "been saved."))
-            << d.messages()[0].text;
+        EXPECT_TRUE(d.messages().empty());
         // The toolkit's loops run again once the program's own loop has started anew.
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         QApplication::exec();
@@ -764,6 +762,67 @@ TEST(FileWaits, AWaitThatRunsOutIsToldOnceNamingItsHolder) {
         EXPECT_TRUE(d.last().text.starts_with(c.begins)) << d.last().text;
         EXPECT_TRUE(d.last().text.ends_with(c.ends)) << d.last().text;
         EXPECT_TRUE(rt::takeFileNotices().empty());
+    }
+}
+
+// A folder under the lock's name, or a pipe under the break file's name of a lock whose holder is
+// gone, was waited on for the whole wait, the window captioned and heard "Waiting for another
+// program to finish its work in …": no program's work ends it. What no wait ends is refused at
+// once, its one box naming what stands there and what clears it.
+TEST(FileWaits, WhatNoWaitEndsIsRefusedAtOnce) {
+    struct Case {
+        const char* what;
+        std::string name; // where it stands (a break file's: before the lock's key)
+        bool goneLock;    // beside a lock whose holder is gone
+        std::string says;
+    };
+    const Case cases[] = {
+        {"a folder under the lock's name", ".filegroup.lock", false,
+         " cannot be saved: a folder of user "},
+        {"a pipe under a break file's name", ".filegroup.lock.", true,
+         ", and it cannot be taken over: a pipe of user "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tavotest::TempDir dir;
+        forms::testing::ScriptedDialogs d;
+        const forms::FileNotices notices(d, "TAVO-VEDI");
+        const rt::testing::FolderKind kind =
+            rt::testing::setFolderKind(rt::testing::FolderKind::MachineLocal);
+        const long long wait = rt::testing::setLockWait(2000);
+        static int tries;
+        tries = 0;
+        const rt::testing::LockTryFunction counted = rt::testing::setLockTry([](int) { ++tries; });
+        if (c.goneLock) {
+            const pid_t gone = ::fork();
+            if (gone == 0)
+                ::_exit(0);
+            ::waitpid(gone, nullptr, 0);
+            ASSERT_TRUE(rt::testing::takeLockAs(dir.path().string(), gone));
+            std::ifstream lock(dir / ".filegroup.lock");
+            std::string line;
+            while (std::getline(lock, line) && !line.starts_with("key "))
+                ;
+            ASSERT_EQ(::mkfifo((dir / (c.name + line.substr(4))).c_str(), 0644), 0);
+        } else {
+            std::filesystem::create_directory(dir / c.name);
+        }
+        const auto began = std::chrono::steady_clock::now();
+        const forms::Saved saved = forms::saveFiles(
+            d, {{dir / "north.prd", "new"}}, {"TAVO-VEDI", "The design has not been saved."});
+        const auto took = std::chrono::steady_clock::now() - began;
+        rt::testing::setLockTry(counted);
+        rt::testing::setLockWait(wait);
+        rt::testing::setFolderKind(kind);
+        EXPECT_EQ(saved.error(), rt::SysError::FolderBusy);
+        EXPECT_EQ(tries, 1);
+        EXPECT_LT(took, std::chrono::milliseconds(1000));
+        ASSERT_EQ(d.messages().size(), 1u);
+        EXPECT_NE(d.last().text.find(c.says), std::string::npos) << d.last().text;
+        EXPECT_TRUE(d.last().text.ends_with(
+            "Remove it or give it another name, then save again.\nNothing was saved. The design "
+            "has not been saved."))
+            << d.last().text;
     }
 }
 

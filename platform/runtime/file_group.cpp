@@ -459,6 +459,8 @@ SysError replaceFiles(const std::vector<std::pair<Path, std::string>>& files, st
     case Taken::Held:
         break;
     case Taken::Busy:
+    case Taken::NeverLock:
+    case Taken::Stuck:
         return fail(SysError::FolderBusy);
     case Taken::Here:
         return fail(SysError::FolderBusyHere);

@@ -2,6 +2,7 @@
 #include "file_group_lock.h"
 
 #include "file_group_notices.h"
+#include "lock_break.h"
 #include "lock_life.h"
 #include "process_table.h"
 #include "save_times.h"
@@ -29,13 +30,10 @@ std::string ownerOf(const struct stat& st) {
     return "user " + shown(userName(st.st_uid));
 }
 
-// Whether a folder lets this user remove only its own files and the folder's owner's: sticky,
-// neither the file's nor the folder's owner, not the superuser.
-bool keepsOthersFiles(const Dir& folder, const struct stat& file) {
-    struct stat st {};
-    const uid_t me = thisUser();
-    return ::fstat(folder.fd(), &st) == 0 && (st.st_mode & S_ISVTX) != 0 && me != 0 &&
-           file.st_uid != me && st.st_uid != me;
+// The maker of a break file in the user's words, as its text says: "process 4711 of user ann on
+// lab-3 since 14:02:11 on 16/12/2026", or "a program of user ann".
+std::string makerOf(const Found& f) {
+    return f.holder.known ? describeHolder(f.holder) : "a program of " + ownerOf(f.st);
 }
 
 } // namespace
@@ -93,6 +91,12 @@ std::optional<std::string> folderHeldText(const Path& folder) {
     }
     if (!f.there())
         return std::nullopt;
+    // What keeps it from being taken over, looked at again as a taker's walk would meet it.
+    const bool serverLocks = detail::reachOf(d) == detail::Reach::ServerLocks;
+    const detail::Holding h = detail::whatHolds(d.fd(), serverLocks);
+    f = h.lock;
+    if (!f.there())
+        return std::nullopt;
     const std::string in = detail::shown(folder.string());
     const std::string lock = detail::shown((folder / detail::LockFileName).string());
     if (f.is == Found::Is::NeverLock)
@@ -103,16 +107,47 @@ std::optional<std::string> folderHeldText(const Path& folder) {
     if (f.is == Found::Is::Unseen)
         return "The files of " + in + " are taken as held: their lock (" + lock +
                ") could not be looked at. Save again once the disk answers.";
-    const bool serverLocks = detail::reachOf(d) == detail::Reach::ServerLocks;
-    if (!detail::atWork(d.fd(), detail::LockFileName, f, serverLocks)) {
-        const std::string left = "The lock of " + in + " (" + lock + ") was left by " +
-                                 detail::describeFound(f) + ", which is no longer at work";
-        if (detail::keepsOthersFiles(d, f.st))
+    const std::string left = "The lock of " + in + " (" + lock + ") was left by " +
+                             detail::describeFound(f) + ", which is no longer at work";
+    const std::string broken = detail::shown((folder / h.name).string());
+    using By = detail::Holding::By;
+    switch (h.by) {
+    case By::Nothing:
+    case By::Holder:
+        break;
+    case By::Gone:
+        return left + ": save again, and it is taken over.";
+    case By::Stuck:
+        if (h.name == detail::LockFileName)
             return left +
                    ", and this program may not remove it: the folder lets each user "
                    "remove only their own files. Ask " +
                    detail::ownerOf(f.st) + " or the folder's owner to remove it, then save again.";
-        return left + ": save again, and it is taken over.";
+        return left + ", and it cannot be taken over: " + detail::makerOf(h.found) +
+               " was cut off while taking it over and left a break file (" + broken +
+               "), which this program may not remove: the folder lets each user remove only "
+               "their own files. Ask " +
+               detail::ownerOf(h.found.st) +
+               " or the folder's owner to remove that file, then save again.";
+    case By::NeverLock:
+        return left + ", and it cannot be taken over: " + detail::describeFound(h.found) + " (" +
+               broken +
+               ") stands under the name of a break file of the lock, and no program can take "
+               "the lock over while it is there. Remove it or give it another name, then save "
+               "again.";
+    case By::Taker:
+        if (h.found.is != Found::Is::Lock)
+            return left + ", and a break file of the lock (" + broken +
+                   ") could not be looked at. Save again once the disk answers.";
+        if (detail::judgedByTime(h.found.holder, false)) {
+            const long long minutes = std::max(1LL, detail::atWorkMilliseconds() / 60'000);
+            return left + ": " + detail::makerOf(h.found) + " is taking it over (" + broken +
+                   "). A program cut off while taking it over holds it up for at most " +
+                   std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes") +
+                   ": save again then.";
+        }
+        return left + ": " + detail::makerOf(h.found) + " is taking it over (" + broken +
+               "). Save again once that program is done.";
     }
     std::string text = "The files of " + in + " are held by " + detail::describeFound(f) + ".";
     // Only where time decides is there a time to tell: a holder of this machine is judged by its
@@ -127,6 +162,12 @@ std::optional<std::string> folderHeldText(const Path& folder) {
         text += " Save again once that program is done.";
     }
     return text;
+}
+
+bool folderHeldForGood(const Path& folder) {
+    detail::Dir d;
+    return d.open(folder) == SysError::None &&
+           detail::whatHolds(d.fd(), detail::reachOf(d) == detail::Reach::ServerLocks).forGood();
 }
 
 std::string waitOverText(const Path& folder) {

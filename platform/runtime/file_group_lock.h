@@ -30,9 +30,8 @@ class FolderLock {
     bool stillHeld() const { return file_.stillHeld(); }
     // Who holds a folder found busy, where the lock's text says.
     std::optional<Holder> holder() const;
-    // What stood under the lock's name of a folder found busy, and why no wait ends it.
+    // What stood under the lock's name of a folder found held.
     const Found& found() const { return file_.found(); }
-    Blocked blocked() const { return file_.blocked(); }
     // The lock file's key while held.
     const std::string& fileKey() const { return file_.key(); }
     bool serverLocks() const { return reach_ == Reach::ServerLocks; }

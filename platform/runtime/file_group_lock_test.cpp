@@ -698,10 +698,11 @@ TEST_F(LockFile, ALockWrittenWhileBeingBrokenStays) {
     const rt::detail::Found judged = rt::detail::look(d.fd(), LockName);
     dateBy(lockFile(), 0); // its holder wrote it again
     SysError e = SysError::None;
-    EXPECT_EQ(rt::detail::breakGone(d.fd(), LockName, judged, 0, e), rt::detail::Broken::Busy);
+    EXPECT_EQ(rt::detail::breakGone(d.fd(), LockName, judged, e), rt::detail::Taken::Busy);
     EXPECT_TRUE(fs::exists(lockFile()));
-    EXPECT_EQ(rt::detail::breakGone(d.fd(), LockName, rt::detail::look(d.fd(), LockName), 0, e),
-              rt::detail::Broken::Removed);
+    EXPECT_EQ(rt::detail::breakGone(d.fd(), LockName, rt::detail::look(d.fd(), LockName), e),
+              std::nullopt)
+        << "removed";
     EXPECT_FALSE(fs::exists(lockFile()));
     EXPECT_EQ(hidden(LockName), std::vector<std::string>{}) << "no break file left";
 }

@@ -14,7 +14,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <iterator>
+#include <optional>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -90,15 +92,47 @@ bool obeyed(const struct stat& st, const struct stat& folder, uid_t me) {
     return writers == S_IWGRP && (folder.st_mode & S_IWGRP) && folder.st_gid == st.st_gid;
 }
 
+// Whether the text of the lock found as `by` says when its holder last wrote it: an earlier
+// release wrote no such line (its file's time is then its last write, not its making). Read again
+// where the text cannot tell, as one a holder wrote in the second it took the folder.
+bool saysWhenWritten(const Dir& folder, const Found& by) {
+    if (by.holder.written != by.holder.since)
+        return true;
+    Descriptor d;
+    d.fd = ::openat(folder.fd(), LockFileName, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    char text[MaxLockBytes];
+    std::size_t got = 0;
+    for (ssize_t n = 0; d.fd >= 0 && got < sizeof text; got += static_cast<std::size_t>(n))
+        if ((n = readSome(d.fd, text + got, sizeof text - got)) <= 0)
+            break;
+    const std::string_view read(text, d.fd >= 0 ? got : 0);
+    return read.find("\nkey " + by.holder.key + "\n") != std::string_view::npos &&
+           read.find("\nwritten ") != std::string_view::npos;
+}
+
+// When the holder of a lock found as `by` took the folder, by the disk's clock: the file's time
+// less how long its holder had held it when it last wrote it, by its own clock. Of a holder of
+// an earlier release, the file's making where the disk keeps it; where it does not, it cannot be
+// told.
+std::optional<std::int64_t> lockMade(const Dir& folder, const Found& by) {
+    if (by.is != Found::Is::Lock || !by.holder.known)
+        return std::nullopt;
+    if (saysWhenWritten(folder, by))
+        return static_cast<std::int64_t>(by.st.st_mtim.tv_sec) -
+               (by.holder.written - by.holder.since);
+    struct statx x {};
+    if (::statx(folder.fd(), LockFileName, AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &x) != 0 ||
+        (x.stx_mask & STATX_BTIME) == 0 || x.stx_ino != by.st.st_ino)
+        return std::nullopt;
+    return x.stx_btime.tv_sec;
+}
+
 // Records of this user's left where another program holds the folder: told once a run, where
 // one was there before that program took the folder (a save at work writes its record after).
-// Both times are the disk's own: the lock's making, as its file's time and its holder's text
+// Both times are the disk's own: the lock's making, as its file's times and its holder's text
 // tell it, against the record's time.
 void tellHeld(const Dir& folder, const FolderRecords& records, const Found& by) {
-    std::optional<std::int64_t> made;
-    if (by.is == Found::Is::Lock && by.holder.known)
-        made =
-            static_cast<std::int64_t>(by.st.st_mtim.tv_sec) - (by.holder.written - by.holder.since);
+    const std::optional<std::int64_t> made = lockMade(folder, by);
     // What never was a lock, or a lock no one can look at, holds every record there.
     const bool older = std::any_of(records.ours.begin(), records.ours.end(), [&](const auto& r) {
         return by.is != Found::Is::Lock ||
@@ -119,7 +153,6 @@ void tellHeld(const Dir& folder, const FolderRecords& records, const Found& by) 
 
 FolderRecords listRecords(const Dir& folder) {
     FolderRecords out;
-    const std::string breakPrefix = std::string(LockFileName) + ".";
     // Records by their suffixes alone, as the listing goes: their names differ in nothing else,
     // and a key holds a suffix whole.
     std::vector<std::uint64_t> recorded;
@@ -128,7 +161,7 @@ FolderRecords listRecords(const Dir& folder) {
             out.hidden.push_back({suffixKey(name.substr(name.size() - SuffixLength)),
                                   out.hiddenNames.size(), name.size()});
             out.hiddenNames += name;
-        } else if (name.starts_with(breakPrefix)) {
+        } else if (isBreakFileName(name)) {
             out.breakFiles.emplace_back(name);
         } else if (const std::optional<RecordName> n = parseRecordName(name); n && !n->told) {
             recorded.push_back(suffixKey(n->suffix));
@@ -228,7 +261,7 @@ SysError recoverProjectGroups(const Path& programFolder) {
         const detail::Taken t = lock.take(*folder);
         if (!recorded)
             continue;
-        if (t == detail::Taken::Busy)
+        if (t == detail::Taken::Busy || t == detail::Taken::NeverLock || t == detail::Taken::Stuck)
             detail::tellHeld(*folder, detail::listRecords(*folder), lock.found());
         // A folder this user may not write (a backup put back read-only) takes no lock from it,
         // and its saves cut off cannot be finished: they are told. Every save makes the lock

@@ -166,6 +166,10 @@ std::optional<std::string> folderHolder(const Path& folder);
 // is, since when, and what clears it: when a lock whose program is gone is taken over, or what
 // the user must do); nullopt where nothing stands under the lock's name any more.
 std::optional<std::string> folderHeldText(const Path& folder);
+// Whether what holds a folder stays until someone clears it, so that no wait can end it: what can
+// never be a lock under the lock's name or a break file's, or a lock or break file of a program
+// gone that this user may not remove (folderHeldText says which, whose, and what clears it).
+bool folderHeldForGood(const Path& folder);
 // What a save whose wait ran out tells of the folder: folderHeldText(), or, where its holder let
 // go since the save's last try, that the folder is free now and the save may be made again.
 std::string waitOverText(const Path& folder);

@@ -75,8 +75,7 @@ int makeLock(int dirFd, bool serverLocks, long long pid, Made& made, SysError& e
 
 // One taker's walk at a folder's lock: made where none stands; else what stands is judged, and
 // a lock judged gone is broken and made again. `pid`: the process the lock is made for.
-Taken walk(int dirFd, bool serverLocks, long long pid, Made& made, Found& found,
-           Blocked& blocked, SysError& error) {
+Taken walk(int dirFd, bool serverLocks, long long pid, Made& made, Found& found, SysError& error) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int fd = makeLock(dirFd, serverLocks, pid, made, error);
         if (fd >= 0)
@@ -96,8 +95,7 @@ Taken walk(int dirFd, bool serverLocks, long long pid, Made& made, Found& found,
         case Found::Is::Unseen:
             return Taken::Busy;
         case Found::Is::NeverLock:
-            blocked = Blocked::NeverLock;
-            return Taken::Busy;
+            return Taken::NeverLock;
         case Found::Is::Lock:
             break;
         }
@@ -106,17 +104,8 @@ Taken walk(int dirFd, bool serverLocks, long long pid, Made& made, Found& found,
             return Taken::Here;
         if (atWork(dirFd, LockFileName, found, serverLocks))
             return Taken::Busy;
-        switch (breakGone(dirFd, LockFileName, found, 0, error)) {
-        case Broken::Removed:
-            continue;
-        case Broken::Busy:
-            return Taken::Busy;
-        case Broken::Stuck:
-            blocked = Blocked::Stuck;
-            return Taken::Busy;
-        case Broken::Failed:
-            return Taken::Failed;
-        }
+        if (const std::optional<Taken> t = breakGone(dirFd, LockFileName, found, error))
+            return *t;
     }
     return Taken::Busy;
 }
@@ -132,12 +121,10 @@ Taken LockFile::take(const Dir& folder, bool share, bool serverLocks) {
     share_ = share;
     error_ = SysError::None;
     found_ = {};
-    blocked_ = Blocked::No;
     if (const testing::LockTryFunction t = lockTry.load())
         t(folder.fd());
     Made made;
-    const Taken t =
-        walk(folder.fd(), serverLocks, thisProcess(), made, found_, blocked_, error_);
+    const Taken t = walk(folder.fd(), serverLocks, thisProcess(), made, found_, error_);
     if (t == Taken::Held) {
         fd_ = made.fd;
         dirFd_ = folder.fd();
@@ -205,9 +192,8 @@ bool takeLockAs(const std::string& folder, long long pid) {
     // As a program takes it: a lock whose holder is gone is taken over.
     detail::Made made;
     detail::Found found;
-    detail::Blocked blocked = detail::Blocked::No;
     SysError e = SysError::None;
-    if (detail::walk(d.fd(), false, pid, made, found, blocked, e) != detail::Taken::Held)
+    if (detail::walk(d.fd(), false, pid, made, found, e) != detail::Taken::Held)
         return false;
     ::close(made.fd);
     return true;

@@ -17,16 +17,16 @@ namespace rt::detail {
 
 // How a take of a folder's lock came out.
 enum class Taken {
-    Held,   // this program holds it
-    Busy,   // another holds it (LockFile::found() says what stands there), or a look failed
-    Here,   // this process holds it already (a save on another thread)
-    Failed, // the folder refuses the file (LockFile::error())
-};
-// Why a folder found busy stays so until someone clears it: nothing ends by waiting.
-enum class Blocked {
-    No,
-    NeverLock, // what stands under the lock's name can never be a lock (a folder, a link, a pipe)
-    Stuck,     // a lock judged gone that this user may not remove (a sticky folder)
+    Held, // this program holds it
+    Busy, // another holds it or takes it over (LockFile::found() says what stands under the
+          // lock's name), or a look failed: a wait may end it
+    // Nothing ends by waiting, until someone clears what stands there:
+    NeverLock, // what can never be a lock stands under its name or a break file's (a folder, a
+               // link, a pipe)
+    Stuck,     // it, or a break file in the way, is of one gone, and this user may not remove it
+               // (a sticky folder)
+    Here,      // this process holds it already (a save on another thread)
+    Failed,    // the folder refuses the file (LockFile::error())
 };
 
 class LockFile {
@@ -46,10 +46,8 @@ class LockFile {
     bool stillHeld() const;
     // Lets it go: removed where it still bears this holder's key (also when it goes).
     void release();
-    // Of a take that found the folder busy: what stood under the lock's name, and why no wait
-    // will end it, where none will.
+    // Of a take that found the folder held: what stood under the lock's name.
     const Found& found() const { return found_; }
-    Blocked blocked() const { return blocked_; }
     SysError error() const { return error_; }
     // The lock's key while held.
     const std::string& key() const { return key_; }
@@ -64,7 +62,6 @@ class LockFile {
     int fd_ = -1;
     std::string key_;
     Found found_;
-    Blocked blocked_ = Blocked::No;
     SysError error_ = SysError::None;
     bool share_ = false;
 };

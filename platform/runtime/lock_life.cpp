@@ -5,6 +5,7 @@
 #include "disk_clock.h"
 #include "file_identity.h"
 #include "files_base.h"
+#include "lock_break.h"
 #include "lock_clock.h"
 #include "lock_heartbeat.h"
 #include "process_table.h"
@@ -31,7 +32,7 @@ constexpr long long FreshClockMilliseconds = 1'000;
 // as a break file of a key no lock has, with its maker's text, so that one left by a cut-off
 // program goes as break files go.
 bool readShareClock(int dirFd) {
-    const std::string name = std::string(LockFileName) + "." + newKey();
+    const std::string name = spareBreakFileName();
     Descriptor d;
     d.fd = makeExclusive(dirFd, name, O_WRONLY);
     if (d.fd < 0)
