@@ -24,14 +24,6 @@ namespace fs = std::filesystem;
 
 namespace rt {
 
-namespace {
-std::atomic<void (*)()> whileWorking{nullptr};
-void working() {
-    if (void (*const f)() = whileWorking.load(std::memory_order_relaxed))
-        f();
-}
-} // namespace
-
 SysError detail::errnoError() {
     return toSysError(std::error_code(errno, std::generic_category()));
 }
@@ -47,7 +39,6 @@ SysError detail::openFailure(const Path& p, int openErrno) {
 }
 
 ssize_t detail::readSome(int fd, char* into, std::size_t n) {
-    working();
     for (;;) {
         const ssize_t got = ::read(fd, into, n);
         if (got >= 0 || errno != EINTR)
@@ -315,7 +306,6 @@ SysError writeAll(int fd, std::string_view bytes) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        working();
         ssize_t n = ::write(fd, data, left);
         if (n < 0) {
             if (errno == EINTR)
@@ -355,12 +345,7 @@ testing::FolderKind folderKindSet() {
     return folderKind.load();
 }
 
-void setWhileWorking(void (*f)()) {
-    whileWorking.store(f);
-}
-
 void groupStep() {
-    working();
     if (const testing::StepFunction f = stepFunction.load())
         f(stepsTaken++);
 }

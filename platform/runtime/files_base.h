@@ -159,10 +159,6 @@ SysError syncDir(const Dir& folder);
 int syncDescriptor(int fd);
 // The test hook's stop before each step that changes a name in a group's save or recovery.
 void groupStep();
-// Called as the file operations go on (each read, each write, each step of a group's save), so
-// that a save that has held a folder's lock for long keeps it alive (lock_heartbeat.h): the
-// function a holder set, or none.
-void setWhileWorking(void (*f)());
 // How the test hook says folders are to be taken (files_testing.h: Judged unless a test says).
 testing::FolderKind folderKindSet();
 
