@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <iterator>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -100,6 +101,43 @@ TEST_F(Heartbeat, TheOlderOfTwoLocksIsWrittenAgainWhenDue) {
         return 1;
     });
     EXPECT_EQ(ran.code, 0) << "1: the older never written again; 3: only with the newer";
+}
+
+// A forked child holds none of its parent's locks, nor its thread: its own first hold starts its
+// heartbeat, which sleeps with nothing held until the next hold wakes it, again and again. The
+// parent's thread, waiting when the child was forked, must not be counted as one that a wake may
+// go to.
+TEST_F(Heartbeat, AForkedChildsHeartbeatWakesForEachLaterHold) {
+    constexpr long long Refresh = 100;
+    const Kind own(FolderKind::Local, Refresh, 20 * Refresh);
+    reset(true, true);
+    const fs::path south = dir / "data" / "south";
+    fs::create_directories(south);
+    rt::detail::Dir other;
+    ASSERT_EQ(other.open(south), SysError::None);
+    rt::detail::FolderLock parents;
+    ASSERT_EQ(parents.take(other), rt::detail::Taken::Held);
+    const child::Ran ran = child::run([&] {
+        rt::detail::Dir d;
+        if (d.open(project) != SysError::None)
+            return 2;
+        for (int hold = 0; hold < 6; ++hold) {
+            std::optional<rt::detail::FolderLock> lock(std::in_place);
+            if (lock->take(d) != rt::detail::Taken::Held)
+                return 2;
+            const struct timespec was = writtenAt(project / LockName);
+            int look = 0;
+            for (; look < 200 && writtenAt(project / LockName) == was; ++look)
+                std::this_thread::sleep_for(5ms);
+            if (look == 200)
+                return 10 + hold;
+            lock.reset();
+            // Past the let-go lock's time: the heartbeat finds nothing held and sleeps.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2 * Refresh));
+        }
+        return 0;
+    });
+    EXPECT_EQ(ran.code, 0) << "10 + the hold whose lock was never written again";
 }
 
 // The heartbeat is one thread for the run: the saves after the first start none, however many
