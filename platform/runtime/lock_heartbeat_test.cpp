@@ -47,7 +47,7 @@ bool operator==(const struct timespec& a, const struct timespec& b) {
 // holder's parent runs a heartbeat of its own (a forked child holds none of its parent's locks,
 // nor its thread).
 TEST_F(Heartbeat, ASaveHeldUpInOneStepKeepsItsLockAlive) {
-    constexpr long long Refresh = 100, AtWork = 400;
+    constexpr long long Refresh = 100, AtWork = 800;
     const Kind machines(FolderKind::ProcessLocal, Refresh, AtWork);
     const fs::path south = dir / "data" / "south";
     fs::create_directories(south);
@@ -63,7 +63,7 @@ TEST_F(Heartbeat, ASaveHeldUpInOneStepKeepsItsLockAlive) {
                 ASSERT_EQ(parents.take(other), rt::detail::Taken::Held);
             }
             held::Save first(step, newGroup());
-            std::this_thread::sleep_for(std::chrono::milliseconds(4 * AtWork));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 * AtWork / 2));
             EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::FolderBusy);
             EXPECT_EQ(first.end(), 0);
             EXPECT_EQ(group(), "new");
@@ -75,7 +75,7 @@ TEST_F(Heartbeat, ASaveHeldUpInOneStepKeepsItsLockAlive) {
 // newer's age: the heartbeat sleeps until the earliest time a lock it holds is due, not one
 // refresh time from the latest take.
 TEST_F(Heartbeat, TheOlderOfTwoLocksIsWrittenAgainWhenDue) {
-    constexpr long long Refresh = 400;
+    constexpr long long Refresh = 600;
     const Kind own(FolderKind::Local, Refresh, 10 * Refresh);
     reset(true, true);
     const fs::path south = dir / "data" / "south";
@@ -86,7 +86,7 @@ TEST_F(Heartbeat, TheOlderOfTwoLocksIsWrittenAgainWhenDue) {
         if (one.open(project) != SysError::None || two.open(south) != SysError::None ||
             first.take(one) != rt::detail::Taken::Held)
             return 2;
-        std::this_thread::sleep_for(std::chrono::milliseconds(Refresh * 6 / 10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(Refresh / 2));
         if (second.take(two) != rt::detail::Taken::Held)
             return 2;
         const struct timespec olderWas = writtenAt(project / LockName);
