@@ -11,26 +11,27 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 #include <xxhash.h>
 
 namespace fs = std::filesystem;
 
-namespace rt {
+// The mount's number that the system never gives another mount (Linux 6.8 and later; older
+// systems give the usual number, which a later mount may take again).
+#ifndef STATX_MNT_ID_UNIQUE
+#define STATX_MNT_ID_UNIQUE 0x00004000U
+#endif
+constexpr unsigned MountNumberNeverReused = STATX_MNT_ID_UNIQUE;
 
-namespace {
-std::atomic<void (*)()> whileWorking{nullptr};
-void working() {
-    if (void (*const f)() = whileWorking.load(std::memory_order_relaxed))
-        f();
-}
-} // namespace
+namespace rt {
 
 SysError detail::errnoError() {
     return toSysError(std::error_code(errno, std::generic_category()));
@@ -47,7 +48,6 @@ SysError detail::openFailure(const Path& p, int openErrno) {
 }
 
 ssize_t detail::readSome(int fd, char* into, std::size_t n) {
-    working();
     for (;;) {
         const ssize_t got = ::read(fd, into, n);
         if (got >= 0 || errno != EINTR)
@@ -273,10 +273,46 @@ struct stat statOf(const struct statx& x) {
     return st;
 }
 
+namespace {
+// Mounts whose disk refused to tell an inode's generation as a question it never answers.
+std::mutex refusingMutex;
+std::vector<MountedDisk> refusing;
+std::atomic<bool> anyRefusing{false};
+std::atomic<GenerationFunction> generationAsk{nullptr};
+int systemGeneration(int fd, int* generation) {
+    return ::ioctl(fd, FS_IOC_GETVERSION, generation);
+}
+} // namespace
+
+GenerationFunction setGenerationAsk(GenerationFunction f) {
+    return generationAsk.exchange(f);
+}
+
+std::uint64_t generationOf(int fd, const MountedDisk& on) {
+    if (anyRefusing.load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> hold(refusingMutex);
+        if (std::find(refusing.begin(), refusing.end(), on) != refusing.end())
+            return 0;
+    }
+    const GenerationFunction ask = generationAsk.load();
+    int generation = 0;
+    if ((ask ? ask : &systemGeneration)(fd, &generation) == 0)
+        return static_cast<std::uint32_t>(generation);
+    // A failure of the moment (EIO through a share) is asked again at the next file.
+    if (errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL) {
+        const std::lock_guard<std::mutex> hold(refusingMutex);
+        if (std::find(refusing.begin(), refusing.end(), on) == refusing.end())
+            refusing.push_back(on);
+        anyRefusing.store(true, std::memory_order_release);
+    }
+    return 0;
+}
+
 FileId identify(int dirFd, const char* name, struct stat* st) {
     struct statx x {};
     const int flags = AT_SYMLINK_NOFOLLOW | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
-    if (::statx(dirFd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &x) != 0)
+    if (::statx(dirFd, name, flags,
+                STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID | MountNumberNeverReused, &x) != 0)
         return {};
     const struct stat info = statOf(x);
     if (st)
@@ -287,11 +323,13 @@ FileId identify(int dirFd, const char* name, struct stat* st) {
             : 0;
     // Where no time of making is kept (ext4 with small inodes), an inode number freed by one
     // save and taken by another's file is told apart by its generation.
-    int generation = 0;
-    if (born == 0 && name[0] == '\0' && S_ISREG(info.st_mode) &&
-        ::ioctl(dirFd, FS_IOC_GETVERSION, &generation) != 0)
-        generation = 0;
-    return {info.st_dev, info.st_ino, born, static_cast<std::uint32_t>(generation)};
+    std::uint64_t generation = 0;
+    if (born == 0 && name[0] == '\0' && S_ISREG(info.st_mode)) {
+        const bool mounted = (x.stx_mask & (STATX_MNT_ID | MountNumberNeverReused)) != 0;
+        generation = generationOf(dirFd, {info.st_dev, mounted ? x.stx_mnt_id : 0,
+                                          (x.stx_mask & MountNumberNeverReused) != 0});
+    }
+    return {info.st_dev, info.st_ino, born, generation};
 }
 
 SysError Dir::open(const Path& folder) {
@@ -315,7 +353,6 @@ SysError writeAll(int fd, std::string_view bytes) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        working();
         ssize_t n = ::write(fd, data, left);
         if (n < 0) {
             if (errno == EINTR)
@@ -355,12 +392,7 @@ testing::FolderKind folderKindSet() {
     return folderKind.load();
 }
 
-void setWhileWorking(void (*f)()) {
-    whileWorking.store(f);
-}
-
 void groupStep() {
-    working();
     if (const testing::StepFunction f = stepFunction.load())
         f(stepsTaken++);
 }

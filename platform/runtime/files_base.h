@@ -121,6 +121,23 @@ struct FileId {
                (generation == 0 || o.generation == 0 || generation == o.generation);
     }
 };
+// A mounted disk: its device and the mount's number (0 where the system gives none), which is
+// the system's number for the mount that no later one takes where `lasting`.
+struct MountedDisk {
+    dev_t dev = 0;
+    std::uint64_t id = 0;
+    bool lasting = false;
+    bool operator==(const MountedDisk&) const = default;
+};
+// The inode's generation of the regular file a descriptor holds, 0 where it is not told. A disk
+// that refuses the question as one it never answers (a FUSE disk: each ask a trip to its driver)
+// is not asked again while that mount stands.
+std::uint64_t generationOf(int fd, const MountedDisk& on);
+// For tests: the ask in place of ioctl(FS_IOC_GETVERSION) (nullptr: the system's); returns the
+// one it replaces.
+using GenerationFunction = int (*)(int fd, int* generation);
+GenerationFunction setGenerationAsk(GenerationFunction f);
+
 // The file a name of a folder stands for, not following a link (with an empty name, the file a
 // descriptor holds); its details in *st where given. Unknown (errno set) where it cannot be
 // looked at.
@@ -159,10 +176,6 @@ SysError syncDir(const Dir& folder);
 int syncDescriptor(int fd);
 // The test hook's stop before each step that changes a name in a group's save or recovery.
 void groupStep();
-// Called as the file operations go on (each read, each write, each step of a group's save), so
-// that a save that has held a folder's lock for long keeps it alive (lock_heartbeat.h): the
-// function a holder set, or none.
-void setWhileWorking(void (*f)());
 // How the test hook says folders are to be taken (files_testing.h: Judged unless a test says).
 testing::FolderKind folderKindSet();
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/files.h"
+#include "runtime/files_base.h"
 #include "runtime/files_testing.h"
 #include "runtime/overwrite_guard.h"
 #include "runtime/testing/files_fixture.h"
@@ -18,6 +19,7 @@
 #include <map>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -484,6 +486,44 @@ TEST(IsSafeProjectName, StaysInsideTheDataFolder) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(rt::isSafeProjectName(c.name), c.safe) << "\"" << c.name << "\"";
+}
+
+// A disk that refuses to tell an inode's generation as a question it never answers (a FUSE disk)
+// was asked again for every file a save looked at, each ask a trip to its driver: refused so
+// once, that mount is asked no more; a failure of the moment is asked again, and another mount
+// of the same device is asked afresh.
+TEST(GenerationOf, AMountThatNeverAnswersIsAskedOnce) {
+    static int asked = 0, answer = 0;
+    const rt::detail::GenerationFunction was =
+        rt::detail::setGenerationAsk(+[](int, int* generation) {
+            ++asked;
+            if (answer == 0) {
+                *generation = 7;
+                return 0;
+            }
+            errno = answer;
+            return -1;
+        });
+    const struct {
+        int answer;
+        int asked; // of two files
+        std::uint64_t told;
+    } cases[] = {{0, 2, 7}, {ENOTTY, 1, 0}, {EOPNOTSUPP, 1, 0}, {EINVAL, 1, 0}, {EIO, 2, 0}};
+    unsigned minor = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        answer = c.answer;
+        asked = 0;
+        const rt::detail::MountedDisk on{makedev(4095, ++minor), 1, true};
+        EXPECT_EQ(rt::detail::generationOf(-1, on), c.told);
+        EXPECT_EQ(rt::detail::generationOf(-1, on), c.told);
+        EXPECT_EQ(asked, c.asked);
+        answer = 0;
+        asked = 0;
+        EXPECT_EQ(rt::detail::generationOf(-1, {on.dev, 2, true}), 7u) << "another mount";
+        EXPECT_EQ(asked, 1);
+    }
+    rt::detail::setGenerationAsk(was);
 }
 
 } // namespace

@@ -549,59 +549,6 @@ TEST_F(LockChecks, TheHeartbeatWritesOnlyTheLocksThisProcessHolds) {
     }
 }
 
-// A process that holds two folders' locks writes the older again once it is due, whatever the
-// newer's age: the heartbeat starts by the oldest hold (a fresh process, which has no heartbeat
-// yet).
-TEST_F(LockChecks, TheHeartbeatStartsByTheOldestLockHeld) {
-    const Kind own(FolderKind::Local);
-    LockClock clock;
-    reset(true, true);
-    const fs::path south = dir / "data" / "south";
-    fs::create_directories(south);
-    const child::Ran ran = child::run([&] {
-        rt::detail::Dir one, two;
-        rt::detail::FolderLock first, second;
-        if (one.open(project) != SysError::None || two.open(south) != SysError::None ||
-            first.take(one) != rt::detail::Taken::Held)
-            return 2;
-        clock.advance(rt::detail::LockRefreshMilliseconds - 1000);
-        if (second.take(two) != rt::detail::Taken::Held)
-            return 2;
-        struct stat was {};
-        (void)::stat(lockFile().c_str(), &was);
-        clock.advance(rt::detail::LockRefreshMilliseconds - 1000);
-        (void)rt::readFile(var, 64); // a step of the file operations
-        for (int look = 0; look < 200; ++look) {
-            struct stat now {};
-            (void)::stat(lockFile().c_str(), &now);
-            if (now.st_mtim.tv_sec != was.st_mtim.tv_sec ||
-                now.st_mtim.tv_nsec != was.st_mtim.tv_nsec)
-                return 0;
-            ::usleep(10'000);
-        }
-        return 1;
-    });
-    EXPECT_EQ(ran.code, 0) << "the older lock written again";
-}
-
-// A save that ends before its lock is due to be written again starts no heartbeat: a process
-// with a thread pays for it at every later system call (a fresh process, which has none yet).
-TEST_F(LockChecks, AQuickSaveStartsNoHeartbeat) {
-    const Kind own(FolderKind::Local);
-    reset(true, true);
-    const auto threads = [] {
-        return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
-    };
-    const child::Ran ran = child::run([&] {
-        const auto before = threads();
-        if (rt::replaceFiles(newGroup()) != SysError::None)
-            return 2;
-        return threads() == before ? 0 : 1;
-    });
-    EXPECT_EQ(ran.code, 0);
-    EXPECT_EQ(group(), "new");
-}
-
 // The holder puts away break files their takers left, and nothing else: no other file of the
 // folder, however old, and no break file a look did not find (a share's client that has not
 // seen it yet: its taker may be at work).

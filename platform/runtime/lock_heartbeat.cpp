@@ -2,7 +2,6 @@
 // One heartbeat for the run for every lock file held.
 #include "lock_heartbeat.h"
 
-#include "files_base.h"
 #include "files_testing.h"
 #include "lock_clock.h"
 #include "lock_text.h"
@@ -10,11 +9,12 @@
 #include "save_times.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <pthread.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -22,9 +22,6 @@
 namespace rt {
 namespace detail {
 namespace {
-
-std::atomic<long long> refreshMs{LockRefreshMilliseconds};
-std::atomic<long long> staleMs{AtWorkMilliseconds};
 
 struct Beat {
     pid_t owner; // a forked child inherits the list, not the locks
@@ -39,78 +36,59 @@ struct Heart {
     std::condition_variable cv;
     std::vector<Beat> beats;
     pid_t beating = 0; // the process whose thread runs
+    // When the thread wakes next by the lock's clock; -1 while it sleeps until woken (nothing
+    // held, or not started).
+    long long wakeAt = -1;
 };
 Heart& heart() {
     static Heart* h = [] {
-        // A fork while the thread writes must not leave the child a list locked for good.
+        // A fork while the thread writes must not leave the child a list locked for good; nor
+        // the parent's thread, which the child has not, counted as waiting on the child's
+        // condition, where a wake would go to it.
         ::pthread_atfork([] { heart().m.lock(); }, [] { heart().m.unlock(); },
-                         [] { heart().m.unlock(); });
+                         [] {
+                             Heart& child = heart();
+                             new (&child.cv) std::condition_variable;
+                             child.wakeAt = -1;
+                             child.m.unlock();
+                         });
         return new Heart;
     }();
     return *h;
 }
 
-void noteHeld(const Heart& h);
-void beatDue(Heart& h) {
-    bool beaten = false;
+// Writes every lock of this process that is due, and says when the next one is (-1: none held).
+long long beatDue(Heart& h) {
     const long long now = lockClockMilliseconds();
+    const long long every = lockRefreshMilliseconds();
     const pid_t self = static_cast<pid_t>(thisProcess());
-    for (Beat& b : h.beats)
-        if (b.owner == self && now - b.last >= refreshMs.load()) {
+    long long next = -1;
+    for (Beat& b : h.beats) {
+        if (b.owner != self)
+            continue;
+        if (now - b.last >= every) {
             // Written again, so that the share's own clock dates it now, saying when by the
             // holder's.
             b.text = writtenAgain(std::move(b.text));
             (void)!::pwrite(b.fd, b.text.data(), b.text.size(), 0);
             b.last = now;
-            beaten = true;
         }
-    if (beaten)
-        noteHeld(h);
+        if (next < 0 || b.last + every < next)
+            next = b.last + every;
+    }
+    return next;
 }
 
-// When the oldest lock this process holds now was written last by its maker (-1: none held),
-// read at every step of the file operations without the list's mutex.
-std::atomic<long long> heldSince{-1};
-
-// The thread, started once a hold has outlived the refresh time: a save that ends sooner never
-// writes its lock again, and this process never has a second thread for it (every later system
-// call of a process with threads pays for their being there).
-std::atomic<pid_t> beatingIn{0}; // the process whose thread runs
-void startBeating(Heart& h) {
-    if (h.beating == static_cast<pid_t>(thisProcess()))
-        return;
-    h.beating = static_cast<pid_t>(thisProcess());
-    beatingIn.store(h.beating);
-    std::thread([&h] {
-        std::unique_lock<std::mutex> hold(h.m);
-        for (;;) {
-            beatDue(h);
-            h.cv.wait_for(hold, std::chrono::milliseconds(std::max(1LL, refreshMs.load() / 2)));
-        }
-    }).detach();
-}
-
-void keepBeating() {
-    const long long since = heldSince.load(std::memory_order_relaxed);
-    if (since < 0 || beatingIn.load(std::memory_order_relaxed) == thisProcess() ||
-        lockClockMilliseconds() - since < refreshMs.load())
-        return;
-    Heart& h = heart();
-    const std::lock_guard<std::mutex> hold(h.m);
-    // A forked child sees its parent's holds, never its own.
-    noteHeld(h);
-    if (heldSince.load() >= 0)
-        startBeating(h);
-}
-
-// Under the list's mutex, as beats come and go.
-void noteHeld(const Heart& h) {
-    const pid_t self = static_cast<pid_t>(thisProcess());
-    long long oldest = -1;
-    for (const Beat& b : h.beats)
-        if (b.owner == self && (oldest < 0 || b.last < oldest))
-            oldest = b.last;
-    heldSince.store(oldest);
+void beatForRun(Heart& h) {
+    std::unique_lock<std::mutex> hold(h.m);
+    for (;;) {
+        h.wakeAt = beatDue(h);
+        if (h.wakeAt < 0)
+            h.cv.wait(hold);
+        else
+            h.cv.wait_for(
+                hold, std::chrono::milliseconds(std::max(1LL, h.wakeAt - lockClockMilliseconds())));
+    }
 }
 
 } // namespace
@@ -118,9 +96,26 @@ void noteHeld(const Heart& h) {
 void holdAndBeat(int fd, const std::string& key, std::string text, long long written) {
     Heart& h = heart();
     const std::lock_guard<std::mutex> hold(h.m);
-    h.beats.push_back({static_cast<pid_t>(thisProcess()), fd, key, std::move(text), written});
-    noteHeld(h);
-    setWhileWorking(&keepBeating);
+    const pid_t self = static_cast<pid_t>(thisProcess());
+    h.beats.push_back({self, fd, key, std::move(text), written});
+    if (h.beating != self) {
+        // Started by the first hold, not by a later step of the save: a save may spend its
+        // whole time in one call from its first steps.
+        try {
+            std::thread([&h] { beatForRun(h); }).detach();
+            h.beating = self;
+        } catch (const std::system_error&) {
+            // No thread to be had now: the next hold tries again.
+        }
+        return;
+    }
+    // Woken only where this lock is due before the thread would wake: a save after another
+    // costs no system call here.
+    const long long due = written + lockRefreshMilliseconds();
+    if (h.wakeAt < 0 || due < h.wakeAt) {
+        h.wakeAt = due;
+        h.cv.notify_one();
+    }
 }
 
 bool heldHere(const std::string& key) {
@@ -131,32 +126,24 @@ bool heldHere(const std::string& key) {
                        [&](const Beat& b) { return b.owner == self && b.key == key; });
 }
 
+// The thread is not woken: where it would wake for this lock, it finds it gone, and sleeps
+// until the next due or the next hold.
 void letGo(int fd) {
     Heart& h = heart();
     const std::lock_guard<std::mutex> hold(h.m);
     const pid_t self = static_cast<pid_t>(thisProcess());
     std::erase_if(h.beats, [&](const Beat& b) { return b.owner != self || b.fd == fd; });
-    noteHeld(h);
 }
 
 void beatDueLocks() {
     Heart& h = heart();
     const std::lock_guard<std::mutex> hold(h.m);
-    beatDue(h);
-}
-
-long long atWorkMilliseconds() {
-    return staleMs.load();
+    (void)beatDue(h);
 }
 
 } // namespace detail
 
 namespace testing {
-void setLockTimes(long long refreshMilliseconds, long long staleMilliseconds) {
-    detail::refreshMs = refreshMilliseconds < 0 ? detail::LockRefreshMilliseconds
-                                                : refreshMilliseconds;
-    detail::staleMs = staleMilliseconds < 0 ? detail::AtWorkMilliseconds : staleMilliseconds;
-}
 void beatLocks() {
     detail::beatDueLocks();
 }

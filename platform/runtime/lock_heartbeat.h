@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Inside the file operations only: the lock files this process holds, and their heartbeat. One
-// thread for the run writes each again once it has stood unwritten for the refresh time
-// (save_times.h), by the lock's clock (lock_clock.h), so that another machine, which judges it
-// by time, never takes a long save for one whose program is gone. The thread is started by the
-// first hold that outlives the refresh time, found so at a step of the file operations (a read, a
-// write, a rename): a save shorter than that costs no write and no thread.
+// thread for the run, started by the first hold, writes each again once it has stood unwritten
+// for the refresh time (save_times.h), by the lock's clock (lock_clock.h), so that another
+// machine, which judges it by time, never takes a long save for one whose program is gone,
+// however long one write, sync or rename of the save takes. The thread sleeps until the
+// earliest time a lock is due: a save shorter than the refresh time costs no write and no wake.
 #pragma once
 #include <string>
 

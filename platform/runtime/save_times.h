@@ -34,7 +34,8 @@ constexpr long long LockRefreshMilliseconds = 10'000;
 // stalls a while. A lock of this machine's whose process has ended is taken over at once.
 constexpr long long AtWorkMilliseconds = 120'000;
 
-// The time above as tests set it (files_testing.h: setLockTimes).
+// The two times above as tests set them (files_testing.h: setLockTimes).
+long long lockRefreshMilliseconds();
 long long atWorkMilliseconds();
 
 } // namespace rt::detail
