@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -73,9 +74,10 @@ struct OtherAtWork {
 };
 
 // The clock of the lock's time rules, set for the life of a test: it moves only when the test
-// moves it, and forked children take it as it stands.
+// moves it, and forked children take it as it stands. The heartbeat's thread reads it while the
+// test moves it.
 struct LockClock {
-    static inline long long now = 1'000'000;
+    static inline std::atomic<long long> now{1'000'000};
     static long long read() { return now; }
     LockClock() : was(rt::testing::setLockClock(&read)) {}
     LockClock(const LockClock&) = delete;
