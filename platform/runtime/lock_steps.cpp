@@ -149,6 +149,30 @@ bool unchanged(const Found& a, const Found& b) {
            sameFileAt(a.st, b.st);
 }
 
+int holdRange(int dirFd, const char* name, int fd) {
+    if (refusedStep(testing::LockStep::RangeLock, dirFd, name) != 0)
+        return -1;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &whole);
+}
+
+std::optional<bool> rangeHeld(int dirFd, const std::string& name, const struct stat* seen) {
+    Descriptor d;
+    d.fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct flock probe {};
+    probe.l_type = F_RDLCK;
+    probe.l_whence = SEEK_SET;
+    struct stat opened {};
+    if (d.fd < 0 || refusedStep(testing::LockStep::RangeLock, dirFd, name.c_str()) != 0 ||
+        (seen && (::fstat(d.fd, &opened) != 0 || opened.st_dev != seen->st_dev ||
+                  opened.st_ino != seen->st_ino)) ||
+        ::fcntl(d.fd, F_OFD_GETLK, &probe) != 0)
+        return std::nullopt;
+    return probe.l_type == F_WRLCK;
+}
+
 int removeLockFile(int dirFd, const std::string& name) {
     if (refusedStep(testing::LockStep::Remove, dirFd, name.c_str()) != 0)
         return -1;

@@ -9,6 +9,7 @@
 #include "files_testing.h"
 #include "lock_text.h"
 
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -54,6 +55,15 @@ Found look(int dirFd, const std::string& name);
 bool sameFileAt(const struct stat& a, const struct stat& b);
 // The same lock file, saying the same, at the same times: nothing wrote it since the first look.
 bool unchanged(const Found& a, const Found& b);
+// The holder's write lock on the whole of its lock file, through the open file it made it by (an
+// open-file lock: it goes with that open file's last descriptor, whatever else the process
+// holds): 0, or -1 with errno where the disk refuses it.
+int holdRange(int dirFd, const char* name, int fd);
+// Whether a writer holds that lock on the file under `name`: a probe for a read lock meets only
+// a write lock, which only a writer of the file could take, and its holder alone may write it.
+// Nothing is known where the file cannot be opened or probed, or where what opens is not the file
+// `seen` (a look at the name).
+std::optional<bool> rangeHeld(int dirFd, const std::string& name, const struct stat* seen);
 // Removes a lock's file by its name: 0, or -1 with errno set.
 int removeLockFile(int dirFd, const std::string& name);
 
