@@ -203,7 +203,7 @@ bool LockFile::ownsName() const {
             if (seen_ && sameFileAt(mine_, named))
                 return true;
         }
-        const Found now = look(dirFd_, LockFileName);
+        const Found now = look(dirFd_, LockFileName, false);
         if (now.is != Found::Is::Unseen)
             return now.is == Found::Is::Lock && now.holder.known && now.holder.key == key_;
     }

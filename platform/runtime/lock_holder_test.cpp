@@ -113,6 +113,8 @@ TEST_F(LockHolder, ACopyOfAFolderTakenDuringASaveHoldsNothing) {
     const Kind own(FolderKind::Local);
     for (const bool links : {false, true}) {
         SCOPED_TRACE(links ? "by second names" : "by copies");
+        if (links && !keepsSecondNames())
+            continue; // exFAT
         reset(true, true);
         const fs::path copy = dir / "data" / "copy";
         fs::remove_all(copy);
