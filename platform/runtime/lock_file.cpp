@@ -35,6 +35,16 @@ struct Made {
     bool hidden = false; // refused: others could not have read it (st: as it showed)
 };
 
+// Whether this user may open the file under `name` to read it (any failure but a refusal of
+// the right counts as may).
+bool readable(int dirFd, const char* name) {
+    Descriptor d;
+    d.fd = refusedStep(testing::LockStep::Open, dirFd, name) != 0
+               ? -1
+               : ::openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    return d.fd >= 0 || (errno != EACCES && errno != EPERM);
+}
+
 // Made where none stands, the holder's text in it: its open-file lock first, so that a reader
 // that finds the text saying so finds the lock held. -1 with errno where the name is taken or
 // the folder refuses the file; -2 where it was made but could not be written (error), or shows
@@ -68,8 +78,8 @@ int makeLock(int dirFd, bool serverLocks, long long pid, Made& made, SysError& e
     // is the share's clock now.
     if (e == SysError::None && lookAt(dirFd, LockFileName, fd, &made.st) != 0)
         e = errnoError();
-    const bool hidden =
-        e == SysError::None && made.st.st_uid != thisUser() && (made.st.st_mode & S_IROTH) == 0;
+    const bool hidden = e == SysError::None && made.st.st_uid != thisUser() &&
+                        (made.st.st_mode & S_IROTH) == 0 && !readable(dirFd, LockFileName);
     if (e != SysError::None || hidden) {
         // Removed since it was made, as a share's client answers for an open file whose name is
         // gone: its maker stalled past the lock's time before its text was in, and a taker
