@@ -117,7 +117,7 @@ bool holdsThatFile(int dirFd, const std::string& name, const Found& found) {
         return true;
     const std::optional<bool> held = rangeHeld(dirFd, name, &found.st);
     if (!held)
-        return true; // not to be told: held, and looked at again
+        return true; // it cannot be told: held, and looked at again
     if (!*held)
         return false;
     struct stat folder {};
