@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
@@ -138,6 +139,26 @@ TEST_F(LockHolder, ACopyOfAFolderTakenDuringASaveHoldsNothing) {
         EXPECT_EQ(group(), "new");
         EXPECT_FALSE(fs::exists(lockFile()));
     }
+}
+
+// Another view of the folder on this machine (a FUSE mount of it, as bindfs gives) keeps
+// open-file locks of its own: a save held through one view shows no such lock to a program
+// looking through the other, and must hold the folder there by its process all the same.
+TEST_F(LockHolder, ASaveHeldThroughOneViewHoldsTheFolderThroughTheOther) {
+    const char* otherMount = std::getenv("TAVO_OTHER_MOUNT");
+    if (!otherMount)
+        GTEST_SKIP() << "run through scripts/filesystems.sh on a pair of mounts";
+    const Kind judged(FolderKind::Judged);
+    const fs::path there = fs::path(otherMount) / fs::relative(project, fs::temp_directory_path());
+    reset(true, true);
+    for (int i = 0; i < 50 && !fs::exists(there / "north.var"); ++i)
+        ::usleep(100'000);
+    ASSERT_TRUE(fs::exists(there / "north.var")) << there;
+    held::Save save(0, newGroup());
+    EXPECT_EQ(rt::replaceFiles(groupIn(there)), SysError::FolderBusy);
+    (void)told();
+    EXPECT_EQ(save.end(), 0);
+    EXPECT_EQ(group(), "new");
 }
 
 // A lock whose text says nothing of a lock on its file (an earlier release), or that its disk
