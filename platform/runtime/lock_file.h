@@ -37,8 +37,10 @@ class LockFile {
     ~LockFile();
     // `share`: the folder is reached through a share, whose client may answer a look at a name
     // from what it keeps of it. `serverLocks`: the share's server keeps byte-range locks for
-    // every machine; the holder then takes one on its file and says so in its text. The folder
-    // stays open while the lock is held: the lock is looked at and let go through it.
+    // every machine. The holder takes an open-file lock on its file on every disk that allows
+    // one, and says so in its text (for other machines too, where the server keeps it for
+    // them). The folder stays open while the lock is held: the lock is looked at and let go
+    // through it.
     Taken take(const Dir& folder, bool share, bool serverLocks);
     // Whether the lock is still this program's: not taken over by another that judged it gone
     // (this machine slept, or the share stalled, past the time a lock is kept). A break file

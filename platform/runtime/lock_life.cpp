@@ -105,18 +105,25 @@ bool staleByTime(int dirFd, const std::string& name, const Found& f) {
     return age == Age::Old;
 }
 
-// Where the server keeps the holder's write lock: a probe for a read lock meets only that
-// (only a writer of the file could take it, and its holder alone may write it).
-std::optional<bool> rangeHeld(int dirFd, const std::string& name) {
-    Descriptor d;
-    d.fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    struct flock probe {};
-    probe.l_type = F_RDLCK;
-    probe.l_whence = SEEK_SET;
-    if (d.fd < 0 || refusedStep(testing::LockStep::RangeLock, dirFd, name.c_str()) != 0 ||
-        ::fcntl(d.fd, F_OFD_GETLK, &probe) != 0)
-        return std::nullopt;
-    return probe.l_type == F_WRLCK;
+// A holder of this machine whose process runs, and whose text says it holds its file by an
+// open-file lock: whether it holds the very file found, in this folder. Only a look through the
+// disk the holder made it on (the same disk's number) can tell: another view of the disk (a FUSE
+// mount of the folder) keeps locks of its own, and there the process alone tells, as it does for
+// a holder that says nothing of it (an earlier release) or whose disk refused the lock. A file no
+// one holds is a copy of the holder's (a backup, a copy of the folder) or one it let go; a second
+// name of its file (a copy by hard links) holds only the folder the lock was made in.
+bool holdsThatFile(int dirFd, const std::string& name, const Found& found) {
+    const FileLock& mine = found.holder.fileLock;
+    if (mine.is != FileLock::Is::Held || found.st.st_dev != mine.dev)
+        return true;
+    const std::optional<bool> held = rangeHeld(dirFd, name, &found.st);
+    if (!held)
+        return true; // it cannot be told: held, and looked at again
+    if (!*held)
+        return false;
+    struct stat folder {};
+    return found.st.st_ino != mine.ino || ::fstat(dirFd, &folder) != 0 ||
+           (folder.st_dev == mine.folderDev && folder.st_ino == mine.folderIno);
 }
 
 } // namespace
@@ -134,10 +141,10 @@ bool atWork(int dirFd, const std::string& name, const Found& found, bool serverL
         // number was in an earlier process.
         if (h.pid == thisProcess())
             return heldHere(h.key);
-        return processAlive(h.pid, h.started);
+        return processAlive(h.pid, h.started) && holdsThatFile(dirFd, name, found);
     }
     if (h.known && h.rangeLock && serverLocks)
-        if (const std::optional<bool> held = rangeHeld(dirFd, name))
+        if (const std::optional<bool> held = rangeHeld(dirFd, name, nullptr))
             return *held;
     // Gone by time; its taker looks again before it removes it (lock_break.cpp).
     return !staleByTime(dirFd, name, found);

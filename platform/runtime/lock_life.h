@@ -13,7 +13,13 @@
 //   - A holder of this machine (one boot, one namespace of processes) lives while the process
 //     of its number *and* start time lives; a zombie is gone. A lock naming this very process
 //     is this process's only while it holds that key: otherwise an earlier process of the same
-//     number left it.
+//     number left it. A holder whose text says it holds its file by an open-file lock lives
+//     only while that very file is so held, in the folder it was made in: a lock its holder let
+//     go (a removal the share failed) and a copy of the folder (by copies or second names of its
+//     files) hold nothing. Only a look through the disk the holder made it on can see that lock
+//     (another view of the disk, a FUSE mount of the folder, keeps locks of its own): through
+//     any other, and for a holder whose disk refused the lock or that says nothing of it (an
+//     earlier release), its process alone tells.
 //   - A holder whose text says the share's server took its byte-range lock is judged by that
 //     lock, where this machine's mount keeps the server's locks too. Only a write lock counts,
 //     which only the holder can take: a reader's read lock never keeps a lock alive.
@@ -23,9 +29,9 @@
 //     has seen the file unchanged. Its holder writes it again far more often (the heartbeat).
 // - Of the programs that judge a lock gone, only the one that makes its break file removes it,
 //   and only if a look after the break file was made finds the lock unchanged since the look
-//   that judged it (the same file, key, size and times): a refresh meanwhile saves it. A break file is judged by this same rule, by its
-//   maker's text: one left by a taker cut off holds up later takers only while it is young, and
-//   never makes the lock's holder give its save up.
+//   that judged it (the same file, key, size and times): a refresh meanwhile saves it. A break file
+//   is judged by this same rule, by its maker's text: one left by a taker cut off holds up later
+//   takers only while it is young, and never makes the lock's holder give its save up.
 // - What stands under the lock's name and cannot be judged holds the folder, as the anchors of
 //   such locks do: a file no one may read is judged by its times, one with a second name (a
 //   backup by hard links) like any other, and a look that fails is looked at again. What no

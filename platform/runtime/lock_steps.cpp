@@ -28,12 +28,12 @@ int refusedStep(testing::LockStep step, int dirFd, const char* name) {
 // second): a lock written since through another machine's view of the share would show the size
 // it had then, and be read as empty (a lock that cannot be read), at the times it had then. So
 // every look at a lock asks for the file as the disk has it now.
-int lookAt(int dirFd, const char* name, int fd, struct stat* st) {
+int lookAt(int dirFd, const char* name, int fd, struct stat* st, bool fresh) {
     struct statx x {};
-    const int r = fd >= 0 ? ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC,
-                                    STATX_BASIC_STATS, &x)
-                          : ::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC,
-                                    STATX_BASIC_STATS, &x);
+    const int sync = fresh ? AT_STATX_FORCE_SYNC : AT_STATX_SYNC_AS_STAT;
+    const int r = fd >= 0 ? ::statx(fd, "", AT_EMPTY_PATH | sync, STATX_BASIC_STATS, &x)
+                          : ::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | sync, STATX_BASIC_STATS,
+                                    &x);
     if (r != 0)
         return r;
     *st = statOf(x);
@@ -78,7 +78,7 @@ std::string Found::key() const {
     return hex16(checksum(id));
 }
 
-Found look(int dirFd, const std::string& name) {
+Found look(int dirFd, const std::string& name, bool fresh) {
     using testing::LockStep;
     Found f;
     Descriptor d;
@@ -96,7 +96,7 @@ Found look(int dirFd, const std::string& name) {
             return f;
         }
         if (refusedStep(LockStep::Look, dirFd, name.c_str()) != 0 ||
-            lookAt(dirFd, name.c_str(), -1, &f.st) != 0) {
+            lookAt(dirFd, name.c_str(), -1, &f.st, fresh) != 0) {
             f.is = errno == ENOENT ? Found::Is::Nothing : Found::Is::Unseen;
             return f;
         }
@@ -107,7 +107,7 @@ Found look(int dirFd, const std::string& name) {
     // client that looks at an open file by its name (sshfs) finds no such file rather than one
     // of no names, and NFS a file its server no longer has.
     if (refusedStep(LockStep::Look, dirFd, name.c_str()) != 0 ||
-        lookAt(dirFd, name.c_str(), d.fd, &f.st) != 0) {
+        lookAt(dirFd, name.c_str(), d.fd, &f.st, fresh) != 0) {
         f.is = errno == ENOENT || errno == ESTALE ? Found::Is::Nothing : Found::Is::Unseen;
         return f;
     }
@@ -147,6 +147,30 @@ bool sameFileAt(const struct stat& a, const struct stat& b) {
 bool unchanged(const Found& a, const Found& b) {
     return a.is == Found::Is::Lock && b.is == Found::Is::Lock && a.key() == b.key() &&
            sameFileAt(a.st, b.st);
+}
+
+int holdRange(int dirFd, const char* name, int fd) {
+    if (refusedStep(testing::LockStep::RangeLock, dirFd, name) != 0)
+        return -1;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &whole);
+}
+
+std::optional<bool> rangeHeld(int dirFd, const std::string& name, const struct stat* seen) {
+    Descriptor d;
+    d.fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct flock probe {};
+    probe.l_type = F_RDLCK;
+    probe.l_whence = SEEK_SET;
+    struct stat opened {};
+    if (d.fd < 0 || refusedStep(testing::LockStep::RangeLock, dirFd, name.c_str()) != 0 ||
+        (seen && (::fstat(d.fd, &opened) != 0 || opened.st_dev != seen->st_dev ||
+                  opened.st_ino != seen->st_ino)) ||
+        ::fcntl(d.fd, F_OFD_GETLK, &probe) != 0)
+        return std::nullopt;
+    return probe.l_type == F_WRLCK;
 }
 
 int removeLockFile(int dirFd, const std::string& name) {

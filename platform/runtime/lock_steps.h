@@ -9,6 +9,7 @@
 #include "files_testing.h"
 #include "lock_text.h"
 
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -19,8 +20,8 @@ namespace rt::detail {
 int refusedStep(testing::LockStep step, int dirFd, const char* name);
 // A look at a lock's file through its descriptor (fd >= 0) or by its name, as a test may show it
 // (setLockLooks), asked of the disk afresh (a share's client answers from what it kept
-// otherwise); a name's link is not followed.
-int lookAt(int dirFd, const char* name, int fd, struct stat* st);
+// otherwise, unless `fresh` is false); a name's link is not followed.
+int lookAt(int dirFd, const char* name, int fd, struct stat* st, bool fresh = true);
 
 // Makes a file by exclusive create (O_CREAT | O_EXCL and `flags`), read-only for its maker and
 // readable by all: its descriptor, or -1 with errno EEXIST where the name is taken. SFTP (sshfs)
@@ -49,11 +50,24 @@ struct Found {
     // The lock's key where its text says it, or one made of which file it is.
     std::string key() const;
 };
-Found look(int dirFd, const std::string& name);
+// `fresh`: the file's times and size as the disk has them now, for a judge of another's lock. A
+// holder that asks only whether the name bears its key needs no such trip to a share: an open
+// through a share's client, and the read, reach the server anyway, and a size it kept of its own
+// file is that file's.
+Found look(int dirFd, const std::string& name, bool fresh = true);
 // The same file at the same size and times: nothing wrote it between the two looks.
 bool sameFileAt(const struct stat& a, const struct stat& b);
 // The same lock file, saying the same, at the same times: nothing wrote it since the first look.
 bool unchanged(const Found& a, const Found& b);
+// The holder's write lock on the whole of its lock file, through the open file it made it by (an
+// open-file lock: it goes with that open file's last descriptor, whatever else the process
+// holds): 0, or -1 with errno where the disk refuses it.
+int holdRange(int dirFd, const char* name, int fd);
+// Whether a writer holds that lock on the file under `name`: a probe for a read lock meets only
+// a write lock, which only a writer of the file could take, and its holder alone may write it.
+// Nothing is known where the file cannot be opened or probed, or where what opens is not the file
+// `seen` (a look at the name).
+std::optional<bool> rangeHeld(int dirFd, const std::string& name, const struct stat* seen);
 // Removes a lock's file by its name: 0, or -1 with errno set.
 int removeLockFile(int dirFd, const std::string& name);
 

@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <unistd.h>
@@ -19,6 +20,23 @@ namespace rt::detail {
 namespace {
 
 constexpr std::string_view Header = "tavo folder lock 1\n";
+
+// "held 2049 1234 in 2049 567" or "refused"; anything else says nothing of it.
+FileLock parseFileLock(const std::string& value) {
+    FileLock f;
+    if (value == "refused") {
+        f.is = FileLock::Is::Refused;
+        return f;
+    }
+    unsigned long long n[4];
+    char in[3] = {};
+    int used = 0;
+    if (std::sscanf(value.c_str(), "held %llu %llu %2s %llu %llu%n", &n[0], &n[1], in, &n[2], &n[3],
+                    &used) == 5 &&
+        std::string_view(in) == "in" && static_cast<std::size_t>(used) == value.size())
+        f = {FileLock::Is::Held, n[0], n[1], n[2], n[3]};
+    return f;
+}
 
 } // namespace
 
@@ -31,7 +49,8 @@ std::string newKey() {
     return hex16(v);
 }
 
-std::string holderText(const std::string& key, bool rangeLock, long long pid) {
+std::string holderText(const std::string& key, bool rangeLock, long long pid,
+                       const FileLock& fileLock) {
     // What stays the same for a process is made once: a save writes its lock each time.
     static std::mutex m;
     static std::string first;
@@ -65,6 +84,13 @@ std::string holderText(const std::string& key, bool rangeLock, long long pid) {
     out.append("since ").append(number, since.ptr).append("\nkey ").append(key).append("\n");
     if (rangeLock)
         out.append("range held\n");
+    if (fileLock.is == FileLock::Is::Held)
+        out.append("file held ")
+            .append(std::to_string(fileLock.dev) + " " + std::to_string(fileLock.ino) + " in " +
+                    std::to_string(fileLock.folderDev) + " " + std::to_string(fileLock.folderIno))
+            .append("\n");
+    else if (fileLock.is == FileLock::Is::Refused)
+        out.append("file refused\n");
     out.append("written ").append(number, since.ptr).append("\n");
     return out;
 }
@@ -124,6 +150,8 @@ Holder parseHolder(std::string_view text) {
             h.key = value;
         } else if (word == "range") {
             h.rangeLock = value == "held";
+        } else if (word == "file") {
+            h.fileLock = parseFileLock(value);
         } else if (word == "written") {
             h.written = std::strtoll(value.c_str(), nullptr, 10);
             written = true;

@@ -14,6 +14,16 @@ inline constexpr const char* LockFileName = ".filegroup.lock";
 // A holder's text is a few lines; anything longer is not one.
 inline constexpr std::size_t MaxLockBytes = 4096;
 
+// The open-file lock a holder of a lock file takes on it, as its text says: held (on the file and
+// in the folder it names, each by its disk and number as the holder's machine shows them), or
+// refused by the disk. A holder of an earlier release says nothing of it.
+struct FileLock {
+    enum class Is { Unsaid, Held, Refused };
+    Is is = Is::Unsaid;
+    unsigned long long dev = 0, ino = 0;             // the lock file's
+    unsigned long long folderDev = 0, folderIno = 0; // the folder's it was made in
+};
+
 // Who holds a folder's lock file (or made a break file), as it wrote itself there.
 struct Holder {
     bool known = false; // its text could be read as a holder's
@@ -30,6 +40,7 @@ struct Holder {
     std::int64_t written = 0;
     std::string key;        // this lock's own, never the same twice
     bool rangeLock = false; // the share's server took the holder's byte-range lock on the file
+    FileLock fileLock;
 };
 
 // A key never given twice: 16 hexadecimal digits.
@@ -37,7 +48,8 @@ std::string newKey();
 // The text of a holder: this process, or for the tests' other program another process of this
 // machine.
 std::string holderText(const std::string& key, bool rangeLock);
-std::string holderText(const std::string& key, bool rangeLock, long long pid);
+std::string holderText(const std::string& key, bool rangeLock, long long pid,
+                       const FileLock& fileLock = {});
 Holder parseHolder(std::string_view text);
 // A holder's text as written again now (its last line, when it was written, set to now by the
 // holder's clock), at the same length.

@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A folder's lock holds only while its holder holds that very file, in the folder it was made
+// in; and a holder knows its own lock by what it holds, whatever a look at the share says once.
+#include "runtime/file_group_lock.h"
+#include "runtime/process_table.h"
+#include "runtime/testing/file_group_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace tavotest::group;
+using rt::testing::FolderKind;
+using rt::testing::LockStep;
+
+constexpr const char* LockName = ".filegroup.lock";
+
+// What a share answers the lock's steps with, for the life of a scope: the first rule that
+// fits a step on the lock file answers it, so many times (-1: every time); 0 takes the step.
+namespace share {
+struct Rule {
+    LockStep step;
+    int answer;
+    int times;
+};
+std::vector<Rule> rules;
+int answer(LockStep step, int, const char* name) {
+    if (std::string(name) != LockName)
+        return 0;
+    for (Rule& r : rules)
+        if (r.step == step && r.times != 0) {
+            if (r.times > 0)
+                --r.times;
+            return r.answer;
+        }
+    return 0;
+}
+struct Answering {
+    explicit Answering(std::vector<Rule> given) : was(rt::testing::setLockSteps(&answer)) {
+        rules = std::move(given);
+    }
+    Answering(const Answering&) = delete;
+    Answering& operator=(const Answering&) = delete;
+    ~Answering() {
+        rt::testing::setLockSteps(was);
+        rules.clear();
+    }
+    rt::testing::LockStepFunction was;
+};
+// The rules given, from the step of the save given on.
+std::vector<Rule> from;
+int fromStep = -1;
+void armAt(int step) {
+    if (step == fromStep)
+        rules = from;
+}
+} // namespace share
+
+class LockHolder : public FileGroup {
+  protected:
+    fs::path lockFile() const { return project / LockName; }
+    // The pair in another folder, as it stands in the project.
+    static Group groupIn(const fs::path& folder) {
+        return {{folder / "north.var", "new var"}, {folder / "north.prd", "new prd"}};
+    }
+};
+
+// A lock left behind by a holder that let it go, while its program still runs: its removal
+// failed (a share's EIO) as it let go. The lock's holder holds nothing there any longer, and
+// another program of this machine takes the folder at once; it used to be refused for as long
+// as the holder's program stayed open.
+TEST_F(LockHolder, ALockLetGoHoldsNothingWhileItsProgramRuns) {
+    const Kind own(FolderKind::Local);
+    reset(true, true);
+    int done[2];
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const share::Answering failing({{LockStep::Remove, EIO, -1}});
+        const SysError e = rt::replaceFiles(groupIn(project));
+        (void)!::write(done[1], e == SysError::None ? "y" : "n", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(done[1]);
+    char saved = 0;
+    ASSERT_EQ(::read(done[0], &saved, 1), 1);
+    ::close(done[0]);
+    EXPECT_EQ(saved, 'y');
+    EXPECT_TRUE(fs::exists(lockFile())) << "the removal failed";
+    const SysError e = rt::replaceFiles({{var, "second var"}, {prd, "second prd"}});
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(e, SysError::None);
+    EXPECT_EQ(contents(var), "second var");
+    EXPECT_FALSE(fs::exists(lockFile()));
+}
+
+// A copy of the folder taken while a save holds it, by copying its files (a backup that copies
+// hidden files) or by second names of them on the same disk (`cp -al`), carries the lock's
+// file: it holds the copy for no one, whatever process lives, and a save there goes on at once.
+// The save in the folder it was made in keeps its lock and ends as it would.
+TEST_F(LockHolder, ACopyOfAFolderTakenDuringASaveHoldsNothing) {
+    const Kind own(FolderKind::Local);
+    for (const bool links : {false, true}) {
+        SCOPED_TRACE(links ? "by second names" : "by copies");
+        if (links && !keepsSecondNames())
+            continue; // exFAT
+        reset(true, true);
+        const fs::path copy = dir / "data" / "copy";
+        fs::remove_all(copy);
+        held::Save save(0, newGroup());
+        ASSERT_TRUE(fs::exists(lockFile()));
+        fs::create_directories(copy);
+        for (const auto& e : fs::directory_iterator(project)) {
+            const fs::path to = copy / e.path().filename();
+            if (links)
+                ASSERT_EQ(::link(e.path().c_str(), to.c_str()), 0);
+            else
+                fs::copy_file(e.path(), to);
+        }
+        EXPECT_EQ(rt::replaceFiles(groupIn(copy)), SysError::None);
+        EXPECT_EQ(group(true, true, copy), "new");
+        EXPECT_FALSE(fs::exists(copy / LockName));
+        // Its own folder stays held meanwhile.
+        EXPECT_EQ(rt::replaceFiles({{var, "second var"}, {prd, "second prd"}}),
+                  SysError::FolderBusy);
+        EXPECT_EQ(save.end(), 0);
+        EXPECT_EQ(group(), "new");
+        EXPECT_FALSE(fs::exists(lockFile()));
+    }
+}
+
+// Another view of the folder on this machine (a FUSE mount of it, as bindfs gives) keeps
+// open-file locks of its own: a save held through one view shows no such lock to a program
+// looking through the other, and must hold the folder there by its process all the same.
+TEST_F(LockHolder, ASaveHeldThroughOneViewHoldsTheFolderThroughTheOther) {
+    const char* otherMount = std::getenv("TAVO_OTHER_MOUNT");
+    if (!otherMount)
+        GTEST_SKIP() << "run through scripts/filesystems.sh on a pair of mounts";
+    const Kind judged(FolderKind::Judged);
+    const fs::path there = fs::path(otherMount) / fs::relative(project, fs::temp_directory_path());
+    reset(true, true);
+    for (int i = 0; i < 50 && !fs::exists(there / "north.var"); ++i)
+        ::usleep(100'000);
+    ASSERT_TRUE(fs::exists(there / "north.var")) << there;
+    held::Save save(0, newGroup());
+    EXPECT_EQ(rt::replaceFiles(groupIn(there)), SysError::FolderBusy);
+    (void)told();
+    EXPECT_EQ(save.end(), 0);
+    EXPECT_EQ(group(), "new");
+}
+
+// A lock whose text says nothing of a lock on its file (an earlier release), or that its disk
+// refused one, is held while its holder's process runs, as ever; one that says it holds its file
+// and does not is no one's.
+TEST_F(LockHolder, AHolderIsJudgedByItsFileOnlyWhereItsTextSaysItHoldsIt) {
+    const Kind own(FolderKind::Local);
+    struct Case {
+        const char* what;
+        rt::detail::FileLock::Is is;
+        SysError expected;
+    };
+    for (const Case& c :
+         {Case{"an earlier release", rt::detail::FileLock::Is::Unsaid, SysError::FolderBusy},
+          Case{"a disk that refused it", rt::detail::FileLock::Is::Refused, SysError::FolderBusy},
+          Case{"held by no one", rt::detail::FileLock::Is::Held, SysError::None}}) {
+        SCOPED_TRACE(c.what);
+        reset(true, true);
+        // Made as the holder makes it, in the name of a process that runs (this test's parent).
+        const int fd = ::open(lockFile().c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0444);
+        ASSERT_GE(fd, 0);
+        struct stat file {};
+        struct stat folder {};
+        ASSERT_EQ(::fstat(fd, &file), 0);
+        ASSERT_EQ(::stat(project.c_str(), &folder), 0);
+        const rt::detail::FileLock lock{c.is, file.st_dev, file.st_ino, folder.st_dev,
+                                        folder.st_ino};
+        const std::string text =
+            rt::detail::holderText(rt::detail::newKey(), false, ::getppid(), lock);
+        ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::close(fd);
+        EXPECT_EQ(rt::replaceFiles(newGroup()), c.expected);
+        EXPECT_EQ(group(), c.expected == SysError::None ? "new" : "old");
+        fs::remove(lockFile());
+    }
+}
+
+// Through a share, a look at the holder's own lock that fails once (EIO) says nothing of whose
+// it is: after the commit, the holder used to take it for taken over and give its save up as
+// "another program holds this folder locked"; as it let go, it used to leave its lock behind for
+// good. Either way, the holder looks again.
+TEST_F(LockHolder, AHoldersLookThatFailsOnceIsLookedAtAgain) {
+    const Kind elsewhere(FolderKind::MachineLocal);
+    struct Case {
+        const char* what;
+        int step;
+        std::vector<share::Rule> rules;
+    };
+    for (const Case& c : {Case{"after its commit", FirstRename, {{LockStep::Open, EIO, 1}}},
+                          // The look at the record's removal is taken; the one as it lets go fails.
+                          Case{"as it lets go",
+                               RecordRemoval,
+                               {{LockStep::Open, 0, 1}, {LockStep::Open, EIO, 1}}}}) {
+        SCOPED_TRACE(c.what);
+        reset(true, true);
+        const share::Answering answering({});
+        share::from = c.rules;
+        share::fromStep = c.step;
+        rt::testing::setGroupSteps(&share::armAt);
+        const SysError e = rt::replaceFiles(newGroup());
+        rt::testing::setGroupSteps(nullptr);
+        EXPECT_EQ(e, SysError::None);
+        EXPECT_EQ(group(), "new");
+        EXPECT_FALSE(fs::exists(lockFile()));
+        EXPECT_EQ(record(), "");
+    }
+}
+
+// A share that shows the files this user makes as another user's and will not let their rights
+// be set (sshfs mounted by another user with `default_permissions`), under a umask that keeps
+// them from others: the lock it makes could be read by no one, its maker included. The save is
+// refused at once, told why, and nothing is left: it used to take its own lock for another's,
+// give its save up and leave the lock, and every later save was refused "held by a lock that
+// cannot be read".
+namespace others {
+void shownAsAnothers(int, const char* name, bool, struct stat* st) {
+    if (std::string(name) == LockName) {
+        st->st_uid = rt::detail::thisUser() + 4242;
+        st->st_mode = (st->st_mode & ~07777) | 0400;
+    }
+}
+} // namespace others
+
+TEST_F(LockHolder, ALockNoOneCouldReadIsNeverMadeNorLeft) {
+    const Kind elsewhere(FolderKind::MachineLocal);
+    reset(true, true);
+    const rt::testing::LockLookFunction was = rt::testing::setLockLooks(&others::shownAsAnothers);
+    const share::Answering refusing({{LockStep::Open, EACCES, -1}});
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::PermissionDenied);
+        EXPECT_FALSE(fs::exists(lockFile()));
+        const std::vector<std::string> notices = told();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find("rights 400"), std::string::npos) << notices[0];
+        EXPECT_NE(notices[0].find("removed again"), std::string::npos) << notices[0];
+    }
+    rt::testing::setLockLooks(was);
+    EXPECT_EQ(group(), "old");
+    EXPECT_EQ(inProject(), names());
+}
+
+} // namespace
