@@ -4,6 +4,7 @@
 #include "disk_clock.h"
 #include "file_group_lock.h"
 #include "file_identity.h"
+#include "file_proof.h"
 #include "files_base.h"
 #include "own_writes.h"
 #include "whole_reads.h"
@@ -27,12 +28,9 @@ namespace fs = std::filesystem;
 namespace rt {
 
 namespace detail {
-// What is remembered of a file: one look at it, and where its time could not tell a later
-// write of the same tick, the sum of what it held.
-struct Judged {
-    Look look;
-    std::optional<std::uint64_t> sum;
-    bool proven = false;    // the look tells the file by itself while it stays the same
+// What is remembered of a file: the proof of what it held (file_proof.h).
+struct Remembered {
+    FileProof proof;
     bool disturbed = false; // written while this program read it: never the file as read
     bool absent = false;    // no file stood under the name
 };
@@ -40,13 +38,14 @@ struct Judged {
 
 namespace {
 using detail::Descriptor;
-using detail::Judged;
+using detail::FileProof;
 using detail::Look;
+using detail::Remembered;
 
 enum class Source { Read, Chosen, Agreed, NotAgreed };
 
 struct Entry {
-    Judged known;
+    Remembered known;
     Source source = Source::Read;
     std::uint64_t readOrder = 0; // a read's place among the reads kept, 0 for any other
 };
@@ -135,10 +134,10 @@ Path caseBlind(const Path& p) {
             return folder / it->path().filename();
     return p;
 }
-void fill(Now& now, const Path& p, const struct statx& x) {
+void fill(Now& now, const Path& p, const struct stat& st) {
     now.path = p;
-    now.regular = S_ISREG(x.stx_mode);
-    now.st = detail::statOf(x);
+    now.regular = S_ISREG(st.st_mode);
+    now.st = st;
     now.look = detail::lookOf(now.st);
 }
 void lookNow(const Path& p, Now& now) {
@@ -153,77 +152,46 @@ void lookNow(const Path& p, Now& now) {
         (x.stx_mask & STATX_MNT_ID) != 0 &&
         detail::onThisMachine(p, makedev(x.stx_dev_major, x.stx_dev_minor), x.stx_mnt_id)) {
         if (!S_ISLNK(x.stx_mode)) {
-            fill(now, p, x);
+            fill(now, p, detail::statOf(x));
             return;
         }
         now.link = true;
     }
     Path at = p;
-    now.f.fd = openAt(at, now.link);
+    detail::Seen seen = detail::seeFresh(AT_FDCWD, at.c_str(), now.link, now.f);
     if (now.f.fd < 0 && errno == ELOOP && !now.link) {
         now.link = true;
-        now.f.fd = openAt(at, true);
+        seen = detail::seeFresh(AT_FDCWD, at.c_str(), true, now.f);
     }
     if (now.f.fd < 0 && errno == ENOENT && namesIgnoreCase.load())
-        now.f.fd = openAt(at = caseBlind(p), now.link);
+        seen = detail::seeFresh(AT_FDCWD, (at = caseBlind(p)).c_str(), now.link, now.f);
     now.missing = now.f.fd < 0 && errno == ENOENT;
-    if (now.f.fd < 0 ||
-        ::statx(now.f.fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x) != 0)
+    // Only a file opened is looked at: its server answered for it.
+    if (now.f.fd < 0 || !seen.there)
         return;
-    fill(now, at, x);
+    fill(now, at, seen.st);
 }
 
-// The sum of a file's first `size` bytes, the size a look just told: none where it holds fewer.
-std::optional<std::uint64_t> sumOf(int fd, std::uint64_t size) {
-    detail::ContentSum sum;
-    std::uint64_t got = 0;
-    if (fd < 0 ||
-        detail::readPieces(
-            fd, std::size_t{1} << 16,
-            [&](std::string_view piece) {
-                got += piece.size();
-                sum.add(piece);
-                return SysError::None;
-            },
-            size) != SysError::None ||
-        got != size)
-        return std::nullopt;
-    return sum.value();
+// The folder a look's file lies in, where its disk's clock is read.
+Path folderOf(const Now& now) {
+    return Path(detail::absoluteKey(now.link ? detail::followLinks(now.path) : now.path))
+        .parent_path();
 }
 
 // The file as it stands, as unchanged() will weigh it later: its look, and where its time lies in
 // a tick a later write could share, what it holds.
-Judged remember(Now& now) {
-    Judged j;
-    j.look = now.look;
-    j.proven = detail::tickPastOnDisk(now.look);
-    if (!j.proven)
-        j.sum = sumOf(now.rewound(), now.look.size);
+Remembered remember(Now& now) {
+    Remembered j;
+    j.proof = detail::proofOf(now.look,
+                              [&now] { return detail::sumOfFirst(now.rewound(), now.look.size); });
     return j;
 }
 
-// Whether the file now is the one remembered. The bytes are read only where the look cannot
-// tell; a look they confirm is remembered as proven.
-bool unchanged(Judged& known, Now& now) {
-    if (known.disturbed || now.look.size != known.look.size)
-        return false;
-    const Look& was = known.look;
-    if (was.dev == now.look.dev && was.ino == now.look.ino &&
-        detail::compareTimes(was.modified, now.look.modified) == 0 &&
-        (known.proven || detail::timesTell(now.look))) {
-        // A change of its rights or links shows in the change time alone: where no sum was
-        // kept, the modification time, which tells every write, stands for the file.
-        if (detail::compareTimes(was.changed, now.look.changed) == 0 || !known.sum)
-            return true;
-    }
-    if (!known.sum)
-        return false;
-    if (sumOf(now.rewound(), known.look.size) != known.sum)
-        return false;
-    // The same look again (the look under the folder's lock) needs no second read.
-    known.look = now.look;
-    known.proven = true;
-    return true;
+// Whether the file now is the one remembered, the proof kept up to date where its bytes were
+// read.
+bool unchanged(Remembered& known, Now& now) {
+    return !known.disturbed && detail::stillHolds(known.proof, now.look, folderOf(now),
+                                                  [&now] { return now.rewound(); });
 }
 
 // Under the lock: forgets an entry, and its place among the reads.
@@ -233,7 +201,7 @@ void forget(KnownFiles& k, std::map<std::string, Entry>::iterator it) {
     k.files.erase(it);
 }
 
-void keep(const Path& p, std::optional<Judged> known, Source source) {
+void keep(const Path& p, std::optional<Remembered> known, Source source) {
     KnownFiles& k = knownFiles();
     const std::string key = knownName(p);
     const std::lock_guard<std::mutex> hold(k.lock);
@@ -256,23 +224,22 @@ void take(const Path& p, Source source) {
     lookNow(p, now);
     // A name chosen for a file that is not there yet: a file another program makes under it
     // before the save is no file the user chose to replace.
-    std::optional<Judged> known;
+    std::optional<Remembered> known;
     if (now.regular)
         known = remember(now);
     else if (source == Source::Chosen && now.missing)
-        known = Judged{{}, std::nullopt, false, false, true};
+        known = Remembered{{}, false, true};
     keep(p, std::move(known), source);
 }
 
 // What whole reads tell: the file as the read began, or, written during the read, a file that
-// is never the one read.
+// is never the one read. Its bytes are in hand: where its times are coarse their sum is kept.
 void heardRead(const detail::WholeRead& r) {
-    Judged j;
-    j.look = detail::lookOf(r.before);
+    Remembered j;
     j.disturbed = !r.unchanged;
-    j.proven = !j.disturbed && detail::tickPastOnDisk(j.look);
-    if (!j.proven && !j.disturbed)
-        j.sum = detail::contentSum(r.bytes);
+    j.proof = detail::proofOf(detail::lookOf(r.before), [&r]() -> std::optional<std::uint64_t> {
+        return r.unchanged ? std::optional(detail::contentSum(r.bytes)) : std::nullopt;
+    });
     keep(r.path, std::move(j), Source::Read);
 }
 [[maybe_unused]] const bool hearingReads = (detail::watchWholeReads(&heardRead), true);
@@ -321,8 +288,8 @@ Knowledge knowledgeOf(const Path& p, const Now& now) {
                 if (it->first.find('/', within.size()) != std::string::npos ||
                     folded(it->first.substr(within.size())) != letters || it->second.known.absent)
                     continue;
-                const Look& l = it->second.known.look;
-                if (l.dev == now.look.dev && l.ino == now.look.ino) {
+                const std::optional<Look>& l = it->second.known.proof.look;
+                if (l && l->dev == now.look.dev && l->ino == now.look.ino) {
                     out.entry = it->second;
                     out.key = it->first;
                     spelt.clear();
@@ -336,9 +303,9 @@ Knowledge knowledgeOf(const Path& p, const Now& now) {
                       (b.folder == folder && !hiddenName(name) && startsFolded(name, b.prefix));
     }
     for (auto& [otherKey, entry] : spelt)
-        if (entry.known.look.dev == now.look.dev &&
+        if (entry.known.proof.look && entry.known.proof.look->dev == now.look.dev &&
             foundByCase(keyPath, Path(otherKey).filename().string())) {
-            out.byCase = entry.known.look;
+            out.byCase = entry.known.proof.look;
             out.entry = std::move(entry);
             out.key = otherKey;
             break;
@@ -346,12 +313,17 @@ Knowledge knowledgeOf(const Path& p, const Now& now) {
     return out;
 }
 
+bool sameProof(const FileProof& a, const FileProof& b) {
+    return a.proven == b.proven && a.look.has_value() == b.look.has_value() &&
+           (!a.look || detail::sameLook(*a.look, *b.look));
+}
+
 // Keeps what a judgement learnt of an entry (a look its bytes proved), where it still stands.
-void learnt(const std::string& key, const Look& was, const Judged& known) {
+void learnt(const std::string& key, const FileProof& was, const Remembered& known) {
     KnownFiles& k = knownFiles();
     const std::lock_guard<std::mutex> hold(k.lock);
     if (const auto it = k.files.find(key);
-        it != k.files.end() && detail::sameLook(it->second.known.look, was))
+        it != k.files.end() && sameProof(it->second.known.proof, was))
         it->second.known = known;
 }
 
@@ -373,7 +345,7 @@ OtherFile judgeNow(const Path& p, Now& now) {
     // Only a file asked about is taken in whole (its sum, where its disk's times cannot tell).
     const auto because = [&](OtherWrite why) {
         return OtherFile{why, static_cast<std::int64_t>(now.st.st_mtim.tv_sec),
-                         std::make_shared<const Judged>(remember(now)), std::nullopt};
+                         std::make_shared<const Remembered>(remember(now)), std::nullopt};
     };
     Knowledge known = knowledgeOf(p, now);
     if (!known.entry && now.link)
@@ -387,15 +359,15 @@ OtherFile judgeNow(const Path& p, Now& now) {
         return because(own == OwnWrite::Changed ? OtherWrite::SinceOwnUse
                                                 : OtherWrite::MadeSinceChosen);
     if (known.entry) {
-        const Look was = known.entry->known.look;
+        const FileProof was = known.entry->known.proof;
         const bool same = unchanged(known.entry->known, now);
-        if (same && !detail::sameLook(was, known.entry->known.look))
+        if (same && !sameProof(was, known.entry->known.proof))
             learnt(known.key, was, known.entry->known);
         if (same && known.entry->source == Source::NotAgreed)
             return because(OtherWrite::BeforeSet);
         if (same) {
             OtherFile known_;
-            known_.sum = known.entry->known.sum;
+            known_.sum = known.entry->known.proof.sum;
             return known_;
         }
     }

@@ -36,13 +36,13 @@ enum class OtherWrite {
     BeforeSet,   // stood when the program set its project, and the user was never asked of it
 };
 namespace detail {
-struct Judged;
+struct Remembered;
 }
 struct OtherFile {
     OtherWrite why = OtherWrite::None;
     std::int64_t changedAt = 0; // its modification time, seconds since 1970
     // The file as it was judged, for the user's answer to be about that file and no later one.
-    std::shared_ptr<const detail::Judged> seen;
+    std::shared_ptr<const detail::Remembered> seen;
     // The content sum of what the file holds, where the judgement knew it without reading it
     // again (this program's own bytes, or a file whose bytes it read): a save that needs the sum
     // of what it replaces takes it from here rather than reading the file a second time.
