@@ -16,6 +16,11 @@ FileProof proofOf(const Look& l, const std::function<std::optional<std::uint64_t
     return p;
 }
 
+bool sameProof(const FileProof& a, const FileProof& b) {
+    return a.proven == b.proven && a.look.has_value() == b.look.has_value() &&
+           (!a.look || sameLook(*a.look, *b.look));
+}
+
 std::optional<std::uint64_t> sumOfFirst(int fd, std::uint64_t size) {
     ContentSum sum;
     std::uint64_t got = 0;

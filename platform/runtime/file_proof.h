@@ -30,6 +30,9 @@ struct FileProof {
 // fine; else the look and the sum `bytesSum` gives, to be proven at the next judgement.
 FileProof proofOf(const Look& l, const std::function<std::optional<std::uint64_t>()>& bytesSum);
 
+// The same look, proven alike.
+bool sameProof(const FileProof& a, const FileProof& b);
+
 // The sum of a file's first `size` bytes, the size a look just told: none where it holds fewer
 // or cannot be read (fd -1).
 std::optional<std::uint64_t> sumOfFirst(int fd, std::uint64_t size);
