@@ -7,12 +7,11 @@
 #include "lock_text.h"
 
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <map>
-#include <mutex>
 
 namespace rt::detail {
 namespace {

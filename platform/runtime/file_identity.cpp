@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 
 namespace rt {
 namespace detail {
@@ -119,6 +120,8 @@ Seen see(const Dir& folder, const std::string& name, bool fresh) {
 
 Seen seeFresh(int dirFd, const char* name, bool follow, Descriptor& opened) {
     Seen s;
+    if (opened.fd >= 0)
+        ::close(std::exchange(opened.fd, -1));
     const int noFollow = follow ? 0 : O_NOFOLLOW;
     opened.fd = ::openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow);
     const int openError = opened.fd < 0 ? errno : 0;
