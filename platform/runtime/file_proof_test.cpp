@@ -84,15 +84,15 @@ TEST_F(FileProof, AWriteInTheSecondOfTheQuestionIsFoundUnderTheLock) {
             ASSERT_EQ(rt::replaceFiles({{p, "ours"}}), SysError::None);
         else
             readOthers(p, "read");
-        // Where only this program wrote, the look under the lock reads the file again and asks
-        // nothing.
         const std::vector<std::pair<fs::path, std::string>> files = {{p, "next"}};
         ASSERT_EQ(rt::otherWrite(p).why, OtherWrite::None);
-        {
+        if (saved) {
+            // Where only this program wrote, the look under the lock reads the file again and
+            // asks nothing.
             const rt::SaveMark mark(files);
             ASSERT_EQ(rt::replaceFiles(files, nullptr, &mark), SysError::None);
+            ASSERT_EQ(rt::otherWrite(p).why, OtherWrite::None);
         }
-        ASSERT_EQ(rt::otherWrite(p).why, OtherWrite::None);
         meanwhileAt = p;
         const rt::testing::LockTryFunction was = rt::testing::setLockTry(&writeMeanwhile);
         const rt::SaveMark mark(files);
