@@ -74,7 +74,8 @@ long long tenSecondsOn() {
 // The question read a file this program saved, found its own bytes and kept the look as proven
 // though the second of its time was not past: the look under the folder's lock then answered
 // "the same" without reading, and another program's rewrite of the same size in that second,
-// between the question and the lock, was saved over and lost. The same for a file it only read.
+// between the question and the lock, was saved over and lost. A file it only read is asked
+// about alike.
 TEST_F(FileProof, AWriteInTheSecondOfTheQuestionIsFoundUnderTheLock) {
     const fs::path p = dir / "NF01ece.prd";
     for (const bool saved : {true, false}) {
