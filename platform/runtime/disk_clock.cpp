@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "disk_clock.h"
 
+#include "files_base.h"
 #include "lock_clock.h"
+#include "lock_steps.h"
+#include "lock_text.h"
 
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rt::detail {
 namespace {
@@ -45,11 +52,24 @@ std::optional<Time> diskNowAtLeast(dev_t dev, long long withinMilliseconds) {
     return Time{l.disk.sec + since / 1000 + nsec / 1'000'000'000, nsec % 1'000'000'000};
 }
 
-bool tickPastOnDisk(const Look& l) {
-    if (timesTell(l))
-        return true;
-    const std::optional<Time> now = diskNowAtLeast(l.dev);
-    return now && tickPast(l, *now);
+std::optional<Time> folderClockNow(const Path& folder, dev_t dev) {
+    Descriptor d;
+    d.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d.fd < 0)
+        return std::nullopt;
+    const std::string name = std::string(LockFileName) + "." + newKey();
+    Descriptor made;
+    made.fd = makeExclusive(d.fd, name, O_WRONLY);
+    if (made.fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    const bool read = writeAll(made.fd, holderText(newKey(), false)) == SysError::None &&
+                      lookAt(d.fd, name.c_str(), made.fd, &st) == 0;
+    (void)removeLockFile(d.fd, name);
+    if (!read || st.st_dev != dev)
+        return std::nullopt;
+    learnDiskTime(st.st_dev, st.st_mtim);
+    return Time{static_cast<std::int64_t>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
 }
 
 } // namespace rt::detail

@@ -6,6 +6,7 @@
 // off a file this program made there, and never this machine's wall clock.
 #pragma once
 #include "file_identity.h"
+#include "path.h"
 
 #include <optional>
 #include <sys/types.h>
@@ -23,9 +24,11 @@ void learnDiskTime(dev_t dev, const struct timespec& made);
 // (by the lock's clock) tells; nullopt where none was made since.
 std::optional<Time> diskNowAtLeast(dev_t dev,
                                    long long withinMilliseconds = DiskClockTrustMilliseconds);
-// Whether a look's times leave no room for a write unseen: finer than the coarse step, or a tick
-// of the coarsest disk past by the disk's own clock. Where the disk's clock is not known, they
-// do not.
-bool tickPastOnDisk(const Look& l);
+// The disk's time now, read off a file made for it in `folder` and removed at once (named as a
+// break file of a key no lock has, so that one a cut-off program leaves goes as break files
+// go), and learnt as above. None where no file can be made there (a folder this user may only
+// read, a disk turned read-only) or the folder lies on another disk than `dev`: no time of that
+// disk is then known to be past.
+std::optional<Time> folderClockNow(const Path& folder, dev_t dev);
 
 } // namespace rt::detail

@@ -1587,7 +1587,10 @@ TEST_F(LockFile, AStartJudgesWhatCameBeforeTheLockByTheDisksClock) {
 // A file written by this program, or read by it, on a disk of whole seconds: another program's
 // rewrite of the same size in the same second shows in its bytes alone, and a look took it for
 // the file it knew wherever this machine's clock ran 1.5 s or more ahead of the disk's (the tick
-// looked past), and replaced it without a question. The tick is judged by the disk's own clock.
+// looked past), and replaced it without a question. The tick is judged by the disk's own clock,
+// read in the file's folder as the question reads the file: the look after it (the look under the
+// lock) reads it again where the tick was not past then. Where no file can be made in the folder
+// to read that clock by, no tick is past, however long ago the file was written.
 TEST_F(LockFile, ATickIsJudgedPastByTheDisksClock) {
     const bool whole = rt::testing::setWholeSecondTimes(true);
     const fs::path p = project / "NF01ece.prd";
@@ -1600,20 +1603,53 @@ TEST_F(LockFile, ATickIsJudgedPastByTheDisksClock) {
         const struct timespec t[2] = {st.st_mtim, st.st_mtim};
         ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), t, 0), 0);
     };
-    for (const long long off : {-300LL, 0LL, 2LL, 300LL}) {
-        SCOPED_TRACE(off);
-        const wall::Off clock(off);
-        reset(true, true);
+    // Each judged twice: the question, then another program's rewrite, then the look again.
+    const auto judged = [&](const std::string& how) {
         rt::testing::forgetOwnWrites();
         rt::testing::forgetKnownFiles();
-        ASSERT_EQ(rt::replaceFile(p, "ours"), SysError::None);
+        // A group's save learns the disk's clock.
+        ASSERT_EQ(rt::replaceFiles({{p, "ours"}}), SysError::None);
+        EXPECT_EQ(rt::otherWrite(p).why, rt::OtherWrite::None) << how;
         rewrite("them");
-        EXPECT_EQ(rt::otherWrite(p).why, rt::OtherWrite::SinceOwnUse) << "written";
+        EXPECT_EQ(rt::otherWrite(p).why, rt::OtherWrite::SinceOwnUse) << how << ": written";
         rewrite("read");
         rt::noteRead(p);
+        EXPECT_EQ(rt::otherWrite(p).why, rt::OtherWrite::None) << how;
         rewrite("more");
-        EXPECT_EQ(rt::otherWrite(p).why, rt::OtherWrite::SinceOwnUse) << "read";
+        EXPECT_EQ(rt::otherWrite(p).why, rt::OtherWrite::SinceOwnUse) << how << ": read";
+    };
+    for (const long long off : {-300LL, 0LL, 2LL, 300LL}) {
+        const wall::Off clock(off);
+        reset(true, true);
+        judged("this machine's clock off by " + std::to_string(off) + " s");
     }
+    reset(true, true);
+    const rt::testing::LockStepFunction steps =
+        rt::testing::setLockSteps([](rt::testing::LockStep step, int, const char* name) {
+            return step == rt::testing::LockStep::Create &&
+                           std::string_view(name).starts_with(".filegroup.lock.")
+                       ? EACCES
+                       : 0;
+        });
+    // Dated a day back: past by any clock, none to be read.
+    const auto dayBack = [&p] {
+        struct timespec t[2] = {};
+        t[0].tv_sec = t[1].tv_sec = ::time(nullptr) - 86'400;
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), t, 0), 0);
+    };
+    rt::testing::forgetOwnWrites();
+    rt::testing::forgetKnownFiles();
+    ASSERT_EQ(rt::replaceFiles({{p, "ours"}}), SysError::None);
+    dayBack();
+    EXPECT_EQ(rt::otherWrite(p).why, rt::OtherWrite::None);
+    rewrite("them");
+    EXPECT_EQ(rt::otherWrite(p).why, rt::OtherWrite::SinceOwnUse) << "no clock: written";
+    rewrite("read");
+    rt::noteRead(p);
+    EXPECT_EQ(rt::otherWrite(p).why, rt::OtherWrite::None);
+    rewrite("more");
+    EXPECT_EQ(rt::otherWrite(p).why, rt::OtherWrite::SinceOwnUse) << "no clock: read";
+    rt::testing::setLockSteps(steps);
     rt::testing::setWholeSecondTimes(whole);
 }
 

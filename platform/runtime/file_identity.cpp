@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 
 namespace rt {
 namespace detail {
@@ -113,20 +114,30 @@ Seen see(const Dir& folder, const std::string& name, bool fresh) {
         s.there = ::fstatat(folder.fd(), name.c_str(), &s.st, AT_SYMLINK_NOFOLLOW) == 0;
         return s;
     }
-    // An open file is asked of the server itself; a link or a pipe by its name.
-    struct statx x {};
     Descriptor f;
-    f.fd = ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (f.fd < 0 && errno == ENOENT)
+    return seeFresh(folder.fd(), name.c_str(), false, f);
+}
+
+Seen seeFresh(int dirFd, const char* name, bool follow, Descriptor& opened) {
+    Seen s;
+    if (opened.fd >= 0)
+        ::close(std::exchange(opened.fd, -1));
+    const int noFollow = follow ? 0 : O_NOFOLLOW;
+    opened.fd = ::openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow);
+    const int openError = opened.fd < 0 ? errno : 0;
+    if (openError == ENOENT)
         return s;
+    struct statx x {};
     const int done =
-        f.fd >= 0 ? ::statx(f.fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x)
-                  : ::statx(folder.fd(), name.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC,
-                            STATX_BASIC_STATS, &x);
+        opened.fd >= 0
+            ? ::statx(opened.fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x)
+            : ::statx(dirFd, name, (follow ? 0 : AT_SYMLINK_NOFOLLOW) | AT_STATX_FORCE_SYNC,
+                      STATX_BASIC_STATS, &x);
     if (done != 0)
         return s;
     s.there = true;
     s.st = statOf(x);
+    errno = openError;
     return s;
 }
 

@@ -76,10 +76,15 @@ struct Seen {
     bool regular() const { return there && S_ISREG(st.st_mode); }
     bool link() const { return there && S_ISLNK(st.st_mode); }
 };
-// `fresh`: asked of the file system itself, not of what this machine last saw of it (a FUSE
-// mount and its driver keep what they saw for a while, and another machine's save meanwhile
-// goes unseen). errno tells why where nothing is there.
+// `fresh`: asked of the file system itself (seeFresh). errno tells why where nothing is there.
 Seen see(const Dir& folder, const std::string& name, bool fresh = false);
+// The one fresh look at what stands under a name of a folder (dirFd, or AT_FDCWD with a whole
+// path): asked of the file system itself, not of what this machine last saw of it (a FUSE mount
+// and its driver keep what they saw for a while, and another machine's save meanwhile goes
+// unseen). The file is opened, a link followed only where `follow` says, and looked at through
+// `opened`, which keeps it open; what cannot be opened (a link, a pipe, a file this user may not
+// read) is looked at by its name. errno tells why where the open failed (ENOENT: nothing there).
+Seen seeFresh(int dirFd, const char* name, bool follow, Descriptor& opened);
 
 // What is known of a file: none, or its stamp; where this run saw it itself, which file it was;
 // where its time tells too little, the sum of what it held.

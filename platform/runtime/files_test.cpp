@@ -3,6 +3,7 @@
 #include "runtime/files_base.h"
 #include "runtime/files_testing.h"
 #include "runtime/overwrite_guard.h"
+#include "runtime/testing/disk_clock_shown.h"
 #include "runtime/testing/files_fixture.h"
 #include "testing/file_size_limit.h"
 #include "testing/tempdir.h"
@@ -223,7 +224,8 @@ std::uint64_t bytesReadByProcess() {
 // The look before a save read the whole of every file this program had written, before the
 // folder's lock and again under it: a re-save of 2 × 50 MB read 200 MB. Where the disk's time
 // tells, a look reads nothing; where it cannot (whole seconds), the first look reads the file
-// once and the look after it, the file unchanged, reads nothing.
+// once and the look after it, the file unchanged, reads nothing where the file's tick was past
+// by the disk's clock as the first look read it (here a clock shown ahead).
 TEST_F(Files, ALookBeforeASaveReadsAFileOnlyWhereItsTimeCannotTell) {
     rt::testing::forgetOwnWrites();
     const fs::path p = dir / "NF01ece.prd";
@@ -242,8 +244,11 @@ TEST_F(Files, ALookBeforeASaveReadsAFileOnlyWhereItsTimeCannotTell) {
     }
     const bool whole = rt::testing::setWholeSecondTimes(true);
     ASSERT_EQ(rt::replaceFile(p, std::string(size, 'p')), SysError::None);
-    EXPECT_GE(readByLook(), size) << "where the time cannot tell, the bytes are read";
-    EXPECT_LT(readByLook(), size / 16) << "the look under the lock, the file unchanged";
+    {
+        const tavotest::DiskClockShown later(3);
+        EXPECT_GE(readByLook(), size) << "where the time cannot tell, the bytes are read";
+        EXPECT_LT(readByLook(), size / 16) << "the look under the lock, the file unchanged";
+    }
     // Another program's save of the same size in the same second shows in the bytes.
     std::ofstream(dir / ".other", std::ios::binary) << std::string(size, 'q');
     fs::rename(dir / ".other", p);
@@ -279,7 +284,8 @@ TEST_F(Files, TheQuestionLooksAtTheFileALinkLeadsTo) {
 
 // On a disk of whole seconds a quick re-save read each file it replaced twice: the look before
 // the lock read it for its sum, and the save's record read the same unchanged file again for the
-// sum of what it replaced. The look under the lock hands on what it knew: the save reads nothing.
+// sum of what it replaced. The look under the lock hands on what it knew: the save reads nothing
+// where the file's tick was past by the disk's clock as the look before the lock read it.
 TEST_F(Files, AReSaveReadsWhatItReplacesAtMostOnce) {
     rt::testing::forgetOwnWrites();
     const bool whole = rt::testing::setWholeSecondTimes(true);
@@ -287,6 +293,7 @@ TEST_F(Files, AReSaveReadsWhatItReplacesAtMostOnce) {
     const std::vector<std::pair<fs::path, std::string>> files = {
         {dir / "NF01ece.prd", std::string(size, 'p')}, {dir / "NF01ece.var", std::string(size, 'v')}};
     ASSERT_EQ(rt::replaceFiles(files), SysError::None);
+    const tavotest::DiskClockShown later(3);
     const std::uint64_t before = bytesReadByProcess();
     for (const auto& [p, bytes] : files)
         EXPECT_EQ(rt::otherWrite(p).why, rt::OtherWrite::None);

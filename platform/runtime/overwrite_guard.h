@@ -8,10 +8,12 @@
 //
 // What it costs: a look at the file (its identity, size and times, asked of the file system
 // itself). The bytes are read only where the look cannot tell: where the disk keeps its times no
-// finer than a millisecond and the file's time lies within a tick of its write, or where a file
+// finer than a millisecond and no proof of the look stands, or where a file
 // holding this program's write may have been put back as another file (a copy, an archive, a
-// disk mounted again). A look so found is trusted after while it stays the same, so that the
-// look a save makes again under the folder's lock reads nothing.
+// disk mounted again). A look so found is trusted after while it stays the same where the tick
+// of its times was past by the disk's clock, read there before the bytes were (file_proof.h), so
+// that the look a save makes again under the folder's lock reads nothing; where the tick was not
+// past, that look reads the bytes again.
 #pragma once
 #include "files.h"
 
@@ -36,13 +38,13 @@ enum class OtherWrite {
     BeforeSet,   // stood when the program set its project, and the user was never asked of it
 };
 namespace detail {
-struct Judged;
+struct Remembered;
 }
 struct OtherFile {
     OtherWrite why = OtherWrite::None;
     std::int64_t changedAt = 0; // its modification time, seconds since 1970
     // The file as it was judged, for the user's answer to be about that file and no later one.
-    std::shared_ptr<const detail::Judged> seen;
+    std::shared_ptr<const detail::Remembered> seen;
     // The content sum of what the file holds, where the judgement knew it without reading it
     // again (this program's own bytes, or a file whose bytes it read): a save that needs the sum
     // of what it replaces takes it from here rather than reading the file a second time.

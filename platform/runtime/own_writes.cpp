@@ -3,8 +3,6 @@
 // bytes, so that it reads back or copies only what it wrote itself.
 #include "own_writes.h"
 
-#include "disk_clock.h"
-
 #include "files_testing.h"
 
 #include <cerrno>
@@ -98,17 +96,19 @@ SysError detail::judgeOwn(int fd, const Written& own,
     const detail::FileId id = detail::identify(fd, "", &st);
     if (!id.known())
         return detail::errnoError();
-    if (id != own.id || static_cast<std::uint64_t>(st.st_size) != own.size)
+    if (id != own.id || static_cast<std::uint64_t>(st.st_size) != own.size())
         return SysError::NotThisRun;
     Tally tally;
-    if (SysError e = tallyFile(fd, own.size, tally, take); e != SysError::None)
+    if (SysError e = tallyFile(fd, own.size(), tally, take); e != SysError::None)
         return e;
-    return tally.size == own.size && tally.sum.value() == own.sum ? SysError::None : SysError::NotThisRun;
+    return tally.size == own.size() && tally.sum.value() == own.sum() ? SysError::None
+                                                                      : SysError::NotThisRun;
 }
 
 namespace {
 // The file as it stands just after this program made it (`after`, or a look now), where it is
-// still that file.
+// still that file. Proven by its times alone where they are fine: a tick of a coarse time is
+// never past by the disk's clock right after a write in it.
 void lookAfterWrite(const std::string& key, detail::Written& w, const struct stat* after = nullptr) {
     struct stat st {};
     if (after)
@@ -116,12 +116,10 @@ void lookAfterWrite(const std::string& key, detail::Written& w, const struct sta
     else if (::stat(key.c_str(), &st) != 0)
         return;
     if (st.st_dev != w.id.dev || st.st_ino != w.id.ino ||
-        static_cast<std::uint64_t>(st.st_size) != w.size)
+        static_cast<std::uint64_t>(st.st_size) != w.size())
         return;
-    w.look = detail::lookOf(st);
-    // By the disk's clock: a tick this machine's clock, running ahead, takes for past may be
-    // the one another program writes in next.
-    w.proven = detail::tickPastOnDisk(*w.look);
+    w.proof.look = detail::lookOf(st);
+    w.proof.proven = detail::timesTell(*w.proof.look);
 }
 } // namespace
 
@@ -129,7 +127,7 @@ void detail::rememberWrite(const Path& given, std::uint64_t size, std::uint64_t 
                            const struct stat* after) {
     OwnWrites& w = ownWrites();
     std::string key = after ? absoluteKey(given) : ownKey(given);
-    Written written{size, sum, id, false, std::nullopt, false};
+    Written written{{size, sum, std::nullopt, false}, id, false};
     lookAfterWrite(key, written, after);
     const std::lock_guard<std::mutex> hold(w.lock);
     w.files[std::move(key)] = written;
@@ -150,29 +148,23 @@ OwnWrite detail::holdsOwnBytes(const Path& p, const std::function<int()>& open, 
     if (withUser)
         *withUser = own->withUser;
     if (sum)
-        *sum = own->sum;
-    if (now.size != own->size)
+        *sum = own->sum();
+    if (now.size != own->size())
         return OwnWrite::Changed;
-    if (own->look && sameLook(*own->look, now) && (own->proven || timesTell(now)))
-        return OwnWrite::Holds;
     // The same file written in place since, as its fine time says: no need to read it.
-    if (own->look && own->look->dev == now.dev && own->look->ino == now.ino && timesTell(now) &&
-        compareTimes(own->look->modified, now.modified) != 0)
+    const std::optional<Look>& was = own->proof.look;
+    if (was && was->dev == now.dev && was->ino == now.ino && timesTell(now) &&
+        compareTimes(was->modified, now.modified) != 0)
         return OwnWrite::Changed;
-    // The size a look just told: read to it, not once more to find the end.
-    Tally tally;
-    const int fd = open();
-    if (fd < 0 || tallyFile(fd, own->size, tally, nullptr, own->size) != SysError::None ||
-        tally.size != own->size || tally.sum.value() != own->sum)
+    FileProof proof = own->proof;
+    if (!stillHolds(proof, now, Path(key).parent_path(), open))
         return OwnWrite::Changed;
-    // Found to hold these bytes: the same look again (the look under the folder's lock, the next
-    // save's) needs no second read.
+    // Kept for the same look again (the look under the folder's lock, the next save's), where
+    // the name still stands for that write.
     const std::lock_guard<std::mutex> hold(w.lock);
     if (const auto it = w.files.find(key);
-        it != w.files.end() && it->second.size == own->size && it->second.sum == own->sum) {
-        it->second.look = now;
-        it->second.proven = true;
-    }
+        it != w.files.end() && it->second.size() == own->size() && it->second.sum() == own->sum())
+        it->second.proof = proof;
     return OwnWrite::Holds;
 }
 
@@ -181,22 +173,22 @@ bool detail::ownWriteUnproven(const Path& p) {
     const std::string key = detail::absoluteKey(p);
     const std::lock_guard<std::mutex> hold(w.lock);
     const auto it = w.files.find(key);
-    return it != w.files.end() && it->second.look && !it->second.proven &&
-           !timesTell(*it->second.look);
+    const FileProof* proof = it != w.files.end() ? &it->second.proof : nullptr;
+    return proof && proof->look && !proof->proven && !timesTell(*proof->look);
 }
 
 std::optional<std::string> readOwnFile(const Path& p, std::size_t maxBytes, SysError* error) {
     const std::optional<detail::Written> own = lastOwnWrite(p);
     SysError e = own ? SysError::None : SysError::NotThisRun;
     // Read no further than what this program wrote: a larger file is not its own.
-    if (own && own->size > maxBytes)
+    if (own && own->size() > maxBytes)
         e = SysError::OutOfMemory;
     Descriptor f;
     if (e == SysError::None)
         f.fd = detail::openRegularIn(AT_FDCWD, p.c_str(), &e);
     std::string bytes;
     if (e == SysError::None) {
-        bytes.reserve(static_cast<std::size_t>(own->size));
+        bytes.reserve(static_cast<std::size_t>(own->size()));
         e = judgeOwn(f.fd, *own, [&bytes](std::string_view piece) {
             bytes += piece;
             return SysError::None;
@@ -240,7 +232,7 @@ void takeAsOwnWrite(const Path& p) {
         return;
     OwnWrites& w = ownWrites();
     std::string key = ownKey(p);
-    detail::Written written{tally.size, tally.sum.value(), id, true, std::nullopt, false};
+    detail::Written written{{tally.size, tally.sum.value(), std::nullopt, false}, id, true};
     lookAfterWrite(key, written);
     const std::lock_guard<std::mutex> hold(w.lock);
     w.files[std::move(key)] = written;

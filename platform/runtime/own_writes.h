@@ -2,6 +2,7 @@
 // Inside the file operations only: the memory of this program's own writes.
 #pragma once
 #include "file_identity.h"
+#include "file_proof.h"
 #include "files_base.h"
 #include "own_files.h"
 
@@ -13,18 +14,14 @@
 
 namespace rt::detail {
 
-// What this program last wrote under a name.
+// What this program last wrote under a name: the proof of its bytes (their size and sum, and a
+// look at the file right after the write, or after its bytes were last found to be these).
 struct Written {
-    std::uint64_t size = 0;
-    std::uint64_t sum = 0;
+    FileProof proof;
     FileId id;
     bool withUser = false; // opened in the user's editor since
-    // What a look at the file showed right after the write, or after its bytes were last found
-    // to be these; none where no look could be had.
-    std::optional<Look> look;
-    // That look tells the file by itself while it stays the same: its times are fine, or lie a
-    // tick before the write, or its bytes were found to be these.
-    bool proven = false;
+    std::uint64_t size() const { return proof.size; }
+    std::uint64_t sum() const { return *proof.sum; }
 };
 // The file a name finally stands for, each link on the way followed.
 Path followLinks(Path p);
@@ -51,13 +48,14 @@ SysError judgeOwn(int fd, const Written& own,
 // (not a link), holds what this program
 // last wrote under the name p: the bytes, whichever file holds them (a copy put back, an archive
 // unpacked, a disk mounted again). Told by the look alone where the disk's times tell a write
-// from the one this program made; else by the bytes, read once: a look found so is trusted
-// after while it stays the same. Never where this program did not write the name; *withUser
-// where it handed its write to the user's editor since; *sum, where it holds them, their sum.
+// from the one this program made; else by the bytes (file_proof.h): a look found so is trusted
+// after while it stays the same, where the tick of its times was past by the disk's clock. Never
+// where this program did not write the name; *withUser where it handed its write to the user's
+// editor since; *sum, where it holds them, their sum.
 OwnWrite holdsOwnBytes(const Path& p, const std::function<int()>& open, const Look& now,
                        bool* withUser = nullptr, std::uint64_t* sum = nullptr);
 // Whether the look at a file this program wrote last under that name will have to read it: its
-// time could not tell a later write of the same tick, and its bytes were never found since.
+// time could not tell a later write of the same tick, and no proof of its bytes stands.
 bool ownWriteUnproven(const Path& p);
 
 // Remembers that this program wrote bytes of that size and checksum as the file id, under the
