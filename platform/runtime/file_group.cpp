@@ -250,7 +250,7 @@ class GroupSave {
             (void)dropSave(*folder_, name_, madeFiles(ms_));
             for (Member& m : ms_)
                 m.made = false;
-            if (lost())
+            if (lost() && lock_.whyLost() == SysError::FolderBusy)
                 return SysError::FolderBusy;
             if (!taken)
                 return e;
@@ -326,7 +326,7 @@ class GroupSave {
         if (lost()) {
             ::close(std::exchange(written_.fd, -1));
             (void)dropSave(*folder_, name_, madeFiles(ms_));
-            return SysError::FolderBusy;
+            return lock_.whyLost();
         }
         SysError e = writeAll(written_.fd, commitText(begun_, record_));
         if (e == SysError::None && syncDescriptor(written_.fd) != 0)
@@ -344,12 +344,13 @@ class GroupSave {
     // Committed, the lock lost: whoever took it finishes the group from the record. Where it has
     // finished it meanwhile, the files hold what this save made: saved, as it is; otherwise the
     // folder is busy, and nothing is said of files and hidden files that are the taker's to put
-    // right.
+    // right. Where no look at the lock could be had, the save fails with the looks' failure, and
+    // the next save or start finishes the group.
     SysError settledByTaker() const {
         for (std::size_t j = 0; j < ms_.size(); ++j)
             if (match(*ms_[j].dir, ms_[j].file, see(*ms_[j].dir, ms_[j].file, true),
                       madeBy(ms_[j], files_[j].second)) != Match::Same)
-                return SysError::FolderBusy;
+                return lock_.whyLost();
         rememberWrites();
         return SysError::None;
     }

@@ -28,6 +28,8 @@ class FolderLock {
     // Whether it is still held: a lock file another machine took for gone (this one slept past
     // its time) is not. The save looks before each step that changes what its user sees.
     bool stillHeld() const { return file_.stillHeld(); }
+    // Why a lock found not held is lost (LockFile::whyLost).
+    SysError whyLost() const { return file_.whyLost(); }
     // Who holds a folder found busy, where the lock's text says.
     std::optional<Holder> holder() const;
     // What stood under the lock's name of a folder found held.

@@ -201,8 +201,13 @@ bool LockFile::ownsName() const {
                 return true;
         }
         const Found now = look(dirFd_, LockFileName, false);
-        if (now.is != Found::Is::Unseen)
+        if (now.is != Found::Is::Unseen) {
+            lookFailed_ = SysError::FolderBusy;
             return now.is == Found::Is::Lock && now.holder.known && now.holder.key == key_;
+        }
+        lookFailed_ = errnoError();
+        if (lookFailed_ == SysError::None || lookFailed_ == SysError::FileNotFound)
+            lookFailed_ = SysError::DeviceUnavailable; // a share that stopped answering
     }
     return false;
 }

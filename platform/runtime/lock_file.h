@@ -46,6 +46,10 @@ class LockFile {
     // (this machine slept, or the share stalled, past the time a lock is kept). A break file
     // beside it says nothing of that: its maker may have been cut off.
     bool stillHeld() const;
+    // Of a lock stillHeld() found not held: FolderBusy where another holds the name or it is gone,
+    // or where no look at it could be had, the looks' own failure (the share stopped answering):
+    // never told as another program's hold that no one was seen to take.
+    SysError whyLost() const { return lookFailed_; }
     // Lets it go: removed where it still bears this holder's key (also when it goes).
     void release();
     // Of a take that found the folder held: what stood under the lock's name.
@@ -61,6 +65,7 @@ class LockFile {
     // finds it so needs no second look (the heartbeat's writes make it look again).
     mutable struct stat mine_ {};
     mutable bool seen_ = false;
+    mutable SysError lookFailed_ = SysError::FolderBusy;
     int fd_ = -1;
     std::string key_;
     Found found_;

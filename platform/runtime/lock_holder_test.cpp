@@ -3,7 +3,7 @@
 // in; and a holder knows its own lock by what it holds, whatever a look at the share says once.
 #include "runtime/file_group_lock.h"
 #include "runtime/process_table.h"
-#include "runtime/testing/file_group_fixture.h"
+#include "runtime/testing/lock_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,52 +23,10 @@ using namespace tavotest::group;
 using rt::testing::FolderKind;
 using rt::testing::LockStep;
 
-constexpr const char* LockName = ".filegroup.lock";
+using namespace tavotest::lock;
 
-// What a share answers the lock's steps with, for the life of a scope: the first rule that
-// fits a step on the lock file answers it, so many times (-1: every time); 0 takes the step.
-namespace share {
-struct Rule {
-    LockStep step;
-    int answer;
-    int times;
-};
-std::vector<Rule> rules;
-int answer(LockStep step, int, const char* name) {
-    if (std::string(name) != LockName)
-        return 0;
-    for (Rule& r : rules)
-        if (r.step == step && r.times != 0) {
-            if (r.times > 0)
-                --r.times;
-            return r.answer;
-        }
-    return 0;
-}
-struct Answering {
-    explicit Answering(std::vector<Rule> given) : was(rt::testing::setLockSteps(&answer)) {
-        rules = std::move(given);
-    }
-    Answering(const Answering&) = delete;
-    Answering& operator=(const Answering&) = delete;
-    ~Answering() {
-        rt::testing::setLockSteps(was);
-        rules.clear();
-    }
-    rt::testing::LockStepFunction was;
-};
-// The rules given, from the step of the save given on.
-std::vector<Rule> from;
-int fromStep = -1;
-void armAt(int step) {
-    if (step == fromStep)
-        rules = from;
-}
-} // namespace share
-
-class LockHolder : public FileGroup {
+class LockHolder : public LockFolder {
   protected:
-    fs::path lockFile() const { return project / LockName; }
     // The pair in another folder, as it stands in the project.
     static Group groupIn(const fs::path& folder) {
         return {{folder / "north.var", "new var"}, {folder / "north.prd", "new prd"}};
@@ -86,7 +44,7 @@ TEST_F(LockHolder, ALockLetGoHoldsNothingWhileItsProgramRuns) {
     ASSERT_EQ(::pipe(done), 0);
     const pid_t holder = ::fork();
     if (holder == 0) {
-        const share::Answering failing({{LockStep::Remove, EIO, -1}});
+        const share::Answering failing({{LockStep::Remove, LockName, EIO, -1}});
         const SysError e = rt::replaceFiles(groupIn(project));
         (void)!::write(done[1], e == SysError::None ? "y" : "n", 1);
         ::pause();
@@ -207,11 +165,12 @@ TEST_F(LockHolder, AHoldersLookThatFailsOnceIsLookedAtAgain) {
         int step;
         std::vector<share::Rule> rules;
     };
-    for (const Case& c : {Case{"after its commit", FirstRename, {{LockStep::Open, EIO, 1}}},
-                          // The look at the record's removal is taken; the one as it lets go fails.
-                          Case{"as it lets go",
-                               RecordRemoval,
-                               {{LockStep::Open, 0, 1}, {LockStep::Open, EIO, 1}}}}) {
+    for (const Case& c :
+         {Case{"after its commit", FirstRename, {{LockStep::Open, LockName, EIO, 1}}},
+          // The look at the record's removal is taken; the one as it lets go fails.
+          Case{"as it lets go",
+               RecordRemoval,
+               {{LockStep::Open, LockName, 0, 1}, {LockStep::Open, LockName, EIO, 1}}}}) {
         SCOPED_TRACE(c.what);
         reset(true, true);
         const share::Answering answering({});
@@ -225,6 +184,27 @@ TEST_F(LockHolder, AHoldersLookThatFailsOnceIsLookedAtAgain) {
         EXPECT_FALSE(fs::exists(lockFile()));
         EXPECT_EQ(record(), "");
     }
+}
+
+// A holder whose every look at its lock fails after its commit (a share that stopped answering)
+// cannot tell whether it still holds the folder: the save fails with the share's own failure, and
+// the next save finishes the group. It used to be told that another program held the folder.
+TEST_F(LockHolder, AHolderThatCannotLookAtItsLockIsNotToldOfAnotherProgram) {
+    const Kind elsewhere(FolderKind::MachineLocal);
+    reset(true, true);
+    {
+        const share::Answering answering({});
+        share::from = {{LockStep::Open, LockName, EIO, -1}, {LockStep::Look, LockName, EIO, -1}};
+        share::fromStep = FirstRename;
+        rt::testing::setGroupSteps(&share::armAt);
+        const SysError e = rt::replaceFiles(newGroup());
+        rt::testing::setGroupSteps(nullptr);
+        EXPECT_EQ(e, SysError::DeviceUnavailable);
+    }
+    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+    EXPECT_EQ(group(), "new");
+    EXPECT_FALSE(fs::exists(lockFile()));
+    (void)told();
 }
 
 // A share that shows the files this user makes as another user's and will not let their rights
@@ -246,7 +226,7 @@ TEST_F(LockHolder, ALockNoOneCouldReadIsNeverMadeNorLeft) {
     const Kind elsewhere(FolderKind::MachineLocal);
     reset(true, true);
     const rt::testing::LockLookFunction was = rt::testing::setLockLooks(&others::shownAsAnothers);
-    const share::Answering refusing({{LockStep::Open, EACCES, -1}});
+    const share::Answering refusing({{LockStep::Open, LockName, EACCES, -1}});
     for (int save = 0; save < 2; ++save) {
         SCOPED_TRACE(save);
         EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::PermissionDenied);

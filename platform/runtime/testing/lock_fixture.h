@@ -78,6 +78,13 @@ struct Answering {
     }
     rt::testing::LockStepFunction was;
 };
+// The rules given, from the step of a group save given on (files_testing.h: setGroupSteps).
+inline std::vector<Rule> from;
+inline int fromStep = -1;
+inline void armAt(int step) {
+    if (step == fromStep)
+        rules = from;
+}
 // How often a step was taken on files whose names fit.
 inline int taken(LockStep step, const std::string& pattern) {
     int n = 0;
