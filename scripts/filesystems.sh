@@ -19,6 +19,11 @@
 #            pairs TMPDIR is on the first view and TAVO_OTHER_MOUNT is that folder seen through
 #            the second. Exits non-zero if the command failed on any of them. Each run is
 #            stopped after TAVO_FS_TIME_LIMIT seconds (1200 unless set).
+#        scripts/filesystems.sh trials build-dir [trials]
+#            runs the file layer's trial programs of that build on each file system: another
+#            program's rewrites and restores against a save's question (rewrite_trial, 70
+#            trials unless given), and two machines saving through two views of one folder
+#            (two_views_trial, 21 trials of each way unless given; on the pairs alone).
 set -euo pipefail
 
 base=/tmp/tavo-fs
@@ -40,7 +45,7 @@ image_size=1G
 # the others from being tried: each run is stopped after this many seconds.
 time_limit=${TAVO_FS_TIME_LIMIT:-1200}
 
-usage="usage: $0 up|down|types|run command [args...]"
+usage="usage: $0 up|down|types|run command [args...]|trials build-dir [trials]"
 
 die() {
   echo "$0: $*" >&2
@@ -441,6 +446,15 @@ case $command in
   down) down ;;
   types) types ;;
   run) run "$@" ;;
+  trials)
+    [ $# -ge 1 ] || die "$usage"
+    build=$(cd "$1" && pwd)
+    n=${2:-}
+    failed=0
+    run "$build/platform/runtime/rewrite_trial" ${n:-70} || failed=1
+    TAVO_MOUNT_TRIALS=${n:-21} run "$build/platform/runtime/two_views_trial" || failed=1
+    exit $failed
+    ;;
   mount-one) need_root; mount_one "$@" ;;
   sshd-alone) need_root; sshd_alone ;;
   *) die "$usage" ;;

@@ -3,7 +3,7 @@
 // takers left, what stands under their names, and what the user is told of each.
 #include "runtime/lock_break.h"
 #include "runtime/lock_text.h"
-#include "runtime/testing/file_group_fixture.h"
+#include "runtime/testing/lock_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +19,13 @@
 namespace {
 
 using namespace tavotest::group;
+using namespace tavotest::lock;
 using rt::testing::FolderKind;
 
-constexpr const char* LockName = ".filegroup.lock";
-
-class BreakFiles : public FileGroup {
+class BreakFiles : public LockFolder {
   protected:
     void SetUp() override {
-        FileGroup::SetUp();
+        LockFolder::SetUp();
         reset(true, true);
         const pid_t ended = ::fork();
         if (ended == 0)
@@ -127,8 +126,9 @@ TEST_F(BreakFiles, WhatKeepsAGoneLockFromBeingTakenOverIsNamed) {
             EXPECT_EQ(group(), "old");
         }
         fs::remove_all(breakFile);
-        if (c.forGood)
+        if (c.forGood) {
             EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None) << "cleared, it is taken over";
+        }
     }
 }
 
@@ -207,8 +207,9 @@ TEST_F(BreakFiles, ALastReleasesHolderIsJudgedByItsLocksMaking) {
     date(project / record(), ::time(nullptr) - 60);
     const std::vector<std::string> heard = child::start(dir).told;
     EXPECT_EQ(heard.size(), making ? 1u : 0u);
-    if (!heard.empty())
+    if (!heard.empty()) {
         EXPECT_NE(heard[0].find(", so a save cut off there earlier is left"), std::string::npos);
+    }
     fs::remove(project / LockName);
     EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
     EXPECT_EQ(group(), "new");
