@@ -16,13 +16,14 @@
 #
 # Instructions instead (callgrind; they repeat to the instruction, whatever the load):
 #   bench/readers_sitting.sh --instructions BIN_DIR OLD_BIN_DIR [FILTER] > counts.txt
-# counts each reader figure of records_bench (BM_Read* but the survey records) once in each
-# build, over readOnce() alone, the file's bytes read and a reject log saved left out; OLD_BIN_DIR
-# holds a records_bench built from an older tree with this tree's records_bench.cpp. Each line:
-# the figure, its instructions a read in each build, and this build's over the old one's.
+# counts each reader figure of records_bench (BM_Read* but the survey records, and the refusal
+# of a file of decimal commas) once in each build, over readOnce() alone, the file's bytes read
+# and a reject log saved left out; OLD_BIN_DIR holds a records_bench built from an older tree
+# with this tree's records_bench.cpp. Each line: the figure, its instructions a read in each
+# build, and this build's over the old one's.
 set -e
 if [ "${1:-}" = --instructions ]; then
-    new=$2 old=$3 filter=${4:-'^BM_Read(RawProfile|ProfileDataFile|Monitoring|ItemTable|Boundary|SurveyText|DelimitedSensorFile)/'}
+    new=$2 old=$3 filter=${4:-'^BM_(Read(RawProfile|ProfileDataFile|Monitoring|ItemTable|Boundary|SurveyText|DelimitedSensorFile)|RefuseDecimalCommaFile)/'}
     # A toggle turns collection over at each entry and exit, nested or not: the functions left
     # out are ones that call no other of them.
     count() {

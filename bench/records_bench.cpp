@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -279,5 +280,21 @@ void BM_ReadDelimitedSensorFile(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ReadDelimitedSensorFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The delimited sensor file as a spreadsheet of a comma locale writes it, its cells apart by
+// blanks (1) or tabs (2), each with a decimal comma: every line judged, every record rejected,
+// and the file refused naming its first line.
+void BM_RefuseDecimalCommaFile(benchmark::State& state) {
+    std::string bytes = surveyRows(apartOf(state), true);
+    std::replace(bytes.begin(), bytes.end(), '.', ',');
+    const rt::Path file = readerFile("commas" + std::to_string(state.range(0)) + ".txt", bytes);
+    const rt::Path log = readerFolder() / quendle::ErrorLogName;
+    readEach(state, [&] {
+        const quendle::GenericImportResult r =
+            quendle::readGenericFile(file, log, 0.0, quendle::genericLayout(7));
+        return !r.ok() && r.message.find("Line 1 ") != std::string::npos;
+    });
+}
+BENCHMARK(BM_RefuseDecimalCommaFile)->DenseRange(1, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -104,7 +104,7 @@ LineCount countLines(const rt::Path& file, int maxLines, const std::function<voi
     if (f.fd < 0)
         return result;
     constexpr std::size_t chunkSize = 1 << 16;
-    auto buffer = std::make_unique<char[]>(chunkSize);
+    auto buffer = std::make_unique_for_overwrite<char[]>(chunkSize); // read() fills what is used
     bool keeping = size < keepLimit;
     std::size_t kept = 0;
     if (keeping)
@@ -315,6 +315,7 @@ SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& o
     // short inside a record of such items (a spreadsheet's semicolons) is told by them too:
     // its column count is not what is wrong.
     std::string notANumber;
+    bool nonPositive = false;
     while (!reader->atEnd()) {
         for (int i = 0; i < items; ++i) {
             if (!reader->readNumberText(number[i]))
@@ -361,11 +362,15 @@ SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& o
                 return columnMismatch();
             s.RowNum[at] = *row;
         }
+        // A signal that cannot be transformed is told once every record is read: one that a
+        // decimal comma made of a number's digits ("1.250,00": 1.25 and 0) is told by its line.
         if (options.logTransform) {
-            if (s1 <= 0 || s2 <= 0)
-                return refuse(nonPositiveMessage());
-            s1 = std::log(s1);
-            s2 = std::log(s2);
+            if (s1 <= 0 || s2 <= 0) {
+                nonPositive = true;
+            } else {
+                s1 = std::log(s1);
+                s2 = std::log(s2);
+            }
         }
         s.Sig1[at] = s1;
         if (cols.hasS2)
@@ -374,6 +379,8 @@ SurveyReadResult readSurveyFile(const rt::Path& file, const SurveyReadOptions& o
     report(options.importing, k);
     if (k < numSites)
         return refuse(fewerColumnsMessage());
+    if (nonPositive)
+        return refuse(nonPositiveMessage());
 
     if (cols.transect) {
         constexpr int maxRow = 250;

@@ -284,6 +284,12 @@ TEST_F(SurveyImport, Refusals) {
         "items stand apart by blanks or tabs, and numbers in this file take a decimal "
         "point. Write \"34.5\" if it is one number, or set all of the line's items apart "
         "by commas, or all by blanks or tabs, if it is two.");
+    // A cell with thousands dots between commas: its comma splits it, and the line is named
+    // with or without the log transform, whose refusal had come first for the 0 of "1.250,00"
+    // and named no line.
+    const std::string dottedOnLine5 =
+        more + "\n \nLine 5 holds 5 items where a record of this file has 4: "
+               "\"15,30,1.250,00,45\".";
     // Cut short inside a record of them, the file is told by them, not by its column count.
     const std::string cutShort = nonNumeric("Line 50 holds \"60;120\", which is not a number.");
     const struct {
@@ -312,6 +318,12 @@ TEST_F(SurveyImport, Refusals) {
                }),
          0, false, moreOnLine7},
         {"zero first signal under log", gridWith(7, "17,34,0"), 0, true, nonPositive},
+        {"a cell with thousands dots",
+         lines(50, [](int i) { return i == 5 ? std::string("15,30,1.250,00,45") : gridS2Line(i); }),
+         1, false, dottedOnLine5},
+        {"a cell with thousands dots under log",
+         lines(50, [](int i) { return i == 5 ? std::string("15,30,1.250,00,45") : gridS2Line(i); }),
+         1, true, dottedOnLine5},
         {"negative second signal under log",
          lines(50, [](int i) { return gridLine(i) + (i == 50 ? ",-3" : ",3"); }), 1, true,
          nonPositive},

@@ -196,7 +196,8 @@ TEST_F(GenericWindow, RefusalsAndReadFailuresKeepTheEarlierStore) {
           "is not a number: \"0,5\t0,5\t5,5\t5,5\t1\". The comma of \"0,5\" may be a decimal "
           "comma (0.5) or part two items (0 and 5): the line's items stand apart by blanks or "
           "tabs, and numbers in this file take a decimal point. Write \"0.5\" if it is one "
-          "number, or set all of the line's items apart by commas, or all by blanks or tabs, if "
+          "number, with every other decimal comma of the line a point, or set all of the line's "
+          "items apart by commas, or all by blanks or tabs, if "
           "it is two. Input aborted."},
          true},
         // an extra column

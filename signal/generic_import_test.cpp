@@ -214,7 +214,8 @@ TEST_F(GenericFile, ADecimalCommaBetweenBlanksIsNoNumber) {
         "\"634002,61\", which is not a number: \"634002,61\t4078006,23\t31,54\t32,04\t1\". "
         "The comma of \"634002,61\" may be a decimal comma (634002.61) or part two items "
         "(634002 and 61): the line's items stand apart by blanks or tabs, and numbers in this "
-        "file take a decimal point. Write \"634002.61\" if it is one number, or set all of "
+        "file take a decimal point. Write \"634002.61\" if it is one number, with every other "
+        "decimal comma of the line a point, or set all of "
         "the line's items apart by commas, or all by blanks or tabs, if it is two.");
 }
 
@@ -270,13 +271,15 @@ TEST_F(GenericFile, ACommaBetweenDecimalPointNumbersPartsThem) {
     }
     // Read either way the line is no whole record of three, but is one of six with its commas
     // parting items: the refusal says both.
-    EXPECT_EQ(read(xyEC, 0.0, 5).message,
-              "Line 1 holds 3 items, or 6 if its commas part items, where a record of this file "
-              "has 6: \"634002,61\t4078006,23\t31,54\". The comma of \"634002,61\" may be a "
-              "decimal comma (634002.61) or part two items (634002 and 61): the line's items stand "
-              "apart by blanks or tabs, and numbers in this file take a decimal point. Write "
-              "\"634002.61\" if it is one number, or set all of the line's items apart by commas, "
-              "or all by blanks or tabs, if it is two.");
+    EXPECT_EQ(
+        read(xyEC, 0.0, 5).message,
+        "Line 1 holds 3 items, or 6 if its commas part items, where a record of this file "
+        "has 6: \"634002,61\t4078006,23\t31,54\". The comma of \"634002,61\" may be a "
+        "decimal comma (634002.61) or part two items (634002 and 61): the line's items stand "
+        "apart by blanks or tabs, and numbers in this file take a decimal point. Write "
+        "\"634002.61\" if it is one number, with every other decimal comma of the line a point, "
+        "or set all of the line's items apart by commas, "
+        "or all by blanks or tabs, if it is two.");
 }
 
 TEST_F(GenericFile, ReadFailuresImportNothing) {

@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <functional>
 #include <iomanip>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -264,6 +266,68 @@ std::size_t namedLine(const std::string& message) {
     return 0;
 }
 
+// A number of a line as a whole item: at its start or after a blank or tab, and before its end,
+// a blank, a tab or a comma.
+std::size_t findItem(const std::string& line, const std::string& item) {
+    for (std::size_t at = line.find(item); at != std::string::npos; at = line.find(item, at + 1)) {
+        const std::size_t after = at + item.size();
+        if ((at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t') &&
+            (after == line.size() || line[after] == ' ' || line[after] == '\t' ||
+             line[after] == ','))
+            return at;
+    }
+    return std::string::npos;
+}
+
+// The text between the quotes after `from` in a message, and where it ends; "" and npos where
+// none.
+std::string quotedAfter(const std::string& message, std::size_t& from) {
+    const std::size_t open = message.find('"', from);
+    const std::size_t close = open == std::string::npos ? open : message.find('"', open + 1);
+    if (close == std::string::npos) {
+        from = std::string::npos;
+        return {};
+    }
+    from = close + 1;
+    return message.substr(open + 1, close - open - 1);
+}
+
+// A line edited as a refusal tells, where it tells what to write for a number with a decimal
+// comma: that number, each one it names, and every other decimal comma where it says so. nullopt
+// where it tells nothing to write.
+std::optional<std::string> writtenAsTold(const std::string& message, std::string line) {
+    std::size_t at = message.find("The comma of \"");
+    const std::size_t write = message.find(" Write \"");
+    if (at == std::string::npos || write == std::string::npos)
+        return std::nullopt;
+    at += 12;
+    const std::string number = quotedAfter(message, at);
+    std::size_t told = write;
+    const std::string asOne = quotedAfter(message, told);
+    const std::size_t end = message.find(", or set all", told);
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const std::size_t found = findItem(line, from);
+        ASSERT_NE(found, std::string::npos) << from << " in " << line;
+        line.replace(found, from.size(), to);
+    };
+    replace(number, asOne);
+    for (;;) {
+        std::size_t next = told;
+        const std::string to = quotedAfter(message, next);
+        if (next > end)
+            break;
+        const std::string from = quotedAfter(message, next);
+        replace(from, to);
+        told = next;
+    }
+    if (message.substr(write, end - write).find("every other decimal comma") != std::string::npos)
+        for (std::size_t i = 1; i + 1 < line.size(); ++i)
+            if (line[i] == ',' && std::isdigit(static_cast<unsigned char>(line[i - 1])) &&
+                std::isdigit(static_cast<unsigned char>(line[i + 1])))
+                line[i] = '.';
+    return line;
+}
+
 // Every form a comma-locale sheet writes (decimal commas, thousands dots, a comma after the last
 // cell, in some columns or some lines) is refused naming its first such line, or read right, by
 // every reader of numbers; and the same file with decimal points is read right. The delimited
@@ -271,12 +335,14 @@ std::size_t namedLine(const std::string& message) {
 // has, and refuses the file when every record holds one. Thousands dots had been taken for
 // decimal points and their commas for separators: a monitoring file of "3,00<tab>1.250,00" read
 // as sites 3 and 1 with values 0, and a raw profile took its items two places along, both
-// without a word; a comma after the last cell did the same for lines of decimal commas.
+// without a word; a comma after the last cell did the same for lines of decimal commas. A file
+// written as its refusals tell, line by line, reads as the sheet meant it or is refused: told to
+// write "3.00" where the line was "3,00<tab>1.250", a monitoring file had read 1.25 for 1250.
 TEST(TextReaders, NumbersOfACommaLocaleSheetAreRefusedByTheirLine) {
     tavotest::TempDir dir;
     const rt::Path log = dir / quendle::ErrorLogName;
     const CellForm twoDecimals{true, true, false}, dotted{true, true, true},
-        general{false, true, false};
+        general{false, true, false}, dottedGeneral{false, true, true};
     const SheetForm forms[] = {
         {"\"0,00\" cells apart by tabs", twoDecimals, twoDecimals},
         {"\"#.##0,00\" cells apart by tabs", dotted, dotted},
@@ -284,6 +350,10 @@ TEST(TextReaders, NumbersOfACommaLocaleSheetAreRefusedByTheirLine) {
          -1, " ", ","},
         {"\"#.##0,00\" in the last column, General in the others", dotted, general, true},
         {"one line of \"#.##0,00\" cells", dotted, dotted, false, 1},
+        {"\"0,00\" cells, General with thousands dots in the last column", dottedGeneral,
+         twoDecimals, true},
+        {"one line of \"0,00\" cells, General with thousands dots in the last column",
+         dottedGeneral, twoDecimals, true, 0},
         {"General cells apart by tabs", general, general},
         {"\"#.##0,00\" cells apart by semicolons", dotted, dotted, false, -1, ";", "", ","},
     };
@@ -448,6 +518,47 @@ TEST(TextReaders, NumbersOfACommaLocaleSheetAreRefusedByTheirLine) {
             // No cell was quoted: no comma is called a decimal comma that may part two items.
             EXPECT_EQ(read.message.find("\" is a decimal comma"), std::string::npos)
                 << read.message;
+
+            // Each line the refusal names written as it tells, until the file reads or the
+            // refusal tells nothing to write.
+            std::vector<std::string> lines;
+            for (std::size_t from = 0; from < text.size();) {
+                const std::size_t end = text.find("\r\n", from);
+                lines.push_back(text.substr(from, end - from));
+                from = end + 2;
+            }
+            Read told = read;
+            for (std::size_t step = 0; !told.ok && step <= lines.size(); ++step) {
+                const std::size_t named = namedLine(told.message);
+                ASSERT_TRUE(named > 0 && named <= lines.size()) << told.message;
+                const auto edited = writtenAsTold(told.message, lines[named - 1]);
+                if (!edited)
+                    break;
+                ASSERT_NE(*edited, lines[named - 1]) << told.message;
+                lines[named - 1] = *edited;
+                std::string written;
+                for (const std::string& l : lines)
+                    written += l + "\r\n";
+                told = reader.read(written);
+            }
+            if (!told.ok)
+                continue;
+            if (!reader.rejectsRecords) {
+                EXPECT_EQ(told.values, flat(reader.rows)) << told.message;
+                continue;
+            }
+            // Whole records, each as the sheet meant it, the others rejected.
+            const std::vector<double> meant = flat(reader.rows);
+            const std::size_t width = reader.rows.front().size();
+            std::size_t r = 0;
+            for (std::size_t at = 0; at < told.values.size(); at += width) {
+                while (r < reader.rows.size() &&
+                       !std::equal(reader.rows[r].begin(), reader.rows[r].end(),
+                                   told.values.begin() + static_cast<std::ptrdiff_t>(at)))
+                    ++r;
+                ASSERT_LT(r, reader.rows.size()) << "a record read otherwise than meant";
+                ++r;
+            }
         }
     }
 }

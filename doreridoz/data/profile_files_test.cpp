@@ -572,7 +572,8 @@ TEST(RawProfile, CellsWithDecimalCommasAreRefusedByTheirLine) {
                   "\"5,00\t0,30\t1,50\". The comma of \"5,00\" may be a decimal comma "
                   "(5.00) or part two items (5 and 00): the line's items stand apart by "
                   "blanks or tabs, and numbers in this file take a decimal point. Write "
-                  "\"5.00\" if it is one number, or set all of the line's items apart by "
+                  "\"5.00\" if it is one number, with every other decimal comma of the line a "
+                  "point, or set all of the line's items apart by "
                   "commas, or all by blanks or tabs, if it is two.");
     expectEmpty(r.file);
 }

@@ -114,7 +114,8 @@ TEST(Boundary, RefusesShortOrBadFiles) {
               "item 1 on line 1, \"3,00\", is not a number: \"3,00\t4,00\". The comma of \"3,00\" "
               "may be a decimal comma (3.00) or part two items (3 and 00): the line's items stand "
               "apart by blanks or tabs, and numbers in this file take a decimal point. Write "
-              "\"3.00\" if it is one number, or set all of the line's items apart by commas, or "
+              "\"3.00\" if it is one number, with every other decimal comma of the line a point, "
+              "or set all of the line's items apart by commas, or "
               "all by blanks or tabs, if it is two");
     // Taken in whole, a file larger than memory threw bad_alloc out of the reader.
     tavotest::TempDir dir;

@@ -2,6 +2,7 @@
 #include "textfile.h"
 
 #include "convert.h"
+#include "decimal_comma.h"
 #include "files.h"
 #include "number_scan.h"
 #include "numtext.h"
@@ -268,67 +269,10 @@ std::optional<TextReader::Item> TextReader::readItem(SysError* error) {
     return item;
 }
 
-namespace {
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-// A comma at `at` with a digit on either side.
-bool commaBetweenDigits(std::string_view text, std::size_t at) {
-    return text[at] == ',' && at > 0 && at + 1 < text.size() && isDigit(text[at - 1]) &&
-           isDigit(text[at + 1]);
-}
-// A whole number with thousands dots, as a spreadsheet of a comma locale writes one ("1.250",
-// "-12.345.678"), then optionally its decimal comma and digits ("1.250,00") and a comma after
-// (as after a line's last cell): no number with a decimal point is written so, its first group
-// of one to three digits not beginning with 0 and every group after a dot of three.
-bool thousandsDotted(std::string_view t) {
-    std::size_t i = 0;
-    const std::size_t n = t.size();
-    if (i < n && (t[i] == '+' || t[i] == '-'))
-        ++i;
-    if (i == n || t[i] < '1' || t[i] > '9')
-        return false;
-    const std::size_t lead = i;
-    while (i < n && isDigit(t[i]))
-        ++i;
-    if (i - lead > 3)
-        return false;
-    bool grouped = false;
-    while (i < n && t[i] == '.') {
-        if (n - i < 4 || !isDigit(t[i + 1]) || !isDigit(t[i + 2]) || !isDigit(t[i + 3]) ||
-            (n - i > 4 && isDigit(t[i + 4])))
-            return false;
-        i += 4;
-        grouped = true;
-    }
-    if (!grouped)
-        return false;
-    if (i + 1 < n && t[i] == ',' && isDigit(t[i + 1]))
-        for (++i; i < n && isDigit(t[i]);)
-            ++i;
-    if (i < n && t[i] == ',')
-        ++i;
-    return i == n;
-}
-// A point at p with a digit on either side, within [first, last): a decimal point, or a
-// thousands dot; a point among letters ("n.a.") is neither.
-bool pointBesideDigit(const char* first, const char* p, const char* last) {
-    return *p == '.' && ((p > first && isDigit(p[-1])) || (p + 1 < last && isDigit(p[1])));
-}
-bool holdsPointBesideDigit(const char* start, const char* end) {
-    for (const char* p = std::find(start, end, '.'); p != end; p = std::find(p + 1, end, '.'))
-        if (pointBesideDigit(start, p, end))
-            return true;
-    return false;
-}
-// Whether an item [start, end) that holds a point beside a digit may be a number before a
-// decimal comma: a number with thousands dots. The full look costs only items with a point
-// three places before their end.
-bool thousandsBeforeComma(const char* start, const char* end) {
-    return end - start >= 5 && end[-4] == '.' &&
-           thousandsDotted(std::string_view(start, static_cast<std::size_t>(end - start)));
-}
-} // namespace
+using detail::holdsPointBesideDigit;
+using detail::isDigit;
+using detail::pointBesideDigit;
+using detail::thousandsBeforeComma;
 
 void TextReader::startItem() {
     numberItemStart_ = pos_;
@@ -379,8 +323,6 @@ bool TextReader::readNumberText(NumberText& n) {
     const char* const end = data + size;
     const detail::ScannedNumber scanned = detail::scanNumber(start, end);
     const char* p = scanned.end;
-    n.numeric = false;
-    n.value.reset();
     bool point = scanned.point;
     if (p && (p == end || numberItemEnds[static_cast<unsigned char>(*p)])) {
         n.numeric = true;
@@ -392,6 +334,8 @@ bool TextReader::readNumberText(NumberText& n) {
                 detail::numberValue(std::string_view(number, static_cast<std::size_t>(p - number)));
         }
     } else {
+        n.numeric = false;
+        n.value.reset();
         p = start;
         while (p < end && !numberItemEnds[static_cast<unsigned char>(*p)])
             ++p;
@@ -402,7 +346,26 @@ bool TextReader::readNumberText(NumberText& n) {
     // comma: one or two looks tell.
     if (p < end && *p == ',' && (!point || (p - start >= 5 && p[-4] == '.')) &&
         !lineHoldsNoDecimalComma()) {
-        if (const char* joined = decimalCommaEnd(start, p, point ? PointBeside : NoPoint)) {
+        // A whole number before a comma and a number with a decimal point, as at the start of
+        // most lines of records apart by commas (a site ID, then X): the line holds no decimal
+        // comma, told without a call. The bytes end in the string's terminating 0, which is no
+        // digit.
+        // On a line judged one of decimal commas, the number joined at once.
+        const char* joined = nullptr;
+        bool plain = false;
+        if (itemLine_ == commaLine_) {
+            joined = commaAfter(start, p) ? joinedEnd(p) : nullptr;
+        } else if (!point) {
+            const char* q = p + 1;
+            while (isDigit(*q))
+                ++q;
+            plain = q > p + 1 && *q == '.';
+        }
+        if (plain)
+            plainLine_ = itemLine_;
+        else if (!joined && itemLine_ != commaLine_)
+            joined = decimalCommaEnd(start, p, point ? PointBeside : NoPoint);
+        if (joined) {
             p = joined;
             n.numeric = false;
             n.value.reset();
@@ -418,41 +381,55 @@ bool TextReader::readNumberText(NumberText& n) {
 const char* TextReader::decimalCommaEnd(const char* start, const char* end, ItemPoint point) {
     if (!commaAfter(start, end))
         return nullptr;
-    const bool judged = itemLine_ == commaLine_;
+    const char* const first = bytes_.data();
+    const char* const last = first + bytes_.size();
+    if (itemLine_ == commaLine_)
+        return joinedEnd(end);
+    const char* p = end + 1;
     // What shows that no comma of the line is a decimal comma is mostly found beside this one,
     // sparing the line's judgement (the files of numbers apart by commas alone); the line is
     // then passed over by every later item on it.
     const auto none = [&] {
-        if (!judged)
-            plainLine_ = itemLine_;
+        plainLine_ = itemLine_;
         return nullptr;
     };
     // A decimal point in the item: the run it ends is no number of thousands dots.
     if ((point == PointBeside || (point == PointUnknown && holdsPointBesideDigit(start, end))) &&
         !thousandsBeforeComma(start, end))
         return none();
-    const char* const first = bytes_.data();
-    const char* const last = first + bytes_.size();
     // A comma just before the item: its run holds two.
     if (start > first && start[-1] == ',')
         return none();
     // A decimal point in the number after the comma, or a second comma between digits in the
-    // run: the comma parts two items.
-    const char* p = end + 1;
+    // run: the comma parts two items. Most such numbers show their point after their digits.
+    while (p < last && isDigit(*p))
+        ++p;
+    if (p < last && *p == '.')
+        return none();
     for (; p < last && !numberItemEnds[static_cast<unsigned char>(*p)]; ++p)
         if (pointBesideDigit(start, p, last))
             return none();
     if (p + 1 < last && *p == ',' && isDigit(p[-1]) && isDigit(p[1]))
         return none();
+    // An exponent before the comma: the number ends there, and the comma parts two items.
+    if (detail::endsInExponent(start, end))
+        return none();
     // The only run of the line: no blanks part its items.
     if (static_cast<std::size_t>(start - first) == itemLineStart_ &&
         (p == last || *p == '\r' || *p == '\n'))
         return none();
-    if (!judged) {
-        if (!decimalCommaLine(numberItemLineText()))
-            return none();
-        commaLine_ = itemLine_;
-    }
+    if (!decimalCommaLine(numberItemLineText()))
+        return none();
+    commaLine_ = itemLine_;
+    joinedItem_ = numberItemStart_;
+    return p;
+}
+
+const char* TextReader::joinedEnd(const char* comma) {
+    const char* const last = bytes_.data() + bytes_.size();
+    const char* p = comma + 1;
+    while (p < last && !numberItemEnds[static_cast<unsigned char>(*p)])
+        ++p;
     joinedItem_ = numberItemStart_;
     return p;
 }
@@ -548,268 +525,12 @@ bool blankText(std::string_view text) {
     return onlyBlanks(text);
 }
 
-namespace {
-// The number items of a line as a TextReader reads them, and how many of them it took whole
-// over a decimal comma.
-struct LineItems {
-    std::size_t count = 0, joined = 0;
-};
-LineItems lineNumberItems(std::string_view line) {
-    TextReader items{std::string(line)};
-    LineItems found;
-    while (items.readNumberView()) {
-        ++found.count;
-        found.joined += items.numberItemHasDecimalComma();
-    }
-    return found;
-}
-} // namespace
-
 std::size_t numberItemCount(std::string_view line) {
-    return lineNumberItems(line).count;
-}
-
-namespace {
-
-// Whether the items of a line stand apart by blanks or tabs rather than commas: a run of blanks
-// stands between two items without a comma beside it. Quoted texts are passed over.
-bool blankSeparated(std::string_view line) {
-    // Most lines hold no blank or tab at all: two quick searches tell them.
-    if (std::memchr(line.data(), ' ', line.size()) == nullptr &&
-        std::memchr(line.data(), '\t', line.size()) == nullptr)
-        return false;
-    bool quoted = false;
-    bool afterItem = false; // the last character outside quotes and blanks was no comma
-    bool blanks = false;    // blanks since then
-    for (const char c : line) {
-        if (c == '"')
-            quoted = !quoted;
-        if (quoted)
-            continue;
-        if (isBlank(c)) {
-            blanks = afterItem;
-            continue;
-        }
-        if (blanks && c != ',')
-            return true;
-        afterItem = c != ',';
-        blanks = false;
-    }
-    return false;
-}
-
-// The first comma between two digits outside quoted texts, with the number around it: its
-// digits, points and a sign before them ("4123456,1" of "654321.25 4123456,1 35.5", "17,34" of
-// "17,34,5,57", "1.250,00" of "3,00\t1.250,00"); empty when none.
-std::string_view firstCommaBetweenDigits(std::string_view line) {
-    const auto inNumber = [](char c) { return isDigit(c) || c == '.'; };
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"')
-            quoted = !quoted;
-        if (quoted || !commaBetweenDigits(line, i))
-            continue;
-        std::size_t from = i, to = i + 1;
-        while (from > 0 && inNumber(line[from - 1]))
-            --from;
-        if (from > 0 && (line[from - 1] == '-' || line[from - 1] == '+') &&
-            (from == 1 || isBlank(line[from - 2])))
-            --from;
-        while (to < line.size() && inNumber(line[to]))
-            ++to;
-        return line.substr(from, to - from);
-    }
-    return {};
-}
-
-// Calls run(text) for each run of a line between the characters `apart` stops at, quoted texts
-// passed over as part of their run; false as soon as run() is.
-template <class Apart, class Run> bool eachRun(std::string_view line, Apart apart, Run run) {
-    bool quoted = false;
-    std::size_t from = std::string_view::npos;
-    for (std::size_t i = 0; i <= line.size(); ++i) {
-        const bool end = i == line.size();
-        if (!end && line[i] == '"')
-            quoted = !quoted;
-        if (!end && (quoted || !apart(line[i]))) {
-            if (from == std::string_view::npos)
-                from = i;
-            continue;
-        }
-        if (from != std::string_view::npos && !run(line.substr(from, i - from)))
-            return false;
-        from = std::string_view::npos;
-    }
-    return true;
-}
-
-// What a run holds outside quoted texts: a point beside a digit, its commas, and whether one of
-// them stands between two digits.
-struct RunMarks {
-    bool points = false;
-    int commas = 0;
-    bool between = false;
-};
-RunMarks runMarks(std::string_view run) {
-    RunMarks m;
-    bool quoted = false;
-    for (std::size_t i = 0; i < run.size(); ++i) {
-        if (run[i] == '"')
-            quoted = !quoted;
-        if (quoted)
-            continue;
-        m.points =
-            m.points || pointBesideDigit(run.data(), run.data() + i, run.data() + run.size());
-        m.commas += run[i] == ',';
-        m.between = m.between || commaBetweenDigits(run, i);
-    }
-    return m;
-}
-
-// The numbers of a line take decimal commas, not points: it holds a comma between two digits,
-// and its points beside digits, outside quoted texts, are thousands dots ("1.250,00"), each run
-// between blanks, tabs or semicolons that holds one a number of them.
-bool commaNumbers(std::string_view line) {
-    bool comma = false;
-    const bool dotsOnly = eachRun(
-        line, [](char c) { return isBlank(c) || c == ';'; },
-        [&](std::string_view run) {
-            const RunMarks m = runMarks(run);
-            comma = comma || m.between;
-            return !m.points || thousandsDotted(run);
-        });
-    return dotsOnly && comma;
-}
-
-// A number of the line written with thousands dots ("1.250,00", "1.250"), outside quoted texts.
-bool holdsThousandsDots(std::string_view line) {
-    return !eachRun(
-        line, [](char c) { return isBlank(c) || c == ';'; },
-        [](std::string_view run) { return !(runMarks(run).points && thousandsDotted(run)); });
-}
-
-// An item that is a number but for its decimal comma: "3,00", "-12,5", "1.250,00".
-bool decimalCommaNumber(std::string_view item) {
-    item = trimBlanks(item);
-    const std::size_t comma = item.find(',');
-    if (comma == std::string_view::npos || comma + 1 == item.size() ||
-        item.find(',', comma + 1) != std::string_view::npos)
-        return false;
-    if (thousandsDotted(item))
-        return true;
-    if (!item.empty() && (item.front() == '-' || item.front() == '+'))
-        item.remove_prefix(1);
-    if (item.empty() || item.front() == ',')
-        return false;
-    return std::all_of(item.begin(), item.end(), [](char c) { return isDigit(c) || c == ','; });
-}
-
-// " and no thousands dots" where the number holds them.
-std::string noDots(std::string_view number) {
-    return thousandsDotted(trimBlanks(number)) ? " and no thousands dots" : "";
-}
-
-constexpr std::string_view takesPoints = "numbers in this file take a decimal point";
-
-// What a line of items apart by blanks or tabs shows of a number joined over its comma
-// ("3,25", "1.250,00"): its two readings, and what to write for each.
-std::string eitherReading(std::string_view number) {
-    number = trimBlanks(number);
-    const std::size_t comma = number.find(',');
-    std::string asOne;
-    for (const char c : number)
-        if (c != '.')
-            asOne += c == ',' ? '.' : c;
-    const std::size_t dots =
-        static_cast<std::size_t>(std::count(number.begin(), number.end(), '.'));
-    return " The comma of " + quotedExcerpt(number) + " may be a decimal comma" +
-           (dots == 0   ? ""
-            : dots == 1 ? " after a thousands dot"
-                        : " after thousands dots") +
-           " (" + asOne + ") or part two items (" + std::string(number.substr(0, comma)) + " and " +
-           std::string(number.substr(comma + 1)) +
-           "): the line's items stand apart by blanks or tabs, and " + std::string(takesPoints) +
-           noDots(number) + ". Write " + quotedExcerpt(asOne) +
-           " if it is one number, or set all of the line's items apart by commas, or all by "
-           "blanks or tabs, if it is two.";
-}
-
-// A line as a spreadsheet of a comma locale writes its delimited text: items apart by
-// semicolons, numbers with decimal commas. "" for any other.
-std::string semicolonNote(std::string_view line) {
-    if (line.find(';') == std::string_view::npos || !commaNumbers(line))
-        return {};
-    const bool dots = holdsThousandsDots(line);
-    return " The line's items stand apart by semicolons and its numbers hold decimal commas" +
-           std::string(dots ? " and thousands dots" : "") +
-           ", where items in this file stand apart by commas, blanks or tabs, and numbers take a "
-           "decimal point" +
-           (dots ? " and no thousands dots." : ".");
-}
-
-} // namespace
-
-bool decimalCommaLine(std::string_view line) {
-    if (line.find(',') == std::string_view::npos || !blankSeparated(line))
-        return false;
-    // A number holds one decimal comma: a run between blanks with more commas is items apart by
-    // commas ("1,10,1 1,20,1", records apart by blanks; "2,-6,3"), but for a comma after the
-    // line's last cell ("3,00 2,50,"). A point beside a digit is a decimal point unless its run
-    // is a number with thousands dots.
-    const std::size_t last = line.find_last_not_of(" \t");
-    const char* const trailing = line[last] == ',' ? line.data() + last : nullptr;
-    bool comma = false;
-    return eachRun(line, isBlank,
-                   [&](std::string_view run) {
-                       const RunMarks m = runMarks(run);
-                       comma = comma || m.between;
-                       const bool ends = run.data() + run.size() - 1 == trailing;
-                       return m.commas - ends <= 1 && (!m.points || thousandsDotted(run));
-                   }) &&
-           comma;
-}
-
-std::string lineItemsRefusal(std::size_t line, std::string_view lineText, int fields) {
-    const LineItems items = lineNumberItems(lineText);
-    const std::string_view comma = firstCommaBetweenDigits(lineText);
-    const bool either = items.joined > 0 && decimalCommaLine(lineText);
-    std::string text =
-        "Line " + std::to_string(line) + " holds " + std::to_string(items.count) + " items" +
-        (either
-             ? ", or " + std::to_string(items.count + items.joined) + " if its commas part items,"
-             : "") +
-        " where a record of this file has " + std::to_string(fields) + ": " +
-        quotedExcerpt(lineText) + ".";
-    if (either)
-        text += eitherReading(comma);
-    else if (const std::string semicolons = semicolonNote(lineText); !semicolons.empty())
-        text += semicolons;
-    // Such a comma may have been meant as a decimal comma, where the line's numbers hold no
-    // point or its items stand apart by blanks: the user hears how this file takes it.
-    else if (!comma.empty() && (commaNumbers(lineText) || blankSeparated(lineText)))
-        text += " The comma of " + quotedExcerpt(comma) +
-                " parts two items: if it is a decimal comma, " + std::string(takesPoints) +
-                noDots(comma) + ".";
-    return text;
-}
-
-std::string decimalCommaNote(std::string_view item, std::string_view lineText) {
-    // Quoted, the number is one item whatever the line: its comma can only be a decimal comma.
-    if (decimalCommaNumber(item) &&
-        lineText.find('"' + std::string(trimBlanks(item)) + '"') != std::string_view::npos)
-        return " The comma of " + quotedExcerpt(item) + " is a decimal comma, where " +
-               std::string(takesPoints) + noDots(item) + ".";
-    if (decimalCommaNumber(item) && decimalCommaLine(lineText))
-        return eitherReading(item);
-    return semicolonNote(lineText);
-}
-
-std::string notANumberRefusal(std::size_t line, std::string_view item, std::string_view lineText) {
-    std::string text = "Line " + std::to_string(line) + " holds " + quotedExcerpt(item) +
-                       ", which is not a number";
-    if (quotedExcerpt(lineText) != quotedExcerpt(item))
-        text += ": " + quotedExcerpt(lineText);
-    return text + "." + decimalCommaNote(item, lineText);
+    TextReader items{std::string(line)};
+    std::size_t count = 0;
+    while (items.readNumberView())
+        ++count;
+    return count;
 }
 
 std::string quotedExcerpt(std::string_view text) {

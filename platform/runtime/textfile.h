@@ -3,6 +3,7 @@
 // reports, and a reader of items and lines.
 #pragma once
 #include "convert.h"
+#include "decimal_comma.h"
 #include "syserror.h"
 
 #include <filesystem>
@@ -182,6 +183,9 @@ class TextReader {
     // caller knows.
     enum ItemPoint { NoPoint, PointBeside, PointUnknown };
     const char* decimalCommaEnd(const char* start, const char* end, ItemPoint point);
+    // On a line judged one of decimal commas every comma between two digits is one: the number
+    // runs on from the comma to its item's end, where it ends; marked as joined.
+    const char* joinedEnd(const char* comma);
     // The line of the last number item was found to hold no decimal comma.
     bool lineHoldsNoDecimalComma() const { return itemLine_ == plainLine_; }
     // The last lines found to hold no decimal comma, and to be one of decimal commas; 0: none.
@@ -195,40 +199,6 @@ bool blankText(std::string_view text);
 
 // How many number items a line holds, as a TextReader reads them.
 std::size_t numberItemCount(std::string_view line);
-
-// Whether a line is one of numbers with decimal commas, as a spreadsheet of a comma locale writes
-// its cells apart by tabs or blanks ("3,00\t2,50", "3,00\t1.250,00", "3,00 2,50," with a comma
-// after its last cell): its items stand apart by blanks or tabs, a comma stands between two
-// digits, no run between blanks holds two such commas (as "1,10,1 1,20,1" does, records apart by
-// blanks), and every point beside a digit is a thousands dot, in a run that is a number written
-// with them ("1.250,00", "1.250"). There the TextReader takes a number with a decimal comma as
-// one item, which is no number; on any other line every comma parts two items (a comma between
-// two decimal-point numbers included). Quoted texts are passed over. Such a line may as well be
-// one of whole numbers apart by blanks and commas: its refusals say both.
-bool decimalCommaLine(std::string_view line);
-
-// The one refusal of a line whose items would go into other records' places: more items than
-// whole records, or a decimal comma that leaves the record short or long. Names the line, its
-// item count as the reader takes them and the record's, and quotes it:
-//   Line 7 holds 10 items where a record of this file has 9: "...".
-// A line of decimal commas gives the count with its commas parting items too, and the two
-// readings of its first such comma and what to write for each; a spreadsheet's line of items
-// apart by semicolons is told as such (decimalCommaNote()); another that holds a comma between
-// two digits, where its numbers hold no point or its items stand apart by blanks, says that such
-// a comma parts two items and that numbers take a decimal point.
-std::string lineItemsRefusal(std::size_t line, std::string_view lineText, int fields);
-// The refusal of an item that is not a number: its line, the item and the line's text (left out
-// where it is the item alone), and a decimal comma named as such:
-//   Line 7 holds "x", which is not a number: "1 x 3".
-// and decimalCommaNote() after it.
-std::string notANumberRefusal(std::size_t line, std::string_view item, std::string_view lineText);
-// The sentence a refusal caused by a comma in a number ends with, beginning with a blank; ""
-// where none is seen. A quoted number but for its decimal comma ("3,00") is told as one with a
-// decimal comma; a number joined over one on a line of them, by the comma's two readings
-// (3.00, or the items 3 and 00) and what to write for each; a line whose items stand apart by
-// semicolons and whose numbers hold decimal commas, as a spreadsheet of a comma locale writes a
-// delimited file, as such. Thousands dots are named where the number or line holds them.
-std::string decimalCommaNote(std::string_view item, std::string_view lineText);
 
 // A text of a file quoted for a message: between double quotes, blanks at either end dropped,
 // cut after 80 characters or at a line end with "..." so that it fits one line of a message.

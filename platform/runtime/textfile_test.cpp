@@ -383,7 +383,10 @@ TEST(TextReader, NumberItems) {
 // the number it stands in is one item, and no number. The rule had joined every comma between
 // digits on a line with a blank, "4123456.1,35.5" too, and the line's records shifted. Thousands
 // dots had been taken for decimal points, so that every comma of their line parted two items, and
-// so had a comma after a line's last cell.
+// so had a comma after a line's last cell. Every reader of numbers cuts each line as the line's
+// judgement takes it: a double quote inside an item ("12"5.5") had opened a quoted text for the
+// judgement alone, so that readNumberText joined a comma the other readers split, and an exponent
+// had been taken for the number before a decimal comma ("1e-3,4").
 TEST(TextReader, DecimalCommasOnTheirOwnLinesOnly) {
     using Items = std::vector<std::string>;
     const struct {
@@ -428,11 +431,25 @@ TEST(TextReader, DecimalCommasOnTheirOwnLinesOnly) {
         {"12,34", {"12", "34"}, false},
         {"1.250,00", {"1.250", "00"}, false},
         {"12,34,56\n7 8,9", {"12", "34", "56", "7", "8,9"}, true},
+        // a double quote opens a quoted text only where an item begins
+        {"7 12\"5.5,2 x\" 3,5", {"7", "12\"5.5", "2", "x\"", "3", "5"}, false},
+        {"1 2,5\"3.5 x\"", {"1", "2", "5\"3.5", "x\""}, false},
+        {"1 \"2.5\" 3,5", {"1", "2.5", "3,5"}, true},
+        {"1,\"2.5\" 3,5", {"1", "2.5", "3,5"}, true},
+        // a number ends at its exponent: a comma after one parts two items
+        {"1e-3,4 5", {"1e-3", "4", "5"}, false},
+        {"2,5 1E+03,4", {"2", "5", "1E+03", "4"}, false},
+        {"1,5e3 2", {"1,5e3", "2"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
-        TextReader view(c.bytes);
-        EXPECT_EQ(allNumberItems(view), c.items);
+        TextReader items(c.bytes);
+        EXPECT_EQ(allNumberItems(items), c.items);
+        TextReader views(c.bytes);
+        Items viewed;
+        while (const auto view = views.readNumberView())
+            viewed.push_back(std::string(view->text));
+        EXPECT_EQ(viewed, c.items);
         TextReader numbers(c.bytes);
         rt::NumberText n;
         Items texts;
@@ -458,7 +475,11 @@ TEST(TextReader, DecimalCommasOnTheirOwnLinesOnly) {
 // number. A comma that can only be a decimal comma (in a quoted number, among semicolons) is
 // named so; one that may as well part two items, on a line of items apart by blanks or tabs, is
 // told by both readings and what to write for each. Every such comma had been called a decimal
-// comma, of whole numbers apart by blanks and commas too ("654321 4123456,35").
+// comma, of whole numbers apart by blanks and commas too ("654321 4123456,35"). The line's other
+// numbers are told too, so that the line written as told reads as the sheet meant it: told to
+// write "3.00" alone, "3,00<tab>1.250" had read 1.25 where the sheet meant 1250. A comma after
+// an exponent had been read as a decimal comma of the exponent's digits ("1e-3,4": 3.4), and
+// one before it as a decimal comma without the exponent ("1,5e3": 1.5).
 TEST(TextReader, RefusalsSayWhatTheLineShows) {
     const std::string either =
         ": the line's items stand apart by blanks or tabs, and numbers in this file take a "
@@ -466,6 +487,10 @@ TEST(TextReader, RefusalsSayWhatTheLineShows) {
     const std::string what =
         " if it is one number, or set all of the line's items apart by commas, or all by blanks "
         "or tabs, if it is two.";
+    const std::string otherCommas = " if it is one number, with every other decimal comma of the "
+                                    "line a point";
+    const std::string two =
+        ", or set all of the line's items apart by commas, or all by blanks or tabs, if it is two.";
     const struct {
         std::string text, expected;
     } cases[] = {
@@ -481,7 +506,37 @@ TEST(TextReader, RefusalsSayWhatTheLineShows) {
          "Line 1 holds 2 items, or 4 if its commas part items, where a record of this file has 3: "
          "\"3,00\t2,50\". The comma of \"3,00\" may be a decimal comma (3.00) or part two items "
          "(3 and 00)" +
-             either + ". Write \"3.00\"" + what},
+             either + ". Write \"3.00\"" + otherCommas + two},
+        {rt::lineItemsRefusal(1, "3,00\t1.250", 3),
+         "Line 1 holds 2 items, or 3 if its commas part items, where a record of this file has 3: "
+         "\"3,00\t1.250\". The comma of \"3,00\" may be a decimal comma (3.00) or part two items "
+         "(3 and 00)" +
+             either +
+             " and no thousands dots. The line's \"1.250\" is 1250 if its commas are decimal "
+             "commas, or 1.25 if they part items. Write \"3.00\" if it is one number, with "
+             "\"1250\" for \"1.250\"" +
+             two},
+        {rt::notANumberRefusal(1, "3,00", "3,00\t1.250,00\t2,5\t12.345.678 x"),
+         "Line 1 holds \"3,00\", which is not a number: \"3,00\t1.250,00\t2,5\t12.345.678 x\". "
+         "The comma of \"3,00\" may be a decimal comma (3.00) or part two items (3 and 00)" +
+             either +
+             " and no thousands dots. The line's \"1.250,00\" is 1250.00 if its commas are "
+             "decimal commas, or 1.25 and 00 if they part items; its \"12.345.678\" is "
+             "12345678, or no number. Write \"3.00\"" +
+             otherCommas + " and \"1250.00\" for \"1.250,00\", \"12345678\" for \"12.345.678\"" +
+             two},
+        // an exponent ends its number
+        {rt::lineItemsRefusal(1, "1e-3,4 5", 2),
+         "Line 1 holds 3 items where a record of this file has 2: \"1e-3,4 5\"."},
+        {rt::lineItemsRefusal(1, "1,5e3 2", 3),
+         "Line 1 holds 2 items, or 3 if its commas part items, where a record of this file has 3: "
+         "\"1,5e3 2\". The comma of \"1,5e3\" may be a decimal comma (1.5e3) or part two items "
+         "(1 and 5e3)" +
+             either + ". Write \"1.5e3\"" + what},
+        {rt::notANumberRefusal(1, "1,5e3", "1,5e3 2"),
+         "Line 1 holds \"1,5e3\", which is not a number: \"1,5e3 2\". The comma of \"1,5e3\" "
+         "may be a decimal comma (1.5e3) or part two items (1 and 5e3)" +
+             either + ". Write \"1.5e3\"" + what},
         {rt::lineItemsRefusal(3, "654321 4123456,35", 3),
          "Line 3 holds 2 items, or 3 if its commas part items, where a record of this file has 3: "
          "\"654321 4123456,35\". The comma of \"4123456,35\" may be a decimal comma (4123456.35) "
@@ -490,7 +545,7 @@ TEST(TextReader, RefusalsSayWhatTheLineShows) {
         {rt::notANumberRefusal(1, "3,25", "3,25 4,35"),
          "Line 1 holds \"3,25\", which is not a number: \"3,25 4,35\". The comma of \"3,25\" may "
          "be a decimal comma (3.25) or part two items (3 and 25)" +
-             either + ". Write \"3.25\"" + what},
+             either + ". Write \"3.25\"" + otherCommas + two},
         {rt::notANumberRefusal(2, "-30,7", "5 -30,7 20"),
          "Line 2 holds \"-30,7\", which is not a number: \"5 -30,7 20\". The comma of \"-30,7\" "
          "may be a decimal comma (-30.7) or part two items (-30 and 7)" +
@@ -499,7 +554,7 @@ TEST(TextReader, RefusalsSayWhatTheLineShows) {
          "Line 1 holds \"1.250,00\", which is not a number: \"3,00\t1.250,00\". The comma of "
          "\"1.250,00\" may be a decimal comma after a thousands dot (1250.00) or part two items "
          "(1.250 and 00)" +
-             either + " and no thousands dots. Write \"1250.00\"" + what},
+             either + " and no thousands dots. Write \"1250.00\"" + otherCommas + two},
         {rt::notANumberRefusal(1, "1.234.567,8", "1.234.567,8 2"),
          "Line 1 holds \"1.234.567,8\", which is not a number: \"1.234.567,8 2\". The comma of "
          "\"1.234.567,8\" may be a decimal comma after thousands dots (1234567.8) or part two "
