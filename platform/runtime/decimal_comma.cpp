@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "decimal_comma.h"
 
-#include "textfile.h"
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -376,6 +374,20 @@ std::string semicolonNote(std::string_view line) {
 
 } // namespace
 
+std::string quotedExcerpt(std::string_view text) {
+    constexpr std::size_t maxChars = 80;
+    text = trimBlanks(text);
+    std::size_t chars = 0, at = 0;
+    // Characters, not bytes: a cut never splits a multi-byte character.
+    for (; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            continue;
+        if (chars++ == maxChars || text[at] == '\r' || text[at] == '\n')
+            return '"' + std::string(trimBlanks(text.substr(0, at))) + "...\"";
+    }
+    return '"' + std::string(text) + '"';
+}
+
 bool decimalCommaLine(std::string_view line) {
     // One pass over the line, the readers' items and quotes told as they are passed: every line
     // of a file of decimal commas is judged, a file refused only once all are.
@@ -461,13 +473,8 @@ bool decimalCommaLine(std::string_view line) {
     return (!run || runEnds(last)) && comma && apart;
 }
 
-std::string lineItemsRefusal(std::size_t line, std::string_view lineText, int fields) {
-    TextReader reader{std::string(lineText)};
-    std::size_t count = 0, joined = 0;
-    while (reader.readNumberView()) {
-        ++count;
-        joined += reader.numberItemHasDecimalComma();
-    }
+std::string detail::lineItemsWords(std::size_t line, std::string_view lineText, int fields,
+                                   std::size_t count, std::size_t joined) {
     const std::string_view comma = firstCommaBetweenDigits(lineText);
     const bool either = joined > 0 && decimalCommaLine(lineText);
     std::string text =

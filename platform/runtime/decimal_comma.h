@@ -47,7 +47,16 @@ std::string notANumberRefusal(std::size_t line, std::string_view item, std::stri
 // file, as such. Thousands dots are named where the number or line holds them.
 std::string decimalCommaNote(std::string_view item, std::string_view lineText);
 
+// A text of a file quoted for a message: between double quotes, blanks at either end dropped,
+// cut after 80 characters or at a line end with "..." so that it fits one line of a message.
+std::string quotedExcerpt(std::string_view text);
+
 namespace detail {
+
+// The words of lineItemsRefusal, given how many number items the line holds and
+// how many of them a decimal comma joined.
+std::string lineItemsWords(std::size_t line, std::string_view lineText, int fields,
+                           std::size_t count, std::size_t joined);
 
 inline bool isDigit(char c) {
     return static_cast<unsigned>(c - '0') <= 9;

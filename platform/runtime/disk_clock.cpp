@@ -57,7 +57,7 @@ std::optional<Time> folderClockNow(const Path& folder, dev_t dev) {
     d.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d.fd < 0)
         return std::nullopt;
-    const std::string name = std::string(LockFileName) + "." + newKey();
+    const std::string name = spareBreakFileName();
     Descriptor made;
     made.fd = makeExclusive(d.fd, name, O_WRONLY);
     if (made.fd < 0)

@@ -4,18 +4,13 @@
 // record marked told only once its notice has been shown.
 #pragma once
 #include "files.h"
+#include "shown_names.h"
 
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 namespace rt::detail {
-
-// A name or path as a notice shows it: what another user or an archive put in a name cannot
-// add lines of its own to what the user reads.
-std::string shown(std::string text);
-// A user's name as it may be shown, or the number where the machine knows no name for it.
-std::string userName(uid_t uid);
 
 // A record to be marked told (renamed with ".told" after its name) once its notice is shown:
 // the record by its folder, name and file, so that another record put under the name since is

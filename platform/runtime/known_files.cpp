@@ -3,7 +3,6 @@
 
 #include "files_base.h"
 #include "name_spellings.h"
-#include "overwrite_guard.h"
 
 #include <map>
 #include <mutex>
@@ -58,7 +57,7 @@ void keep(const Path& p, std::optional<Remembered> known, Source source) {
         return;
     e.readOrder = k.nextRead++;
     k.reads.emplace(e.readOrder, key);
-    while (k.reads.size() > KeptReads)
+    while (k.reads.size() > KeptReadCount)
         forget(k, k.files.find(k.reads.begin()->second));
 }
 
@@ -141,20 +140,20 @@ void takeAsFound(const Path& folder, const std::string& letters,
         k.baselines.push_back({key, letters});
 }
 
-} // namespace detail
-
-void testing::forgetKnownFiles() {
-    detail::KnownFiles& k = detail::knownFiles();
+void forgetKnownFiles() {
+    KnownFiles& k = knownFiles();
     const std::lock_guard<std::mutex> hold(k.lock);
     k.files.clear();
     k.reads.clear();
     k.baselines.clear();
 }
 
-std::size_t testing::knownFileCount() {
-    detail::KnownFiles& k = detail::knownFiles();
+std::size_t knownFileCount() {
+    KnownFiles& k = knownFiles();
     const std::lock_guard<std::mutex> hold(k.lock);
     return k.files.size();
 }
+
+} // namespace detail
 
 } // namespace rt

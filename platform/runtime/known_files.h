@@ -7,6 +7,7 @@
 #include "file_proof.h"
 #include "path.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -57,5 +58,11 @@ void learnt(const std::string& key, const FileProof& was, const Remembered& know
 void takeAsFound(const Path& folder, const std::string& foldedPrefix,
                  std::vector<std::pair<std::string, Entry>> taken,
                  const std::set<std::string>& kept);
+
+// How many reads are kept (KeptReads of overwrite_guard.h).
+constexpr std::size_t KeptReadCount = 4096;
+// Forgets every file and folder known; how many files are known.
+void forgetKnownFiles();
+std::size_t knownFileCount();
 
 } // namespace rt::detail

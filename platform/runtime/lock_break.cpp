@@ -18,10 +18,6 @@ namespace {
 // makes its lock again: one that goes on finding another's meanwhile leaves it to the next try.
 constexpr int MostBreakTries = 8;
 
-std::string breakPrefix() {
-    return std::string(LockFileName) + ".";
-}
-
 // `chain`: the names broken on the way here. Keys are never given twice, so a name met again is
 // of files made to stand in one another's way, not by takers: left to whoever made them.
 std::optional<Taken> breakAlong(int dirFd, const std::string& name, const Found& gone,
@@ -79,18 +75,6 @@ std::optional<Taken> breakAlong(int dirFd, const std::string& name, const Found&
 }
 
 } // namespace
-
-std::string breakFileName(const Found& gone) {
-    return breakPrefix() + gone.key();
-}
-
-std::string spareBreakFileName() {
-    return breakPrefix() + newKey();
-}
-
-bool isBreakFileName(std::string_view name) {
-    return name.starts_with(breakPrefix());
-}
 
 bool mayRemove(int dirFd, const struct stat& file) {
     struct stat st {};

@@ -3,8 +3,8 @@
 // (lock_life.h), through a break file that only one taker can make.
 #pragma once
 #include "files_base.h"
-#include "lock_file.h"
 #include "lock_life.h"
+#include "lock_steps.h"
 
 #include <optional>
 #include <string>
@@ -13,16 +13,6 @@
 #include <vector>
 
 namespace rt::detail {
-
-// The one rule of a break file's name: the lock's name, a dot and the key of the file it breaks
-// (a lock, or a break file its maker left when it was cut off). Keys are never given twice, so
-// the name is that file's alone, and one as long however many takers were cut off before.
-std::string breakFileName(const Found& gone);
-// A name of the same form that breaks nothing (a key no file has): a file made there for a
-// moment, so that one its maker left when it was cut off goes as break files go.
-std::string spareBreakFileName();
-// Whether a name of the folder is one of those.
-bool isBreakFileName(std::string_view name);
 
 // Whether this user may remove a file of the folder: not where the folder lets each user remove
 // only their own files (sticky) and the file and the folder are others'.

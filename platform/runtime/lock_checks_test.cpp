@@ -92,6 +92,34 @@ TEST_F(LockChecks, EveryAnswerAtEveryStepOfATake) {
          SysError::FolderBusy, true},
         {"its removal failing (EIO)", Stands::Gone, {{LockStep::Remove, LockName, EIO}},
          SysError::DeviceUnavailable, true},
+        // sshfs answers a name taken with a bare EPERM, and a file removed while open with
+        // ENOENT, as NFS does with ESTALE; any share may fail a look, a read or an open (EIO).
+        {"a name taken, told by a bare EPERM", Stands::Live,
+         {{LockStep::Create, LockName, EPERM}}, SysError::FolderBusy, true},
+        {"a bare EPERM, the name free by the look", Stands::Nothing,
+         {{LockStep::Create, LockName, EPERM, 1}}, SysError::None, false},
+        {"a bare EPERM on a name taken for good", Stands::Nothing,
+         {{LockStep::Create, LockName, EPERM}}, SysError::PermissionDenied, false},
+        {"let go while open (ENOENT)", Stands::Gone,
+         {{LockStep::Look, LockName, ENOENT, 1, LockName}}, SysError::None, false},
+        {"let go while open (ESTALE)", Stands::Gone,
+         {{LockStep::Look, LockName, ESTALE, 1, LockName}}, SysError::None, false},
+        {"let go before the open", Stands::Gone, {{LockStep::Open, LockName, ENOENT, 1, LockName}},
+         SysError::None, false},
+        {"a look that fails once", Stands::Gone, {{LockStep::Look, LockName, EIO, 1}},
+         SysError::FolderBusy, true},
+        {"a read that fails once", Stands::Gone, {{LockStep::Read, LockName, EIO, 1}},
+         SysError::FolderBusy, true},
+        {"an open that fails once", Stands::Gone, {{LockStep::Open, LockName, EIO, 1}},
+         SysError::FolderBusy, true},
+        {"a lock at work no one may read", Stands::Live, {{LockStep::Open, LockName, EACCES}},
+         SysError::FolderBusy, true},
+        // Each look a taker makes, the judging one and the one before it breaks the lock (the
+        // holder it becomes reads its own).
+        {"a lock left no one may read", Stands::Gone, {{LockStep::Open, LockName, EACCES, 2}},
+         SysError::None, false},
+        {"a lock left this user may not remove", Stands::Gone,
+         {{LockStep::Remove, LockName, EPERM}}, SysError::FolderBusy, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,6 +143,7 @@ TEST_F(LockChecks, EveryAnswerAtEveryStepOfATake) {
         EXPECT_EQ(e, c.saved);
         if (c.saved == SysError::None) {
             EXPECT_EQ(group(), "second var | second prd");
+            EXPECT_FALSE(fs::exists(lockFile()));
         } else {
             EXPECT_EQ(group(), "old");
             EXPECT_EQ(fs::exists(lockFile()), c.lockStays);

@@ -15,20 +15,6 @@
 
 namespace rt::detail {
 
-// How a take of a folder's lock came out.
-enum class Taken {
-    Held, // this program holds it
-    Busy, // another holds it or takes it over (LockFile::found() says what stands under the
-          // lock's name), or a look failed: a wait may end it
-    // Nothing ends by waiting, until someone clears what stands there:
-    NeverLock, // what can never be a lock stands under its name or a break file's (a folder, a
-               // link, a pipe)
-    Stuck,     // it, or a break file in the way, is of one gone, and this user may not remove it
-               // (a sticky folder)
-    Here,      // this process holds it already (a save on another thread)
-    Failed,    // the folder refuses the file (LockFile::error())
-};
-
 class LockFile {
   public:
     LockFile() = default;

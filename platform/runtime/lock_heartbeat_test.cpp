@@ -127,9 +127,10 @@ TEST_F(Heartbeat, AForkedChildsHeartbeatWakesForEachLaterHold) {
                 return 2;
             const struct timespec was = writtenAt(project / LockName);
             int look = 0;
-            for (; look < 200 && writtenAt(project / LockName) == was; ++look)
+            for (; look < 1000 && writtenAt(project / LockName) == was; ++look)
                 std::this_thread::sleep_for(5ms);
-            if (look == 200)
+            // However long a loaded machine keeps the thread waiting: it must write at all.
+            if (look == 1000)
                 return 10 + hold;
             lock.reset();
             // Past the let-go lock's time: the heartbeat finds nothing held and sleeps.

@@ -5,7 +5,6 @@
 #include "disk_clock.h"
 #include "file_identity.h"
 #include "files_base.h"
-#include "lock_break.h"
 #include "lock_clock.h"
 #include "lock_heartbeat.h"
 #include "process_table.h"

@@ -32,8 +32,7 @@ int lookAt(int dirFd, const char* name, int fd, struct stat* st, bool fresh) {
     struct statx x {};
     const int sync = fresh ? AT_STATX_FORCE_SYNC : AT_STATX_SYNC_AS_STAT;
     const int r = fd >= 0 ? ::statx(fd, "", AT_EMPTY_PATH | sync, STATX_BASIC_STATS, &x)
-                          : ::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | sync, STATX_BASIC_STATS,
-                                    &x);
+                          : ::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | sync, STATX_BASIC_STATS, &x);
     if (r != 0)
         return r;
     *st = statOf(x);
@@ -177,6 +176,18 @@ int removeLockFile(int dirFd, const std::string& name) {
     if (refusedStep(testing::LockStep::Remove, dirFd, name.c_str()) != 0)
         return -1;
     return ::unlinkat(dirFd, name.c_str(), 0);
+}
+
+std::string breakFileName(const Found& gone) {
+    return (std::string(LockFileName) + ".") + gone.key();
+}
+
+std::string spareBreakFileName() {
+    return (std::string(LockFileName) + ".") + newKey();
+}
+
+bool isBreakFileName(std::string_view name) {
+    return name.starts_with((std::string(LockFileName) + "."));
 }
 
 } // namespace detail

@@ -11,10 +11,25 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 namespace rt::detail {
+
+// How a take of a folder's lock came out.
+enum class Taken {
+    Held, // this program holds it
+    Busy, // another holds it or takes it over (LockFile::found() says what stands under the
+          // lock's name), or a look failed: a wait may end it
+    // Nothing ends by waiting, until someone clears what stands there:
+    NeverLock, // what can never be a lock stands under its name or a break file's (a folder, a
+               // link, a pipe)
+    Stuck,     // it, or a break file in the way, is of one gone, and this user may not remove it
+               // (a sticky folder)
+    Here,      // this process holds it already (a save on another thread)
+    Failed,    // the folder refuses the file (LockFile::error())
+};
 
 // The answer a test set for a step (errno set to it), or 0: the step is to be taken.
 int refusedStep(testing::LockStep step, int dirFd, const char* name);
@@ -50,6 +65,18 @@ struct Found {
     // The lock's key where its text says it, or one made of which file it is.
     std::string key() const;
 };
+
+// The one rule of a break file's name: the lock's name, a dot and the key of the file it breaks
+// (a lock, or a break file its maker left when it was cut off). Keys are never given twice, so
+// the name is that file's alone, and one as long however many takers were cut off before.
+std::string breakFileName(const Found& gone);
+// A name of the same form that breaks nothing (a key no file has): a file made there for a
+// moment (the share's clock read off it), so that one its maker left when it was cut off goes as
+// break files go.
+std::string spareBreakFileName();
+// Whether a name of the folder is one of those.
+bool isBreakFileName(std::string_view name);
+
 // `fresh`: the file's times and size as the disk has them now, for a judge of another's lock. A
 // holder that asks only whether the name bears its key needs no such trip to a share: an open
 // through a share's client, and the read, reach the server anyway, and a size it kept of its own

@@ -2,7 +2,7 @@
 // The holder's text in a folder's lock file: written by its holder, read by every program.
 #include "lock_text.h"
 
-#include "file_group_notices.h"
+#include "shown_names.h"
 #include "file_identity.h"
 #include "files_base.h"
 #include "folder_walk.h"

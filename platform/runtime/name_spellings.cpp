@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "name_spellings.h"
 
-#include "overwrite_guard.h"
-
 #include <atomic>
 #include <cctype>
 #include <filesystem>
@@ -55,10 +53,10 @@ bool foundByCase(const Path& p, const std::string& stored) {
     return listed && !own;
 }
 
-} // namespace detail
-
-bool testing::setNamesIgnoreCase(bool ignore) {
-    return detail::ignoreCase.exchange(ignore);
+bool setNamesIgnoreCase(bool ignore) {
+    return ignoreCase.exchange(ignore);
 }
+
+} // namespace detail
 
 } // namespace rt

@@ -17,6 +17,8 @@ bool hiddenName(const std::string& name);
 bool startsFolded(const std::string& name, const std::string& foldedPrefix);
 // Whether names are looked up ignoring case where no file has the name's own spelling.
 bool namesIgnoreCase();
+// Sets it (testing::setNamesIgnoreCase) and returns the setting it replaces.
+bool setNamesIgnoreCase(bool ignore);
 // The name of the folder's file that a disk ignoring case would find for p.
 Path caseBlind(const Path& p);
 // Whether the folder lists `stored` and not the name p itself: the disk found p by ignoring its

@@ -185,4 +185,18 @@ OtherFile otherWrite(const Path& p, std::optional<struct stat>* found) {
     return judgeNow(p, now);
 }
 
+static_assert(KeptReads == detail::KeptReadCount);
+
+void testing::forgetKnownFiles() {
+    detail::forgetKnownFiles();
+}
+
+std::size_t testing::knownFileCount() {
+    return detail::knownFileCount();
+}
+
+bool testing::setNamesIgnoreCase(bool ignore) {
+    return detail::setNamesIgnoreCase(ignore);
+}
+
 } // namespace rt

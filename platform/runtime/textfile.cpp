@@ -533,18 +533,14 @@ std::size_t numberItemCount(std::string_view line) {
     return count;
 }
 
-std::string quotedExcerpt(std::string_view text) {
-    constexpr std::size_t maxChars = 80;
-    text = trimBlanks(text);
-    std::size_t chars = 0, at = 0;
-    // Characters, not bytes: a cut never splits a multi-byte character.
-    for (; at < text.size(); ++at) {
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-            continue;
-        if (chars++ == maxChars || isLineEndChar(text[at]))
-            return '"' + std::string(trimBlanks(text.substr(0, at))) + "...\"";
+std::string lineItemsRefusal(std::size_t line, std::string_view lineText, int fields) {
+    TextReader reader{std::string(lineText)};
+    std::size_t count = 0, joined = 0;
+    while (reader.readNumberView()) {
+        ++count;
+        joined += reader.numberItemHasDecimalComma();
     }
-    return '"' + std::string(text) + '"';
+    return detail::lineItemsWords(line, lineText, fields, count, joined);
 }
 
 std::optional<std::vector<TextReader::Item>> lineItems(const std::string& line) {

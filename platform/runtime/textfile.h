@@ -200,9 +200,6 @@ bool blankText(std::string_view text);
 // How many number items a line holds, as a TextReader reads them.
 std::size_t numberItemCount(std::string_view line);
 
-// A text of a file quoted for a message: between double quotes, blanks at either end dropped,
-// cut after 80 characters or at a line end with "..." so that it fits one line of a message.
-std::string quotedExcerpt(std::string_view text);
 
 // All items of one header line, as a reader of items sees them (a trailing comma stands before
 // one more, empty, item). nullopt when a quote is left open (its text would run on into the
