@@ -33,11 +33,12 @@ namespace explore {
 // Seeds below 100 run as they ran before the runs met another program's writes, a share, a
 // spreadsheet's files and menus walked by keys, so that the seeds CI runs keep to the paths
 // their list names. From 100 on, every run meets the other program's writes and walks menus by
-// keys now and then; odd seeds run on a share, and one seed in four lays out a spreadsheet's
-// form of the example files.
+// keys now and then; odd seeds run on a share, even ones meet copies of a folder made during a
+// save, and one seed in four lays out a spreadsheet's form of the example files.
 inline constexpr std::uint64_t FirstSeedOfUsersWays = 100;
 inline OtherWays othersWays(std::uint64_t seed) {
-    return {seed >= FirstSeedOfUsersWays, seed >= FirstSeedOfUsersWays && seed % 2 == 1};
+    return {seed >= FirstSeedOfUsersWays, seed >= FirstSeedOfUsersWays && seed % 2 == 1,
+            seed >= FirstSeedOfUsersWays && seed % 2 == 0};
 }
 inline bool menusByKeys(std::uint64_t seed) {
     return seed >= FirstSeedOfUsersWays;

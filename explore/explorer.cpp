@@ -193,7 +193,9 @@ void Explorer::run() {
         "; on a share, locks of the program's saves taken for gone: " + std::to_string(m.tookOver) +
         ", folders found untouched meanwhile: " + std::to_string(m.untouched) +
         ", kills' locks left: " + std::to_string(m.leftByKill) +
-        ", taken over by time: " + std::to_string(m.takenByTime) + "\n";
+        ", taken over by time: " + std::to_string(m.takenByTime) +
+        "; folders copied during a save and saved into: " + std::to_string(m.copiedDuringSave) +
+        "\n";
     Record& r = record();
     std::lock_guard lock(r.m);
     if (r.log)

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <limits>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace explore {
@@ -84,6 +85,65 @@ std::map<std::string, std::string> shownFiles(const rt::Path& folder) {
                     std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
     }
     return out;
+}
+
+// A copy of `from` in `to` as `cp -a` makes it (each file's bytes, rights and times), or with
+// `links`, as `cp -al` does (a second name of each file). False where the disk refuses it.
+bool copyFolder(const rt::Path& from, const rt::Path& to, bool links) {
+    std::error_code ec;
+    if (!std::filesystem::create_directory(to, ec))
+        return false;
+    for (const auto& e : std::filesystem::directory_iterator(from, ec)) {
+        const rt::Path target = to / e.path().filename();
+        struct stat st {};
+        if (::lstat(e.path().c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (!copyFolder(e.path(), target, links))
+                return false;
+            continue;
+        }
+        if (!S_ISREG(st.st_mode))
+            continue;
+        if (links) {
+            if (::link(e.path().c_str(), target.c_str()) != 0)
+                return false;
+            continue;
+        }
+        const std::string bytes = fileText(e.path());
+        const int fd =
+            ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+        if (fd < 0)
+            return false;
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        const bool copied = rt::detail::writeAll(fd, bytes) == rt::SysError::None &&
+                            ::fchmod(fd, st.st_mode & 07777) == 0 && ::futimens(fd, times) == 0;
+        ::close(fd);
+        if (!copied)
+            return false;
+    }
+    return true;
+}
+
+// Another program, a process of its own, saves a group of two files into `folder` without
+// waiting: 0 where it went through, 1 where it found the folder held, 2 where another failure
+// stopped it, and more where it ended otherwise.
+int saveApart(const rt::Path& folder) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Nothing of the run's own watching goes with it; the copy lies on this machine's disk.
+        rt::testing::setGroupSteps(nullptr);
+        rt::testing::setLockTry(nullptr);
+        rt::testing::setFolderKind(rt::testing::FolderKind::Local);
+        rt::testing::setLockWait(0);
+        const rt::SysError e = rt::replaceFiles(
+            {{folder / "other.var", "another program's"}, {folder / "other.prd", "save"}});
+        ::_exit(e == rt::SysError::None ? 0 : e == rt::SysError::FolderBusy ? 1 : 2);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 } // namespace
@@ -335,9 +395,58 @@ void OtherProgram::checkAnswered() {
     }
 }
 
-void OtherProgram::groupStep(int, bool killArmed) {
-    if (current)
-        current->watchRecords(killArmed);
+void OtherProgram::groupStep(int step, bool killArmed) {
+    if (!current)
+        return;
+    current->copyDuringSave(step);
+    current->watchRecords(killArmed);
+}
+
+// As a user backs up a folder while a save is at work in it: the copy takes the save's lock
+// along, which names a process that runs (this one) and says it holds its file; but it holds
+// nothing in the copy, and a save there goes through at once, as much in the copy by hard links,
+// whose lock is a second name of the very file held.
+void OtherProgram::copyDuringSave(int groupStep) {
+    if (!ways_.copies || groupStep != 0 || draw(step_, 7 + recordsSeen_.size()) % 4 != 0)
+        return;
+    for (const rt::Path& folder : folders_) {
+        if ((fd_ >= 0 && folder == heldFolder_) || lockStat(folder).st_ino == 0)
+            continue;
+        // Only the lock: a save's record stands for a save the copy would be put right from.
+        bool records = false;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+            records = records || rt::detail::parseRecordName(e.path().filename().string());
+        if (records)
+            continue;
+        const rt::Path base = folders_.front().parent_path();
+        std::string made = (base / "copy-XXXXXX").string();
+        if (!::mkdtemp(made.data()))
+            return;
+        const rt::Path copies(made);
+        const rt::Path plain = copies / "cp-a", linked = copies / "cp-al";
+        std::vector<std::pair<rt::Path, std::string>> copied;
+        if (copyFolder(folder, plain, false))
+            copied.push_back({plain, "a copy"});
+        if (copyFolder(folder, linked, true))
+            copied.push_back({linked, "a copy by hard links"});
+        for (const auto& [copy, what] : copied) {
+            const int e = saveApart(copy);
+            if (e != 0)
+                fail("another program's save into " + what + " of " + folder.filename().string() +
+                     ", made as this program's save held the folder's lock, did not go through (" +
+                     (e == 1   ? std::string("the folder was held")
+                      : e == 2 ? std::string("it failed")
+                               : "it ended with " + std::to_string(e)) +
+                     "): a copied lock was taken for one at work");
+        }
+        std::filesystem::remove_all(copies, ec);
+        ++met.copiedDuringSave;
+        note_("another program copies " + folder.filename().string() +
+              " as this program's save holds it, and saves into " + std::to_string(copied.size()) +
+              " copies of it");
+        return;
+    }
 }
 
 void OtherProgram::watchRecords(bool killArmed) {

@@ -30,6 +30,10 @@ struct OtherWays {
     // another machine, which writes its lock again while it holds it and now and then takes the
     // program's lock for gone during a save; a kill leaves a lock judged by its time.
     bool share = false;
+    // Now and then, as a save of the program holds a folder's lock, it copies the folder (every
+    // file, the lock and hidden files included, and a copy by hard links where the disk keeps
+    // them), and saves into each copy at once: a copied lock holds nothing, whose ever it names.
+    bool copies = false;
 };
 
 class OtherProgram {
@@ -94,6 +98,8 @@ class OtherProgram {
         int untouched = 0;
         int leftByKill = 0;
         int takenByTime = 0;
+        // Copies of a folder made as a save of the program held its lock, and saved into.
+        int copiedDuringSave = 0;
     };
     Met met;
     // Whether a save of the program is waiting for it now.
@@ -152,6 +158,8 @@ class OtherProgram {
     rt::Path leftover_;
     unsigned long long leftoverInode_ = 0;
     void takeOver(const rt::Path& folder, std::uint64_t draw);
+    // At the first step of a save of the program's group: the folder it holds, copied.
+    void copyDuringSave(int groupStep);
 };
 
 } // namespace explore
