@@ -34,11 +34,13 @@ namespace explore {
 // spreadsheet's files and menus walked by keys, so that the seeds CI runs keep to the paths
 // their list names. From 100 on, every run meets the other program's writes and walks menus by
 // keys now and then; odd seeds run on a share, even ones meet copies of a folder made during a
-// save, and one seed in four lays out a spreadsheet's form of the example files.
+// save, and one seed in four lays out a spreadsheet's form of the example files. From 110 on,
+// the other program also leaves what can never be a lock in a folder now and then.
 inline constexpr std::uint64_t FirstSeedOfUsersWays = 100;
+inline constexpr std::uint64_t FirstSeedOfPlants = 110;
 inline OtherWays othersWays(std::uint64_t seed) {
     return {seed >= FirstSeedOfUsersWays, seed >= FirstSeedOfUsersWays && seed % 2 == 1,
-            seed >= FirstSeedOfUsersWays && seed % 2 == 0};
+            seed >= FirstSeedOfUsersWays && seed % 2 == 0, seed >= FirstSeedOfPlants};
 }
 inline bool menusByKeys(std::uint64_t seed) {
     return seed >= FirstSeedOfUsersWays;

@@ -108,6 +108,7 @@ Explorer::Explorer(const RunOptions& o, const rt::Path& folder)
         checks_.lineRefusals += namesLine;
         if (!namesLine && text.find("decimal comma") != std::string::npos)
             fail("a refusal over a decimal comma names no line: " + shown(text));
+        other_.told(text);
         static const std::string busyHere = rt::sysErrorText(rt::SysError::FolderBusyHere);
         if (other_.waiting() && text.find(busyHere) != std::string::npos)
             ++other_.met.secondRefused;
@@ -195,7 +196,10 @@ void Explorer::run() {
         ", kills' locks left: " + std::to_string(m.leftByKill) +
         ", taken over by time: " + std::to_string(m.takenByTime) +
         "; folders copied during a save and saved into: " + std::to_string(m.copiedDuringSave) +
-        "\n";
+        "; what can never be a lock left in a folder: " + std::to_string(m.planted) +
+        ", saves refused over it at once: " + std::to_string(m.refusedAtOnce) +
+        ", saves there that went through once it was removed: " +
+        std::to_string(m.throughOnceCleared) + "\n";
     Record& r = record();
     std::lock_guard lock(r.m);
     if (r.log)

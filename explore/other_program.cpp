@@ -7,7 +7,10 @@
 #include "record.h"
 #include "runtime/files_base.h"
 #include "runtime/files_testing.h"
+#include "runtime/lock_steps.h"
 #include "runtime/lock_text.h"
+#include "runtime/shown_names.h"
+#include "session.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -204,6 +207,21 @@ void OtherProgram::afterStep(int step) {
               " was taken over by its time");
         leftover_.clear();
     }
+    if (planted_) {
+        Planted& p = *planted_;
+        p.tries = 0;
+        std::error_code ec;
+        if (!p.cleared && (p.told || step - p.step > 15)) {
+            // Cleared as a user clears it once told, or after a while where no save met it.
+            std::filesystem::remove(p.path, ec);
+            p.cleared = true;
+            p.step = step;
+            note_("another program removes " + p.path.filename().string() + " from " +
+                  p.folder.filename().string());
+        } else if (p.cleared && step - p.step > 20) {
+            planted_.reset();
+        }
+    }
     if (fd_ >= 0) {
         checkOwnLock("between two steps");
         checkUntouched();
@@ -217,10 +235,18 @@ void OtherProgram::afterStep(int step) {
         std::advance(it, static_cast<long>((d >> 4) % saved_.size()));
         write(it->first, step, false);
     }
+    if (ways_.plants && !planted_ && draw(step, 9) % 12 == 0) {
+        plant(folders_[(d >> 8) % 4 == 0 ? 0 : folders_.size() - 1], step, draw(step, 10));
+        return;
+    }
     if (d % 6 != 0)
         return;
     // Mostly the project folder, where the programs save their groups.
     const rt::Path& folder = folders_[(d >> 8) % 4 == 0 ? 0 : folders_.size() - 1];
+    // Nothing holds a folder it left what can never be a lock in, until a save there went
+    // through once it was removed: that save meets nothing else.
+    if (planted_ && planted_->folder == folder)
+        return;
     // As the programs lock a folder for a save: its lock file, naming a process that runs (the
     // run's parent) as another program's does.
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -278,6 +304,8 @@ void OtherProgram::lockTry(int dirFd) {
     if (!current)
         return;
     OtherProgram& o = *current;
+    if (o.plantedTry(dirFd))
+        return;
     if (!o.heldBy(dirFd)) {
         // Another program saves a file of the folder just before this save takes its lock: the
         // save looks again under the lock, and asks.
@@ -456,6 +484,12 @@ void OtherProgram::watchRecords(bool killArmed) {
             wrote_->committedAfter = true;
         if (!recordsSeen_.insert(key).second)
             continue;
+        if (planted_ && planted_->cleared && planted_->folder == r.folder) {
+            ++met.throughOnceCleared;
+            note_("this program's save in " + r.folder.filename().string() + " goes through once " +
+                  planted_->path.filename().string() + " was removed");
+            planted_.reset();
+        }
         std::vector<std::string> names;
         for (const rt::detail::RecordMember& m : r.group.members)
             if (!m.elsewhere())
@@ -477,7 +511,8 @@ void OtherProgram::watchRecords(bool killArmed) {
                 wrote_->committedAfter = r.group.committed;
             }
         }
-        if (ways_.share && !killArmed && fd_ < 0 && draw(step_, 4 + recordsSeen_.size()) % 3 == 0)
+        if (ways_.share && !killArmed && fd_ < 0 && !planted_ &&
+            draw(step_, 4 + recordsSeen_.size()) % 3 == 0)
             takeOver(r.folder, draw(step_, 5));
     }
 }
@@ -548,12 +583,108 @@ void OtherProgram::leftByKill(const rt::Path& folder) {
     leftoverInode_ = lockStat(folder).st_ino;
 }
 
+// As a user or a tool leaves what can never be a lock in a folder: no program's save can lock the
+// folder while it stands, and no wait ends that. Never where a lock stands or a save is to be put
+// right, whose lock it would keep from being taken.
+void OtherProgram::plant(const rt::Path& folder, int step, std::uint64_t d) {
+    std::error_code ec;
+    if (lockStat(folder).st_ino != 0)
+        return;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (rt::detail::parseRecordName(e.path().filename().string()))
+            return;
+    const rt::Path lock = folder / rt::detail::LockFileName;
+    Planted p{folder, lock, "", step};
+    // A lock whose holder is gone is judged so by its process on this machine's disk alone: on a
+    // share it stands for its time.
+    switch (d % (ways_.share ? 2 : 3)) {
+    case 0:
+        if (!std::filesystem::create_directory(lock, ec))
+            return;
+        p.what = "a folder under the lock's name";
+        break;
+    case 1:
+        if (::mkfifo(lock.c_str(), 0644) != 0)
+            return;
+        p.what = "a pipe under the lock's name";
+        break;
+    default: {
+        // The lock of a process of this machine that has ended, and a folder under the name of
+        // the break file a taker of it makes.
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            ::_exit(0);
+        int status = 0;
+        if (pid < 0 || ::waitpid(pid, &status, 0) != pid ||
+            !rt::testing::takeLockAs(folder.string(), pid))
+            return;
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        p.path = folder / rt::detail::breakFileName(rt::detail::look(fd, rt::detail::LockFileName));
+        ::close(fd);
+        if (!std::filesystem::create_directory(p.path, ec)) {
+            rt::testing::dropLockAs(folder.string(), pid);
+            return;
+        }
+        p.what = "a folder under a break file's name beside a lock whose holder is gone";
+        break;
+    }
+    }
+    ++met.planted;
+    note_("another program leaves " + p.what + " in " + folder.filename().string() + " (" +
+          p.path.filename().string() + ")");
+    planted_ = std::move(p);
+}
+
+// A save of the program tries to lock a folder where it left what can never be a lock: it is
+// refused at once, and told.
+bool OtherProgram::plantedTry(int dirFd) {
+    if (!planted_ || planted_->cleared)
+        return false;
+    struct stat a {
+    }, b{};
+    if (::fstat(dirFd, &a) != 0 || ::stat(planted_->folder.c_str(), &b) != 0 ||
+        a.st_dev != b.st_dev || a.st_ino != b.st_ino)
+        return false;
+    ++planted_->tries;
+    return true;
+}
+
+void OtherProgram::told(const std::string& text) {
+    if (!planted_)
+        return;
+    Planted& p = *planted_;
+    const std::string lock = rt::detail::shown((p.folder / rt::detail::LockFileName).string());
+    if (text.find(lock) == std::string::npos ||
+        text.find("Nothing was saved.") == std::string::npos)
+        return;
+    if (p.cleared)
+        fail("a save in " + p.folder.filename().string() + " was refused once " +
+             p.path.filename().string() + " was removed: " + shown(text));
+    if (text.find(rt::detail::shown(p.path.string())) == std::string::npos ||
+        text.find("Remove it or give it another name, then save again.") == std::string::npos)
+        fail("the refusal of a save in " + p.folder.filename().string() + " does not name " +
+             p.what + " (" + p.path.filename().string() + ") and what clears it: " + shown(text));
+    ++met.refusedAtOnce;
+    p.told = true;
+    p.tries = 0;
+}
+
 bool OtherProgram::waitRetry(QObject* receiver, QEvent* e) {
-    if (!waiting_ || e->type() != QEvent::Timer ||
+    if (e->type() != QEvent::Timer ||
         std::string(receiver->metaObject()->className()) != "QSingleShotTimer")
         return false;
     const QCursor* c = QApplication::overrideCursor();
     if (!c || c->shape() != Qt::WaitCursor)
+        return false;
+    // A save waits, and not for this program's lock: for what it left that can never be a lock,
+    // which no wait ends.
+    if (!waiting_ && planted_ && !planted_->cleared && planted_->tries > 0 && forms::saveWaits())
+        fail("a save in " + planted_->folder.filename().string() + " waits on " + planted_->what +
+             " (" + planted_->path.filename().string() +
+             "), which no wait ends: it is not refused at once");
+    if (!waiting_)
         return false;
     whileWaiting_();
     return true;

@@ -34,6 +34,11 @@ struct OtherWays {
     // file, the lock and hidden files included, and a copy by hard links where the disk keeps
     // them), and saves into each copy at once: a copied lock holds nothing, whose ever it names.
     bool copies = false;
+    // Now and then, between two steps, it leaves what can never be a lock in a folder: a folder or
+    // a pipe under the lock's name, or (on this machine's disk) a folder under the name of a
+    // break file beside a lock whose holder is gone. The program's saves there are refused at
+    // once, naming it and what clears it; once it is removed, the next save there goes through.
+    bool plants = false;
 };
 
 class OtherProgram {
@@ -100,8 +105,15 @@ class OtherProgram {
         int takenByTime = 0;
         // Copies of a folder made as a save of the program held its lock, and saved into.
         int copiedDuringSave = 0;
+        // What can never be a lock left in a folder: saves refused at once naming it, and saves
+        // there that went through once it was removed.
+        int planted = 0;
+        int refusedAtOnce = 0;
+        int throughOnceCleared = 0;
     };
     Met met;
+    // A box the program showed: one about a folder where it left what can never be a lock.
+    void told(const std::string& text);
     // Whether a save of the program is waiting for it now.
     bool waiting() const { return waiting_; }
 
@@ -160,6 +172,20 @@ class OtherProgram {
     void takeOver(const rt::Path& folder, std::uint64_t draw);
     // At the first step of a save of the program's group: the folder it holds, copied.
     void copyDuringSave(int groupStep);
+    // What it left that can never be a lock, until the program's next save there after its
+    // removal went through.
+    struct Planted {
+        rt::Path folder;
+        rt::Path path;
+        std::string what;
+        int step = 0;
+        int tries = 0;        // of the program's saves there since the last box naming it
+        bool told = false;    // a box named it
+        bool cleared = false; // removed: the next save there goes through
+    };
+    std::optional<Planted> planted_;
+    void plant(const rt::Path& folder, int step, std::uint64_t draw);
+    bool plantedTry(int dirFd);
 };
 
 } // namespace explore
