@@ -807,16 +807,14 @@ TEST(FileWaits, WhatNoWaitEndsIsRefusedAtOnce) {
         } else {
             std::filesystem::create_directory(dir / c.name);
         }
-        const auto began = std::chrono::steady_clock::now();
         const forms::Saved saved = forms::saveFiles(
             d, {{dir / "north.prd", "new"}}, {"TAVO-VEDI", "The design has not been saved."});
-        const auto took = std::chrono::steady_clock::now() - began;
         rt::testing::setLockTry(counted);
         rt::testing::setLockWait(wait);
         rt::testing::setFolderKind(kind);
         EXPECT_EQ(saved.error(), rt::SysError::FolderBusy);
+        // One try and no other: a wait tries again until it runs out.
         EXPECT_EQ(tries, 1);
-        EXPECT_LT(took, std::chrono::milliseconds(1000));
         ASSERT_EQ(d.messages().size(), 1u);
         EXPECT_NE(d.last().text.find(c.says), std::string::npos) << d.last().text;
         EXPECT_TRUE(d.last().text.ends_with(

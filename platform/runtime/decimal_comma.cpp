@@ -7,9 +7,11 @@
 
 namespace rt {
 
+using detail::isBlank;
 using detail::isDigit;
 using detail::pointBesideDigit;
 using detail::thousandsDotted;
+using detail::trimBlanks;
 
 namespace detail {
 
@@ -55,18 +57,6 @@ bool holdsPointBesideDigit(const char* start, const char* end) {
 } // namespace detail
 
 namespace {
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 // A comma at `at` with a digit on either side.
 bool commaBetweenDigits(std::string_view text, std::size_t at) {

@@ -61,6 +61,18 @@ std::string lineItemsWords(std::size_t line, std::string_view lineText, int fiel
 inline bool isDigit(char c) {
     return static_cast<unsigned>(c - '0') <= 9;
 }
+// A blank between items: a space or a tab.
+inline bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+// A text without the blanks at either end.
+inline std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
 // A whole number with thousands dots, as a spreadsheet of a comma locale writes one ("1.250",
 // "-12.345.678"), then optionally its decimal comma and digits ("1.250,00") and a comma after
 // (as after a line's last cell).

@@ -52,24 +52,32 @@ std::optional<Time> diskNowAtLeast(dev_t dev, long long withinMilliseconds) {
     return Time{l.disk.sec + since / 1000 + nsec / 1'000'000'000, nsec % 1'000'000'000};
 }
 
+std::optional<Time> clockNowIn(int dirFd, dev_t* dev) {
+    const std::string name = spareBreakFileName();
+    Descriptor made;
+    made.fd = makeExclusive(dirFd, name, O_WRONLY);
+    if (made.fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    const bool read = writeAll(made.fd, holderText(newKey(), false)) == SysError::None &&
+                      lookAt(dirFd, name.c_str(), made.fd, &st) == 0;
+    (void)removeLockFile(dirFd, name);
+    if (!read)
+        return std::nullopt;
+    learnDiskTime(st.st_dev, st.st_mtim);
+    if (dev)
+        *dev = st.st_dev;
+    return Time{static_cast<std::int64_t>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
+}
+
 std::optional<Time> folderClockNow(const Path& folder, dev_t dev) {
     Descriptor d;
     d.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d.fd < 0)
         return std::nullopt;
-    const std::string name = spareBreakFileName();
-    Descriptor made;
-    made.fd = makeExclusive(d.fd, name, O_WRONLY);
-    if (made.fd < 0)
-        return std::nullopt;
-    struct stat st {};
-    const bool read = writeAll(made.fd, holderText(newKey(), false)) == SysError::None &&
-                      lookAt(d.fd, name.c_str(), made.fd, &st) == 0;
-    (void)removeLockFile(d.fd, name);
-    if (!read || st.st_dev != dev)
-        return std::nullopt;
-    learnDiskTime(st.st_dev, st.st_mtim);
-    return Time{static_cast<std::int64_t>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
+    dev_t on = 0;
+    const std::optional<Time> now = clockNowIn(d.fd, &on);
+    return now && on == dev ? now : std::nullopt;
 }
 
 } // namespace rt::detail

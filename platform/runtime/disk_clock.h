@@ -30,5 +30,7 @@ std::optional<Time> diskNowAtLeast(dev_t dev,
 // read, a disk turned read-only) or the folder lies on another disk than `dev`: no time of that
 // disk is then known to be past.
 std::optional<Time> folderClockNow(const Path& folder, dev_t dev);
+// The same in the folder a descriptor holds, whatever its disk (*dev, where given).
+std::optional<Time> clockNowIn(int dirFd, dev_t* dev = nullptr);
 
 } // namespace rt::detail

@@ -3,7 +3,7 @@
 // own clock, however long one step of its save takes, by one thread for the run.
 #include "runtime/file_group_lock.h"
 #include "runtime/save_times.h"
-#include "runtime/testing/file_group_fixture.h"
+#include "runtime/testing/lock_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,18 @@
 namespace {
 
 using namespace tavotest::group;
+using namespace tavotest::lock;
 using rt::testing::FolderKind;
 using namespace std::chrono_literals;
 
-constexpr const char* LockName = ".filegroup.lock";
-
-class Heartbeat : public FileGroup {
+class Heartbeat : public LockFolder {
   protected:
-    Group secondGroup() const { return {{var, "second var"}, {prd, "second prd"}}; }
+    // A second project folder beside the first, made.
+    fs::path south() const {
+        const fs::path s = dir / "data" / "south";
+        fs::create_directories(s);
+        return s;
+    }
     static long long threads() {
         return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
     }
@@ -49,8 +53,7 @@ bool operator==(const struct timespec& a, const struct timespec& b) {
 TEST_F(Heartbeat, ASaveHeldUpInOneStepKeepsItsLockAlive) {
     constexpr long long Refresh = 100, AtWork = 800;
     const Kind machines(FolderKind::ProcessLocal, Refresh, AtWork);
-    const fs::path south = dir / "data" / "south";
-    fs::create_directories(south);
+    const fs::path south = this->south();
     for (const bool parentHolds : {false, true})
         for (const int step : {0, FirstRename}) {
             SCOPED_TRACE(step);
@@ -78,8 +81,7 @@ TEST_F(Heartbeat, TheOlderOfTwoLocksIsWrittenAgainWhenDue) {
     constexpr long long Refresh = 600;
     const Kind own(FolderKind::Local, Refresh, 10 * Refresh);
     reset(true, true);
-    const fs::path south = dir / "data" / "south";
-    fs::create_directories(south);
+    const fs::path south = this->south();
     const child::Ran ran = child::run([&] {
         rt::detail::Dir one, two;
         rt::detail::FolderLock first, second;
@@ -111,8 +113,7 @@ TEST_F(Heartbeat, AForkedChildsHeartbeatWakesForEachLaterHold) {
     constexpr long long Refresh = 100;
     const Kind own(FolderKind::Local, Refresh, 20 * Refresh);
     reset(true, true);
-    const fs::path south = dir / "data" / "south";
-    fs::create_directories(south);
+    const fs::path south = this->south();
     rt::detail::Dir other;
     ASSERT_EQ(other.open(south), SysError::None);
     rt::detail::FolderLock parents;

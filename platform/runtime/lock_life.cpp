@@ -26,25 +26,6 @@ namespace {
 // since an earlier reading would make a lock at work look older than it is.
 constexpr long long FreshClockMilliseconds = 1'000;
 
-// The share's clock, read off a file made there and removed at once (learnt for the disk:
-// disk_clock.h); false where none can be made (a folder this user may only read). It is named
-// as a break file of a key no lock has, with its maker's text, so that one left by a cut-off
-// program goes as break files go.
-bool readShareClock(int dirFd) {
-    const std::string name = spareBreakFileName();
-    Descriptor d;
-    d.fd = makeExclusive(dirFd, name, O_WRONLY);
-    if (d.fd < 0)
-        return false;
-    struct stat st {};
-    const bool read = writeAll(d.fd, holderText(newKey(), false)) == SysError::None &&
-                      ::fstat(d.fd, &st) == 0;
-    (void)removeLockFile(dirFd, name);
-    if (read)
-        learnDiskTime(st.st_dev, st.st_mtim);
-    return read;
-}
-
 // How long this run has seen a file unchanged: one entry a folder and name, so that a lock
 // written again and again takes no more room.
 std::mutex seenMutex;
@@ -93,8 +74,7 @@ bool staleByTime(int dirFd, const std::string& name, const Found& f) {
     Age age = byShare(DiskClockTrustMilliseconds);
     if (age == Age::Young)
         return false;
-    if (age != Age::Ahead && byShare(FreshClockMilliseconds) == Age::Unknown &&
-        readShareClock(dirFd))
+    if (age != Age::Ahead && byShare(FreshClockMilliseconds) == Age::Unknown && clockNowIn(dirFd))
         age = byShare(FreshClockMilliseconds);
     else if (age == Age::Old)
         age = byShare(FreshClockMilliseconds);

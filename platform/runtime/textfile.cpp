@@ -14,24 +14,16 @@
 
 namespace rt {
 
+using detail::isBlank;
+using detail::trimBlanks;
+
 namespace {
 
 constexpr std::string_view lineEnd = "\r\n";
 constexpr int zoneWidth = 14;
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
 bool isLineEndChar(char c) {
     return c == '\r' || c == '\n';
-}
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
 }
 
 } // namespace
