@@ -5,6 +5,7 @@
 #include "common/survey_file.h"
 #include "design/main_road.h"
 #include "runtime/files.h"
+#include "runtime/files_testing.h"
 #include "testing/tempdir.h"
 
 #include <cmath>
@@ -55,4 +56,61 @@ TEST(MainRoad, SampleSurveyToSurveyDataFile) {
         EXPECT_EQ(dir.read(std::string("data/north/") + name),
                   rt::readFile(rt::Path(TAVO_EXAMPLES_DIR) / name, tavotest::AnyTestFile).value_or(""))
             << name << " differs from the one in examples/";
+}
+
+// The road walked again and again in one program folder, each walk a run of its own, as a user
+// redoes the examples: every file it writes is the suite's own from the walk before, so no save
+// may ask about another program's writes, also where a disk keeps whole seconds and the walks
+// follow each other within one. The one question is the program's own, whether to reuse the
+// field ID, answered Yes. The walks write the same bytes each time.
+namespace {
+void expectOnlyTheFieldIdQuestion(const forms::testing::TestPlatform& tp, bool asked) {
+    int questions = 0;
+    for (const auto& m : tp.dialogs.messages())
+        if (forms::isQuestion(m.buttons)) {
+            ++questions;
+            EXPECT_NE(m.text.find("Field ID code you have specified is already in use"),
+                      std::string::npos)
+                << m.text;
+        }
+    EXPECT_EQ(questions, asked ? 1 : 0);
+    EXPECT_TRUE(tp.dialogs.scriptUsedUp());
+}
+} // namespace
+
+TEST(MainRoad, WalkedAgainInOneFolderAsksNothing) {
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "whole-second times" : "the disk's own times");
+        const bool was = rt::testing::setWholeSecondTimes(whole);
+        tavotest::TempDir dir;
+        std::string first;
+        for (int walk = 1; walk <= 3; ++walk) {
+            SCOPED_TRACE("walk " + std::to_string(walk));
+            forms::testing::TestPlatform tp;
+            VediState st{tp.platform};
+            if (walk > 1)
+                tp.dialogs.answer(forms::Answer::Yes);
+            design::testing::walkMainRoad(st, tp, dir.path(),
+                                          TAVO_EXAMPLES_DIR "/transect_survey.txt");
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            expectOnlyTheFieldIdQuestion(tp, walk > 1);
+            const std::string svy = dir.read("data/north/NF01data.svy");
+            if (walk == 1)
+                first = svy;
+            EXPECT_EQ(svy, first) << "NF01data.svy";
+        }
+        // And the survey imported again into the field the walks made, in a run of its own.
+        forms::testing::TestPlatform tp;
+        VediState st{tp.platform};
+        frmMain main(st);
+        st.mainWindow = &main;
+        main.Form_Load();
+        tp.dialogs.answer(forms::Answer::Yes);
+        design::testing::setRoadProject(st, main);
+        design::testing::importRoadSurvey(st, tp, main, TAVO_EXAMPLES_DIR "/transect_survey.txt");
+        expectOnlyTheFieldIdQuestion(tp, true);
+        st.windows.closeAll();
+        st.mainWindow = nullptr;
+        rt::testing::setWholeSecondTimes(was);
+    }
 }
