@@ -186,6 +186,19 @@ void atSecondStart() {
     std::this_thread::sleep_for(seconds(1) - (now - duration_cast<seconds>(now)));
 }
 
+// A file removed while still open shows on sshfs as a hidden file until it is closed, and then
+// goes: a folder's removal that meets one going is tried again.
+void removeAll(const fs::path& p) {
+    std::error_code e;
+    for (int i = 0; i < 50; ++i) {
+        fs::remove_all(p, e);
+        if (!e)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::printf("%s could not be removed: %s\n", p.c_str(), e.message().c_str());
+}
+
 // A save as a program makes one: asked about other programs' files first, then the group under
 // its mark.
 enum class Outcome { Asked, Refused, Told, Saved };
@@ -317,7 +330,7 @@ void trial(std::mt19937_64& random, int n, Way way, Clock clock, const fs::path&
                     restore ? "a restore" : PointNames[static_cast<int>(point)],
                     ClockNames[static_cast<int>(clock)], clock == Clock::None ? 0 : stepBy);
     }
-    fs::remove_all(here);
+    removeAll(here);
 }
 
 } // namespace
@@ -360,7 +373,7 @@ int main(int argc, char** argv) {
     rt::testing::setLockClock(lockClockWas);
     if (fakeTimeFile.empty())
         rt::testing::setWallClock(wallClockWas);
-    fs::remove_all(folder);
+    removeAll(folder);
     const char* name = std::getenv("TAVO_FS_NAME");
     std::printf("%s: %d trials, rewrites %d before the question, %d before the lock, %d under it, "
                 "%d after its look (%d in one tick of the disk's times): asked %d, refused under "
