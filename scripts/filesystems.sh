@@ -21,9 +21,11 @@
 #            stopped after TAVO_FS_TIME_LIMIT seconds (1200 unless set).
 #        scripts/filesystems.sh trials build-dir [trials]
 #            runs the file layer's trial programs of that build on each file system: another
-#            program's rewrites and restores against a save's question (rewrite_trial, 70
-#            trials unless given), and two machines saving through two views of one folder
-#            (two_views_trial, 21 trials of each way unless given; on the pairs alone).
+#            program's rewrites and restores against a save's question with clocks stepped
+#            (rewrite_trial, 70 trials unless given; again with this machine's clock stepped
+#            for real under libfaketime where it is installed), and two machines saving
+#            through two views of one folder (two_views_trial, 21 trials of each way unless
+#            given; on the pairs alone).
 set -euo pipefail
 
 base=/tmp/tavo-fs
@@ -452,6 +454,20 @@ case $command in
     n=${2:-}
     failed=0
     run "$build/platform/runtime/rewrite_trial" ${n:-70} || failed=1
+    # This machine's clock stepped for the trial alone: libfaketime reads the offset the trial
+    # writes to its file at each call, and leaves the steady clock alone as a time service does.
+    faketime_lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -n 1 || true)
+    if [ -n "$faketime_lib" ]; then
+      stamp=$(mktemp)
+      echo +0 >"$stamp"
+      run env LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$stamp" FAKETIME_NO_CACHE=1 \
+        FAKETIME_DONT_FAKE_MONOTONIC=1 TAVO_CLOCK_STEPS=machine \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        "$build/platform/runtime/rewrite_trial" ${n:-70} || failed=1
+      rm -f "$stamp" "$stamp.part"
+    else
+      echo "libfaketime is not installed: this machine's clock is stepped as the file layer reads it"
+    fi
     TAVO_MOUNT_TRIALS=${n:-21} run "$build/platform/runtime/two_views_trial" || failed=1
     exit $failed
     ;;
