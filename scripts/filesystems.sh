@@ -78,7 +78,7 @@ mounts_under_base() {
 
 install_missing() {
   local packages=(e2fsprogs exfatprogs exfat-fuse fuse3 bindfs sshfs openssh-server
-                  openssh-client util-linux rsync)
+                  openssh-client util-linux rsync faketime)
   local missing=() p
   for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

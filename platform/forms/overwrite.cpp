@@ -83,9 +83,10 @@ rt::SysError askBeforeReplacing(Dialogs& dialogs, const std::vector<rt::Path>& t
                                 rt::SaveMark* pending) {
     std::vector<std::pair<rt::Path, rt::OtherFile>> others;
     std::size_t first = targets.size();
+    const std::vector<rt::OtherFile> judged = rt::otherWrites(targets);
     for (std::size_t i = 0; i < targets.size(); ++i)
-        if (const rt::OtherFile o = rt::otherWrite(targets[i]); o.why != rt::OtherWrite::None) {
-            others.emplace_back(targets[i], o);
+        if (judged[i].why != rt::OtherWrite::None) {
+            others.emplace_back(targets[i], judged[i]);
             first = std::min(first, i);
         }
     if (others.empty())

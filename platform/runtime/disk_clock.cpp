@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace rt::detail {
 namespace {
@@ -25,7 +26,23 @@ struct Learnt {
 std::mutex learntLock;
 std::map<dev_t, Learnt> learnt;
 
+thread_local ClockPass* pass = nullptr;
+
 } // namespace
+
+ClockPass::ClockPass() : outer_(pass) {
+    pass = this;
+}
+
+ClockPass::ClockPass(const struct stat* known) : ClockPass() {
+    if (known)
+        read_.emplace_back(known->st_dev, Time{static_cast<std::int64_t>(known->st_mtim.tv_sec),
+                                               known->st_mtim.tv_nsec});
+}
+
+ClockPass::~ClockPass() {
+    pass = outer_;
+}
 
 void learnDiskTime(dev_t dev, const struct timespec& made) {
     // The real stamp, not as a test reads times (wholeSeconds): a lower bound either way.
@@ -61,6 +78,9 @@ std::optional<Time> clockNowIn(int dirFd, dev_t* dev) {
     struct stat st {};
     const bool read = writeAll(made.fd, holderText(newKey(), false)) == SysError::None &&
                       lookAt(dirFd, name.c_str(), made.fd, &st) == 0;
+    // Closed before it goes: a share's client keeps a file removed while open under a hidden name
+    // of its own until it is closed, which a folder's removal meanwhile trips over.
+    ::close(std::exchange(made.fd, -1));
     (void)removeLockFile(dirFd, name);
     if (!read)
         return std::nullopt;
@@ -71,12 +91,18 @@ std::optional<Time> clockNowIn(int dirFd, dev_t* dev) {
 }
 
 std::optional<Time> folderClockNow(const Path& folder, dev_t dev) {
+    if (pass)
+        for (const auto& [on, at] : pass->read_)
+            if (on == dev)
+                return at;
     Descriptor d;
     d.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d.fd < 0)
         return std::nullopt;
     dev_t on = 0;
     const std::optional<Time> now = clockNowIn(d.fd, &on);
+    if (now && pass)
+        pass->read_.emplace_back(on, *now);
     return now && on == dev ? now : std::nullopt;
 }
 

@@ -9,7 +9,10 @@
 #include "path.h"
 
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <utility>
+#include <vector>
 
 namespace rt::detail {
 
@@ -32,5 +35,27 @@ std::optional<Time> diskNowAtLeast(dev_t dev,
 std::optional<Time> folderClockNow(const Path& folder, dev_t dev);
 // The same in the folder a descriptor holds, whatever its disk (*dev, where given).
 std::optional<Time> clockNowIn(int dirFd, dev_t* dev = nullptr);
+
+// One pass of judgements over files, on this thread: the question before a save, or the look
+// again under the folder's lock. While it stands, folderClockNow reads a disk's clock once and
+// answers every later judgement on that disk with that reading: taken before any of the bytes
+// those judgements read, it is a time the disk had passed when each was read, so a group of
+// files costs one file made on its disk, not one a file. A pass never outlives its judgements,
+// so no reading is carried across a step of the disk's clock between two saves.
+class ClockPass {
+  public:
+    ClockPass();
+    // Where `known` is a file this program wrote on a disk before the pass (the folder's lock),
+    // its time stands as that disk's reading: no file need be made for it.
+    explicit ClockPass(const struct stat* known);
+    ~ClockPass();
+    ClockPass(const ClockPass&) = delete;
+    ClockPass& operator=(const ClockPass&) = delete;
+
+  private:
+    friend std::optional<Time> folderClockNow(const Path& folder, dev_t dev);
+    ClockPass* outer_;
+    std::vector<std::pair<dev_t, Time>> read_;
+};
 
 } // namespace rt::detail

@@ -181,6 +181,9 @@ class GroupSave {
     // since is asked about again, never replaced on the strength of an answer about another
     // file.
     SysError askedOfStill() {
+        // The lock was written in this folder as this save took it: its time is a reading of
+        // the disk's clock from before any byte this look reads.
+        const ClockPass onePass(lock_.lastSeen());
         seen_.resize(ms_.size());
         sums_.resize(ms_.size());
         for (std::size_t i = 0; i < ms_.size(); ++i) {

@@ -36,6 +36,8 @@ class FolderLock {
     const Found& found() const { return file_.found(); }
     // The lock file's key while held.
     const std::string& fileKey() const { return file_.key(); }
+    // The lock file as last seen (LockFile::lastSeen).
+    const struct stat* lastSeen() const { return file_.lastSeen(); }
     bool serverLocks() const { return reach_ == Reach::ServerLocks; }
 
   private:

@@ -150,4 +150,49 @@ TEST_F(FileProof, ARestoreOfTheSameSizeAndTimeIsAskedAbout) {
     rt::testing::setLockClock(was);
 }
 
+// Files made on a disk for its clock alone (named as break files are), counted at their make.
+int clockFilesMade = 0;
+int countClockFiles(rt::testing::LockStep step, int, const char* name) {
+    const std::string_view n(name);
+    if (step == rt::testing::LockStep::Create && n.starts_with(".filegroup.lock.") &&
+        n.size() > std::string_view(".filegroup.lock.").size())
+        ++clockFilesMade;
+    return 0;
+}
+
+// Each file a save weighed in the tick it was written made a file of its own on the disk to read
+// the disk's clock, in the question and again under the lock: on a share each costs several
+// round trips. One reading before any of their bytes serves a whole look, and under the lock the
+// lock file the save just wrote in that folder is that reading. The proofs stay whole: a write
+// of another program in the same second is still found.
+TEST_F(FileProof, ASaveReadsTheDisksClockOnceAndNotUnderTheLock) {
+    const std::vector<std::pair<fs::path, std::string>> files = {{dir / "NF01ece.prd", "prd1"},
+                                                                 {dir / "NF01ece.var", "var1"},
+                                                                 {dir / "NF01ece.sum", "sum1"}};
+    std::vector<fs::path> paths;
+    for (const auto& f : files)
+        paths.push_back(f.first);
+    ASSERT_EQ(rt::replaceFiles(files), SysError::None);
+    const rt::testing::LockStepFunction was = rt::testing::setLockSteps(&countClockFiles);
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        clockFilesMade = 0;
+        for (const rt::OtherFile& o : rt::otherWrites(paths))
+            EXPECT_EQ(o.why, OtherWrite::None);
+        EXPECT_LE(clockFilesMade, 1) << "the question";
+        clockFilesMade = 0;
+        const rt::SaveMark mark(files);
+        EXPECT_EQ(rt::replaceFiles(files, nullptr, &mark), SysError::None);
+        EXPECT_EQ(clockFilesMade, 0) << "under the lock";
+    }
+    meanwhileAt = files[1].first;
+    const rt::testing::LockTryFunction before = rt::testing::setLockTry(&writeMeanwhile);
+    (void)rt::otherWrites(paths);
+    const rt::SaveMark mark(files);
+    EXPECT_EQ(rt::replaceFiles(files, nullptr, &mark), SysError::OthersFileMeanwhile);
+    rt::testing::setLockTry(before);
+    rt::testing::setLockSteps(was);
+    EXPECT_EQ(contents(files[1].first), "THEM");
+}
+
 } // namespace

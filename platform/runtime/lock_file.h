@@ -43,6 +43,9 @@ class LockFile {
     SysError error() const { return error_; }
     // The lock's key while held.
     const std::string& key() const { return key_; }
+    // The lock file as this holder last found it through its descriptor (the take, or a look
+    // since): its times are the disk's own, a time that disk had passed then. None while not held.
+    const struct stat* lastSeen() const { return fd_ >= 0 && seen_ ? &mine_ : nullptr; }
 
   private:
     bool ownsName() const;

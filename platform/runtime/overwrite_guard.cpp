@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overwrite_guard.h"
 
+#include "disk_clock.h"
 #include "file_identity.h"
 #include "file_look.h"
 #include "file_proof.h"
@@ -183,6 +184,15 @@ OtherFile otherWrite(const Path& p, std::optional<struct stat>* found) {
     // A link is looked through to the file it leads to, which the save writes (where the link's
     // maker may: replaceFile judges that); nothing else under the name is a file a save replaces.
     return judgeNow(p, now);
+}
+
+std::vector<OtherFile> otherWrites(const std::vector<Path>& files) {
+    const detail::ClockPass onePass;
+    std::vector<OtherFile> judged;
+    judged.reserve(files.size());
+    for (const Path& p : files)
+        judged.push_back(otherWrite(p));
+    return judged;
 }
 
 static_assert(KeptReads == detail::KeptReadCount);

@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rt {
 
@@ -54,6 +55,9 @@ struct OtherFile {
 // name as the look found it, where it found a file there (a save under the folder's lock goes on
 // from that look).
 OtherFile otherWrite(const Path& p, std::optional<struct stat>* found = nullptr);
+// The same judgement of each file one save replaces, in order, as one look: each disk's clock is
+// read once for them all, not once a file.
+std::vector<OtherFile> otherWrites(const std::vector<Path>& files);
 
 // The program read the file: as it stands now, it is the program's to replace. A whole read
 // (readFile) tells it the same way: the file as the read began, where it stood unchanged through
