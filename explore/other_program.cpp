@@ -28,6 +28,7 @@
 #include <fcntl.h>
 #include <iterator>
 #include <limits>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -506,8 +507,12 @@ void OtherProgram::stopHolder(const rt::Path& folder, int step) {
     if (lockStat(folder).st_ino != 0 || !recordsIn(folders_.front()).empty())
         return;
     const std::string last = "the last file of a save stopped at step " + std::to_string(step);
+    const pid_t run = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // Never left stopped by a run that failed: it ends with the run.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != run)
+            ::_exit(2);
         rt::testing::setGroupSteps(nullptr);
         rt::testing::setLockTry(nullptr);
         rt::testing::setLockWait(0);
