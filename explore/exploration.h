@@ -35,12 +35,19 @@ namespace explore {
 // their list names. From 100 on, every run meets the other program's writes and walks menus by
 // keys now and then; odd seeds run on a share, even ones meet copies of a folder made during a
 // save, and one seed in four lays out a spreadsheet's form of the example files. From 110 on,
-// the other program also leaves what can never be a lock in a folder now and then.
+// the other program also leaves what can never be a lock in a folder now and then; from 120 on,
+// the machines' clocks also go apart from the disk's, and on a share another machine's save is
+// stopped inside its renames now and then.
 inline constexpr std::uint64_t FirstSeedOfUsersWays = 100;
 inline constexpr std::uint64_t FirstSeedOfPlants = 110;
+inline constexpr std::uint64_t FirstSeedOfClocksApart = 120;
 inline OtherWays othersWays(std::uint64_t seed) {
-    return {seed >= FirstSeedOfUsersWays, seed >= FirstSeedOfUsersWays && seed % 2 == 1,
-            seed >= FirstSeedOfUsersWays && seed % 2 == 0, seed >= FirstSeedOfPlants};
+    return {seed >= FirstSeedOfUsersWays,
+            seed >= FirstSeedOfUsersWays && seed % 2 == 1,
+            seed >= FirstSeedOfUsersWays && seed % 2 == 0,
+            seed >= FirstSeedOfPlants,
+            seed >= FirstSeedOfClocksApart,
+            seed >= FirstSeedOfClocksApart && seed % 2 == 1};
 }
 inline bool menusByKeys(std::uint64_t seed) {
     return seed >= FirstSeedOfUsersWays;

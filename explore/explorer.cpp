@@ -199,7 +199,15 @@ void Explorer::run() {
         "; what can never be a lock left in a folder: " + std::to_string(m.planted) +
         ", saves refused over it at once: " + std::to_string(m.refusedAtOnce) +
         ", saves there that went through once it was removed: " +
-        std::to_string(m.throughOnceCleared) + "\n";
+        std::to_string(m.throughOnceCleared) +
+        "; this machine's lock clock stepped ahead of the share's: " +
+        std::to_string(m.clockSteps) +
+        ", saves on a machine ahead of the disk that found a file rewritten in their second: " +
+        std::to_string(m.rewritesFound) +
+        "; on a share, holders stopped inside their renames past their time: " +
+        std::to_string(m.holdersStopped) +
+        ", woken as a save of the program finished their save: " + std::to_string(m.holdersWoken) +
+        "\n";
     Record& r = record();
     std::lock_guard lock(r.m);
     if (r.log)

@@ -285,6 +285,7 @@ void Explorer::startAfterKill() {
                   ", 0 the record made); the program starts again");
     // The killed program's windows go unasked, and what they did after the kill with them.
     stop();
+    other_.programKilled();
     putBack(*leftByKill, session_.folder);
     leftByKill.reset();
     // The killed save's lock stays, naming its process, which is gone; where the other program
@@ -292,7 +293,9 @@ void Explorer::startAfterKill() {
     if (const long long gone = goneProcess();
         gone > 0 && rt::testing::takeLockAs(killedIn.string(), gone))
         other_.leftByKill(killedIn);
-    const std::vector<LeftRecord> left = recordsIn(session_.folder);
+    // Of the saves cut off, the program's: another machine's stopped save is its own to judge.
+    std::vector<LeftRecord> left = recordsIn(session_.folder);
+    std::erase_if(left, [&](const LeftRecord& l) { return other_.stoppedHoldersRecord(l.file); });
     if (std::any_of(left.begin(), left.end(),
                     [](const LeftRecord& l) { return l.group.committed; })) {
         ++kills_.committed[n];

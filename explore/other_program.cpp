@@ -7,8 +7,11 @@
 #include "record.h"
 #include "runtime/files_base.h"
 #include "runtime/files_testing.h"
+#include "runtime/folder_walk.h"
 #include "runtime/lock_steps.h"
 #include "runtime/lock_text.h"
+#include "runtime/overwrite_guard.h"
+#include "runtime/process_table.h"
 #include "runtime/shown_names.h"
 #include "session.h"
 
@@ -20,10 +23,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <iterator>
 #include <limits>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,6 +154,99 @@ int saveApart(const rt::Path& folder) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// A machine whose clock runs five minutes ahead of the disk's, and a third program that rewrites
+// a file in place as that machine's save takes the folder's lock: as many bytes, other ones.
+namespace ahead {
+rt::Path file;
+// The second the machine's save last wrote the file in, as the disk keeps it; whether the rewrite
+// fell in that second.
+std::int64_t second = 0;
+bool sameSecond = false;
+long long clock() {
+    struct timespec t {};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return (static_cast<long long>(t.tv_sec) + 300) * 1'000'000'000 + t.tv_nsec;
+}
+void rewriteInPlace(int) {
+    std::string bytes = fileText(file);
+    if (bytes.empty())
+        return;
+    bytes.front() = bytes.front() == 'x' ? 'y' : 'x';
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const bool written = rt::detail::writeAll(fd, bytes) == rt::SysError::None;
+    struct stat st {};
+    sameSecond = written && ::fstat(fd, &st) == 0 && st.st_mtim.tv_sec == second;
+    ::close(fd);
+}
+} // namespace ahead
+
+// The holder of a save stopped inside its renames: once it has looked whether it still holds the
+// folder's lock, just before it puts the second of its three files in place.
+namespace stopping {
+constexpr const char* First = "stopped.var";
+constexpr const char* Second = "stopped.prd";
+constexpr const char* Last = "stopped.txt";
+int renameStopping(int fromDir, const char* from, int toDir, const char* to) {
+    if (std::string(to) == Second)
+        ::raise(SIGSTOP);
+    return ::renameat(fromDir, from, toDir, to);
+}
+} // namespace stopping
+
+// Another program of the suite, a process of its own on a machine whose clock runs ahead of the
+// disk's, on a disk of whole seconds, saves two files into `folder`, then saves them again as a
+// program does: it asks of each whether another program wrote it (no one has), and as its save
+// takes the folder's lock a third program rewrites one in place, as many bytes in the same
+// second. The save under the lock must find it another's: only the disk's clock tells whether a
+// write after the look could still show the file's time. 0 where it did, 1 where the rewrite was
+// saved over unasked, 2 where the rewrite never fell in the second of the file's write, and more
+// where it failed otherwise.
+int saveAhead(const rt::Path& folder) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        rt::testing::setGroupSteps(nullptr);
+        rt::testing::setLockTry(nullptr);
+        rt::testing::setFolderKind(rt::testing::FolderKind::Local);
+        rt::testing::setLockWait(0);
+        rt::testing::forgetOwnWrites();
+        rt::testing::setWholeSecondTimes(true);
+        rt::testing::setWallClock(&ahead::clock);
+        ahead::file = folder / "ahead.var";
+        // Tried again where a second ended between the write and the rewrite: no clock can
+        // tell a write of a later second apart, and none need.
+        for (int tries = 0; tries < 5; ++tries) {
+            const std::string n = std::to_string(tries);
+            if (rt::replaceFiles({{ahead::file, "first var " + n},
+                                  {folder / "ahead.prd", "prd"}}) != rt::SysError::None)
+                ::_exit(3);
+            struct stat st {};
+            if (::stat(ahead::file.c_str(), &st) != 0)
+                ::_exit(4);
+            ahead::second = st.st_mtim.tv_sec;
+            const std::vector<std::pair<rt::Path, std::string>> again = {
+                {ahead::file, "second var " + n}, {folder / "ahead.prd", "prd " + n}};
+            const rt::SaveMark mark(again);
+            for (const auto& [file, bytes] : again)
+                if (rt::otherWrite(file).why != rt::OtherWrite::None)
+                    ::_exit(5);
+            ahead::sameSecond = false;
+            rt::testing::setLockTry(&ahead::rewriteInPlace);
+            const rt::SysError e = rt::replaceFiles(again, nullptr, &mark);
+            rt::testing::setLockTry(nullptr);
+            if (!ahead::sameSecond)
+                continue;
+            ::_exit(e == rt::SysError::OthersFileMeanwhile ? 0 : e == rt::SysError::None ? 1 : 6);
+        }
+        ::_exit(2);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 } // namespace
 
 OtherProgram::OtherProgram(std::uint64_t seed, std::vector<rt::Path> folders, OtherWays ways,
@@ -167,6 +265,8 @@ OtherProgram::OtherProgram(std::uint64_t seed, std::vector<rt::Path> folders, Ot
 }
 
 OtherProgram::~OtherProgram() {
+    if (stopped_)
+        endHolder(false);
     if (fd_ >= 0) {
         rt::testing::dropLockAs(heldFolder_.string(), ::getppid());
         ::close(fd_);
@@ -222,6 +322,12 @@ void OtherProgram::afterStep(int step) {
             planted_.reset();
         }
     }
+    if (ways_.clockApart && draw(step, 11) % 25 == 0)
+        saveOnAMachineAhead();
+    if (stopped_ && (stopped_->woken || step - stopped_->step > 40))
+        endHolder(stopped_->woken);
+    else if (ways_.stops && !stopped_ && fd_ < 0 && draw(step, 13) % 15 == 0)
+        stopHolder(folders_.back(), step);
     if (fd_ >= 0) {
         checkOwnLock("between two steps");
         checkUntouched();
@@ -244,8 +350,8 @@ void OtherProgram::afterStep(int step) {
     // Mostly the project folder, where the programs save their groups.
     const rt::Path& folder = folders_[(d >> 8) % 4 == 0 ? 0 : folders_.size() - 1];
     // Nothing holds a folder it left what can never be a lock in, until a save there went
-    // through once it was removed: that save meets nothing else.
-    if (planted_ && planted_->folder == folder)
+    // through once it was removed: that save meets nothing else. Nor one a stopped holder holds.
+    if ((planted_ && planted_->folder == folder) || (stopped_ && stopped_->folder == folder))
         return;
     // As the programs lock a folder for a save: its lock file, naming a process that runs (the
     // run's parent) as another program's does.
@@ -326,6 +432,16 @@ void OtherProgram::lockTry(int dirFd) {
         // every try, by the share's own clock.
         o.checkOwnLock("at a try of this program's save");
         (void)::utimensat(dirFd, rt::detail::LockFileName, nullptr, AT_SYMLINK_NOFOLLOW);
+        // The share's clock set back since this machine last read it: by what it learnt then,
+        // the lock just written looks past its time.
+        if (o.ways_.clockApart &&
+            o.draw(o.step_, 12 + static_cast<std::uint64_t>(o.tries_)) % 3 == 0) {
+            runMs += 3 * StaleMs;
+            ++o.met.clockSteps;
+            o.note_("this machine's lock clock steps " + std::to_string(3 * StaleMs / 1000) +
+                    " s ahead of the share's as this program's save meets the other machine's "
+                    "lock, just written");
+        }
     }
     const auto now = std::chrono::steady_clock::now();
     if (forms::programEnding()) {
@@ -361,6 +477,170 @@ void OtherProgram::lockTry(int dirFd) {
     }
     // Done just before this try makes the lock.
     o.release("is done while this program's save waits");
+}
+
+void OtherProgram::saveOnAMachineAhead() {
+    const rt::Path base = folders_.front().parent_path();
+    std::string made = (base / "ahead-XXXXXX").string();
+    if (!::mkdtemp(made.data()))
+        return;
+    const int e = saveAhead(rt::Path(made));
+    std::error_code ec;
+    std::filesystem::remove_all(made, ec);
+    if (e == 1)
+        fail("another program, on a machine whose clock runs ahead of the disk's, saved over a "
+             "file a third program rewrote in place in the second of its look, as its save took "
+             "the folder's lock, without finding it another's: the file's time was judged by "
+             "the machine's clock, not the disk's");
+    if (e != 0 && e != 2)
+        fail("another program's save on a machine whose clock runs ahead of the disk's failed (" +
+             std::to_string(e) + ")");
+    met.rewritesFound += e == 0;
+    note_("another program saves on a machine whose clock runs ahead of the disk's" +
+          std::string(e == 0 ? ", and finds a file rewritten in the second of its look another's"
+                             : ", the rewrite falling in a later second each time"));
+}
+
+// Another machine saves three files in `folder` and is stopped just before it puts the second in
+// place (the machine suspended, the share stalled), its lock left unwritten past its time.
+void OtherProgram::stopHolder(const rt::Path& folder, int step) {
+    if (lockStat(folder).st_ino != 0 || !recordsIn(folders_.front()).empty())
+        return;
+    const std::string last = "the last file of a save stopped at step " + std::to_string(step);
+    const pid_t run = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Never left stopped by a run that failed: it ends with the run.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != run)
+            ::_exit(2);
+        rt::testing::setGroupSteps(nullptr);
+        rt::testing::setLockTry(nullptr);
+        rt::testing::setLockWait(0);
+        rt::testing::forgetOwnWrites();
+        rt::testing::setRename(&stopping::renameStopping);
+        const rt::SysError e = rt::replaceFiles({{folder / stopping::First, "stopped var"},
+                                                 {folder / stopping::Second, "stopped prd"},
+                                                 {folder / stopping::Last, last}});
+        ::_exit(e == rt::SysError::None ? 0 : e == rt::SysError::FolderBusy ? 1 : 2);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, WUNTRACED) != pid)
+        return;
+    Stopped s{pid, folder, {}, last, step, false, false};
+    for (const LeftRecord& r : recordsIn(folders_.front()))
+        if (r.folder == folder && r.group.committed && r.group.members.size() == 3 &&
+            r.group.members.front().target() == stopping::First)
+            s.record = r.file;
+    stopped_ = std::move(s);
+    if (!WIFSTOPPED(status) || stopped_->record.empty()) {
+        // It never got so far: what it left goes.
+        note_("another machine's save in " + folder.filename().string() +
+              " ends before it is stopped");
+        endHolder(false);
+        return;
+    }
+    // Unwritten past its time by any clock the program may go by.
+    const rt::Path lock = folder / rt::detail::LockFileName;
+    struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+    ::clock_gettime(CLOCK_REALTIME, &times[1]);
+    times[1].tv_sec -= 600;
+    (void)::utimensat(AT_FDCWD, lock.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    ++met.holdersStopped;
+    note_("another machine's save of three files in " + folder.filename().string() +
+          " is stopped just before it puts " + stopping::Second +
+          " in place, its lock unwritten past its time");
+}
+
+// At a step of a save or a start of the program's that took the stopped holder's lock: the
+// holder wakes and puts its second file in place, and a third program writes that file anew,
+// before the taker, which found the file's hidden file there when it judged the save, puts it
+// in place.
+void OtherProgram::wakeHolder() {
+    if (!stopped_ || stopped_->woken)
+        return;
+    const int fd = ::open(stopped_->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const rt::detail::Found f = rt::detail::look(fd, rt::detail::LockFileName);
+    ::close(fd);
+    if (f.is != rt::detail::Found::Is::Lock || !f.holder.known ||
+        f.holder.pid != rt::detail::thisProcess())
+        return;
+    // Only as the taker is about to put the second file in place: its save still recorded, its
+    // second file's hidden file still there (a start of the program, which no step watches, may
+    // have finished it whole already).
+    const std::optional<rt::detail::RecordName> r =
+        rt::detail::parseRecordName(stopped_->record.filename().string());
+    std::error_code ec;
+    if (!r || !std::filesystem::exists(stopped_->record, ec) ||
+        !std::filesystem::exists(
+            stopped_->folder / rt::detail::hiddenName(stopping::Second, r->suffix), ec))
+        return;
+    ::kill(stopped_->pid, SIGCONT);
+    int status = 0;
+    (void)::waitpid(stopped_->pid, &status, 0);
+    stopped_->pid = -1;
+    stopped_->woken = true;
+    const rt::Path second = stopped_->folder / stopping::Second;
+    const rt::Path made = stopped_->folder / "~third-program.tmp";
+    const int out = ::open(made.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out >= 0) {
+        (void)rt::detail::writeAll(out, "a third program's");
+        ::close(out);
+        if (::rename(made.c_str(), second.c_str()) != 0)
+            ::unlink(made.c_str());
+    }
+    ++met.holdersWoken;
+    note_("the stopped machine wakes as this program, having taken its lock for gone, finishes "
+          "its save, and puts " +
+          std::string(stopping::Second) + " in place itself; a third program writes " +
+          stopping::Second + " anew at once");
+}
+
+// The step after it woke (or long after it was stopped, where no save of the program came): its
+// second file held neither its save's bytes nor the bytes it held before, so its save cannot be
+// finished whole, and its last file is left as it stood (none) until the user is told. Then
+// everything of it goes, as the user clears it away.
+void OtherProgram::endHolder(bool check) {
+    Stopped s = std::move(*stopped_);
+    stopped_.reset();
+    if (check && !s.killed && !std::filesystem::exists(s.record) &&
+        fileText(s.folder / stopping::Last) == s.last)
+        fail(std::string("a save of another machine, woken inside its renames, was finished "
+                         "around a file a third program wrote since its holder put it in place: ") +
+             stopping::Last + " in " + s.folder.filename().string() +
+             " was put in place and the "
+             "save's record removed, though " +
+             stopping::Second + " holds neither what the save " + "made nor what it held before");
+    if (s.pid > 0) {
+        ::kill(s.pid, SIGKILL);
+        int status = 0;
+        (void)::waitpid(s.pid, &status, 0);
+    }
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(s.folder, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with("stopped.") || name.starts_with(".stopped.") ||
+            (!s.record.empty() && name.starts_with(s.record.filename().string())))
+            std::filesystem::remove(e.path(), ec);
+    }
+    const int fd = ::open(s.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        const rt::detail::Found f = rt::detail::look(fd, rt::detail::LockFileName);
+        if (f.is == rt::detail::Found::Is::Lock && f.holder.known &&
+            f.holder.pid != rt::detail::thisProcess() && f.holder.pid != ::getppid())
+            (void)::unlinkat(fd, rt::detail::LockFileName, 0);
+        ::close(fd);
+    }
+}
+
+bool OtherProgram::stoppedHoldersRecord(const rt::Path& record) const {
+    return stopped_ && !stopped_->record.empty() && stopped_->record == record;
+}
+
+void OtherProgram::programKilled() {
+    if (stopped_ && stopped_->woken)
+        stopped_->killed = true;
 }
 
 void OtherProgram::write(const rt::Path& folder, int step, bool underLock) {
@@ -426,6 +706,7 @@ void OtherProgram::checkAnswered() {
 void OtherProgram::groupStep(int step, bool killArmed) {
     if (!current)
         return;
+    current->wakeHolder();
     current->copyDuringSave(step);
     current->watchRecords(killArmed);
 }
@@ -479,11 +760,18 @@ void OtherProgram::copyDuringSave(int groupStep) {
 
 void OtherProgram::watchRecords(bool killArmed) {
     for (const LeftRecord& r : recordsIn(folders_.front())) {
+        if (stoppedHoldersRecord(r.file))
+            continue;
         const std::string key = r.file.string();
         if (wrote_ && r.file == wrote_->record && r.group.committed)
             wrote_->committedAfter = true;
         if (!recordsSeen_.insert(key).second)
             continue;
+        // No save goes on where what can never be a lock stands: it would go unguarded.
+        if (planted_ && !planted_->cleared && planted_->folder == r.folder)
+            fail("a save in " + r.folder.filename().string() + " went on beside " + planted_->what +
+                 " (" + planted_->path.filename().string() +
+                 "), with no lock to keep another program out: it was not refused");
         if (planted_ && planted_->cleared && planted_->folder == r.folder) {
             ++met.throughOnceCleared;
             note_("this program's save in " + r.folder.filename().string() + " goes through once " +

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 class QEvent;
@@ -39,6 +40,18 @@ struct OtherWays {
     // break file beside a lock whose holder is gone. The program's saves there are refused at
     // once, naming it and what clears it; once it is removed, the next save there goes through.
     bool plants = false;
+    // The machines' clocks go apart from the disk's: on a share, this machine's clock of the
+    // lock's time rules now and then steps ahead of the share's (the share's clock set back) as a
+    // save of the program meets the other machine's lock; and now and then another program on a
+    // machine whose clock runs minutes ahead of the disk's, on a disk of whole seconds, saves a
+    // file whose bytes a third program rewrites in place, as many and in the same second, as
+    // that save takes the folder's lock.
+    bool clockApart = false;
+    // On a share: now and then another machine's save of three files is stopped inside its
+    // renames, past its lock's time, and the program's next save or start there takes its lock
+    // for gone and finishes its save; the holder wakes as that taker is about to put its second
+    // file in place, puts it in place itself, and a third program writes that file anew at once.
+    bool stops = false;
 };
 
 class OtherProgram {
@@ -110,10 +123,24 @@ class OtherProgram {
         int planted = 0;
         int refusedAtOnce = 0;
         int throughOnceCleared = 0;
+        // This machine's lock clock stepped ahead of the share's as a save met the other
+        // machine's lock; saves on a machine ahead of the disk that found a file rewritten in the
+        // second of their look.
+        int clockSteps = 0;
+        int rewritesFound = 0;
+        // Holders stopped inside their renames past their time, and of them those woken as a
+        // save or start of the program that took their lock finished their save.
+        int holdersStopped = 0;
+        int holdersWoken = 0;
     };
     Met met;
     // A box the program showed: one about a folder where it left what can never be a lock.
     void told(const std::string& text);
+    // Whether the record is the save of a holder it stopped inside its renames: no save of the
+    // program's, nor one a kill of the program cut off.
+    bool stoppedHoldersRecord(const rt::Path& record) const;
+    // The program was killed: what it did to the folder since the kill is undone.
+    void programKilled();
     // Whether a save of the program is waiting for it now.
     bool waiting() const { return waiting_; }
 
@@ -185,6 +212,21 @@ class OtherProgram {
     };
     std::optional<Planted> planted_;
     void plant(const rt::Path& folder, int step, std::uint64_t draw);
+    void saveOnAMachineAhead();
+    // Another machine's save stopped inside its renames, until the step after it woke.
+    struct Stopped {
+        pid_t pid = -1;
+        rt::Path folder;
+        rt::Path record;
+        std::string last; // what it saves into the last of its files
+        int step = 0;
+        bool woken = false;
+        bool killed = false; // the program was killed since it woke: the folder was put back
+    };
+    std::optional<Stopped> stopped_;
+    void stopHolder(const rt::Path& folder, int step);
+    void wakeHolder();
+    void endHolder(bool check);
     bool plantedTry(int dirFd);
 };
 
