@@ -15,11 +15,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRawFont>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 
 namespace forms {
 
@@ -297,22 +299,62 @@ namespace {
 // exit question titled "TAVO-VEDI" (74 pixels) showed its title whole from a box 224 pixels wide.
 constexpr int BarFontPixels = 14;
 constexpr int ButtonsRoom = 80;
+
+struct BarMeasure {
+    int width = 0;
+    int height = 0;
+};
+
+// The title in the bar's font: the application's font at 14 pixels. Asking the font database for
+// a font of a size not yet in use costs two look-ups in the system's font configuration, as many
+// instructions as the rest of a box. Where the font's advances are those of its design (hinting
+// rounds them to whole pixels where it is full), a text's width grows with the size in proportion,
+// kerning included, so the width in the application's font scales to the bar's to a pixel; an
+// advance of a fraction of a pixel tells it. The bar's height is taken from the same typeface made
+// 14 pixels high from the application's font without the database (ascent and descent are
+// rounded at each size). A title with a character the typeface lacks, drawn partly in another, or
+// with every advance whole, is measured in the bar's font itself.
+BarMeasure barMeasure(const QString& title, const QFont& font, qreal widthInFont) {
+    QRawFont face = QRawFont::fromFont(font);
+    if (face.isValid() && face.pixelSize() > 0) {
+        const qreal scale = BarFontPixels / face.pixelSize();
+        const QList<quint32> glyphs = face.glyphIndexesForString(title);
+        const QList<QPointF> advances = face.advancesForGlyphIndexes(glyphs);
+        const bool inProportion =
+            advances.isEmpty() || std::any_of(advances.begin(), advances.end(),
+                                              [](QPointF a) { return a.x() != std::round(a.x()); });
+        if (inProportion && !glyphs.contains(0u)) {
+            face.setPixelSize(BarFontPixels);
+            const int height = face.isValid() ? qRound(face.ascent()) + qRound(face.descent()) : 0;
+            // Less a 64th of a pixel: the unit the widths are counted in.
+            if (height > 0)
+                return {std::max(0, int(std::ceil(widthInFont * scale - 1.0 / 64))), height};
+        }
+    }
+    QFont bar = font;
+    bar.setPixelSize(BarFontPixels);
+    const QFontMetrics barMetrics(bar);
+    return {barMetrics.horizontalAdvance(title), barMetrics.height()};
+}
 } // namespace
 
 int wholeTitleWidth(const QWidget* window) {
     const QString title = window->windowTitle();
-    QFont bar = QApplication::font();
-    bar.setPixelSize(BarFontPixels);
-    const QFontMetrics barMetrics(bar);
-    int width = barMetrics.horizontalAdvance(title);
-    int height = barMetrics.height();
-    for (const QFontMetrics& fm :
-         {QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")), window->fontMetrics()}) {
-        width = std::max(width, fm.horizontalAdvance(title));
+    const QFont font = QApplication::font();
+    // Measured first: the advances of its characters are then at hand.
+    const qreal widthInFont = QFontMetricsF(font).horizontalAdvance(title);
+    const BarMeasure bar = barMeasure(title, font, widthInFont);
+    int width = bar.width;
+    int height = bar.height;
+    // Also in the desktop's title font and the window's own, either of them most often the
+    // application's, whose width is at hand.
+    for (const QFont& other : {QApplication::font("QMdiSubWindowTitleBar"), window->font()}) {
+        const QFontMetrics fm(other);
+        width = std::max(width, other == font ? qRound(widthInFont) : fm.horizontalAdvance(title));
         height = std::max(height, fm.height());
     }
     // A larger title font draws larger buttons beside it.
-    const int room = ButtonsRoom * std::max(height, barMetrics.height()) / barMetrics.height();
+    const int room = ButtonsRoom * height / bar.height;
     const int screen = availableScreenArea(window).width();
     return screen > 0 ? std::min(width + 2 * room, screen) : width + 2 * room;
 }
