@@ -6,6 +6,7 @@
 #include "runtime/file_group_lock.h"
 #include "runtime/folder_reach.h"
 #include "runtime/lock_life.h"
+#include "runtime/process_table.h"
 #include "runtime/save_times.h"
 #include "runtime/testing/lock_fixture.h"
 
@@ -331,6 +332,21 @@ TEST_F(LockChecks, WhatHoldsAFolderIsToldAsWhatItIs) {
         EXPECT_EQ(rt::folderHeldText(project),
                   "The files of " + in + " are taken as held: their lock (" + lock +
                       ") could not be looked at. Save again once the disk answers.");
+    }
+
+    {
+        // Its text names this machine but cannot be read whole (its key cut short): judged by
+        // its time as any lock that cannot be read, never by a process it may not name.
+        const Kind here(FolderKind::MachineLocal);
+        reset(true, true);
+        std::ofstream(lockFile(), std::ios::binary)
+            << "tavo folder lock 1\nhost h\nmachine " + rt::detail::thisMachine() + "\nprocess " +
+                   std::to_string(::getppid()) + " 1\nuser 0 root\nsince 1765900000\nkey 0123\n";
+        EXPECT_EQ(rt::folderHeldText(project),
+                  "The files of " + in +
+                      " are held by a lock of user root that cannot be read. A lock whose program "
+                      "has ended is taken over once it has not been renewed for 2 minutes: save "
+                      "again then.");
     }
 
     const Kind server(FolderKind::ProcessServerLocks);

@@ -121,34 +121,69 @@ TEST_F(LockHolder, ASaveHeldThroughOneViewHoldsTheFolderThroughTheOther) {
 
 // A lock whose text says nothing of a lock on its file (an earlier release), or that its disk
 // refused one, is held while its holder's process runs, as ever; one that says it holds its file
-// and does not is no one's.
+// and does not is no one's. Where this look cannot tell whether the file is held (its text names
+// another view of the disk, whose open-file locks this view does not see; or the look for the
+// lock fails, or finds another file than the one judged: replaced meanwhile), the process alone
+// tells, as it does for a file held under another number than its text gives (not a second name
+// of the holder's).
+namespace renumbered {
+void looks(int, const char* name, bool, struct stat* st) {
+    if (std::string(name) == LockName)
+        ++st->st_ino;
+}
+} // namespace renumbered
+
 TEST_F(LockHolder, AHolderIsJudgedByItsFileOnlyWhereItsTextSaysItHoldsIt) {
     const Kind own(FolderKind::Local);
+    using Is = rt::detail::FileLock::Is;
     struct Case {
         const char* what;
-        rt::detail::FileLock::Is is;
+        Is is;
         SysError expected;
+        unsigned long long otherDisk = 0, otherFile = 0; // added to the numbers the text gives
+        bool held = false;        // the file is held by an open-file lock meanwhile
+        bool lookRefused = false; // the look for that lock fails
+        bool replaced = false;    // the file judged is not the one looked for that lock
     };
-    for (const Case& c :
-         {Case{"an earlier release", rt::detail::FileLock::Is::Unsaid, SysError::FolderBusy},
-          Case{"a disk that refused it", rt::detail::FileLock::Is::Refused, SysError::FolderBusy},
-          Case{"held by no one", rt::detail::FileLock::Is::Held, SysError::None}}) {
+    for (const Case& c : {
+             Case{"an earlier release", Is::Unsaid, SysError::FolderBusy},
+             Case{"a disk that refused it", Is::Refused, SysError::FolderBusy},
+             Case{"held by no one", Is::Held, SysError::None},
+             Case{"made through another view of the disk", Is::Held, SysError::FolderBusy, 1},
+             Case{"whose lock cannot be looked for", Is::Held, SysError::FolderBusy, 0, 0, false,
+                  true},
+             Case{"held, under another number", Is::Held, SysError::FolderBusy, 0, 1, true},
+             Case{"replaced before its lock is looked for", Is::Held, SysError::FolderBusy, 0, 0,
+                  false, false, true},
+         }) {
         SCOPED_TRACE(c.what);
         reset(true, true);
         // Made as the holder makes it, in the name of a process that runs (this test's parent).
-        const int fd = ::open(lockFile().c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0444);
+        const int fd = ::open(lockFile().c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0444);
         ASSERT_GE(fd, 0);
         struct stat file {};
         struct stat folder {};
         ASSERT_EQ(::fstat(fd, &file), 0);
         ASSERT_EQ(::stat(project.c_str(), &folder), 0);
-        const rt::detail::FileLock lock{c.is, file.st_dev, file.st_ino, folder.st_dev,
-                                        folder.st_ino};
+        const rt::detail::FileLock lock{c.is, file.st_dev + c.otherDisk, file.st_ino + c.otherFile,
+                                        folder.st_dev, folder.st_ino + c.otherFile};
         const std::string text =
             rt::detail::holderText(rt::detail::newKey(), false, ::getppid(), lock);
         ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        ASSERT_TRUE(!c.held || ::fcntl(fd, F_OFD_SETLK, &whole) == 0);
+        {
+            const share::Answering refusing(
+                c.lookRefused ? std::vector<share::Rule>{{LockStep::RangeLock, LockName, EIO}}
+                              : std::vector<share::Rule>{});
+            const rt::testing::LockLookFunction was =
+                rt::testing::setLockLooks(c.replaced ? &renumbered::looks : nullptr);
+            EXPECT_EQ(rt::replaceFiles(newGroup()), c.expected);
+            rt::testing::setLockLooks(was);
+        }
         ::close(fd);
-        EXPECT_EQ(rt::replaceFiles(newGroup()), c.expected);
         EXPECT_EQ(group(), c.expected == SysError::None ? "new" : "old");
         fs::remove(lockFile());
     }
