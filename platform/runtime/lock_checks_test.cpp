@@ -169,6 +169,15 @@ TEST_F(LockChecks, ABreakFileThatCannotBeLookedAtHoldsTheFolder) {
         const share::Answering answers({{LockStep::Open, left.filename().string(), EIO, 1}});
         EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::FolderBusy);
     }
+    {
+        // Told as what holds the folder, never as a lock the next save takes over.
+        const share::Answering answers({{LockStep::Open, left.filename().string(), EIO}});
+        const std::optional<std::string> text = rt::folderHeldText(project);
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text->ends_with(", and a break file of the lock (" + left.string() +
+                                    ") could not be looked at. Save again once the disk answers."))
+            << *text;
+    }
     EXPECT_EQ(group(), "old");
     EXPECT_TRUE(fs::exists(left));
     EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::None) << "looked at: its taker is gone";
@@ -612,6 +621,31 @@ TEST_F(LockChecks, AHolderPutsAwayOnlyBreakFilesLeft) {
     EXPECT_EQ(contents(notes), "the user's");
     EXPECT_FALSE(fs::exists(gone));
     EXPECT_TRUE(fs::exists(unseen));
+
+    // Where the folder lets each user remove only their own files, another user's break file is
+    // left with no look at it: its owner, which the listing brings, says so.
+    if (::geteuid() != 0 || !keepsOwners())
+        return;
+    reset(true, true);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((dir / "data").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(project.c_str(), 01777), 0);
+    for (const fs::path& f : {var, prd}) {
+        ASSERT_EQ(::chown(f.c_str(), child::UserB, child::SharedGroup), 0);
+        ASSERT_EQ(::chmod(f.c_str(), 0666), 0);
+    }
+    const fs::path anothers = leftBreakFile("00000000000000cc");
+    ASSERT_EQ(::chown(anothers.c_str(), child::UserA, child::UserA), 0);
+    const child::Ran b = child::run(
+        [&] {
+            const share::Answering counting({});
+            if (rt::replaceFiles(newGroup()) != SysError::None)
+                return 1;
+            return share::taken(LockStep::Open, anothers.filename().string()) == 0 ? 0 : 2;
+        },
+        child::UserB);
+    EXPECT_EQ(b.code, 0);
+    EXPECT_TRUE(fs::exists(anothers));
 }
 
 

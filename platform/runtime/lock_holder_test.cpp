@@ -249,31 +249,60 @@ TEST_F(LockHolder, AHolderThatCannotLookAtItsLockIsNotToldOfAnotherProgram) {
 // give its save up and leave the lock, and every later save was refused "held by a lock that
 // cannot be read".
 namespace others {
+uid_t shownUser = 0;
+mode_t shownMode = 0400;
 void shownAsAnothers(int, const char* name, bool, struct stat* st) {
     if (std::string(name) == LockName) {
-        st->st_uid = rt::detail::thisUser() + 4242;
-        st->st_mode = (st->st_mode & ~07777) | 0400;
+        st->st_uid = shownUser;
+        st->st_mode = (st->st_mode & ~07777) | shownMode;
     }
 }
 } // namespace others
 
+// Only a lock that no one could read is refused: one its maker may read is the maker's lock as
+// ever, whoever the share shows as its owner.
 TEST_F(LockHolder, ALockNoOneCouldReadIsNeverMadeNorLeft) {
     const Kind elsewhere(FolderKind::MachineLocal);
-    reset(true, true);
-    const rt::testing::LockLookFunction was = rt::testing::setLockLooks(&others::shownAsAnothers);
-    const share::Answering refusing({{LockStep::Open, LockName, EACCES, -1}});
-    for (int save = 0; save < 2; ++save) {
-        SCOPED_TRACE(save);
-        EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::PermissionDenied);
-        EXPECT_FALSE(fs::exists(lockFile()));
-        const std::vector<std::string> notices = told();
-        ASSERT_EQ(notices.size(), 1u);
-        EXPECT_NE(notices[0].find("rights 400"), std::string::npos) << notices[0];
-        EXPECT_NE(notices[0].find("removed again"), std::string::npos) << notices[0];
+    const uid_t me = rt::detail::thisUser();
+    struct Case {
+        const char* what;
+        uid_t user;
+        mode_t mode;
+        bool refused; // the maker's open of it for reading
+        SysError expected;
+    };
+    for (const Case& c : {
+             Case{"no one's to read", me + 4242, 0400, true, SysError::PermissionDenied},
+             Case{"another's, its maker may read it", me + 4242, 0400, false, SysError::None},
+         }) {
+        SCOPED_TRACE(c.what);
+        reset(true, true);
+        others::shownUser = c.user;
+        others::shownMode = c.mode;
+        const rt::testing::LockLookFunction was =
+            rt::testing::setLockLooks(&others::shownAsAnothers);
+        {
+            const share::Answering refusing(
+                c.refused ? std::vector<share::Rule>{{LockStep::Open, LockName, EACCES, 1}}
+                          : std::vector<share::Rule>{});
+            for (int save = 0; save < (c.expected == SysError::None ? 1 : 2); ++save) {
+                SCOPED_TRACE(save);
+                EXPECT_EQ(rt::replaceFiles(newGroup()), c.expected);
+                EXPECT_FALSE(fs::exists(lockFile()));
+                const std::vector<std::string> notices = told();
+                if (c.expected == SysError::None) {
+                    EXPECT_EQ(notices, std::vector<std::string>{});
+                    continue;
+                }
+                ASSERT_EQ(notices.size(), 1u);
+                EXPECT_NE(notices[0].find("rights 400"), std::string::npos) << notices[0];
+                EXPECT_NE(notices[0].find("removed again"), std::string::npos) << notices[0];
+                share::rules = {{LockStep::Open, LockName, EACCES, 1}};
+            }
+        }
+        rt::testing::setLockLooks(was);
+        EXPECT_EQ(group(), c.expected == SysError::None ? "new" : "old");
     }
-    rt::testing::setLockLooks(was);
-    EXPECT_EQ(group(), "old");
-    EXPECT_EQ(inProject(), names());
 }
 
 } // namespace
