@@ -724,6 +724,12 @@ TEST_F(LockFile, ALockNamingThisProcessIsItsOwnOnlyWhileItHoldsIt) {
     ASSERT_TRUE(rt::testing::takeLockAs(project.string(), ::getpid()));
     EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
     EXPECT_FALSE(fs::exists(lockFile()));
+    // In this very process's name, saying nothing of an open-file lock (as on a disk that
+    // refuses one): its process runs, but it holds no such key.
+    std::ofstream(lockFile(), std::ios::binary)
+        << rt::detail::holderText(rt::detail::newKey(), false, ::getpid());
+    EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::None);
+    EXPECT_FALSE(fs::exists(lockFile()));
 
     rt::detail::Dir d;
     ASSERT_EQ(d.open(project), SysError::None);

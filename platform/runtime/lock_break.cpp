@@ -23,9 +23,9 @@ constexpr int MostBreakTries = 8;
 std::optional<Taken> breakAlong(int dirFd, const std::string& name, const Found& gone,
                                 std::vector<std::string>& chain, SysError& error) {
     const std::string breakName = breakFileName(gone);
-    if (breakName == name || std::find(chain.begin(), chain.end(), breakName) != chain.end())
-        return Taken::Busy;
     chain.push_back(name);
+    if (std::find(chain.begin(), chain.end(), breakName) != chain.end())
+        return Taken::Busy;
     Descriptor b;
     for (int tries = 0; (b.fd = makeExclusive(dirFd, breakName, O_WRONLY)) < 0; ++tries) {
         if (errno != EEXIST) {
@@ -141,10 +141,6 @@ void dropLeftBreakFiles(const Dir& folder, const std::vector<std::string>& names
     const bool keepsOthers = ::fstat(folder.fd(), &dir) == 0 && (dir.st_mode & S_ISVTX) != 0 &&
                              me != 0 && dir.st_uid != me;
     for (const std::string& name : names) {
-        // Only the lock's own files: any other file of the folder is no break file, whatever
-        // its age.
-        if (!isBreakFileName(name))
-            continue;
         struct stat st {};
         if (keepsOthers && (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
                             st.st_uid != me))

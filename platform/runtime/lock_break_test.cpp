@@ -12,6 +12,7 @@
 #include <sys/sysmacros.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,83 @@ TEST_F(BreakFiles, AChainLeftByGoneTakersIsBrokenThrough) {
         EXPECT_EQ(group(), "new");
         EXPECT_EQ(hidden(LockName), std::vector<std::string>{}) << "no break file left";
         EXPECT_FALSE(fs::exists(project / LockName));
+    }
+}
+
+// What stands under the lock's name, or at the end of a chain of gone takers' break files however
+// deep, is what the take meets: nothing, and the lock is taken; a taker at work, or what could
+// not be looked at, and the folder is busy; what can never be a lock or break file, and the
+// folder is held till it is cleared. Break files made to stand in one
+// another's way in a ring (no taker made them: keys are never given twice), or a name always
+// taken that no look finds, are left as they stand, and the take ends.
+TEST_F(BreakFiles, WhatEndsAChainIsWhatTheTakeMeets) {
+    const Kind here(FolderKind::MachineLocal);
+    using rt::detail::Taken;
+    using rt::testing::LockStep;
+    struct Case {
+        const char* what;
+        std::function<void()> make; // beside a gone lock keyed Key(0)
+        Taken taken;
+        std::vector<tavotest::lock::share::Rule> rules;
+    };
+    const Case cases[] = {
+        {"nothing, one deep", [&] { plant(breakOf(Key(0)), Key(1), gone); }, Taken::Held, {}},
+        {"a taker at work, two deep",
+         [&] {
+             plant(breakOf(Key(0)), Key(1), gone);
+             plant(breakOf(Key(1)), Key(2), ::getppid());
+         },
+         Taken::Busy,
+         {}},
+        {"a folder, one deep",
+         [&] { fs::create_directory(project / breakOf(Key(0))); },
+         Taken::NeverLock,
+         {}},
+        {"a folder, two deep",
+         [&] {
+             plant(breakOf(Key(0)), Key(1), gone);
+             fs::create_directory(project / breakOf(Key(1)));
+         },
+         Taken::NeverLock,
+         {}},
+        {"a folder under the lock's name",
+         [&] {
+             fs::remove(project / LockName);
+             fs::create_directory(project / LockName);
+         },
+         Taken::NeverLock,
+         {}},
+        {"a lock that cannot be looked at", [] {}, Taken::Busy, {{LockStep::Open, LockName, EIO}}},
+        {"a ring",
+         [&] {
+             plant(breakOf(Key(0)), Key(1), gone);
+             plant(breakOf(Key(1)), Key(0), gone);
+         },
+         Taken::Busy,
+         {}},
+        {"a name always taken and never found",
+         [] {},
+         Taken::Busy,
+         {{LockStep::Create, breakOf("*"), EEXIST}, {LockStep::Open, breakOf("*"), ENOENT}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset(true, true);
+        plantGoneLock();
+        c.make();
+        const std::vector<std::string> before = inProject();
+        {
+            const tavotest::lock::share::Answering answering(c.rules);
+            rt::detail::Dir d;
+            ASSERT_EQ(d.open(project), SysError::None);
+            rt::detail::FolderLock lock;
+            EXPECT_EQ(lock.take(d), c.taken);
+            EXPECT_TRUE(rt::folderHeldText(project).has_value());
+        }
+        if (c.taken != Taken::Held)
+            EXPECT_EQ(inProject(), before) << "nothing removed";
+        for (const std::string& name : hidden(LockName))
+            fs::remove_all(project / name);
     }
 }
 

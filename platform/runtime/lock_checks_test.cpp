@@ -6,6 +6,7 @@
 #include "runtime/file_group_lock.h"
 #include "runtime/folder_reach.h"
 #include "runtime/lock_life.h"
+#include "runtime/process_table.h"
 #include "runtime/save_times.h"
 #include "runtime/testing/lock_fixture.h"
 
@@ -167,6 +168,15 @@ TEST_F(LockChecks, ABreakFileThatCannotBeLookedAtHoldsTheFolder) {
     {
         const share::Answering answers({{LockStep::Open, left.filename().string(), EIO, 1}});
         EXPECT_EQ(rt::replaceFiles(secondGroup()), SysError::FolderBusy);
+    }
+    {
+        // Told as what holds the folder, never as a lock the next save takes over.
+        const share::Answering answers({{LockStep::Open, left.filename().string(), EIO}});
+        const std::optional<std::string> text = rt::folderHeldText(project);
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text->ends_with(", and a break file of the lock (" + left.string() +
+                                    ") could not be looked at. Save again once the disk answers."))
+            << *text;
     }
     EXPECT_EQ(group(), "old");
     EXPECT_TRUE(fs::exists(left));
@@ -331,6 +341,21 @@ TEST_F(LockChecks, WhatHoldsAFolderIsToldAsWhatItIs) {
         EXPECT_EQ(rt::folderHeldText(project),
                   "The files of " + in + " are taken as held: their lock (" + lock +
                       ") could not be looked at. Save again once the disk answers.");
+    }
+
+    {
+        // Its text names this machine but cannot be read whole (its key cut short): judged by
+        // its time as any lock that cannot be read, never by a process it may not name.
+        const Kind here(FolderKind::MachineLocal);
+        reset(true, true);
+        std::ofstream(lockFile(), std::ios::binary)
+            << "tavo folder lock 1\nhost h\nmachine " + rt::detail::thisMachine() + "\nprocess " +
+                   std::to_string(::getppid()) + " 1\nuser 0 root\nsince 1765900000\nkey 0123\n";
+        EXPECT_EQ(rt::folderHeldText(project),
+                  "The files of " + in +
+                      " are held by a lock of user root that cannot be read. A lock whose program "
+                      "has ended is taken over once it has not been renewed for 2 minutes: save "
+                      "again then.");
     }
 
     const Kind server(FolderKind::ProcessServerLocks);
@@ -596,6 +621,31 @@ TEST_F(LockChecks, AHolderPutsAwayOnlyBreakFilesLeft) {
     EXPECT_EQ(contents(notes), "the user's");
     EXPECT_FALSE(fs::exists(gone));
     EXPECT_TRUE(fs::exists(unseen));
+
+    // Where the folder lets each user remove only their own files, another user's break file is
+    // left with no look at it: its owner, which the listing brings, says so.
+    if (::geteuid() != 0 || !keepsOwners())
+        return;
+    reset(true, true);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((dir / "data").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(project.c_str(), 01777), 0);
+    for (const fs::path& f : {var, prd}) {
+        ASSERT_EQ(::chown(f.c_str(), child::UserB, child::SharedGroup), 0);
+        ASSERT_EQ(::chmod(f.c_str(), 0666), 0);
+    }
+    const fs::path anothers = leftBreakFile("00000000000000cc");
+    ASSERT_EQ(::chown(anothers.c_str(), child::UserA, child::UserA), 0);
+    const child::Ran b = child::run(
+        [&] {
+            const share::Answering counting({});
+            if (rt::replaceFiles(newGroup()) != SysError::None)
+                return 1;
+            return share::taken(LockStep::Open, anothers.filename().string()) == 0 ? 0 : 2;
+        },
+        child::UserB);
+    EXPECT_EQ(b.code, 0);
+    EXPECT_TRUE(fs::exists(anothers));
 }
 
 

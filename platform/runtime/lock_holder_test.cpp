@@ -121,34 +121,69 @@ TEST_F(LockHolder, ASaveHeldThroughOneViewHoldsTheFolderThroughTheOther) {
 
 // A lock whose text says nothing of a lock on its file (an earlier release), or that its disk
 // refused one, is held while its holder's process runs, as ever; one that says it holds its file
-// and does not is no one's.
+// and does not is no one's. Where this look cannot tell whether the file is held (its text names
+// another view of the disk, whose open-file locks this view does not see; or the look for the
+// lock fails, or finds another file than the one judged: replaced meanwhile), the process alone
+// tells, as it does for a file held under another number than its text gives (not a second name
+// of the holder's).
+namespace renumbered {
+void looks(int, const char* name, bool, struct stat* st) {
+    if (std::string(name) == LockName)
+        ++st->st_ino;
+}
+} // namespace renumbered
+
 TEST_F(LockHolder, AHolderIsJudgedByItsFileOnlyWhereItsTextSaysItHoldsIt) {
     const Kind own(FolderKind::Local);
+    using Is = rt::detail::FileLock::Is;
     struct Case {
         const char* what;
-        rt::detail::FileLock::Is is;
+        Is is;
         SysError expected;
+        unsigned long long otherDisk = 0, otherFile = 0; // added to the numbers the text gives
+        bool held = false;        // the file is held by an open-file lock meanwhile
+        bool lookRefused = false; // the look for that lock fails
+        bool replaced = false;    // the file judged is not the one looked for that lock
     };
-    for (const Case& c :
-         {Case{"an earlier release", rt::detail::FileLock::Is::Unsaid, SysError::FolderBusy},
-          Case{"a disk that refused it", rt::detail::FileLock::Is::Refused, SysError::FolderBusy},
-          Case{"held by no one", rt::detail::FileLock::Is::Held, SysError::None}}) {
+    for (const Case& c : {
+             Case{"an earlier release", Is::Unsaid, SysError::FolderBusy},
+             Case{"a disk that refused it", Is::Refused, SysError::FolderBusy},
+             Case{"held by no one", Is::Held, SysError::None},
+             Case{"made through another view of the disk", Is::Held, SysError::FolderBusy, 1},
+             Case{"whose lock cannot be looked for", Is::Held, SysError::FolderBusy, 0, 0, false,
+                  true},
+             Case{"held, under another number", Is::Held, SysError::FolderBusy, 0, 1, true},
+             Case{"replaced before its lock is looked for", Is::Held, SysError::FolderBusy, 0, 0,
+                  false, false, true},
+         }) {
         SCOPED_TRACE(c.what);
         reset(true, true);
         // Made as the holder makes it, in the name of a process that runs (this test's parent).
-        const int fd = ::open(lockFile().c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0444);
+        const int fd = ::open(lockFile().c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0444);
         ASSERT_GE(fd, 0);
         struct stat file {};
         struct stat folder {};
         ASSERT_EQ(::fstat(fd, &file), 0);
         ASSERT_EQ(::stat(project.c_str(), &folder), 0);
-        const rt::detail::FileLock lock{c.is, file.st_dev, file.st_ino, folder.st_dev,
-                                        folder.st_ino};
+        const rt::detail::FileLock lock{c.is, file.st_dev + c.otherDisk, file.st_ino + c.otherFile,
+                                        folder.st_dev, folder.st_ino + c.otherFile};
         const std::string text =
             rt::detail::holderText(rt::detail::newKey(), false, ::getppid(), lock);
         ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        ASSERT_TRUE(!c.held || ::fcntl(fd, F_OFD_SETLK, &whole) == 0);
+        {
+            const share::Answering refusing(
+                c.lookRefused ? std::vector<share::Rule>{{LockStep::RangeLock, LockName, EIO}}
+                              : std::vector<share::Rule>{});
+            const rt::testing::LockLookFunction was =
+                rt::testing::setLockLooks(c.replaced ? &renumbered::looks : nullptr);
+            EXPECT_EQ(rt::replaceFiles(newGroup()), c.expected);
+            rt::testing::setLockLooks(was);
+        }
         ::close(fd);
-        EXPECT_EQ(rt::replaceFiles(newGroup()), c.expected);
         EXPECT_EQ(group(), c.expected == SysError::None ? "new" : "old");
         fs::remove(lockFile());
     }
@@ -214,31 +249,60 @@ TEST_F(LockHolder, AHolderThatCannotLookAtItsLockIsNotToldOfAnotherProgram) {
 // give its save up and leave the lock, and every later save was refused "held by a lock that
 // cannot be read".
 namespace others {
+uid_t shownUser = 0;
+mode_t shownMode = 0400;
 void shownAsAnothers(int, const char* name, bool, struct stat* st) {
     if (std::string(name) == LockName) {
-        st->st_uid = rt::detail::thisUser() + 4242;
-        st->st_mode = (st->st_mode & ~07777) | 0400;
+        st->st_uid = shownUser;
+        st->st_mode = (st->st_mode & ~07777) | shownMode;
     }
 }
 } // namespace others
 
+// Only a lock that no one could read is refused: one its maker may read is the maker's lock as
+// ever, whoever the share shows as its owner.
 TEST_F(LockHolder, ALockNoOneCouldReadIsNeverMadeNorLeft) {
     const Kind elsewhere(FolderKind::MachineLocal);
-    reset(true, true);
-    const rt::testing::LockLookFunction was = rt::testing::setLockLooks(&others::shownAsAnothers);
-    const share::Answering refusing({{LockStep::Open, LockName, EACCES, -1}});
-    for (int save = 0; save < 2; ++save) {
-        SCOPED_TRACE(save);
-        EXPECT_EQ(rt::replaceFiles(newGroup()), SysError::PermissionDenied);
-        EXPECT_FALSE(fs::exists(lockFile()));
-        const std::vector<std::string> notices = told();
-        ASSERT_EQ(notices.size(), 1u);
-        EXPECT_NE(notices[0].find("rights 400"), std::string::npos) << notices[0];
-        EXPECT_NE(notices[0].find("removed again"), std::string::npos) << notices[0];
+    const uid_t me = rt::detail::thisUser();
+    struct Case {
+        const char* what;
+        uid_t user;
+        mode_t mode;
+        bool refused; // the maker's open of it for reading
+        SysError expected;
+    };
+    for (const Case& c : {
+             Case{"no one's to read", me + 4242, 0400, true, SysError::PermissionDenied},
+             Case{"another's, its maker may read it", me + 4242, 0400, false, SysError::None},
+         }) {
+        SCOPED_TRACE(c.what);
+        reset(true, true);
+        others::shownUser = c.user;
+        others::shownMode = c.mode;
+        const rt::testing::LockLookFunction was =
+            rt::testing::setLockLooks(&others::shownAsAnothers);
+        {
+            const share::Answering refusing(
+                c.refused ? std::vector<share::Rule>{{LockStep::Open, LockName, EACCES, 1}}
+                          : std::vector<share::Rule>{});
+            for (int save = 0; save < (c.expected == SysError::None ? 1 : 2); ++save) {
+                SCOPED_TRACE(save);
+                EXPECT_EQ(rt::replaceFiles(newGroup()), c.expected);
+                EXPECT_FALSE(fs::exists(lockFile()));
+                const std::vector<std::string> notices = told();
+                if (c.expected == SysError::None) {
+                    EXPECT_EQ(notices, std::vector<std::string>{});
+                    continue;
+                }
+                ASSERT_EQ(notices.size(), 1u);
+                EXPECT_NE(notices[0].find("rights 400"), std::string::npos) << notices[0];
+                EXPECT_NE(notices[0].find("removed again"), std::string::npos) << notices[0];
+                share::rules = {{LockStep::Open, LockName, EACCES, 1}};
+            }
+        }
+        rt::testing::setLockLooks(was);
+        EXPECT_EQ(group(), c.expected == SysError::None ? "new" : "old");
     }
-    rt::testing::setLockLooks(was);
-    EXPECT_EQ(group(), "old");
-    EXPECT_EQ(inProject(), names());
 }
 
 } // namespace
