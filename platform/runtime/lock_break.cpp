@@ -141,6 +141,10 @@ void dropLeftBreakFiles(const Dir& folder, const std::vector<std::string>& names
     const bool keepsOthers = ::fstat(folder.fd(), &dir) == 0 && (dir.st_mode & S_ISVTX) != 0 &&
                              me != 0 && dir.st_uid != me;
     for (const std::string& name : names) {
+        // Only the lock's own files: any other file of the folder is no break file, whatever
+        // its age.
+        if (!isBreakFileName(name))
+            continue;
         struct stat st {};
         if (keepsOthers && (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
                             st.st_uid != me))

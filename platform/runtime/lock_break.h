@@ -51,7 +51,7 @@ Holding whatHolds(int dirFd, bool serverLocks);
 
 // Removes the break files (and clock files) of the folder's lock that their makers left when
 // they were cut off, judged by their makers' life as a lock is. Called by the lock's holder with
-// the names of them its listing found (FolderRecords::breakFiles), no other file of the folder.
+// the names of them its listing found (FolderRecords::breakFiles); any other name is left alone.
 void dropLeftBreakFiles(const Dir& folder, const std::vector<std::string>& names);
 
 } // namespace rt::detail

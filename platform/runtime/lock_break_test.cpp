@@ -2,6 +2,7 @@
 // What stands in the way of taking over a folder's lock whose holder is gone: the break files its
 // takers left, what stands under their names, and what the user is told of each.
 #include "runtime/lock_break.h"
+#include "runtime/lock_life.h"
 #include "runtime/lock_text.h"
 #include "runtime/testing/lock_fixture.h"
 
@@ -291,6 +292,24 @@ TEST_F(BreakFiles, ALastReleasesHolderIsJudgedByItsLocksMaking) {
     fs::remove(project / LockName);
     EXPECT_EQ(rt::recoverProjectGroups(dir), SysError::None);
     EXPECT_EQ(group(), "new");
+}
+
+// Two guards that today's callers stand behind as well, kept for a caller to come: what is no
+// lock file (a folder under the name, or a look that failed) is never judged gone, and only the
+// lock's own files are dropped as left by gone takers, whatever names a caller hands on.
+TEST_F(BreakFiles, WhatIsNoLockIsNeverJudgedGoneNorDroppedAsLeft) {
+    rt::detail::Found found;
+    for (const auto is : {rt::detail::Found::Is::NeverLock, rt::detail::Found::Is::Unseen}) {
+        found.is = is;
+        EXPECT_TRUE(rt::detail::atWork(-1, LockName, found, false)) << static_cast<int>(is);
+    }
+    const fs::path users = plant("survey.txt", Key(1), gone);
+    const fs::path left = plant(breakOf(Key(2)), Key(2), gone);
+    rt::detail::Dir folder;
+    ASSERT_EQ(folder.open(project), rt::SysError::None);
+    rt::detail::dropLeftBreakFiles(folder, {"survey.txt", breakOf(Key(2))});
+    EXPECT_TRUE(fs::exists(users)) << "a file of the user's";
+    EXPECT_FALSE(fs::exists(left)) << "a gone taker's break file";
 }
 
 } // namespace

@@ -112,6 +112,8 @@ bool judgedByTime(const Holder& h, bool serverLocks) {
 }
 
 bool atWork(int dirFd, const std::string& name, const Found& found, bool serverLocks) {
+    if (found.is != Found::Is::Lock)
+        return found.there(); // never judged gone
     const Holder& h = found.holder;
     if (h.known && h.machine == thisMachine()) {
         // This process's lock only while it holds that key: its keys are its own, whatever its

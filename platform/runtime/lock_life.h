@@ -57,7 +57,7 @@ namespace rt::detail {
 
 // Whether the holder of a lock or break file found under `name` is at work. `serverLocks`: this
 // machine's mount keeps the server's byte-range locks. Only a file found a lock is judged: what
-// is no lock, or could not be looked at, is never judged gone, and every caller tells it first.
+// is no lock, or could not be looked at, is never judged gone (callers tell it first as well).
 bool atWork(int dirFd, const std::string& name, const Found& found, bool serverLocks);
 // Whether a holder is judged by time (and so told as such).
 bool judgedByTime(const Holder& h, bool serverLocks);
