@@ -118,6 +118,18 @@ Seen see(const Dir& folder, const std::string& name, bool fresh) {
     return seeFresh(folder.fd(), name.c_str(), false, f);
 }
 
+int lookFresh(int dirFd, const char* name, int fd, bool follow, struct stat* st, bool fresh) {
+    struct statx x {};
+    const int sync = fresh ? AT_STATX_FORCE_SYNC : AT_STATX_SYNC_AS_STAT;
+    const int done = fd >= 0 ? ::statx(fd, "", AT_EMPTY_PATH | sync, STATX_BASIC_STATS, &x)
+                             : ::statx(dirFd, name, (follow ? 0 : AT_SYMLINK_NOFOLLOW) | sync,
+                                       STATX_BASIC_STATS, &x);
+    if (done != 0)
+        return -1;
+    *st = statOf(x);
+    return 0;
+}
+
 Seen seeFresh(int dirFd, const char* name, bool follow, Descriptor& opened) {
     Seen s;
     if (opened.fd >= 0)
@@ -125,18 +137,9 @@ Seen seeFresh(int dirFd, const char* name, bool follow, Descriptor& opened) {
     const int noFollow = follow ? 0 : O_NOFOLLOW;
     opened.fd = ::openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow);
     const int openError = opened.fd < 0 ? errno : 0;
-    if (openError == ENOENT)
-        return s;
-    struct statx x {};
-    const int done =
-        opened.fd >= 0
-            ? ::statx(opened.fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x)
-            : ::statx(dirFd, name, (follow ? 0 : AT_SYMLINK_NOFOLLOW) | AT_STATX_FORCE_SYNC,
-                      STATX_BASIC_STATS, &x);
-    if (done != 0)
+    if (openError == ENOENT || lookFresh(dirFd, name, opened.fd, follow, &s.st) != 0)
         return s;
     s.there = true;
-    s.st = statOf(x);
     errno = openError;
     return s;
 }

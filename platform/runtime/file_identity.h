@@ -78,6 +78,10 @@ struct Seen {
 };
 // `fresh`: asked of the file system itself (seeFresh). errno tells why where nothing is there.
 Seen see(const Dir& folder, const std::string& name, bool fresh = false);
+// The one look at a file asked of the file system itself (unless `fresh` is false), not of what
+// this machine last saw of it: through `fd` where it is open, else by its name in dirFd (or a
+// whole path with AT_FDCWD), a link followed only where `follow` says. 0, or -1 with errno.
+int lookFresh(int dirFd, const char* name, int fd, bool follow, struct stat* st, bool fresh = true);
 // The one fresh look at what stands under a name of a folder (dirFd, or AT_FDCWD with a whole
 // path): asked of the file system itself, not of what this machine last saw of it (a FUSE mount
 // and its driver keep what they saw for a while, and another machine's save meanwhile goes
