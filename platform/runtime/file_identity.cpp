@@ -88,6 +88,17 @@ Time timeNow() {
     return {static_cast<std::int64_t>(t.tv_sec), t.tv_nsec};
 }
 
+SysError tallyFile(int fd, Tally& tally, std::uint64_t upTo,
+                   const std::function<SysError(std::string_view)>& take) {
+    return readPieces(
+        fd, std::size_t{1} << 16,
+        [&](std::string_view piece) {
+            tally.add(piece);
+            return take ? take(piece) : SysError::None;
+        },
+        upTo);
+}
+
 std::optional<std::uint64_t> contentSum(const Dir& folder, const std::string& file,
                                         const struct stat& st, std::uint64_t upTo) {
     Descriptor f;
@@ -95,17 +106,11 @@ std::optional<std::uint64_t> contentSum(const Dir& folder, const std::string& fi
     if (f.fd < 0)
         return std::nullopt;
     struct stat now {};
-    ContentSum sum;
+    Tally tally;
     const bool read = ::fstat(f.fd, &now) == 0 && now.st_dev == st.st_dev &&
                       now.st_ino == st.st_ino && S_ISREG(now.st_mode) &&
-                      readPieces(
-                          f.fd, std::size_t{1} << 16,
-                          [&sum](std::string_view piece) {
-                              sum.add(piece);
-                              return SysError::None;
-                          },
-                          upTo) == SysError::None;
-    return read ? std::optional(sum.value()) : std::nullopt;
+                      tallyFile(f.fd, tally, upTo) == SysError::None;
+    return read ? std::optional(tally.sum.value()) : std::nullopt;
 }
 
 Seen see(const Dir& folder, const std::string& name, bool fresh) {
