@@ -389,8 +389,8 @@ std::string eitherReading(std::string_view number, std::string_view line) {
 // comma, where" for a quoted number, " parts two items: if it is a decimal comma,"), and what to
 // write if it is a decimal comma. Where the line holds other numbers with thousands dots, what
 // each reading makes of them and what to write for each, as eitherReading() tells them: told
-// only to write the number with a point, "3,00" beside "1.250" had been written "3.00", and the
-// line read 1.25 where the sheet meant 1250.
+// only to write the number with a point, a user would write "3.00" for "3,00" beside "1.250",
+// and the line would read 1.25 where the sheet meant 1250.
 std::string oneReading(std::string_view number, std::string_view line, std::string_view how,
                        std::string_view ifComma, bool quoted) {
     number = trimBlanks(number);
