@@ -304,7 +304,8 @@ std::optional<std::string> writtenAsTold(const std::string& message, std::string
     const std::string number = quotedAfter(message, at);
     std::size_t told = write;
     const std::string asOne = quotedAfter(message, told);
-    const std::size_t end = message.find(", or set all", told);
+    // The words for one number end where those for two items begin, or with the message.
+    const std::size_t end = std::min(message.find(", or set all", told), message.size());
     auto replace = [&](const std::string& from, const std::string& to) {
         const std::size_t found = findItem(line, from);
         ASSERT_NE(found, std::string::npos) << from << " in " << line;

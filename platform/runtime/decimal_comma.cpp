@@ -277,29 +277,87 @@ std::string asItems(std::string_view number) {
                                            : head + " and " + std::string(number.substr(comma + 1));
 }
 
-// The line's numbers besides the one whose comma a refusal reads both ways (at `subject` of the
-// line) that the two readings read otherwise: numbers with thousands dots, each named, and
-// whether the line holds other decimal commas.
+// The line's numbers besides the one whose comma a refusal reads (at `subject` of the line) that
+// a reading of its commas reads otherwise: numbers with thousands dots, each named, and whether
+// the line holds other decimal commas. A number is looked for in each run between blanks and,
+// where the run is none, in each of its items apart by commas, a quoted one among them: "1.250"
+// reads 1.25 quoted as well, and a line of items apart by commas holds it as one of its items.
 struct OtherNumbers {
     std::vector<std::string_view> dotted;
     bool commas = false;
 };
 OtherNumbers otherNumbers(std::string_view line, std::size_t subject) {
     OtherNumbers found;
+    const auto holdsSubject = [&](std::string_view t) {
+        const auto at = static_cast<std::size_t>(t.data() - line.data());
+        return subject >= at && subject < at + t.size();
+    };
     eachRun(line, isBlank, [&](std::string_view run, RunMarks m) {
-        const auto at = static_cast<std::size_t>(run.data() - line.data());
-        if (subject >= at && subject < at + run.size())
-            return true;
         // A comma after the line's last cell is none of its number.
         if (run.size() > 1 && run.back() == ',')
             run.remove_suffix(1);
-        if (m.points && thousandsDotted(run))
+        if (!holdsSubject(run) && m.points && thousandsDotted(run)) {
             found.dotted.push_back(run);
-        else if (m.between)
-            found.commas = true;
+            return true;
+        }
+        // A comma after an exponent parts two items whatever the line: no decimal comma.
+        found.commas = found.commas || (!holdsSubject(run) && m.between && !m.afterExponent);
+        Quotes quotes;
+        for (std::size_t from = 0, i = 0; i <= run.size(); ++i) {
+            if (i < run.size() && (quotes.inside(run[i]) || run[i] != ','))
+                continue;
+            std::string_view item = run.substr(from, i - from);
+            from = i + 1;
+            if (item.size() > 2 && item.front() == '"' && item.back() == '"')
+                item = item.substr(1, item.size() - 2);
+            if (!holdsSubject(item) && item.find(',') == std::string_view::npos &&
+                thousandsDotted(item))
+                found.dotted.push_back(item);
+        }
         return true;
     });
     return found;
+}
+
+// The line's other numbers with thousands dots, each with what either reading of the line's
+// commas makes of it: a sentence, "" where it holds none.
+std::string dottedReadings(const OtherNumbers& others) {
+    std::string text;
+    for (std::size_t i = 0; i < others.dotted.size(); ++i) {
+        const std::string_view dotted = others.dotted[i];
+        text += (i == 0 ? " The line's " : "; its ") + quotedExcerpt(dotted) + " is " +
+                asOneNumber(dotted) +
+                (i == 0 ? " if its commas are decimal commas, or " : ", or ") + asItems(dotted) +
+                (i == 0 ? " if they part items" : "");
+    }
+    return others.dotted.empty() ? text : text + ".";
+}
+
+// What the words that tell a number with a decimal comma to be written with a point go on with,
+// so that the line written as told reads as one of decimal commas would: every other decimal
+// comma of the line a point, and each number with thousands dots written without them. A number
+// with thousands dots reads as the sheet meant it only with decimal commas: written with a
+// decimal point alone, "1.250" beside "3.00" would read 1.25.
+std::string writtenBesides(const OtherNumbers& others) {
+    std::string instead;
+    for (std::size_t i = 0; i < others.dotted.size(); ++i)
+        instead += (i == 0 ? "" : ", ") + quotedExcerpt(asOneNumber(others.dotted[i])) + " for " +
+                   quotedExcerpt(others.dotted[i]);
+    if (others.commas)
+        return std::string(", with every other decimal comma of the line a point") +
+               (instead.empty() ? "" : " and " + instead);
+    return instead.empty() ? "" : ", with " + instead;
+}
+
+// Where a number lies in its line: the text itself where it is a view into the line, else its
+// first place there (inside its quotes where `quoted`).
+std::size_t placeIn(std::string_view line, std::string_view number, bool quoted = false) {
+    if (number.data() >= line.data() && number.data() < line.data() + line.size())
+        return static_cast<std::size_t>(number.data() - line.data());
+    if (!quoted)
+        return line.find(number);
+    const std::size_t at = line.find('"' + std::string(number) + '"');
+    return at == std::string_view::npos ? at : at + 1;
 }
 
 // What a line of items apart by blanks or tabs shows of a number joined over its comma
@@ -308,45 +366,41 @@ OtherNumbers otherNumbers(std::string_view line, std::size_t subject) {
 // one of decimal commas would; for two, as one whose commas part items.
 std::string eitherReading(std::string_view number, std::string_view line) {
     number = trimBlanks(number);
-    const bool inLine = number.data() >= line.data() && number.data() < line.data() + line.size();
-    const std::size_t subject =
-        inLine ? static_cast<std::size_t>(number.data() - line.data()) : line.find(number);
-    const OtherNumbers others = otherNumbers(line, subject);
+    const OtherNumbers others = otherNumbers(line, placeIn(line, number));
     const std::string_view plain = beforeExponent(number);
     const std::size_t comma = number.find(',');
     const std::string asOne = asOneNumber(number);
     const std::size_t dots = static_cast<std::size_t>(std::count(plain.begin(), plain.end(), '.'));
-    std::string text =
-        " The comma of " + quotedExcerpt(number) + " may be a decimal comma" +
-        (dots == 0   ? ""
-         : dots == 1 ? " after a thousands dot"
-                     : " after thousands dots") +
-        " (" + asOne + ") or part two items (" + std::string(number.substr(0, comma)) + " and " +
-        std::string(number.substr(comma + 1)) +
-        "): the line's items stand apart by blanks or tabs, and " + std::string(takesPoints) +
-        (others.dotted.empty() ? noDots(plain) : std::string(withoutDots)) + ".";
-    // A number with thousands dots reads as the sheet meant it only with decimal commas: written
-    // with a decimal point alone, "1.250" beside "3.00" would read 1.25.
-    std::string instead;
-    for (std::size_t i = 0; i < others.dotted.size(); ++i) {
-        const std::string_view dotted = others.dotted[i];
-        const std::string one = asOneNumber(dotted);
-        text += (i == 0 ? " The line's " : "; its ") + quotedExcerpt(dotted) + " is " + one +
-                (i == 0 ? " if its commas are decimal commas, or " : ", or ") + asItems(dotted) +
-                (i == 0 ? " if they part items" : "");
-        instead += (i == 0 ? "" : ", ") + quotedExcerpt(one) + " for " + quotedExcerpt(dotted);
-    }
-    if (!others.dotted.empty())
-        text += ".";
-    text += " Write " + quotedExcerpt(asOne) + " if it is one number";
-    if (others.commas)
-        text += std::string(", with every other decimal comma of the line a point") +
-                (instead.empty() ? "" : " and " + instead);
-    else if (!instead.empty())
-        text += ", with " + instead;
-    return text +
+    return " The comma of " + quotedExcerpt(number) + " may be a decimal comma" +
+           (dots == 0   ? ""
+            : dots == 1 ? " after a thousands dot"
+                        : " after thousands dots") +
+           " (" + asOne + ") or part two items (" + std::string(number.substr(0, comma)) + " and " +
+           std::string(number.substr(comma + 1)) +
+           "): the line's items stand apart by blanks or tabs, and " + std::string(takesPoints) +
+           (others.dotted.empty() ? noDots(plain) : std::string(withoutDots)) + "." +
+           dottedReadings(others) + " Write " + quotedExcerpt(asOne) + " if it is one number" +
+           writtenBesides(others) +
            ", or set all of the line's items apart by commas, or all by blanks or tabs, if it is "
            "two.";
+}
+
+// The words for a comma the file reads one way whatever the line meant (`how`: " is a decimal
+// comma, where" for a quoted number, " parts two items: if it is a decimal comma,"), and what to
+// write if it is a decimal comma. Where the line holds other numbers with thousands dots, what
+// each reading makes of them and what to write for each, as eitherReading() tells them: told
+// only to write the number with a point, a user would write "3.00" for "3,00" beside "1.250",
+// and the line would read 1.25 where the sheet meant 1250.
+std::string oneReading(std::string_view number, std::string_view line, std::string_view how,
+                       std::string_view ifComma, bool quoted) {
+    number = trimBlanks(number);
+    const OtherNumbers others = otherNumbers(line, placeIn(line, number, quoted));
+    std::string text = " The comma of " + quotedExcerpt(number) + std::string(how) + " " +
+                       std::string(takesPoints);
+    if (others.dotted.empty())
+        return text + noDots(number) + ".";
+    return text + std::string(withoutDots) + "." + dottedReadings(others) + " Write " +
+           quotedExcerpt(asOneNumber(number)) + std::string(ifComma) + writtenBesides(others) + ".";
 }
 
 // A line as a spreadsheet of a comma locale writes its delimited text: items apart by
@@ -479,9 +533,8 @@ std::string detail::lineItemsWords(std::size_t line, std::string_view lineText, 
     // Such a comma may have been meant as a decimal comma, where the line's numbers hold no
     // point or its items stand apart by blanks: the user hears how this file takes it.
     else if (!comma.empty() && (commaNumbers(lineText) || blankSeparated(lineText)))
-        text += " The comma of " + quotedExcerpt(comma) +
-                " parts two items: if it is a decimal comma, " + std::string(takesPoints) +
-                noDots(comma) + ".";
+        text += oneReading(comma, lineText, " parts two items: if it is a decimal comma,",
+                           " if it is a decimal comma", false);
     return text;
 }
 
@@ -489,8 +542,7 @@ std::string decimalCommaNote(std::string_view item, std::string_view lineText) {
     // Quoted, the number is one item whatever the line: its comma can only be a decimal comma.
     if (decimalCommaNumber(item) &&
         lineText.find('"' + std::string(trimBlanks(item)) + '"') != std::string_view::npos)
-        return " The comma of " + quotedExcerpt(item) + " is a decimal comma, where " +
-               std::string(takesPoints) + noDots(item) + ".";
+        return oneReading(item, lineText, " is a decimal comma, where", "", true);
     if (decimalCommaNumber(item) && decimalCommaLine(lineText))
         return eitherReading(item, lineText);
     return semicolonNote(lineText);

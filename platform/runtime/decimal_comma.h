@@ -30,7 +30,8 @@ bool decimalCommaLine(std::string_view line);
 // readings of its first such comma and what to write for each; a spreadsheet's line of items
 // apart by semicolons is told as such (decimalCommaNote()); another that holds a comma between
 // two digits, where its numbers hold no point or its items stand apart by blanks, says that such
-// a comma parts two items and that numbers take a decimal point.
+// a comma parts two items and that numbers take a decimal point, and names the line's numbers
+// with thousands dots as decimalCommaNote() does.
 std::string lineItemsRefusal(std::size_t line, std::string_view lineText, int fields);
 // The refusal of an item that is not a number: its line, the item and the line's text (left out
 // where it is the item alone), and a decimal comma named as such:
@@ -39,12 +40,13 @@ std::string lineItemsRefusal(std::size_t line, std::string_view lineText, int fi
 std::string notANumberRefusal(std::size_t line, std::string_view item, std::string_view lineText);
 // The sentence a refusal caused by a comma in a number ends with, beginning with a blank; ""
 // where none is seen. A quoted number but for its decimal comma ("3,00") is told as one with a
-// decimal comma; a number joined over one on a line of them, by the comma's two readings
-// (3.00, or the items 3 and 00), what each reading makes of the line's other numbers with
-// thousands dots ("1.250": 1250, or 1.25), and what to write for each, so that the line written
-// as told reads as the sheet meant it either way; a line whose items stand apart by semicolons
-// and whose numbers hold decimal commas, as a spreadsheet of a comma locale writes a delimited
-// file, as such. Thousands dots are named where the number or line holds them.
+// decimal comma, and where the line holds other numbers with thousands dots, what each reading
+// makes of them and what to write; a number joined over one on a line of them, by the comma's
+// two readings (3.00, or the items 3 and 00), what each reading makes of the line's other
+// numbers with thousands dots ("1.250": 1250, or 1.25), and what to write for each, so that the
+// line written as told reads as the sheet meant it either way; a line whose items stand apart
+// by semicolons and whose numbers hold decimal commas, as a spreadsheet of a comma locale writes
+// a delimited file, as such. Thousands dots are named where the number or line holds them.
 std::string decimalCommaNote(std::string_view item, std::string_view lineText);
 
 // A text of a file quoted for a message: between double quotes, blanks at either end dropped,

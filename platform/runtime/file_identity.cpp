@@ -88,6 +88,17 @@ Time timeNow() {
     return {static_cast<std::int64_t>(t.tv_sec), t.tv_nsec};
 }
 
+SysError tallyFile(int fd, Tally& tally, std::uint64_t upTo,
+                   const std::function<SysError(std::string_view)>& take) {
+    return readPieces(
+        fd, std::size_t{1} << 16,
+        [&](std::string_view piece) {
+            tally.add(piece);
+            return take ? take(piece) : SysError::None;
+        },
+        upTo);
+}
+
 std::optional<std::uint64_t> contentSum(const Dir& folder, const std::string& file,
                                         const struct stat& st, std::uint64_t upTo) {
     Descriptor f;
@@ -95,17 +106,11 @@ std::optional<std::uint64_t> contentSum(const Dir& folder, const std::string& fi
     if (f.fd < 0)
         return std::nullopt;
     struct stat now {};
-    ContentSum sum;
+    Tally tally;
     const bool read = ::fstat(f.fd, &now) == 0 && now.st_dev == st.st_dev &&
                       now.st_ino == st.st_ino && S_ISREG(now.st_mode) &&
-                      readPieces(
-                          f.fd, std::size_t{1} << 16,
-                          [&sum](std::string_view piece) {
-                              sum.add(piece);
-                              return SysError::None;
-                          },
-                          upTo) == SysError::None;
-    return read ? std::optional(sum.value()) : std::nullopt;
+                      tallyFile(f.fd, tally, upTo) == SysError::None;
+    return read ? std::optional(tally.sum.value()) : std::nullopt;
 }
 
 Seen see(const Dir& folder, const std::string& name, bool fresh) {
@@ -118,6 +123,18 @@ Seen see(const Dir& folder, const std::string& name, bool fresh) {
     return seeFresh(folder.fd(), name.c_str(), false, f);
 }
 
+int lookFresh(int dirFd, const char* name, int fd, bool follow, struct stat* st, bool fresh) {
+    struct statx x {};
+    const int sync = fresh ? AT_STATX_FORCE_SYNC : AT_STATX_SYNC_AS_STAT;
+    const int done = fd >= 0 ? ::statx(fd, "", AT_EMPTY_PATH | sync, STATX_BASIC_STATS, &x)
+                             : ::statx(dirFd, name, (follow ? 0 : AT_SYMLINK_NOFOLLOW) | sync,
+                                       STATX_BASIC_STATS, &x);
+    if (done != 0)
+        return -1;
+    *st = statOf(x);
+    return 0;
+}
+
 Seen seeFresh(int dirFd, const char* name, bool follow, Descriptor& opened) {
     Seen s;
     if (opened.fd >= 0)
@@ -125,18 +142,9 @@ Seen seeFresh(int dirFd, const char* name, bool follow, Descriptor& opened) {
     const int noFollow = follow ? 0 : O_NOFOLLOW;
     opened.fd = ::openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow);
     const int openError = opened.fd < 0 ? errno : 0;
-    if (openError == ENOENT)
-        return s;
-    struct statx x {};
-    const int done =
-        opened.fd >= 0
-            ? ::statx(opened.fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x)
-            : ::statx(dirFd, name, (follow ? 0 : AT_SYMLINK_NOFOLLOW) | AT_STATX_FORCE_SYNC,
-                      STATX_BASIC_STATS, &x);
-    if (done != 0)
+    if (openError == ENOENT || lookFresh(dirFd, name, opened.fd, follow, &s.st) != 0)
         return s;
     s.there = true;
-    s.st = statOf(x);
     errno = openError;
     return s;
 }

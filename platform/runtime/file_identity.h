@@ -6,8 +6,10 @@
 #include "files_base.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace rt::detail {
@@ -40,6 +42,21 @@ struct Stamp {
 Stamp stampOf(const struct stat& st);
 // The same file as far as a stamp can tell: the same size and time (compareTimes).
 bool sameStamp(const Stamp& a, const Stamp& b);
+
+// Counts the bytes that pass through it, written or read, into a size and a content sum.
+struct Tally {
+    std::uint64_t size = 0;
+    ContentSum sum;
+    void add(std::string_view bytes) {
+        size += bytes.size();
+        sum.add(bytes);
+    }
+};
+// The one sum of what a file holds: reads an open file from where it stands through a tally, to
+// its end or its first `upTo` bytes, handing each piece on to `take` where one is given (nothing
+// more is read once it refuses one). readPieces' answer.
+SysError tallyFile(int fd, Tally& tally, std::uint64_t upTo = UINT64_MAX,
+                   const std::function<SysError(std::string_view)>& take = nullptr);
 
 // The content sum of what a file of the folder holds, where it is still the file `st` says: all
 // of it, or its first `upTo` bytes.
@@ -78,6 +95,10 @@ struct Seen {
 };
 // `fresh`: asked of the file system itself (seeFresh). errno tells why where nothing is there.
 Seen see(const Dir& folder, const std::string& name, bool fresh = false);
+// The one look at a file asked of the file system itself (unless `fresh` is false), not of what
+// this machine last saw of it: through `fd` where it is open, else by its name in dirFd (or a
+// whole path with AT_FDCWD), a link followed only where `follow` says. 0, or -1 with errno.
+int lookFresh(int dirFd, const char* name, int fd, bool follow, struct stat* st, bool fresh = true);
 // The one fresh look at what stands under a name of a folder (dirFd, or AT_FDCWD with a whole
 // path): asked of the file system itself, not of what this machine last saw of it (a FUSE mount
 // and its driver keep what they saw for a while, and another machine's save meanwhile goes

@@ -22,20 +22,10 @@ bool sameProof(const FileProof& a, const FileProof& b) {
 }
 
 std::optional<std::uint64_t> sumOfFirst(int fd, std::uint64_t size) {
-    ContentSum sum;
-    std::uint64_t got = 0;
-    if (fd < 0 ||
-        readPieces(
-            fd, std::size_t{1} << 16,
-            [&](std::string_view piece) {
-                got += piece.size();
-                sum.add(piece);
-                return SysError::None;
-            },
-            size) != SysError::None ||
-        got != size)
+    Tally tally;
+    if (fd < 0 || tallyFile(fd, tally, size) != SysError::None || tally.size != size)
         return std::nullopt;
-    return sum.value();
+    return tally.sum.value();
 }
 
 bool stillHolds(FileProof& proof, const Look& now, const Path& folder,

@@ -2,6 +2,7 @@
 // The steps on a folder's lock files.
 #include "lock_steps.h"
 
+#include "file_identity.h"
 #include "files_base.h"
 
 #include <atomic>
@@ -29,13 +30,8 @@ int refusedStep(testing::LockStep step, int dirFd, const char* name) {
 // it had then, and be read as empty (a lock that cannot be read), at the times it had then. So
 // every look at a lock asks for the file as the disk has it now.
 int lookAt(int dirFd, const char* name, int fd, struct stat* st, bool fresh) {
-    struct statx x {};
-    const int sync = fresh ? AT_STATX_FORCE_SYNC : AT_STATX_SYNC_AS_STAT;
-    const int r = fd >= 0 ? ::statx(fd, "", AT_EMPTY_PATH | sync, STATX_BASIC_STATS, &x)
-                          : ::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | sync, STATX_BASIC_STATS, &x);
-    if (r != 0)
-        return r;
-    *st = statOf(x);
+    if (lookFresh(dirFd, name, fd, false, st, fresh) != 0)
+        return -1;
     if (const testing::LockLookFunction f = lookHook.load())
         f(dirFd, name, fd < 0, st);
     return 0;

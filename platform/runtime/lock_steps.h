@@ -34,8 +34,8 @@ enum class Taken {
 // The answer a test set for a step (errno set to it), or 0: the step is to be taken.
 int refusedStep(testing::LockStep step, int dirFd, const char* name);
 // A look at a lock's file through its descriptor (fd >= 0) or by its name, as a test may show it
-// (setLockLooks), asked of the disk afresh (a share's client answers from what it kept
-// otherwise, unless `fresh` is false); a name's link is not followed.
+// (setLockLooks), asked of the disk afresh as every fresh look is (lookFresh), unless `fresh` is
+// false; a name's link is not followed.
 int lookAt(int dirFd, const char* name, int fd, struct stat* st, bool fresh = true);
 
 // Makes a file by exclusive create (O_CREAT | O_EXCL and `flags`), read-only for its maker and

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <limits>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
@@ -59,21 +58,6 @@ std::string ownKey(const Path& p) {
     return detail::absoluteKey(followLinks(p));
 }
 
-// Reads an open file to its end through a tally, handing each piece on; NotThisRun as soon as it
-// holds more than `most` bytes.
-SysError tallyFile(int fd, std::uint64_t most, Tally& tally,
-                   const std::function<SysError(std::string_view)>& take = nullptr,
-                   std::uint64_t upTo = UINT64_MAX) {
-    return detail::readPieces(
-        fd, std::size_t{1} << 16,
-        [&](std::string_view bytes) {
-            tally.add(bytes);
-            if (tally.size > most)
-                return SysError::NotThisRun;
-            return take ? take(bytes) : SysError::None;
-        },
-        upTo);
-}
 } // namespace
 
 void testing::forgetOwnWrites() {
@@ -98,8 +82,9 @@ SysError detail::judgeOwn(int fd, const Written& own,
         return detail::errnoError();
     if (id != own.id || static_cast<std::uint64_t>(st.st_size) != own.size())
         return SysError::NotThisRun;
+    // A byte past what it wrote is enough to tell a file grown since the look.
     Tally tally;
-    if (SysError e = tallyFile(fd, own.size(), tally, take); e != SysError::None)
+    if (SysError e = tallyFile(fd, tally, own.size() + 1, take); e != SysError::None)
         return e;
     return tally.size == own.size() && tally.sum.value() == own.sum() ? SysError::None
                                                                       : SysError::NotThisRun;
@@ -227,8 +212,7 @@ void takeAsOwnWrite(const Path& p) {
         return;
     const detail::FileId id = detail::identify(f.fd, "");
     Tally tally;
-    if (!id.known() ||
-        tallyFile(f.fd, std::numeric_limits<std::uint64_t>::max(), tally) != SysError::None)
+    if (!id.known() || detail::tallyFile(f.fd, tally) != SysError::None)
         return;
     OwnWrites& w = ownWrites();
     std::string key = ownKey(p);

@@ -28,16 +28,6 @@ Path followLinks(Path p);
 // What this program last wrote under the name a path stands for (links followed), if anything.
 std::optional<Written> lastOwnWrite(const Path& p);
 
-// Counts what is written through it into a size and a content sum.
-struct Tally {
-    std::uint64_t size = 0;
-    ContentSum sum;
-    void add(std::string_view bytes) {
-        size += bytes.size();
-        sum.add(bytes);
-    }
-};
-
 // The one judgement of whether an open file is what this program last wrote under its name:
 // the very file it made (another program's save of the same bytes is another file), holding
 // the bytes it wrote. The whole file is read, through `take` where the caller wants its bytes.

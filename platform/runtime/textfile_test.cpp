@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -568,6 +571,18 @@ TEST(TextReader, RefusalsSayWhatTheLineShows) {
          "Line 2 holds \"1.250,5\", which is not a number: \"13 \"1.250,5\" 3,5\". The comma of "
          "\"1.250,5\" is a decimal comma, where numbers in this file take a decimal point and no "
          "thousands dots."},
+        // the line's numbers with thousands dots told, and what to write for them
+        {rt::notANumberRefusal(1, "3,00", "\"3,00\" 1.250"),
+         "Line 1 holds \"3,00\", which is not a number: \"\"3,00\" 1.250\". The comma of \"3,00\" "
+         "is a decimal comma, where numbers in this file take a decimal point and no thousands "
+         "dots. The line's \"1.250\" is 1250 if its commas are decimal commas, or 1.25 if they "
+         "part items. Write \"3.00\", with \"1250\" for \"1.250\"."},
+        {rt::lineItemsRefusal(1, "3,00,1 1.250", 2),
+         "Line 1 holds 4 items where a record of this file has 2: \"3,00,1 1.250\". The comma of "
+         "\"3,00\" parts two items: if it is a decimal comma, numbers in this file take a decimal "
+         "point and no thousands dots. The line's \"1.250\" is 1250 if its commas are decimal "
+         "commas, or 1.25 if they part items. Write \"3.00\" if it is a decimal comma, with "
+         "\"1250\" for \"1.250\"."},
         // a spreadsheet's delimited text of a comma locale
         {rt::notANumberRefusal(1, "00;1.250", "3,00;1.250,00"),
          "Line 1 holds \"00;1.250\", which is not a number: \"3,00;1.250,00\". The line's items "
@@ -581,6 +596,116 @@ TEST(TextReader, RefusalsSayWhatTheLineShows) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.text, c.expected);
+}
+
+// The text between the next two double quotes of a message from `at` on, `at` moved past them;
+// "" and npos where none.
+std::string nextQuoted(const std::string& message, std::size_t& at) {
+    const std::size_t open = message.find('"', at);
+    const std::size_t close = open == std::string::npos ? open : message.find('"', open + 1);
+    at = close == std::string::npos ? close : close + 1;
+    return close == std::string::npos ? "" : message.substr(open + 1, close - open - 1);
+}
+
+// A line edited as a refusal of its comma tells for the reading that its comma is a decimal
+// comma: the number written as it says (with a point and without thousands dots where it says
+// nothing more), each number it names written as it says, and every other decimal comma a point
+// where it says so.
+std::string writtenAsTold(const std::string& message, std::string line) {
+    std::size_t at = message.find("The comma of ");
+    EXPECT_NE(at, std::string::npos) << message;
+    const std::string number = nextQuoted(message, at);
+    std::string asOne;
+    for (const char c : number)
+        if (c != '.')
+            asOne += c == ',' ? '.' : c;
+    const std::size_t write = message.find(" Write ");
+    std::size_t told = write;
+    if (write != std::string::npos)
+        asOne = nextQuoted(message, told);
+    const auto replace = [&line](const std::string& from, const std::string& to) {
+        const std::size_t found = line.find(from);
+        ASSERT_NE(found, std::string::npos) << from << " in " << line;
+        line.replace(found, from.size(), to);
+    };
+    replace(number, asOne);
+    // The one-number reading's words end where the two-item reading's begin.
+    const std::size_t end = std::min(message.find(", or set all", told), message.size());
+    // Each "what to write" for "what the line holds".
+    const std::string pairs = "\" for \"";
+    for (std::size_t pair = message.find(pairs, told); pair < end;
+         pair = message.find(pairs, pair + 1)) {
+        std::size_t to = message.rfind('"', pair - 1), from = pair + pairs.size() - 1;
+        const std::string written = nextQuoted(message, to);
+        replace(nextQuoted(message, from), written);
+    }
+    if (write != std::string::npos &&
+        message.substr(write, end - write).find("every other decimal comma") != std::string::npos)
+        for (std::size_t i = 1, item = 0; i + 1 < line.size(); ++i) {
+            if (line[i] == ' ' || line[i] == '\t')
+                item = i;
+            // No number goes on after its exponent: a comma there is none of its own.
+            const bool exponent = line.find_first_of("eE", item) < i;
+            if (line[i] == ',' && !exponent &&
+                std::isdigit(static_cast<unsigned char>(line[i - 1])) &&
+                std::isdigit(static_cast<unsigned char>(line[i + 1])))
+                line[i] = '.';
+        }
+    return line;
+}
+
+// A line written as a refusal of its comma tells, for the reading that the comma is a decimal
+// comma, reads as the sheet meant it: the line's numbers with thousands dots are named with what
+// to write for them by every refusal that tells to write a number with a decimal point. Told
+// only that numbers take a decimal point, "3,00" quoted beside "1.250", or parting two items of
+// "3,00,1 1.250", had been written "3.00", and the line read 1.25 where the sheet meant 1250; a
+// quoted "1.250" had not been named by the refusal that reads a comma both ways.
+TEST(TextReader, ALineWrittenAsItsRefusalTellsReadsAsMeant) {
+    const struct {
+        std::string line;
+        std::function<std::string(const std::string&)> refusal;
+        std::vector<double> meant;
+    } cases[] = {
+        // a quoted number: its comma can only be a decimal comma
+        {"\"3,00\" 1.250",
+         [](const std::string& l) { return rt::notANumberRefusal(1, "3,00", l); },
+         {3, 1250}},
+        {"13,\"4,5\",1.250,\"2.000.000\"",
+         [](const std::string& l) { return rt::notANumberRefusal(1, "4,5", l); },
+         {13, 4.5, 1250, 2000000}},
+        {"\"3,00\" 1.250,00\t2,5",
+         [](const std::string& l) { return rt::notANumberRefusal(1, "3,00", l); },
+         {3, 1250, 2.5}},
+        // a comma that parts two items on a line that is none of decimal commas
+        {"3,00,1 1.250",
+         [](const std::string& l) { return rt::lineItemsRefusal(1, l, 2); },
+         {3, 1, 1250}},
+        {"1e-3,4 2,5 1.250",
+         [](const std::string& l) { return rt::lineItemsRefusal(1, l, 3); },
+         {0.001, 4, 2.5, 1250}},
+        {"3,5, 1.250",
+         [](const std::string& l) { return rt::lineItemsRefusal(1, l, 2); },
+         {3.5, 1250}},
+        // a comma read both ways
+        {"3,00\t1.250",
+         [](const std::string& l) { return rt::lineItemsRefusal(1, l, 3); },
+         {3, 1250}},
+        {"3,00 \"1.250\"",
+         [](const std::string& l) { return rt::notANumberRefusal(1, "3,00", l); },
+         {3, 1250}},
+    };
+    for (const auto& c : cases) {
+        const std::string message = c.refusal(c.line);
+        const std::string written = writtenAsTold(message, c.line);
+        SCOPED_TRACE(message + "\nwritten: " + written);
+        TextReader r(written);
+        std::vector<double> read;
+        SysError e = SysError::None;
+        while (const std::optional<double> v = r.readNumber(&e))
+            read.push_back(*v);
+        EXPECT_EQ(e, SysError::InputPastEnd);
+        EXPECT_EQ(read, c.meant);
+    }
 }
 
 TEST(TextReader, ReadNumberReportsPastEndMismatchAndOverflow) {
