@@ -285,6 +285,7 @@ std::string asItems(std::string_view number) {
 struct OtherNumbers {
     std::vector<std::string_view> dotted;
     bool commas = false;
+    bool decimalPoints = false;
 };
 OtherNumbers otherNumbers(std::string_view line, std::size_t subject) {
     OtherNumbers found;
@@ -300,6 +301,8 @@ OtherNumbers otherNumbers(std::string_view line, std::size_t subject) {
             found.dotted.push_back(run);
             return true;
         }
+        if (!holdsSubject(run) && m.points && !m.between && run.find(',') == std::string_view::npos)
+            found.decimalPoints = true;
         // A comma after an exponent parts two items whatever the line: no decimal comma.
         found.commas = found.commas || (!holdsSubject(run) && m.between && !m.afterExponent);
         Quotes quotes;
@@ -316,6 +319,10 @@ OtherNumbers otherNumbers(std::string_view line, std::size_t subject) {
         }
         return true;
     });
+    // A point no thousands dot could be ("3.47041") shows the line's points decimal points: its
+    // "-2.554" is then -2.554 whatever its commas are, and telling it as -2554 would misread it.
+    if (found.decimalPoints)
+        found.dotted.clear();
     return found;
 }
 

@@ -686,6 +686,10 @@ TEST(TextReader, ALineWrittenAsItsRefusalTellsReadsAsMeant) {
         {"3,5, 1.250",
          [](const std::string& l) { return rt::lineItemsRefusal(1, l, 2); },
          {3.5, 1250}},
+        // a point no thousands dot could be: the line's points are decimal points
+        {"5 634016,13 3.47041 -2.554",
+         [](const std::string& l) { return rt::lineItemsRefusal(1, l, 4); },
+         {5, 634016.13, 3.47041, -2.554}},
         // a comma read both ways
         {"3,00\t1.250",
          [](const std::string& l) { return rt::lineItemsRefusal(1, l, 3); },
