@@ -5,6 +5,7 @@
 #include "forms/controls.h"
 #include "forms/file_waits.h"
 #include "runtime/files.h"
+#include "runtime/files_testing.h"
 #include "runtime/overwrite_guard.h"
 #include "testing/own_file.h"
 
@@ -358,6 +359,33 @@ TEST_F(Viewer, PredictionsTakeTheirVarianceFileAlong) {
         EXPECT_EQ(read(dir.path() / c.varianceCopy), "variances");
         EXPECT_EQ(hub.marked, std::vector<int>{3});
         expectOnlyMessage((dir.path() / c.saved).string() + " output file saved.", true);
+    }
+}
+
+// The road of the examples walked again by later runs: the predictions saved under the name of
+// the run before, their variance file beside them written without a dialog. Every file there is
+// this suite's own, so no run asks about another program's writes, on the disk's times or on
+// whole seconds, where the runs follow each other within one.
+TEST_F(Viewer, PredictionsSavedAgainByLaterRunsAskNothing) {
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "whole-second times" : "the disk's own times");
+        const bool was = rt::testing::setWholeSecondTimes(whole);
+        for (int run = 1; run <= 3; ++run) {
+            SCOPED_TRACE("run " + std::to_string(run));
+            rt::testing::forgetOwnWrites();
+            rt::testing::forgetKnownFiles();
+            const std::string n = std::to_string(run);
+            tavotest::writeOwn(dir, "out/regprd.tmp", "predictions " + n);
+            tavotest::writeOwn(dir, "out/regvar.tmp", "variances " + n);
+            frmMLRShow* w = openFromHub("sum");
+            tp.dialogs.answerFile(dir.path() / "north.prd");
+            w->Command1_Click();
+            tp.dialogs.clear();
+            w->Command2_Click();
+            EXPECT_EQ(read(dir.path() / "north.var"), "variances " + n);
+            expectOnlyMessage((dir.path() / "north.prd").string() + " output file saved.", true);
+        }
+        rt::testing::setWholeSecondTimes(was);
     }
 }
 
