@@ -133,17 +133,26 @@ bool copyFolder(const rt::Path& from, const rt::Path& to, bool links) {
     return true;
 }
 
+// In a forked child that stands for another program: nothing of the run's own watching goes with
+// it, it waits for no lock, knows nothing of the run's own writes and, where `local`, takes its
+// folder as on this machine's disk.
+void startApart(bool local) {
+    rt::testing::setGroupSteps(nullptr);
+    rt::testing::setLockTry(nullptr);
+    if (local)
+        rt::testing::setFolderKind(rt::testing::FolderKind::Local);
+    rt::testing::setLockWait(0);
+    rt::testing::forgetOwnWrites();
+}
+
 // Another program, a process of its own, saves a group of two files into `folder` without
 // waiting: 0 where it went through, 1 where it found the folder held, 2 where another failure
 // stopped it, and more where it ended otherwise.
 int saveApart(const rt::Path& folder) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        // Nothing of the run's own watching goes with it; the copy lies on this machine's disk.
-        rt::testing::setGroupSteps(nullptr);
-        rt::testing::setLockTry(nullptr);
-        rt::testing::setFolderKind(rt::testing::FolderKind::Local);
-        rt::testing::setLockWait(0);
+        // The copy lies on this machine's disk.
+        startApart(true);
         const rt::SysError e = rt::replaceFiles(
             {{folder / "other.var", "another program's"}, {folder / "other.prd", "save"}});
         ::_exit(e == rt::SysError::None ? 0 : e == rt::SysError::FolderBusy ? 1 : 2);
@@ -206,11 +215,7 @@ int renameStopping(int fromDir, const char* from, int toDir, const char* to) {
 int saveAhead(const rt::Path& folder) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        rt::testing::setGroupSteps(nullptr);
-        rt::testing::setLockTry(nullptr);
-        rt::testing::setFolderKind(rt::testing::FolderKind::Local);
-        rt::testing::setLockWait(0);
-        rt::testing::forgetOwnWrites();
+        startApart(true);
         rt::testing::setWholeSecondTimes(true);
         rt::testing::setWallClock(&ahead::clock);
         ahead::file = folder / "ahead.var";
@@ -513,10 +518,7 @@ void OtherProgram::stopHolder(const rt::Path& folder, int step) {
         // Never left stopped by a run that failed: it ends with the run.
         if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != run)
             ::_exit(2);
-        rt::testing::setGroupSteps(nullptr);
-        rt::testing::setLockTry(nullptr);
-        rt::testing::setLockWait(0);
-        rt::testing::forgetOwnWrites();
+        startApart(false);
         rt::testing::setRename(&stopping::renameStopping);
         const rt::SysError e = rt::replaceFiles({{folder / stopping::First, "stopped var"},
                                                  {folder / stopping::Second, "stopped prd"},
