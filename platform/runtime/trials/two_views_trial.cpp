@@ -363,13 +363,23 @@ TEST_F(LockFile, TwoViewsOfOneFolderNeverMixAPair) {
     // stays for the next start, which finds the group whole and removes it; one the backup's
     // second names kept from its user's next save is told then.
     backup.stop();
-    fs::remove_all(dir / "backup");
+    // A share's client may still show a file of the last copy that went meanwhile.
+    for (int tries = 0; tries < 50; ++tries) {
+        std::error_code ec;
+        if (fs::remove_all(dir / "backup", ec); !ec)
+            break;
+        std::this_thread::sleep_for(100ms);
+    }
     // A share's client shows a file's second names for a while after they went.
     const auto linked = [&] {
         for (const Machine& m : machines)
-            for (const auto& e : fs::directory_iterator(m.folder))
-                if (fs::hard_link_count(e.path()) > 1)
+            for (const auto& e : fs::directory_iterator(m.folder)) {
+                // A file gone since the listing (a record removed, a hidden file renamed) has
+                // no names left to count.
+                std::error_code gone;
+                if (const auto n = fs::hard_link_count(e.path(), gone); !gone && n > 1)
                     return true;
+            }
         return false;
     };
     for (int i = 0; i < 300 && linked(); ++i)
