@@ -301,8 +301,6 @@ OtherNumbers otherNumbers(std::string_view line, std::size_t subject) {
             found.dotted.push_back(run);
             return true;
         }
-        if (!holdsSubject(run) && m.points && !m.between && run.find(',') == std::string_view::npos)
-            found.decimalPoints = true;
         // A comma after an exponent parts two items whatever the line: no decimal comma.
         found.commas = found.commas || (!holdsSubject(run) && m.between && !m.afterExponent);
         Quotes quotes;
@@ -313,14 +311,18 @@ OtherNumbers otherNumbers(std::string_view line, std::size_t subject) {
             from = i + 1;
             if (item.size() > 2 && item.front() == '"' && item.back() == '"')
                 item = item.substr(1, item.size() - 2);
-            if (!holdsSubject(item) && item.find(',') == std::string_view::npos &&
-                thousandsDotted(item))
+            if (holdsSubject(item) || item.find(',') != std::string_view::npos)
+                continue;
+            if (thousandsDotted(item))
                 found.dotted.push_back(item);
+            else if (detail::holdsPointBesideDigit(item.data(), item.data() + item.size()))
+                found.decimalPoints = true;
         }
         return true;
     });
-    // A point no thousands dot could be ("3.47041") shows the line's points decimal points: its
-    // "-2.554" is then -2.554 whatever its commas are, and telling it as -2554 would misread it.
+    // A point no thousands dot could be ("3.47041"), alone or among items apart by commas, shows
+    // the line's points decimal points: its "-2.554" is then -2.554 whatever its commas are, and
+    // telling it as -2554 would misread it.
     if (found.decimalPoints)
         found.dotted.clear();
     return found;

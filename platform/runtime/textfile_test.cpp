@@ -690,6 +690,9 @@ TEST(TextReader, ALineWrittenAsItsRefusalTellsReadsAsMeant) {
         {"5 634016,13 3.47041 -2.554",
          [](const std::string& l) { return rt::lineItemsRefusal(1, l, 4); },
          {5, 634016.13, 3.47041, -2.554}},
+        {"13,\"4,5\",3.47041,-2.554",
+         [](const std::string& l) { return rt::notANumberRefusal(1, "4,5", l); },
+         {13, 4.5, 3.47041, -2.554}},
         // a comma read both ways
         {"3,00\t1.250",
          [](const std::string& l) { return rt::lineItemsRefusal(1, l, 3); },
